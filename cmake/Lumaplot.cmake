@@ -1,0 +1,31 @@
+# Shared helpers for the libraries, tests and benchmarks.
+
+set_property(GLOBAL PROPERTY LP_LIBRARIES "")
+
+# Headers every library precompiles once; Qt's are by far the bulk of each compile.
+set(LP_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash>
+  <QtCore/QMap> <QtCore/QVector> <QtCore/QVariant> <QtCore/QDebug> <QtCore/QPointer>
+  <QtCore/QByteArray> <QtCore/QDateTime> <QtCore/QTimer> <QtXml/QDomDocument>)
+
+# lp_add_library(NAME [DEPS targets...] [NO_PCH])
+# Sources are every .cpp/.h below the calling folder, so new files need no CMake edit.
+function(lp_add_library name)
+  cmake_parse_arguments(A "NO_PCH" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  if(NOT A_NO_PCH)
+    target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Xml)
+    target_precompile_headers(${name} PRIVATE ${LP_PCH_HEADERS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY LP_LIBRARIES ${name})
+endfunction()
+
+function(lp_all_libraries out)
+  get_property(_libs GLOBAL PROPERTY LP_LIBRARIES)
+  set(${out} ${_libs} PARENT_SCOPE)
+endfunction()

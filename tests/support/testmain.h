@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+
+// Like QTEST_MAIN, but every test runs headless with the settings and data
+// folders in test mode, under the product's organisation and application names.
+#define LP_TEST_MAIN(TestObject)                                                  \
+    int main(int argc, char* argv[])                                              \
+    {                                                                             \
+        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty()           \
+                                       ? QByteArray("offscreen")                  \
+                                       : qgetenv("QT_QPA_PLATFORM"));             \
+        QStandardPaths::setTestModeEnabled(true);                                 \
+        QApplication app(argc, argv);                                             \
+        QCoreApplication::setOrganizationName(QStringLiteral("Tavrin"));          \
+        QCoreApplication::setApplicationName(QStringLiteral("Lumaplot 3"));       \
+        TestObject tc;                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                \
+        return QTest::qExec(&tc, argc, argv);                                     \
+    }
