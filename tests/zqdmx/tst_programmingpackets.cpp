@@ -27,6 +27,7 @@ class TestProgrammingPackets : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup();
     void resetPacket();
     void saveSector_data();
@@ -39,6 +40,14 @@ private slots:
     void entryTakesAccessCodeFromSettings();
     void programPacketKeepsFixedBytes();
 };
+
+void TestProgrammingPackets::initTestCase()
+{
+    // A settings file of its own, so tests running side by side never see
+    // each other's access code.
+    QCoreApplication::setApplicationName(QStringLiteral("Lumaplot 3 packet test"));
+    QSettings().clear();
+}
 
 void TestProgrammingPackets::cleanup()
 {
