@@ -30,6 +30,7 @@ public:
 protected:
     // Grows the payload to at least size bytes (within the limit).
     bool ensurePayload(int size);
+    void reservePayload(int size) { m_payload.reserve(qMin<int>(size, MaxPayload)); }
 
 private:
     QVector<unsigned char> m_payload;

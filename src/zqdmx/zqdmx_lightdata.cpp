@@ -5,6 +5,9 @@
 ZqDMX_LightData::ZqDMX_LightData(QObject* parent) : ZqDMX(parent)
 {
     setStartCode(0);
+    // Live frames fill the whole universe: one allocation up front, none when
+    // the first frame is copied in.
+    reservePayload(MaxPayload);
     expandBuffer(m_bytesToSend);
 }
 
