@@ -1,5 +1,6 @@
 #include "device.h"
 
+#include "devicelib/signalrelay.h"
 #include "devicelib/unreadpropertyvalue.h"
 
 #include <QMetaProperty>
@@ -28,17 +29,9 @@ Device::Device(QObject* parent) : QObject(parent), d(new Impl)
 
     d->uid = generateUID();
     setObjectName(QStringLiteral("Device UID[%1]").arg(d->uid));
-    if (parent) {
-        // By name: the parent is any object that declares the same signals.
-        connect(this, SIGNAL(libraryError(quint32,QVector<QVariant>,QString)),
-                parent, SIGNAL(libraryError(quint32,QVector<QVariant>,QString)));
-        connect(this, SIGNAL(log(LOGPRIORITY,LOGTYPE,QString,QString)),
-                parent, SIGNAL(log(LOGPRIORITY,LOGTYPE,QString,QString)));
-        connect(this, SIGNAL(devicePropertyValue(Device::Category,quint32,QString,QVariant)),
-                parent, SIGNAL(devicePropertyValue(Device::Category,quint32,QString,QVariant)));
-        connect(this, SIGNAL(devicePropertyObjectValue(quint32,QString,const QObject*)),
-                parent, SIGNAL(devicePropertyObjectValue(quint32,QString,const QObject*)));
-    }
+    SignalRelay::relay(this, parent, {SignalRelay::libraryError(), SignalRelay::log(),
+                                      SignalRelay::devicePropertyValue(),
+                                      SignalRelay::devicePropertyObjectValue()});
 }
 
 Device::~Device() = default;

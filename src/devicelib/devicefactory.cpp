@@ -1,5 +1,6 @@
 #include "devicefactory.h"
 
+#include "devicelib/signalrelay.h"
 #include "devicelib/zqcommand.h"
 
 namespace ZqDeviceLib {
@@ -18,20 +19,10 @@ DeviceFactory::DeviceFactory(QObject* parent) : QObject(parent), d(new Impl)
 {
     registerLogMetaTypes();
     setObjectName(QStringLiteral("DeviceFactory"));
-    if (parent) {
-        connect(this, SIGNAL(libraryError(quint32,QVector<QVariant>,QString)),
-                parent, SIGNAL(libraryError(quint32,QVector<QVariant>,QString)));
-        connect(this, SIGNAL(log(LOGPRIORITY,LOGTYPE,QString,QString)),
-                parent, SIGNAL(log(LOGPRIORITY,LOGTYPE,QString,QString)));
-        connect(this, SIGNAL(createdDorvDevice(quint32,Device::Category,QString)),
-                parent, SIGNAL(createdDorvDevice(quint32,Device::Category,QString)));
-        connect(this, SIGNAL(createdFixtureDevice(quint32,quint32,Device::Category,QString)),
-                parent, SIGNAL(createdFixtureDevice(quint32,quint32,Device::Category,QString)));
-        connect(this, SIGNAL(devicePropertyValue(Device::Category,quint32,QString,QVariant)),
-                parent, SIGNAL(devicePropertyValue(Device::Category,quint32,QString,QVariant)));
-        connect(this, SIGNAL(devicePropertyObjectValue(quint32,QString,const QObject*)),
-                parent, SIGNAL(devicePropertyObjectValue(quint32,QString,const QObject*)));
-    }
+    SignalRelay::relay(this, parent, {SignalRelay::libraryError(), SignalRelay::log(),
+                                      SignalRelay::createdDorvDevice(), SignalRelay::createdFixtureDevice(),
+                                      SignalRelay::devicePropertyValue(),
+                                      SignalRelay::devicePropertyObjectValue()});
 }
 
 DeviceFactory::~DeviceFactory() = default;

@@ -1,25 +1,17 @@
 #include "devicemodule.h"
 
+#include "devicelib/signalrelay.h"
+
 namespace ZqDeviceLib {
 
 DeviceModule::DeviceModule(QObject* parent) : QObject(parent)
 {
     registerLogMetaTypes();
     setObjectName(QStringLiteral("DeviceModule"));
-    if (parent) {
-        connect(this, SIGNAL(libraryError(quint32,QVector<QVariant>,QString)),
-                parent, SIGNAL(libraryError(quint32,QVector<QVariant>,QString)));
-        connect(this, SIGNAL(log(LOGPRIORITY,LOGTYPE,QString,QString)),
-                parent, SIGNAL(log(LOGPRIORITY,LOGTYPE,QString,QString)));
-        connect(this, SIGNAL(devicePropertyValue(Device::Category,quint32,QString,QVariant)),
-                parent, SIGNAL(devicePropertyValue(Device::Category,quint32,QString,QVariant)));
-        connect(this, SIGNAL(devicePropertyObjectValue(quint32,QString,const QObject*)),
-                parent, SIGNAL(devicePropertyObjectValue(quint32,QString,const QObject*)));
-        connect(this, SIGNAL(createdDorvDevice(quint32,Device::Category,QString)),
-                parent, SIGNAL(createdDorvDevice(quint32,Device::Category,QString)));
-        connect(this, SIGNAL(createdFixtureDevice(quint32,quint32,Device::Category,QString)),
-                parent, SIGNAL(createdFixtureDevice(quint32,quint32,Device::Category,QString)));
-    }
+    SignalRelay::relay(this, parent, {SignalRelay::libraryError(), SignalRelay::log(),
+                                      SignalRelay::devicePropertyValue(),
+                                      SignalRelay::devicePropertyObjectValue(),
+                                      SignalRelay::createdDorvDevice(), SignalRelay::createdFixtureDevice()});
 }
 
 void DeviceModule::test()

@@ -1,5 +1,6 @@
 #include "driverthread.h"
 
+#include "devicelib/signalrelay.h"
 #include "devicelib/zqcommand.h"
 #include "zqcommon/clock.h"
 #include "zqdmx/zqdmx_advancedmodeentry.h"
@@ -30,9 +31,7 @@ DriverThread::DriverThread(QObject* parent) : QObject(nullptr)
     registerLogMetaTypes();
     ZqCommand::registerMetaType();
     setObjectName(QStringLiteral("DriverThread"));
-    if (parent)
-        connect(this, SIGNAL(log(LOGPRIORITY,LOGTYPE,QString,QString)),
-                parent, SIGNAL(log(LOGPRIORITY,LOGTYPE,QString,QString)));
+    SignalRelay::relay(this, parent, {SignalRelay::log()});
     m_worker.start(QThread::InheritPriority);
     moveToThread(&m_worker);
 }

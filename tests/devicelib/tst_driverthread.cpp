@@ -2,6 +2,7 @@
 #include "devicelib/driverthread.h"
 #include "devicelib/zqcommand.h"
 #include "support/fakeclock.h"
+#include "support/packetbytes.h"
 #include "support/testmain.h"
 #include "zqdmx/zqdmx_advancedmodeentry.h"
 
@@ -67,9 +68,7 @@ public:
     void sendZqDMX(QVector<QVariant>, ZqDMX* packet) override
     {
         QMutexLocker lock(&mutex);
-        sent.append({packet->startCode(),
-                     QByteArray(reinterpret_cast<const char*>(packet->constData()), packet->payloadSize()),
-                     ZqCommonUtils::Clock::instance()->elapsedMs(), QThread::currentThread()});
+        sent.append({packet->startCode(), packetPayload(*packet), ZqCommonUtils::Clock::instance()->elapsedMs(), QThread::currentThread()});
     }
 
     QList<SentPacket> sentPackets()
@@ -103,14 +102,6 @@ ZqCommand* makeCommand(ASYNCCMD code, quint32 dorvUID = 7, int portIndex = 1)
     cmd->arguments()[0] = dorvUID;
     cmd->arguments()[1] = portIndex;
     return cmd;
-}
-
-int byteSum(const QByteArray& bytes)
-{
-    int sum = 0;
-    for (char c : bytes)
-        sum += static_cast<unsigned char>(c);
-    return sum & 0xFF;
 }
 }
 

@@ -1,14 +1,8 @@
+#include "support/packetbytes.h"
 #include "support/testmain.h"
 #include "zqdmx/zqdmx_lightdata.h"
 
 #include <QVector>
-
-namespace {
-QByteArray payload(const ZqDMX& packet)
-{
-    return QByteArray(reinterpret_cast<const char*>(packet.constData()), packet.payloadSize());
-}
-}
 
 class TestLightData : public QObject
 {
@@ -29,7 +23,7 @@ void TestLightData::freshPacketIs24ZeroBytes()
     ZqDMX_LightData packet;
     QCOMPARE(packet.startCode(), static_cast<unsigned char>(0));
     QCOMPARE(packet.payloadSize(), quint16(24));
-    QCOMPARE(payload(packet), QByteArray(24, '\0'));
+    QCOMPARE(packetPayload(packet), QByteArray(24, '\0'));
     QCOMPARE(packet.bytesToSend(), quint16(24));
     QVERIFY(packet.parent() == nullptr);
 }
@@ -84,7 +78,7 @@ void TestLightData::singleChannel()
     if (written)
         QCOMPARE(packet.constData()[channel], static_cast<unsigned char>(0xAB));
     else
-        QCOMPARE(payload(packet), QByteArray(24, '\0'));
+        QCOMPARE(packetPayload(packet), QByteArray(24, '\0'));
 }
 
 void TestLightData::sixteenBitChannel_data()
@@ -111,7 +105,7 @@ void TestLightData::sixteenBitChannel()
     packet.setLightData(static_cast<quint16>(index), quint16(0x1234), msbFirst);
     QCOMPARE(int(packet.payloadSize()), size);
     if (first < 0) {
-        QCOMPARE(payload(packet), QByteArray(24, '\0'));
+        QCOMPARE(packetPayload(packet), QByteArray(24, '\0'));
         return;
     }
     QCOMPARE(int(packet.constData()[2 * index]), first);
@@ -143,10 +137,10 @@ void TestLightData::fillCoversCurrentPayload()
 {
     ZqDMX_LightData packet;
     packet.fill(0xFF);
-    QCOMPARE(payload(packet), QByteArray(24, '\xFF'));
+    QCOMPARE(packetPayload(packet), QByteArray(24, '\xFF'));
     packet.setLightData(quint16(511), static_cast<unsigned char>(1));
     packet.fill(0x10);
-    QCOMPARE(payload(packet), QByteArray(512, '\x10'));
+    QCOMPARE(packetPayload(packet), QByteArray(512, '\x10'));
 }
 
 LP_TEST_MAIN(TestLightData)

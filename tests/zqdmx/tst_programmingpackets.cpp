@@ -1,3 +1,4 @@
+#include "support/packetbytes.h"
 #include "support/testmain.h"
 #include "zqdmx/zqdmx_advancedmodeentry.h"
 #include "zqdmx/zqdmx_advancedmodereset.h"
@@ -7,21 +8,6 @@
 #include "zqdmx/zqdmx_serialnumberreadmode.h"
 
 #include <QSettings>
-
-namespace {
-QByteArray payload(const ZqDMX& packet)
-{
-    return QByteArray(reinterpret_cast<const char*>(packet.constData()), packet.payloadSize());
-}
-
-int byteSum(const QByteArray& bytes)
-{
-    int sum = 0;
-    for (char c : bytes)
-        sum += static_cast<unsigned char>(c);
-    return sum & 0xFF;
-}
-}
 
 class TestProgrammingPackets : public QObject
 {
@@ -58,7 +44,7 @@ void TestProgrammingPackets::resetPacket()
 {
     ZqDMX_AdvancedModeReset packet;
     QCOMPARE(int(packet.startCode()), 0x82);
-    QCOMPARE(payload(packet), QByteArray::fromHex("00AA"));
+    QCOMPARE(packetPayload(packet), QByteArray::fromHex("00AA"));
 }
 
 void TestProgrammingPackets::saveSector_data()
@@ -78,8 +64,8 @@ void TestProgrammingPackets::saveSector()
     QCOMPARE(int(packet.startCode()), 0);
     packet.setSaveSector(static_cast<unsigned char>(sector));
     QCOMPARE(int(packet.startCode()), 0x83);
-    QCOMPARE(payload(packet), expected);
-    QCOMPARE(byteSum(payload(packet)), 0xAA);
+    QCOMPARE(packetPayload(packet), expected);
+    QCOMPARE(byteSum(packetPayload(packet)), 0xAA);
 }
 
 void TestProgrammingPackets::writeOneByte()
@@ -91,7 +77,7 @@ void TestProgrammingPackets::writeOneByte()
     const unsigned char value = 0x12;
     QVERIFY(packet.setWriteData(&value, 1));
     QCOMPARE(int(packet.startCode()), 0x8B);
-    const QByteArray bytes = payload(packet);
+    const QByteArray bytes = packetPayload(packet);
     QCOMPARE(bytes.size(), 11);
     QCOMPARE(byteSum(bytes), 0xAA);
     QByteArray expected = QByteArray::fromHex("0300004000011A2B3C4D12");
@@ -119,7 +105,7 @@ void TestProgrammingPackets::writeOf32Bytes()
         data.append(static_cast<char>(0xE0 + i));
     QVERIFY(packet.setWriteData(reinterpret_cast<const unsigned char*>(data.constData()), 32));
     QCOMPARE(int(packet.startCode()), 0x80 + 42);
-    const QByteArray bytes = payload(packet);
+    const QByteArray bytes = packetPayload(packet);
     QCOMPARE(bytes.mid(10), data);
     QCOMPARE(bytes.mid(2, 4), QByteArray::fromHex("12340020"));
     QCOMPARE(byteSum(bytes), 0xAA);
@@ -129,7 +115,7 @@ void TestProgrammingPackets::serialNumberReadMode()
 {
     ZqDMX_SerialNumberReadMode packet;
     QCOMPARE(int(packet.startCode()), 0xDE);
-    QCOMPARE(payload(packet), QByteArray(11, '\0'));
+    QCOMPARE(packetPayload(packet), QByteArray(11, '\0'));
     packet.setSerialNumber(0xA1B2C3D4);
     packet.setByte1Mask(true);
     packet.setByte2Mask(false);
@@ -138,7 +124,7 @@ void TestProgrammingPackets::serialNumberReadMode()
     packet.setChannel1(255);
     packet.setChannel2(0);
     packet.setChannel3(128);
-    QCOMPARE(payload(packet), QByteArray::fromHex("A1B2C3D4FF00FF00FF0080"));
+    QCOMPARE(packetPayload(packet), QByteArray::fromHex("A1B2C3D4FF00FF00FF0080"));
 }
 
 void TestProgrammingPackets::entryTakesAccessCodeFromSettings_data()
@@ -164,20 +150,20 @@ void TestProgrammingPackets::entryTakesAccessCodeFromSettings()
     ZqDMX_AdvancedModeEntry packet;
     QCOMPARE(int(packet.startCode()), 0x7A);
     QCOMPARE(packet.hasAccessCode(), !expected.isEmpty());
-    QCOMPARE(payload(packet), expected);
+    QCOMPARE(packetPayload(packet), expected);
 }
 
 void TestProgrammingPackets::programPacketKeepsFixedBytes()
 {
     ZqDMX_DvDorvProgramPacket packet;
     QCOMPARE(int(packet.startCode()), 0xAF);
-    QCOMPARE(payload(packet), QByteArray::fromHex("5A7100000000000000AF"));
+    QCOMPARE(packetPayload(packet), QByteArray::fromHex("5A7100000000000000AF"));
     packet.setNodeCount(0, 50);
     packet.setNodeCount(1, 255);
     packet.setBaseLight(9);
     packet.setSameAddress(true);
     packet.setRGB(1, 2, 3);
-    QCOMPARE(payload(packet), QByteArray::fromHex("5A7132FF0901010203AF"));
+    QCOMPARE(packetPayload(packet), QByteArray::fromHex("5A7132FF0901010203AF"));
     QCOMPARE(int(packet.nodeCount(0)), 50);
     QCOMPARE(int(packet.nodeCount(1)), 255);
     QCOMPARE(int(packet.baseLight()), 9);
