@@ -1,0 +1,90 @@
+#pragma once
+
+#include "logger/logpriority.h"
+
+#include <QObject>
+#include <QThread>
+#include <QVariant>
+#include <QVector>
+
+class ZqCommand;
+class ZqDMX;
+
+namespace ZqDeviceLib {
+
+// Base of every driver: an object that lives in a thread of its own, so the
+// commands it receives through queued signals run there, where blocking I/O
+// and the fixed waits of the programming sequences do no harm. Derived
+// drivers execute commands by code and send packets; the base provides the
+// thread, the reply signals and the timed programming sequences of the
+// serial-numbered fixtures.
+//
+// Ending a driver: call shutdown() from the thread that made it. It stops the
+// worker, waits for it and deletes the object there, never on the worker
+// itself (which would destroy the running thread from inside).
+class DriverThread : public QObject
+{
+    Q_OBJECT
+public:
+    enum DriverType : quint32 {
+        RuloDriver = 1,
+        Os3Driver = 2,
+        BrxDriver = 3,
+        NotSet = 255
+    };
+
+    class WorkerThread : public QThread
+    {
+    public:
+        WorkerThread() = default;
+    };
+
+    // parent only receives the log relay; the object itself has no parent.
+    explicit DriverThread(QObject* parent = nullptr);
+    ~DriverThread() override;
+
+    void setDriverType(DriverType type);
+    DriverType rtti() const;
+
+    // Asks the worker's event loop to end and returns at once.
+    void quit();
+    // quit(), wait for the worker to finish, then delete this object. Call it
+    // from any thread but the worker; the pointer is dangling afterwards.
+    void shutdown();
+    QThread* workerThread();
+
+    // The programming sequences; each blocks the calling (driver) thread
+    // through the program clock.
+    void zqdmxAdvancedModeEntry(QVector<QVariant> arguments);
+    void zqdmxAdvancedModeReset(QVector<QVariant> arguments);
+    void zqdmxAdvancedModeSaveSector(QVector<QVariant> arguments);
+    void zqdmxAdvancedModeWrite(QVector<QVariant> arguments);
+    void zqdmxHighlightSerialNumber(QVector<QVariant> arguments);
+    void parentHighlightSerialNumber(QVector<QVariant> arguments);
+
+public slots:
+    virtual void handleAbortFileTransfer();
+    virtual void receiveCommand(ZqCommand* command);
+
+public:
+    virtual void cmdDiscoverDorv();
+    // Sends the packet's start code and payload; never deletes the packet.
+    virtual void sendZqDMX(QVector<QVariant> arguments, ZqDMX* packet);
+
+signals:
+    void log(LOGPRIORITY logLevel, LOGTYPE logType, QString objectName, QString logMessage);
+    void devicePropertyValue(quint32 uid, QString propertyName, QVariant propertyValue);
+    void devicePropertyObjectValue(quint32 uid, QString propertyName, const QObject* value);
+    void unidirectionalCommandReply(quint32 dorvUID, quint8 portIndex, quint32 cmdType);
+
+protected:
+    void logLine(eLogPriority priority, const QString& text);
+
+private:
+    void reply(const QVector<QVariant>& arguments, quint32 code);
+
+    DriverType m_driverType = NotSet;
+    WorkerThread m_worker;
+};
+
+} // namespace ZqDeviceLib

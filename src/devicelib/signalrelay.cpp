@@ -1,0 +1,22 @@
+#include "signalrelay.h"
+
+namespace ZqDeviceLib {
+namespace SignalRelay {
+
+const char* libraryError() { return SIGNAL(libraryError(quint32,QVector<QVariant>,QString)); }
+const char* log() { return SIGNAL(log(LOGPRIORITY,LOGTYPE,QString,QString)); }
+const char* devicePropertyValue() { return SIGNAL(devicePropertyValue(Device::Category,quint32,QString,QVariant)); }
+const char* devicePropertyObjectValue() { return SIGNAL(devicePropertyObjectValue(quint32,QString,const QObject*)); }
+const char* createdDorvDevice() { return SIGNAL(createdDorvDevice(quint32,Device::Category,QString)); }
+const char* createdFixtureDevice() { return SIGNAL(createdFixtureDevice(quint32,quint32,Device::Category,QString)); }
+
+void relay(QObject* from, QObject* to, std::initializer_list<const char*> signalList)
+{
+    if (!to)
+        return;
+    for (const char* signal : signalList)
+        QObject::connect(from, signal, to, signal);
+}
+
+} // namespace SignalRelay
+} // namespace ZqDeviceLib

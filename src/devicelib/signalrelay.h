@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+#include <initializer_list>
+
+namespace ZqDeviceLib {
+
+// Reports climb the ownership chain (device, factory, module, facade) by
+// signal-to-signal connections. The receiver is any object that declares a
+// signal of the same signature, so the connections are made by name.
+namespace SignalRelay {
+
+const char* libraryError();
+const char* log();
+const char* devicePropertyValue();
+const char* devicePropertyObjectValue();
+const char* createdDorvDevice();
+const char* createdFixtureDevice();
+
+// Connects each signal of from to the same-named signal of to; nothing when
+// to is null.
+void relay(QObject* from, QObject* to, std::initializer_list<const char*> signalList);
+
+} // namespace SignalRelay
+} // namespace ZqDeviceLib
