@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Like QTEST_MAIN, but every test runs headless with the settings and data
@@ -12,6 +13,10 @@
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty()           \
                                        ? QByteArray("offscreen")                  \
                                        : qgetenv("QT_QPA_PLATFORM"));             \
+        /* A home of its own: tests run in parallel and must not share the  */ \
+        /* test-mode settings and data folders.                             */ \
+        QTemporaryDir lpTestHome;                                                 \
+        qputenv("HOME", lpTestHome.path().toLocal8Bit());                         \
         QStandardPaths::setTestModeEnabled(true);                                 \
         QApplication app(argc, argv);                                             \
         QCoreApplication::setOrganizationName(QStringLiteral("Tavrin"));          \

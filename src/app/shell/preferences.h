@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+// The user's preferences, read from the settings store on first use and kept
+// in memory. Display preferences emit prefsChanged() when they change; the whole
+// set is written back by savePreferences() (after the preferences dialog is
+// accepted and with every new window state). The proxy password never goes into
+// the settings file: it lives in the system keychain.
+class Preferences : public QObject
+{
+    Q_OBJECT
+public:
+    static Preferences* Instance();
+    ~Preferences() override;
+
+    bool alwaysShowFixtureAddresses() const;
+    void setAlwaysShowFixtureAddresses(bool on);
+    bool alwaysShowFixtureProfile() const;
+    void setAlwaysShowFixtureProfile(bool on);
+    bool snapToGrid() const;
+    void setSnapToGrid(bool on);
+    int gridSize() const;
+    void setGridSize(int size);
+    bool loopWhileSimulating() const;
+    void setLoopWhileSimulating(bool on);
+    QColor timelineBgColor() const;
+    void setTimelineBgColor(const QColor& color);
+    bool showDebugProperties() const;
+    void setShowDebugProperties(bool on);
+    QByteArray windowState() const;
+    // Stores the state and writes the whole set at once.
+    void setWindowState(const QByteArray& state);
+    int mapWidth() const;
+    void setMapWidth(int width);
+    int mapHeight() const;
+    void setMapHeight(int height);
+    bool sendDMXToVisualizer() const;
+    void setSendDMXToVisualizer(bool on);
+    bool saveProjectDataInShows() const;
+    void setSaveProjectDataInShows(bool on);
+
+    bool useProxy() const;
+    void setUseProxy(bool on);
+    QString proxyHost() const;
+    void setProxyHost(const QString& host);
+    int proxyPort() const;
+    void setProxyPort(int port);
+    QString proxyUser() const;
+    void setProxyUser(const QString& user);
+    // Read from the keychain on first use.
+    QString proxyPass() const;
+    void setProxyPass(const QString& password);
+    QDateTime lastUpdateCheck() const;
+    void setLastUpdateCheck(const QDateTime& time);
+    bool neverCheckForUpdates() const;
+    void setNeverCheckForUpdates(bool on);
+    int checkForUpdatesInterval() const;
+    void setCheckForUpdatesInterval(int days);
+
+    // Writes every preference to the settings store (the password to the keychain).
+    void savePreferences();
+
+    // The folder of the last file dialog, read and written straight through the
+    // settings store; the home folder when none was stored.
+    QString lastAccessedDirectoryPath() const;
+    // Stores the absolute path of the folder that holds path.
+    void setLastAccessedDirectoryPath(const QString& path);
+
+    QColor fixtureLayerColor() const;
+    QColor groupLayerColor() const;
+    QColor effectLayerColor() const;
+    QColor addressLayerColor() const;
+    QColor backgroundLayerColor() const;
+
+    // Tests: forget the singleton's state and read the settings store again.
+    void reload();
+
+signals:
+    void prefsChanged();
+
+private:
+    explicit Preferences(QObject* parent = nullptr);
+    void load();
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
