@@ -38,6 +38,68 @@ FakeVisualizer::FakeVisualizer(QObject* parent)
 
 FakeVisualizer::~FakeVisualizer() = default;
 
+CITPClient::Network FakeVisualizer::citpNetwork()
+{
+    CITPClient::Network net;
+    net.group = LoopbackNet::group(1);
+    net.bindAddress = LoopbackNet::bindAddressFor(net.group);
+    net.port = LoopbackNet::freeUdpPort(net.bindAddress);
+    net.multicastInterface = LoopbackNet::loopbackInterface();
+    return net;
+}
+
+WYSVisClient::Network FakeVisualizer::multicastNetwork()
+{
+    WYSVisClient::Network net;
+    net.announceGroup = LoopbackNet::group(2);
+    net.announceBindAddress = LoopbackNet::bindAddressFor(net.announceGroup);
+    net.announcePort = LoopbackNet::freeUdpPort(net.announceBindAddress);
+    net.dataGroup = LoopbackNet::group(3);
+    net.dataBindAddress = QHostAddress(QHostAddress::LocalHost);
+    net.multicastInterface = LoopbackNet::loopbackInterface();
+    return net;
+}
+
+QByteArray FakeVisualizer::peerNamePacket(const QString& name)
+{
+    unsigned char b[2048];
+    const int size = CITPPacket().buildPeerNamePacket(b, sizeof b, name);
+    return QByteArray(reinterpret_cast<char*>(b), qMax(size, 0));
+}
+
+QByteArray FakeVisualizer::universeNamePacket(int index, const QString& name)
+{
+    unsigned char b[2048];
+    const int size = CITPPacket().buildUniverseNamePacket(b, sizeof b, index, name);
+    return QByteArray(reinterpret_cast<char*>(b), qMax(size, 0));
+}
+
+QByteArray FakeVisualizer::channelBlockPacket(int universe, const QByteArray& values)
+{
+    unsigned char b[2048];
+    const int size = CITPPacket().buildChannelBlockPacket(
+        b, sizeof b, false, universe, 0, quint16(values.size()),
+        reinterpret_cast<const unsigned char*>(values.constData()));
+    return QByteArray(reinterpret_cast<char*>(b), qMax(size, 0));
+}
+
+QByteArray FakeVisualizer::visAnnouncement(quint16 port)
+{
+    return QByteArray("\x00\x00\x37\x07", 4) + char(port >> 8) + char(port & 0xff);
+}
+
+QByteArray FakeVisualizer::visConnectMessage()
+{
+    return QByteArray("\x00\x00\x37\x07\x00\x2B\x00\x00\x00\x00\x00\x00", 12);
+}
+
+QByteArray FakeVisualizer::visDataMessage(int universe, const QByteArray& values)
+{
+    const int size = 12 + int(values.size());
+    return QByteArray("\x00\x00\x37\x07\x00\x44", 6) + char(size >> 8) + char(size & 0xff)
+        + char(universe >> 8) + char(universe & 0xff) + QByteArray(2, 0) + values;
+}
+
 quint16 FakeVisualizer::tcpPort() const { return m_server->serverPort(); }
 
 bool FakeVisualizer::sendDatagram(const QByteArray& datagram, const QHostAddress& group,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/player3/citpclient.h"
+#include "app/player3/wysvisclient.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -18,6 +21,19 @@ class FakeVisualizer : public QObject
 public:
     explicit FakeVisualizer(QObject* parent = nullptr);
     ~FakeVisualizer() override;
+
+    // Places on the loopback interface for the two links, each with groups and
+    // ports of its own.
+    static CITPClient::Network citpNetwork();
+    static WYSVisClient::Network multicastNetwork();
+
+    // Expected packets, built independently of the client's own send paths.
+    static QByteArray peerNamePacket(const QString& name);
+    static QByteArray universeNamePacket(int index, const QString& name);
+    static QByteArray channelBlockPacket(int universe, const QByteArray& values);
+    static QByteArray visAnnouncement(quint16 port);
+    static QByteArray visConnectMessage();
+    static QByteArray visDataMessage(int universe, const QByteArray& values);
 
     // The TCP port the CITP connection is expected on.
     quint16 tcpPort() const;

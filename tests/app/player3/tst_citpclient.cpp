@@ -1,7 +1,6 @@
 #include "app/player3/citpclient.h"
 #include "app/player3/citppacket.h"
 #include "support/fakevisualizer.h"
-#include "support/loopbacknet.h"
 #include "support/testmain.h"
 
 #include <QTcpServer>
@@ -14,30 +13,16 @@ namespace {
 // Long enough for a loopback datagram or connection to have arrived had one been sent.
 constexpr int QuietMs = 150;
 
-QByteArray built(int size, const unsigned char* buffer)
-{
-    return QByteArray(reinterpret_cast<const char*>(buffer), size);
-}
-
-QByteArray peerName(const QString& name)
-{
-    unsigned char b[2048];
-    return built(CITPPacket().buildPeerNamePacket(b, sizeof b, name), b);
-}
+QByteArray peerName(const QString& name) { return FakeVisualizer::peerNamePacket(name); }
 
 QByteArray universeName(int index, const QString& name)
 {
-    unsigned char b[2048];
-    return built(CITPPacket().buildUniverseNamePacket(b, sizeof b, index, name), b);
+    return FakeVisualizer::universeNamePacket(index, name);
 }
 
 QByteArray channelBlock(int universe, const QByteArray& values)
 {
-    unsigned char b[2048];
-    return built(CITPPacket().buildChannelBlockPacket(
-                     b, sizeof b, false, universe, 0, quint16(values.size()),
-                     reinterpret_cast<const unsigned char*>(values.constData())),
-                 b);
+    return FakeVisualizer::channelBlockPacket(universe, values);
 }
 
 QByteArray ramp(int n)
@@ -83,14 +68,10 @@ private:
 
 void TestCITPClient::init()
 {
-    m_group = LoopbackNet::group(1);
-    CITPClient::Network net;
-    net.bindAddress = LoopbackNet::bindAddressFor(m_group);
-    m_port = LoopbackNet::freeUdpPort(net.bindAddress);
+    const CITPClient::Network net = FakeVisualizer::citpNetwork();
+    m_group = net.group;
+    m_port = net.port;
     QVERIFY(m_port != 0);
-    net.port = m_port;
-    net.group = m_group;
-    net.multicastInterface = LoopbackNet::loopbackInterface();
     m_client.reset(new CITPClient("Lumaplot 3", {"Output 1", "Output 2"}, nullptr, net));
     m_vis.reset(new FakeVisualizer);
 }

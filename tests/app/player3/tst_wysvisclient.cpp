@@ -1,6 +1,5 @@
 #include "app/player3/wysvisclient.h"
 #include "support/fakevisualizer.h"
-#include "support/loopbacknet.h"
 #include "support/testmain.h"
 
 #include <QRegularExpression>
@@ -12,19 +11,14 @@ namespace {
 // Long enough for a loopback datagram to have arrived had one been sent.
 constexpr int QuietMs = 150;
 
-QByteArray announcement(quint16 port)
-{
-    return QByteArray("\x00\x00\x37\x07", 4) + char(port >> 8) + char(port & 0xff);
-}
+QByteArray announcement(quint16 port) { return FakeVisualizer::visAnnouncement(port); }
 
 QByteArray dataMessage(int universe, const QByteArray& values)
 {
-    const int size = 12 + int(values.size());
-    return QByteArray("\x00\x00\x37\x07\x00\x44", 6) + char(size >> 8) + char(size & 0xff)
-        + char(universe >> 8) + char(universe & 0xff) + QByteArray(2, 0) + values;
+    return FakeVisualizer::visDataMessage(universe, values);
 }
 
-const QByteArray connectMessage("\x00\x00\x37\x07\x00\x2B\x00\x00\x00\x00\x00\x00", 12);
+const QByteArray connectMessage = FakeVisualizer::visConnectMessage();
 const QByteArray disconnectMessage("\x00\x00\x37\x07\x00\x2D\x00\x00\x00\x00\x00\x00", 12);
 
 QByteArray ramp(int n)
@@ -66,13 +60,8 @@ private:
 
 void TestWYSVisClient::init()
 {
-    m_net.announceGroup = LoopbackNet::group(2);
-    m_net.announceBindAddress = LoopbackNet::bindAddressFor(m_net.announceGroup);
-    m_net.announcePort = LoopbackNet::freeUdpPort(m_net.announceBindAddress);
+    m_net = FakeVisualizer::multicastNetwork();
     QVERIFY(m_net.announcePort != 0);
-    m_net.dataGroup = LoopbackNet::group(3);
-    m_net.dataBindAddress = QHostAddress(QHostAddress::LocalHost);
-    m_net.multicastInterface = LoopbackNet::loopbackInterface();
     m_link.reset(new WYSVisClient(nullptr, m_net));
     m_vis.reset(new FakeVisualizer);
     QVERIFY(m_vis->listenForVisData(m_net.dataGroup));
