@@ -248,8 +248,14 @@ int CITPPacket::parsePINFPacket(QHostAddress& sender, const unsigned char* data,
 
 bool CITPPacket::parsePINFHeader(const unsigned char* data, int length, quint32& layerType)
 {
+    return parseLayerHeader(data, length, layerType, tr("PINF Header: Packet too small"));
+}
+
+bool CITPPacket::parseLayerHeader(const unsigned char* data, int length, quint32& layerType,
+                                  const QString& tooSmall)
+{
     if (length < LayerHeaderSize) {
-        fail(tr("PINF Header: Packet too small"));
+        fail(tooSmall);
         return false;
     }
     layerType = be32(data + 20);
@@ -292,12 +298,7 @@ int CITPPacket::parseSDMXPacket(const unsigned char* data, int length)
 
 bool CITPPacket::parseSDMXHeader(const unsigned char* data, int length, quint32& layerType)
 {
-    if (length < LayerHeaderSize) {
-        fail(tr("SDMX Header: Packet too small"));
-        return false;
-    }
-    layerType = be32(data + 20);
-    return true;
+    return parseLayerHeader(data, length, layerType, tr("SDMX Header: Packet too small"));
 }
 
 int CITPPacket::parseChBkPacket(const unsigned char* data, int length)

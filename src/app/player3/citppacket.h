@@ -76,4 +76,6 @@ signals:
 
 private:
     int fail(const QString& errorString);
+    bool parseLayerHeader(const unsigned char* data, int length, quint32& layerType,
+                          const QString& tooSmall);
 };
