@@ -8,6 +8,21 @@ set(LP_PCH_HEADERS
   <QtCore/QMap> <QtCore/QVector> <QtCore/QVariant> <QtCore/QDebug> <QtCore/QPointer>
   <QtCore/QByteArray> <QtCore/QDateTime> <QtCore/QTimer> <QtXml/QDomDocument>)
 
+# Moc reruns only for headers it already knows: when a target's file list
+# changes, drop its autogen timestamp so the next build scans every header again.
+function(lp_refresh_moc_on_new_files name srcs)
+  set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
+  string(REPLACE ";" "\n" _list "${srcs}")
+  set(_old "")
+  if(EXISTS ${_stamp})
+    file(READ ${_stamp} _old)
+  endif()
+  if(NOT _old STREQUAL "${_list}\n")
+    file(WRITE ${_stamp} "${_list}\n")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+  endif()
+endfunction()
+
 # lp_add_library(NAME [DEPS targets...] [NO_PCH])
 # Sources are every .cpp/.h below the calling folder, so new files need no CMake edit.
 function(lp_add_library name)
@@ -16,6 +31,7 @@ function(lp_add_library name)
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
     ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(${name} STATIC ${_srcs})
+  lp_refresh_moc_on_new_files(${name} "${_srcs}")
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   if(NOT A_NO_PCH)
