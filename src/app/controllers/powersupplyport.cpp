@@ -37,7 +37,8 @@ struct PowerSupplyPort::Impl
     QList<bool> addressBitmap;
     // Fixtures are not ours; a fixture destroyed while listed reads as null.
     QList<QPointer<Fixture>> fixtures;
-    QList<Node*> conflictingNodes;
+    // Nodes die with their fixture; a stale entry reads as null until the next recalculation.
+    QList<QPointer<Node>> conflictingNodes;
     int searchStart = -1;
 };
 
@@ -249,7 +250,12 @@ void PowerSupplyPort::handleNodesMoved()
 
 QList<Node*> PowerSupplyPort::conflictingNodes() const
 {
-    return d->conflictingNodes;
+    QList<Node*> nodes;
+    for (const QPointer<Node>& node : d->conflictingNodes) {
+        if (node)
+            nodes.append(node);
+    }
+    return nodes;
 }
 
 QList<Fixture*> PowerSupplyPort::listFixtures() const
