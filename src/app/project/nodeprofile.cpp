@@ -35,7 +35,7 @@ NodeProfile::NodeProfile(QObject* parent, int type) : QObject(parent), m_type(ty
         qDebug() << "NodeProfile: invalid node profile type" << type << "- using 8-bit RGB";
     m_channelCount = layout.channels;
     m_bytesPerChannel = layout.bytesPerChannel;
-    m_bytes.reset(new unsigned char[nodeBytes()]());
+    Q_ASSERT(nodeBytes() <= kMaxNodeBytes);
 }
 
 NodeProfile::~NodeProfile() = default;

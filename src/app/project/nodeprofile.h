@@ -2,8 +2,6 @@
 
 #include <QObject>
 
-#include <memory>
-
 // The channel layout of one node: how many channels, how many bytes each, and
 // the node's channel bytes. The type numbers are stored in project files.
 class NodeProfile : public QObject
@@ -21,8 +19,11 @@ public:
     // Bytes one node of this layout takes in its port: channels × bytes per channel.
     int nodeBytes() const { return m_channelCount * m_bytesPerChannel; }
     // The node's channel bytes, nodeBytes() of them, zero at construction.
-    unsigned char* bytes() { return m_bytes.get(); }
-    const unsigned char* bytes() const { return m_bytes.get(); }
+    unsigned char* bytes() { return m_bytes; }
+    const unsigned char* bytes() const { return m_bytes; }
+
+    // The widest layout: five 16-bit channels.
+    static constexpr int kMaxNodeBytes = 10;
 
     static bool isValidType(int type) { return type >= 0 && type <= 11; }
 
@@ -30,5 +31,6 @@ private:
     int m_type;
     int m_channelCount;
     int m_bytesPerChannel;
-    std::unique_ptr<unsigned char[]> m_bytes;
+    // Kept inside the profile: every frame copies them out for every node.
+    unsigned char m_bytes[kMaxNodeBytes] = {};
 };
