@@ -1,6 +1,8 @@
 // The per-frame write of every node's bytes into its supply port's buffer:
 // 10,000 8-bit RGB nodes spread over 60 supply ports. Reports the time per
-// node and checks the write path neither allocates nor logs.
+// node and checks the write path neither allocates nor logs. The library
+// prints the inverted-rate counter ns_per_node with a trailing "s": the
+// number is nanoseconds per node.
 #include "controllers/powersupplyport.h"
 #include "map/fixturelayer.h"
 #include "project/fixture.h"
