@@ -3,6 +3,7 @@
 #include "zqcolor/colorutils.h"
 
 #include <QColor>
+#include <QMetaType>
 #include <QString>
 #include <QVector>
 
