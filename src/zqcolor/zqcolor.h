@@ -195,6 +195,15 @@ public:
     ZqColor toNChannel16(ColorUtils::ChannelConfiguration config, ColorUtils::HuelockProfileID profile,
                          int curveType, int tristimulusVariant) const;
 
+    // Blending and mixing; pure functions of their arguments
+    static ZqColor blend(const ZqColor& a, const ZqColor& b, double progress);
+    static ZqColor doNchannelBlending(const ZqColor& left, const ZqColor& right, double progress);
+    static ZqColor mix(const ZqColor& top, const ZqColor& bottom);
+    static ZqColor mixColorsNChannel(const ZqColor& top, const ZqColor& bottom);
+    static ZqColor premultiply(const ZqColor& color);
+    static ZqColor unpremultiply(const ZqColor& color);
+    static ZqColor colorFromGradient(const QLinearGradient& gradient, double position);
+
     // Text forms
     QString aName() const;
     void setNamedColor(const QString& text);
