@@ -119,26 +119,36 @@ void TestColorOutput::pipelineDecision()
 void TestColorOutput::spanModesUseNaturalData_data()
 {
     QTest::addColumn<int>("ioMode");
+    QTest::addColumn<int>("fixture");
+    QTest::addColumn<int>("own");
+    QTest::addColumn<int>("config");
     QTest::addColumn<int>("variant");
-    QTest::newRow("mode 15") << 15 << 1;
-    QTest::newRow("mode 2") << 2 << 0;
+    QTest::newRow("mode 14") << 14 << 21 << 5 << int(C::RGBA) << 1;
+    QTest::newRow("mode 15") << 15 << 22 << 6 << int(C::RGBW) << 1;
+    QTest::newRow("mode 1") << 1 << 21 << 5 << int(C::RGBA) << 0;
+    QTest::newRow("mode 2") << 2 << 22 << 6 << int(C::RGBW) << 0;
 }
 
 void TestColorOutput::spanModesUseNaturalData()
 {
     QFETCH(int, ioMode);
+    QFETCH(int, fixture);
+    QFETCH(int, own);
+    QFETCH(int, config);
     QFETCH(int, variant);
     // An n-channel colour of another profile is matched; with Huelock on, only the
     // span modes take the natural data.
-    const ZqColor color = ZqColor::fromNChannelF({1, 0.8, 0.3, 0.1, 0.2}, C::RGBW, C::TESMOR_MV4_RGBW, true);
-    const auto fixture = C::SPAN_4CH_RGBW;
-    const QVector<double> got = levelsOf(color, true, 4, fixture, C::IOModeID(ioMode), nullptr);
+    const auto layout = C::ChannelConfiguration(config);
+    const auto ownProfile = C::HuelockProfileID(own);
+    const auto fixtureProfile = C::HuelockProfileID(fixture);
+    const ZqColor color = ZqColor::fromNChannelF({1, 0.8, 0.3, 0.1, 0.2}, layout, ownProfile, true);
+    const QVector<double> got = levelsOf(color, true, 4, fixtureProfile, C::IOModeID(ioMode), nullptr);
     double target[3];
-    C::convertZqColorToYxy(color, TristimulusFactory::getInstance()->getTristimulus(C::TESMOR_MV4_RGBW, C::RGBW, variant),
-                           target, C::defaultCurveTypeForHuelockProfileID(C::TESMOR_MV4_RGBW));
+    C::convertZqColorToYxy(color, TristimulusFactory::getInstance()->getTristimulus(ownProfile, layout, variant),
+                           target, C::defaultCurveTypeForHuelockProfileID(ownProfile));
     double expected[4];
-    C::convertYxyToNChannel(target, expected, C::RGBW, fixture, true, variant);
-    C::saturationBlending(target, expected, 4, C::RGBW);
+    C::convertYxyToNChannel(target, expected, layout, fixtureProfile, true, variant);
+    C::saturationBlending(target, expected, 4, layout);
     QCOMPARE(got, QVector<double>(expected, expected + 4));
 }
 
