@@ -3,6 +3,7 @@
 // node and checks the write path neither allocates nor logs. The library
 // prints the inverted-rate counter ns_per_node with a trailing "s": the
 // number is nanoseconds per node.
+#include "support/alloccounter.h"
 #include "controllers/powersupplyport.h"
 #include "map/fixturelayer.h"
 #include "project/fixture.h"
@@ -20,7 +21,6 @@
 #include <vector>
 
 namespace {
-std::atomic<long> g_allocations{0};
 std::atomic<long> g_messages{0};
 
 void countMessage(QtMsgType, const QMessageLogContext&, const QString&)
@@ -78,30 +78,12 @@ Rig& rig()
 }
 } // namespace
 
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
 static void BM_WriteNodeBytesIntoSupplyPorts(benchmark::State& state)
 {
     Rig& r = rig();
     const QtMessageHandler previous = qInstallMessageHandler(countMessage);
     const long messagesBefore = g_messages;
-    const long allocationsBefore = g_allocations;
+    const long allocationsBefore = long(AllocCounter::count());
     for (auto _ : state) {
         for (const Patch& patch : r.patches) {
             const NodeProfile* profile = patch.node->profile();
@@ -109,7 +91,7 @@ static void BM_WriteNodeBytesIntoSupplyPorts(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    const long allocations = g_allocations - allocationsBefore;
+    const long allocations = long(AllocCounter::count()) - allocationsBefore;
     const long messages = g_messages - messagesBefore;
     qInstallMessageHandler(previous);
     const double nodes = double(r.patches.size());
@@ -136,13 +118,13 @@ static void BM_SetBufferValueOnly(benchmark::State& state)
     writes.reserve(r.patches.size());
     for (const Patch& patch : r.patches)
         writes.push_back({patch.port, patch.node->address(), patch.node->profile()->bytes()});
-    const long allocationsBefore = g_allocations;
+    const long allocationsBefore = long(AllocCounter::count());
     for (auto _ : state) {
         for (const Write& write : writes)
             write.port->setBufferValue(write.address, write.bytes, 3);
         benchmark::ClobberMemory();
     }
-    const long allocations = g_allocations - allocationsBefore;
+    const long allocations = long(AllocCounter::count()) - allocationsBefore;
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(writes.size()));
     state.counters["ns_per_node"] = benchmark::Counter(double(writes.size()) * 1e-9,
                                                        benchmark::Counter::kIsIterationInvariantRate |
