@@ -1,3 +1,4 @@
+#include "support/domdescribe.h"
 #include "support/testmain.h"
 
 #include "zqcolor/zqcolorlibrary.h"
@@ -10,24 +11,6 @@ namespace {
 const QString kProject = QStringLiteral("Project Swatches");
 const QString kUnknownUid = QStringLiteral("{00000000-0000-4000-8000-00000000abcd}");
 
-QStringList attributesOf(const QDomElement& element)
-{
-    QStringList out;
-    const QDomNamedNodeMap attributes = element.attributes();
-    for (int i = 0; i < attributes.count(); ++i)
-        out << attributes.item(i).nodeName() + QLatin1Char('=') + attributes.item(i).nodeValue();
-    out.sort();
-    return out;
-}
-
-// Every element's name and attributes, in document order.
-QStringList describe(const QDomElement& element)
-{
-    QStringList out{element.tagName() + QLatin1Char(' ') + attributesOf(element).join(QLatin1Char(' '))};
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        out += describe(child);
-    return out;
-}
 }
 
 class TestZqColorLibrary : public QObject
@@ -235,7 +218,7 @@ private slots:
         QVERIFY(lib()->loadDocument(document, error, 2.6, QStringLiteral("LP3")));
         QDomDocument again;
         const QDomElement rewritten = lib()->createElement(again, ok, QStringLiteral("LP3"));
-        QCOMPARE(describe(rewritten), describe(written));
+        QCOMPARE(describeDomElement(rewritten), describeDomElement(written));
 
         QVERIFY(lib()->createElement(again, ok, QStringLiteral("XX")).isNull());
         QVERIFY(!ok);
