@@ -1,12 +1,12 @@
 #pragma once
 
-#include "zqcolor/zqcolor.h"
-
 #include <QAbstractItemModel>
 #include <QDomDocument>
 #include <QList>
 #include <QPixmap>
 #include <QStringList>
+
+#include "zqcolor/zqcolor.h"
 
 #include <memory>
 

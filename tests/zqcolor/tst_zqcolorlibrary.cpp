@@ -299,6 +299,53 @@ private slots:
         QCOMPARE(changed.count(), 0);
         QVERIFY(lib()->setData(ia, QStringLiteral("Fresh")));
     }
+
+    void itemsOfTheProjectListRefuseBadValues()
+    {
+        ZqColorLibraryItem list;
+        // Colours whose value does not parse are not added; an empty name stays empty.
+        list.handleInsertColor("{1}", "Bad", "not a colour", QString(), QString(), QString());
+        QCOMPARE(list.childCount(), 0);
+        list.handleInsertColor("{2}", QString(), "#102030", "P/x", QString(), "V");
+        QCOMPARE(list.childCount(), 1);
+        ZqColorLibraryItem* color = list.childWithUid("{2}");
+        QCOMPARE(color->displayName(), QString());
+        QCOMPARE(color->orignatingPreset(), QStringLiteral("P/x"));
+        QCOMPARE(color->vendorID(), QStringLiteral("V"));
+        QVERIFY(!color->data(Qt::DisplayRole, 2).isValid());
+        QVERIFY(!color->data(Qt::DecorationRole, 1).isValid());
+        QCOMPARE(color->data(Qt::DisplayRole, 1).toString(), QStringLiteral("V"));
+        QVERIFY(!color->setData(1, ZqColorLibraryItem::KindRole, 0));
+
+        QVERIFY(list.mimeTypes().isEmpty());
+        QCOMPARE(color->mimeTypes(), QStringList{"data/x-zqcolor"});
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        QVERIFY(color->mimeData("data/x-zqcolor", out));
+        QVERIFY(!color->mimeData("text/plain", out));
+        QDataStream in(bytes);
+        QByteArray uid, value;
+        in >> uid >> value;
+        QCOMPARE(uid, QByteArray("{2}"));
+        QCOMPARE(QString::fromLatin1(value), ZqColor(QStringLiteral("#102030")).aName());
+
+        ZqColorLibraryItem empty;
+        empty.removeChildren(0, 1);
+        QCOMPARE(empty.childCount(), 0);
+    }
+
+    void thumbnailsComeFromTheGenerator()
+    {
+        QVERIFY(lib()->generatePixmap(ZqColor(Qt::red)).isNull());
+        lib()->setThumbnailGenerator([](const ZqColor& color) {
+            QPixmap pixmap(4, 4);
+            pixmap.fill(color.getQColor(true));
+            return pixmap;
+        });
+        const QString uid = lib()->createColor(ZqColor(Qt::red), QString(), kProject, QString(), QString());
+        const QPixmap icon = lib()->getIndexOfUid(uid).data(Qt::DecorationRole).value<QPixmap>();
+        QCOMPARE(icon.toImage().pixelColor(1, 1), QColor(Qt::red));
+    }
 };
 
 LP_TEST_MAIN(TestZqColorLibrary)
