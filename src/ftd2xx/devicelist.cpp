@@ -641,7 +641,6 @@ FT_STATUS FT_GetDeviceInfo(FT_HANDLE handle, uint32_t* type, uint32_t* id, char*
     if (!IsDeviceValid(handle))
         return StatusInvalidHandle;
     auto* device = static_cast<DevExt*>(handle);
-    UsbBackend* usb = UsbBackend::instance();
     const UsbDeviceDescriptor& desc = *device->dev_desc;
     const bool multi = isMultiInterface(desc.bcdDevice);
     const char letter = char('A' + (device->interface < 0 ? 0 : device->interface));
@@ -649,35 +648,23 @@ FT_STATUS FT_GetDeviceInfo(FT_HANDLE handle, uint32_t* type, uint32_t* id, char*
         *type = GetDeviceType(desc);
     if (id)
         *id = (uint32_t(desc.idVendor) << 16) | desc.idProduct;
-    unsigned char text[65];
+    char text[65];
     if (serialNumber) {
         serialNumber[0] = 0;
         if (desc.iSerialNumber) {
-            const int n = usb->getStringDescriptorAscii(device->usb_dev, desc.iSerialNumber, text, 17);
-            if (n < 0)
+            if (readDeviceString(device, desc.iSerialNumber, text, 16) < 0)
                 return StatusOtherError;
-            text[n < 17 ? n : 16] = 0;
-            std::memcpy(device->cfg_serial, text, 16);
-            device->cfg_serial[16] = 0;
-            if (multi)
-                std::snprintf(serialNumber, 16, "%s%c", text, letter);
-            else
-                copyText(serialNumber, 16, reinterpret_cast<char*>(text));
+            std::memcpy(device->cfg_serial, text, 17);
+            portName(serialNumber, 16, text, "", letter, multi);
         }
     }
     if (description) {
         description[0] = 0;
         if (desc.iProduct) {
-            const int n = usb->getStringDescriptorAscii(device->usb_dev, desc.iProduct, text, 65);
-            if (n < 0)
+            if (readDeviceString(device, desc.iProduct, text, 64) < 0)
                 return StatusOtherError;
-            text[n < 65 ? n : 64] = 0;
-            std::memcpy(device->cfg_description, text, 64);
-            device->cfg_description[64] = 0;
-            if (multi)
-                std::snprintf(description, 64, "%s %c", text, letter);
-            else
-                copyText(description, 64, reinterpret_cast<char*>(text));
+            std::memcpy(device->cfg_description, text, 65);
+            portName(description, 64, text, " ", letter, multi);
         }
     }
     return StatusOk;

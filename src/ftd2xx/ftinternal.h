@@ -79,5 +79,10 @@ FT_STATUS SetState(DevExt* device);
 
 // Bounded copy that always leaves a terminated string.
 void copyText(char* dest, size_t size, const char* src);
+// Reads an ASCII string descriptor of at most maxChars characters into text
+// (maxChars + 1 bytes); the length, or the USB error.
+int readDeviceString(DevExt* device, uint8_t index, char* text, int maxChars);
+// The name of one port: text, then separator and port letter on multi-interface chips; cut to size.
+void portName(char* dest, size_t size, const char* text, const char* separator, char letter, bool multi);
 
 } // namespace Ftd2xx

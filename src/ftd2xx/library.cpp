@@ -314,27 +314,18 @@ int DeviceMatch(uint32_t vendor, uint32_t product)
 
 void GetDeviceConfigSettings(DevExt* device)
 {
-    UsbBackend* usb = UsbBackend::instance();
     device->cfg_serial[0] = 0;
     device->cfg_description[0] = 0;
     const bool multi = isMultiInterface(device->dev_desc->bcdDevice);
     const char letter = char('A' + (device->interface < 0 ? 0 : device->interface));
-    unsigned char text[65];
+    char text[65];
     if (device->dev_desc->iSerialNumber) {
-        const int n = usb->getStringDescriptorAscii(device->usb_dev, device->dev_desc->iSerialNumber, text, 17);
-        text[n > 0 ? (n < 17 ? n : 16) : 0] = 0;
-        if (multi)
-            std::snprintf(device->cfg_serial, sizeof device->cfg_serial, "%s %c", text, letter);
-        else
-            copyText(device->cfg_serial, sizeof device->cfg_serial, reinterpret_cast<char*>(text));
+        readDeviceString(device, device->dev_desc->iSerialNumber, text, 16);
+        portName(device->cfg_serial, sizeof device->cfg_serial, text, " ", letter, multi);
     }
     if (device->dev_desc->iProduct) {
-        const int n = usb->getStringDescriptorAscii(device->usb_dev, device->dev_desc->iProduct, text, 65);
-        text[n > 0 ? (n < 65 ? n : 64) : 0] = 0;
-        if (multi)
-            std::snprintf(device->cfg_description, sizeof device->cfg_description, "%s %c", text, letter);
-        else
-            copyText(device->cfg_description, sizeof device->cfg_description, reinterpret_cast<char*>(text));
+        readDeviceString(device, device->dev_desc->iProduct, text, 64);
+        portName(device->cfg_description, sizeof device->cfg_description, text, " ", letter, multi);
     }
     device->ConfigFlags = 0;
 
@@ -403,6 +394,22 @@ bool isHighClock(uint16_t bcdDevice)
 {
     const int hi = bcdDevice >> 8;
     return hi == 0x07 || hi == 0x08 || hi == 0x09;
+}
+
+int readDeviceString(DevExt* device, uint8_t index, char* text, int maxChars)
+{
+    const int n = UsbBackend::instance()->getStringDescriptorAscii(
+        device->usb_dev, index, reinterpret_cast<unsigned char*>(text), maxChars + 1);
+    text[n > 0 ? (n <= maxChars ? n : maxChars) : 0] = 0;
+    return n;
+}
+
+void portName(char* dest, size_t size, const char* text, const char* separator, char letter, bool multi)
+{
+    if (multi)
+        std::snprintf(dest, size, "%s%s%c", text, separator, letter);
+    else
+        copyText(dest, size, text);
 }
 
 void copyText(char* dest, size_t size, const char* src)
