@@ -210,3 +210,158 @@ int FT_W32_PurgeComm(FT_HANDLE handle, uint32_t flags);
 int FT_W32_SetCommMask(FT_HANDLE handle, uint32_t mask);
 int FT_W32_SetupComm(FT_HANDLE handle, uint32_t readBufferSize, uint32_t writeBufferSize);
 int FT_W32_WaitCommEvent(FT_HANDLE handle, uint32_t* events, void* overlapped = nullptr);
+
+// ---- EEPROM ----
+
+namespace Ftd2xx {
+enum EepromStatus : FT_STATUS {
+    StatusEepromReadFailed = 11,
+    StatusEepromWriteFailed = 12,
+    StatusEepromEraseFailed = 13,
+    StatusEepromNotPresent = 14,
+    StatusEepromNotProgrammed = 15,
+    StatusInvalidArgs = 16
+};
+}
+
+// Program data from VendorId on: the whole of the older headerless form. The
+// groups follow one another by version, so a structure of one version is a
+// prefix of the full one.
+struct FtProgramFields
+{
+    uint16_t VendorId;
+    uint16_t ProductId;
+    char* Manufacturer;
+    char* ManufacturerId;
+    char* Description;
+    char* SerialNumber;
+    uint16_t MaxPower;
+    uint16_t PnP;
+    uint16_t SelfPowered;
+    uint16_t RemoteWakeup;
+    // 232B (version 0)
+    uint8_t Rev4, IsoIn, IsoOut, PullDownEnable, SerNumEnable, USBVersionEnable;
+    uint16_t USBVersion;
+    // 2232 (version 1)
+    uint8_t Rev5, IsoInA, IsoInB, IsoOutA, IsoOutB, PullDownEnable5, SerNumEnable5, USBVersionEnable5;
+    uint16_t USBVersion5;
+    uint8_t AIsHighCurrent, BIsHighCurrent, IFAIsFifo, IFAIsFifoTar, IFAIsFastSer, AIsVCP, IFBIsFifo, IFBIsFifoTar,
+        IFBIsFastSer, BIsVCP;
+    // 232R (version 2)
+    uint8_t UseExtOsc, HighDriveIOs, EndPointSize, PullDownEnableR, SerNumEnableR, InvertTXD, InvertRXD, InvertRTS,
+        InvertCTS, InvertDTR, InvertDSR, InvertDCD, InvertRI, Cbus0, Cbus1, Cbus2, Cbus3, Cbus4, RIsD2XX;
+    // 2232H (version 3)
+    uint8_t PullDownEnable7, SerNumEnable7, ALSlowSlew, ALSchmittInput, ALDriveCurrent, AHSlowSlew, AHSchmittInput,
+        AHDriveCurrent, BLSlowSlew, BLSchmittInput, BLDriveCurrent, BHSlowSlew, BHSchmittInput, BHDriveCurrent,
+        IFAIsFifo7, IFAIsFifoTar7, IFAIsFastSer7, AIsVCP7, IFBIsFifo7, IFBIsFifoTar7, IFBIsFastSer7, BIsVCP7,
+        PowerSaveEnable;
+    // 4232H (version 4)
+    uint8_t PullDownEnable8, SerNumEnable8, ASlowSlew, ASchmittInput, ADriveCurrent, BSlowSlew, BSchmittInput,
+        BDriveCurrent, CSlowSlew, CSchmittInput, CDriveCurrent, DSlowSlew, DSchmittInput, DDriveCurrent, ARIIsTXDEN,
+        BRIIsTXDEN, CRIIsTXDEN, DRIIsTXDEN, AIsVCP8, BIsVCP8, CIsVCP8, DIsVCP8;
+    // 232H (version 5)
+    uint8_t PullDownEnableH, SerNumEnableH, ACSlowSlewH, ACSchmittInputH, ACDriveCurrentH, ADSlowSlewH,
+        ADSchmittInputH, ADDriveCurrentH, Cbus0H, Cbus1H, Cbus2H, Cbus3H, Cbus4H, Cbus5H, Cbus6H, Cbus7H, Cbus8H,
+        Cbus9H, IsFifoH, IsFifoTarH, IsFastSerH, IsFT1248H, FT1248CpolH, FT1248LsbH, FT1248FlowControlH, IsVCPH,
+        PowerSaveEnableH;
+};
+
+struct FtProgramHeader
+{
+    uint32_t Signature1; // 0
+    uint32_t Signature2; // 0xFFFFFFFF
+    uint32_t Version;
+};
+
+// The program data with its header. A structure whose signatures do not match
+// is the headerless form: an FtProgramFields at the same address.
+struct FT_PROGRAM_DATA : FtProgramHeader, FtProgramFields
+{
+};
+
+struct FT_EEPROM_HEADER
+{
+    uint32_t deviceType;
+    uint16_t VendorId;
+    uint16_t ProductId;
+    uint8_t SerNumEnable;
+    uint16_t MaxPower;
+    uint8_t SelfPowered;
+    uint8_t RemoteWakeup;
+    uint8_t PullDownEnable;
+};
+
+struct FT_EEPROM_232B
+{
+    FT_EEPROM_HEADER common;
+};
+
+struct FT_EEPROM_232R
+{
+    FT_EEPROM_HEADER common;
+    uint8_t IsHighCurrent, UseExtOsc, InvertTXD, InvertRXD, InvertRTS, InvertCTS, InvertDTR, InvertDSR, InvertDCD,
+        InvertRI, Cbus0, Cbus1, Cbus2, Cbus3, Cbus4, DriverType;
+};
+
+struct FT_EEPROM_2232
+{
+    FT_EEPROM_HEADER common;
+    uint8_t AIsHighCurrent, BIsHighCurrent, AIsFifo, AIsFifoTar, AIsFastSer, BIsFifo, BIsFifoTar, BIsFastSer,
+        ADriverType, BDriverType;
+};
+
+struct FT_EEPROM_2232H
+{
+    FT_EEPROM_HEADER common;
+    uint8_t ALSlowSlew, ALSchmittInput, ALDriveCurrent, AHSlowSlew, AHSchmittInput, AHDriveCurrent, BLSlowSlew,
+        BLSchmittInput, BLDriveCurrent, BHSlowSlew, BHSchmittInput, BHDriveCurrent, AIsFifo, AIsFifoTar, AIsFastSer,
+        BIsFifo, BIsFifoTar, BIsFastSer, PowerSaveEnable, ADriverType, BDriverType;
+};
+
+struct FT_EEPROM_4232H
+{
+    FT_EEPROM_HEADER common;
+    uint8_t ASlowSlew, ASchmittInput, ADriveCurrent, BSlowSlew, BSchmittInput, BDriveCurrent, CSlowSlew,
+        CSchmittInput, CDriveCurrent, DSlowSlew, DSchmittInput, DDriveCurrent, ARIIsTXDEN, BRIIsTXDEN, CRIIsTXDEN,
+        DRIIsTXDEN, ADriverType, BDriverType, CDriverType, DDriverType;
+};
+
+struct FT_EEPROM_232H
+{
+    FT_EEPROM_HEADER common;
+    uint8_t ACSlowSlew, ACSchmittInput, ACDriveCurrent, ADSlowSlew, ADSchmittInput, ADDriveCurrent, Cbus0, Cbus1,
+        Cbus2, Cbus3, Cbus4, Cbus5, Cbus6, Cbus7, Cbus8, Cbus9, FT1248Cpol, FT1248Lsb, FT1248FlowControl, IsFifo,
+        IsFifoTar, IsFastSer, IsFT1248, PowerSaveEnable, DriverType;
+};
+
+struct FT_EEPROM_X_SERIES
+{
+    FT_EEPROM_HEADER common;
+    uint8_t ACSlowSlew, ACSchmittInput, ACDriveCurrent, ADSlowSlew, ADSchmittInput, ADDriveCurrent, Cbus0, Cbus1,
+        Cbus2, Cbus3, Cbus4, Cbus5, Cbus6, InvertTXD, InvertRXD, InvertRTS, InvertCTS, InvertDTR, InvertDSR,
+        InvertDCD, InvertRI, BCDEnable, BCDForceCbusPWREN, BCDDisableSleep;
+    uint16_t I2CSlaveAddress;
+    uint32_t I2CDeviceId;
+    uint8_t I2CDisableSchmitt, FT1248Cpol, FT1248Lsb, FT1248FlowControl, RS485EchoSuppress, PowerSaveEnable,
+        DriverType;
+};
+
+FT_STATUS FT_ReadEE(FT_HANDLE handle, uint32_t address, uint16_t* value);
+FT_STATUS FT_WriteEE(FT_HANDLE handle, uint32_t address, uint16_t value);
+FT_STATUS FT_EraseEE(FT_HANDLE handle);
+FT_STATUS FT_EE_Program(FT_HANDLE handle, FT_PROGRAM_DATA* data);
+FT_STATUS FT_EE_ProgramEx(FT_HANDLE handle, FT_PROGRAM_DATA* data, char* manufacturer, char* manufacturerId,
+                          char* description, char* serialNumber);
+FT_STATUS FT_EE_Read(FT_HANDLE handle, FT_PROGRAM_DATA* data);
+FT_STATUS FT_EE_ReadEx(FT_HANDLE handle, FT_PROGRAM_DATA* data, char* manufacturer, char* manufacturerId,
+                       char* description, char* serialNumber);
+FT_STATUS FT_EE_UASize(FT_HANDLE handle, uint32_t* size);
+FT_STATUS FT_EE_UARead(FT_HANDLE handle, unsigned char* buffer, uint32_t length, uint32_t* read);
+FT_STATUS FT_EE_UAWrite(FT_HANDLE handle, unsigned char* buffer, uint32_t length);
+FT_STATUS FT_EEPROM_Read(FT_HANDLE handle, void* structure, uint32_t size, char* manufacturer, char* manufacturerId,
+                         char* description, char* serialNumber);
+FT_STATUS FT_EEPROM_Program(FT_HANDLE handle, void* structure, uint32_t size, char* manufacturer,
+                            char* manufacturerId, char* description, char* serialNumber);
+FT_STATUS FT_EE_ReadConfig(FT_HANDLE handle, uint8_t address, uint8_t* value);
+FT_STATUS FT_EE_WriteConfig(FT_HANDLE handle, uint8_t address, uint8_t value);
+FT_STATUS FT_EE_ReadECC(FT_HANDLE handle, uint8_t option, uint16_t* value);

@@ -7,6 +7,7 @@ SimChip::SimChip(SimUsbBus* bus, const SimChipSpec& spec)
     , m_spec(spec)
     , m_ports(size_t(spec.interfaces > 0 ? spec.interfaces : 1))
 {
+    m_eeprom.fill(0xFFFF, spec.eepromWords > 0 ? spec.eepromWords : 64);
     const auto now = Clock::now();
     for (Port& p : m_ports) {
         p.lastCompletion = now;
@@ -89,6 +90,43 @@ void SimChip::unplug()
     SIM_LOCKED;
     m_present = false;
     m_bus->m_cond.notify_all();
+}
+
+QVector<uint16_t> SimChip::eeprom() const
+{
+    SIM_LOCKED;
+    return m_eeprom;
+}
+
+void SimChip::setEeprom(const QVector<uint16_t>& words)
+{
+    SIM_LOCKED;
+    for (int k = 0; k < m_eeprom.size(); ++k)
+        m_eeprom[k] = k < words.size() ? words[k] : 0xFFFF;
+}
+
+void SimChip::setEepromWord(int address, uint16_t value)
+{
+    SIM_LOCKED;
+    m_eeprom[address % m_eeprom.size()] = value;
+}
+
+void SimChip::failWordRead(int address)
+{
+    SIM_LOCKED;
+    m_failWordRead = address;
+}
+
+int SimChip::eepromErases() const
+{
+    SIM_LOCKED;
+    return m_eeErases;
+}
+
+int SimChip::eepromWrites() const
+{
+    SIM_LOCKED;
+    return m_eeWrites;
 }
 
 QList<SimChip::ControlRecord> SimChip::controlLog() const

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QVector>
 
 #include <chrono>
 #include <cstdint>
@@ -22,6 +23,11 @@ struct SimChipSpec
     int interfaces = 1;
     uint16_t maxPacket = 64;
     uint8_t address = 0; // 0: the bus picks one
+    // EEPROM size in words; addresses wrap at it, as on a real part.
+    int eepromWords = 64;
+    // Chip words a 232R answers beyond its EEPROM (0x42, and 0x43/0x44).
+    uint16_t chipType = 0x0001;
+    uint32_t chipId = 0x12345678;
 };
 
 // One simulated USB serial chip: its descriptors, the registers its vendor
@@ -57,6 +63,15 @@ public:
     void setInSilent(bool silent);
     void setControlStall(bool stall);
     void unplug();
+
+    // EEPROM contents (blank: all 0xFFFF) and its fault switch.
+    QVector<uint16_t> eeprom() const;
+    void setEeprom(const QVector<uint16_t>& words);
+    void setEepromWord(int address, uint16_t value);
+    // Reads of this word address fail (-1: none).
+    void failWordRead(int address);
+    int eepromErases() const;
+    int eepromWrites() const;
 
     QList<ControlRecord> controlLog() const;
     QList<ControlRecord> controlLog(uint8_t request) const;
@@ -108,5 +123,9 @@ private:
     bool m_controlStall = false;
     int m_openHandles = 0;
     int m_clearHalts = 0;
+    QVector<uint16_t> m_eeprom;
+    int m_failWordRead = -1;
+    int m_eeErases = 0;
+    int m_eeWrites = 0;
     QList<ControlRecord> m_log;
 };

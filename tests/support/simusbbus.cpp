@@ -351,6 +351,31 @@ int SimUsbBus::controlTransfer(UsbDeviceHandle* handle, uint8_t requestType, uin
         return 1;
     case 1: case 2: case 3: case 4: case 6: case 7:
         return 0;
+    case 0x90: {
+        if (length < 2)
+            return UsbErrorOverflow;
+        if (int(index) == chip->m_failWordRead)
+            return UsbErrorPipe;
+        uint16_t w = chip->m_eeprom[index % chip->m_eeprom.size()];
+        const bool chipWords = hi == 0x06 && chip->m_eeprom.size() <= 0x42;
+        if (chipWords && index == 0x42)
+            w = chip->m_spec.chipType;
+        else if (chipWords && index == 0x43)
+            w = uint16_t(chip->m_spec.chipId);
+        else if (chipWords && index == 0x44)
+            w = uint16_t(chip->m_spec.chipId >> 16);
+        data[0] = uint8_t(w);
+        data[1] = uint8_t(w >> 8);
+        return 2;
+    }
+    case 0x91:
+        chip->m_eeprom[index % chip->m_eeprom.size()] = value;
+        ++chip->m_eeWrites;
+        return 0;
+    case 0x92:
+        chip->m_eeprom.fill(0xFFFF);
+        ++chip->m_eeErases;
+        return 0;
     default:
         return UsbErrorPipe;
     }
