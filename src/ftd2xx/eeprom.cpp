@@ -85,6 +85,15 @@ private:
 
 const char* text(const char* s) { return s ? s : ""; }
 
+void setTexts(FT_PROGRAM_DATA* data, char* manufacturer, char* manufacturerId, char* description, char* serial)
+{
+    FtProgramFields& f = fieldsOf(data);
+    f.Manufacturer = manufacturer;
+    f.ManufacturerId = manufacturerId;
+    f.Description = description;
+    f.SerialNumber = serial;
+}
+
 } // namespace
 
 } // namespace Ftd2xx
@@ -191,11 +200,7 @@ FT_STATUS FT_EE_ProgramEx(FT_HANDLE handle, FT_PROGRAM_DATA* data, char* manufac
         return StatusInvalidHandle;
     if (!data)
         return StatusInvalidArgs;
-    FtProgramFields& f = fieldsOf(data);
-    f.Manufacturer = manufacturer;
-    f.ManufacturerId = manufacturerId;
-    f.Description = description;
-    f.SerialNumber = serialNumber;
+    setTexts(data, manufacturer, manufacturerId, description, serialNumber);
     return FT_EE_Program(handle, data);
 }
 
@@ -237,11 +242,7 @@ FT_STATUS FT_EE_ReadEx(FT_HANDLE handle, FT_PROGRAM_DATA* data, char* manufactur
         return StatusInvalidHandle;
     if (!data)
         return StatusInvalidArgs;
-    FtProgramFields& f = fieldsOf(data);
-    f.Manufacturer = manufacturer;
-    f.ManufacturerId = manufacturerId;
-    f.Description = description;
-    f.SerialNumber = serialNumber;
+    setTexts(data, manufacturer, manufacturerId, description, serialNumber);
     return FT_EE_Read(handle, data);
 }
 

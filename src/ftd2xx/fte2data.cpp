@@ -1,5 +1,6 @@
 #include "ftd2xx/fte2data.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace Ftd2xx {
@@ -54,29 +55,17 @@ void TFtE2Data::StrCopyToDescStr(unsigned char* descriptor, const char* text)
     }
 }
 
-void TFtE2Data::GetManufacturerString(char* text) const
+void TFtE2Data::descriptorText(int offset, char* text) const
 {
     if (erased)
         text[0] = 0;
     else
-        DescStrCopyToStr(text, image + manufacturer_offset, sizeof image - size_t(manufacturer_offset));
+        DescStrCopyToStr(text, image + offset, sizeof image - size_t(offset));
 }
 
-void TFtE2Data::GetProductString(char* text) const
-{
-    if (erased)
-        text[0] = 0;
-    else
-        DescStrCopyToStr(text, image + product_offset, sizeof image - size_t(product_offset));
-}
-
-void TFtE2Data::GetSerialString(char* text) const
-{
-    if (erased)
-        text[0] = 0;
-    else
-        DescStrCopyToStr(text, image + serial_offset, sizeof image - size_t(serial_offset));
-}
+void TFtE2Data::GetManufacturerString(char* text) const { descriptorText(manufacturer_offset, text); }
+void TFtE2Data::GetProductString(char* text) const { descriptorText(product_offset, text); }
+void TFtE2Data::GetSerialString(char* text) const { descriptorText(serial_offset, text); }
 
 void TFtE2Data::GetManufacturerIDString(char* text) const
 {
@@ -236,6 +225,41 @@ uint8_t TFtE2Data::driveCode(uint8_t mA)
 }
 
 uint8_t TFtE2Data::driveMilliamps(uint32_t code) { return uint8_t(4 * ((code & 3) + 1)); }
+
+void TFtE2Data::decodePin(uint32_t bits, uint8_t& mA, uint8_t& slowSlew, uint8_t& schmitt)
+{
+    mA = driveMilliamps(bits);
+    slowSlew = (bits >> 2) & 1;
+    schmitt = (bits >> 3) & 1;
+}
+
+void TFtE2Data::decodeBits(uint8_t byte, uint8_t* const (&flags)[8])
+{
+    for (int k = 0; k < 8; ++k)
+        *flags[k] = (byte >> k) & 1;
+}
+
+void TFtE2Data::parseRev4Group(FtProgramFields& f) const
+{
+    f.Rev4 = uint8_t(GetRev4());
+    f.IsoIn = uint8_t(GetIsoIn());
+    f.IsoOut = uint8_t(GetIsoOut());
+    f.PullDownEnable = uint8_t(GetPullDownEnable());
+    f.SerNumEnable = uint8_t(GetSerialNumberEnable());
+    f.USBVersionEnable = uint8_t(GetUSBVersionEnable());
+    f.USBVersion = GetUSBVersion();
+    f.Rev5 = f.PullDownEnable5 = f.SerNumEnable5 = f.USBVersionEnable5 = 0;
+    f.USBVersion5 = 0;
+    zeroGroups(f, offsetof(FtProgramFields, AIsHighCurrent), offsetof(FtProgramFields, UseExtOsc));
+}
+
+uint32_t TFtE2Data::readChipId(uint32_t lowAddress, uint32_t highAddress)
+{
+    uint16_t low = 0, high = 0;
+    ReadWord(lowAddress, &low);
+    ReadWord(highAddress, &high);
+    return (uint32_t(high) << 16) | low;
+}
 
 void TFtE2Data::parseCommon(FtProgramFields& f) const
 {

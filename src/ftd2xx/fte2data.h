@@ -92,6 +92,15 @@ public:
 protected:
     static uint8_t driveCode(uint8_t mA);
     static uint8_t driveMilliamps(uint32_t code);
+    // One pin group's settings from its bits: drive code in bits 0-1, slow slew bit 2, Schmitt input bit 3.
+    static void decodePin(uint32_t bits, uint8_t& mA, uint8_t& slowSlew, uint8_t& schmitt);
+    // Eight flags from the bits of one byte, bit 0 first.
+    static void decodeBits(uint8_t byte, uint8_t* const (&flags)[8]);
+    // The 232B group from the common getters, and the 2232 group cleared but for its isochronous flags.
+    void parseRev4Group(FtProgramFields& fields) const;
+    // The 32-bit chip id from two chip words, low half first.
+    uint32_t readChipId(uint32_t lowAddress, uint32_t highAddress);
+    void descriptorText(int offset, char* text) const;
     // Common fields of the program-data parse, shared by every family.
     void parseCommon(FtProgramFields& fields) const;
     void fillHeader(FT_EEPROM_HEADER& header) const;

@@ -1,6 +1,5 @@
 #include "ftd2xx/ftee232.h"
 
-#include <cstddef>
 #include <cstring>
 
 namespace Ftd2xx {
@@ -37,18 +36,6 @@ void TFtEE232::InitImage(const char* manufacturer, const char* description, cons
     erased = 0;
 }
 
-void TFtEE232::ParseFamily(FtProgramFields& f) const
-{
-    f.Rev4 = uint8_t(GetRev4());
-    f.IsoIn = uint8_t(GetIsoIn());
-    f.IsoOut = uint8_t(GetIsoOut());
-    f.PullDownEnable = uint8_t(GetPullDownEnable());
-    f.SerNumEnable = uint8_t(GetSerialNumberEnable());
-    f.USBVersionEnable = uint8_t(GetUSBVersionEnable());
-    f.USBVersion = GetUSBVersion();
-    f.Rev5 = f.PullDownEnable5 = f.SerNumEnable5 = f.USBVersionEnable5 = 0;
-    f.USBVersion5 = 0;
-    zeroGroups(f, offsetof(FtProgramFields, AIsHighCurrent), offsetof(FtProgramFields, UseExtOsc));
-}
+void TFtEE232::ParseFamily(FtProgramFields& f) const { parseRev4Group(f); }
 
 } // namespace Ftd2xx

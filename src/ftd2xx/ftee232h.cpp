@@ -47,12 +47,8 @@ void TFtEE232H::ParseFamily(FtProgramFields& f) const
     const uint16_t w0 = word(0), w5 = word(5), w6 = word(6);
     f.PullDownEnableH = w5 & 0x04 ? 1 : 0;
     f.SerNumEnableH = w5 & 0x08 ? 1 : 0;
-    f.ACDriveCurrentH = driveMilliamps(w6);
-    f.ACSlowSlewH = w6 & 0x0004 ? 1 : 0;
-    f.ACSchmittInputH = w6 & 0x0008 ? 1 : 0;
-    f.ADDriveCurrentH = driveMilliamps(w6 >> 8);
-    f.ADSlowSlewH = w6 & 0x0400 ? 1 : 0;
-    f.ADSchmittInputH = w6 & 0x0800 ? 1 : 0;
+    decodePin(w6, f.ACDriveCurrentH, f.ACSlowSlewH, f.ACSchmittInputH);
+    decodePin(w6 >> 8, f.ADDriveCurrentH, f.ADSlowSlewH, f.ADSchmittInputH);
     uint8_t* cbus[] = { &f.Cbus0H, &f.Cbus1H, &f.Cbus2H, &f.Cbus3H, &f.Cbus4H,
                         &f.Cbus5H, &f.Cbus6H, &f.Cbus7H, &f.Cbus8H, &f.Cbus9H };
     for (int k = 0; k < 10; ++k)
@@ -72,12 +68,8 @@ void TFtEE232H::ParseFamilyEx(void* structure) const
 {
     auto& s = *static_cast<FT_EEPROM_232H*>(structure);
     const uint16_t w0 = word(0), w6 = word(6);
-    s.ACDriveCurrent = driveMilliamps(w6);
-    s.ACSlowSlew = w6 & 0x0004 ? 1 : 0;
-    s.ACSchmittInput = w6 & 0x0008 ? 1 : 0;
-    s.ADDriveCurrent = driveMilliamps(w6 >> 8);
-    s.ADSlowSlew = w6 & 0x0400 ? 1 : 0;
-    s.ADSchmittInput = w6 & 0x0800 ? 1 : 0;
+    decodePin(w6, s.ACDriveCurrent, s.ACSlowSlew, s.ACSchmittInput);
+    decodePin(w6 >> 8, s.ADDriveCurrent, s.ADSlowSlew, s.ADSchmittInput);
     uint8_t* cbus[] = { &s.Cbus0, &s.Cbus1, &s.Cbus2, &s.Cbus3, &s.Cbus4,
                         &s.Cbus5, &s.Cbus6, &s.Cbus7, &s.Cbus8, &s.Cbus9 };
     for (int k = 0; k < 10; ++k)

@@ -1,6 +1,5 @@
 #include "ftd2xx/ftee232r.h"
 
-#include <cstddef>
 
 namespace Ftd2xx {
 
@@ -20,10 +19,7 @@ int TFtEE232R::GetChipType232R(uint16_t* type)
 
 int TFtEE232R::GetChipID232R(uint32_t* id)
 {
-    uint16_t low = 0, high = 0;
-    ReadWord(0x43, &low);
-    ReadWord(0x44, &high);
-    *id = (uint32_t(high) << 16) | low;
+    *id = readChipId(0x43, 0x44);
     return 0;
 }
 
@@ -60,26 +56,15 @@ void TFtEE232R::InitImage(const char* manufacturer, const char* description, con
 
 void TFtEE232R::ParseFamily(FtProgramFields& f) const
 {
-    f.Rev4 = uint8_t(GetRev4());
-    f.IsoIn = uint8_t(GetIsoIn());
-    f.IsoOut = uint8_t(GetIsoOut());
-    f.PullDownEnable = uint8_t(GetPullDownEnable());
-    f.SerNumEnable = uint8_t(GetSerialNumberEnable());
-    f.USBVersionEnable = uint8_t(GetUSBVersionEnable());
-    f.USBVersion = GetUSBVersion();
-    f.Rev5 = f.PullDownEnable5 = f.SerNumEnable5 = f.USBVersionEnable5 = 0;
-    f.USBVersion5 = 0;
-    zeroGroups(f, offsetof(FtProgramFields, AIsHighCurrent), offsetof(FtProgramFields, UseExtOsc));
+    parseRev4Group(f);
     f.UseExtOsc = (image[0] >> 1) & 1;
     f.HighDriveIOs = (image[0] >> 2) & 1;
     f.RIsD2XX = (image[0] >> 3) & 1;
     f.EndPointSize = image[1];
     f.PullDownEnableR = (image[10] >> 2) & 1;
     f.SerNumEnableR = (image[10] >> 3) & 1;
-    uint8_t* inv[] = { &f.InvertTXD, &f.InvertRXD, &f.InvertRTS, &f.InvertCTS,
-                       &f.InvertDTR, &f.InvertDSR, &f.InvertDCD, &f.InvertRI };
-    for (int k = 0; k < 8; ++k)
-        *inv[k] = (image[11] >> k) & 1;
+    decodeBits(image[11], { &f.InvertTXD, &f.InvertRXD, &f.InvertRTS, &f.InvertCTS,
+                            &f.InvertDTR, &f.InvertDSR, &f.InvertDCD, &f.InvertRI });
     f.Cbus0 = image[20] & 0x0F;
     f.Cbus1 = image[20] >> 4;
     f.Cbus2 = image[21] & 0x0F;
@@ -92,10 +77,8 @@ void TFtEE232R::ParseFamilyEx(void* structure) const
     auto& s = *static_cast<FT_EEPROM_232R*>(structure);
     s.IsHighCurrent = (image[0] >> 2) & 1;
     s.UseExtOsc = (image[0] >> 1) & 1;
-    uint8_t* inv[] = { &s.InvertTXD, &s.InvertRXD, &s.InvertRTS, &s.InvertCTS,
-                       &s.InvertDTR, &s.InvertDSR, &s.InvertDCD, &s.InvertRI };
-    for (int k = 0; k < 8; ++k)
-        *inv[k] = (image[11] >> k) & 1;
+    decodeBits(image[11], { &s.InvertTXD, &s.InvertRXD, &s.InvertRTS, &s.InvertCTS,
+                            &s.InvertDTR, &s.InvertDSR, &s.InvertDCD, &s.InvertRI });
     s.Cbus0 = image[20] & 0x0F;
     s.Cbus1 = image[20] >> 4;
     s.Cbus2 = image[21] & 0x0F;

@@ -36,15 +36,10 @@ void TFtEE4232H::ParseFamily(FtProgramFields& f) const
     const uint16_t w0 = word(0), w5 = word(5), w6 = word(6);
     f.PullDownEnable8 = w5 & 0x0004 ? 1 : 0;
     f.SerNumEnable8 = w5 & 0x0008 ? 1 : 0;
-    uint8_t* drive[] = { &f.ADriveCurrent, &f.BDriveCurrent, &f.CDriveCurrent, &f.DDriveCurrent };
-    uint8_t* slew[] = { &f.ASlowSlew, &f.BSlowSlew, &f.CSlowSlew, &f.DSlowSlew };
-    uint8_t* schmitt[] = { &f.ASchmittInput, &f.BSchmittInput, &f.CSchmittInput, &f.DSchmittInput };
-    for (int k = 0; k < 4; ++k) {
-        const uint16_t n = uint16_t(w6 >> (4 * k));
-        *drive[k] = driveMilliamps(n);
-        *slew[k] = n & 4 ? 1 : 0;
-        *schmitt[k] = n & 8 ? 1 : 0;
-    }
+    decodePin(w6, f.ADriveCurrent, f.ASlowSlew, f.ASchmittInput);
+    decodePin(w6 >> 4, f.BDriveCurrent, f.BSlowSlew, f.BSchmittInput);
+    decodePin(w6 >> 8, f.CDriveCurrent, f.CSlowSlew, f.CSchmittInput);
+    decodePin(w6 >> 12, f.DDriveCurrent, f.DSlowSlew, f.DSchmittInput);
     f.ARIIsTXDEN = w5 & 0x1000 ? 1 : 0;
     f.BRIIsTXDEN = w5 & 0x2000 ? 1 : 0;
     f.CRIIsTXDEN = w5 & 0x4000 ? 1 : 0;
@@ -59,15 +54,10 @@ void TFtEE4232H::ParseFamilyEx(void* structure) const
 {
     auto& s = *static_cast<FT_EEPROM_4232H*>(structure);
     const uint16_t w0 = word(0), w5 = word(5), w6 = word(6);
-    uint8_t* drive[] = { &s.ADriveCurrent, &s.BDriveCurrent, &s.CDriveCurrent, &s.DDriveCurrent };
-    uint8_t* slew[] = { &s.ASlowSlew, &s.BSlowSlew, &s.CSlowSlew, &s.DSlowSlew };
-    uint8_t* schmitt[] = { &s.ASchmittInput, &s.BSchmittInput, &s.CSchmittInput, &s.DSchmittInput };
-    for (int k = 0; k < 4; ++k) {
-        const uint16_t n = uint16_t(w6 >> (4 * k));
-        *drive[k] = driveMilliamps(n);
-        *slew[k] = n & 4 ? 1 : 0;
-        *schmitt[k] = n & 8 ? 1 : 0;
-    }
+    decodePin(w6, s.ADriveCurrent, s.ASlowSlew, s.ASchmittInput);
+    decodePin(w6 >> 4, s.BDriveCurrent, s.BSlowSlew, s.BSchmittInput);
+    decodePin(w6 >> 8, s.CDriveCurrent, s.CSlowSlew, s.CSchmittInput);
+    decodePin(w6 >> 12, s.DDriveCurrent, s.DSlowSlew, s.DSchmittInput);
     s.ARIIsTXDEN = w5 & 0x1000 ? 1 : 0;
     s.BRIIsTXDEN = w5 & 0x2000 ? 1 : 0;
     s.CRIIsTXDEN = w5 & 0x4000 ? 1 : 0;

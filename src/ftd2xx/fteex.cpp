@@ -45,10 +45,7 @@ int TFtEEX::GetChipType(uint16_t* type)
 
 int TFtEEX::GetChipID(uint32_t* id)
 {
-    uint16_t low = 0, high = 0;
-    ReadWord(0x43, &low);
-    ReadWord(0x44, &high);
-    *id = (uint32_t(high) << 16) | low;
+    *id = readChipId(0x43, 0x44);
     return 0;
 }
 
@@ -163,19 +160,13 @@ void TFtEEX::ParseFamilyEx(void* structure) const
 {
     auto& s = *static_cast<FT_EEPROM_X_SERIES*>(structure);
     const uint16_t w6 = word(6);
-    s.ADDriveCurrent = driveMilliamps(w6);
-    s.ADSlowSlew = w6 & 0x0004 ? 1 : 0;
-    s.ADSchmittInput = w6 & 0x0008 ? 1 : 0;
-    s.ACDriveCurrent = driveMilliamps(w6 >> 4);
-    s.ACSlowSlew = w6 & 0x0040 ? 1 : 0;
-    s.ACSchmittInput = w6 & 0x0080 ? 1 : 0;
+    decodePin(w6, s.ADDriveCurrent, s.ADSlowSlew, s.ADSchmittInput);
+    decodePin(w6 >> 4, s.ACDriveCurrent, s.ACSlowSlew, s.ACSchmittInput);
     uint8_t* cbus[] = { &s.Cbus0, &s.Cbus1, &s.Cbus2, &s.Cbus3, &s.Cbus4, &s.Cbus5, &s.Cbus6 };
     for (int k = 0; k < 7; ++k)
         *cbus[k] = image[26 + k];
-    uint8_t* inv[] = { &s.InvertTXD, &s.InvertRXD, &s.InvertRTS, &s.InvertCTS,
-                       &s.InvertDTR, &s.InvertDSR, &s.InvertDCD, &s.InvertRI };
-    for (int k = 0; k < 8; ++k)
-        *inv[k] = (image[11] >> k) & 1;
+    decodeBits(image[11], { &s.InvertTXD, &s.InvertRXD, &s.InvertRTS, &s.InvertCTS,
+                            &s.InvertDTR, &s.InvertDSR, &s.InvertDCD, &s.InvertRI });
     s.BCDEnable = image[0] & 0x01 ? 1 : 0;
     s.BCDForceCbusPWREN = image[0] & 0x02 ? 1 : 0;
     s.BCDDisableSleep = image[0] & 0x04 ? 1 : 0;

@@ -122,6 +122,32 @@ private slots:
         QCOMPARE(latency(), uint8_t(5));
     }
 
+    void copiesOnlyAUsableChipTypeBit_data()
+    {
+        QTest::addColumn<int>("chipType");
+        QTest::addColumn<int>("bit");
+        QTest::newRow("bit 0 set") << 0x0001 << 1;
+        QTest::newRow("bit 0 clear") << 0x0002 << 0;
+        QTest::newRow("no chip-type word") << 0xFFFF << 0;
+    }
+
+    void copiesOnlyAUsableChipTypeBit()
+    {
+        QFETCH(int, chipType);
+        QFETCH(int, bit);
+        QCOMPARE(FT_Close(m_handle), StatusOk);
+        m_bus.clear();
+        SimChipSpec spec;
+        spec.chipType = uint16_t(chipType);
+        m_chip = m_bus.addChip(spec);
+        QCOMPARE(FT_Open(0, &m_handle), StatusOk);
+        program();
+        QCOMPARE(m_chip->eeprom()[0] & 1, bit);
+        uint32_t id = 0;
+        QCOMPARE(TFtEE232R(static_cast<DevExt*>(m_handle)).GetChipID232R(&id), 0);
+        QCOMPARE(id, spec.chipId);
+    }
+
     void storesPowerAndOptions_data()
     {
         QTest::addColumn<int>("maxPower");
