@@ -184,13 +184,7 @@ FT_STATUS FT_EE_Program(FT_HANDLE handle, FT_PROGRAM_DATA* data)
     family->MoveStrings();
 
     LatencyGuard latency(device);
-    if (!family->Erase())
-        return StatusEepromEraseFailed;
-    if (!family->Write())
-        return StatusEepromWriteFailed;
-    if (!family->Confirm())
-        return StatusEepromWriteFailed;
-    return StatusOk;
+    return family->rewriteChip();
 }
 
 FT_STATUS FT_EE_ProgramEx(FT_HANDLE handle, FT_PROGRAM_DATA* data, char* manufacturer, char* manufacturerId,
@@ -295,13 +289,7 @@ FT_STATUS FT_EE_UAWrite(FT_HANDLE handle, unsigned char* buffer, uint32_t length
         return StatusEepromReadFailed;
     if (!family->PlaceUserArea(buffer, length))
         return StatusEepromWriteFailed;
-    if (!family->Erase())
-        return StatusEepromEraseFailed;
-    if (!family->Write())
-        return StatusEepromWriteFailed;
-    if (!family->Confirm())
-        return StatusEepromWriteFailed;
-    return StatusOk;
+    return family->rewriteChip();
 }
 
 FT_STATUS FT_EEPROM_Read(FT_HANDLE handle, void* structure, uint32_t size, char* manufacturer, char* manufacturerId,

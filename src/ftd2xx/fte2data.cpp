@@ -284,7 +284,7 @@ void TFtE2Data::zeroGroups(FtProgramFields& f, size_t from, size_t to)
     std::memset(reinterpret_cast<char*>(&f) + from, 0, to - from);
 }
 
-FT_STATUS TFtE2Data::ReadAndParse(FtProgramFields& fields)
+FT_STATUS TFtE2Data::readChecked()
 {
     if (!FamilyRead())
         return StatusEepromReadFailed;
@@ -292,6 +292,23 @@ FT_STATUS TFtE2Data::ReadAndParse(FtProgramFields& fields)
         return StatusEepromNotPresent;
     if (GetVendorId() == 0xFFFF)
         return StatusEepromNotProgrammed;
+    return StatusOk;
+}
+
+FT_STATUS TFtE2Data::rewriteChip()
+{
+    if (!Erase())
+        return StatusEepromEraseFailed;
+    if (!Write() || !Confirm())
+        return StatusEepromWriteFailed;
+    return StatusOk;
+}
+
+FT_STATUS TFtE2Data::ReadAndParse(FtProgramFields& fields)
+{
+    const FT_STATUS st = readChecked();
+    if (st != StatusOk)
+        return st;
     parseCommon(fields);
     ParseFamily(fields);
     return StatusOk;
@@ -313,12 +330,9 @@ FT_STATUS TFtE2Data::ReadAndParseEx(void* structure, char* manufacturer, char* m
 {
     if (!structure || !manufacturer || !manufacturerId || !description || !serial)
         return StatusInvalidParameter;
-    if (!FamilyRead())
-        return StatusEepromReadFailed;
-    if (GetVendorId() == 0x0000)
-        return StatusEepromNotPresent;
-    if (GetVendorId() == 0xFFFF)
-        return StatusEepromNotProgrammed;
+    const FT_STATUS st = readChecked();
+    if (st != StatusOk)
+        return st;
     fillHeader(*static_cast<FT_EEPROM_HEADER*>(structure));
     GetManufacturerString(manufacturer);
     GetManufacturerIDString(manufacturerId);

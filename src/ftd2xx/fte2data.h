@@ -85,6 +85,10 @@ public:
     // Family-structure parse: 6, 11, 14, 15 or 0.
     FT_STATUS ReadAndParseEx(void* structure, char* manufacturer, char* manufacturerId, char* description,
                              char* serial);
+    // Reads the image the family's way and checks its vendor id: 11, 14, 15 or 0.
+    FT_STATUS readChecked();
+    // Erases the chip, writes the image and reads it back: 13, 12 or 0.
+    FT_STATUS rewriteChip();
     // Places the three descriptors from the string start.
     void placeStrings(const char* manufacturer, const char* description, const char* serial);
     bool textsFit(const char* manufacturer, const char* description, const char* serial) const;

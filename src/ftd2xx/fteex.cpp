@@ -147,13 +147,7 @@ FT_STATUS TFtEEX::Program(const FT_EEPROM_X_SERIES* s, const char* manufacturer,
     SetChecksum();
     erased = 0;
 
-    if (!Erase())
-        return StatusEepromEraseFailed;
-    if (!Write())
-        return StatusEepromWriteFailed;
-    if (!Confirm())
-        return StatusEepromWriteFailed;
-    return StatusOk;
+    return rewriteChip();
 }
 
 void TFtEEX::ParseFamilyEx(void* structure) const
