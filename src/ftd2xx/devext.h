@@ -32,6 +32,8 @@ struct TransferSlot
     DevExt* owner = nullptr;
     // Set while libusb holds the transfer; close waits for it to drop.
     std::atomic<int> in_flight { 0 };
+    // Held by the completion while it touches the slot, so close can wait it out.
+    std::mutex completion_lock;
 };
 
 typedef uint32_t (*WriteFn)(DevExt*, void*, uint32_t, uint32_t*);

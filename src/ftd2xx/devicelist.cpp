@@ -455,6 +455,9 @@ bool SettleTransfers(DevExt* device)
         if (slot.in_flight.load())
             settled = false;
     }
+    // A completion that has just cleared in_flight may still be running.
+    for (TransferSlot& slot : device->in_slots)
+        std::lock_guard<std::mutex> wait(slot.completion_lock);
     return settled;
 }
 

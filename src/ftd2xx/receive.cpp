@@ -24,6 +24,7 @@ void InRequestCompletion(UsbTransfer* transfer)
 {
     auto* slot = static_cast<TransferSlot*>(transfer->userData);
     DevExt* device = slot->owner;
+    std::lock_guard<std::mutex> lock(slot->completion_lock);
     slot->length = 0;
     switch (transfer->status) {
     case UsbTransferError:
@@ -38,9 +39,10 @@ void InRequestCompletion(UsbTransfer* transfer)
         break;
     }
     slot->status = transfer->status;
-    slot->done_event.set();
-    // Last touch of the extension: close may free it once this drops.
+    // Cleared before the slot can be handed on and submitted again; close
+    // also takes completion_lock, so it waits for the rest of this body.
     slot->in_flight.store(0);
+    slot->done_event.set();
 }
 
 void CompleteReadRequest(DevExt* device)

@@ -167,10 +167,19 @@ private slots:
         uint32_t held = 0;
         QTRY_VERIFY(FT_GetQueueStatus(m_handle, &held) == StatusOk && held == 3);
         m_chip->setLineStatus(0, 0x60);
-        uint32_t errors = 0;
+        // The errors are noted just after the data lands in the ring: collect until they show.
+        uint32_t errors = 0, seen = 0;
         FtCommStatus status { 0xFFFFFFFFu, 0, 9 };
-        QVERIFY(FT_W32_ClearCommError(m_handle, &errors, &status));
-        QCOMPARE(errors, 0x0Eu);
+        QElapsedTimer timer;
+        timer.start();
+        while (seen == 0 && timer.elapsed() < 5000) {
+            status.flags = 0xFFFFFFFFu;
+            QVERIFY(FT_W32_ClearCommError(m_handle, &errors, &status));
+            seen |= errors;
+            if (!seen)
+                QTest::qWait(2);
+        }
+        QCOMPARE(seen, 0x0Eu);
         QCOMPARE(status.flags, 0xFFFFFF80u);
         QCOMPARE(status.bytesToRead, 3u);
         QCOMPARE(status.bytesToWrite, 0u);
