@@ -186,6 +186,94 @@ private slots:
         QCOMPARE(r.ALDriveCurrent, uint8_t(0)); // older groups zeroed
     }
 
+    void roundTripsThe232B()
+    {
+        openChip(0x0400, 1, 64);
+        FT_PROGRAM_DATA d = programData(0);
+        d.ProductId = 0x6001;
+        d.Rev4 = 1;
+        d.IsoIn = 1; // never programmed
+        d.SerNumEnable = 1;
+        d.USBVersionEnable = 1;
+        d.USBVersion = 0x0200;
+        d.SelfPowered = 1;
+        QCOMPARE(FT_EE_Program(m_handle, &d), StatusOk);
+        const QVector<uint16_t> words = m_chip->eeprom();
+        QCOMPARE(words[3], uint16_t(0x0400));
+        QCOMPARE(uint8_t(bytesOf(words)[14]), uint8_t(0x94));
+        QCOMPARE(words[63], checksumOver(words, 63));
+        FT_PROGRAM_DATA r = programData(0);
+        r.Manufacturer = r.ManufacturerId = r.Description = r.SerialNumber = nullptr;
+        QCOMPARE(FT_EE_Read(m_handle, &r), StatusOk);
+        QCOMPARE(r.Version, 0u);
+        QCOMPARE(r.Rev4, uint8_t(1));
+        QCOMPARE(r.IsoIn, uint8_t(0));
+        QCOMPARE(r.SerNumEnable, uint8_t(1));
+        QCOMPARE(r.USBVersion, uint16_t(0x0200));
+        QCOMPARE(r.SelfPowered, uint16_t(1));
+        char m[64], id[64], ds[64], sn[64];
+        FT_EEPROM_232B ex {};
+        ex.common.deviceType = 0;
+        QCOMPARE(FT_EEPROM_Read(m_handle, &ex, sizeof ex, m, id, ds, sn), StatusOk);
+        QCOMPARE(ex.common.SerNumEnable, uint8_t(1));
+        QCOMPARE(ex.common.SelfPowered, uint8_t(1));
+    }
+
+    void roundTripsTheDualPort2232()
+    {
+        openChip(0x0500, 2, 256);
+        FT_PROGRAM_DATA d = programData(1);
+        d.IFAIsFifo = 1;
+        d.BIsVCP = 1;
+        d.BIsHighCurrent = 1;
+        d.IsoInA = 1; // never programmed
+        d.SerNumEnable5 = 1;
+        QCOMPARE(FT_EE_Program(m_handle, &d), StatusOk);
+        const QVector<uint16_t> words = m_chip->eeprom();
+        QCOMPARE(words[10], uint16_t(0x0066));
+        QCOMPARE(words[0], uint16_t(0x1801));
+        QCOMPARE(words[127], checksumOver(words, 127));
+        FT_PROGRAM_DATA r = programData(1);
+        r.Manufacturer = r.ManufacturerId = r.Description = r.SerialNumber = nullptr;
+        QCOMPARE(FT_EE_Read(m_handle, &r), StatusOk);
+        QCOMPARE(r.Rev5, uint8_t(1));
+        QCOMPARE(r.IFAIsFifo, uint8_t(1));
+        QCOMPARE(r.BIsVCP, uint8_t(1));
+        QCOMPARE(r.BIsHighCurrent, uint8_t(1));
+        QCOMPARE(r.IsoInA, uint8_t(0));
+        QCOMPARE(r.SerNumEnable5, uint8_t(1));
+        uint32_t size = 0;
+        QCOMPARE(FT_EE_UASize(m_handle, &size), StatusOk);
+        QVERIFY(size > 128u);
+    }
+
+    void roundTripsTheQuadPortDriveSettings()
+    {
+        openChip(0x0800, 4, 128);
+        FT_PROGRAM_DATA d = programData(4);
+        d.ProductId = 0x6011;
+        d.BDriveCurrent = 12;
+        d.CSlowSlew = 1;
+        d.DSchmittInput = 1;
+        d.CRIIsTXDEN = 1;
+        d.DIsVCP8 = 1;
+        QCOMPARE(FT_EE_Program(m_handle, &d), StatusOk);
+        const QVector<uint16_t> words = m_chip->eeprom();
+        QCOMPARE(words[6], uint16_t(0x8420));
+        QCOMPARE(words[5] & 0xF000, 0x4000);
+        char m[64], id[64], ds[64], sn[64];
+        FT_EEPROM_4232H ex {};
+        ex.common.deviceType = 7;
+        QCOMPARE(FT_EEPROM_Read(m_handle, &ex, sizeof ex, m, id, ds, sn), StatusOk);
+        QCOMPARE(ex.ADriveCurrent, uint8_t(4));
+        QCOMPARE(ex.BDriveCurrent, uint8_t(12));
+        QCOMPARE(ex.CSlowSlew, uint8_t(1));
+        QCOMPARE(ex.DSchmittInput, uint8_t(1));
+        QCOMPARE(ex.CRIIsTXDEN, uint8_t(1));
+        QCOMPARE(ex.DDriverType, uint8_t(1));
+        QCOMPARE(QByteArray(ds), QByteArray("XYZ"));
+    }
+
     void refusesLongTextsBeforeTheSizeProbe()
     {
         openChip(0x0800, 4, 128);
