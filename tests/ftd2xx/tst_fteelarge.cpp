@@ -1,3 +1,4 @@
+#include "support/eepromtexts.h"
 #include "support/fakeclock.h"
 #include "support/simusbbus.h"
 #include "support/testmain.h"
@@ -13,27 +14,8 @@
 using namespace Ftd2xx;
 
 namespace {
-
-uint16_t checksumOver(const QVector<uint16_t>& words, int count)
-{
-    uint16_t cs = 0xAAAA;
-    for (int n = 0; n < count; ++n) {
-        cs ^= words[n];
-        cs = uint16_t((cs << 1) | (cs >> 15));
-    }
-    return cs;
-}
-
-QByteArray bytesOf(const QVector<uint16_t>& words)
-{
-    QByteArray out;
-    for (uint16_t w : words) {
-        out.append(char(w & 0xFF));
-        out.append(char(w >> 8));
-    }
-    return out;
-}
-
+QByteArray bytesOf(const QVector<uint16_t>& words) { return EepromTexts::bytesOf(words); }
+uint16_t checksumOver(const QVector<uint16_t>& words, int count) { return EepromTexts::checksumOver(words, count); }
 } // namespace
 
 // EEPROMs of the dual-port, quad-port, 232H and X-series chips.
@@ -46,10 +28,8 @@ private:
     SimChip* m_chip = nullptr;
     FT_HANDLE m_handle = nullptr;
     FakeClock m_clock { QDateTime(QDate(2021, 7, 14), QTime(8, 15, 42)) };
-    char m_manufacturer[64] = "AB";
-    char m_manufacturerId[64] = "AB";
-    char m_description[64] = "XYZ";
-    char m_serial[64] = "S1";
+    EepromTexts m_texts;
+    char* m_description = m_texts.description;
 
     void openChip(uint16_t bcd, int interfaces, int words)
     {
@@ -62,22 +42,7 @@ private:
         QCOMPARE(FT_Open(0, &m_handle), StatusOk);
     }
 
-    FT_PROGRAM_DATA programData(uint32_t version)
-    {
-        FT_PROGRAM_DATA d;
-        std::memset(&d, 0, sizeof d);
-        d.Signature2 = 0xFFFFFFFFu;
-        d.Version = version;
-        d.VendorId = 0x0403;
-        d.ProductId = 0x6010;
-        d.Manufacturer = m_manufacturer;
-        d.ManufacturerId = m_manufacturerId;
-        d.Description = m_description;
-        d.SerialNumber = m_serial;
-        d.MaxPower = 100;
-        d.PnP = 1;
-        return d;
-    }
+    FT_PROGRAM_DATA programData(uint32_t version) { return m_texts.programData(version, 0x6010); }
 
 private slots:
     void initTestCase() { m_clock.install(); }

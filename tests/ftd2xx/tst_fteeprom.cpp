@@ -1,3 +1,4 @@
+#include "support/eepromtexts.h"
 #include "support/fakeclock.h"
 #include "support/simusbbus.h"
 #include "support/testmain.h"
@@ -22,26 +23,15 @@ private:
     SimChip* m_chip = nullptr;
     FT_HANDLE m_handle = nullptr;
     FakeClock m_clock { QDateTime(QDate(2021, 7, 14), QTime(8, 15, 42)) };
-    char m_manufacturer[64] = "AB";
-    char m_manufacturerId[64] = "AB";
-    char m_description[64] = "XYZ";
-    char m_serial[64] = "S1";
+    EepromTexts m_texts;
+    char* m_manufacturerId = m_texts.manufacturerId;
+    char* m_description = m_texts.description;
+    char* m_serial = m_texts.serial;
 
     FT_PROGRAM_DATA programData()
     {
-        FT_PROGRAM_DATA d;
-        std::memset(&d, 0, sizeof d);
-        d.Signature1 = 0;
-        d.Signature2 = 0xFFFFFFFFu;
-        d.Version = 2;
-        d.VendorId = 0x0403;
-        d.ProductId = 0x6001;
-        d.Manufacturer = m_manufacturer;
-        d.ManufacturerId = m_manufacturerId;
-        d.Description = m_description;
-        d.SerialNumber = m_serial;
+        FT_PROGRAM_DATA d = m_texts.programData(2, 0x6001);
         d.MaxPower = 90;
-        d.PnP = 1;
         d.Cbus0 = 3;
         d.Cbus3 = 10;
         d.InvertRTS = 1;
@@ -49,15 +39,7 @@ private:
         return d;
     }
 
-    QByteArray imageBytes() const
-    {
-        QByteArray out;
-        for (uint16_t w : m_chip->eeprom()) {
-            out.append(char(w & 0xFF));
-            out.append(char(w >> 8));
-        }
-        return out;
-    }
+    QByteArray imageBytes() const { return EepromTexts::bytesOf(m_chip->eeprom()); }
 
     uint8_t latency()
     {
