@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ftd2xx/fteelarge.h"
+
+namespace Ftd2xx {
+
+// The high-speed dual-port 2232H family.
+class TFtEE2232H : public TFtEELarge
+{
+public:
+    explicit TFtEE2232H(DevExt* device);
+
+    void ParseFamily(FtProgramFields& fields) const override;
+    uint32_t exStructSize() const override { return sizeof(FT_EEPROM_2232H); }
+    void ParseFamilyEx(void* structure) const override;
+
+protected:
+    void flagWords(const FtProgramFields& fields, uint16_t* w0, uint16_t* w5, uint16_t* w6) const override;
+};
+
+} // namespace Ftd2xx

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ftd2xx/usbbackend.h"
+#include "support/simchip.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+// A USB bus of simulated chips behind the chip driver's USB backend. Bulk-IN
+// transfers complete on whichever thread pumps handleEvents (the driver's poll
+// thread), as they do on libusb. Installs itself as the backend while it lives;
+// create it before the driver's first call and close every handle before it goes.
+class SimUsbBus : public Ftd2xx::UsbBackend
+{
+public:
+    SimUsbBus();
+    ~SimUsbBus() override;
+
+    SimChip* addChip(const SimChipSpec& spec);
+    // Removes every chip (no handle may be open).
+    void clear();
+    int initCalls() const;
+
+    int init() override;
+    void exit() override;
+    int handleEvents(int timeoutMs) override;
+    int getDeviceList(std::vector<Ftd2xx::UsbDevice*>& list) override;
+    void freeDeviceList(std::vector<Ftd2xx::UsbDevice*>& list) override;
+    int getDeviceDescriptor(Ftd2xx::UsbDevice* device, Ftd2xx::UsbDeviceDescriptor* descriptor) override;
+    int getConfigDescriptor(Ftd2xx::UsbDevice* device, uint8_t index, Ftd2xx::UsbConfigDescriptor* config) override;
+    uint8_t busNumber(Ftd2xx::UsbDevice* device) override;
+    uint8_t deviceAddress(Ftd2xx::UsbDevice* device) override;
+    int open(Ftd2xx::UsbDevice* device, Ftd2xx::UsbDeviceHandle** handle) override;
+    void close(Ftd2xx::UsbDeviceHandle* handle) override;
+    int claimInterface(Ftd2xx::UsbDeviceHandle* handle, int interfaceNumber) override;
+    int releaseInterface(Ftd2xx::UsbDeviceHandle* handle, int interfaceNumber) override;
+    int resetDevice(Ftd2xx::UsbDeviceHandle* handle) override;
+    int clearHalt(Ftd2xx::UsbDeviceHandle* handle, uint8_t endpoint) override;
+    int getStringDescriptorAscii(Ftd2xx::UsbDeviceHandle* handle, uint8_t index, unsigned char* data,
+                                 int length) override;
+    int controlTransfer(Ftd2xx::UsbDeviceHandle* handle, uint8_t requestType, uint8_t request, uint16_t value,
+                        uint16_t index, unsigned char* data, uint16_t length, unsigned timeout) override;
+    int bulkTransfer(Ftd2xx::UsbDeviceHandle* handle, uint8_t endpoint, unsigned char* data, int length,
+                     int* transferred, unsigned timeout) override;
+    Ftd2xx::UsbTransfer* allocTransfer() override;
+    void freeTransfer(Ftd2xx::UsbTransfer* transfer) override;
+    int submitTransfer(Ftd2xx::UsbTransfer* transfer) override;
+    int cancelTransfer(Ftd2xx::UsbTransfer* transfer) override;
+
+private:
+    friend class SimChip;
+    struct Handle;
+    struct Transfer;
+    using Clock = std::chrono::steady_clock;
+
+    // Takes the transfers that can finish now; fills nextDue with the earliest
+    // moment another one might.
+    std::vector<Transfer*> collectReady(Clock::time_point now, Clock::time_point* nextDue);
+    int portOf(const Handle* h, uint8_t endpoint) const;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::vector<std::unique_ptr<SimChip>> m_chips;
+    std::deque<Transfer*> m_pending;
+    int m_initCalls = 0;
+    uint8_t m_nextAddress = 2;
+};
