@@ -334,6 +334,12 @@ QColor Node::displayColor() const
     return d->displayColor;
 }
 
+void Node::setCurrentColor(ZqColor& color)
+{
+    d->currentColor = ZqColor::mix(color, d->currentColor);
+    d->currentColor.setAlphaF(1.0);
+}
+
 void Node::drawNode(QPainter& painter)
 {
     painter.save();
@@ -355,6 +361,20 @@ void Node::paint(QPainter* painter, const QColor& color)
     painter->restore();
 }
 
+void Node::paint(QPainter* painter, const ZqColor& color)
+{
+    d->currentColor = ZqColor::mix(color, d->currentColor);
+    d->currentColor.setAlphaF(1.0);
+    d->displayColor = ZqColorPickerUtils::getScreenRepresentationColor(d->currentColor);
+    if (!painter)
+        return;
+    painter->save();
+    painter->setPen(QColor(Qt::lightGray));
+    painter->setBrush(QBrush(d->displayColor));
+    drawNode(*painter);
+    painter->restore();
+}
+
 void Node::paint(QPainter* painter, const QImage& image, const QPointF& origin)
 {
     const double sx = d->panAndScale.toApparentX(x() + d->width / 2) - origin.x();
@@ -365,6 +385,21 @@ void Node::paint(QPainter* painter, const QImage& image, const QPointF& origin)
     QColor colour = image.pixelColor(int(sx), int(sy));
     colour.setAlpha(255);
     paint(painter, colour);
+}
+
+void Node::commit(QPainter* painter)
+{
+    if (d->port) {
+        const Fixture* f = d->fixture;
+        d->profile->updateBuffer(d->outputColor, d->currentColor, f->huelockProfileID(), f->ioMode(),
+                                 f->huelockEnabled() == 1);
+        d->port->setBufferValue(d->address, d->profile->bytes(), d->profile->nodeBytes());
+    }
+    if (painter) {
+        // The brush stays set after the commit.
+        painter->setBrush(QBrush(d->displayColor));
+        drawNode(*painter);
+    }
 }
 
 void Node::paintAddress(QPainter& painter)
