@@ -80,6 +80,8 @@ Node::Node(IPanAndScale& panAndScale, Fixture* fixture, int address, double x, d
     : QObject(nullptr), d(new Impl(panAndScale, fixture))
 {
     Q_ASSERT_X(fixture, "Node", "m_fixture != NULL");
+    // Nodes have no parent object; scripts that receive one must never collect it.
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     d->uid = UidGenerator::Instance()->createUid();
     d->address = address;
     d->x = x;
