@@ -2,6 +2,7 @@
 #include "support/testmain.h"
 
 #include "controllers/powersupplyport.h"
+#include "map/nodeaddresseditwidget.h"
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/nodeprofile.h"
@@ -48,6 +49,7 @@ private slots:
     void imageSamplesAndShapes();
     void positionTurnsWithTheFixture();
     void scriptBridge();
+    void addressEditorAndOverlapMarker();
 };
 
 void TestNode::elementWithoutAttributes()
@@ -347,6 +349,29 @@ void TestNode::scriptBridge()
     Fixture* notAFixture = nullptr;
     fixtureFromScriptValue(engine.evaluate("fixture.node(0)"), notAFixture);
     QVERIFY(!notAFixture);
+}
+
+void TestNode::addressEditorAndOverlapMarker()
+{
+    FixtureTestBed bed;
+    bed.map.setScale(2);
+    Fixture* f = bed.makeFixture(1, 0, 41);
+    f->setLocation(10, 10);
+    Node* node = f->node(0); // (1, 1) inside the fixture, 10 x 10
+    NodeAddressEditWidget editor(&bed.map);
+    node->populateAndFormatEditWidget(&editor);
+    QCOMPARE(editor.text(), QString("42"));
+    QCOMPARE(editor.selectedText(), QString("42"));
+    QCOMPARE(editor.geometry(), QRect(32 - 50, 32 - 25, 100, 50));
+    QCOMPARE(editor.font().pixelSize(), 50);
+    QVERIFY(editor.font().bold());
+
+    QImage canvas(80, 80, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    node->paintConflictingAddress(painter);
+    painter.end();
+    QVERIFY(anyPainted(canvas));
 }
 
 LP_TEST_MAIN(TestNode)
