@@ -443,15 +443,23 @@ int Fixture::curveType() const
 
 void Fixture::setCurveType(int curveType)
 {
-    if (curveType == d->curveType || curveType > 2)
+    if (!storeCurve(d->curveType, curveType, &NodeProfile::setCurveType))
         return;
-    d->curveType = curveType;
-    for (Node* n : d->nodes) {
-        if (n->profile())
-            n->profile()->setCurveType(curveType);
-    }
     emit curveTypeChanged(this, curveType);
     emit needsRepaint();
+}
+
+bool Fixture::storeCurve(int& stored, int curveType, void (NodeProfile::*apply)(int))
+{
+    // Only the upper bound is tested.
+    if (curveType == stored || curveType > 2)
+        return false;
+    stored = curveType;
+    for (Node* n : d->nodes) {
+        if (NodeProfile* profile = n->profile())
+            (profile->*apply)(curveType);
+    }
+    return true;
 }
 
 int Fixture::onBoardCurveType() const
@@ -461,13 +469,8 @@ int Fixture::onBoardCurveType() const
 
 void Fixture::setOnBoardCurveType(int curveType)
 {
-    if (curveType == d->onBoardCurveType || curveType > 2)
+    if (!storeCurve(d->onBoardCurveType, curveType, &NodeProfile::setOnBoardCurveType))
         return;
-    d->onBoardCurveType = curveType;
-    for (Node* n : d->nodes) {
-        if (n->profile())
-            n->profile()->setOnBoardCurveType(curveType);
-    }
     emit onBoardCurveTypeChanged(this, curveType);
     emit needsRepaint();
 }

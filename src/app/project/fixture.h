@@ -17,6 +17,7 @@
 #include <memory>
 
 class Command;
+class NodeProfile;
 class FixtureLayer;
 class QDomDocument;
 class QJSEngine;
@@ -207,6 +208,8 @@ signals:
     void huelockProfileIDChanged(Fixture* f, ColorUtils::HuelockProfileID profile);
 
 private:
+    // Stores a curve type up to 2 that differs and hands it to every profile.
+    bool storeCurve(int& stored, int curveType, void (NodeProfile::*apply)(int));
     bool loadNodes(QDomElement& e, QString& error, bool keepIdentity);
     bool readNode(QDomElement& e, QString& error, bool keepIdentity, Node*& node);
     double clampedPosition(double stored, double drag, int mapSize) const;

@@ -21,6 +21,17 @@ QByteArray portBytes(const PowerSupplyPort* port, int from, int count)
     return QByteArray(reinterpret_cast<const char*>(port->buffer()) + from, count);
 }
 
+// Loads a "Node" element with one attribute set into a new node of f.
+bool loadNode(FixtureTestBed& bed, Fixture* f, const QString& attribute, const QString& value, bool keepUid,
+              Node*& node, QString& error)
+{
+    QDomDocument doc;
+    QDomElement e = doc.createElement("Node");
+    e.setAttribute(attribute, value);
+    return keepUid ? Node::nodeFromElement(e, bed.map, f, error, node)
+                   : Node::uniqueNodeFromElement(e, bed.map, f, error, node);
+}
+
 bool anyPainted(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -95,12 +106,9 @@ void TestNode::portUidOnLoad()
     QFETCH(QString, error);
     FixtureTestBed bed;
     Fixture* f = bed.makeFixture(0, 0, 0);
-    QDomDocument doc;
-    QDomElement e = doc.createElement("Node");
-    e.setAttribute("portUid", portUid);
     Node* node = nullptr;
     QString text;
-    QCOMPARE(Node::nodeFromElement(e, bed.map, f, text, node), loads);
+    QCOMPARE(loadNode(bed, f, "portUid", portUid, true, node, text), loads);
     QCOMPARE(text, error);
     QVERIFY(!node->port());
 }
@@ -120,12 +128,9 @@ void TestNode::addressVisibility()
     QFETCH(bool, visible);
     FixtureTestBed bed;
     Fixture* f = bed.makeFixture(0, 0, 0);
-    QDomDocument doc;
-    QDomElement e = doc.createElement("Node");
-    e.setAttribute("addressVisible", value);
     Node* node = nullptr;
     QString error;
-    QVERIFY(Node::uniqueNodeFromElement(e, bed.map, f, error, node));
+    QVERIFY(loadNode(bed, f, "addressVisible", value, false, node, error));
     QCOMPARE(node->addressVisible(), visible);
 }
 
