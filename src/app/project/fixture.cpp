@@ -508,7 +508,11 @@ int Fixture::currentIOModeIDIndex() const
 int Fixture::ioModeForIndex(int index) const
 {
     const QList<ColorUtils::IOModeID> modes = ColorUtils::ioModesForHuelockProfileID(d->huelockProfileID);
-    Q_ASSERT_X(index >= 0 && index < modes.size(), "Fixture::ioModeForIndex", "index in range");
+    // Scripts may ask for any position; they get -1 rather than a stop.
+    if (index < 0 || index >= modes.size()) {
+        qDebug() << "Fixture::ioModeForIndex: no IO mode at position" << index;
+        return -1;
+    }
     return modes.at(index);
 }
 
@@ -659,7 +663,11 @@ double Fixture::height() const
 void Fixture::setWidth(double width)
 {
     Q_ASSERT_X(d->width > 0.0, "Fixture", "m_width > 0.0");
-    Q_ASSERT_X(width > 0.0, "Fixture", "width > 0.0");
+    // Scripts and editors can ask for any size; only a positive one is taken.
+    if (!(width > 0.0) || !std::isfinite(width)) {
+        qDebug() << "Fixture::setWidth: refusing width" << width;
+        return;
+    }
     const double old = d->width;
     d->width = width;
     const double left = x();
@@ -675,7 +683,10 @@ void Fixture::setWidth(double width)
 void Fixture::setHeight(double height)
 {
     Q_ASSERT_X(d->height > 0.0, "Fixture", "m_height > 0.0");
-    Q_ASSERT_X(height > 0.0, "Fixture", "height > 0.0");
+    if (!(height > 0.0) || !std::isfinite(height)) {
+        qDebug() << "Fixture::setHeight: refusing height" << height;
+        return;
+    }
     const double old = d->height;
     d->height = height;
     const double top = y();
@@ -839,7 +850,11 @@ int Fixture::nodeCount() const
 
 Node* Fixture::node(int index) const
 {
-    Q_ASSERT_X(index >= 0 && index < d->nodes.count(), "Fixture", "index < m_nodes.count()");
+    // Reachable from scripts with any index: answer null rather than stop.
+    if (index < 0 || index >= d->nodes.count()) {
+        qDebug() << "Fixture::node: no node at index" << index;
+        return nullptr;
+    }
     return d->nodes.at(index);
 }
 

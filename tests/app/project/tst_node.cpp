@@ -351,6 +351,12 @@ void TestNode::scriptBridge()
     Node* back = nullptr;
     nodeFromScriptValue(engine.evaluate("fixture.node(0)"), back);
     QCOMPARE(back, f->node(0));
+    // Out-of-range requests from a script get nothing, and change nothing.
+    QVERIFY(engine.evaluate("fixture.node(5)").isNull());
+    QCOMPARE(engine.evaluate("fixture.ioModeForIndex(99)").toInt(), -1);
+    engine.evaluate("fixture.setWidth(0); fixture.setHeight(-2)");
+    QCOMPARE(f->width(), 30.0);
+    QCOMPARE(f->height(), 30.0);
     Fixture* notAFixture = nullptr;
     fixtureFromScriptValue(engine.evaluate("fixture.node(0)"), notAFixture);
     QVERIFY(!notAFixture);
