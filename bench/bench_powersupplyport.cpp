@@ -6,11 +6,14 @@
 #include "support/alloccounter.h"
 #include "controllers/powersupplyport.h"
 #include "map/fixturelayer.h"
+#include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/nodeprofile.h"
 
-#include <QCoreApplication>
+#include "support/alloccounter.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +40,8 @@ struct Patch
 // 60 ports, 1,000 fixtures of 10 nodes placed round-robin: 167 nodes a port at most.
 struct Rig
 {
-    FixtureLayer layer;
+    MapWidget map;
+    FixtureLayer layer{nullptr, map, map};
     std::vector<std::unique_ptr<PowerSupplyPort>> ports;
     std::vector<std::unique_ptr<Fixture>> fixtures;
     std::vector<Patch> patches;
@@ -49,7 +53,7 @@ struct Rig
         for (int f = 0; f < 1000; ++f) {
             auto* fixture = new Fixture(nullptr, layer, -1, "RectangularFixture", 0);
             for (int n = 0; n < 10; ++n)
-                fixture->addNode(*new Node(fixture, 0));
+                fixture->addNode(*new Node(map, fixture, 0, 0, 0, 10, 10, Node::Rectangle));
             fixtures.emplace_back(fixture);
             PowerSupplyPort* port = ports[size_t(f % 60)].get();
             if (!port->insertFixture(fixture))
@@ -72,7 +76,10 @@ Rig& rig()
     static int argc = 1;
     static char name[] = "bench_powersupplyport";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    // Fixtures take their size from their artwork, which needs a GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
     static Rig instance;
     return instance;
 }

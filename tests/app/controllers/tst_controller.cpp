@@ -193,7 +193,7 @@ private slots:
 
     void placementFallsBackFromTheHint()
     {
-        FixtureLayer layer;
+        TestFixtureLayer layer;
         Controller controller(nullptr, ControllerType::Project);
         controller.createNewControllerPort();
         controller.createNewControllerPort();
@@ -247,7 +247,7 @@ private slots:
 
     void movingFixturesOffAnotherController()
     {
-        FixtureLayer layer;
+        TestFixtureLayer layer;
         Controller chosen(nullptr, ControllerType::Project);
         Controller previous(nullptr, ControllerType::Project);
         previous.createNewControllerPort();

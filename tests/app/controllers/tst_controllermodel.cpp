@@ -303,7 +303,7 @@ private slots:
 
     void nodesFileThemselvesIntoTheirPort()
     {
-        FixtureLayer layer;
+        TestFixtureLayer layer;
         Fixture* fixture = makeTestFixture(layer, 3, 0, &layer);
         fixture->setNodeAddress(0, 100);
         fixture->setNodeAddress(1, 103);

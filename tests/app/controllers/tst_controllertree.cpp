@@ -160,7 +160,7 @@ private slots:
 
     void placementTriesTheHintFirstThenEveryChild()
     {
-        FixtureLayer layer;
+        TestFixtureLayer layer;
         ControllerPort output(nullptr, nullptr);
         auto* tight = new PowerSupply(&output, &output);
         PowerSupplyPort* tightPort = addSmallPort(*tight, 24);

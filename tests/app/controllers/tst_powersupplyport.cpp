@@ -93,7 +93,7 @@ private slots:
 
     void fixturesPlacedInTurnThroughTheModel()
     {
-        FixtureLayer layer;
+        TestFixtureLayer layer;
         Fixture* first = makeTestFixture(layer, 10, 0, &layer);
         Fixture* second = makeTestFixture(layer, 10, 0, &layer);
         PowerSupplyPort* port = fakeSupplyPort(0);
@@ -129,7 +129,7 @@ private slots:
 
     void fixtureThatDoesNotFitFromTheSearchStartIsRefused()
     {
-        FixtureLayer layer;
+        TestFixtureLayer layer;
         PowerSupplyPort port(nullptr, nullptr, false);
         Fixture* single = makeTestFixture(layer, 1, 0, &layer);
         single->node(0)->setAddress(500);
@@ -149,7 +149,7 @@ private slots:
 
     void freedRunBelowTheLastPlacementIsFoundAgain()
     {
-        FixtureLayer layer;
+        TestFixtureLayer layer;
         PowerSupplyPort port(nullptr, nullptr, false);
         Fixture* a = makeTestFixture(layer, 10, 0, &layer);
         Fixture* b = makeTestFixture(layer, 10, 0, &layer);
@@ -168,7 +168,7 @@ private slots:
 
     void fixtureWithoutBytesFindsNoRun()
     {
-        FixtureLayer layer;
+        TestFixtureLayer layer;
         PowerSupplyPort port(nullptr, nullptr, false);
         Fixture* empty = makeTestFixture(layer, 0, 0, &layer);
         QCOMPARE(port.baseAddressForNewFixture(*empty), -1);
@@ -243,7 +243,7 @@ private slots:
         QFETCH(int, secondAddress);
         QFETCH(int, secondType);
         QFETCH(bool, conflict);
-        FixtureLayer layer;
+        TestFixtureLayer layer;
         PowerSupplyPort port(nullptr, nullptr, false);
         Fixture* a = makeTestFixture(layer, 1, 0, &layer);
         Fixture* b = makeTestFixture(layer, 1, secondType, &layer);
@@ -258,7 +258,7 @@ private slots:
 
     void addressedNodeMustEndInsideTheMaximum()
     {
-        FixtureLayer layer;
+        TestFixtureLayer layer;
         PowerSupplyPort port(nullptr, nullptr, false);
         Fixture* f = makeTestFixture(layer, 1, 0, &layer);
         f->node(0)->setAddress(510);
@@ -274,7 +274,7 @@ private slots:
 
     void bufferSizing()
     {
-        FixtureLayer layer;
+        TestFixtureLayer layer;
         PowerSupplyPort port(nullptr, nullptr, false);
         Fixture* f = makeTestFixture(layer, 1, 0, &layer);
         f->node(0)->setAddress(7);
@@ -316,7 +316,7 @@ private slots:
 
     void nodeAddressChanges()
     {
-        FixtureLayer layer;
+        TestFixtureLayer layer;
         PowerSupplyPort* port = fakeSupplyPort(1);
         Fixture* f = makeTestFixture(layer, 2, 0, &layer);
         QVERIFY(port->insertFixture(f));
@@ -380,7 +380,7 @@ private slots:
 
         // With no room every placement is refused.
         if (maximum == 0) {
-            FixtureLayer layer;
+            TestFixtureLayer layer;
             QVERIFY(!port.insertFixture(makeTestFixture(layer, 1, 0, &layer)));
         }
     }

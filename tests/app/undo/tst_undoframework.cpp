@@ -454,7 +454,8 @@ void TestUndoFramework::displayWarningShowsOnceAndIsNotPushed()
 
 void TestUndoFramework::fixtureMacroWarnsTheLayer()
 {
-    FixtureLayer layer;
+    MapWidget map;
+    FixtureLayer layer(nullptr, map, map);
     QSignalSpy warned(&layer, &FixtureLayer::aboutToAddOrDeleteMultipleFixturesSignal);
     QStringList log;
     auto* macro = new FixtureMacroCommand(nullptr, &layer, true);

@@ -1,0 +1,44 @@
+#include "dragpos.h"
+
+// Before the first start both positions sit at the construction point, so a
+// first setPos measures its step from there.
+DragPos::DragPos(QObject* parent, double x, double y)
+    : QObject(parent), m_startPos(x, y), m_currentPos(x, y), m_lastPos(x, y)
+{
+}
+
+void DragPos::start(double x, double y)
+{
+    m_dragging = true;
+    m_startPos = m_currentPos = m_lastPos = QPointF(x, y);
+    emit startDrag(pos());
+}
+
+void DragPos::setPos(double x, double y)
+{
+    const QPointF p(x, y);
+    m_currentPos = p;
+    m_lastDelta = p - m_lastPos;
+    m_lastPos = p;
+    if (!m_dragging)
+        return;
+    emit deltaPosChanged(x - m_startPos.x(), y - m_startPos.y());
+    emit currentDeltaPosChanged(m_lastDelta);
+    emit drag(rect());
+}
+
+void DragPos::stop()
+{
+    m_dragging = false;
+    emit stopDrag(pos());
+}
+
+QPointF DragPos::deltaPos()
+{
+    return m_currentPos - m_startPos;
+}
+
+QPointF DragPos::pos()
+{
+    return m_currentPos;
+}
