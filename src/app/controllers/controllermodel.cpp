@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QDomDocument>
+#include <QPainter>
 
 namespace {
 const QString CONTROLLER_MODEL_ROOT = QStringLiteral("ControllerModel");
@@ -310,4 +311,22 @@ void ControllerModel::doneLoadingProject()
 {
     for (Controller* controller : m_controllers)
         controller->setLastModifiedControllerPort(nullptr);
+}
+
+void ControllerModel::paintConflicts(QPainter& painter) const
+{
+    if (!m_fakeController)
+        return;
+    painter.save();
+    for (ControllerPort* port : m_fakeController->portList()) {
+        for (PowerSupply* supply : port->supplyList()) {
+            for (PowerSupplyPort* supplyPort : supply->portList()) {
+                for (Node* node : supplyPort->conflictingNodes()) {
+                    if (node)
+                        node->paintConflictingAddress(painter);
+                }
+            }
+        }
+    }
+    painter.restore();
 }

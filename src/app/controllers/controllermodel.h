@@ -20,6 +20,8 @@ class QDomDocument;
 // them, which connects, plays live and receives rendered shows. The project's
 // own controller is replaced on every new or loaded project: ask
 // fakeController() each time rather than keeping the pointer.
+class QPainter;
+
 class ControllerModel : public QObject
 {
     Q_OBJECT
@@ -54,6 +56,10 @@ public:
     QString activeControllerUid() const;
     Command* createSetActiveControllerCommand(QObject* parent, const QString& uid);
     bool isLivePlayEnabled() const;
+
+    // Marks on the map every node whose channels overlap another node's, for
+    // every supply port of the project's own controller.
+    void paintConflicts(QPainter& painter) const;
 
     // Drops the discovered (connectable) controllers from the list; they stay
     // our children until the model goes.

@@ -10,6 +10,8 @@
 #include "undo/command.h"
 #include "undo/undomanager.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -331,6 +333,40 @@ private slots:
         fixture->setPortUid(QString());
         QVERIFY(fakeSupplyPort(0)->listFixtures().isEmpty());
         QCOMPARE(fixture->node(0)->port(), nullptr);
+    }
+
+    void paintConflictsMarksOverlappingNodes()
+    {
+        TestFixtureLayer layer;
+        Fixture* fixture = makeTestFixture(layer, 2, 0, &layer);
+        fixture->node(1)->setX(40);
+        fixture->setPortUid(fakeSupplyPort(0)->uid());
+        bool penKept = true;
+        auto painted = [&](int secondAddress) -> QImage {
+            fixture->setNodeAddress(0, 100);
+            fixture->setNodeAddress(1, secondAddress);
+            fakeSupplyPort(0)->recalculateConflictingNodes();
+            QImage image(120, 120, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setPen(Qt::red);
+            model()->paintConflicts(painter);
+            // The painter comes back as it was given.
+            penKept &= painter.pen().color() == QColor(Qt::red);
+            painter.end();
+            return image;
+        };
+        const QImage clean = painted(103);
+        QCOMPARE(fakeSupplyPort(0)->conflictingNodes(), QList<Node*>());
+        QImage empty(120, 120, QImage::Format_ARGB32);
+        empty.fill(Qt::transparent);
+        QCOMPARE(clean, empty);
+
+        const QImage marked = painted(101);
+        QCOMPARE(fakeSupplyPort(0)->conflictingNodes().size(), 2);
+        QVERIFY(marked != clean);
+        QVERIFY(penKept);
+        fixture->setPortUid(QString());
     }
 
     void clearMakesAFreshProjectController()
