@@ -1,0 +1,222 @@
+#pragma once
+
+#include "controllertype.h"
+
+#include <QDateTime>
+#include <QDomElement>
+#include <QList>
+#include <QModelIndex>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+class Command;
+class ControllerConfiguration;
+class ControllerPort;
+class Fixture;
+class MacroCommand;
+class QDomDocument;
+class QIODevice;
+class QListView;
+class QTableView;
+class QTimer;
+class Show;
+
+// Base of every show controller. A plain Controller of kind Project is the
+// project's own controller: it carries the project's output tree, into which
+// every rendered frame is written, and it alone is saved in the project file.
+// Device controllers derive from it, build port trees of their own and
+// replace the device operations, whose base versions answer "not supported"
+// without side effects, so callers can drive any controller through one
+// interface and decide by the results and the supports...() answers.
+class Controller : public QObject
+{
+    Q_OBJECT
+public:
+    // What the rendering and transfer steps write to or read from: a name of
+    // the caller's choosing and a device that is not owned.
+    class DeviceInfo
+    {
+    public:
+        DeviceInfo(const QString& name, QIODevice& device) : m_name(name), m_device(&device) {}
+        QString name() const { return m_name; }
+        QIODevice& device() const { return *m_device; }
+
+    private:
+        QString m_name;
+        QIODevice* m_device;
+    };
+
+    Controller(QObject* parent, ControllerType type);
+    ~Controller() override;
+
+    // Document, connection and live play.
+    virtual QDomElement createElement(QDomDocument& doc, bool& ok);
+    virtual bool loadElement(QDomElement& element, QString& error);
+    virtual bool openConnection();
+    virtual bool closeConnection();
+    virtual bool isConnected();
+    virtual bool livePlayEnabled();
+    // Returns the previous state.
+    virtual bool setLivePlayEnabled(bool enabled);
+    virtual bool writeLivePlayFrame();
+    virtual bool writeLivePlayFrame(QList<char*>& buffers);
+    virtual bool clearPortBuffers();
+
+    // Triggers, alarm files and image.
+    virtual bool writeAllTriggers();
+    virtual bool writeTriggers(const QList<QModelIndex>& indexes);
+    virtual bool deleteControllerTriggers(const QList<QModelIndex>& indexes);
+    virtual bool importTriggerFile(const QString& path);
+    virtual bool exportTriggerFile(const QString& path);
+    virtual bool copyAllTriggersFromController();
+    virtual bool copyTriggersFromController(const QList<QModelIndex>& indexes);
+    virtual bool importAlarmFile(const QString& path);
+    virtual bool exportAlarmFile(const QString& path);
+    virtual bool loadImage(const QString& folder);
+
+    // Date, time and location.
+    virtual bool readDateTime(QDateTime& dateTime, bool& ok);
+    virtual bool writeDateTime(QDateTime& dateTime, bool flag);
+    virtual bool readLocation(double& latitude, double& longitude, short& offset);
+    virtual bool writeLocation(double latitude, double longitude, short offset);
+
+    // Files on the controller, show names and save to disk.
+    virtual QStringList getShowFilenames() const;
+    virtual bool copyFileToController(const QString& path);
+    virtual bool copyFileFromController(const QString& name, const QString& path);
+    virtual bool copyProjectFromController(const QString& name, const QString& path);
+    virtual bool removeFile(const QString& name);
+    // A name the existing names do not hold, numbered from the end while
+    // keeping the given name's length.
+    virtual void getValidShowName(const QString& name, const QList<QString>& existing, QString& result) const;
+    // Keeps only the ASCII letters and digits.
+    virtual void stripInvalidShowNameCharacters(QString& name) const;
+    virtual QString showName2FileName(const QString& name);
+    virtual void setProjectShows(const QList<Show*>& shows);
+    virtual void promptUserForSaveToDiskParams(const QStringList& names, QString& folder, bool& flag);
+    virtual bool canceledRendering();
+    virtual bool canceledTransfer();
+    virtual QString promptUserForWriteToDiskPath() const;
+    virtual QString promptUserForLoadFromDiskPath() const;
+    virtual QStringList writeShowsToDisk(const QList<Show*>& shows, const QString& folder, bool& ok);
+    virtual bool writeDiskImage(const QList<Show*>& shows, const QString& folder);
+
+    // Alarms, daylight-saving data, capabilities and configurations.
+    virtual bool writeAllAlarms();
+    virtual bool writeAlarms(const QList<QModelIndex>& indexes);
+    virtual bool deleteControllerAlarms(const QList<QModelIndex>& indexes);
+    virtual bool copyAllAlarmsFromController();
+    virtual bool copyAlarmsFromController(const QList<QModelIndex>& indexes);
+    virtual bool writeDSTInfo(const QString& info);
+    virtual bool supportsTriggers();
+    virtual bool supportsAlarms();
+    virtual bool supportsDateTimeChanges();
+    virtual bool supportsConfigurations();
+    virtual bool supportsMultipleShows();
+    virtual bool writeConfiguration(ControllerConfiguration* configuration);
+    virtual bool copyConfigurationFromController();
+    // Uids of the colours the controller's configuration uses.
+    virtual QStringList getAllColors() const;
+
+    // Rendering, clearing, list views, commands and ports.
+    virtual bool fileExists(const QString& name);
+    // Null here, so a plain controller cannot render.
+    virtual QIODevice* openRenderFile(const QString& path);
+    virtual bool showNeedsRendering(Show& show, QIODevice& device) const;
+    virtual bool transferFileToController(Controller::DeviceInfo& info);
+    // With ports set, clears and deletes every port; the second flag belongs
+    // to the device controllers (their project-side triggers and alarms).
+    virtual void clear(bool ports, bool projectTriggersAndAlarms);
+    virtual void clearProjectTriggersAndAlarms();
+    virtual void assignControllerTriggersModelToView(QListView* view);
+    virtual void assignProjectTriggersModelToView(QListView* view);
+    virtual void assignControllerFilesModelToView(QListView* view);
+    virtual void assignProjectFilesModelToView(QListView* view);
+    virtual void assignControllerAlarmsModelToView(QListView* view);
+    virtual void assignProjectAlarmsModelToView(QListView* view);
+    virtual void assignControllerConfigurationModelToView(QTableView* view);
+    virtual void assignProjectConfigurationModelToView(QTableView* view);
+    virtual Command* createDeleteTriggerCommand(QObject* parent, const QModelIndex& index);
+    virtual Command* createDeleteAlarmCommand(QObject* parent, const QModelIndex& index);
+    // Appends output port n + 1 with one supply and one supply port.
+    virtual ControllerPort* createNewControllerPort();
+    void deletePort(int index);
+    virtual bool prepareToRenderShow(Show& show, long long lastFrame, Controller::DeviceInfo& info);
+    virtual bool renderShowNewFrameReady(long long frame, long long lastFrame, Controller::DeviceInfo& info);
+    virtual bool finishRenderingShow(long long lastFrame, Controller::DeviceInfo& info, bool canceled);
+
+    QString uid() const { return m_uid; }
+    void setUid(const QString& uid) { m_uid = uid; }
+    ControllerType type() const { return m_type; }
+    QString controllerName() const { return m_controllerName; }
+    // Ignores an empty or unchanged name (false).
+    bool setControllerName(const QString& name);
+    QList<ControllerPort*> portList() const { return m_ports; }
+    // Takes the port over; emits nothing.
+    void appendPort(ControllerPort* port);
+    QPixmap pixmap() const { return m_pixmap; }
+    void setPixmap(const QPixmap& pixmap) { m_pixmap = pixmap; }
+    bool connectable() const { return m_connectable; }
+    void setConnectable(bool connectable) { m_connectable = connectable; }
+    ControllerPort* getLastModifiedControllerPort() const { return m_lastModifiedPort; }
+    void setLastModifiedControllerPort(ControllerPort* port) { m_lastModifiedPort = port; }
+
+    bool insertFixture(Fixture* fixture);
+    bool removeFixture(Fixture* fixture);
+    // The first supply port's name of each output that has one.
+    QStringList supplyPortNameList() const;
+    // Unexecuted: takes every fixture off the other controller's supply ports.
+    MacroCommand* createMoveFixturesFromControllerCommand(QObject* parent, Controller* other);
+
+    static QDomElement firstElement(const QDomElement& parent);
+    // Reads one element into a new project's own controller of the controller
+    // model; moves element on to the next "Controller" sibling.
+    static bool controllerFromElement(QDomElement& element, QObject* parent, QString& error);
+
+signals:
+    void loadedPorts(bool onlyAppendedNewPorts);
+    void busy(bool busy);
+    void connected(const QString& controllerInfo);
+    void disconnected();
+    void startReadingTriggers();
+    void triggersRead();
+    void startWritingTriggers();
+    void triggersWritten();
+    void startWritingConfiguration();
+    void configurationWritten();
+    void startReadingAlarms();
+    void alarmsRead();
+    void startWritingAlarms();
+    void alarmsWritten();
+    void status(const QString& text);
+    void startRendering();
+    void finishRendering();
+    void showsRefreshed();
+    void startDownloading();
+    void finishDownloading();
+
+public slots:
+    virtual void handlePrefsChanged();
+
+protected:
+    // Device controllers: while sending live frames, tell the platform the
+    // user is active whenever this is not running, then start it for 50 s.
+    QTimer* keepAwakeTimer() const { return m_keepAwakeTimer; }
+    void setCanceledTransfer(bool canceled) { m_canceledTransfer = canceled; }
+    void setCanceledRendering(bool canceled) { m_canceledRendering = canceled; }
+
+private:
+    QTimer* m_keepAwakeTimer;
+    bool m_canceledTransfer = false;
+    bool m_connectable = false;
+    QList<ControllerPort*> m_ports;
+    ControllerType m_type;
+    QPixmap m_pixmap;
+    QString m_uid;
+    QString m_controllerName;
+    bool m_livePlayEnabled = false;
+    bool m_canceledRendering = false;
+    ControllerPort* m_lastModifiedPort = nullptr;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "controllertype.h"
+
+#include <QDomElement>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class Command;
+class Controller;
+class Fixture;
+class Node;
+class PowerSupplyPort;
+class QDomDocument;
+
+// Owner of every controller. It keeps apart the project's own controller
+// (whose port tree receives every painted frame and which alone is saved in
+// the project file), the listed device controllers, and the active one among
+// them, which connects, plays live and receives rendered shows. The project's
+// own controller is replaced on every new or loaded project: ask
+// fakeController() each time rather than keeping the pointer.
+class ControllerModel : public QObject
+{
+    Q_OBJECT
+public:
+    static ControllerModel* Instance();
+    static void cleanup();
+    ~ControllerModel() override;
+
+    // A new controller of that kind, or null (with a debug line) for a kind
+    // that is refused or not available.
+    Controller* createController(ControllerType type);
+    Controller* fakeController() const { return m_fakeController; }
+    // Installs the controller as the project's own one; the previous one is
+    // neither deleted nor disconnected.
+    void setFakeController(Controller* controller);
+    void deleteFakeController();
+    void addPortToFakeController();
+
+    QList<Controller*> listControllers() const { return m_controllers; }
+    // A listed controller by uid; the project's own one is not searched.
+    Controller* controller(const QString& uid) const;
+    // The supply port with that uid: the project's own controller first, then
+    // the listed ones.
+    PowerSupplyPort* powerSupplyPort(const QString& uid) const;
+
+    bool insertFixture(Fixture* fixture);
+    bool removeFixture(Fixture* fixture);
+    bool insertAddressedNode(Node* node);
+
+    void setActiveController(const QString& uid);
+    Controller* activeController() const { return m_activeController; }
+    QString activeControllerUid() const;
+    Command* createSetActiveControllerCommand(QObject* parent, const QString& uid);
+    bool isLivePlayEnabled() const;
+
+    // Drops the discovered (connectable) controllers from the list; they stay
+    // our children until the model goes.
+    void clearRealControllers();
+    void clear(bool deleteControllers);
+
+    QDomElement createElement(QDomDocument& doc, bool& ok);
+    bool loadDocument(QDomDocument& doc, QString& error);
+    void doneLoadingProject();
+
+public slots:
+    void toggleLivePlay();
+    // Replaces the project's own controller by a new one with two outputs.
+    void createFakeController();
+    void handleControllerDisconnected();
+
+signals:
+    void controllerListChanged();
+    void activeControllerChanged(const QString& uid);
+    void fakeControllerChanged(bool onlyAppendedNewPorts);
+    void livePlayEnabled(bool b);
+    void startRendering();
+    void finishRendering();
+    void startDownloading();
+    void finishDownloading();
+
+private:
+    ControllerModel();
+
+    static ControllerModel* instance;
+
+    QList<Controller*> m_controllers;
+    Controller* m_activeController = nullptr;
+    Controller* m_fakeController = nullptr;
+};

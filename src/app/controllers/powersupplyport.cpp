@@ -1,0 +1,488 @@
+#include "powersupplyport.h"
+
+#include "indexedcolors.h"
+#include "powersupply.h"
+#include "project/fixture.h"
+#include "project/node.h"
+#include "project/nodeprofile.h"
+#include "project/svglibrary.h"
+#include "undo/removefixturefromportcommand.h"
+#include "undo/uidgenerator.h"
+
+#include <QDebug>
+#include <QDomDocument>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+const QString POWER_SUPPLY_PORT_ROOT_ELEMENT = QStringLiteral("PowerSupplyPort");
+const QString POWER_SUPPLY_PORT_UID_ATTRIBUTE = QStringLiteral("uid");
+const QString POWER_SUPPLY_PORT_TYPE_ATTRIBUTE = QStringLiteral("type");
+const QString POWER_SUPPLY_PORT_NAME_ATTRIBUTE = QStringLiteral("name");
+const QString POWER_SUPPLY_PORT_BUFSIZE_ATTRIBUTE = QStringLiteral("bufsize");
+const QString POWER_SUPPLY_PORT_COLOR_ATTRIBUTE = QStringLiteral("color");
+
+// Nothing is ever smaller than this, unless the maximum is.
+constexpr quint32 kMinimumBufferSize = 24;
+} // namespace
+
+struct PowerSupplyPort::Impl
+{
+    QString uid;
+    QString portName;
+    PowerSupply* supply = nullptr;
+    quint32 maxBufferSize = PowerSupplyPort::kUniverseSize;
+    QString color = QStringLiteral("#0000ff");
+    QList<bool> addressBitmap;
+    // Fixtures are not ours; a fixture destroyed while listed reads as null.
+    QList<QPointer<Fixture>> fixtures;
+    QList<Node*> conflictingNodes;
+    int searchStart = -1;
+};
+
+PowerSupplyPort::PowerSupplyPort(QObject* parent, PowerSupply* supply, bool withColor)
+    : QObject(parent), d(new Impl)
+{
+    d->uid = UidGenerator::Instance()->createUid();
+    d->portName = tr("Power Supply Port");
+    d->supply = supply;
+    reallocateBuffer(std::min(d->maxBufferSize, kMinimumBufferSize));
+    updateAddressBitmap();
+    if (withColor) {
+        SvgLibrary::Instance()->registerMode(QStringLiteral("%1selected").arg(d->uid), QColor(Qt::red),
+                                             QColor(Qt::black));
+        registerColor(IndexedColors::getInstance()->nextIndexedColor().name());
+    }
+}
+
+PowerSupplyPort::~PowerSupplyPort() = default;
+
+QString PowerSupplyPort::uid() const
+{
+    return d->uid;
+}
+
+QString PowerSupplyPort::portName() const
+{
+    return d->portName;
+}
+
+bool PowerSupplyPort::setPortName(const QString& name)
+{
+    if (name.isEmpty() || name == d->portName)
+        return false;
+    d->portName = name;
+    return true;
+}
+
+PowerSupply* PowerSupplyPort::getPowerSupply() const
+{
+    return d->supply;
+}
+
+void PowerSupplyPort::setPowerSupply(PowerSupply* supply)
+{
+    d->supply = supply;
+}
+
+QString PowerSupplyPort::color() const
+{
+    return d->color;
+}
+
+quint32 PowerSupplyPort::maxBufferSize() const
+{
+    return d->maxBufferSize;
+}
+
+QList<bool> PowerSupplyPort::addressBitmap() const
+{
+    return d->addressBitmap;
+}
+
+int PowerSupplyPort::searchStart() const
+{
+    return d->searchStart;
+}
+
+void PowerSupplyPort::clearBuffer()
+{
+    if (m_bufferSize > 0)
+        std::memset(m_buffer.get(), 0, m_bufferSize);
+}
+
+void PowerSupplyPort::clear()
+{
+    m_buffer.reset();
+    m_bufferSize = 0;
+}
+
+void PowerSupplyPort::logOutOfRange(int address, int count) const
+{
+    qDebug() << "PowerSupplyPort::setBufferValue() index[" << address << "] plus size [" << count
+             << "] is out of range. Max is:" << m_bufferSize;
+}
+
+void PowerSupplyPort::setBufferValue(int address, unsigned char value)
+{
+    if (address >= 0 && quint32(address) < m_bufferSize) {
+        m_buffer[address] = value;
+        return;
+    }
+    qDebug() << "PowerSupplyPort::setBufferValue() index[" << address << "] is out of range. Max is:"
+             << m_bufferSize;
+}
+
+void PowerSupplyPort::reallocateBuffer(quint32 size)
+{
+    m_buffer.reset(size > 0 ? new unsigned char[size]() : nullptr);
+    m_bufferSize = size;
+}
+
+quint32 PowerSupplyPort::highestNodeEnd() const
+{
+    quint32 highest = 0;
+    for (const QPointer<Fixture>& fixture : d->fixtures) {
+        if (!fixture)
+            continue;
+        for (int i = 0; i < fixture->nodeCount(); ++i) {
+            // Unsigned on purpose: a node before address 0 counts as beyond every size.
+            const quint32 end = quint32(fixture->nodeAddress(i) + fixture->nodeBytes(i));
+            highest = std::max(highest, end);
+        }
+    }
+    return highest;
+}
+
+void PowerSupplyPort::setBufferSize(quint32 size, bool clearAlways)
+{
+    const quint32 newSize = std::min(std::max(size, kMinimumBufferSize), d->maxBufferSize);
+    if (newSize != m_bufferSize)
+        reallocateBuffer(newSize);
+    else if (clearAlways)
+        clearBuffer();
+}
+
+void PowerSupplyPort::setMaxBufferSize(quint32 size)
+{
+    const quint32 newMax = std::max(size, kMinimumBufferSize);
+    if (newMax == d->maxBufferSize)
+        return;
+    d->maxBufferSize = newMax;
+    // A buffer longer than a lowered maximum stays as it is.
+    if (newMax > m_bufferSize)
+        reallocateBuffer(newMax);
+}
+
+void PowerSupplyPort::recalculateBufferSize(bool shrink)
+{
+    const quint32 highest = highestNodeEnd();
+    if (shrink) {
+        const quint32 newSize = std::min(std::max(highest, kMinimumBufferSize), d->maxBufferSize);
+        if (newSize != m_bufferSize)
+            reallocateBuffer(newSize);
+        return;
+    }
+    const quint32 newSize =
+        std::min(std::max({m_bufferSize, highest, kMinimumBufferSize}), d->maxBufferSize);
+    if (newSize != m_bufferSize)
+        reallocateBuffer(newSize);
+    else if (highest != m_bufferSize)
+        clearBuffer();
+}
+
+void PowerSupplyPort::updateAddressBitmap()
+{
+    d->addressBitmap = QList<bool>(qsizetype(d->maxBufferSize), false);
+    for (const QPointer<Fixture>& fixture : d->fixtures) {
+        if (fixture)
+            fixture->updateAddressBitmap(d->addressBitmap);
+    }
+}
+
+QList<Node*> PowerSupplyPort::listNodes() const
+{
+    QList<Node*> nodes;
+    for (const QPointer<Fixture>& fixture : d->fixtures) {
+        if (!fixture)
+            continue;
+        for (int i = 0; i < fixture->nodeCount(); ++i)
+            nodes.append(fixture->node(i));
+    }
+    return nodes;
+}
+
+void PowerSupplyPort::recalculateConflictingNodes()
+{
+    d->conflictingNodes.clear();
+    const QList<Node*> nodes = listNodes();
+    for (int i = 0; i < nodes.size(); ++i) {
+        Node* first = nodes.at(i);
+        const int a = first->address();
+        const int m = first->profile()->nodeBytes();
+        for (int j = i + 1; j < nodes.size(); ++j) {
+            Node* second = nodes.at(j);
+            const int b = second->address();
+            const int n = second->profile()->nodeBytes();
+            if (b < std::max(a, a + m) && a < b + n) {
+                if (!d->conflictingNodes.contains(first))
+                    d->conflictingNodes.append(first);
+                if (!d->conflictingNodes.contains(second))
+                    d->conflictingNodes.append(second);
+            }
+        }
+    }
+}
+
+void PowerSupplyPort::recalculateAll()
+{
+    recalculateBufferSize(false);
+    updateAddressBitmap();
+    recalculateConflictingNodes();
+}
+
+void PowerSupplyPort::handleNodesMoved()
+{
+    recalculateAll();
+}
+
+QList<Node*> PowerSupplyPort::conflictingNodes() const
+{
+    return d->conflictingNodes;
+}
+
+QList<Fixture*> PowerSupplyPort::listFixtures() const
+{
+    QList<Fixture*> fixtures;
+    for (const QPointer<Fixture>& fixture : d->fixtures) {
+        if (fixture)
+            fixtures.append(fixture);
+    }
+    return fixtures;
+}
+
+int PowerSupplyPort::baseAddressForNewFixture(const Fixture& fixture) const
+{
+    const int count = fixture.totalNodeBytes();
+    const QList<bool>& used = d->addressBitmap;
+    const int n = used.size();
+    // A fixture without bytes has no run to find.
+    if (count <= 0 || n == 0)
+        return -1;
+
+    int start = d->searchStart;
+    if (start >= n)
+        start = n - 1;
+
+    // Walk down over free addresses to the nearest used one, so a gap right
+    // below the last placement is found again.
+    int begin = 0;
+    if (start > 0) {
+        for (int address = start;; --address) {
+            if (used.at(address)) {
+                begin = address;
+                break;
+            }
+            if (address == 1) {
+                begin = 0;
+                break;
+            }
+        }
+    }
+
+    // The bitmap covers the whole address space; never read beyond it.
+    const qint64 limit = std::min<qint64>(d->maxBufferSize, n);
+    for (qint64 base = begin; base + count <= limit; ++base) {
+        if (used.at(base))
+            continue;
+        bool free = true;
+        for (qint64 i = base; i < base + count; ++i) {
+            if (used.at(i)) {
+                free = false;
+                break;
+            }
+        }
+        if (free)
+            return int(base);
+    }
+    return -1;
+}
+
+bool PowerSupplyPort::insertFixture(Fixture* fixture)
+{
+    if (!fixture)
+        return false;
+    for (const QPointer<Fixture>& listed : d->fixtures) {
+        if (listed == fixture)
+            return true;
+    }
+    const int base = baseAddressForNewFixture(*fixture);
+    if (base < 0)
+        return false;
+    fixture->setAllNodeAddresses(base);
+    d->searchStart = base;
+    // Each node finds this port through the controller model and files
+    // itself in, which also lists the fixture and passes the hints upwards.
+    fixture->setPortUid(d->uid);
+    if (!d->fixtures.contains(fixture))
+        d->fixtures.append(fixture);
+    recalculateAll();
+    return true;
+}
+
+bool PowerSupplyPort::insertAddressedNode(Node* node)
+{
+    if (!node || node->address() < 0)
+        return false;
+    if (quint64(node->address()) + quint64(node->profile()->nodeBytes()) > d->maxBufferSize)
+        return false;
+    Fixture* fixture = node->fixture();
+    if (!d->fixtures.contains(fixture))
+        d->fixtures.append(fixture);
+    d->searchStart = node->address();
+    recalculateAll();
+    if (d->supply)
+        d->supply->setLastModifiedPort(this);
+    return true;
+}
+
+bool PowerSupplyPort::removeFixture(Fixture* fixture)
+{
+    if (!fixture)
+        return false;
+    for (int i = 0; i < d->fixtures.size(); ++i) {
+        Fixture* listed = d->fixtures.at(i);
+        if (!listed || listed->uid() != fixture->uid())
+            continue;
+        d->fixtures.removeAt(i);
+        fixture->setPortUid(QString());
+        // Start the next search at the freed run, so it is found again.
+        int lowest = -1;
+        for (int n = 0; n < fixture->nodeCount(); ++n) {
+            const int address = fixture->nodeAddress(n);
+            if (address >= 0 && (lowest < 0 || address < lowest))
+                lowest = address;
+        }
+        d->searchStart = lowest;
+        recalculateAll();
+        return true;
+    }
+    return false;
+}
+
+bool PowerSupplyPort::tryChangeNodeAddress(Node* node, int address) const
+{
+    Q_ASSERT_X(node && node->portUid() == d->uid, "PowerSupplyPort::tryChangeNodeAddress",
+               "n->portUid() == uid()");
+    return quint32(address + node->profile()->nodeBytes()) <= d->maxBufferSize;
+}
+
+void PowerSupplyPort::changeNodeAddress(Node* node, int address)
+{
+    if (!node || address < 0)
+        return;
+    if (quint64(address) + quint64(node->profile()->nodeBytes()) > d->maxBufferSize)
+        return;
+    node->setAddress(address);
+    d->searchStart = address;
+    recalculateAll();
+}
+
+bool PowerSupplyPort::tryFittingFixture(const Fixture& fixture) const
+{
+    for (int i = 0; i < fixture.nodeCount(); ++i) {
+        if (quint32(fixture.nodeAddress(i) + fixture.nodeBytes(i)) > d->maxBufferSize)
+            return false;
+    }
+    return true;
+}
+
+Command* PowerSupplyPort::createRemoveFixtureCommand(QObject* parent, Fixture* fixture)
+{
+    Q_ASSERT(fixture);
+    return new RemoveFixtureFromPortCommand(parent, *this, *fixture);
+}
+
+void PowerSupplyPort::registerColor(const QString& color)
+{
+    d->color = color;
+    SvgLibrary::Instance()->registerMode(QStringLiteral("%1unselected").arg(d->uid), QColor(d->color),
+                                         QColor(Qt::black));
+}
+
+QDomElement PowerSupplyPort::createElement(QDomDocument& doc, bool& ok) const
+{
+    ok = true;
+    QDomElement element = doc.createElement(POWER_SUPPLY_PORT_ROOT_ELEMENT);
+    element.setAttribute(POWER_SUPPLY_PORT_UID_ATTRIBUTE, d->uid);
+    element.setAttribute(POWER_SUPPLY_PORT_TYPE_ATTRIBUTE, POWER_SUPPLY_PORT_ROOT_ELEMENT);
+    element.setAttribute(POWER_SUPPLY_PORT_NAME_ATTRIBUTE, d->portName);
+    element.setAttribute(POWER_SUPPLY_PORT_BUFSIZE_ATTRIBUTE, QString::number(d->maxBufferSize));
+    element.setAttribute(POWER_SUPPLY_PORT_COLOR_ATTRIBUTE, d->color);
+    return element;
+}
+
+QDomElement PowerSupplyPort::firstElement(const QDomElement& parent)
+{
+    return parent.firstChildElement(POWER_SUPPLY_PORT_ROOT_ELEMENT);
+}
+
+bool PowerSupplyPort::objFromElement(QDomElement& element, QObject* parent, QString& error, PowerSupplyPort*& out)
+{
+    out = nullptr;
+    if (element.isNull())
+        return true;
+    out = new PowerSupplyPort(parent, nullptr, false);
+    if (!out->loadElement(element, error))
+        return false;
+    element = element.nextSiblingElement(POWER_SUPPLY_PORT_ROOT_ELEMENT);
+    return true;
+}
+
+bool PowerSupplyPort::loadElement(QDomElement& element, QString& error)
+{
+    if (element.tagName() != POWER_SUPPLY_PORT_ROOT_ELEMENT)
+        return false;
+
+    // The size comes from a file and sizes the bitmap and the buffer: check it
+    // before anything about the port changes.
+    quint32 maxSize = 0;
+    if (element.hasAttribute(POWER_SUPPLY_PORT_BUFSIZE_ATTRIBUTE)) {
+        const QString text = element.attribute(POWER_SUPPLY_PORT_BUFSIZE_ATTRIBUTE);
+        bool isNumber = false;
+        const qlonglong value = text.toLongLong(&isNumber);
+        if (isNumber && (value < 0 || value > qlonglong(kUniverseSize))) {
+            error = tr("PowerSupplyPort -- bufsize %1 is outside 0 to %2").arg(text).arg(kUniverseSize);
+            return false;
+        }
+        if (isNumber)
+            maxSize = quint32(value);
+        else
+            qDebug() << "PowerSupplyPort -- bufsize" << text << "is not a number, reading it as 0";
+    }
+
+    d->uid = element.attribute(POWER_SUPPLY_PORT_UID_ATTRIBUTE);
+    // A stored name stands as it is; only a missing one takes the default text.
+    const QString name =
+        element.attribute(POWER_SUPPLY_PORT_NAME_ATTRIBUTE, QStringLiteral("empty attribute"));
+    if (!name.isEmpty() && name != d->portName)
+        d->portName = name;
+    d->maxBufferSize = maxSize;
+
+    // Every loaded port draws from the colour cycle, stored colour or not.
+    const QString drawn = IndexedColors::getInstance()->nextIndexedColor().name();
+    const QString colorText = element.attribute(POWER_SUPPLY_PORT_COLOR_ATTRIBUTE, drawn);
+    SvgLibrary::Instance()->registerMode(QStringLiteral("%1selected").arg(d->uid), QColor(Qt::red),
+                                         QColor(Qt::black));
+    const QColor stored(colorText);
+    registerColor(stored.isValid() ? stored.name() : drawn);
+
+    clearBuffer();
+    const quint32 size = std::min(d->maxBufferSize, kMinimumBufferSize);
+    if (size != m_bufferSize)
+        reallocateBuffer(size);
+    updateAddressBitmap();
+    recalculateConflictingNodes();
+    return true;
+}
