@@ -17,6 +17,7 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -50,8 +51,8 @@ QCursor cursorFromSvg(const QString& path)
     const int size = 22;
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QSvgRenderer renderer(path);
-    if (renderer.isValid()) {
+    QSvgRenderer renderer;
+    if (QFile::exists(path) && renderer.load(path)) {
         QPainter p(&image);
         renderer.render(&p, QRectF(0, 0, size, size));
     } else {
