@@ -11,6 +11,9 @@
 #include "project/fixture.h"
 #include "project/node.h"
 #include "selection/fixtureselection.h"
+#include "undo/deletefixturecommand.h"
+#include "undo/fixturemacrocommand.h"
+#include "undo/macrocommand.h"
 #include "undo/undomanager.h"
 
 #include <QDebug>
@@ -311,7 +314,18 @@ void FixtureLayer::writeSelectionToController()
 
 // --- requests of the DMX map page ---
 
-void FixtureLayer::handleRemoveFixtureRequest(QList<Fixture*> fixtureList) { Q_UNUSED(fixtureList); }
+void FixtureLayer::handleRemoveFixtureRequest(QList<Fixture*> fixtureList)
+{
+    const QList<Fixture*> selected = d->selection->fixtures();
+    auto* macro = new MacroCommand(this, true);
+    for (Fixture* f : fixtureList) {
+        // Removing takes a fixture out of the selection: no deselect needed.
+        if (f && selected.contains(f))
+            macro->addCommand(new DeleteFixtureCommand(this, *this, *f));
+    }
+    if (macro->commandCount() == 0 || !macro->execute())
+        delete macro;
+}
 void FixtureLayer::handleFixturesDragged(QMap<Fixture*, int> fixtures) { Q_UNUSED(fixtures); }
 void FixtureLayer::handleFixtureLocationChanged(Fixture* fixture, qreal x, qreal y)
 {
@@ -343,4 +357,12 @@ bool FixtureLayer::loadElement(QDomElement& parent, QString& error)
     }
     // STAGE2-LOAD
     return true;
+}
+
+// --- commands ---
+
+Command* FixtureLayer::createDeleteFixtureCommand(QObject* parent, Fixture* fixture)
+{
+    Q_ASSERT(fixture);
+    return new DeleteFixtureCommand(parent, *this, *fixture);
 }
