@@ -9,9 +9,13 @@
 #include "mapwidget.h"
 #include "marquee.h"
 #include "project/fixture.h"
+#include "project/fixturefactory.h"
+#include "project/nodeprofilefactory.h"
 #include "project/node.h"
 #include "selection/fixtureselection.h"
+#include "undo/addfixturecommand.h"
 #include "undo/deletefixturecommand.h"
+#include "undo/pastefixturescommand.h"
 #include "undo/fixturemacrocommand.h"
 #include "undo/macrocommand.h"
 #include "undo/undomanager.h"
@@ -22,6 +26,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -92,8 +97,7 @@ void FixtureLayer::clear()
     const QList<Fixture*> onMap = d->fixtures.values();
     d->fixtures.clear();
     for (Fixture* f : onMap) {
-        disconnect(f, nullptr, this, nullptr);
-        disconnect(f, nullptr, mapWidget(), nullptr);
+        disconnect(f, nullptr, nullptr, nullptr);
         ControllerModel::Instance()->removeFixture(f);
         delete f;
     }
@@ -109,7 +113,12 @@ void FixtureLayer::clear()
 
 void FixtureLayer::paintLayer(QPainter& painter)
 {
-    Q_UNUSED(painter);
+    painter.save();
+    const bool isActive = active();
+    for (Fixture* f : std::as_const(d->fixtures))
+        f->paint(painter, isActive);
+    d->marquee->paint(painter);
+    painter.restore();
 }
 
 void FixtureLayer::setActive(bool active)
@@ -129,7 +138,11 @@ void FixtureLayer::setActive(bool active)
     mapWidget()->resetCursor();
 }
 
-void FixtureLayer::invalidateLayer() {}
+void FixtureLayer::invalidateLayer()
+{
+    for (Fixture* f : std::as_const(d->fixtures))
+        f->setDirty();
+}
 
 bool FixtureLayer::acceptDragNDropMimeType(const QMimeData& data)
 {
@@ -149,7 +162,11 @@ void FixtureLayer::addFixture(Fixture* fixture)
 
     // Unique connections: a fixture that comes back through undo is not
     // connected twice.
+    connect(fixture, &Fixture::activated, this, &FixtureLayer::handleFixtureActivated, Qt::UniqueConnection);
     connect(fixture, &Fixture::needsRepaint, mapWidget(), &MapWidget::requestPaint, Qt::UniqueConnection);
+    connect(fixture, &Fixture::locationChanged, this, &FixtureLayer::handleFixtureLocationChanged,
+            Qt::UniqueConnection);
+    connect(fixture, &Fixture::addressChanged, this, &FixtureLayer::addressChanged, Qt::UniqueConnection);
 
     d->lastFixtureAdded = fixture;
     emit fixtureAdded(fixture);
@@ -159,7 +176,10 @@ void FixtureLayer::addFixture(Fixture* fixture)
 void FixtureLayer::removeFixture(Fixture* fixture)
 {
     Q_ASSERT(fixture);
+    disconnect(fixture, &Fixture::activated, this, &FixtureLayer::handleFixtureActivated);
     disconnect(fixture, &Fixture::needsRepaint, mapWidget(), &MapWidget::requestPaint);
+    disconnect(fixture, &Fixture::locationChanged, this, &FixtureLayer::handleFixtureLocationChanged);
+    disconnect(fixture, &Fixture::addressChanged, this, &FixtureLayer::addressChanged);
 
     d->selection->removeFixture(fixture);
     d->fixtures.remove(fixture->uid());
@@ -190,16 +210,117 @@ Node* FixtureLayer::uid2node(const QString& uid) const
     return nullptr;
 }
 
+namespace {
+
+// Width and height a fixture covers on the map: its own, or its turned outline's.
+QSizeF coveredSize(const Fixture& f)
+{
+    if (f.rotation() == 0.0)
+        return QSizeF(f.width(), f.height());
+    return f.polygon().boundingRect().size();
+}
+
+} // namespace
+
 QRectF FixtureLayer::boundaryRect() const
 {
-    return QRectF();
+    if (d->fixtures.isEmpty())
+        return QRectF(0, 0, 0, 0);
+    bool first = true;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        const double x = f->x();
+        const double y = f->y();
+        const QSizeF size = coveredSize(*f);
+        if (first) {
+            left = x;
+            top = y;
+            right = x + size.width();
+            bottom = y + size.height();
+            first = false;
+            continue;
+        }
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + size.width());
+        bottom = std::max(bottom, y + size.height());
+    }
+    return QRectF(left, top, right - left, bottom - top);
+}
+
+void FixtureLayer::getNextAvailPosition(double& x, double& y)
+{
+    double bottom = 0;
+    for (Fixture* f : std::as_const(d->fixtures))
+        bottom = std::max(bottom, f->y() + f->height());
+    const int g = panAndScale()->gridSize();
+    const QPointF p = panAndScale()->snapToGrid(QPointF(g, bottom + g));
+    x = p.x();
+    y = p.y();
+}
+
+QList<Fixture*> FixtureLayer::pasteFixtures(const QDomElement& first)
+{
+    QList<Fixture*> pasted;
+    QDomElement e = first;
+    while (!e.isNull()) {
+        Fixture* f = nullptr;
+        QString error;
+        if (!Fixture::uniqueFixtureFromElement(e, this, *this, error, f)) {
+            // A clipboard element that does not read is skipped; the reader
+            // leaves the element where it was, so step past it here.
+            qDebug() << "FixtureLayer::pasteFixtures skipped a fixture:" << error;
+            delete f;
+            e = e.nextSiblingElement(e.tagName());
+            continue;
+        }
+        if (f)
+            pasted.append(f);
+    }
+    if (pasted.isEmpty())
+        return pasted;
+
+    double minX = pasted.first()->x();
+    double minY = pasted.first()->y();
+    for (Fixture* f : std::as_const(pasted)) {
+        minX = std::min(minX, f->x());
+        minY = std::min(minY, f->y());
+    }
+    double x0 = 0, y0 = 0;
+    getNextAvailPosition(x0, y0);
+    for (Fixture* f : std::as_const(pasted))
+        f->setLocation(f->x() - minX + x0, f->y() - minY + y0);
+    return pasted;
+}
+
+bool FixtureLayer::fixtureAddressLessThan(Fixture*& a, Fixture*& b)
+{
+    auto lowest = [](Fixture* f) {
+        if (f->nodeCount() == 0)
+            return 0;
+        int low = f->nodeAddress(0);
+        for (int i = 1; i < f->nodeCount(); ++i)
+            low = std::min(low, f->nodeAddress(i));
+        return low;
+    };
+    return lowest(a) < lowest(b);
+}
+
+bool FixtureLayer::fixtureCenterXLessThan(Fixture*& a, Fixture*& b)
+{
+    return a->x() + a->width() * 0.5 < b->x() + b->width() * 0.5;
+}
+
+bool FixtureLayer::fixtureCenterYLessThan(Fixture*& a, Fixture*& b)
+{
+    return a->y() + a->height() * 0.5 < b->y() + b->height() * 0.5;
 }
 
 Fixture* FixtureLayer::lastFixtureAdded() const { return d->lastFixtureAdded; }
 QList<Fixture*> FixtureLayer::selectedFixtures() const { return d->selection->fixtures(); }
 FixtureSelection* FixtureLayer::selection() const { return d->selection; }
 QPointF FixtureLayer::deltaPos() const { return d->dragPos->deltaPos(); }
-DragPosWithSnap* FixtureLayer::dragPos() const { return d->dragPos; }
+DragPosWithSnap* FixtureLayer::dragTracker() const { return d->dragPos; }
 Marquee* FixtureLayer::marquee() const { return d->marquee; }
 
 bool FixtureLayer::active() const
@@ -264,7 +385,6 @@ void FixtureLayer::handleFixtureActivated_DPC()
     writeSelectionToController();
 }
 
-void FixtureLayer::useFixtureLayerSelectionModel() {}
 
 // --- live output ---
 
@@ -293,10 +413,7 @@ void FixtureLayer::writeSelectionToController()
             names.append(name);
         }
         for (Fixture* f : d->selection->fixtures()) {
-            PowerSupplyPort* port = model->powerSupplyPort(f->portUid());
-            if (!port)
-                continue; // not associated: matches no output
-            const int k = names.indexOf(port->portName());
+            const int k = names.indexOf(f->portName()); // "Not Associated" matches no output
             if (k < 0 || k >= n)
                 continue;
             for (int i = 0; i < f->nodeCount(); ++i) {
@@ -326,12 +443,47 @@ void FixtureLayer::handleRemoveFixtureRequest(QList<Fixture*> fixtureList)
     if (macro->commandCount() == 0 || !macro->execute())
         delete macro;
 }
-void FixtureLayer::handleFixturesDragged(QMap<Fixture*, int> fixtures) { Q_UNUSED(fixtures); }
+void FixtureLayer::handleFixturesDragged(QMap<Fixture*, int> fixtures)
+{
+    if (fixtures.isEmpty())
+        return;
+    auto* outer = new MacroCommand(this, true);
+    outer->setDescription(tr("Set Fixture DMX Addresses"));
+    for (auto it = fixtures.constBegin(); it != fixtures.constEnd(); ++it) {
+        Fixture* f = it.key();
+        const int offset = it.value();
+        auto* inner = new MacroCommand(this, true);
+        const int t = f->nodeType();
+        // The last start at which a node of this type still fits into a universe.
+        const int last = kDmxBufferSize
+            - NodeProfileFactory::channelsForProfile(t) * NodeProfileFactory::bytesPerChannelForProfile(t);
+        for (int i = 0; i < f->editableNodeCount(); ++i) {
+            const int a = std::min(f->editableNode(i)->address() + offset, last);
+            const int oneBased = a <= 0 ? 1 : a + 1;
+            if (Command* c = f->createSetNodeAddressCommand(this, i, oneBased))
+                inner->addCommand(c);
+        }
+        inner->setDescription(tr("Set Fixture DMX Addresses"));
+        outer->addCommand(inner);
+    }
+    if (!outer->execute())
+        delete outer;
+}
 void FixtureLayer::handleFixtureLocationChanged(Fixture* fixture, qreal x, qreal y)
 {
-    Q_UNUSED(fixture);
-    Q_UNUSED(x);
-    Q_UNUSED(y);
+    Q_ASSERT(fixture);
+    d->left = std::min(d->left, double(x));
+    d->top = std::min(d->top, double(y));
+    const QSizeF size = coveredSize(*fixture);
+    d->right = std::max(d->right, x + size.width());
+    d->bottom = std::max(d->bottom, y + size.height());
+    const double w = d->right - d->left;
+    const double h = d->bottom - d->top;
+    if (w != d->lastWidth || h != d->lastHeight) {
+        d->lastWidth = w;
+        d->lastHeight = h;
+        emit sizeChanged(QPointF(d->left, d->top), QPointF(d->right, d->bottom));
+    }
 }
 
 // --- project file ---
@@ -340,7 +492,15 @@ QDomElement FixtureLayer::createElement(QDomDocument& doc, bool& ok)
 {
     ok = true;
     QDomElement element = doc.createElement(QString::fromLatin1(kFixtureLayerElement));
-    // STAGE2-CREATE
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        bool fixtureOk = true;
+        const QDomElement child = f->createElement(doc, fixtureOk);
+        if (!fixtureOk) {
+            qDebug() << "Fixture failed to create xml element";
+            ok = false;
+        }
+        element.appendChild(child);
+    }
     return element;
 }
 
@@ -355,8 +515,24 @@ bool FixtureLayer::loadElement(QDomElement& parent, QString& error)
         error = tr("Expected FixtureLayer element");
         return false;
     }
-    // STAGE2-LOAD
-    return true;
+    QDomElement e = Fixture::firstElement(element);
+    if (e.isNull())
+        return true;
+    emit aboutToAddOrDeleteMultipleFixturesSignal();
+    for (;;) {
+        Fixture* f = nullptr;
+        if (!Fixture::fixtureFromElement(e, this, *this, error, f)) {
+            delete f; // half read; the fixtures read so far stay on the map
+            return false;
+        }
+        if (!f)
+            return true;
+        addFixture(f);
+        if (f->active()) {
+            d->activatedStates.append({f, true});
+            handleFixtureActivated_DPC();
+        }
+    }
 }
 
 // --- commands ---
@@ -365,4 +541,122 @@ Command* FixtureLayer::createDeleteFixtureCommand(QObject* parent, Fixture* fixt
 {
     Q_ASSERT(fixture);
     return new DeleteFixtureCommand(parent, *this, *fixture);
+}
+
+Command* FixtureLayer::createAddFixtureCommand(QObject* parent, int type, double width, double height, double x,
+                                              double y, int nodeType, int curveType, double rotation, int profile,
+                                              int ioMode, int onBoardCurveType, int huelockEnabled)
+{
+    return new AddFixtureCommand(parent, *this, type, width, height, x, y, nodeType, curveType, rotation, profile,
+                                 ioMode, onBoardCurveType, huelockEnabled);
+}
+
+Command* FixtureLayer::createAddFixtureCommand(QObject* parent, int type, double x, double y, int nodeType,
+                                              int curveType)
+{
+    return new AddFixtureCommand(parent, *this, type, x, y, nodeType, curveType, 0);
+}
+
+Command* FixtureLayer::createAddFixtureCommand(QObject* parent, int type, int nodeType, int curveType)
+{
+    double x = 0, y = 0;
+    getNextAvailPosition(x, y);
+    return new AddFixtureCommand(parent, *this, type, x, y, nodeType, curveType, 0);
+}
+
+Command* FixtureLayer::createAddFixtureCommand(QObject* parent, int type, int address, const QString& name,
+                                              int nodeType, int curveType)
+{
+    return createAddFixtureCommand(parent, type, address, name, nodeType, QString(), QString(), curveType);
+}
+
+Command* FixtureLayer::createAddFixtureCommand(QObject* parent, int type, int address, const QString& name,
+                                              int nodeType, const QString& supplyName, const QString& portNumber,
+                                              int curveType)
+{
+    AddFixtureCommand::Settings settings;
+    settings.type = type;
+    getNextAvailPosition(settings.x, settings.y);
+    settings.supplyText = supplyName;
+    settings.portText = portNumber;
+    settings.name = name;
+    settings.address = address;
+    settings.nodeType = nodeType;
+    settings.curveType = curveType;
+    return new AddFixtureCommand(parent, *this, settings);
+}
+
+bool FixtureLayer::takesFixtureOnDmxPage(Fixture* fixture) const
+{
+    if (mapWidget()->activeLayer() != AddressLayerType)
+        return true;
+    return fixture->portName() == activeAddressLayerPort();
+}
+
+Command* FixtureLayer::createDeleteSelectedFixturesCommand(QObject*)
+{
+    if (d->marquee->dragging())
+        return nullptr;
+    auto* macro = new FixtureMacroCommand(this, this, true);
+    for (Fixture* f : d->selection->fixtures()) {
+        if (!takesFixtureOnDmxPage(f))
+            continue;
+        macro->addCommand(f->createSetFixtureActiveCommand(this, false));
+        macro->addCommand(new DeleteFixtureCommand(this, *this, *f));
+    }
+    macro->setDescription(tr("Delete Fixtures"));
+    return macro;
+}
+
+Command* FixtureLayer::createSelectAllFixturesCommand(QObject* parent)
+{
+    if (d->marquee->dragging())
+        return nullptr;
+    auto* macro = new MacroCommand(parent, true);
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        if (!f->active() && takesFixtureOnDmxPage(f))
+            macro->addCommand(f->createSetFixtureActiveCommand(this, true));
+    }
+    macro->setDescription(tr("Select All Fixtures"));
+    return macro;
+}
+
+Command* FixtureLayer::createDeselectAllFixturesCommand(QObject* parent)
+{
+    if (d->marquee->dragging())
+        return nullptr;
+    auto* macro = new MacroCommand(parent, true);
+    for (Fixture* f : d->selection->fixtures()) {
+        if (takesFixtureOnDmxPage(f))
+            macro->addCommand(f->createSetFixtureActiveCommand(this, false));
+    }
+    macro->setDescription(tr("Deselect All Fixtures"));
+    return macro;
+}
+
+MacroCommand* FixtureLayer::createSelectFixturesCommand(QObject*, const QList<Fixture*>& list)
+{
+    auto* macro = new MacroCommand(this, true);
+    for (Fixture* f : list)
+        macro->addCommand(f->createSetFixtureActiveCommand(this, true));
+    macro->setDescription(tr("Select all Fixtures"));
+    return macro;
+}
+
+PasteFixturesCommand* FixtureLayer::createPasteFixturesCommand(QDomElement& copiedFixtures, QObject* parent)
+{
+    if (d->marquee->dragging())
+        return nullptr;
+    return new PasteFixturesCommand(copiedFixtures, parent, *this);
+}
+
+// --- frames ---
+
+void FixtureLayer::allNodesToBlack()
+{
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        const int count = f->nodeCount();
+        for (int i = 0; i < count; ++i)
+            f->node(i)->reset();
+    }
 }

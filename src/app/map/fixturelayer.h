@@ -65,7 +65,8 @@ public:
     QList<Fixture*> selectedFixtures() const;
     FixtureSelection* selection() const;
     QPointF deltaPos() const;
-    DragPosWithSnap* dragPos() const;
+    // The snapping drag tracker the layer moves its selected fixtures with.
+    DragPosWithSnap* dragTracker() const;
     Marquee* marquee() const;
     // Whether the map's active layer is this one.
     bool active() const;
@@ -114,7 +115,6 @@ public slots:
     void handleFixtureLocationChanged(Fixture* fixture, qreal x, qreal y);
     void handleRemoveFixtureRequest(QList<Fixture*> fixtureList);
     void handleFixturesDragged(QMap<Fixture*, int> fixtures);
-    void useFixtureLayerSelectionModel();
     void writeSelectionToController();
 
 signals:

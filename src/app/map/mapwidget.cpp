@@ -5,6 +5,7 @@
 #include "layer.h"
 #include "mapwidgetsm.h"
 #include "project/fixture.h"
+#include "project/svgloader.h"
 #include "shell/preferences.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
@@ -17,7 +18,6 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -27,7 +27,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSvgRenderer>
 #include <QTimerEvent>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -48,18 +47,7 @@ const int kAutoScrollPeriodMs = 80;
 // The tool cursors: the artwork rendered at 22 pixels, hot spot in the middle.
 QCursor cursorFromSvg(const QString& path)
 {
-    const int size = 22;
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer;
-    if (QFile::exists(path) && renderer.load(path)) {
-        QPainter p(&image);
-        renderer.render(&p, QRectF(0, 0, size, size));
-    } else {
-        image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-    }
-    const QPixmap pixmap = QPixmap::fromImage(image);
+    const QPixmap pixmap = SvgLoader::pixmap(path, 22);
     return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
 }
 
@@ -646,6 +634,7 @@ QPointF MapWidget::origin() const { return d->origin; }
 
 void MapWidget::setScale(double scale)
 {
+    Q_ASSERT_X(scale != 0.0, "MapWidget::setScale", "m_scale != 0.0");
     d->scale = scale;
     emit scaleChanged();
 }
@@ -934,7 +923,12 @@ void MapWidget::print(QPagedPaintDevice& device)
         right = std::max(right, x + w);
         bottom = std::max(bottom, y + h);
     };
-    // STAGE2-PRINT
+    if (d->fixtureLayer) {
+        for (Fixture* f : d->fixtureLayer->fixtures()) {
+            include(static_cast<int>(f->x()), static_cast<int>(f->y()), static_cast<int>(f->width()),
+                    static_cast<int>(f->height()));
+        }
+    }
     left = std::max(0, left);
     top = std::max(0, top);
 

@@ -80,6 +80,7 @@ public:
     QSize minimumSizeHint() const override;
     double currentScale() const;
     QPointF origin() const;
+    // Sets the zoom and tells the listeners; nothing else.
     void setScale(double scale);
     // Fits the content into the scroll area; returns the zoom before.
     ZoomLevel zoomToFit();

@@ -89,7 +89,7 @@ Fixture* TestFixtureLayer::addPatched(int nodes)
 {
     auto* f = new Fixture(m_layer, *m_layer, 0, "", 0);
     for (int i = 0; i < nodes; ++i)
-        f->addNode(*new Node(f, -1));
+        f->addNode(*new Node(*m_map, f, -1, 10.0 * i, 0, 10, 10, Node::Rectangle));
     ControllerModel::Instance()->insertFixture(f);
     m_layer->addFixture(f);
     return f;
