@@ -18,6 +18,7 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -47,7 +48,14 @@ const int kAutoScrollPeriodMs = 80;
 // The tool cursors: the artwork rendered at 22 pixels, hot spot in the middle.
 QCursor cursorFromSvg(const QString& path)
 {
-    const QPixmap pixmap = SvgLoader::pixmap(path, 22);
+    QPixmap pixmap;
+    if (QFile::exists(path)) {
+        pixmap = SvgLoader::pixmap(path, 22);
+    } else {
+        // Without the artwork the tool still needs a cursor of its own.
+        pixmap = QPixmap(1, 1);
+        pixmap.fill(Qt::transparent);
+    }
     return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
 }
 

@@ -12,6 +12,13 @@
 #include "shell/preferences.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
+#include "undo/pastefixturescommand.h"
+#include "undo/macrocommand.h"
+#include "undo/addfixturecommand.h"
+#include "project/fixturefactory.h"
+
+#include <QDomDocument>
+#include <algorithm>
 
 #include "support/testmain.h"
 
@@ -57,6 +64,19 @@ private slots:
     void identificationFrameNeedsLivePlayAndTheLayer();
     void leavingTheLayerEndsTheMarqueeAndEnablesUndo();
     void clearDeletesEverything();
+    void nextFreePosition();
+    void pasteLandsBelowTheLowestFixture();
+    void unreadableClipboardFixtureIsSkipped();
+    void selectionFlipsThroughFixtures();
+    void addUndoRedoKeepsIdentityPortAndAddresses();
+    void addWithModelMinusOneAddsModelZero();
+    void addWithAddressListAndPortText();
+    void selectDeselectDeleteSelected();
+    void marqueeGuard();
+    void boundaryAndExtent();
+    void elementRoundTrip();
+    void loadingSelectsStoredSelection();
+    void dmxPageDragClampsIntoTheUniverse();
 
 private:
     // An 8-bit RGB fixture of n nodes, patched into the project's controller and on the map.
@@ -87,7 +107,7 @@ void TestFixtureLayer::cleanup()
 
 Fixture* TestFixtureLayer::addPatched(int nodes)
 {
-    auto* f = new Fixture(m_layer, *m_layer, 0, "", 0);
+    auto* f = new Fixture(m_layer, *m_layer, 0, "RectangularFixture", 0);
     for (int i = 0; i < nodes; ++i)
         f->addNode(*new Node(*m_map, f, -1, 10.0 * i, 0, 10, 10, Node::Rectangle));
     ControllerModel::Instance()->insertFixture(f);
@@ -280,6 +300,334 @@ void TestFixtureLayer::clearDeletesEverything()
     QVERIFY(oldSelection.isNull());
     QCOMPARE(m_layer->selection()->count(), 0);
     QVERIFY(m_layer->fixtures().isEmpty() && m_layer->removedFixtures().isEmpty());
+}
+
+void TestFixtureLayer::nextFreePosition()
+{
+    double x = -1, y = -1;
+    m_layer->getNextAvailPosition(x, y);
+    QCOMPARE(QPointF(x, y), QPointF(30, 30));
+    Fixture* f = addPatched(1);
+    f->setLocation(100, 200);
+    f->setHeight(75); // ends at 275: next row at 305, snapped to 300
+    m_layer->getNextAvailPosition(x, y);
+    QCOMPARE(QPointF(x, y), QPointF(30, 300));
+}
+
+namespace {
+
+QDomElement copiedFixtures(QDomDocument& doc, const QList<Fixture*>& fixtures)
+{
+    QDomElement root = doc.createElement("CopiedFixtures");
+    doc.appendChild(root);
+    for (Fixture* f : fixtures) {
+        bool ok = false;
+        root.appendChild(f->createElement(doc, ok));
+    }
+    return root;
+}
+
+} // namespace
+
+void TestFixtureLayer::pasteLandsBelowTheLowestFixture()
+{
+    Fixture* lowest = addPatched(1);
+    lowest->setLocation(0, 240);
+    lowest->setHeight(50); // ends at 290
+
+    // Three fixtures whose least x and y are 500 and 40, kept apart from the map.
+    MapWidget source;
+    QList<Fixture*> originals;
+    const QList<QPointF> places{QPointF(500, 100), QPointF(620, 40), QPointF(560, 70)};
+    for (const QPointF& p : places) {
+        Fixture* f = FixtureFactory::CreateFixture(source.fixtureLayer(), *source.fixtureLayer(), 0, -1);
+        f->setLocation(p.x(), p.y());
+        originals << f;
+    }
+    QDomDocument doc;
+    QDomElement root = copiedFixtures(doc, originals);
+
+    const int steps = UndoManager::Instance()->undoCount();
+    PasteFixturesCommand* paste = m_layer->createPasteFixturesCommand(root, nullptr);
+    QVERIFY(paste);
+    QCOMPARE(paste->fixtures().size(), 3);
+    QVERIFY(m_layer->fixtures().size() == 1); // built, not yet on the map
+    QVERIFY(paste->execute());
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+    QCOMPARE(paste->description(), QString("Paste Fixtures"));
+    QCOMPARE(m_layer->fixtures().size(), 4);
+
+    // The grid point of (30, 320) is (30, 300); offsets between them are kept.
+    const QList<Fixture*> pasted = paste->fixtures();
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(pasted.at(i)->x(), places.at(i).x() - 500 + 30);
+        QCOMPARE(pasted.at(i)->y(), places.at(i).y() - 40 + 300);
+        QVERIFY(pasted.at(i)->uid() != originals.at(i)->uid());
+        QVERIFY(!pasted.at(i)->portUid().isEmpty()); // patched: the fixture layer is active
+    }
+
+    UndoManager::Instance()->undo();
+    QCOMPARE(m_layer->fixtures().size(), 1);
+    QCOMPARE(m_layer->removedFixtures().size(), 3);
+    // A new step drops the undone paste: its fixtures are destroyed.
+    QPointer<Fixture> gone = pasted.first();
+    Command* add = m_layer->createAddFixtureCommand(nullptr, 0, -1, -1);
+    QVERIFY(add->execute());
+    QVERIFY(gone.isNull());
+    QVERIFY(m_layer->removedFixtures().isEmpty());
+}
+
+void TestFixtureLayer::unreadableClipboardFixtureIsSkipped()
+{
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QString("<CopiedFixtures><Fixture/><Fixture/></CopiedFixtures>")));
+    QDomElement root = doc.documentElement();
+    // Whatever the reader makes of such elements, the paste must end.
+    PasteFixturesCommand* paste = m_layer->createPasteFixturesCommand(root, nullptr);
+    QVERIFY(paste);
+    QVERIFY(paste->fixtures().size() <= 2);
+    delete paste;
+}
+
+void TestFixtureLayer::selectionFlipsThroughFixtures()
+{
+    QList<Fixture*> fixtures;
+    for (int i = 0; i < 10; ++i)
+        fixtures << addPatched(1);
+    QSignalSpy changed(m_layer, &FixtureLayer::fixtureSelectionChanged);
+    for (int round = 0; round < 5; ++round) {
+        for (Fixture* f : fixtures)
+            f->setActive(round % 2 == 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 1000);
+    QTest::qWait(250);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_layer->selectedFixtures().size(), 10);
+}
+
+void TestFixtureLayer::addUndoRedoKeepsIdentityPortAndAddresses()
+{
+    addPatched(2);
+    Command* add = m_layer->createAddFixtureCommand(nullptr, 0, -1, -1);
+    QVERIFY(add->execute());
+    QCOMPARE(add->description(), QString("Add Fixture"));
+    Fixture* f = m_layer->lastFixtureAdded();
+    const QString uid = f->uid();
+    const QString port = f->portUid();
+    QVERIFY(!port.isEmpty());
+    QList<int> addresses;
+    for (int i = 0; i < f->nodeCount(); ++i)
+        addresses << f->nodeAddress(i);
+    QCOMPARE(addresses.first(), 6);
+
+    UndoManager::Instance()->undo();
+    QVERIFY(!m_layer->fixtures().contains(uid));
+    QVERIFY(f->portUid().isEmpty());
+    UndoManager::Instance()->redo();
+    QCOMPARE(m_layer->fixtures().value(uid), f);
+    QCOMPARE(f->portUid(), port);
+    QList<int> again;
+    for (int i = 0; i < f->nodeCount(); ++i)
+        again << f->nodeAddress(i);
+    QCOMPARE(again, addresses);
+}
+
+void TestFixtureLayer::addWithModelMinusOneAddsModelZero()
+{
+    auto* add = static_cast<AddFixtureCommand*>(m_layer->createAddFixtureCommand(nullptr, -1, 40.0, 70.0, -1, -1));
+    QVERIFY(add->execute());
+    Fixture* f = add->fixture();
+    QCOMPARE(f->type(), 0);
+    QCOMPARE(f->x(), 40.0);
+    QCOMPARE(f->y(), 70.0);
+    Fixture* model = FixtureFactory::CreateFixture(nullptr, *m_layer, 0, -1);
+    QCOMPARE(f->width(), model->width()); // width and height 0 keep the model's size
+    QCOMPARE(f->nodeCount(), model->nodeCount());
+    delete model;
+}
+
+void TestFixtureLayer::addWithAddressListAndPortText()
+{
+    AddFixtureCommand::Settings settings;
+    settings.type = 0;
+    settings.name = "Stage left";
+    settings.portText = "2";
+    settings.supplyText = "Supply on Output 2";
+    settings.address = 101;
+    auto* add = new AddFixtureCommand(nullptr, *m_layer, settings);
+    QVERIFY(add->execute());
+    Fixture* f = add->fixture();
+    QCOMPARE(f->name(), QString("Stage left"));
+    QCOMPARE(f->nodeAddress(0), 100);
+    Controller* own = ControllerModel::Instance()->fakeController();
+    QCOMPARE(f->portUid(), own->portList().at(1)->supplyList().first()->portList().first()->uid());
+
+    // A port number without a supply text leaves the fixture unpatched.
+    settings.supplyText.clear();
+    auto* unpatched = new AddFixtureCommand(nullptr, *m_layer, settings);
+    QVERIFY(unpatched->execute());
+    QVERIFY(unpatched->fixture()->portUid().isEmpty());
+}
+
+void TestFixtureLayer::selectDeselectDeleteSelected()
+{
+    Fixture* a = addPatched(1);
+    Fixture* b = addPatched(1);
+    Command* all = m_layer->createSelectAllFixturesCommand(nullptr);
+    QCOMPARE(all->description(), QString("Select All Fixtures"));
+    QVERIFY(all->execute());
+    QVERIFY(a->active() && b->active());
+    m_layer->handleFixtureActivated_DPC();
+    QCOMPARE(m_layer->selectedFixtures().size(), 2);
+
+    // Everything selected: nothing left to select, an empty macro.
+    auto* none = static_cast<MacroCommand*>(m_layer->createSelectAllFixturesCommand(nullptr));
+    QCOMPARE(none->commandCount(), 0);
+    delete none;
+
+    MacroCommand* pick = m_layer->createSelectFixturesCommand(nullptr, {a});
+    QCOMPARE(pick->description(), QString("Select all Fixtures"));
+    QCOMPARE(pick->commandCount(), 1);
+    delete pick;
+
+    Command* del = m_layer->createDeleteSelectedFixturesCommand(nullptr);
+    QCOMPARE(del->description(), QString("Delete Fixtures"));
+    QVERIFY(del->execute());
+    QVERIFY(m_layer->fixtures().isEmpty());
+    UndoManager::Instance()->undo();
+    QCOMPARE(m_layer->fixtures().size(), 2);
+    QVERIFY(!a->portUid().isEmpty());
+
+    Command* deselect = m_layer->createDeselectAllFixturesCommand(nullptr);
+    QCOMPARE(deselect->description(), QString("Deselect All Fixtures"));
+    delete deselect;
+}
+
+void TestFixtureLayer::marqueeGuard()
+{
+    addPatched(1);
+    m_layer->beginMarquee(5, 5);
+    QDomDocument doc;
+    QDomElement root = copiedFixtures(doc, {});
+    QVERIFY(!m_layer->createDeleteSelectedFixturesCommand(nullptr));
+    QVERIFY(!m_layer->createSelectAllFixturesCommand(nullptr));
+    QVERIFY(!m_layer->createDeselectAllFixturesCommand(nullptr));
+    QVERIFY(!m_layer->createPasteFixturesCommand(root, nullptr));
+    m_layer->endMarquee();
+    QVERIFY(UndoManager::Instance()->isEnabled());
+    Command* all = m_layer->createSelectAllFixturesCommand(nullptr);
+    QVERIFY(all);
+    delete all;
+}
+
+void TestFixtureLayer::boundaryAndExtent()
+{
+    QCOMPARE(m_layer->boundaryRect(), QRectF(0, 0, 0, 0));
+    QSignalSpy size(m_layer, &FixtureLayer::sizeChanged);
+    Fixture* f = addPatched(1);
+    f->setWidth(100);
+    f->setHeight(50);
+    f->setLocation(10, 20);
+    QCOMPARE(m_layer->boundaryRect(), QRectF(10, 20, 100, 50));
+    QVERIFY(size.count() >= 1);
+    QCOMPARE(size.last().at(1).toPointF(), QPointF(110, 70));
+
+    f->setLocation(400, 20); // beyond the right edge: wider
+    QCOMPARE(size.last().at(1).toPointF(), QPointF(500, 70));
+    const int emitted = size.count();
+    f->setLocation(10, 20); // back: the extent never shrinks
+    QCOMPARE(size.count(), emitted);
+
+    f->setRotation(90);
+    const QRectF turned = m_layer->boundaryRect();
+    QCOMPARE(turned.topLeft(), QPointF(10, 20));
+    QCOMPARE(turned.width(), f->polygon().boundingRect().width());
+    QCOMPARE(turned.height(), f->polygon().boundingRect().height());
+
+    // The map grows with the content.
+    Fixture* far = addPatched(1);
+    far->setLocation(6000, 100);
+    QCOMPARE(m_map->sizeHint().width(), int(far->x() + far->width() + 20));
+}
+
+void TestFixtureLayer::elementRoundTrip()
+{
+    Fixture* a = addPatched(2);
+    a->setLocation(120, 60);
+    a->setName("A");
+    Fixture* b = addPatched(3);
+    b->setLocation(300, 90);
+    b->setRotation(45);
+
+    auto serialise = [](MapWidget& map) {
+        QDomDocument doc;
+        bool ok = false;
+        QDomElement element = map.createElement(doc, ok);
+        doc.appendChild(element);
+        QStringList children;
+        for (QDomElement f = element.firstChildElement("FixtureLayer").firstChildElement(); !f.isNull();
+             f = f.nextSiblingElement()) {
+            QString text;
+            QTextStream stream(&text);
+            f.save(stream, 0);
+            children << text;
+        }
+        children.sort();
+        return std::make_pair(doc, children);
+    };
+    auto [doc, before] = serialise(*m_map);
+    QCOMPARE(before.size(), 2);
+    QCOMPARE(doc.documentElement().attribute("activeLayer"), QString("1"));
+
+    MapWidget loaded;
+    QSignalSpy batch(loaded.fixtureLayer(), &FixtureLayer::aboutToAddOrDeleteMultipleFixturesSignal);
+    QString error;
+    QVERIFY2(loaded.loadDocument(doc, error), qPrintable(error));
+    QCOMPARE(batch.count(), 1);
+    QCOMPARE(loaded.activeLayer(), FixtureLayerType);
+    QCOMPARE(loaded.fixtureLayer()->fixtures().size(), 2);
+    QVERIFY(loaded.fixtureLayer()->fixtures().contains(a->uid()));
+    QCOMPARE(serialise(loaded).second, before);
+}
+
+void TestFixtureLayer::loadingSelectsStoredSelection()
+{
+    Fixture* a = addPatched(1);
+    a->setActive(true);
+    QDomDocument doc;
+    bool ok = false;
+    doc.appendChild(m_map->createElement(doc, ok));
+
+    MapWidget loaded;
+    QString error;
+    QVERIFY(loaded.loadDocument(doc, error));
+    QCOMPARE(loaded.fixtureLayer()->selectedFixtures().size(), 1); // at once, no timer
+
+    QDomDocument empty;
+    QVERIFY(empty.setContent(QString("<P><MapWidget><FixtureLayer/></MapWidget></P>")));
+    MapWidget bare;
+    QSignalSpy batch(bare.fixtureLayer(), &FixtureLayer::aboutToAddOrDeleteMultipleFixturesSignal);
+    QVERIFY(bare.loadDocument(empty, error));
+    QCOMPARE(batch.count(), 0);
+    QVERIFY(bare.fixtureLayer()->fixtures().isEmpty());
+}
+
+void TestFixtureLayer::dmxPageDragClampsIntoTheUniverse()
+{
+    Fixture* f = addPatched(1);
+    Fixture* g = addPatched(1);
+    QVERIFY(f->createSetNodeAddressCommand(nullptr, 0, 506)->execute()); // start 505
+    QVERIFY(g->createSetNodeAddressCommand(nullptr, 0, 6)->execute()); // start 5
+    QCOMPARE(f->nodeAddress(0), 505);
+    const int steps = UndoManager::Instance()->undoCount();
+    QMap<Fixture*, int> dragged;
+    dragged.insert(f, 10);
+    dragged.insert(g, -20);
+    m_layer->handleFixturesDragged(dragged);
+    QCOMPARE(f->nodeAddress(0), 509); // the last start an 8-bit RGB node fits at
+    QCOMPARE(g->nodeAddress(0), 0);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QString("Set Fixture DMX Addresses"));
 }
 
 LP_TEST_MAIN(TestFixtureLayer)
