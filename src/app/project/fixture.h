@@ -1,5 +1,7 @@
 #pragma once
 
+// Complete, so that scripts receive the nodes a fixture hands out as objects.
+#include "node.h"
 #include "zqcolor/colorutils.h"
 
 #include <QColor>
@@ -16,7 +18,6 @@
 
 class Command;
 class FixtureLayer;
-class Node;
 class QDomDocument;
 class QJSEngine;
 class QMouseEvent;

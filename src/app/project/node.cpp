@@ -80,6 +80,8 @@ Node::Node(IPanAndScale& panAndScale, Fixture* fixture, int address, double x, d
     : QObject(nullptr), d(new Impl(panAndScale, fixture))
 {
     Q_ASSERT_X(fixture, "Node", "m_fixture != NULL");
+    // Nodes have no parent object; scripts that receive one must never collect it.
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     d->uid = UidGenerator::Instance()->createUid();
     d->address = address;
     d->x = x;
@@ -334,6 +336,12 @@ QColor Node::displayColor() const
     return d->displayColor;
 }
 
+void Node::setCurrentColor(ZqColor& color)
+{
+    d->currentColor = ZqColor::mix(color, d->currentColor);
+    d->currentColor.setAlphaF(1.0);
+}
+
 void Node::drawNode(QPainter& painter)
 {
     painter.save();
@@ -355,6 +363,20 @@ void Node::paint(QPainter* painter, const QColor& color)
     painter->restore();
 }
 
+void Node::paint(QPainter* painter, const ZqColor& color)
+{
+    d->currentColor = ZqColor::mix(color, d->currentColor);
+    d->currentColor.setAlphaF(1.0);
+    d->displayColor = ZqColorPickerUtils::getScreenRepresentationColor(d->currentColor);
+    if (!painter)
+        return;
+    painter->save();
+    painter->setPen(QColor(Qt::lightGray));
+    painter->setBrush(QBrush(d->displayColor));
+    drawNode(*painter);
+    painter->restore();
+}
+
 void Node::paint(QPainter* painter, const QImage& image, const QPointF& origin)
 {
     const double sx = d->panAndScale.toApparentX(x() + d->width / 2) - origin.x();
@@ -365,6 +387,21 @@ void Node::paint(QPainter* painter, const QImage& image, const QPointF& origin)
     QColor colour = image.pixelColor(int(sx), int(sy));
     colour.setAlpha(255);
     paint(painter, colour);
+}
+
+void Node::commit(QPainter* painter)
+{
+    if (d->port) {
+        const Fixture* f = d->fixture;
+        d->profile->updateBuffer(d->outputColor, d->currentColor, f->huelockProfileID(), f->ioMode(),
+                                 f->huelockEnabled() == 1);
+        d->port->setBufferValue(d->address, d->profile->bytes(), d->profile->nodeBytes());
+    }
+    if (painter) {
+        // The brush stays set after the commit.
+        painter->setBrush(QBrush(d->displayColor));
+        drawNode(*painter);
+    }
 }
 
 void Node::paintAddress(QPainter& painter)

@@ -90,6 +90,8 @@ public:
     void paint(QPainter* painter, const ZqColor& color);
     void paint(QPainter* painter, const QColor& color);
     void paint(QPainter* painter, const QImage& image, const QPointF& origin);
+    // Writes the node's channel bytes into its port and, with a painter, draws it.
+    void commit(QPainter* painter);
     void paintAddress(QPainter& painter);
     void paintConflictingAddress(QPainter& painter);
 

@@ -12,6 +12,16 @@ NodeProfile::~NodeProfile()
     qDeleteAll(m_channels);
 }
 
+void NodeProfile::updateBuffer(ZqColor& output, const ZqColor& colour, ColorUtils::HuelockProfileID profile,
+                               int ioMode, bool huelock)
+{
+    ColorUtils::updateColor(output, colour);
+    const int channels = channelCount();
+    ColorUtils::convertZqColorToDMX(output, huelock, channels, nodeBytes() / channels, m_bytes,
+                                    m_curveType, m_onBoardCurveType, profile,
+                                    static_cast<ColorUtils::IOModeID>(ioMode));
+}
+
 void NodeProfile::setCurveType(int curveType)
 {
     if (curveType <= 2)
@@ -38,5 +48,5 @@ void NodeProfile::addChannels(const QStringList& names, int bytesPerChannel)
 
 void NodeProfile::allocateBytes()
 {
-    m_bytes.reset(new unsigned char[size_t(nodeBytes())]());
+    Q_ASSERT_X(nodeBytes() <= kMaxNodeBytes, "NodeProfile", "nodeBytes() <= kMaxNodeBytes");
 }

@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <memory>
-
 class Channel;
 class ZqColor;
 
@@ -23,6 +21,9 @@ public:
 
     virtual int channelCount() const = 0;
     virtual int nodeBytes() const = 0;
+    // Composites colour onto output and turns the result into the channel bytes.
+    virtual void updateBuffer(ZqColor& output, const ZqColor& colour, ColorUtils::HuelockProfileID profile,
+                              int ioMode, bool huelock);
     virtual int curveType() const { return m_curveType; }
     // Values above 2 are ignored.
     virtual void setCurveType(int curveType);
@@ -36,8 +37,11 @@ public:
     int type() const { return m_type; }
     int bytesPerChannel() const { return channelCount() > 0 ? nodeBytes() / channelCount() : 0; }
     // The node's channel bytes, nodeBytes() of them.
-    unsigned char* bytes() { return m_bytes.get(); }
-    const unsigned char* bytes() const { return m_bytes.get(); }
+    unsigned char* bytes() { return m_bytes; }
+    const unsigned char* bytes() const { return m_bytes; }
+
+    // The widest layout: five 16-bit channels.
+    static constexpr int kMaxNodeBytes = 10;
 
 protected:
     // Subclasses add their channels, then call this once.
@@ -47,7 +51,8 @@ protected:
 
 private:
     int m_type;
-    std::unique_ptr<unsigned char[]> m_bytes;
+    // Kept inside the profile: every frame copies them out for every node.
+    unsigned char m_bytes[kMaxNodeBytes] = {};
     int m_curveType = 0;
     int m_onBoardCurveType = 1;
     QList<Channel*> m_channels;

@@ -11,4 +11,8 @@ public:
 
     int channelCount() const override { return 1; }
     int nodeBytes() const override { return 1; }
+    // One level only: the red component, through the output curve; no colour
+    // matching, so profile, IO mode and huelock play no part.
+    void updateBuffer(ZqColor& output, const ZqColor& colour, ColorUtils::HuelockProfileID profile, int ioMode,
+                      bool huelock) override;
 };

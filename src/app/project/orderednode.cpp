@@ -6,6 +6,8 @@
 
 OrderedNode::OrderedNode(Node* node, int orderNumber) : QObject(nullptr), m_node(node), m_orderNumber(orderNumber)
 {
+    // The group owns it; a script that receives it must never collect it.
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
 }
 
 QJSValue orderedNodeToScriptValue(QJSEngine* engine, OrderedNode* const& node)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "node.h"
+
 #include <QJSValue>
 #include <QList>
 #include <QObject>
 
-class Node;
 class QJSEngine;
 
 // A node with its place in a group's order: ordered effects run along the
