@@ -660,3 +660,34 @@ void FixtureLayer::allNodesToBlack()
             f->node(i)->reset();
     }
 }
+
+void FixtureLayer::commitNodes(QPainter* painter)
+{
+    if (painter) {
+        painter->save();
+        painter->setPen(QColor(Qt::lightGray));
+    }
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        const int count = f->nodeCount();
+        for (int i = 0; i < count; ++i)
+            f->node(i)->commit(painter);
+    }
+    if (painter)
+        painter->restore();
+}
+
+void FixtureLayer::livePreviewColor(const ZqColor& color)
+{
+    Controller* controller = ControllerModel::Instance()->activeController();
+    if (!controller)
+        return;
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        for (int i = 0; i < f->nodeCount(); ++i) {
+            Node* n = f->node(i);
+            n->reset();
+            n->paint(nullptr, color);
+            n->commit(nullptr);
+        }
+    }
+    controller->writeLivePlayFrame();
+}

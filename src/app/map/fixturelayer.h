@@ -3,6 +3,7 @@
 #include "ifixturelayer.h"
 #include "layer.h"
 #include "project/fixture.h"
+#include "zqcolor/zqcolor.h"
 
 #include <QDomElement>
 #include <QHash>
@@ -84,6 +85,8 @@ public:
     void allNodesToBlack();
     // painter may be null (rendering to a file).
     void commitNodes(QPainter* painter);
+    // Shows one colour on every node, live on the active controller.
+    void livePreviewColor(const ZqColor& color);
 
     // Commands; nothing happens until the caller executes them.
     Command* createAddFixtureCommand(QObject* parent, int type, double width, double height, double x, double y,

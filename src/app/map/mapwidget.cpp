@@ -385,6 +385,12 @@ void MapWidget::enterEffectEditingMode()
         delete command;
 }
 
+void MapWidget::livePreviewColor(ZqColor color)
+{
+    if (d->fixtureLayer)
+        d->fixtureLayer->livePreviewColor(color);
+}
+
 void MapWidget::handlePointerToggled(bool on)
 {
     route(on ? MapWidgetSM::PointerTool : MapWidgetSM::ToolOff, nullptr);

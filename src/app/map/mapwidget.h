@@ -2,6 +2,7 @@
 
 #include "ipanandscale.h"
 #include "layertype.h"
+#include "zqcolor/zqcolor.h"
 
 #include <QCursor>
 #include <QDomElement>
@@ -133,6 +134,7 @@ public slots:
     void requestPaint();
     void requestPaintSimulation();
     void enterEffectEditingMode();
+    void livePreviewColor(ZqColor color);
 
     void handlePointerToggled(bool on);
     void handleZoomInToggled(bool on);

@@ -8,6 +8,7 @@
 #include "map/marquee.h"
 #include "project/fixture.h"
 #include "project/node.h"
+#include "project/nodeprofile.h"
 #include "selection/fixtureselection.h"
 #include "shell/preferences.h"
 #include "undo/command.h"
@@ -18,6 +19,8 @@
 #include "project/fixturefactory.h"
 
 #include <QDomDocument>
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 
 #include "support/testmain.h"
@@ -45,7 +48,13 @@ public:
         frames << frame;
         return true;
     }
+    bool writeLivePlayFrame() override
+    {
+        ++ownFrames;
+        return true;
+    }
     bool live = true;
+    int ownFrames = 0;
     QList<QList<QByteArray>> frames;
 };
 
@@ -77,6 +86,8 @@ private slots:
     void elementRoundTrip();
     void loadingSelectsStoredSelection();
     void dmxPageDragClampsIntoTheUniverse();
+    void blackThenCommitWritesEveryPatchedNode();
+    void livePreviewShowsOneColourEverywhere();
 
 private:
     // An 8-bit RGB fixture of n nodes, patched into the project's controller and on the map.
@@ -628,6 +639,65 @@ void TestFixtureLayer::dmxPageDragClampsIntoTheUniverse()
     QCOMPARE(g->nodeAddress(0), 0);
     QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
     QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QString("Set Fixture DMX Addresses"));
+}
+
+namespace {
+
+QByteArray portBytes(Node* n)
+{
+    PowerSupplyPort* port = n->port();
+    return QByteArray(reinterpret_cast<const char*>(port->buffer()) + n->address(), n->profile()->nodeBytes());
+}
+
+} // namespace
+
+void TestFixtureLayer::blackThenCommitWritesEveryPatchedNode()
+{
+    Fixture* a = addPatched(3);
+    Fixture* b = addPatched(2);
+    Fixture* loose = addPatched(1);
+    loose->setPortUid(QString());
+    for (Fixture* f : {a, b}) {
+        for (int i = 0; i < f->nodeCount(); ++i)
+            f->node(i)->paint(nullptr, ZqColor::fromRgb8(255, 128, 0));
+    }
+    m_layer->commitNodes(nullptr);
+    for (Fixture* f : {a, b}) {
+        for (int i = 0; i < f->nodeCount(); ++i) {
+            Node* n = f->node(i);
+            const QByteArray bytes = portBytes(n);
+            QCOMPARE(bytes, QByteArray(reinterpret_cast<const char*>(n->profile()->bytes()), 3));
+            QVERIFY(bytes != QByteArray(3, 0));
+        }
+    }
+
+    m_layer->allNodesToBlack();
+    QImage image(200, 200, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    m_layer->commitNodes(&painter);
+    QCOMPARE(painter.pen().color(), QColor(Qt::black)); // the painter comes back as it was
+    for (Fixture* f : {a, b}) {
+        for (int i = 0; i < f->nodeCount(); ++i)
+            QCOMPARE(portBytes(f->node(i)), QByteArray(3, 0));
+    }
+}
+
+void TestFixtureLayer::livePreviewShowsOneColourEverywhere()
+{
+    Fixture* f = addPatched(2);
+    m_map->livePreviewColor(ZqColor::fromRgb8(0, 0, 255));
+    QCOMPARE(portBytes(f->node(0)), QByteArray(3, 0)); // no active controller: nothing happens
+
+    auto* live = new RecordingController(2);
+    ControllerModel::Instance()->appendController(live);
+    ControllerModel::Instance()->setActiveController(live->uid());
+    m_map->livePreviewColor(ZqColor::fromRgb8(0, 0, 255));
+    QCOMPARE(live->ownFrames, 1);
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray bytes = portBytes(f->node(i));
+        QCOMPARE(bytes.at(0), char(0));
+        QVERIFY(bytes.at(2) != 0);
+    }
 }
 
 LP_TEST_MAIN(TestFixtureLayer)
