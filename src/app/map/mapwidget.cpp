@@ -366,7 +366,8 @@ void MapWidget::requestPaint()
 
 void MapWidget::requestPaintSimulation()
 {
-    if (d->activeLayerType != EffectLayerType) {
+    // Without an effect layer the switch would only leave an empty undo step.
+    if (d->activeLayerType != EffectLayerType && layerOfType(EffectLayerType)) {
         Command* command = createSetActiveLayerCommand(this, EffectLayerType);
         if (!command->execute())
             delete command;
@@ -378,7 +379,7 @@ void MapWidget::requestPaintSimulation()
 
 void MapWidget::enterEffectEditingMode()
 {
-    if (d->activeLayerType == EffectLayerType)
+    if (d->activeLayerType == EffectLayerType || !layerOfType(EffectLayerType))
         return;
     Command* command = createSetActiveLayerCommand(this, EffectLayerType);
     if (!command->execute())

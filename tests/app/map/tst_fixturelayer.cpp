@@ -11,6 +11,8 @@
 #include "project/nodeprofile.h"
 #include "selection/fixtureselection.h"
 #include "shell/preferences.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 #include "undo/pastefixturescommand.h"
@@ -19,6 +21,10 @@
 #include "project/fixturefactory.h"
 
 #include <QDomDocument>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QScrollArea>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -88,6 +94,9 @@ private slots:
     void dmxPageDragClampsIntoTheUniverse();
     void blackThenCommitWritesEveryPatchedNode();
     void livePreviewShowsOneColourEverywhere();
+    void zoomToFitUsesTheContentMargins();
+    void paintingNeedsAnActiveShow();
+    void printingRestoresTheZoom();
 
 private:
     // An 8-bit RGB fixture of n nodes, patched into the project's controller and on the map.
@@ -698,6 +707,70 @@ void TestFixtureLayer::livePreviewShowsOneColourEverywhere()
         QCOMPARE(bytes.at(0), char(0));
         QVERIFY(bytes.at(2) != 0);
     }
+}
+
+void TestFixtureLayer::zoomToFitUsesTheContentMargins()
+{
+    Fixture* f = addPatched(1);
+    f->setWidth(2000);
+    f->setHeight(1000);
+    f->setLocation(0, 0);
+    QScrollArea area;
+    area.setWidget(m_map);
+    area.setWidgetResizable(false);
+    m_map->setScrollArea(&area);
+    area.resize(800, 600);
+    // Content (0, 0, 2000, 1000) with the margins: (-20, -20, 2060, 1040).
+    const QSize view = area.frameRect().size();
+    m_map->zoomToFit();
+    QCOMPARE(m_map->currentScale(), std::min(view.width() / 2060.0, view.height() / 1040.0));
+    area.takeWidget();
+    m_map->setScrollArea(nullptr);
+}
+
+void TestFixtureLayer::paintingNeedsAnActiveShow()
+{
+    Fixture* f = addPatched(1);
+    f->setLocation(10, 10);
+    f->setWidth(100);
+    f->setHeight(100);
+    m_map->resize(300, 300);
+    ShowModel::Instance()->setActiveShow(nullptr);
+    QImage plain = m_map->grab().toImage();
+    QCOMPARE(plain.pixelColor(60, 60), QColor(Qt::white)); // no active show: white only
+
+    auto* show = new Show;
+    ShowModel::Instance()->appendShow(show);
+    ShowModel::Instance()->setActiveShow(show);
+    const QImage drawn = m_map->grab().toImage();
+    bool anyInk = false;
+    for (int y = 10; y < 110 && !anyInk; ++y) {
+        for (int x = 10; x < 110 && !anyInk; ++x)
+            anyInk = drawn.pixelColor(x, y) != QColor(Qt::white);
+    }
+    QVERIFY(anyInk);
+
+    // No effect layer in this map: a simulation request leaves no empty undo step.
+    const int steps = UndoManager::Instance()->undoCount();
+    m_map->requestPaintSimulation();
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QCOMPARE(m_map->activeLayer(), FixtureLayerType);
+    ShowModel::Instance()->setActiveShow(nullptr);
+}
+
+void TestFixtureLayer::printingRestoresTheZoom()
+{
+    Fixture* f = addPatched(1);
+    f->setLocation(100, 100);
+    m_map->setScale(2.0);
+    QSignalSpy scaled(m_map, &MapWidget::scaleChanged);
+    QTemporaryDir dir;
+    QPdfWriter pdf(dir.filePath("map.pdf"));
+    m_map->print(pdf);
+    QCOMPARE(m_map->currentScale(), 2.0);
+    QCOMPARE(m_map->origin(), QPointF(0, 0));
+    QCOMPARE(scaled.count(), 0);
+    QVERIFY(QFileInfo(dir.filePath("map.pdf")).size() > 0);
 }
 
 LP_TEST_MAIN(TestFixtureLayer)
