@@ -399,13 +399,20 @@ void TestFixtureLayer::pasteLandsBelowTheLowestFixture()
 
 void TestFixtureLayer::unreadableClipboardFixtureIsSkipped()
 {
+    // A good fixture between two that do not read: the paste ends, with the good one.
+    MapWidget source;
+    Fixture* good = FixtureFactory::CreateFixture(source.fixtureLayer(), *source.fixtureLayer(), 0, -1);
     QDomDocument doc;
-    QVERIFY(doc.setContent(QString("<CopiedFixtures><Fixture/><Fixture/></CopiedFixtures>")));
-    QDomElement root = doc.documentElement();
-    // Whatever the reader makes of such elements, the paste must end.
+    QDomElement root = copiedFixtures(doc, {good});
+    QDomElement bad = doc.createElement("Fixture");
+    bad.setAttribute("width", "-5");
+    root.insertBefore(bad, root.firstChild());
+    root.appendChild(bad.cloneNode(true));
     PasteFixturesCommand* paste = m_layer->createPasteFixturesCommand(root, nullptr);
     QVERIFY(paste);
-    QVERIFY(paste->fixtures().size() <= 2);
+    QCOMPARE(paste->fixtures().size(), 1);
+    QCOMPARE(paste->fixtures().first()->type(), good->type());
+    QCOMPARE(paste->description(), QString("Paste Fixture"));
     delete paste;
 }
 

@@ -34,6 +34,7 @@ private slots:
     void element_data();
     void element();
     void elementWritesTheActiveLayer();
+    void preferencesResizeTheMap();
 
 private:
     struct Viewed
@@ -372,6 +373,15 @@ void TestMapWidget::elementWritesTheActiveLayer()
     QCOMPARE(element.tagName(), QString("MapWidget"));
     QCOMPARE(element.attribute("activeLayer"), QString("1"));
     QCOMPARE(element.firstChildElement().tagName(), QString("FixtureLayer"));
+}
+
+void TestMapWidget::preferencesResizeTheMap()
+{
+    MapWidget map;
+    map.setScale(0.5);
+    Preferences::Instance()->setMapWidth(6000);
+    QCOMPARE(map.size(), QSize(3000, 1563)); // 3125 × 0.5 rounds half up
+    Preferences::Instance()->setMapWidth(5000);
 }
 
 LP_TEST_MAIN(TestMapWidget)
