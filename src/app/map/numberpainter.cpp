@@ -21,14 +21,21 @@ void NumberPainter::setParams(const QFont& font, double referenceSize, double pi
 {
     if (referenceSize == m_referenceSize && pixelSize == m_pixelSize && penWidth == m_penWidth)
         return;
-    m_digitFont = font;
-    m_digitFont.setPixelSize(qMax(1, int(pixelSize)));
-    m_digitFont.setFamily(QStringLiteral("Verdana"));
-    m_digitFont.setWeight(QFont::Bold);
+    m_digitFont = labelFont(font, pixelSize);
     m_referenceSize = referenceSize;
     m_pixelSize = pixelSize;
     m_penWidth = penWidth;
     reloadNumbers();
+}
+
+QFont NumberPainter::labelFont(const QFont& font, double pixelSize)
+{
+    QFont label = font;
+    // A font of no pixels is refused by Qt; the smallest it takes is 1.
+    label.setPixelSize(qMax(1, int(pixelSize)));
+    label.setFamily(QStringLiteral("Verdana"));
+    label.setWeight(QFont::Bold);
+    return label;
 }
 
 void NumberPainter::reloadNumbers()

@@ -18,6 +18,8 @@ public:
     NumberPainter& operator=(const NumberPainter&) = delete;
 
     void setParams(const QFont& font, double referenceSize, double pixelSize, double penWidth);
+    // The bold Verdana of the map's labels, at pixelSize (truncated).
+    static QFont labelFont(const QFont& font, double pixelSize);
     // Owned by the painter; setParams must have been called for the size wanted.
     QImage* renderNumber(int n);
 

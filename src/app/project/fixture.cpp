@@ -443,15 +443,23 @@ int Fixture::curveType() const
 
 void Fixture::setCurveType(int curveType)
 {
-    if (curveType == d->curveType || curveType > 2)
+    if (!storeCurve(d->curveType, curveType, &NodeProfile::setCurveType))
         return;
-    d->curveType = curveType;
-    for (Node* n : d->nodes) {
-        if (n->profile())
-            n->profile()->setCurveType(curveType);
-    }
     emit curveTypeChanged(this, curveType);
     emit needsRepaint();
+}
+
+bool Fixture::storeCurve(int& stored, int curveType, void (NodeProfile::*apply)(int))
+{
+    // Only the upper bound is tested.
+    if (curveType == stored || curveType > 2)
+        return false;
+    stored = curveType;
+    for (Node* n : d->nodes) {
+        if (NodeProfile* profile = n->profile())
+            (profile->*apply)(curveType);
+    }
+    return true;
 }
 
 int Fixture::onBoardCurveType() const
@@ -461,13 +469,8 @@ int Fixture::onBoardCurveType() const
 
 void Fixture::setOnBoardCurveType(int curveType)
 {
-    if (curveType == d->onBoardCurveType || curveType > 2)
+    if (!storeCurve(d->onBoardCurveType, curveType, &NodeProfile::setOnBoardCurveType))
         return;
-    d->onBoardCurveType = curveType;
-    for (Node* n : d->nodes) {
-        if (n->profile())
-            n->profile()->setOnBoardCurveType(curveType);
-    }
     emit onBoardCurveTypeChanged(this, curveType);
     emit needsRepaint();
 }
@@ -505,7 +508,11 @@ int Fixture::currentIOModeIDIndex() const
 int Fixture::ioModeForIndex(int index) const
 {
     const QList<ColorUtils::IOModeID> modes = ColorUtils::ioModesForHuelockProfileID(d->huelockProfileID);
-    Q_ASSERT_X(index >= 0 && index < modes.size(), "Fixture::ioModeForIndex", "index in range");
+    // Scripts may ask for any position; they get -1 rather than a stop.
+    if (index < 0 || index >= modes.size()) {
+        qDebug() << "Fixture::ioModeForIndex: no IO mode at position" << index;
+        return -1;
+    }
     return modes.at(index);
 }
 
@@ -656,7 +663,11 @@ double Fixture::height() const
 void Fixture::setWidth(double width)
 {
     Q_ASSERT_X(d->width > 0.0, "Fixture", "m_width > 0.0");
-    Q_ASSERT_X(width > 0.0, "Fixture", "width > 0.0");
+    // Scripts and editors can ask for any size; only a positive one is taken.
+    if (!(width > 0.0) || !std::isfinite(width)) {
+        qDebug() << "Fixture::setWidth: refusing width" << width;
+        return;
+    }
     const double old = d->width;
     d->width = width;
     const double left = x();
@@ -672,7 +683,10 @@ void Fixture::setWidth(double width)
 void Fixture::setHeight(double height)
 {
     Q_ASSERT_X(d->height > 0.0, "Fixture", "m_height > 0.0");
-    Q_ASSERT_X(height > 0.0, "Fixture", "height > 0.0");
+    if (!(height > 0.0) || !std::isfinite(height)) {
+        qDebug() << "Fixture::setHeight: refusing height" << height;
+        return;
+    }
     const double old = d->height;
     d->height = height;
     const double top = y();
@@ -836,7 +850,11 @@ int Fixture::nodeCount() const
 
 Node* Fixture::node(int index) const
 {
-    Q_ASSERT_X(index >= 0 && index < d->nodes.count(), "Fixture", "index < m_nodes.count()");
+    // Reachable from scripts with any index: answer null rather than stop.
+    if (index < 0 || index >= d->nodes.count()) {
+        qDebug() << "Fixture::node: no node at index" << index;
+        return nullptr;
+    }
     return d->nodes.at(index);
 }
 

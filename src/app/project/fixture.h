@@ -17,6 +17,7 @@
 #include <memory>
 
 class Command;
+class NodeProfile;
 class FixtureLayer;
 class QDomDocument;
 class QJSEngine;
@@ -78,6 +79,7 @@ public:
     Q_INVOKABLE int ioMode() const;
     Q_INVOKABLE bool setIOModeID(int mode);
     Q_INVOKABLE int currentIOModeIDIndex() const;
+    // -1 (with a debug line) for a position outside the profile's list.
     Q_INVOKABLE int ioModeForIndex(int index) const;
     Q_INVOKABLE int huelockEnabled() const;
     Q_INVOKABLE void setHueLockEnabled(int enabled);
@@ -103,6 +105,7 @@ public:
     Q_INVOKABLE void setLocation(double x, double y);
     Q_INVOKABLE double width() const;
     Q_INVOKABLE double height() const;
+    // Sizes that are not positive numbers are refused (with a debug line).
     Q_INVOKABLE void setWidth(double width);
     Q_INVOKABLE void setHeight(double height);
     Q_INVOKABLE double rotation() const;
@@ -127,6 +130,7 @@ public:
 
     // --- Nodes ---------------------------------------------------------------
     int nodeCount() const;
+    // Null (with a debug line) for an index out of range.
     Q_INVOKABLE Node* node(int index) const;
     int nodeIndex(Node* node) const;
     int editableNodeCount() const;
@@ -207,6 +211,8 @@ signals:
     void huelockProfileIDChanged(Fixture* f, ColorUtils::HuelockProfileID profile);
 
 private:
+    // Stores a curve type up to 2 that differs and hands it to every profile.
+    bool storeCurve(int& stored, int curveType, void (NodeProfile::*apply)(int));
     bool loadNodes(QDomElement& e, QString& error, bool keepIdentity);
     bool readNode(QDomElement& e, QString& error, bool keepIdentity, Node*& node);
     double clampedPosition(double stored, double drag, int mapSize) const;

@@ -32,7 +32,8 @@ class Node : public QObject
 {
     Q_OBJECT
 public:
-    enum Shape { Rectangle = 0, Ellipse = 1 };
+    // Stored in files as a plain integer: any int must be a legal value.
+    enum Shape : int { Rectangle = 0, Ellipse = 1 };
 
     Node(IPanAndScale& panAndScale, Fixture* fixture, int address, double x, double y, double width,
          double height, Node::Shape shape);

@@ -1,6 +1,7 @@
 #include "nodeprofilefactory.h"
 
 #include "artworkresources.h"
+#include "map/numberpainter.h"
 #include "nodeprofilergb16.h"
 #include "nodeprofilergb8.h"
 #include "nodeprofilergba16.h"
@@ -202,10 +203,7 @@ void NodeProfileFactory::setProfileImagesParams(const QFont& font, double basePi
 {
     if (basePixelSize == s_basePixelSize && pixelSize == s_pixelSize && penWidth == s_penWidth)
         return;
-    s_font = font;
-    s_font.setPixelSize(int(pixelSize));
-    s_font.setFamily(QStringLiteral("Verdana"));
-    s_font.setWeight(QFont::Bold);
+    s_font = NumberPainter::labelFont(font, pixelSize);
     s_basePixelSize = basePixelSize;
     s_pixelSize = pixelSize;
     s_penWidth = penWidth;

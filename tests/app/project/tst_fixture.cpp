@@ -3,6 +3,8 @@
 
 #include "controllers/powersupplyport.h"
 #include "project/fixture.h"
+#include "project/fixturecontextmenu.h"
+#include "project/nodeprofilefactory.h"
 #include "project/fixturefactory.h"
 #include "project/node.h"
 #include "project/nodeprofile.h"
@@ -10,7 +12,9 @@
 #include "undo/command.h"
 #include "zqcolor/colorutils.h"
 
+#include <QAction>
 #include <QDomDocument>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <memory>
@@ -43,6 +47,8 @@ private slots:
     void resizingKeepsNodesInProportion();
     void portModesChooseTheArtwork();
     void addressHelpers();
+    void paintingFollowsLayerAndSelection();
+    void contextMenuAddsToTheMap();
 };
 
 void TestFixture::nodeTypeChangeMustFitTheUniverse_data()
@@ -524,6 +530,51 @@ void TestFixture::addressHelpers()
     f->updateAddressBitmap(bitmap);
     QCOMPARE(bitmap.count(true), 10); // 10..19; the last two bytes lie past the list
     QVERIFY(!bitmap.at(9));
+}
+
+void TestFixture::paintingFollowsLayerAndSelection()
+{
+    FixtureTestBed bed;
+    Fixture* f = bed.makeFixture(0, 0, 0);
+    f->setLocation(10, 10); // 30 x 30 from the artwork
+    auto centre = [&](bool activeLayer) {
+        QImage canvas(80, 80, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        f->paint(painter, activeLayer);
+        painter.end();
+        return canvas;
+    };
+    QCOMPARE(centre(true).pixelColor(25, 25), QColor(128, 128, 128));
+    f->setActive(true);
+    QCOMPARE(centre(true).pixelColor(25, 25), QColor("#bb8888"));
+    // With another layer active the selection does not show.
+    const QColor inactive = centre(false).pixelColor(25, 25);
+    f->setActive(false);
+    QCOMPARE(centre(false).pixelColor(25, 25), inactive);
+    QVERIFY(inactive.alpha() < 40);
+
+    // The profile badge sits under the fixture when asked for.
+    NodeProfileFactory::setProfileImagesParams(QFont(), 15, 15, 1);
+    Preferences::Instance()->setAlwaysShowFixtureProfile(true);
+    QVERIFY(centre(true).pixelColor(20, 45).alpha() > 0);
+    Preferences::Instance()->setAlwaysShowFixtureProfile(false);
+    QCOMPARE(centre(true).pixelColor(20, 45).alpha(), 0);
+}
+
+void TestFixture::contextMenuAddsToTheMap()
+{
+    QWidget picker;
+    FixtureContextMenu menu(&picker);
+    QCOMPARE(menu.actions().size(), 1);
+    QAction* action = menu.actions().first();
+    QCOMPARE(action->text(), QString("Add to Map"));
+    QVERIFY(!action->icon().isNull());
+    QCOMPARE(picker.actions(), QList<QAction*>({action}));
+    QCOMPARE(picker.contextMenuPolicy(), Qt::ActionsContextMenu);
+    QSignalSpy add(&menu, &FixtureContextMenu::add);
+    action->trigger();
+    QCOMPARE(add.count(), 1);
 }
 
 LP_TEST_MAIN(TestFixture)

@@ -2,6 +2,7 @@
 #include "support/testmain.h"
 
 #include "controllers/powersupplyport.h"
+#include "map/nodeaddresseditwidget.h"
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/nodeprofile.h"
@@ -18,6 +19,17 @@ namespace {
 QByteArray portBytes(const PowerSupplyPort* port, int from, int count)
 {
     return QByteArray(reinterpret_cast<const char*>(port->buffer()) + from, count);
+}
+
+// Loads a "Node" element with one attribute set into a new node of f.
+bool loadNode(FixtureTestBed& bed, Fixture* f, const QString& attribute, const QString& value, bool keepUid,
+              Node*& node, QString& error)
+{
+    QDomDocument doc;
+    QDomElement e = doc.createElement("Node");
+    e.setAttribute(attribute, value);
+    return keepUid ? Node::nodeFromElement(e, bed.map, f, error, node)
+                   : Node::uniqueNodeFromElement(e, bed.map, f, error, node);
 }
 
 bool anyPainted(const QImage& image)
@@ -48,6 +60,7 @@ private slots:
     void imageSamplesAndShapes();
     void positionTurnsWithTheFixture();
     void scriptBridge();
+    void addressEditorAndOverlapMarker();
 };
 
 void TestNode::elementWithoutAttributes()
@@ -93,12 +106,9 @@ void TestNode::portUidOnLoad()
     QFETCH(QString, error);
     FixtureTestBed bed;
     Fixture* f = bed.makeFixture(0, 0, 0);
-    QDomDocument doc;
-    QDomElement e = doc.createElement("Node");
-    e.setAttribute("portUid", portUid);
     Node* node = nullptr;
     QString text;
-    QCOMPARE(Node::nodeFromElement(e, bed.map, f, text, node), loads);
+    QCOMPARE(loadNode(bed, f, "portUid", portUid, true, node, text), loads);
     QCOMPARE(text, error);
     QVERIFY(!node->port());
 }
@@ -118,12 +128,9 @@ void TestNode::addressVisibility()
     QFETCH(bool, visible);
     FixtureTestBed bed;
     Fixture* f = bed.makeFixture(0, 0, 0);
-    QDomDocument doc;
-    QDomElement e = doc.createElement("Node");
-    e.setAttribute("addressVisible", value);
     Node* node = nullptr;
     QString error;
-    QVERIFY(Node::uniqueNodeFromElement(e, bed.map, f, error, node));
+    QVERIFY(loadNode(bed, f, "addressVisible", value, false, node, error));
     QCOMPARE(node->addressVisible(), visible);
 }
 
@@ -344,9 +351,38 @@ void TestNode::scriptBridge()
     Node* back = nullptr;
     nodeFromScriptValue(engine.evaluate("fixture.node(0)"), back);
     QCOMPARE(back, f->node(0));
+    // Out-of-range requests from a script get nothing, and change nothing.
+    QVERIFY(engine.evaluate("fixture.node(5)").isNull());
+    QCOMPARE(engine.evaluate("fixture.ioModeForIndex(99)").toInt(), -1);
+    engine.evaluate("fixture.setWidth(0); fixture.setHeight(-2)");
+    QCOMPARE(f->width(), 30.0);
+    QCOMPARE(f->height(), 30.0);
     Fixture* notAFixture = nullptr;
     fixtureFromScriptValue(engine.evaluate("fixture.node(0)"), notAFixture);
     QVERIFY(!notAFixture);
+}
+
+void TestNode::addressEditorAndOverlapMarker()
+{
+    FixtureTestBed bed;
+    bed.map.setScale(2);
+    Fixture* f = bed.makeFixture(1, 0, 41);
+    f->setLocation(10, 10);
+    Node* node = f->node(0); // (1, 1) inside the fixture, 10 x 10
+    NodeAddressEditWidget editor(&bed.map);
+    node->populateAndFormatEditWidget(&editor);
+    QCOMPARE(editor.text(), QString("42"));
+    QCOMPARE(editor.selectedText(), QString("42"));
+    QCOMPARE(editor.geometry(), QRect(32 - 50, 32 - 25, 100, 50));
+    QCOMPARE(editor.font().pixelSize(), 50);
+    QVERIFY(editor.font().bold());
+
+    QImage canvas(80, 80, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    node->paintConflictingAddress(painter);
+    painter.end();
+    QVERIFY(anyPainted(canvas));
 }
 
 LP_TEST_MAIN(TestNode)
