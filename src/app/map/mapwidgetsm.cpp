@@ -107,6 +107,21 @@ QString MapWidgetSM::currentStateName() const
     return QString();
 }
 
+void MapWidgetSM::buttonHeldState(Event& e, StateFunction restingState, StateFunction outer)
+{
+    switch (e.type) {
+    case Entry:
+    case Exit:
+        break;
+    case MouseRelease:
+        m_impl->transitionTo(restingState, e);
+        break;
+    default:
+        (this->*outer)(e);
+        break;
+    }
+}
+
 void MapWidgetSM::idleState(Event& e)
 {
     switch (e.type) {
@@ -373,32 +388,12 @@ void MapWidgetSM::zoomingInState(Event& e)
 
 void MapWidgetSM::toolbarZoomingInState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-    case Exit:
-        break;
-    case MouseRelease:
-        m_impl->transitionTo(&MapWidgetSM::toolbarZoomInState, e);
-        break;
-    default:
-        zoomInState(e);
-        break;
-    }
+    buttonHeldState(e, &MapWidgetSM::toolbarZoomInState, &MapWidgetSM::zoomInState);
 }
 
 void MapWidgetSM::hotkeyZoomingInState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-    case Exit:
-        break;
-    case MouseRelease:
-        m_impl->transitionTo(&MapWidgetSM::hotkeyZoomInState, e);
-        break;
-    default:
-        zoomInState(e);
-        break;
-    }
+    buttonHeldState(e, &MapWidgetSM::hotkeyZoomInState, &MapWidgetSM::zoomInState);
 }
 
 void MapWidgetSM::zoomOutState(Event& e)
@@ -484,32 +479,12 @@ void MapWidgetSM::zoomingOutState(Event& e)
 
 void MapWidgetSM::toolbarZoomingOutState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-    case Exit:
-        break;
-    case MouseRelease:
-        m_impl->transitionTo(&MapWidgetSM::toolbarZoomOutState, e);
-        break;
-    default:
-        zoomOutState(e);
-        break;
-    }
+    buttonHeldState(e, &MapWidgetSM::toolbarZoomOutState, &MapWidgetSM::zoomOutState);
 }
 
 void MapWidgetSM::hotkeyZoomingOutState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-    case Exit:
-        break;
-    case MouseRelease:
-        m_impl->transitionTo(&MapWidgetSM::hotkeyZoomOutState, e);
-        break;
-    default:
-        zoomOutState(e);
-        break;
-    }
+    buttonHeldState(e, &MapWidgetSM::hotkeyZoomOutState, &MapWidgetSM::zoomOutState);
 }
 
 void MapWidgetSM::dragLayerState(Event& e)
@@ -617,30 +592,10 @@ void MapWidgetSM::draggingLayerState(Event& e)
 
 void MapWidgetSM::toolbarDraggingLayerState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-    case Exit:
-        break;
-    case MouseRelease:
-        m_impl->transitionTo(&MapWidgetSM::toolbarDragLayerState, e);
-        break;
-    default:
-        draggingLayerState(e);
-        break;
-    }
+    buttonHeldState(e, &MapWidgetSM::toolbarDragLayerState, &MapWidgetSM::draggingLayerState);
 }
 
 void MapWidgetSM::hotkeyDraggingLayerState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-    case Exit:
-        break;
-    case MouseRelease:
-        m_impl->transitionTo(&MapWidgetSM::hotkeyDragLayerState, e);
-        break;
-    default:
-        draggingLayerState(e);
-        break;
-    }
+    buttonHeldState(e, &MapWidgetSM::hotkeyDragLayerState, &MapWidgetSM::draggingLayerState);
 }

@@ -94,6 +94,12 @@ signals:
     void focusOutEvent(QFocusEvent* e);
 
 private:
+    using StateFunction = void (MapWidgetSM::*)(Event&);
+    // The states that last while the button is held: the release returns to
+    // the resting state, everything else goes to outer (skipping a level
+    // where the table says so).
+    void buttonHeldState(Event& e, StateFunction restingState, StateFunction outer);
+
     void idleState(Event& e);
     void waitControlState(Event& e);
     void waitAltState(Event& e);
