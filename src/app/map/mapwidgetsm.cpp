@@ -107,6 +107,44 @@ QString MapWidgetSM::currentStateName() const
     return QString();
 }
 
+void MapWidgetSM::toolbarToolState(Event& e, StateFunction self, StateFunction pressed, StateFunction outer)
+{
+    switch (e.type) {
+    case Entry:
+        m_impl->homeState = self;
+        break;
+    case Exit:
+        break;
+    case MousePress:
+        m_impl->transitionTo(pressed, e);
+        break;
+    default:
+        (this->*outer)(e);
+        break;
+    }
+}
+
+void MapWidgetSM::zoomToolState(Event& e, void (MapWidgetSM::*startSignal)())
+{
+    switch (e.type) {
+    case Entry:
+        emit(this->*startSignal)();
+        break;
+    case Exit:
+        emit stopZoom();
+        break;
+    case MouseMove:
+    case MouseDoubleClick:
+        break;
+    case ToolOff:
+        m_impl->transitionTo(&MapWidgetSM::idleState, e);
+        break;
+    default:
+        idleState(e);
+        break;
+    }
+}
+
 void MapWidgetSM::buttonHeldState(Event& e, StateFunction restingState, StateFunction outer)
 {
     switch (e.type) {
@@ -302,40 +340,13 @@ void MapWidgetSM::waitControlAltState(Event& e)
 
 void MapWidgetSM::zoomInState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-        emit startZoomIn();
-        break;
-    case Exit:
-        emit stopZoom();
-        break;
-    case MouseMove:
-    case MouseDoubleClick:
-        break;
-    case ToolOff:
-        m_impl->transitionTo(&MapWidgetSM::idleState, e);
-        break;
-    default:
-        idleState(e);
-        break;
-    }
+    zoomToolState(e, &MapWidgetSM::startZoomIn);
 }
 
 void MapWidgetSM::toolbarZoomInState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-        m_impl->homeState = &MapWidgetSM::toolbarZoomInState;
-        break;
-    case Exit:
-        break;
-    case MousePress:
-        m_impl->transitionTo(&MapWidgetSM::toolbarZoomingInState, e);
-        break;
-    default:
-        zoomInState(e);
-        break;
-    }
+    toolbarToolState(e, &MapWidgetSM::toolbarZoomInState, &MapWidgetSM::toolbarZoomingInState,
+                     &MapWidgetSM::zoomInState);
 }
 
 void MapWidgetSM::hotkeyZoomInState(Event& e)
@@ -398,41 +409,15 @@ void MapWidgetSM::hotkeyZoomingInState(Event& e)
 
 void MapWidgetSM::zoomOutState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
+    if (e.type == Entry)
         qDebug() << "MapWidgetSM::zoomOutState emit startZoomOut";
-        emit startZoomOut();
-        break;
-    case Exit:
-        emit stopZoom();
-        break;
-    case MouseMove:
-    case MouseDoubleClick:
-        break;
-    case ToolOff:
-        m_impl->transitionTo(&MapWidgetSM::idleState, e);
-        break;
-    default:
-        idleState(e);
-        break;
-    }
+    zoomToolState(e, &MapWidgetSM::startZoomOut);
 }
 
 void MapWidgetSM::toolbarZoomOutState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-        m_impl->homeState = &MapWidgetSM::toolbarZoomOutState;
-        break;
-    case Exit:
-        break;
-    case MousePress:
-        m_impl->transitionTo(&MapWidgetSM::toolbarZoomingOutState, e);
-        break;
-    default:
-        zoomOutState(e);
-        break;
-    }
+    toolbarToolState(e, &MapWidgetSM::toolbarZoomOutState, &MapWidgetSM::toolbarZoomingOutState,
+                     &MapWidgetSM::zoomOutState);
 }
 
 void MapWidgetSM::hotkeyZoomOutState(Event& e)
@@ -515,19 +500,8 @@ void MapWidgetSM::dragLayerState(Event& e)
 
 void MapWidgetSM::toolbarDragLayerState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-        m_impl->homeState = &MapWidgetSM::toolbarDragLayerState;
-        break;
-    case Exit:
-        break;
-    case MousePress:
-        m_impl->transitionTo(&MapWidgetSM::toolbarDraggingLayerState, e);
-        break;
-    default:
-        dragLayerState(e);
-        break;
-    }
+    toolbarToolState(e, &MapWidgetSM::toolbarDragLayerState, &MapWidgetSM::toolbarDraggingLayerState,
+                     &MapWidgetSM::dragLayerState);
 }
 
 void MapWidgetSM::hotkeyDragLayerState(Event& e)
