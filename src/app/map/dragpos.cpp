@@ -1,7 +1,5 @@
 #include "dragpos.h"
 
-// Before the first start both positions sit at the construction point, so a
-// first setPos measures its step from there.
 DragPos::DragPos(QObject* parent, double x, double y)
     : QObject(parent), m_startPos(x, y), m_currentPos(x, y), m_lastPos(x, y)
 {
@@ -41,4 +39,14 @@ QPointF DragPos::deltaPos()
 QPointF DragPos::pos()
 {
     return m_currentPos;
+}
+
+QRectF DragPos::rect() const
+{
+    return QRectF(m_startPos, QSizeF(m_currentPos.x() - m_startPos.x(), m_currentPos.y() - m_startPos.y()));
+}
+
+void DragPos::incrementStartPos(double dx, double dy)
+{
+    m_startPos += QPointF(dx, dy);
 }
