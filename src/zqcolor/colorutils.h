@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+class Tristimulus;
+class ZqColor;
+
+// The colour science of the program: enumerations of channel layouts, profiles
+// and IO modes, the profile queries, the matching of a chromaticity onto a
+// fixture's LED channels, the output curves and the output pipeline.
+// Everything is static; the instance only exists because callers ask for one.
+class ColorUtils
+{
+public:
+    // Fixed underlying types: these values come from files as plain integers,
+    // and any integer must be a legal value of the enumeration.
+    enum ChannelConfiguration : int {
+        NoConfiguration = 0,
+        RGB = 1,
+        RGBAW = 2,
+        RGBW = 3,
+        SingleChannel = 4,
+        RGBWW = 5,
+        RGBA = 6
+    };
+
+    enum HuelockProfileID : int {
+        GENERIC_RGB = 0,
+        FENROW_FLARE_ZRT = 1,
+        SPECTRANE_CIRREL = 2,
+        GENERIC_RGBW = 3,
+        SINGLE_CHANNEL = 4,
+        TESMOR_MV4_RGBA = 5,
+        TESMOR_MV4_RGBW = 6,
+        UMBRISK_RGB_CLASS = 7,
+        KESTOVA_TR4_RGBA = 8,
+        KESTOVA_TR4_RGBW = 9,
+        AMBREL_RGB_GEN4 = 10,
+        AMBREL_RGBA_GEN4 = 11,
+        AMBREL_RGBW_GEN4 = 12,
+        FLARE_SPECTRANE_GEN4 = 13,
+        VESSRA_RGBA = 14,
+        VESSRA_RGBW = 15,
+        VESSRA_SPECTRANE = 16,
+        ONDRIX_RGB_GEN2 = 17,
+        ONDRIX_RGBA_GEN2 = 18,
+        ONDRIX_RGBW_GEN2 = 19,
+        BURST_SPECTRANE_DYNAFIL = 20,
+        SPAN_4CH_RGBA = 21,
+        SPAN_4CH_RGBW = 22,
+        GENERIC_RGBA = 23,
+        GENERIC_RGBAW = 24,
+        TENSILELITE_RGBA = 31,
+        TENSILELITE_RGBW = 32,
+        TENSILELITE_SPECTRANE = 33,
+        TESMOR_SPECTRANE_DYNAFIL = 34,
+        TORVANELITE_RGBA = 35,
+        TORVANELITE_RGBW = 36,
+        TORVANELITE_SPECTRANE = 37,
+        LAST_PROFILE_ID = 37
+    };
+
+    enum IOModeID : int {
+        IO_RGB = 0,
+        IO_RGBA = 1,
+        IO_RGBW = 2,
+        IO_RGBAW = 3,
+        IO_RGBWW = 4,
+        IO_RGB_TO_RGBA = 5,
+        IO_RGB_TO_RGBW = 6,
+        IO_RGB_TO_RGBAW = 7,
+        IO_RGB_TO_RGBWW = 8,
+        IO_SINGLE_CHANNEL = 9,
+        IO_RGB_TO_SPECTRANE = 10,
+        IO_SPECTRANE = 11,
+        IO_SPAN_RGB_TO_RGBA = 12,
+        IO_SPAN_RGB_TO_RGBW = 13,
+        IO_SPAN_RGBA = 14,
+        IO_SPAN_RGBW = 15
+    };
+
+    enum HueLockMode : int { Disabled = 0, Enabled = 1 };
+
+    // Largest channel count of any configuration; level arrays on the stack use it.
+    static constexpr int MaxChannels = 5;
+
+    static ColorUtils* getInstance();
+
+    // --- Profile and IO mode queries -------------------------------------
+    static int configChannelCount(ChannelConfiguration config);
+    static QString nameForChannelConfiguration(ChannelConfiguration config);
+    static int gamutTypeFromHueLockEnabled(bool huelock);
+    static QList<HuelockProfileID> huelockProfileIDList(bool includeSingleChannel);
+    static QList<QString> huelockProfileIDNameList(bool includeSingleChannel);
+    static QMap<int, QString> huelockProfileIDNameMap();
+    static QString huelockProfileIDName(HuelockProfileID id);
+    static ChannelConfiguration nChannelConfigurationForHuelockProfileID(HuelockProfileID id);
+    static int defaultCurveTypeForHuelockProfileID(HuelockProfileID id);
+    static IOModeID defaultIOModeIDForHuelockProfileID(HuelockProfileID id);
+    static bool defaultHueLockEnabled(HuelockProfileID id, int ioMode);
+    static QList<IOModeID> ioModesForHuelockProfileID(HuelockProfileID id);
+
+    // --- Levels to Yxy and Yxy to levels ----------------------------------
+    static void convertZqColorToYxy(const ZqColor& color, Tristimulus* tristimulus, double* out,
+                                    int curveType);
+    static void convertZqColorToYxy(const ZqColor& color, double* out);
+    static void convertXYZtoYxy(const double* XYZ, double* out);
+    static void convertYxyToNChannel(double* Yxy, double* out, ChannelConfiguration config,
+                                     HuelockProfileID profile, bool clipToGamut, int variant);
+    static void gaussianEliminationTwoByThree(const double m[2][3], double& first, double& second);
+    static bool validateDimmingRatio(const QVector<double>& levels);
+    static void saturationBlending(double* Yxy, double* levels, int channelCount,
+                                   ChannelConfiguration config);
+    static void ConvertYxyToYuv(double* Yxy, double* out);
+    static double minDistance(QPointF v, QPointF w, QPointF p, QPointF& closest);
+
+    // --- Output curves and pre-compensation --------------------------------
+    static void applyCurve(int count, int bytesPerChannel, double* levels, unsigned char* out,
+                           int curveType, int mode);
+    static void applyCurve16(int count, double* levels, unsigned short* out, int curveType,
+                             int mode);
+    static void convertYxyToNChannelAndApplyCurve(double* Yxy, unsigned short* out,
+                                                  ChannelConfiguration config,
+                                                  HuelockProfileID profile, int curveType,
+                                                  bool clipToGamut, int variant);
+    static void nChannelFToPWM(double* levels, unsigned short* out, int count);
+
+    static unsigned char pwm16ToMNormDLinearRes8(unsigned short pwm);
+    static unsigned char pwm16ToMNormDNormRes8(unsigned short pwm);
+    static unsigned short pwm16ToMNormDNormRes16(unsigned short pwm);
+    static unsigned char pwm16ToMNormDTungstenRes8(unsigned short pwm);
+    static unsigned short pwm16ToMNormDTungstenRes16(unsigned short pwm);
+
+    static void pwmToMNormDLinearRes8(unsigned short* in, unsigned char* out, int count);
+    static void pwmToMNormDLinearRes16(unsigned short* in, unsigned short* out, int count);
+    static void pwmToMNormDNormRes8(unsigned short* in, unsigned char* out, int count);
+    static void pwmToMNormDNormRes16(unsigned short* in, unsigned short* out, int count);
+    static void pwmToMNormDTungstenRes8(unsigned short* in, unsigned char* out, int count);
+    static void pwmToMNormDTungstenRes16(unsigned short* in, unsigned short* out, int count);
+
+    static float quadraticSolver(float a, float b, float c, float value, float maximum);
+    static unsigned char lut16BitToBit(unsigned short value);
+    static double dmx16ToSquareLawDimRatio(unsigned short value);
+    static double dmx16ToTungstenDimRatio(unsigned short value);
+
+private:
+    ColorUtils() = default;
+};
+
+// Small plane-vector helpers of the gamut geometry.
+double length_squared(QPointF a, QPointF b);
+double distance(QPointF a, QPointF b);
+double dot(QPointF a, QPointF b);

@@ -1,0 +1,25 @@
+#pragma once
+
+// An output curve: a lookup of channel values at 8 and 16 bits. The bare curve
+// has no tables and maps every value to itself (Linear).
+class Curve
+{
+public:
+    Curve() = default;
+    Curve(const Curve&) = delete;
+    Curve& operator=(const Curve&) = delete;
+    virtual ~Curve();
+
+    virtual void createLut() {}
+    // Indexes beyond the table are taken as its last entry.
+    void applyCurve(int index, unsigned char* out) const;
+    void applyCurve(int index, unsigned short* out) const;
+
+protected:
+    // Fills both tables from 256 base points (output at each 8-bit step, full
+    // scale 65535), joined linearly for the 16-bit table.
+    void buildTables(const unsigned short* base);
+
+    unsigned char* m_lut8 = nullptr;
+    unsigned short* m_lut16 = nullptr;
+};
