@@ -179,6 +179,14 @@ public:
     static ZqColor fromNChannelF(const QVector<double>& values, ColorUtils::ChannelConfiguration config,
                                  ColorUtils::HuelockProfileID profile, bool huelock);
 
+    // Blending. Each works in the space both colours share: n-channel levels
+    // when either is n-channel, the RGBW levels of a fixed profile when either
+    // is Yxy, RGB otherwise. Results of blend are alpha-premultiplied.
+    static ZqColor blend(const ZqColor& a, const ZqColor& b, double progress);
+    static ZqColor doNchannelBlending(const ZqColor& left, const ZqColor& right, double progress);
+    static ZqColor premultiply(const ZqColor& color);
+    static ZqColor unpremultiply(const ZqColor& color);
+
     // Range checks of the silent setters: false (and the invalid state) when out of range
     bool rangeCheck16(const QString& name, unsigned int v);
     bool rangeCheckInt(const QString& name, int v);
