@@ -5,7 +5,10 @@
 
 QPixmap SvgLoader::pixmap(const QString& resource, int width, int height)
 {
-    QSvgRenderer renderer(resource);
+    // An empty path is an item without artwork: a transparent pixmap, no warning.
+    QSvgRenderer renderer;
+    if (!resource.isEmpty())
+        renderer.load(resource);
     QSize size = renderer.isValid() ? renderer.defaultSize() : QSize();
     if (size.isEmpty())
         size = QSize(1, 1);
