@@ -22,6 +22,13 @@ QString ZqColorLibrary::UidAndValueToValue(const QString& reference)
 
 ZqColor ZqColorLibrary::get(const QString& reference)
 {
+    // Rendering resolves every colour of every node this way: a bare value
+    // text (no "}") is served from the cache without splitting it.
+    if (!reference.isEmpty() && !reference.contains(QLatin1Char('}'))) {
+        auto it = m_explicitColors.constFind(reference);
+        if (it != m_explicitColors.constEnd())
+            return it.value();
+    }
     const QString uid = UidAndValueToUid(reference);
     const QString value = UidAndValueToValue(reference);
     if (uid.isEmpty() && !value.isEmpty()) {

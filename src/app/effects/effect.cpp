@@ -57,6 +57,26 @@ bool attributeFlag(const QDomElement& element, const QString& name)
     const int v = element.attribute(name, QStringLiteral("0")).toInt(&ok, 10);
     return ok && v != 0;
 }
+// A fade colour given by value resolves to the same colour for good, so its
+// premultiplied form is kept instead of being resolved for every node.
+struct FadeColor
+{
+    QString reference;
+    ZqColor premultiplied;
+    bool valid = false;
+};
+
+const ZqColor& premultipliedFade(const QString& reference, FadeColor& cache)
+{
+    const bool byValue = !reference.isEmpty() && !reference.contains(QLatin1Char('}'));
+    if (!byValue || !cache.valid || cache.reference != reference) {
+        cache.premultiplied = ZqColor::premultiply(ZqColorLibrary::Instance()->get(reference));
+        cache.reference = reference;
+        // A uid names a library colour that may change: resolve it again next time.
+        cache.valid = byValue;
+    }
+    return cache.premultiplied;
+}
 } // namespace
 
 struct Effect::Impl
@@ -90,6 +110,9 @@ struct Effect::Impl
     QTimer* animateEditWidgetTimer = nullptr;
     QTimer* hideEditWidgetTimer = nullptr;
     QMap<QString, QVariant> oldProperties;
+
+    FadeColor fadeInCache;
+    FadeColor fadeOutCache;
 
     // Live timeline edit.
     bool dragging = false;
@@ -462,19 +485,19 @@ bool Effect::frameIsValid(qint64 frame, const char* what) const
     return false;
 }
 
-bool Effect::fadeAt(qint64 frame, ZqColor* fadeColor, double* weight) const
+bool Effect::fadeAt(qint64 frame, const ZqColor** fadeColor, double* weight) const
 {
     const qint64 in = fadeIn();
     const qint64 t = frame - startFrame();
     if (t < in) {
-        *fadeColor = ZqColorLibrary::Instance()->get(d->fadeInColor);
+        *fadeColor = &premultipliedFade(d->fadeInColor, d->fadeInCache);
         *weight = double(t) / double(in);
         return true;
     }
     const qint64 out = fadeOut();
     const qint64 u = endFrame() - frame;
     if (u < out) {
-        *fadeColor = ZqColorLibrary::Instance()->get(d->fadeOutColor);
+        *fadeColor = &premultipliedFade(d->fadeOutColor, d->fadeOutCache);
         *weight = double(u) / double(out);
         return true;
     }
@@ -488,11 +511,11 @@ ZqColor Effect::colorAtPoint(qint64 frame, int ordinal, const QPointF& point, co
     if (!frameIsValid(frame, "colorAtPoint"))
         return ZqColor(Qt::black);
     const ZqColor c = colorAtPoint_impl(frame, ordinal, point, under);
-    ZqColor fade;
+    const ZqColor* fade = nullptr;
     double w = 0.0;
     if (!fadeAt(frame, &fade, &w))
         return c;
-    return ZqColor::unpremultiply(ZqColor::blend(ZqColor::premultiply(fade), c, w));
+    return ZqColor::unpremultiply(ZqColor::blend(*fade, c, w));
 }
 
 QColor Effect::colorAtPoint(qint64 frame, int ordinal, const QPointF& point, const QColor& under)
@@ -504,11 +527,11 @@ QColor Effect::colorAtPoint(qint64 frame, int ordinal, const QPointF& point, con
     if (!frameIsValid(frame, "colorAtPoint"))
         return QColor(Qt::black);
     const QColor c = colorAtPoint_impl(frame, ordinal, point, under);
-    ZqColor fade;
+    const ZqColor* fade = nullptr;
     double w = 0.0;
     if (!fadeAt(frame, &fade, &w))
         return c;
-    return ZqColor::unpremultiply(ZqColor::blend(ZqColor::premultiply(fade), ZqColor(c), w)).getQColor(true);
+    return ZqColor::unpremultiply(ZqColor::blend(*fade, ZqColor(c), w)).getQColor(true);
 }
 
 QVector<ZqColor> Effect::colorAtPointList(qint64 frame, const QVector<QPointF>& points,
@@ -529,12 +552,11 @@ QVector<ZqColor> Effect::colorAtPointList(qint64 frame, const QVector<QPointF>& 
     if (!group() || !frameIsValid(frame, "colorAtPointList"))
         return QVector<ZqColor>(points.size(), ZqColor(Qt::black));
     QVector<ZqColor> list = colorAtPointList_impl(frame, points, under);
-    ZqColor fade;
+    const ZqColor* fade = nullptr;
     double w = 0.0;
     if (fadeAt(frame, &fade, &w)) {
-        const ZqColor premultiplied = ZqColor::premultiply(fade);
         for (ZqColor& c : list)
-            c = ZqColor::unpremultiply(ZqColor::blend(premultiplied, c, w));
+            c = ZqColor::unpremultiply(ZqColor::blend(*fade, c, w));
     }
     return list;
 }
@@ -559,10 +581,10 @@ QVector<QColor> Effect::colorAtPointList(qint64 frame, const QVector<QPointF>& p
     if (!group() || !frameIsValid(frame, "colorAtPointList"))
         return QVector<QColor>(points.size(), QColor(Qt::black));
     QVector<QColor> list = colorAtPointList_impl(frame, points, under);
-    ZqColor fade;
+    const ZqColor* fade = nullptr;
     double w = 0.0;
     if (fadeAt(frame, &fade, &w)) {
-        const ZqColor premultiplied(ZqColor::premultiply(fade).getQColor(true));
+        const ZqColor premultiplied(fade->getQColor(true));
         for (QColor& c : list)
             c = ZqColor::unpremultiply(ZqColor::blend(premultiplied, ZqColor(c), w)).getQColor(true);
     }

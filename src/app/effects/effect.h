@@ -301,8 +301,8 @@ protected:
 
 private:
     bool frameIsValid(qint64 frame, const char* what) const;
-    // The fade colour and weight at a frame; false outside both fades.
-    bool fadeAt(qint64 frame, ZqColor* fadeColor, double* weight) const;
+    // The premultiplied fade colour and its weight at a frame; false outside both fades.
+    bool fadeAt(qint64 frame, const ZqColor** fadeColor, double* weight) const;
     void requestCanvasIfNeeded();
     void restartMapAnimationClock();
     void connectEditWidget(bool connectIt);

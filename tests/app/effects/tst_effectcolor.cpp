@@ -17,6 +17,7 @@ private slots:
     void invalidFramesGiveBlackWithADebugLine_data();
     void invalidFramesGiveBlackWithADebugLine();
     void overlappingFadesPreferFadeIn();
+    void changedFadeColourIsUsedAtOnce();
     void rowWithoutGroupGivesBlackSilently();
     void listFallbackAnswersEveryPoint();
     void listSupportBlendsTheWholeList();
@@ -115,6 +116,22 @@ void TestEffectColor::overlappingFadesPreferFadeIn()
     QVERIFY(qAbs(g - 0.95) < 1e-4); // still the fade-in: black towards white
     rgb(e->colorAtPoint(20, 0, QPointF(), ZqColor()), &r, &g, &b, &a);
     QVERIFY(qAbs(r - 1.0) < 1e-4 && qAbs(g - 9.0 / 20.0) < 1e-4); // the fade-out: u = 9
+}
+
+void TestEffectColor::changedFadeColourIsUsedAtOnce()
+{
+    EffectScene scene;
+    TestEffect* e = scene.addEffect(0, 30);
+    e->setFadeIn(10);
+    e->setFadeInColor(QStringLiteral("#0000ff"));
+    QCOMPARE(e->colorAtPoint(0, 0, QPointF(), ZqColor()).blueF(), 1.0);
+    e->setFadeInColor(QStringLiteral("#00ff00"));
+    const ZqColor c = e->colorAtPoint(0, 0, QPointF(), ZqColor());
+    QCOMPARE(c.greenF(), 1.0);
+    QCOMPARE(c.blueF(), 0.0);
+    // A uid no colour bears falls back to the library's default colour.
+    e->setFadeInColor(QStringLiteral("{00000000-0000-0000-0000-000000000000}"));
+    QCOMPARE(e->colorAtPoint(0, 0, QPointF(), ZqColor()).getQColor(true), QColor(Qt::magenta));
 }
 
 void TestEffectColor::rowWithoutGroupGivesBlackSilently()
