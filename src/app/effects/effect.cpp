@@ -341,7 +341,7 @@ void Effect::setEditable(bool editable)
         return;
     d->editable = editable;
     restartMapAnimationClock();
-    if (QWidget* w = d->panAndScale->editWidget())
+    if (QWidget* w = mapEditWidget())
         w->setVisible(false);
     // The widget may be bound to another effect next; it must stop talking to this one.
     connectEditWidget(false);
@@ -935,9 +935,14 @@ void Effect::setPropertiesFromElement(QDomElement& element)
 
 int Effect::editWidgetState() const { return d->editWidgetState; }
 
+QWidget* Effect::mapEditWidget() const
+{
+    return d->panAndScale ? d->panAndScale->editWidget() : nullptr;
+}
+
 void Effect::connectEditWidget(bool connectIt)
 {
-    auto* w = qobject_cast<EffectPropertyEditWidget*>(d->panAndScale->editWidget());
+    auto* w = qobject_cast<EffectPropertyEditWidget*>(mapEditWidget());
     if (!w)
         return;
     if (connectIt) {
@@ -959,7 +964,7 @@ bool Effect::handleMouseMove(QMouseEvent* event)
 {
     if (!group())
         return false;
-    auto* w = qobject_cast<EffectPropertyEditWidget*>(d->panAndScale->editWidget());
+    auto* w = qobject_cast<EffectPropertyEditWidget*>(mapEditWidget());
     if (!w)
         return false;
     const bool over = overEditWidgetHotspot(event->position().toPoint());
@@ -994,7 +999,7 @@ void Effect::doHideEditWidget()
 
 void Effect::doAnimateEditWidget()
 {
-    QWidget* w = d->panAndScale->editWidget();
+    QWidget* w = mapEditWidget();
     if (d->editWidgetState == Hiding) {
         if (w)
             w->hide();
@@ -1034,7 +1039,7 @@ bool Effect::overEditWidgetHotspot(const QPoint& point)
 {
     Group* g = group();
     Q_ASSERT_X(g, "Effect", "group()");
-    if (!g)
+    if (!g || !d->panAndScale)
         return false;
     const double cx = d->panAndScale->toApparentX(g->x()) + d->panAndScale->scale(g->width()) * 0.5;
     const double cy = d->panAndScale->toApparentY(g->y()) + d->panAndScale->scale(g->height()) * 0.5;

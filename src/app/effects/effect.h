@@ -306,6 +306,7 @@ private:
     void requestCanvasIfNeeded();
     void restartMapAnimationClock();
     void connectEditWidget(bool connectIt);
+    QWidget* mapEditWidget() const;
     void applyPaletteConversions(const QString& paletteUid);
 
     struct Impl;
