@@ -1,56 +1,79 @@
-#include "zqcolor/zqcolor.h"
+// Blending, mixing and premultiplication of ZqColor.
+#include "zqcolor.h"
+
+#include <QLinearGradient>
+
+#include <cmath>
 
 namespace {
+
+// An invalid colour takes part as the opaque black its words hold.
+ZqColor meetable(const ZqColor& c)
+{
+    return c.isValid() ? c : ZqColor::fromRgb16(0, 0, 0, 0xFFFF);
+}
 
 int channelCount(const ZqColor& c)
 {
     return ColorUtils::configChannelCount(c.getChannelConfiguration());
 }
 
-ZqColor toConfigurationOf(const ZqColor& c, const ZqColor& model)
+ZqColor toNChannelLike(const ZqColor& c, const ZqColor& like)
 {
-    return c.toNChannel16(model.getChannelConfiguration(), model.getHuelockProfileID(), -1,
-                          ColorUtils::gamutTypeFromHueLockEnabled(model.getNChannelHuelockEnabled()));
+    return c.toNChannel16(like.getChannelConfiguration(), like.getHuelockProfileID(), -1,
+                          ColorUtils::gamutTypeFromHueLockEnabled(like.getNChannelHuelockEnabled()));
 }
 
-// Brings two colours of which at least one is n-channel into one layout: the
-// one with fewer channels (or no levels at all) takes the other's.
-void commonConfiguration(const ZqColor& a, const ZqColor& b, ZqColor* outA, ZqColor* outB)
+// Brings two colours, at least one n-channel, to one channel layout: the one
+// with fewer channels takes the other's configuration and profile.
+void commonConfiguration(ZqColor& a, ZqColor& b)
 {
-    const bool keepA = a.spec() == ZqColor::NChannel && channelCount(a) >= channelCount(b);
-    const bool keepB = b.spec() == ZqColor::NChannel && channelCount(b) >= channelCount(a);
-    *outA = keepA ? a : toConfigurationOf(a, b);
-    *outB = keepB ? b : toConfigurationOf(b, a);
-    // An n-channel colour with fewer channels than a colour that is not
-    // n-channel, or an invalid partner, leaves the two layouts crossed. The
-    // n-channel side decides; the other is read as opaque black in its layout,
-    // which is what an invalid colour blends as on the RGB path too.
-    if (outA->levelCount() != outB->levelCount()) {
-        const ZqColor& model = keepA ? *outA : *outB;
-        ZqColor black;
-        black.setNChannelF(QVector<double>(model.levelCount() + 1, 0.0), model.getChannelConfiguration(),
-                           model.getHuelockProfileID(), model.getNChannelHuelockEnabled());
-        black.setAlphaF(1.0);
-        if (keepA)
-            *outB = black;
-        else
-            *outA = black;
+    const ZqColor A = meetable(a), B = meetable(b);
+    a = (A.spec() == ZqColor::NChannel && channelCount(A) >= channelCount(B)) ? A : toNChannelLike(A, B);
+    b = (B.spec() == ZqColor::NChannel && channelCount(B) >= channelCount(A)) ? B : toNChannelLike(B, A);
+    // A small n-channel colour against a colour of another space: the two
+    // conversions above cross. The n-channel colour then sets the layout.
+    if (a.levelCount() != b.levelCount()) {
+        if (A.spec() == ZqColor::NChannel) {
+            a = A;
+            b = toNChannelLike(B, A);
+        } else {
+            b = B;
+            a = toNChannelLike(A, B);
+        }
     }
 }
 
-ZqColor toYxyMeetingSpace(const ZqColor& c)
+// Where neither colour is n-channel but one is Yxy, both meet as the levels of
+// a fixed RGBW engine with Huelock off.
+void yxyMeetingSpace(ZqColor& a, ZqColor& b)
 {
-    return c.toNChannel16(ColorUtils::RGBW, ColorUtils::TESMOR_MV4_RGBW, -1, 1);
+    a = meetable(a).toNChannel16(ColorUtils::RGBW, ColorUtils::TESMOR_MV4_RGBW, -1, 1);
+    b = meetable(b).toNChannel16(ColorUtils::RGBW, ColorUtils::TESMOR_MV4_RGBW, -1, 1);
 }
 
-ZqColor nChannelFromList(const QVector<double>& values, const ZqColor& attributes)
+// Level lists of both colours, alpha first; a list short of the other's levels
+// counts the missing ones as dark, so nothing is read past either list.
+void levelLists(const ZqColor& a, const ZqColor& b, QVector<double>& la, QVector<double>& lb)
 {
-    ZqColor out;
-    out.setNChannelF(values, attributes.getChannelConfiguration(), attributes.getHuelockProfileID(),
-                     attributes.getNChannelHuelockEnabled());
-    out.setNChannelHuelockEnabled(attributes.getNChannelHuelockEnabled());
-    out.setNChannelRenderType(ZqColor::FromRgb);
-    return out;
+    a.getNChannelF(&la);
+    b.getNChannelF(&lb);
+    const int size = qMax(la.size(), lb.size());
+    la.resize(size);
+    lb.resize(size);
+}
+
+ZqColor withAttributesOf(const ZqColor& source, const QVector<double>& values)
+{
+    ZqColor result;
+    result.setNChannelF(values, source.getChannelConfiguration(), source.getHuelockProfileID(),
+                        source.getNChannelHuelockEnabled());
+    return result;
+}
+
+ZqColor rgbOf(const ZqColor& c)
+{
+    return c.toRgb16(true);
 }
 
 } // namespace
@@ -59,103 +82,148 @@ ZqColor ZqColor::blend(const ZqColor& a, const ZqColor& b, double progress)
 {
     Q_ASSERT_X(progress >= 0.0, "ZqColor/ZqColor", "progress >= 0.0");
     Q_ASSERT_X(progress <= 1.0, "ZqColor/ZqColor", "progress <= 1.0");
-
     if (a.spec() == NChannel || b.spec() == NChannel) {
-        ZqColor ca, cb;
-        commonConfiguration(a, b, &ca, &cb);
-        return doNchannelBlending(ca, cb, progress);
+        ZqColor l = a, r = b;
+        commonConfiguration(l, r);
+        return doNchannelBlending(l, r, progress);
     }
-    if (a.spec() == Yxy || b.spec() == Yxy)
-        return doNchannelBlending(toYxyMeetingSpace(a), toYxyMeetingSpace(b), progress);
-
-    const double alphaA = a.alphaF();
-    const double alphaB = b.alphaF();
-    double ar = 0, ag = 0, ab = 0, br = 0, bg = 0, bb = 0;
-    a.toRgb16(true).getRgbF(&ar, &ag, &ab);
-    b.toRgb16(true).getRgbF(&br, &bg, &bb);
+    if (a.spec() == Yxy || b.spec() == Yxy) {
+        ZqColor l = a, r = b;
+        yxyMeetingSpace(l, r);
+        return doNchannelBlending(l, r, progress);
+    }
+    const double alphaA = a.alphaF(), alphaB = b.alphaF();
+    const ZqColor ra = rgbOf(a), rb = rgbOf(b);
     if (progress == 0.0)
-        return fromRgbF(ar * alphaA, ag * alphaA, ab * alphaA, alphaA, ColorUtils::GENERIC_RGB);
+        return fromRgbF(ra.redF() * alphaA, ra.greenF() * alphaA, ra.blueF() * alphaA, alphaA, ColorUtils::GENERIC_RGB);
     if (progress == 1.0)
-        return fromRgbF(br * alphaB, bg * alphaB, bb * alphaB, alphaB, ColorUtils::GENERIC_RGB);
+        return fromRgbF(rb.redF() * alphaB, rb.greenF() * alphaB, rb.blueF() * alphaB, alphaB, ColorUtils::GENERIC_RGB);
     const double x = progress;
-    const double rest = 1.0 - x;
-    return fromRgbF(br * x * alphaB + ar * rest * alphaA, bg * x * alphaB + ag * rest * alphaA,
-                    bb * x * alphaB + ab * rest * alphaA, alphaB * x + alphaA * rest,
-                    ColorUtils::GENERIC_RGB);
+    auto mixed = [&](double ca, double cb) { return cb * x * alphaB + ca * (1.0 - x) * alphaA; };
+    return fromRgbF(mixed(ra.redF(), rb.redF()), mixed(ra.greenF(), rb.greenF()), mixed(ra.blueF(), rb.blueF()),
+                    alphaB * x + alphaA * (1.0 - x), ColorUtils::GENERIC_RGB);
 }
 
 ZqColor ZqColor::doNchannelBlending(const ZqColor& left, const ZqColor& right, double progress)
 {
     QVector<double> l, r;
-    left.getNChannelF(&l);
-    right.getNChannelF(&r);
-    Q_ASSERT_X(l.size() == r.size(), "ZqColor/ZqColor", "leftChannelValues.size() == rightChannelValues.size()");
-    if (l.size() != r.size() || l.isEmpty())
-        return ZqColor();
-
+    levelLists(left, right, l, r);
     QVector<double> out(l.size());
-    if (progress == 0.0 || progress == 1.0) {
-        const QVector<double>& src = progress == 0.0 ? l : r;
-        out[0] = src.at(0);
-        for (int i = 1; i < src.size(); ++i)
-            out[i] = src.at(i) * src.at(0);
-        return nChannelFromList(out, progress == 0.0 ? left : right);
-    }
     const double x = progress;
-    const double rest = 1.0 - x;
-    out[0] = r.at(0) * x + l.at(0) * rest;
-    for (int i = 1; i < l.size(); ++i)
-        out[i] = l.at(i) * rest * l.at(0) + r.at(i) * x * r.at(0);
-    return nChannelFromList(out, x > rest ? right : left);
+    if (x == 0.0 || x == 1.0) {
+        const QVector<double>& side = x == 0.0 ? l : r;
+        out[0] = side[0];
+        for (int i = 1; i < out.size(); ++i)
+            out[i] = side[i] * side[0];
+        return withAttributesOf(x == 0.0 ? left : right, out);
+    }
+    out[0] = r[0] * x + l[0] * (1.0 - x);
+    for (int i = 1; i < out.size(); ++i)
+        out[i] = l[i] * (1.0 - x) * l[0] + r[i] * x * r[0];
+    return withAttributesOf(x > 1.0 - x ? right : left, out);
 }
+
+ZqColor ZqColor::mix(const ZqColor& top, const ZqColor& bottom)
+{
+    const double alphaTop = top.alphaF();
+    if (alphaTop == 1.0)
+        return top;
+    if (alphaTop == 0.0)
+        return bottom;
+    if (top.spec() == NChannel || bottom.spec() == NChannel) {
+        ZqColor t = top, b = bottom;
+        commonConfiguration(t, b);
+        return mixColorsNChannel(t, b);
+    }
+    if (top.spec() == Yxy || bottom.spec() == Yxy) {
+        ZqColor t = top, b = bottom;
+        yxyMeetingSpace(t, b);
+        return mixColorsNChannel(t, b);
+    }
+    const ZqColor t = rgbOf(top), b = rgbOf(bottom);
+    auto over = [&](double ct, double cb) { return cb * (1.0 - alphaTop) + ct * alphaTop; };
+    return fromRgbF(over(t.redF(), b.redF()), over(t.greenF(), b.greenF()), over(t.blueF(), b.blueF()),
+                    b.alphaF() * (1.0 - alphaTop) + alphaTop, ColorUtils::GENERIC_RGB);
+}
+
+ZqColor ZqColor::mixColorsNChannel(const ZqColor& top, const ZqColor& bottom)
+{
+    QVector<double> t, b;
+    levelLists(top, bottom, t, b);
+    const double alphaTop = t[0];
+    QVector<double> out(t.size());
+    out[0] = b[0] * (1.0 - alphaTop) + alphaTop;
+    for (int i = 1; i < out.size(); ++i)
+        out[i] = b[i] * (1.0 - alphaTop) + t[i] * alphaTop;
+    return withAttributesOf(1.0 - alphaTop > alphaTop ? top : bottom, out);
+}
+
+namespace {
+
+// Scales a colour's values by its alpha (premultiply) or undoes it.
+ZqColor scaleByAlpha(const ZqColor& c, bool divide)
+{
+    const double alpha = c.alphaF();
+    auto scaled = [&](double v) { return divide ? v / alpha : v * alpha; };
+    switch (c.spec()) {
+    case ZqColor::NChannel: {
+        QVector<double> values;
+        c.getNChannelF(&values);
+        for (int i = 1; i < values.size(); ++i)
+            values[i] = scaled(values[i]);
+        ZqColor result = ZqColor::fromNChannelF(values, c.getChannelConfiguration(), c.getHuelockProfileID(),
+                                                c.getNChannelHuelockEnabled());
+        result.setNChannelRenderType(c.getNChannelRenderType());
+        return result;
+    }
+    case ZqColor::Yxy: {
+        // Only the luminance carries light; x and y say which colour it is and stay.
+        ZqColor result = ZqColor::fromxyY(c.getx(), c.gety(), scaled(c.getY()), ColorUtils::GENERIC_RGB);
+        if (result.isValid())
+            result.setAlphaF(alpha);
+        return result;
+    }
+    default: {
+        double r = 0, g = 0, b = 0;
+        c.getRgbF(&r, &g, &b);
+        return ZqColor::fromRgbF(scaled(r), scaled(g), scaled(b), alpha, ColorUtils::GENERIC_RGB);
+    }
+    }
+}
+
+} // namespace
 
 ZqColor ZqColor::premultiply(const ZqColor& color)
 {
-    const double alpha = color.alphaF();
-    if (color.spec() == NChannel) {
-        QVector<double> v;
-        color.getNChannelF(&v);
-        for (int i = 1; i < v.size(); ++i)
-            v[i] *= alpha;
-        ZqColor out = fromNChannelF(v, color.getChannelConfiguration(), color.getHuelockProfileID(),
-                                    color.getNChannelHuelockEnabled());
-        out.setNChannelRenderType(color.getNChannelRenderType());
-        return out;
-    }
-    if (color.spec() == Yxy) {
-        ZqColor out = fromxyY(color.getx() * alpha, color.gety() * alpha, color.getY() * alpha,
-                              ColorUtils::GENERIC_RGB);
-        out.setAlphaF(alpha);
-        return out;
-    }
-    double r = 0, g = 0, b = 0;
-    color.getRgbF(&r, &g, &b);
-    return fromRgbF(r * alpha, g * alpha, b * alpha, alpha, ColorUtils::GENERIC_RGB);
+    return scaleByAlpha(color, false);
 }
 
 ZqColor ZqColor::unpremultiply(const ZqColor& color)
 {
-    const double alpha = color.alphaF();
-    if (alpha == 0.0)
+    if (color.alphaF() == 0.0)
         return color;
-    if (color.spec() == NChannel) {
-        QVector<double> v;
-        color.getNChannelF(&v);
-        for (int i = 1; i < v.size(); ++i)
-            v[i] /= alpha;
-        ZqColor out = fromNChannelF(v, color.getChannelConfiguration(), color.getHuelockProfileID(),
-                                    color.getNChannelHuelockEnabled());
-        out.setNChannelRenderType(color.getNChannelRenderType());
-        return out;
+    return scaleByAlpha(color, true);
+}
+
+ZqColor ZqColor::colorFromGradient(const QLinearGradient& gradient, double position)
+{
+    const QGradientStops stops = gradient.stops();
+    for (int i = 0; i < stops.size(); ++i) {
+        ZqColor c1;
+        c1 = stops.at(i).second;
+        if (i == stops.size() - 1)
+            return c1;
+        const double from = stops.at(i).first, to = stops.at(i + 1).first;
+        if (from <= position && position <= to) {
+            ZqColor c2;
+            c2 = stops.at(i + 1).second;
+            if (c1 == c2)
+                return c1;
+            // Two stops at one position, sampled right there: the later stop's colour.
+            if (!(to > from))
+                return c2;
+            return blend(c1, c2, (position - from) / (to - from));
+        }
     }
-    if (color.spec() == Yxy) {
-        ZqColor out = fromxyY(color.getx() / alpha, color.gety() / alpha, color.getY() / alpha,
-                              ColorUtils::GENERIC_RGB);
-        if (out.isValid())
-            out.setAlphaF(alpha);
-        return out;
-    }
-    double r = 0, g = 0, b = 0;
-    color.getRgbF(&r, &g, &b);
-    return fromRgbF(r / alpha, g / alpha, b / alpha, alpha, ColorUtils::GENERIC_RGB);
+    return ZqColor();
 }
