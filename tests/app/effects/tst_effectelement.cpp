@@ -226,10 +226,12 @@ void TestEffectElement::singleColourEffectsTakeThePalettesFirstColour()
     QCOMPARE(e.palette(), paletteUid);
 
     // An empty palette leaves the base colour alone.
+    const QString emptyUid = UidGenerator::Instance()->createUid();
+    PaletteLibrary::Instance()->set(emptyUid, {});
     TestEffect other(nullptr, &map);
     other.setEffectTypeName(QStringLiteral("Fixed Color Effect"));
     other.setBaseColor(QStringLiteral("#ffff00"));
-    doc.setContent(QStringLiteral("<Effect duration=\"30\"><palette>{nothing}</palette></Effect>"));
+    doc.setContent(QStringLiteral("<Effect duration=\"30\"><palette>%1</palette></Effect>").arg(emptyUid));
     el = doc.documentElement();
     QVERIFY(other.loadElement(el, error));
     QCOMPARE(other.baseColor(), QStringLiteral("#ffff00"));
