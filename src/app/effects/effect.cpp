@@ -534,21 +534,29 @@ QColor Effect::colorAtPoint(qint64 frame, int ordinal, const QPointF& point, con
     return ZqColor::unpremultiply(ZqColor::blend(*fade, ZqColor(c), w)).getQColor(true);
 }
 
+// The list asked of an effect without a list formula: one node at a time, each
+// with its own checks and fades. Nodes are numbered by their place in the list
+// unless the group keeps an order of its own and the effect follows it.
+template <typename Color>
+static QVector<Color> colorsNodeByNode(Effect& effect, qint64 frame, const QVector<QPointF>& points,
+                                       const QVector<Color>& under, const QList<OrderedNode*>& nodes)
+{
+    QVector<Color> result;
+    result.reserve(points.size());
+    Group* g = effect.group();
+    const bool byOrder = g && (g->rowColumnMode() || g->reuseExistingOrder()) && !effect.ordinalFromListIndex();
+    for (int i = 0; i < points.size(); ++i) {
+        const int ordinal = byOrder && i < nodes.size() ? nodes.at(i)->getOrderNumber() - 1 : i;
+        result.append(effect.colorAtPoint(frame, ordinal, points.at(i), under.value(i)));
+    }
+    return result;
+}
+
 QVector<ZqColor> Effect::colorAtPointList(qint64 frame, const QVector<QPointF>& points,
                                           const QVector<ZqColor>& under, const QList<OrderedNode*>& nodes)
 {
-    if (!supportsColorAtPointList()) {
-        QVector<ZqColor> result;
-        result.reserve(points.size());
-        Group* g = group();
-        const bool byOrder =
-            g && (g->rowColumnMode() || g->reuseExistingOrder()) && !d->ordinalFromListIndex;
-        for (int i = 0; i < points.size(); ++i) {
-            const int ordinal = byOrder && i < nodes.size() ? nodes.at(i)->getOrderNumber() - 1 : i;
-            result.append(colorAtPoint(frame, ordinal, points.at(i), under.value(i)));
-        }
-        return result;
-    }
+    if (!supportsColorAtPointList())
+        return colorsNodeByNode(*this, frame, points, under, nodes);
     if (!group() || !frameIsValid(frame, "colorAtPointList"))
         return QVector<ZqColor>(points.size(), ZqColor(Qt::black));
     QVector<ZqColor> list = colorAtPointList_impl(frame, points, under);
@@ -566,18 +574,8 @@ QVector<QColor> Effect::colorAtPointList(qint64 frame, const QVector<QPointF>& p
 {
     qDebug("8-bit alert: Calling Effect::colorAtPointList(qint64, const QVector<QPointF> &, "
            "const QVector<QColor> &, const QList<OrderedNode*>)");
-    if (!supportsColorAtPointList()) {
-        QVector<QColor> result;
-        result.reserve(points.size());
-        Group* g = group();
-        const bool byOrder =
-            g && (g->rowColumnMode() || g->reuseExistingOrder()) && !d->ordinalFromListIndex;
-        for (int i = 0; i < points.size(); ++i) {
-            const int ordinal = byOrder && i < nodes.size() ? nodes.at(i)->getOrderNumber() - 1 : i;
-            result.append(colorAtPoint(frame, ordinal, points.at(i), under.value(i)));
-        }
-        return result;
-    }
+    if (!supportsColorAtPointList())
+        return colorsNodeByNode(*this, frame, points, under, nodes);
     if (!group() || !frameIsValid(frame, "colorAtPointList"))
         return QVector<QColor>(points.size(), QColor(Qt::black));
     QVector<QColor> list = colorAtPointList_impl(frame, points, under);

@@ -38,6 +38,15 @@ static void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::Mous
 static const QPointF kCentre(150, 125); // group at (100, 100), 100 x 50, no zoom
 static const QPointF kAway(400, 400);
 
+// Makes the effect editable and opens its widget to full size, tick by tick.
+static void openWidget(Effect* e)
+{
+    e->setEditable(true);
+    moveTo(e, kCentre);
+    for (int i = 0; i < 3; ++i)
+        e->doAnimateEditWidget();
+}
+
 void TestEffectMapEditing::opensInThreeStepsCentredOnTheGroup()
 {
     EffectScene scene;
@@ -74,10 +83,7 @@ void TestEffectMapEditing::leavingAndComingBackKeepsItOpen()
 {
     EffectScene scene;
     TestEffect* e = scene.addEffect(0, 30);
-    e->setEditable(true);
-    moveTo(e, kCentre);
-    for (int i = 0; i < 3; ++i)
-        e->doAnimateEditWidget();
+    openWidget(e);
     QCOMPARE(e->editWidgetState(), int(Effect::Open));
     QVERIFY(moveTo(e, kAway));
     QCOMPARE(e->editWidgetState(), int(Effect::WaitingToHide));
@@ -111,10 +117,7 @@ void TestEffectMapEditing::dragInTheWidgetIsOneUndoStep()
 {
     EffectScene scene;
     TestEffect* e = scene.addEffect(0, 30);
-    e->setEditable(true);
-    moveTo(e, kCentre);
-    for (int i = 0; i < 3; ++i)
-        e->doAnimateEditWidget();
+    openWidget(e);
     QWidget* w = &scene.map.widget;
     const QPoint press(60, 100);
     sendMouse(w, QEvent::MouseButtonPress, press, Qt::LeftButton);
