@@ -51,6 +51,16 @@ qint64 attributeFrames(const QDomElement& element, const QString& name, const QS
     return ok ? v : 0;
 }
 
+// Stores value when it differs; whether it did.
+template <typename T>
+bool assignChanged(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 bool attributeFlag(const QDomElement& element, const QString& name)
 {
     bool ok = false;
@@ -206,35 +216,31 @@ void Effect::requestCanvasIfNeeded()
         d->show->requestMoreCanvasLength(e);
 }
 
-void Effect::setStartFrame(qint64 frame)
+void Effect::notifyChanged()
 {
-    if (frame == d->start)
-        return;
-    d->start = frame;
-    requestCanvasIfNeeded();
     emit propertiesChanged();
     emit needsRepaint();
+}
+
+void Effect::setStartFrame(qint64 frame)
+{
+    if (!assignChanged(d->start, frame))
+        return;
+    requestCanvasIfNeeded();
+    notifyChanged();
 }
 
 void Effect::setDuration(qint64 frames)
 {
-    if (frames == d->duration)
+    if (!assignChanged(d->duration, frames))
         return;
-    d->duration = frames;
     requestCanvasIfNeeded();
-    emit propertiesChanged();
-    emit needsRepaint();
+    notifyChanged();
 }
 
 void Effect::setDurationEnd(quint64 frame)
 {
-    const qint64 frames = qint64(frame) - startFrame();
-    if (frames == d->duration)
-        return;
-    d->duration = frames;
-    requestCanvasIfNeeded();
-    emit propertiesChanged();
-    emit needsRepaint();
+    setDuration(qint64(frame) - startFrame());
 }
 
 int Effect::effectRepeat() const { return d->repeat; }
@@ -244,8 +250,7 @@ void Effect::setEffectRepeat(int repeat)
     // The span is cut into this many segments; a count below one from a file,
     // a script or an edit would divide by zero.
     d->repeat = qMax(1, repeat);
-    emit propertiesChanged();
-    emit needsRepaint();
+    notifyChanged();
 }
 
 qint64 Effect::fadeIn() const { return d->fadeIn + (d->changingFadeIn ? d->fadeDelta : 0); }
@@ -255,38 +260,26 @@ QString Effect::fadeOutColor() const { return d->fadeOutColor; }
 
 void Effect::setFadeIn(qint64 frames)
 {
-    if (frames == d->fadeIn)
-        return;
-    d->fadeIn = frames;
-    emit propertiesChanged();
-    emit needsRepaint();
+    if (assignChanged(d->fadeIn, frames))
+        notifyChanged();
 }
 
 void Effect::setFadeOut(qint64 frames)
 {
-    if (frames == d->fadeOut)
-        return;
-    d->fadeOut = frames;
-    emit propertiesChanged();
-    emit needsRepaint();
+    if (assignChanged(d->fadeOut, frames))
+        notifyChanged();
 }
 
 void Effect::setFadeInColor(const QString& color)
 {
-    if (color == d->fadeInColor)
-        return;
-    d->fadeInColor = color;
-    emit propertiesChanged();
-    emit needsRepaint();
+    if (assignChanged(d->fadeInColor, color))
+        notifyChanged();
 }
 
 void Effect::setFadeOutColor(const QString& color)
 {
-    if (color == d->fadeOutColor)
-        return;
-    d->fadeOutColor = color;
-    emit propertiesChanged();
-    emit needsRepaint();
+    if (assignChanged(d->fadeOutColor, color))
+        notifyChanged();
 }
 
 int Effect::row() const
@@ -302,8 +295,7 @@ void Effect::setRow(int row)
     if (!d->row || row == d->row->row())
         return;
     d->row->moveEffect(this, row);
-    emit propertiesChanged();
-    emit needsRepaint();
+    notifyChanged();
 }
 
 Group* Effect::group() const { return d->row ? d->row->group() : nullptr; }

@@ -304,6 +304,8 @@ private:
     // The premultiplied fade colour and its weight at a frame; false outside both fades.
     bool fadeAt(qint64 frame, const ZqColor** fadeColor, double* weight) const;
     void requestCanvasIfNeeded();
+    // Both change signals of a stored value.
+    void notifyChanged();
     void restartMapAnimationClock();
     void connectEditWidget(bool connectIt);
     QWidget* mapEditWidget() const;
