@@ -3,7 +3,7 @@
 #include "colorlib/palettelibrary.h"
 #include "undo/seteffectpropertycommand.h"
 #include "groups/group.h"
-#include "groups/orderednode.h"
+#include "project/orderednode.h"
 #include "map/ipanandscale.h"
 #include "shows/show.h"
 #include "shows/showgroup.h"
@@ -925,14 +925,14 @@ void Effect::setPropertiesFromElement(QDomElement& element)
 
 int Effect::editWidgetState() const { return d->editWidgetState; }
 
-QWidget* Effect::mapEditWidget() const
+EffectPropertyEditWidget* Effect::mapEditWidget() const
 {
     return d->panAndScale ? d->panAndScale->editWidget() : nullptr;
 }
 
 void Effect::connectEditWidget(bool connectIt)
 {
-    auto* w = qobject_cast<EffectPropertyEditWidget*>(mapEditWidget());
+    auto* w = mapEditWidget();
     if (!w)
         return;
     if (connectIt) {
@@ -954,7 +954,7 @@ bool Effect::handleMouseMove(QMouseEvent* event)
 {
     if (!group())
         return false;
-    auto* w = qobject_cast<EffectPropertyEditWidget*>(mapEditWidget());
+    auto* w = mapEditWidget();
     if (!w)
         return false;
     const bool over = overEditWidgetHotspot(event->position().toPoint());

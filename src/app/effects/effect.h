@@ -308,7 +308,7 @@ private:
     void notifyChanged();
     void restartMapAnimationClock();
     void connectEditWidget(bool connectIt);
-    QWidget* mapEditWidget() const;
+    EffectPropertyEditWidget* mapEditWidget() const;
     void applyPaletteConversions(const QString& paletteUid);
 
     struct Impl;

@@ -32,12 +32,12 @@ QVariant EffectType::data(int role) const
     }
 }
 
-QStringList EffectType::mimeTypes()
+QStringList EffectType::mimeTypes() const
 {
     return {MimeType};
 }
 
-bool EffectType::mimeData(const QString& mimeType, QDataStream& stream)
+bool EffectType::mimeData(const QString& mimeType, QDataStream& stream) const
 {
     if (mimeType != MimeType)
         return false;

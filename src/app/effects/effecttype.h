@@ -24,8 +24,8 @@ public:
     QPixmap& pixmap(int size);
 
     QVariant data(int role) const override;
-    QStringList mimeTypes() override;
-    bool mimeData(const QString& mimeType, QDataStream& stream) override;
+    QStringList mimeTypes() const override;
+    bool mimeData(const QString& mimeType, QDataStream& stream) const override;
 
     static const QString MimeType;
 

@@ -1,24 +1,44 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 
+class EffectLayer;
+class FixtureLayer;
+class GroupLayer;
 class QWidget;
+class EffectPropertyEditWidget;
 
-// The map's coordinate interface, given to fixtures, nodes and effects: map
-// units to map pixels at the current zoom and pan, and the map's one on-map
-// property edit overlay.
+// Conversion between map units (actual coordinates) and the map widget's
+// pixels (apparent coordinates): apparent = actual × scale − origin. Layers,
+// fixtures, nodes, groups, annotations and effects are given this view of the map.
 class IPanAndScale
 {
 public:
     virtual ~IPanAndScale() = default;
 
-    // A length in map units as map pixels.
-    virtual double scale(double d) const = 0;
-    // A map x or y as map pixels.
+    virtual double scale(double x) const = 0;
+    virtual QPointF scale(const QPointF& p) const = 0;
+    virtual QSizeF scale(const QSizeF& size) const = 0;
+    virtual double scaleInverse(double x) const = 0;
+    virtual QPointF scaleInverse(const QPointF& p) const = 0;
+    virtual QPointF toApparentCoords(const QPointF& p) const = 0;
+    virtual QRectF toApparentCoords(const QRectF& r) const = 0;
     virtual double toApparentX(double x) const = 0;
     virtual double toApparentY(double y) const = 0;
-    // A map widget point in global screen coordinates (popups open there).
-    virtual QPoint mapToGlobal(const QPoint& point) const = 0;
-    // The overlay the editable effect shows, moves and hides.
-    virtual QWidget* editWidget() = 0;
+    virtual QPointF toActualCoords(const QPointF& p) const = 0;
+    virtual QRectF toActualCoords(const QRectF& r) const = 0;
+    virtual QPoint mapToGlobal(const QPoint& p) const = 0;
+    // Map units, never below 1.
+    virtual int gridSize() const = 0;
+    virtual QPointF snapToGrid(const QPointF& p) const = 0;
+    virtual double snapToGridX(double x) const = 0;
+    virtual double snapToGridY(double y) const = 0;
+    virtual FixtureLayer* fixtureLayer() const = 0;
+    virtual EffectLayer* effectLayer() const = 0;
+    virtual GroupLayer* groupLayer() const = 0;
+    virtual QWidget* parentWidget() const = 0;
+    virtual EffectPropertyEditWidget* editWidget() const = 0;
 };

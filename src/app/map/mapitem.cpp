@@ -1,29 +1,30 @@
-#include "map/mapitem.h"
+#include "mapitem.h"
 
-MapItem::MapItem(MapItem* parent) : m_parentItem(parent) {}
-
-MapItem::~MapItem()
-{
-    qDeleteAll(m_children);
-}
+MapItem::MapItem(MapItem* parent) : QObject(parent), m_parentItem(parent) {}
 
 void MapItem::appendChild(MapItem* child)
 {
-    Q_ASSERT(child);
     m_children.append(child);
 }
 
-QVariant MapItem::data(int) const
+MapItem* MapItem::child(int row) const
 {
-    return QVariant();
+    return row >= 0 && row < m_children.size() ? m_children.at(row) : nullptr;
 }
 
-QStringList MapItem::mimeTypes()
+int MapItem::childCount() const
 {
-    return {};
+    return m_children.size();
 }
 
-bool MapItem::mimeData(const QString&, QDataStream&)
+int MapItem::row() const
 {
-    return false;
+    if (!m_parentItem)
+        return 0;
+    return m_parentItem->m_children.indexOf(const_cast<MapItem*>(this));
+}
+
+MapItem* MapItem::parentItem() const
+{
+    return m_parentItem;
 }

@@ -7,26 +7,26 @@
 
 class QDataStream;
 
-// A node of the element picker's tree of item types (fixtures, groups,
-// effects, annotations). An item owns its children; what it shows and what it
-// puts in a drag are up to the item type.
+// A node of an element picker item tree. The parent item is the QObject
+// parent, so a tree goes with its root.
 class MapItem : public QObject
 {
     Q_OBJECT
 public:
     explicit MapItem(MapItem* parent);
-    ~MapItem() override;
 
-    MapItem* parentItem() const { return m_parentItem; }
+    // Appends to the ordered children; does not reparent.
     void appendChild(MapItem* child);
-    QList<MapItem*> children() const { return m_children; }
-    int childCount() const { return m_children.size(); }
-    MapItem* child(int row) const { return m_children.value(row); }
+    MapItem* child(int row) const;
+    int childCount() const;
+    int row() const;
+    MapItem* parentItem() const;
+    int columnCount() const { return 1; }
 
-    virtual QVariant data(int role) const;
-    virtual QStringList mimeTypes();
-    // Writes the drag payload of one mime type; false when the item has none.
-    virtual bool mimeData(const QString& mimeType, QDataStream& stream);
+    virtual QVariant data(int role) const = 0;
+    virtual QStringList mimeTypes() const = 0;
+    // Writes the item's drag record for that type; false when it has none.
+    virtual bool mimeData(const QString& mimeType, QDataStream& stream) const = 0;
 
 private:
     MapItem* m_parentItem;

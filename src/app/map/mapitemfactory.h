@@ -3,11 +3,13 @@
 class MapItem;
 class QObject;
 
-// Builds one branch of the element picker's item-type tree.
+// Base of the factories that build the element picker's item trees.
 class MapItemFactory
 {
 public:
+    MapItemFactory() = default;
     virtual ~MapItemFactory() = default;
-    // The branch node whose children the picker shows; the tree's root gets parent.
+
+    // The root of a new tree, owned by parent.
     virtual MapItem* createItemTree(QObject* parent) = 0;
 };
