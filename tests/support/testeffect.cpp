@@ -1,0 +1,70 @@
+#include "testeffect.h"
+
+#include "groups/group.h"
+#include "shows/show.h"
+#include "shows/showgroup.h"
+#include "shows/showgrouplist.h"
+#include "shows/showmodel.h"
+#include "undo/undomanager.h"
+
+TestEffect::TestEffect(QObject* parent, IPanAndScale* map) : Effect(parent, map)
+{
+    setEffectTypeName(QStringLiteral("Test Effect"));
+}
+
+QString TestEffect::displayNameForProperty(const QString& name)
+{
+    return name == QLatin1String("level") ? QStringLiteral("Level") : Effect::displayNameForProperty(name);
+}
+
+ZqColor TestEffect::colorAtPoint_impl(qint64, int ordinal, const QPointF&, const ZqColor&)
+{
+    ordinals << ordinal;
+    return hookColor;
+}
+
+QVector<ZqColor> TestEffect::colorAtPointList_impl(qint64, const QVector<QPointF>& points, const QVector<ZqColor>&)
+{
+    return QVector<ZqColor>(points.size(), hookColor);
+}
+
+QList<EffectPropertyEditWidget::Property> TestEffect::propertyList_impl()
+{
+    if (!offersLevel)
+        return {};
+    EffectPropertyEditWidget::Property p;
+    p.name = QStringLiteral("level");
+    p.kind = 3;
+    p.icon = QStringLiteral(":/timeline/resizeHandle.svg");
+    p.label = QStringLiteral("Level");
+    p.value = m_level;
+    return {p};
+}
+
+EffectScene::EffectScene()
+{
+    show = new Show();
+    ShowModel::Instance()->appendShow(show);
+    ShowModel::Instance()->setActiveShow(show);
+    group = new Group(nullptr, map);
+    group->setWidth(100);
+    group->setHeight(50);
+    row = show->showGroupList()->appendRow(group);
+}
+
+EffectScene::~EffectScene()
+{
+    UndoManager::Instance()->clear();
+    ShowModel::Instance()->clear();
+    delete group;
+}
+
+TestEffect* EffectScene::addEffect(qint64 start, qint64 duration)
+{
+    auto* e = new TestEffect(show, &map);
+    e->setShowUid(show->uid());
+    e->setStartFrame(start);
+    e->setDuration(duration);
+    row->addEffect(e);
+    return e;
+}
