@@ -44,6 +44,11 @@ QList<EffectPropertyEditWidget::Property> TestEffect::propertyList_impl()
 EffectScene::EffectScene()
 {
     show = new Show();
+    // The scene wants its one row alone: a show read with an empty row list.
+    QDomDocument doc;
+    doc.setContent(QStringLiteral("<Show uid=\"%1\" showName=\"Show1\"><ShowGroupList/></Show>").arg(show->uid()));
+    QString error;
+    show->loadElement(doc.documentElement(), error);
     ShowModel::Instance()->appendShow(show);
     ShowModel::Instance()->setActiveShow(show);
     group = new Group(nullptr, map);
@@ -56,6 +61,7 @@ EffectScene::~EffectScene()
 {
     UndoManager::Instance()->clear();
     ShowModel::Instance()->clear();
+    ShowModel::Instance()->deleteUnusedShows();
     delete group;
 }
 
