@@ -179,6 +179,15 @@ public:
     static ZqColor fromNChannelF(const QVector<double>& values, ColorUtils::ChannelConfiguration config,
                                  ColorUtils::HuelockProfileID profile, bool huelock);
 
+    // Blending and compositing; each works in the space the two colours share
+    // (n-channel levels, the RGBW meeting space for Yxy, or RGB) and returns a new colour.
+    static ZqColor blend(const ZqColor& a, const ZqColor& b, double progress);
+    static ZqColor doNchannelBlending(const ZqColor& left, const ZqColor& right, double progress);
+    static ZqColor mix(const ZqColor& top, const ZqColor& bottom);
+    static ZqColor mixColorsNChannel(const ZqColor& top, const ZqColor& bottom);
+    static ZqColor premultiply(const ZqColor& color);
+    static ZqColor unpremultiply(const ZqColor& color);
+
     // Range checks of the silent setters: false (and the invalid state) when out of range
     bool rangeCheck16(const QString& name, unsigned int v);
     bool rangeCheckInt(const QString& name, int v);

@@ -89,3 +89,63 @@ void Fixture::setPortUid(const QString& uid)
     emit portChanged(this, uid);
     emit needsRepaint();
 }
+
+void Fixture::setX(double x)
+{
+    m_x = x;
+    emit locationChanged(this, m_x, m_y);
+    emit needsRepaint();
+}
+
+void Fixture::setY(double y)
+{
+    m_y = y;
+    emit locationChanged(this, m_x, m_y);
+    emit needsRepaint();
+}
+
+void Fixture::setLocation(double x, double y)
+{
+    m_x = x;
+    m_y = y;
+    emit locationChanged(this, m_x, m_y);
+    emit needsRepaint();
+}
+
+void Fixture::setWidth(double width)
+{
+    Q_ASSERT_X(m_width > 0.0, "Fixture::setWidth", "m_width > 0.0");
+    Q_ASSERT_X(width > 0.0, "Fixture::setWidth", "width > 0.0");
+    const double old = m_width;
+    m_width = width;
+    for (Node* n : std::as_const(m_nodes)) {
+        n->setX(x() + (n->unRotatedX() - x()) * width / old);
+        n->setWidth(n->width() * width / old);
+    }
+    emit dimensionsChanged(this, m_width, m_height);
+    emit needsRepaint();
+}
+
+void Fixture::setHeight(double height)
+{
+    Q_ASSERT_X(m_height > 0.0, "Fixture::setHeight", "m_height > 0.0");
+    Q_ASSERT_X(height > 0.0, "Fixture::setHeight", "height > 0.0");
+    const double old = m_height;
+    m_height = height;
+    for (Node* n : std::as_const(m_nodes)) {
+        n->setY(y() + (n->unRotatedY() - y()) * height / old);
+        n->setHeight(n->height() * height / old);
+    }
+    emit dimensionsChanged(this, m_width, m_height);
+    emit needsRepaint();
+}
+
+void Fixture::setRotation(double degrees)
+{
+    // A NaN never equals the stored value, so it is always taken.
+    if (degrees == m_rotation)
+        return;
+    m_rotation = degrees;
+    emit rotationChanged(this, m_rotation);
+    emit needsRepaint();
+}

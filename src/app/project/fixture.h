@@ -40,6 +40,21 @@ public:
     // Marks every address a node byte uses; entries beyond the list stay as they are.
     void updateAddressBitmap(QList<bool>& bitmap) const;
 
+    // Map position (map units, y downwards) and size; the rotation is in
+    // degrees about the fixture's centre.
+    double x() const { return m_x; }
+    double y() const { return m_y; }
+    double width() const { return m_width; }
+    double height() const { return m_height; }
+    double rotation() const { return m_rotation; }
+    void setX(double x);
+    void setY(double y);
+    void setLocation(double x, double y);
+    // Rescale the nodes so that each keeps its place and proportion.
+    void setWidth(double width);
+    void setHeight(double height);
+    void setRotation(double degrees);
+
     QString portUid() const { return m_portUid; }
     // Takes the fixture off its current port, then patches it and its nodes to
     // the port with this uid (an empty uid leaves it unpatched).
@@ -47,6 +62,9 @@ public:
 
 signals:
     void needsRepaint();
+    void locationChanged(Fixture* fixture, qreal x, qreal y);
+    void dimensionsChanged(Fixture* fixture, qreal width, qreal height);
+    void rotationChanged(Fixture* fixture, qreal rotation);
     void portChanged(Fixture* fixture, const QString& portUid);
 
 private:
@@ -57,4 +75,9 @@ private:
     int m_nodeType;
     QString m_portUid;
     QList<Node*> m_nodes;
+    double m_x = 0.0;
+    double m_y = 0.0;
+    double m_width = 10.0;
+    double m_height = 10.0;
+    double m_rotation = 0.0;
 };
