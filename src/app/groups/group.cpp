@@ -1297,11 +1297,15 @@ void Group::on_sm_stopDrag(QPointF pos)
 {
     m_updateNodeOrder = true;
     const QPointF total = m_mapWidget.scaleInverse(pos - m_dragStart);
-    m_x -= total.x();
-    m_y -= total.y();
     if (total == QPointF(0, 0))
         return;
+    // Exclusions the group no longer covers where the drag left it are
+    // dropped; the coverage is taken there, before the live move is undone.
+    clearCache();
     const QList<OrderedNode*> excluded = removeExcludedNodes();
+    m_x -= total.x();
+    m_y -= total.y();
+    clearCache();
     auto* macro = new MacroCommand(this, true);
     macro->addCommand(new SetGroupXCommand(this, this, m_x + total.x()));
     macro->addCommand(new SetGroupYCommand(this, this, m_y + total.y()));
