@@ -372,6 +372,38 @@ bool Group::rowColumnMode() const
     return (m == 4 || m == 5) && !m_reuseExistingOrder;
 }
 
+// The same outline with every cubic whose controls lie on its end points
+// written as the straight line it is: the region does not change, and the
+// coverage test of thousands of nodes need not treat lines as curves.
+static QPainterPath straightened(const QPainterPath& path)
+{
+    QPainterPath result;
+    result.setFillRule(path.fillRule());
+    QPointF current;
+    const int n = path.elementCount();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            result.moveTo(e);
+            current = e;
+        } else if (e.isLineTo()) {
+            result.lineTo(e);
+            current = e;
+        } else if (e.isCurveTo() && i + 2 < n) {
+            const QPointF c1 = path.elementAt(i);
+            const QPointF c2 = path.elementAt(i + 1);
+            const QPointF end = path.elementAt(i + 2);
+            if (c1 == current && c2 == end)
+                result.lineTo(end);
+            else
+                result.cubicTo(c1, c2, end);
+            current = end;
+            i += 2;
+        }
+    }
+    return result;
+}
+
 QList<OrderedNode*> Group::allCoveredNodes()
 {
     if (!m_impl->allCoveredNodesCache.isEmpty())
@@ -379,19 +411,21 @@ QList<OrderedNode*> Group::allCoveredNodes()
 
     // Coverage, in map-view pixels: a node is covered when its centre lies
     // inside the outline (by the outline's fill rule).
-    const QPainterPath outline = m_vector->painterPath(m_mapWidget.scale(1.0))
-                                     ->translated(m_mapWidget.toApparentX(m_x), m_mapWidget.toApparentY(m_y));
+    const QPainterPath outline = straightened(*m_vector->painterPath(m_mapWidget.scale(1.0)))
+                                     .translated(m_mapWidget.toApparentX(m_x), m_mapWidget.toApparentY(m_y));
     const QRectF bounds = outline.boundingRect();
     QList<Node*> covered;
     QSet<Node*> coveredSet;
+    coveredSet.reserve(m_nodeOrder.size() + 64);
     if (FixtureLayer* layer = m_mapWidget.fixtureLayer()) {
         for (Fixture* fixture : layer->fixtureList()) {
             const int count = fixture->nodeCount();
             for (int i = 0; i < count; ++i) {
                 Node* node = fixture->node(i);
                 Q_ASSERT(node);
+                const QPointF corner = node->position();
                 const QPointF centre = m_mapWidget.toApparentCoords(
-                    QPointF(node->x() + 0.5 * node->width(), node->y() + 0.5 * node->height()));
+                    QPointF(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height()));
                 if (bounds.contains(centre) && outline.contains(centre)) {
                     covered.append(node);
                     coveredSet.insert(node);
@@ -797,7 +831,8 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         currents.reserve(nodes.size());
         for (OrderedNode* on : std::as_const(nodes)) {
             Node* node = on->getNode();
-            const QPointF centre(node->x() + 0.5 * node->width(), node->y() + 0.5 * node->height());
+            const QPointF corner = node->position();
+            const QPointF centre(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height());
             points.append(scaled ? m_mapWidget.toApparentCoords(centre) - origin : centre - QPointF(m_x, m_y));
             currents.append(*node->currentColor());
         }

@@ -56,18 +56,25 @@ const IPanAndScale* Node::panAndScale() const
     return m_fixture->layer().panAndScale();
 }
 
-double Node::x() const
+QPointF Node::position() const
 {
+    // Unrotated fixtures (nearly all of them) need no trigonometry: the
+    // turn by 0 degrees leaves the corner where it is.
+    if (m_fixture->rotation() == 0.0)
+        return QPointF(m_x + m_fixture->x(), m_y + m_fixture->y());
     const QPointF p = rotatePoint(QPointF(m_x, m_y), QPointF(m_fixture->width() / 2, m_fixture->height() / 2),
                                   -m_fixture->rotation());
-    return p.x() + m_fixture->x();
+    return p + QPointF(m_fixture->x(), m_fixture->y());
+}
+
+double Node::x() const
+{
+    return position().x();
 }
 
 double Node::y() const
 {
-    const QPointF p = rotatePoint(QPointF(m_x, m_y), QPointF(m_fixture->width() / 2, m_fixture->height() / 2),
-                                  -m_fixture->rotation());
-    return p.y() + m_fixture->y();
+    return position().y();
 }
 
 double Node::unRotatedX() const

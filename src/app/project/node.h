@@ -48,6 +48,8 @@ public:
     // fixture's position.
     double x() const;
     double y() const;
+    // Both at once: (x(), y()).
+    QPointF position() const;
     double unRotatedX() const;
     double unRotatedY() const;
     // Inverse of the unrotated position.
