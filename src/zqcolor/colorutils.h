@@ -90,6 +90,19 @@ public:
 
     static ColorUtils* getInstance();
 
+    // --- Output pipeline: a node's colour to its channel bytes -------------
+    static QList<unsigned char> updateBuffer(int curveType, int onBoardCurveType, const ZqColor& color,
+                                             bool huelock, int channelCount, int bytesPerChannel,
+                                             IOModeID ioMode, HuelockProfileID profile);
+    static void updateColor(ZqColor& current, const ZqColor& incoming);
+    static void convertZqColorToDMX(ZqColor& color, bool huelock, int channelCount, int bytesPerChannel,
+                                    unsigned char* out, int curveType, int onBoardCurveType,
+                                    HuelockProfileID profile, IOModeID ioMode);
+    // The caller owns the returned array (delete[]).
+    static double* convertZqColorToNChannelF(bool& matched, ZqColor& color, bool huelock, int channelCount,
+                                             HuelockProfileID profile, IOModeID ioMode, bool clipToGamut);
+    static QList<unsigned char> expandFor5Channels(QList<unsigned char>& bytes);
+
     // --- Profile and IO mode queries -------------------------------------
     static int configChannelCount(ChannelConfiguration config);
     static QString nameForChannelConfiguration(ChannelConfiguration config);
@@ -149,6 +162,9 @@ public:
 
 private:
     ColorUtils() = default;
+    static void fillNChannelLevels(double* levels, bool& matched, const ZqColor& color, bool huelock,
+                                   int channelCount, HuelockProfileID profile, IOModeID ioMode,
+                                   bool clipToGamut);
 };
 
 // Small plane-vector helpers of the gamut geometry.

@@ -303,95 +303,56 @@ void ZqColor::getRgbF(double* r, double* g, double* b, double* a) const
     toRgb16(true).getRgbF(r, g, b, a);
 }
 
-void ZqColor::setRed16(unsigned int v)
+// A single component: an Rgb colour takes the one word; any other colour
+// becomes Rgb with the other two components read at the same precision.
+void ZqColor::setComponent16(int index, unsigned int v)
 {
-    if (!rangeCheck16(QStringLiteral("ZqColor::setRed16"), v))
+    if (!rangeCheck16(QStringLiteral("ZqColor::setRgb16"), v))
         return;
-    if (m_spec == Rgb)
-        m_v.w[0] = from16(v);
-    else
-        setRgb16(v, green16(), blue16(), alpha16(), m_profile);
+    if (m_spec == Rgb) {
+        m_v.w[index] = from16(v);
+        return;
+    }
+    unsigned int c[3] = {red16(), green16(), blue16()};
+    c[index] = v;
+    setRgb16(c[0], c[1], c[2], alpha16(), m_profile);
 }
 
-void ZqColor::setGreen16(unsigned int v)
+void ZqColor::setComponent8(int index, int v)
 {
-    if (!rangeCheck16(QStringLiteral("ZqColor::setGreen16"), v))
+    if (!rangeCheckInt(QStringLiteral("ZqColor::setRgb8"), v))
         return;
-    if (m_spec == Rgb)
-        m_v.w[1] = from16(v);
-    else
-        setRgb16(red16(), v, blue16(), alpha16(), m_profile);
+    if (m_spec == Rgb) {
+        m_v.w[index] = from8(v);
+        return;
+    }
+    int c[3] = {red8(), green8(), blue8()};
+    c[index] = v;
+    setRgb8(c[0], c[1], c[2], alpha8(), m_profile);
 }
 
-void ZqColor::setBlue16(unsigned int v)
+void ZqColor::setComponentF(int index, double v)
 {
-    if (!rangeCheck16(QStringLiteral("ZqColor::setBlue16"), v))
+    if (!rangeCheckReal(QStringLiteral("ZqColor::setRgbF"), v))
         return;
-    if (m_spec == Rgb)
-        m_v.w[2] = from16(v);
-    else
-        setRgb16(red16(), green16(), v, alpha16(), m_profile);
+    if (m_spec == Rgb) {
+        m_v.w[index] = fromReal(v);
+        return;
+    }
+    double c[3] = {redF(), greenF(), blueF()};
+    c[index] = v;
+    setRgbF(c[0], c[1], c[2], alphaF(), m_profile);
 }
 
-void ZqColor::setRed8(int v)
-{
-    if (!rangeCheckInt(QStringLiteral("ZqColor::setRed8"), v))
-        return;
-    if (m_spec == Rgb)
-        m_v.w[0] = from8(v);
-    else
-        setRgb8(v, green8(), blue8(), alpha8(), m_profile);
-}
-
-void ZqColor::setGreen8(int v)
-{
-    if (!rangeCheckInt(QStringLiteral("ZqColor::setGreen8"), v))
-        return;
-    if (m_spec == Rgb)
-        m_v.w[1] = from8(v);
-    else
-        setRgb8(red8(), v, blue8(), alpha8(), m_profile);
-}
-
-void ZqColor::setBlue8(int v)
-{
-    if (!rangeCheckInt(QStringLiteral("ZqColor::setBlue8"), v))
-        return;
-    if (m_spec == Rgb)
-        m_v.w[2] = from8(v);
-    else
-        setRgb8(red8(), green8(), v, alpha8(), m_profile);
-}
-
-void ZqColor::setRedF(double v)
-{
-    if (!rangeCheckReal(QStringLiteral("ZqColor::setRedF"), v))
-        return;
-    if (m_spec == Rgb)
-        m_v.w[0] = fromReal(v);
-    else
-        setRgbF(v, greenF(), blueF(), alphaF(), m_profile);
-}
-
-void ZqColor::setGreenF(double v)
-{
-    if (!rangeCheckReal(QStringLiteral("ZqColor::setGreenF"), v))
-        return;
-    if (m_spec == Rgb)
-        m_v.w[1] = fromReal(v);
-    else
-        setRgbF(redF(), v, blueF(), alphaF(), m_profile);
-}
-
-void ZqColor::setBlueF(double v)
-{
-    if (!rangeCheckReal(QStringLiteral("ZqColor::setBlueF"), v))
-        return;
-    if (m_spec == Rgb)
-        m_v.w[2] = fromReal(v);
-    else
-        setRgbF(redF(), greenF(), v, alphaF(), m_profile);
-}
+void ZqColor::setRed16(unsigned int v) { setComponent16(0, v); }
+void ZqColor::setGreen16(unsigned int v) { setComponent16(1, v); }
+void ZqColor::setBlue16(unsigned int v) { setComponent16(2, v); }
+void ZqColor::setRed8(int v) { setComponent8(0, v); }
+void ZqColor::setGreen8(int v) { setComponent8(1, v); }
+void ZqColor::setBlue8(int v) { setComponent8(2, v); }
+void ZqColor::setRedF(double v) { setComponentF(0, v); }
+void ZqColor::setGreenF(double v) { setComponentF(1, v); }
+void ZqColor::setBlueF(double v) { setComponentF(2, v); }
 
 void ZqColor::setRgb16(unsigned int r, unsigned int g, unsigned int b, unsigned int a,
                        ColorUtils::HuelockProfileID profile)
@@ -511,6 +472,18 @@ void ZqColor::getHsvF(double* h, double* s, double* v, double* a) const
         *a = c.alphaF();
 }
 
+void ZqColor::assignHsv(int hue, quint32 s, quint32 v, quint32 a, ColorUtils::HuelockProfileID profile)
+{
+    clearValues();
+    m_config = ColorUtils::RGB;
+    m_spec = Hsv;
+    m_profile = profile;
+    m_alpha = a;
+    setStoredHue(hue);
+    m_v.w[1] = s;
+    m_v.w[2] = v;
+}
+
 void ZqColor::setHsv8(int h, int s, int v, int a, ColorUtils::HuelockProfileID profile)
 {
     if (!(h == -1 || (h >= 0 && h <= 360)) || !in8(s) || !in8(v) || !in8(a)) {
@@ -518,14 +491,7 @@ void ZqColor::setHsv8(int h, int s, int v, int a, ColorUtils::HuelockProfileID p
         invalidate();
         return;
     }
-    clearValues();
-    m_config = ColorUtils::RGB;
-    m_spec = Hsv;
-    m_profile = profile;
-    m_alpha = from8(a);
-    setStoredHue(h == -1 ? -1 : (h % 360) * 100);
-    m_v.w[1] = from8(s);
-    m_v.w[2] = from8(v);
+    assignHsv(h == -1 ? -1 : (h % 360) * 100, from8(s), from8(v), from8(a), profile);
 }
 
 void ZqColor::setHsv16(int h, unsigned int s, unsigned int v, unsigned int a,
@@ -536,14 +502,7 @@ void ZqColor::setHsv16(int h, unsigned int s, unsigned int v, unsigned int a,
         invalidate();
         return;
     }
-    clearValues();
-    m_config = ColorUtils::RGB;
-    m_spec = Hsv;
-    m_profile = profile;
-    m_alpha = from16(a);
-    setStoredHue(h == -1 ? -1 : (h % 360) * 100);
-    m_v.w[1] = from16(s);
-    m_v.w[2] = from16(v);
+    assignHsv(h == -1 ? -1 : (h % 360) * 100, from16(s), from16(v), from16(a), profile);
 }
 
 void ZqColor::setHsvF(double h, double s, double v, double a, ColorUtils::HuelockProfileID profile)
@@ -553,14 +512,7 @@ void ZqColor::setHsvF(double h, double s, double v, double a, ColorUtils::Hueloc
         invalidate();
         return;
     }
-    clearValues();
-    m_config = ColorUtils::RGB;
-    m_spec = Hsv;
-    m_profile = profile;
-    m_alpha = fromReal(a);
-    setStoredHue(h == -1.0 ? -1 : int(h * 36000.0 + 0.5));
-    m_v.w[1] = fromReal(s);
-    m_v.w[2] = fromReal(v);
+    assignHsv(h == -1.0 ? -1 : int(h * 36000.0 + 0.5), fromReal(s), fromReal(v), fromReal(a), profile);
 }
 
 // ---------------------------------------------------------------------------
@@ -577,124 +529,81 @@ double ZqColor::gety() const { return LP_YXY_VALUE(2); }
 
 #undef LP_YXY_VALUE
 
-void ZqColor::getYxy16(double* Y, double* x, double* y, unsigned int* a) const
+bool ZqColor::readYxy(double* Y, double* x, double* y) const
 {
     if (!Y || !x || !y)
-        return;
+        return false;
     const ZqColor c = toYxy(ColorUtils::NoConfiguration, ColorUtils::HuelockProfileID(-1), -1);
     *Y = c.m_v.d[0];
     *x = c.m_v.d[1];
     *y = c.m_v.d[2];
-    if (a)
+    return true;
+}
+
+void ZqColor::getYxy16(double* Y, double* x, double* y, unsigned int* a) const
+{
+    if (readYxy(Y, x, y) && a)
         *a = alpha16();
 }
 
 void ZqColor::getYxy8(double* Y, double* x, double* y, int* a) const
 {
-    if (Y && x && y) {
-        const ZqColor c = toYxy(ColorUtils::NoConfiguration, ColorUtils::HuelockProfileID(-1), -1);
-        *Y = c.m_v.d[0];
-        *x = c.m_v.d[1];
-        *y = c.m_v.d[2];
-    }
+    readYxy(Y, x, y);
     if (a)
         *a = alpha8();
 }
 
 void ZqColor::getYxyF(double* Y, double* x, double* y, double* a) const
 {
-    if (Y && x && y) {
-        const ZqColor c = toYxy(ColorUtils::NoConfiguration, ColorUtils::HuelockProfileID(-1), -1);
-        *Y = c.m_v.d[0];
-        *x = c.m_v.d[1];
-        *y = c.m_v.d[2];
-    }
+    readYxy(Y, x, y);
     if (a)
         *a = alphaF();
 }
 
-void ZqColor::setY(double v)
+// One of Y, x, y: a Yxy colour takes the one double; any other colour becomes
+// Yxy with the other two read through the conversion, alpha kept at 16 bits.
+void ZqColor::setYxyComponent(int index, double v)
 {
-    if (!rangeCheckReal(QStringLiteral("ZqColor::setY"), v))
+    if (!rangeCheckReal(QStringLiteral("ZqColor::setYxy"), v))
         return;
     if (m_spec == Yxy) {
-        m_v.d[0] = v;
+        m_v.d[index] = v;
         return;
     }
-    const double x = getx(), y = gety();
-    const unsigned int a = alpha16();
-    clearValues();
-    m_spec = Yxy;
-    m_alpha = from16(a);
-    m_v.d[0] = v;
-    m_v.d[1] = x;
-    m_v.d[2] = y;
+    double c[3] = {getY(), getx(), gety()};
+    c[index] = v;
+    assignYxy(c[0], c[1], c[2], from16(alpha16()), m_profile);
 }
 
-void ZqColor::setx(double v)
-{
-    if (!rangeCheckReal(QStringLiteral("ZqColor::setx"), v))
-        return;
-    if (m_spec == Yxy) {
-        m_v.d[1] = v;
-        return;
-    }
-    const double Y = getY(), y = gety();
-    const unsigned int a = alpha16();
-    clearValues();
-    m_spec = Yxy;
-    m_alpha = from16(a);
-    m_v.d[0] = Y;
-    m_v.d[1] = v;
-    m_v.d[2] = y;
-}
+void ZqColor::setY(double v) { setYxyComponent(0, v); }
+void ZqColor::setx(double v) { setYxyComponent(1, v); }
+void ZqColor::sety(double v) { setYxyComponent(2, v); }
 
-void ZqColor::sety(double v)
+void ZqColor::assignYxy(double Y, double x, double y, quint32 a, ColorUtils::HuelockProfileID profile)
 {
-    if (!rangeCheckReal(QStringLiteral("ZqColor::sety"), v))
-        return;
-    if (m_spec == Yxy) {
-        m_v.d[2] = v;
-        return;
-    }
-    const double Y = getY(), x = getx();
-    const unsigned int a = alpha16();
     clearValues();
-    m_spec = Yxy;
-    m_alpha = from16(a);
+    m_spec = ZqColor::Yxy;
+    m_profile = profile;
+    m_alpha = a;
     m_v.d[0] = Y;
     m_v.d[1] = x;
-    m_v.d[2] = v;
+    m_v.d[2] = y;
 }
 
 void ZqColor::setYxyF(double Y, double x, double y, double a, ColorUtils::HuelockProfileID profile)
 {
-    if (!inUnit(a)) {
+    if (!inUnit(a))
         invalidate();
-        return;
-    }
-    clearValues();
-    m_spec = ZqColor::Yxy;
-    m_profile = profile;
-    m_alpha = fromReal(a);
-    m_v.d[0] = Y;
-    m_v.d[1] = x;
-    m_v.d[2] = y;
+    else
+        assignYxy(Y, x, y, fromReal(a), profile);
 }
 
 void ZqColor::setYxy16(double Y, double x, double y, unsigned int a, ColorUtils::HuelockProfileID profile)
 {
-    if (!in16(a)) {
+    if (!in16(a))
         invalidate();
-        return;
-    }
-    clearValues();
-    m_spec = ZqColor::Yxy;
-    m_profile = profile;
-    m_alpha = from16(a);
-    m_v.d[0] = Y;
-    m_v.d[1] = x;
-    m_v.d[2] = y;
+    else
+        assignYxy(Y, x, y, from16(a), profile);
 }
 
 void ZqColor::setYxy8(double Y, double x, double y, int a, ColorUtils::HuelockProfileID profile)
@@ -705,116 +614,85 @@ void ZqColor::setYxy8(double Y, double x, double y, int a, ColorUtils::HuelockPr
 // ---------------------------------------------------------------------------
 // N-channel
 
-void ZqColor::getNChannel8(QVector<int>* out, ColorUtils::ChannelConfiguration* config,
+template <typename T, typename Convert>
+void ZqColor::exportLevels(QVector<T>* out, T alpha, Convert convert, ColorUtils::ChannelConfiguration* config,
                            ColorUtils::HuelockProfileID* profile, bool* huelock) const
 {
     Q_ASSERT(out);
     out->resize(m_levels.size() + 1);
-    (*out)[0] = alpha8();
+    (*out)[0] = alpha;
     for (int i = 0; i < m_levels.size(); ++i)
-        (*out)[i + 1] = int(m_levels.at(i) >> 24);
+        (*out)[i + 1] = convert(m_levels.at(i));
     if (config)
         *config = m_config;
     if (profile)
         *profile = m_profile;
     if (huelock)
         *huelock = m_huelock;
+}
+
+void ZqColor::getNChannel8(QVector<int>* out, ColorUtils::ChannelConfiguration* config,
+                           ColorUtils::HuelockProfileID* profile, bool* huelock) const
+{
+    exportLevels(out, alpha8(), [](quint32 w) { return int(w >> 24); }, config, profile, huelock);
 }
 
 void ZqColor::getNChannel16(QVector<unsigned int>* out, ColorUtils::ChannelConfiguration* config,
                             ColorUtils::HuelockProfileID* profile, bool* huelock) const
 {
-    Q_ASSERT(out);
-    out->resize(m_levels.size() + 1);
-    (*out)[0] = alpha16();
-    for (int i = 0; i < m_levels.size(); ++i)
-        (*out)[i + 1] = m_levels.at(i) >> 16;
-    if (config)
-        *config = m_config;
-    if (profile)
-        *profile = m_profile;
-    if (huelock)
-        *huelock = m_huelock;
+    exportLevels(out, alpha16(), [](quint32 w) { return unsigned(w >> 16); }, config, profile, huelock);
 }
 
 void ZqColor::getNChannelF(QVector<double>* out, ColorUtils::ChannelConfiguration* config,
                            ColorUtils::HuelockProfileID* profile, bool* huelock) const
 {
-    Q_ASSERT(out);
-    out->resize(m_levels.size() + 1);
-    (*out)[0] = alphaF();
-    for (int i = 0; i < m_levels.size(); ++i)
-        (*out)[i + 1] = toReal(m_levels.at(i));
-    if (config)
-        *config = m_config;
-    if (profile)
-        *profile = m_profile;
-    if (huelock)
-        *huelock = m_huelock;
+    exportLevels(out, alphaF(), toReal, config, profile, huelock);
 }
 
-// An n-channel colour keeps its render type; another colour's words mean
-// something else, so it starts from FromRgb.
-void ZqColor::becomeNChannel()
-{
-    if (m_spec != NChannel)
-        clearValues();
-    m_spec = NChannel;
-}
-
-// Levels beyond a precision's range are held at its ends.
-void ZqColor::setNChannel8(const QVector<int>& values, ColorUtils::ChannelConfiguration config,
-                           ColorUtils::HuelockProfileID profile, bool huelock)
+// The alpha goes in first (its setter may leave the invalid state); levels,
+// configuration, profile and flag are written all the same. An n-channel colour
+// keeps its render type; another colour's words mean something else, so it
+// starts from FromRgb. Levels beyond a precision's range are held at its ends.
+template <typename T, typename SetAlpha, typename Convert>
+void ZqColor::importLevels(const QVector<T>& values, SetAlpha setAlpha, Convert convert,
+                           ColorUtils::ChannelConfiguration config, ColorUtils::HuelockProfileID profile,
+                           bool huelock)
 {
     Q_ASSERT(!values.isEmpty());
     if (values.isEmpty()) {
         invalidate();
         return;
     }
-    becomeNChannel();
-    m_alpha = from8(qBound(0, values.at(0), 255));
+    if (m_spec != NChannel)
+        clearValues();
+    m_spec = NChannel;
+    setAlpha(values.at(0));
     m_levels.resize(values.size() - 1);
     for (int i = 1; i < values.size(); ++i)
-        m_levels[i - 1] = from8(qBound(0, values.at(i), 255));
+        m_levels[i - 1] = convert(values.at(i));
     m_config = config;
     m_profile = profile;
     m_huelock = huelock;
+}
+
+void ZqColor::setNChannel8(const QVector<int>& values, ColorUtils::ChannelConfiguration config,
+                           ColorUtils::HuelockProfileID profile, bool huelock)
+{
+    const auto level = [](int v) { return from8(qBound(0, v, 255)); };
+    importLevels(values, [&](int a) { m_alpha = level(a); }, level, config, profile, huelock);
 }
 
 void ZqColor::setNChannel16(const QVector<unsigned int>& values, ColorUtils::ChannelConfiguration config,
                             ColorUtils::HuelockProfileID profile, bool huelock)
 {
-    Q_ASSERT(!values.isEmpty());
-    if (values.isEmpty()) {
-        invalidate();
-        return;
-    }
-    becomeNChannel();
-    setAlpha16(values.at(0));
-    m_levels.resize(values.size() - 1);
-    for (int i = 1; i < values.size(); ++i)
-        m_levels[i - 1] = from16(qMin(values.at(i), 65535u));
-    m_config = config;
-    m_profile = profile;
-    m_huelock = huelock;
+    importLevels(values, [this](unsigned a) { setAlpha16(a); }, [](unsigned v) { return from16(qMin(v, 65535u)); },
+                 config, profile, huelock);
 }
 
 void ZqColor::setNChannelF(const QVector<double>& values, ColorUtils::ChannelConfiguration config,
                            ColorUtils::HuelockProfileID profile, bool huelock)
 {
-    Q_ASSERT(!values.isEmpty());
-    if (values.isEmpty()) {
-        invalidate();
-        return;
-    }
-    becomeNChannel();
-    setAlphaF(values.at(0));
-    m_levels.resize(values.size() - 1);
-    for (int i = 1; i < values.size(); ++i)
-        m_levels[i - 1] = fromReal(values.at(i));
-    m_config = config;
-    m_profile = profile;
-    m_huelock = huelock;
+    importLevels(values, [this](double a) { setAlphaF(a); }, fromReal, config, profile, huelock);
 }
 
 // ---------------------------------------------------------------------------
@@ -868,16 +746,10 @@ ZqColor ZqColor::fromRgbF(double r, double g, double b, double a, ColorUtils::Hu
 ZqColor ZqColor::fromHsv8(int h, int s, int v, int a, ColorUtils::HuelockProfileID profile)
 {
     ZqColor c;
-    if (h < -1 || h > 359 || !in8(s) || !in8(v) || !in8(a)) {
+    if (h < -1 || h > 359 || !in8(s) || !in8(v) || !in8(a))
         qWarning("ZqColor::fromHsv: HSV parameters out of range");
-        return c;
-    }
-    c.m_spec = Hsv;
-    c.m_profile = profile;
-    c.m_alpha = from8(a);
-    c.setStoredHue(h == -1 ? -1 : h * 100);
-    c.m_v.w[1] = from8(s);
-    c.m_v.w[2] = from8(v);
+    else
+        c.assignHsv(h == -1 ? -1 : h * 100, from8(s), from8(v), from8(a), profile);
     return c;
 }
 
@@ -885,47 +757,30 @@ ZqColor ZqColor::fromHsv16(int h, unsigned int s, unsigned int v, unsigned int a
                            ColorUtils::HuelockProfileID profile)
 {
     ZqColor c;
-    if (h < -1 || h > 359 || !in16(s) || !in16(v) || !in16(a)) {
+    if (h < -1 || h > 359 || !in16(s) || !in16(v) || !in16(a))
         qWarning("ZqColor::fromHsv: HSV parameters out of range");
-        return c;
-    }
-    c.m_spec = Hsv;
-    c.m_profile = profile;
-    c.m_alpha = from16(a);
-    c.setStoredHue(h == -1 ? -1 : h * 100);
-    c.m_v.w[1] = from16(s);
-    c.m_v.w[2] = from16(v);
+    else
+        c.assignHsv(h == -1 ? -1 : h * 100, from16(s), from16(v), from16(a), profile);
     return c;
 }
 
 ZqColor ZqColor::fromHsvF(double h, double s, double v, double a, ColorUtils::HuelockProfileID profile)
 {
     ZqColor c;
-    if (!(h == -1.0 || inUnit(h)) || !inUnit(s) || !inUnit(v) || !inUnit(a)) {
+    if (!(h == -1.0 || inUnit(h)) || !inUnit(s) || !inUnit(v) || !inUnit(a))
         qWarning("ZqColor::fromHsvF: HSV parameters out of range");
-        return c;
-    }
-    c.m_spec = Hsv;
-    c.m_profile = profile;
-    c.m_alpha = fromReal(a);
-    c.setStoredHue(h == -1.0 ? -1 : int(h * 36000.0 + 0.5));
-    c.m_v.w[1] = fromReal(s);
-    c.m_v.w[2] = fromReal(v);
+    else
+        c.assignHsv(h == -1.0 ? -1 : int(h * 36000.0 + 0.5), fromReal(s), fromReal(v), fromReal(a), profile);
     return c;
 }
 
 ZqColor ZqColor::fromxyY(double x, double y, double Y, ColorUtils::HuelockProfileID profile)
 {
     ZqColor c;
-    if (!inUnit(x) || !inUnit(y) || !inUnit(Y)) {
+    if (!inUnit(x) || !inUnit(y) || !inUnit(Y))
         qWarning("ZqColor::fromxyY: xyY parameters out of range");
-        return c;
-    }
-    c.m_spec = ZqColor::Yxy;
-    c.m_profile = profile;
-    c.m_v.d[0] = Y;
-    c.m_v.d[1] = x;
-    c.m_v.d[2] = y;
+    else
+        c.assignYxy(Y, x, y, kFull, profile);
     return c;
 }
 
@@ -934,7 +789,6 @@ ZqColor ZqColor::fromNChannel8(const QVector<int>& values, ColorUtils::ChannelCo
 {
     ZqColor c;
     c.setNChannel8(values, config, profile, huelock);
-    c.m_huelock = huelock;
     return c;
 }
 
@@ -943,7 +797,6 @@ ZqColor ZqColor::fromNChannel16(const QVector<unsigned int>& values, ColorUtils:
 {
     ZqColor c;
     c.setNChannel16(values, config, profile, huelock);
-    c.m_huelock = huelock;
     return c;
 }
 
@@ -952,7 +805,6 @@ ZqColor ZqColor::fromNChannelF(const QVector<double>& values, ColorUtils::Channe
 {
     ZqColor c;
     c.setNChannelF(values, config, profile, huelock);
-    c.m_huelock = huelock;
     return c;
 }
 

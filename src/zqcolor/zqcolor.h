@@ -3,6 +3,7 @@
 #include "zqcolor/colorutils.h"
 
 #include <QColor>
+#include <QMetaType>
 #include <QString>
 #include <QVector>
 
@@ -179,15 +180,6 @@ public:
     static ZqColor fromNChannelF(const QVector<double>& values, ColorUtils::ChannelConfiguration config,
                                  ColorUtils::HuelockProfileID profile, bool huelock);
 
-    // Blending and compositing; each works in the space the two colours share
-    // (n-channel levels, the RGBW meeting space for Yxy, or RGB) and returns a new colour.
-    static ZqColor blend(const ZqColor& a, const ZqColor& b, double progress);
-    static ZqColor doNchannelBlending(const ZqColor& left, const ZqColor& right, double progress);
-    static ZqColor mix(const ZqColor& top, const ZqColor& bottom);
-    static ZqColor mixColorsNChannel(const ZqColor& top, const ZqColor& bottom);
-    static ZqColor premultiply(const ZqColor& color);
-    static ZqColor unpremultiply(const ZqColor& color);
-
     // Range checks of the silent setters: false (and the invalid state) when out of range
     bool rangeCheck16(const QString& name, unsigned int v);
     bool rangeCheckInt(const QString& name, int v);
@@ -202,6 +194,15 @@ public:
                   int curveType) const;
     ZqColor toNChannel16(ColorUtils::ChannelConfiguration config, ColorUtils::HuelockProfileID profile,
                          int curveType, int tristimulusVariant) const;
+
+    // Blending and mixing; pure functions of their arguments
+    static ZqColor blend(const ZqColor& a, const ZqColor& b, double progress);
+    static ZqColor doNchannelBlending(const ZqColor& left, const ZqColor& right, double progress);
+    static ZqColor mix(const ZqColor& top, const ZqColor& bottom);
+    static ZqColor mixColorsNChannel(const ZqColor& top, const ZqColor& bottom);
+    static ZqColor premultiply(const ZqColor& color);
+    static ZqColor unpremultiply(const ZqColor& color);
+    static ZqColor colorFromGradient(const QLinearGradient& gradient, double position);
 
     // Text forms
     QString aName() const;
@@ -223,7 +224,20 @@ private:
     int storedHue() const { return int(m_v.w[0]); }
     void setStoredHue(int hue) { m_v.w[0] = quint32(hue); }
     void clearValues();
-    void becomeNChannel();
+    void setHexColor(const QString& hex, ColorUtils::HuelockProfileID profile);
+    void setComponent16(int index, unsigned int v);
+    void setComponent8(int index, int v);
+    void setComponentF(int index, double v);
+    void assignHsv(int hue, quint32 s, quint32 v, quint32 a, ColorUtils::HuelockProfileID profile);
+    void assignYxy(double Y, double x, double y, quint32 a, ColorUtils::HuelockProfileID profile);
+    bool readYxy(double* Y, double* x, double* y) const;
+    void setYxyComponent(int index, double v);
+    template <typename T, typename Convert>
+    void exportLevels(QVector<T>* out, T alpha, Convert convert, ColorUtils::ChannelConfiguration* config,
+                      ColorUtils::HuelockProfileID* profile, bool* huelock) const;
+    template <typename T, typename SetAlpha, typename Convert>
+    void importLevels(const QVector<T>& values, SetAlpha setAlpha, Convert convert,
+                      ColorUtils::ChannelConfiguration config, ColorUtils::HuelockProfileID profile, bool huelock);
     void setRgbWords(quint32 r, quint32 g, quint32 b, quint32 a, ColorUtils::HuelockProfileID profile);
     // Reads for a getter: the colour itself when it has the spec (or is
     // Invalid), otherwise a converted copy.

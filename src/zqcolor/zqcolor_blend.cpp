@@ -1,149 +1,197 @@
+// Blending, mixing and premultiplication of ZqColor.
 #include "zqcolor.h"
 
-// Both colours in the configuration they share when at least one is n-channel:
-// the one with fewer channels is converted to the other's configuration.
-static void toCommonConfiguration(ZqColor& a, ZqColor& b)
+#include <QLinearGradient>
+
+#include <cmath>
+
+namespace {
+
+// An invalid colour takes part as the opaque black its words hold.
+ZqColor meetable(const ZqColor& c)
 {
-    const int countA = ColorUtils::configChannelCount(a.getChannelConfiguration());
-    const int countB = ColorUtils::configChannelCount(b.getChannelConfiguration());
-    const ZqColor origA = a;
-    const ZqColor origB = b;
-    if (!(origA.spec() == ZqColor::NChannel && countA >= countB))
-        a = origA.toNChannel16(origB.getChannelConfiguration(), origB.getHuelockProfileID(), -1,
-                               origB.getNChannelHuelockEnabled() ? 1 : 0);
-    if (!(origB.spec() == ZqColor::NChannel && countB >= countA))
-        b = origB.toNChannel16(origA.getChannelConfiguration(), origA.getHuelockProfileID(), -1,
-                               origA.getNChannelHuelockEnabled() ? 1 : 0);
+    return c.isValid() ? c : ZqColor::fromRgb16(0, 0, 0, 0xFFFF);
 }
 
-// Yxy colours meet as RGBW levels of one fixed profile.
-static void toYxyMeetingSpace(ZqColor& a, ZqColor& b)
+int channelCount(const ZqColor& c)
 {
-    a = a.toNChannel16(ColorUtils::RGBW, ColorUtils::TESMOR_MV4_RGBW, -1, 1);
-    b = b.toNChannel16(ColorUtils::RGBW, ColorUtils::TESMOR_MV4_RGBW, -1, 1);
+    return ColorUtils::configChannelCount(c.getChannelConfiguration());
 }
 
-static ZqColor nchannelResult(const QVector<double>& values, const ZqColor& attributesFrom)
+ZqColor toNChannelLike(const ZqColor& c, const ZqColor& like)
+{
+    return c.toNChannel16(like.getChannelConfiguration(), like.getHuelockProfileID(), -1,
+                          ColorUtils::gamutTypeFromHueLockEnabled(like.getNChannelHuelockEnabled()));
+}
+
+// Brings two colours, at least one n-channel, to one channel layout: the one
+// with fewer channels takes the other's configuration and profile.
+void commonConfiguration(ZqColor& a, ZqColor& b)
+{
+    const ZqColor A = meetable(a), B = meetable(b);
+    a = (A.spec() == ZqColor::NChannel && channelCount(A) >= channelCount(B)) ? A : toNChannelLike(A, B);
+    b = (B.spec() == ZqColor::NChannel && channelCount(B) >= channelCount(A)) ? B : toNChannelLike(B, A);
+    // A small n-channel colour against a colour of another space: the two
+    // conversions above cross. The n-channel colour then sets the layout.
+    if (a.levelCount() != b.levelCount()) {
+        if (A.spec() == ZqColor::NChannel) {
+            a = A;
+            b = toNChannelLike(B, A);
+        } else {
+            b = B;
+            a = toNChannelLike(A, B);
+        }
+    }
+}
+
+// Where neither colour is n-channel but one is Yxy, both meet as the levels of
+// a fixed RGBW engine with Huelock off.
+void yxyMeetingSpace(ZqColor& a, ZqColor& b)
+{
+    a = meetable(a).toNChannel16(ColorUtils::RGBW, ColorUtils::TESMOR_MV4_RGBW, -1, 1);
+    b = meetable(b).toNChannel16(ColorUtils::RGBW, ColorUtils::TESMOR_MV4_RGBW, -1, 1);
+}
+
+// Level lists of both colours, alpha first; a list short of the other's levels
+// counts the missing ones as dark, so nothing is read past either list.
+void levelLists(const ZqColor& a, const ZqColor& b, QVector<double>& la, QVector<double>& lb)
+{
+    a.getNChannelF(&la);
+    b.getNChannelF(&lb);
+    const int size = qMax(la.size(), lb.size());
+    la.resize(size);
+    lb.resize(size);
+}
+
+ZqColor withAttributesOf(const ZqColor& source, const QVector<double>& values)
 {
     ZqColor result;
-    result.setNChannelF(values, attributesFrom.getChannelConfiguration(), attributesFrom.getHuelockProfileID(),
-                        attributesFrom.getNChannelHuelockEnabled());
-    result.setNChannelRenderType(ZqColor::FromRgb);
+    result.setNChannelF(values, source.getChannelConfiguration(), source.getHuelockProfileID(),
+                        source.getNChannelHuelockEnabled());
     return result;
 }
 
+ZqColor rgbOf(const ZqColor& c)
+{
+    return c.toRgb16(true);
+}
+
+} // namespace
+
 ZqColor ZqColor::blend(const ZqColor& a, const ZqColor& b, double progress)
 {
-    Q_ASSERT_X(progress >= 0.0, "ZqColor::blend", "progress >= 0.0");
-    Q_ASSERT_X(progress <= 1.0, "ZqColor::blend", "progress <= 1.0");
+    Q_ASSERT_X(progress >= 0.0, "ZqColor/ZqColor", "progress >= 0.0");
+    Q_ASSERT_X(progress <= 1.0, "ZqColor/ZqColor", "progress <= 1.0");
     if (a.spec() == NChannel || b.spec() == NChannel) {
         ZqColor l = a, r = b;
-        toCommonConfiguration(l, r);
+        commonConfiguration(l, r);
         return doNchannelBlending(l, r, progress);
     }
     if (a.spec() == Yxy || b.spec() == Yxy) {
         ZqColor l = a, r = b;
-        toYxyMeetingSpace(l, r);
+        yxyMeetingSpace(l, r);
         return doNchannelBlending(l, r, progress);
     }
-    const double aa = a.alphaF();
-    const double ab = b.alphaF();
-    const ZqColor a2 = a.toRgb16(true);
-    const ZqColor b2 = b.toRgb16(true);
+    const double alphaA = a.alphaF(), alphaB = b.alphaF();
+    const ZqColor ra = rgbOf(a), rb = rgbOf(b);
     if (progress == 0.0)
-        return fromRgbF(a2.redF() * aa, a2.greenF() * aa, a2.blueF() * aa, aa, ColorUtils::GENERIC_RGB);
+        return fromRgbF(ra.redF() * alphaA, ra.greenF() * alphaA, ra.blueF() * alphaA, alphaA, ColorUtils::GENERIC_RGB);
     if (progress == 1.0)
-        return fromRgbF(b2.redF() * ab, b2.greenF() * ab, b2.blueF() * ab, ab, ColorUtils::GENERIC_RGB);
+        return fromRgbF(rb.redF() * alphaB, rb.greenF() * alphaB, rb.blueF() * alphaB, alphaB, ColorUtils::GENERIC_RGB);
     const double x = progress;
-    return fromRgbF(b2.redF() * x * ab + a2.redF() * (1 - x) * aa, b2.greenF() * x * ab + a2.greenF() * (1 - x) * aa,
-                    b2.blueF() * x * ab + a2.blueF() * (1 - x) * aa, ab * x + aa * (1 - x), ColorUtils::GENERIC_RGB);
+    auto mixed = [&](double ca, double cb) { return cb * x * alphaB + ca * (1.0 - x) * alphaA; };
+    return fromRgbF(mixed(ra.redF(), rb.redF()), mixed(ra.greenF(), rb.greenF()), mixed(ra.blueF(), rb.blueF()),
+                    alphaB * x + alphaA * (1.0 - x), ColorUtils::GENERIC_RGB);
 }
 
 ZqColor ZqColor::doNchannelBlending(const ZqColor& left, const ZqColor& right, double progress)
 {
     QVector<double> l, r;
-    left.getNChannelF(&l);
-    right.getNChannelF(&r);
-    Q_ASSERT_X(l.size() == r.size(), "ZqColor::doNchannelBlending",
-               "leftChannelValues.size() == rightChannelValues.size()");
-    const double x = progress;
+    levelLists(left, right, l, r);
     QVector<double> out(l.size());
+    const double x = progress;
     if (x == 0.0 || x == 1.0) {
-        const QVector<double>& src = x == 0.0 ? l : r;
-        out[0] = src.at(0);
-        for (int i = 1; i < src.size(); ++i)
-            out[i] = src.at(i) * src.at(0);
-        return nchannelResult(out, x == 0.0 ? left : right);
+        const QVector<double>& side = x == 0.0 ? l : r;
+        out[0] = side[0];
+        for (int i = 1; i < out.size(); ++i)
+            out[i] = side[i] * side[0];
+        return withAttributesOf(x == 0.0 ? left : right, out);
     }
-    out[0] = r.at(0) * x + l.at(0) * (1 - x);
-    for (int i = 1; i < l.size(); ++i)
-        out[i] = l.at(i) * (1 - x) * l.at(0) + r.at(i) * x * r.at(0);
-    return nchannelResult(out, x > 1 - x ? right : left);
+    out[0] = r[0] * x + l[0] * (1.0 - x);
+    for (int i = 1; i < out.size(); ++i)
+        out[i] = l[i] * (1.0 - x) * l[0] + r[i] * x * r[0];
+    return withAttributesOf(x > 1.0 - x ? right : left, out);
 }
 
 ZqColor ZqColor::mix(const ZqColor& top, const ZqColor& bottom)
 {
-    const double at = top.alphaF();
-    if (at == 1.0)
+    const double alphaTop = top.alphaF();
+    if (alphaTop == 1.0)
         return top;
-    if (at == 0.0)
+    if (alphaTop == 0.0)
         return bottom;
     if (top.spec() == NChannel || bottom.spec() == NChannel) {
         ZqColor t = top, b = bottom;
-        toCommonConfiguration(t, b);
+        commonConfiguration(t, b);
         return mixColorsNChannel(t, b);
     }
     if (top.spec() == Yxy || bottom.spec() == Yxy) {
         ZqColor t = top, b = bottom;
-        toYxyMeetingSpace(t, b);
+        yxyMeetingSpace(t, b);
         return mixColorsNChannel(t, b);
     }
-    const ZqColor t2 = top.toRgb16(true);
-    const ZqColor b2 = bottom.toRgb16(true);
-    const double ab = b2.alphaF();
-    return fromRgbF(b2.redF() * (1 - at) + t2.redF() * at, b2.greenF() * (1 - at) + t2.greenF() * at,
-                    b2.blueF() * (1 - at) + t2.blueF() * at, ab * (1 - at) + at, ColorUtils::GENERIC_RGB);
+    const ZqColor t = rgbOf(top), b = rgbOf(bottom);
+    auto over = [&](double ct, double cb) { return cb * (1.0 - alphaTop) + ct * alphaTop; };
+    return fromRgbF(over(t.redF(), b.redF()), over(t.greenF(), b.greenF()), over(t.blueF(), b.blueF()),
+                    b.alphaF() * (1.0 - alphaTop) + alphaTop, ColorUtils::GENERIC_RGB);
 }
 
 ZqColor ZqColor::mixColorsNChannel(const ZqColor& top, const ZqColor& bottom)
 {
     QVector<double> t, b;
-    top.getNChannelF(&t);
-    bottom.getNChannelF(&b);
-    Q_ASSERT_X(t.size() == b.size(), "ZqColor::mixColorsNChannel",
-               "topChannelValues.size() == bottomChannelValues.size()");
-    const double at = top.alphaF();
+    levelLists(top, bottom, t, b);
+    const double alphaTop = t[0];
     QVector<double> out(t.size());
-    out[0] = b.at(0) * (1 - at) + at;
-    for (int i = 1; i < t.size(); ++i)
-        out[i] = b.at(i) * (1 - at) + t.at(i) * at;
-    return nchannelResult(out, 1 - at > at ? top : bottom);
+    out[0] = b[0] * (1.0 - alphaTop) + alphaTop;
+    for (int i = 1; i < out.size(); ++i)
+        out[i] = b[i] * (1.0 - alphaTop) + t[i] * alphaTop;
+    return withAttributesOf(1.0 - alphaTop > alphaTop ? top : bottom, out);
 }
 
-static ZqColor scaleByAlpha(const ZqColor& c, bool divide)
+namespace {
+
+// Scales a colour's values by its alpha (premultiply) or undoes it.
+ZqColor scaleByAlpha(const ZqColor& c, bool divide)
 {
     const double alpha = c.alphaF();
-    auto f = [&](double v) { return divide ? v / alpha : v * alpha; };
-    if (c.spec() == ZqColor::NChannel) {
+    auto scaled = [&](double v) { return divide ? v / alpha : v * alpha; };
+    switch (c.spec()) {
+    case ZqColor::NChannel: {
         QVector<double> values;
         c.getNChannelF(&values);
         for (int i = 1; i < values.size(); ++i)
-            values[i] = f(values.at(i));
+            values[i] = scaled(values[i]);
         ZqColor result = ZqColor::fromNChannelF(values, c.getChannelConfiguration(), c.getHuelockProfileID(),
                                                 c.getNChannelHuelockEnabled());
         result.setNChannelRenderType(c.getNChannelRenderType());
         return result;
     }
-    if (c.spec() == ZqColor::Yxy) {
-        ZqColor result = ZqColor::fromxyY(f(c.getx()), f(c.gety()), f(c.getY()), ColorUtils::GENERIC_RGB);
-        result.setAlphaF(alpha);
+    case ZqColor::Yxy: {
+        // Only the luminance carries light; x and y say which colour it is and stay.
+        ZqColor result = ZqColor::fromxyY(c.getx(), c.gety(), scaled(c.getY()), ColorUtils::GENERIC_RGB);
+        if (result.isValid())
+            result.setAlphaF(alpha);
         return result;
     }
-    double r = 0, g = 0, b = 0;
-    if (c.isValid())
+    default: {
+        double r = 0, g = 0, b = 0;
         c.getRgbF(&r, &g, &b);
-    return ZqColor::fromRgbF(f(r), f(g), f(b), alpha, ColorUtils::GENERIC_RGB);
+        return ZqColor::fromRgbF(scaled(r), scaled(g), scaled(b), alpha, ColorUtils::GENERIC_RGB);
+    }
+    }
 }
+
+} // namespace
 
 ZqColor ZqColor::premultiply(const ZqColor& color)
 {
@@ -155,4 +203,27 @@ ZqColor ZqColor::unpremultiply(const ZqColor& color)
     if (color.alphaF() == 0.0)
         return color;
     return scaleByAlpha(color, true);
+}
+
+ZqColor ZqColor::colorFromGradient(const QLinearGradient& gradient, double position)
+{
+    const QGradientStops stops = gradient.stops();
+    for (int i = 0; i < stops.size(); ++i) {
+        ZqColor c1;
+        c1 = stops.at(i).second;
+        if (i == stops.size() - 1)
+            return c1;
+        const double from = stops.at(i).first, to = stops.at(i + 1).first;
+        if (from <= position && position <= to) {
+            ZqColor c2;
+            c2 = stops.at(i + 1).second;
+            if (c1 == c2)
+                return c1;
+            // Two stops at one position, sampled right there: the later stop's colour.
+            if (!(to > from))
+                return c2;
+            return blend(c1, c2, (position - from) / (to - from));
+        }
+    }
+    return ZqColor();
 }

@@ -69,6 +69,19 @@ QString ZqColor::aName() const
     }
 }
 
+void ZqColor::setHexColor(const QString& hex, ColorUtils::HuelockProfileID profile)
+{
+    unsigned int v[4] = {0, 0, 0, 0};
+    if (hex.size() >= 18 || !get_hex_rgb16(hex.constData(), int(hex.size()), v)) {
+        invalidate();
+    } else if (!allIn16(v)) {
+        qWarning("ZqColor::setRgb16: RGB parameters out of range");
+        invalidate();
+    } else {
+        setRgbWords(v[1] * 0x10001u, v[2] * 0x10001u, v[3] * 0x10001u, v[0] * 0x10001u, profile);
+    }
+}
+
 void ZqColor::setNamedColor(const QString& text)
 {
     if (text.isEmpty()) {
@@ -91,16 +104,7 @@ void ZqColor::setNamedColor(const QString& text)
             }
             const QString& hex = fields.at(3);
             if (hex.startsWith(QLatin1Char('#'))) {
-                unsigned int v[4] = {0, 0, 0, 0};
-                if (hex.size() >= 18 || !get_hex_rgb16(hex.constData(), int(hex.size()), v)) {
-                    invalidate();
-                } else if (!allIn16(v)) {
-                    qWarning("ZqColor::setRgb16: RGB parameters out of range");
-                    invalidate();
-                } else {
-                    setRgbWords(v[1] * 0x10001u, v[2] * 0x10001u, v[3] * 0x10001u, v[0] * 0x10001u,
-                                m_profile);
-                }
+                setHexColor(hex, m_profile);
                 return;
             }
         } else if (tag == QLatin1String("aYxy")) {
@@ -145,16 +149,7 @@ void ZqColor::setNamedColor(const QString& text)
     }
 
     if (text.startsWith(QLatin1Char('#'))) {
-        unsigned int v[4] = {0, 0, 0, 0};
-        if (text.size() >= 18 || !get_hex_rgb16(text.constData(), int(text.size()), v)) {
-            invalidate();
-        } else if (!allIn16(v)) {
-            qWarning("ZqColor::setRgb16: RGB parameters out of range");
-            invalidate();
-        } else {
-            setRgbWords(v[1] * 0x10001u, v[2] * 0x10001u, v[3] * 0x10001u, v[0] * 0x10001u,
-                        ColorUtils::GENERIC_RGB);
-        }
+        setHexColor(text, ColorUtils::GENERIC_RGB);
         return;
     }
 
@@ -206,35 +201,23 @@ bool ZqColor::get_hex_rgb16(const char* text, unsigned int* out)
     if (!text || text[0] != '#')
         return false;
     const char* p = text + 1;
+    // Digits per component and whether an alpha leads, by the number of digits.
+    int width = 0;
+    bool withAlpha = false;
     switch (std::strlen(p)) {
-    case 6:
-        out[0] = 65535;
-        out[1] = component(p, 2);
-        out[2] = component(p + 2, 2);
-        out[3] = component(p + 4, 2);
-        break;
-    case 8:
-        out[0] = component(p, 2);
-        out[1] = component(p + 2, 2);
-        out[2] = component(p + 4, 2);
-        out[3] = component(p + 6, 2);
-        break;
-    case 12:
-        out[0] = 65535;
-        out[1] = component(p, 4);
-        out[2] = component(p + 4, 4);
-        out[3] = component(p + 8, 4);
-        break;
-    case 16:
-        out[0] = component(p, 4);
-        out[1] = component(p + 4, 4);
-        out[2] = component(p + 8, 4);
-        out[3] = component(p + 12, 4);
-        break;
+    case 6: width = 2; break;
+    case 8: width = 2; withAlpha = true; break;
+    case 12: width = 4; break;
+    case 16: width = 4; withAlpha = true; break;
     default:
         out[0] = out[1] = out[2] = out[3] = kBadComponent;
-        break;
+        return true;
     }
+    out[0] = withAlpha ? component(p, width) : 65535;
+    if (withAlpha)
+        p += width;
+    for (int i = 1; i <= 3; ++i, p += width)
+        out[i] = component(p, width);
     return true;
 }
 

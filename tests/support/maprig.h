@@ -16,11 +16,9 @@ struct MapRig
 
     Node* place(const QString& name, double x, double y, double size = 10.0)
     {
-        auto* fixture = new Fixture(map.fixtureLayer(), *map.fixtureLayer(), 0, "RectangularFixture", 0);
+        auto* fixture = new Fixture(map.fixtureLayer(), *map.fixtureLayer(), -1, "RectangularFixture", 0);
         fixture->setLocation(x, y);
-        auto* node = new Node(fixture, 0);
-        node->setWidth(size);
-        node->setHeight(size);
+        auto* node = new Node(map, fixture, 0, 0, 0, size, size, Node::Rectangle);
         fixture->addNode(*node);
         map.fixtureLayer()->addFixture(fixture);
         nodes.insert(name, node);

@@ -2,6 +2,7 @@
 
 #include "controllermodel.h"
 #include "controllerport.h"
+#include "outputtree.h"
 #include "powersupply.h"
 #include "powersupplyport.h"
 #include "shell/preferences.h"
@@ -46,14 +47,7 @@ QDomElement Controller::createElement(QDomDocument& doc, bool& ok)
     element.setAttribute(CONTROLLER_UID_ATTRIBUTE, m_uid);
     element.setAttribute(CONTROLLER_TYPE_ATTRIBUTE, QString::number(int(m_type)));
     element.setAttribute(CONTROLLER_NAME_ATTRIBUTE, m_controllerName);
-    for (ControllerPort* port : m_ports) {
-        bool portOk = true;
-        element.appendChild(port->createElement(doc, portOk));
-        if (!portOk) {
-            ok = false;
-            qDebug() << "Failed to create ControllerPort xml element:" << port->uid();
-        }
-    }
+    OutputTree::appendChildElements(doc, element, m_ports, "Failed to create ControllerPort xml element:", ok);
     return element;
 }
 
@@ -63,9 +57,7 @@ bool Controller::loadElement(QDomElement& element, QString& error)
         return false;
     Controller::clear(true, false);
     m_uid = element.attribute(CONTROLLER_UID_ATTRIBUTE);
-    const QString name = element.attribute(CONTROLLER_NAME_ATTRIBUTE, QStringLiteral("empty attribute"));
-    if (!name.isEmpty() && name != m_controllerName)
-        m_controllerName = name;
+    OutputTree::loadName(element, CONTROLLER_NAME_ATTRIBUTE, m_controllerName);
 
     QDomElement child = ControllerPort::firstElement(element);
     const bool hadPorts = !child.isNull();
@@ -373,12 +365,8 @@ void Controller::clear(bool ports, bool)
 {
     if (!ports)
         return;
-    for (ControllerPort* port : m_ports)
-        port->clear();
-    const QList<ControllerPort*> doomed = m_ports;
-    m_ports.clear();
     m_lastModifiedPort = nullptr;
-    qDeleteAll(doomed);
+    OutputTree::clearAndDestroy(m_ports);
 }
 
 void Controller::clearProjectTriggersAndAlarms() {}
@@ -487,10 +475,7 @@ bool Controller::finishRenderingShow(long long, Controller::DeviceInfo&, bool)
 
 bool Controller::setControllerName(const QString& name)
 {
-    if (name.isEmpty() || name == m_controllerName)
-        return false;
-    m_controllerName = name;
-    return true;
+    return OutputTree::replaceName(m_controllerName, name);
 }
 
 void Controller::appendPort(ControllerPort* port)
@@ -500,26 +485,12 @@ void Controller::appendPort(ControllerPort* port)
 
 bool Controller::insertFixture(Fixture* fixture)
 {
-    if (!fixture)
-        return false;
-    if (m_lastModifiedPort && m_lastModifiedPort->insertFixture(fixture))
-        return true;
-    for (ControllerPort* port : m_ports) {
-        if (port->insertFixture(fixture))
-            return true;
-    }
-    return false;
+    return OutputTree::offerFixture(m_lastModifiedPort, m_ports, fixture);
 }
 
 bool Controller::removeFixture(Fixture* fixture)
 {
-    if (!fixture)
-        return false;
-    for (ControllerPort* port : m_ports) {
-        if (port->removeFixture(fixture))
-            return true;
-    }
-    return false;
+    return OutputTree::takeFixtureOff(m_ports, fixture);
 }
 
 QStringList Controller::supplyPortNameList() const

@@ -239,6 +239,15 @@ void ControllerModel::handleControllerDisconnected()
     emit livePlayEnabled(false);
 }
 
+void ControllerModel::appendController(Controller* controller)
+{
+    if (!controller || m_controllers.contains(controller))
+        return;
+    controller->setParent(this);
+    m_controllers.append(controller);
+    emit controllerListChanged();
+}
+
 void ControllerModel::clearRealControllers()
 {
     const QList<Controller*> listed = m_controllers;

@@ -39,6 +39,9 @@ public:
     void addPortToFakeController();
 
     QList<Controller*> listControllers() const { return m_controllers; }
+    // Lists a controller made elsewhere (a discovered device, a simulated one
+    // in tests); the model becomes its parent.
+    void appendController(Controller* controller);
     // A listed controller by uid; the project's own one is not searched.
     Controller* controller(const QString& uid) const;
     // The supply port with that uid: the project's own controller first, then

@@ -1,6 +1,7 @@
 #include "controllerport.h"
 
 #include "controller.h"
+#include "outputtree.h"
 #include "powersupply.h"
 #include "undo/uidgenerator.h"
 
@@ -29,10 +30,7 @@ ControllerPort::~ControllerPort()
 
 bool ControllerPort::setPortName(const QString& name)
 {
-    if (name.isEmpty() || name == m_portName)
-        return false;
-    m_portName = name;
-    return true;
+    return OutputTree::replaceName(m_portName, name);
 }
 
 void ControllerPort::addSupply(PowerSupply* supply)
@@ -49,26 +47,12 @@ void ControllerPort::setLastModifiedPowerSupply(PowerSupply* supply)
 
 bool ControllerPort::insertFixture(Fixture* fixture)
 {
-    if (!fixture)
-        return false;
-    if (m_lastModifiedSupply && m_lastModifiedSupply->insertFixture(fixture))
-        return true;
-    for (PowerSupply* supply : m_supplies) {
-        if (supply && supply->insertFixture(fixture))
-            return true;
-    }
-    return false;
+    return OutputTree::offerFixture(m_lastModifiedSupply, m_supplies, fixture);
 }
 
 bool ControllerPort::removeFixture(Fixture* fixture)
 {
-    if (!fixture)
-        return false;
-    for (PowerSupply* supply : m_supplies) {
-        if (supply && supply->removeFixture(fixture))
-            return true;
-    }
-    return false;
+    return OutputTree::takeFixtureOff(m_supplies, fixture);
 }
 
 void ControllerPort::clearPortBuffers()
@@ -81,14 +65,8 @@ void ControllerPort::clearPortBuffers()
 
 void ControllerPort::clear()
 {
-    for (PowerSupply* supply : m_supplies) {
-        if (supply)
-            supply->clear();
-    }
-    const QList<PowerSupply*> supplies = m_supplies;
-    m_supplies.clear();
     m_lastModifiedSupply = nullptr;
-    qDeleteAll(supplies);
+    OutputTree::clearAndDestroy(m_supplies);
 }
 
 QDomElement ControllerPort::createElement(QDomDocument& doc, bool& ok) const
@@ -98,14 +76,7 @@ QDomElement ControllerPort::createElement(QDomDocument& doc, bool& ok) const
     element.setAttribute(CONTROLLER_PORT_UID_ATTRIBUTE, m_uid);
     element.setAttribute(CONTROLLER_PORT_TYPE_ATTRIBUTE, CONTROLLER_PORT_ROOT_ELEMENT);
     element.setAttribute(CONTROLLER_PORT_NAME_ATTRIBUTE, m_portName);
-    for (PowerSupply* supply : m_supplies) {
-        bool supplyOk = true;
-        element.appendChild(supply->createElement(doc, supplyOk));
-        if (!supplyOk) {
-            ok = false;
-            qDebug() << "Failed to create PowerSupply xml element:" << supply->uid();
-        }
-    }
+    OutputTree::appendChildElements(doc, element, m_supplies, "Failed to create PowerSupply xml element:", ok);
     return element;
 }
 
@@ -116,14 +87,7 @@ QDomElement ControllerPort::firstElement(const QDomElement& parent)
 
 bool ControllerPort::objFromElement(QDomElement& element, QObject* parent, QString& error, ControllerPort*& out)
 {
-    out = nullptr;
-    if (element.isNull())
-        return true;
-    out = new ControllerPort(parent, nullptr);
-    if (!out->loadElement(element, error))
-        return false;
-    element = element.nextSiblingElement(CONTROLLER_PORT_ROOT_ELEMENT);
-    return true;
+    return OutputTree::readListElement(element, error, out, [parent] { return new ControllerPort(parent, nullptr); });
 }
 
 bool ControllerPort::loadElement(QDomElement& element, QString& error)
@@ -131,9 +95,7 @@ bool ControllerPort::loadElement(QDomElement& element, QString& error)
     if (element.tagName() != CONTROLLER_PORT_ROOT_ELEMENT)
         return false;
     m_uid = element.attribute(CONTROLLER_PORT_UID_ATTRIBUTE);
-    const QString name = element.attribute(CONTROLLER_PORT_NAME_ATTRIBUTE, QStringLiteral("empty attribute"));
-    if (!name.isEmpty() && name != m_portName)
-        m_portName = name;
+    OutputTree::loadName(element, CONTROLLER_PORT_NAME_ATTRIBUTE, m_portName);
 
     QDomElement child = PowerSupply::firstElement(element);
     while (!child.isNull()) {

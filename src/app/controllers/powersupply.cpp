@@ -1,6 +1,7 @@
 #include "powersupply.h"
 
 #include "controllerport.h"
+#include "outputtree.h"
 #include "powersupplyfactory.h"
 #include "powersupplyport.h"
 #include "undo/uidgenerator.h"
@@ -35,10 +36,7 @@ QString PowerSupply::type() const
 
 bool PowerSupply::setSupplyName(const QString& name)
 {
-    if (name.isEmpty() || name == m_supplyName)
-        return false;
-    m_supplyName = name;
-    return true;
+    return OutputTree::replaceName(m_supplyName, name);
 }
 
 void PowerSupply::appendPort(PowerSupplyPort* port)
@@ -55,26 +53,12 @@ void PowerSupply::setLastModifiedPort(PowerSupplyPort* port)
 
 bool PowerSupply::insertFixture(Fixture* fixture)
 {
-    if (!fixture)
-        return false;
-    if (m_lastModifiedPort && m_lastModifiedPort->insertFixture(fixture))
-        return true;
-    for (PowerSupplyPort* port : m_ports) {
-        if (port && port->insertFixture(fixture))
-            return true;
-    }
-    return false;
+    return OutputTree::offerFixture(m_lastModifiedPort, m_ports, fixture);
 }
 
 bool PowerSupply::removeFixture(Fixture* fixture)
 {
-    if (!fixture)
-        return false;
-    for (PowerSupplyPort* port : m_ports) {
-        if (port && port->removeFixture(fixture))
-            return true;
-    }
-    return false;
+    return OutputTree::takeFixtureOff(m_ports, fixture);
 }
 
 void PowerSupply::clearPortBuffers()
@@ -87,14 +71,8 @@ void PowerSupply::clearPortBuffers()
 
 void PowerSupply::clear()
 {
-    for (PowerSupplyPort* port : m_ports) {
-        if (port)
-            port->clear();
-    }
-    const QList<PowerSupplyPort*> ports = m_ports;
-    m_ports.clear();
     m_lastModifiedPort = nullptr;
-    qDeleteAll(ports);
+    OutputTree::clearAndDestroy(m_ports);
 }
 
 QDomElement PowerSupply::createElement(QDomDocument& doc, bool& ok) const
@@ -104,14 +82,7 @@ QDomElement PowerSupply::createElement(QDomDocument& doc, bool& ok) const
     element.setAttribute(POWER_SUPPLY_UID_ATTRIBUTE, m_uid);
     element.setAttribute(POWER_SUPPLY_TYPE_ATTRIBUTE, type());
     element.setAttribute(POWER_SUPPLY_NAME_ATTRIBUTE, m_supplyName);
-    for (PowerSupplyPort* port : m_ports) {
-        bool portOk = true;
-        element.appendChild(port->createElement(doc, portOk));
-        if (!portOk) {
-            ok = false;
-            qDebug() << "Failed to create PowerSupplyPort xml element:" << port->uid();
-        }
-    }
+    OutputTree::appendChildElements(doc, element, m_ports, "Failed to create PowerSupplyPort xml element:", ok);
     return element;
 }
 
@@ -128,15 +99,12 @@ bool PowerSupply::objFromElement(QDomElement& element, QObject* parent, QString&
     if (element.tagName() != POWER_SUPPLY_ROOT_ELEMENT)
         return false;
     const QString type = element.attribute(POWER_SUPPLY_TYPE_ATTRIBUTE, QStringLiteral("PowerSupply"));
-    out = PowerSupplyFactory::createSupply(parent, type);
-    if (!out) {
-        error = tr("PowerSupply -- can't create supply with type %1").arg(type);
-        return false;
-    }
-    if (!out->loadElement(element, error))
-        return false;
-    element = element.nextSiblingElement(POWER_SUPPLY_ROOT_ELEMENT);
-    return true;
+    return OutputTree::readListElement(element, error, out, [&] {
+        PowerSupply* supply = PowerSupplyFactory::createSupply(parent, type);
+        if (!supply)
+            error = tr("PowerSupply -- can't create supply with type %1").arg(type);
+        return supply;
+    });
 }
 
 bool PowerSupply::loadElement(QDomElement& element, QString& error)
@@ -144,9 +112,7 @@ bool PowerSupply::loadElement(QDomElement& element, QString& error)
     if (element.tagName() != POWER_SUPPLY_ROOT_ELEMENT)
         return false;
     m_uid = element.attribute(POWER_SUPPLY_UID_ATTRIBUTE);
-    const QString name = element.attribute(POWER_SUPPLY_NAME_ATTRIBUTE, QStringLiteral("empty attribute"));
-    if (!name.isEmpty() && name != m_supplyName)
-        m_supplyName = name;
+    OutputTree::loadName(element, POWER_SUPPLY_NAME_ATTRIBUTE, m_supplyName);
 
     // The file lists every port; any a subclass made for itself takes no
     // further part.

@@ -1,6 +1,7 @@
 #include "powersupplyport.h"
 
 #include "indexedcolors.h"
+#include "outputtree.h"
 #include "powersupply.h"
 #include "project/fixture.h"
 #include "project/node.h"
@@ -37,7 +38,8 @@ struct PowerSupplyPort::Impl
     QList<bool> addressBitmap;
     // Fixtures are not ours; a fixture destroyed while listed reads as null.
     QList<QPointer<Fixture>> fixtures;
-    QList<Node*> conflictingNodes;
+    // Nodes die with their fixture; a stale entry reads as null until the next recalculation.
+    QList<QPointer<Node>> conflictingNodes;
     int searchStart = -1;
 };
 
@@ -70,10 +72,7 @@ QString PowerSupplyPort::portName() const
 
 bool PowerSupplyPort::setPortName(const QString& name)
 {
-    if (name.isEmpty() || name == d->portName)
-        return false;
-    d->portName = name;
-    return true;
+    return OutputTree::replaceName(d->portName, name);
 }
 
 PowerSupply* PowerSupplyPort::getPowerSupply() const
@@ -249,7 +248,12 @@ void PowerSupplyPort::handleNodesMoved()
 
 QList<Node*> PowerSupplyPort::conflictingNodes() const
 {
-    return d->conflictingNodes;
+    QList<Node*> nodes;
+    for (const QPointer<Node>& node : d->conflictingNodes) {
+        if (node)
+            nodes.append(node);
+    }
+    return nodes;
 }
 
 QList<Fixture*> PowerSupplyPort::listFixtures() const
@@ -430,14 +434,8 @@ QDomElement PowerSupplyPort::firstElement(const QDomElement& parent)
 
 bool PowerSupplyPort::objFromElement(QDomElement& element, QObject* parent, QString& error, PowerSupplyPort*& out)
 {
-    out = nullptr;
-    if (element.isNull())
-        return true;
-    out = new PowerSupplyPort(parent, nullptr, false);
-    if (!out->loadElement(element, error))
-        return false;
-    element = element.nextSiblingElement(POWER_SUPPLY_PORT_ROOT_ELEMENT);
-    return true;
+    return OutputTree::readListElement(element, error, out,
+                                       [parent] { return new PowerSupplyPort(parent, nullptr, false); });
 }
 
 bool PowerSupplyPort::loadElement(QDomElement& element, QString& error)
@@ -464,10 +462,7 @@ bool PowerSupplyPort::loadElement(QDomElement& element, QString& error)
 
     d->uid = element.attribute(POWER_SUPPLY_PORT_UID_ATTRIBUTE);
     // A stored name stands as it is; only a missing one takes the default text.
-    const QString name =
-        element.attribute(POWER_SUPPLY_PORT_NAME_ATTRIBUTE, QStringLiteral("empty attribute"));
-    if (!name.isEmpty() && name != d->portName)
-        d->portName = name;
+    OutputTree::loadName(element, POWER_SUPPLY_PORT_NAME_ATTRIBUTE, d->portName);
     d->maxBufferSize = maxSize;
 
     // Every loaded port draws from the colour cycle, stored colour or not.

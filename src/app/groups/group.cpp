@@ -372,6 +372,32 @@ bool Group::rowColumnMode() const
     return (m == 4 || m == 5) && !m_reuseExistingOrder;
 }
 
+// The node's top-left corner on the map. Unrotated fixtures, nearly all of
+// them, need no trigonometry: the turn by 0 degrees leaves the corner where
+// it is.
+static QPointF cornerOf(const Node* node)
+{
+    if (node->fixture()->rotation() == 0.0)
+        return QPointF(node->unRotatedX(), node->unRotatedY());
+    return QPointF(node->x(), node->y());
+}
+
+// The fixtures in the order the coverage scan meets them: reading order on
+// the map (top to bottom, then left to right, then by uid), the same for one
+// map in every run, so newly covered nodes are numbered alike every time.
+static QList<Fixture*> scanOrder(const QHash<QString, Fixture*>& fixtures)
+{
+    QList<Fixture*> list = fixtures.values();
+    std::sort(list.begin(), list.end(), [](const Fixture* a, const Fixture* b) {
+        if (a->y() != b->y())
+            return a->y() < b->y();
+        if (a->x() != b->x())
+            return a->x() < b->x();
+        return a->uid() < b->uid();
+    });
+    return list;
+}
+
 // The same outline with every cubic whose controls lie on its end points
 // written as the straight line it is: the region does not change, and the
 // coverage test of thousands of nodes need not treat lines as curves.
@@ -418,12 +444,12 @@ QList<OrderedNode*> Group::allCoveredNodes()
     QSet<Node*> coveredSet;
     coveredSet.reserve(m_nodeOrder.size() + 64);
     if (FixtureLayer* layer = m_mapWidget.fixtureLayer()) {
-        for (Fixture* fixture : layer->fixtureList()) {
+        for (Fixture* fixture : scanOrder(layer->fixtures())) {
             const int count = fixture->nodeCount();
             for (int i = 0; i < count; ++i) {
                 Node* node = fixture->node(i);
                 Q_ASSERT(node);
-                const QPointF corner = node->position();
+                const QPointF corner = cornerOf(node);
                 const QPointF centre = m_mapWidget.toApparentCoords(
                     QPointF(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height()));
                 if (bounds.contains(centre) && outline.contains(centre)) {
@@ -831,10 +857,10 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         currents.reserve(nodes.size());
         for (OrderedNode* on : std::as_const(nodes)) {
             Node* node = on->getNode();
-            const QPointF corner = node->position();
+            const QPointF corner = cornerOf(node);
             const QPointF centre(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height());
             points.append(scaled ? m_mapWidget.toApparentCoords(centre) - origin : centre - QPointF(m_x, m_y));
-            currents.append(*node->currentColor());
+            currents.append(node->currentColor());
         }
         const QVector<ZqColor> colors = effect->colorAtPointList(frame, points, currents, nodes);
         const int n = qMin(nodes.size(), colors.size());
@@ -848,7 +874,7 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         for (OrderedNode* on : std::as_const(nodes)) {
             Node* node = on->getNode();
             const QPointF point = m_mapWidget.toApparentCoords(QPointF(node->x(), node->y()));
-            ZqColor color = effect->colorAtPoint(frame, index++, point, *node->currentColor());
+            ZqColor color = effect->colorAtPoint(frame, index++, point, node->currentColor());
             node->setCurrentColor(color);
             node->paint(nullptr, color);
         }
@@ -861,7 +887,7 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         node->paint(nullptr, image, origin);
         const QPointF centre(node->x() + 0.5 * node->width(), node->y() + 0.5 * node->height());
         const QPointF point = m_mapWidget.toApparentCoords(centre) - origin;
-        ZqColor color = effect->colorAtPoint(frame, 0, point, *node->currentColor());
+        ZqColor color = effect->colorAtPoint(frame, 0, point, node->currentColor());
         node->setCurrentColor(color);
         node->paint(nullptr, color);
     }

@@ -4,9 +4,9 @@
 #include <QPointF>
 #include <QRectF>
 
-// Tracks one mouse drag: where it started, where the mouse is and how far it
-// moved since the previous position. Positions are the caller's (map widget
-// pixels on the map).
+// Follows one mouse drag at a time: where it started, where the mouse is and
+// how far it moved since the previous position. The owner reuses it for every
+// drag (start on press, setPos on each move, stop on release).
 class DragPos : public QObject
 {
     Q_OBJECT
@@ -14,18 +14,21 @@ public:
     DragPos(QObject* parent, double x, double y);
 
     virtual void start(double x, double y);
+    // Positions follow even when no drag runs; signals only during a drag.
     virtual void setPos(double x, double y);
     virtual void stop();
-    virtual QPointF deltaPos() const { return m_currentPos - m_startPos; }
-    virtual QPointF pos() const { return m_currentPos; }
+    virtual QPointF deltaPos();
+    virtual QPointF pos();
 
-    QRectF rect() const { return QRectF(m_startPos, QSizeF(m_currentPos.x() - m_startPos.x(), m_currentPos.y() - m_startPos.y())); }
+    // Not normalised: negative width or height when the mouse went left or up.
+    QRectF rect() const;
     bool dragging() const { return m_dragging; }
-    void incrementStartPos(double dx, double dy) { m_startPos += QPointF(dx, dy); }
+    void incrementStartPos(double dx, double dy);
     double startX() const { return m_startPos.x(); }
     double startY() const { return m_startPos.y(); }
     double endX() const { return m_currentPos.x(); }
     double endY() const { return m_currentPos.y(); }
+    QPointF lastDelta() const { return m_lastDelta; }
 
 signals:
     void deltaPosChanged(qreal x, qreal y);
@@ -37,6 +40,7 @@ signals:
 private:
     bool m_dragging = false;
     QPointF m_startPos;
+    // Before the first start or setPos both sit at the construction point.
     QPointF m_currentPos;
     QPointF m_lastPos;
     QPointF m_lastDelta;

@@ -1,42 +1,141 @@
 #pragma once
 
+#include "ifixturelayer.h"
+#include "layer.h"
+#include "project/fixture.h"
+#include "zqcolor/zqcolor.h"
+
+#include <QDomElement>
 #include <QHash>
 #include <QList>
-#include <QObject>
+#include <QMap>
+#include <QPointF>
+#include <QRectF>
+#include <QStringList>
 
+#include <memory>
+
+class Command;
+class DragPosWithSnap;
 class Fixture;
-class IPanAndScale;
+class FixtureSelection;
+class Marquee;
+class MacroCommand;
 class Node;
+class PasteFixturesCommand;
+class QDomDocument;
+class QTimer;
 
-// The map layer that owns the fixtures.
-class FixtureLayer : public QObject
+// The map layer that owns the project's fixtures: those on the map, and those
+// that undoable commands took off it (kept alive for undo). It saves and loads
+// them, places new and pasted fixtures, turns the fixtures' own selected flags
+// into its selection in batches, tracks how far the fixtures extend, writes
+// node colours to the output buffers and makes the fixture commands.
+class FixtureLayer : public Layer, public IFixtureLayer
 {
     Q_OBJECT
 public:
-    explicit FixtureLayer(QObject* parent = nullptr);
+    FixtureLayer(QObject* parent, MapWidget& map, IPanAndScale& panAndScale);
+    ~FixtureLayer() override;
 
-    // Warns the views that follow the fixtures that a batch is about to be
-    // added or removed, so they can hold their updates until it is done.
+    // Layer.
+    void clear() override;
+    void paintLayer(QPainter& painter) override;
+    void setActive(bool active) override;
+    void invalidateLayer() override;
+    // IFixtureLayer.
+    bool acceptDragNDropMimeType(const QMimeData& data) override;
+
+    // Project file.
+    QDomElement createElement(QDomDocument& doc, bool& ok);
+    bool loadElement(QDomElement& parent, QString& error);
+
+    // The fixture table.
+    const QHash<QString, Fixture*>& fixtures() const;
+    // Fixtures taken off the map and kept for undo.
+    const QHash<QString, Fixture*>& removedFixtures() const;
+    void addFixture(Fixture* fixture);
+    void expungeFixture(const QString& uid);
+    // Builds (does not add) the fixtures of a clipboard document, moved so
+    // that their top-left lands on the next free position.
+    QList<Fixture*> pasteFixtures(const QDomElement& first);
+    void getNextAvailPosition(double& x, double& y);
+    Node* uid2node(const QString& uid) const;
+    QRectF boundaryRect() const;
+    Fixture* lastFixtureAdded() const;
+    QList<Fixture*> selectedFixtures() const;
+    FixtureSelection* selection() const;
+    QPointF deltaPos() const;
+    // The snapping drag tracker the layer moves its selected fixtures with.
+    DragPosWithSnap* dragTracker() const;
+    Marquee* marquee() const;
+    // Whether the map's active layer is this one.
+    bool active() const;
+    // The DMX address map's current port, empty while that page is not built.
+    QString activeAddressLayerPort() const;
+    QString activeAddressLayerPortNumber() const;
     void aboutToAddOrDeleteMultipleFixtures();
 
-    // The fixtures on the map by uid. Walks over them use fixtureList(),
-    // which keeps the order in which they were added, so every walk of one
-    // map sees the fixtures in the same order.
-    const QHash<QString, Fixture*>& fixtures() const { return m_fixtures; }
-    QList<Fixture*> fixtureList() const { return m_order; }
-    void addFixture(Fixture* fixture);
+    // Marquee gesture: undo stays off while it runs and always comes back on
+    // when it ends or the layer is left.
+    void beginMarquee(double x, double y);
+    void endMarquee();
+
+    // Output.
+    void allNodesToBlack();
+    // painter may be null (rendering to a file).
+    void commitNodes(QPainter* painter);
+    // Shows one colour on every node, live on the active controller.
+    void livePreviewColor(const ZqColor& color);
+
+    // Commands; nothing happens until the caller executes them.
+    Command* createAddFixtureCommand(QObject* parent, int type, double width, double height, double x, double y,
+                                     int nodeType, int curveType, double rotation, int profile, int ioMode,
+                                     int onBoardCurveType, int huelockEnabled);
+    Command* createAddFixtureCommand(QObject* parent, int type, double x, double y, int nodeType, int curveType);
+    Command* createAddFixtureCommand(QObject* parent, int type, int nodeType, int curveType);
+    Command* createAddFixtureCommand(QObject* parent, int type, int address, const QString& name, int nodeType,
+                                     int curveType);
+    Command* createAddFixtureCommand(QObject* parent, int type, int address, const QString& name, int nodeType,
+                                     const QString& supplyName, const QString& portNumber, int curveType);
+    Command* createDeleteFixtureCommand(QObject* parent, Fixture* fixture);
+    // These four answer null while a marquee drag runs.
+    Command* createDeleteSelectedFixturesCommand(QObject* parent);
+    Command* createSelectAllFixturesCommand(QObject* parent);
+    Command* createDeselectAllFixturesCommand(QObject* parent);
+    PasteFixturesCommand* createPasteFixturesCommand(QDomElement& copiedFixtures, QObject* parent);
+    MacroCommand* createSelectFixturesCommand(QObject* parent, const QList<Fixture*>& list);
+
+    // Sort predicates.
+    static bool fixtureAddressLessThan(Fixture*& a, Fixture*& b);
+    static bool fixtureCenterXLessThan(Fixture*& a, Fixture*& b);
+    static bool fixtureCenterYLessThan(Fixture*& a, Fixture*& b);
+
+public slots:
     void removeFixture(Fixture* fixture);
-    Node* uid2node(const QString& uid) const;
-    // The map the layer belongs to, when it has one.
-    const IPanAndScale* panAndScale() const;
+    void handleFixtureActivated(const QString& uid, bool active);
+    void handleFixtureActivated_DPC();
+    void handleFixtureLocationChanged(Fixture* fixture, qreal x, qreal y);
+    void handleRemoveFixtureRequest(QList<Fixture*> fixtureList);
+    void handleFixturesDragged(QMap<Fixture*, int> fixtures);
+    void writeSelectionToController();
 
 signals:
-    void aboutToAddOrDeleteMultipleFixturesSignal();
-    void fixtureAdded(Fixture* fixture);
-    void fixtureRemoved(Fixture* fixture);
     void needsUpdate();
+    void sizeChanged(QPointF topLeft, QPointF bottomRight);
+    void portListChanged(const QStringList& portList, bool onlyAppendedNewPorts);
+    void fixtureAdded(Fixture* f);
+    void fixtureDeleted(Fixture* f);
+    void addressChanged(Fixture* f, int index, int address);
+    void fixtureSelectionChanged(QList<Fixture*> fixtures);
+    void aboutToAddOrDeleteMultipleFixturesSignal();
+    void clearingLayer();
+    void selectionChanged();
 
 private:
-    QHash<QString, Fixture*> m_fixtures;
-    QList<Fixture*> m_order;
+    void connectSelection();
+    bool takesFixtureOnDmxPage(Fixture* fixture) const;
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };

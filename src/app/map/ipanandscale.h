@@ -1,12 +1,19 @@
 #pragma once
 
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 
-// Conversion between map units (actual coordinates) and the map view's pixels
-// (apparent coordinates). Fixtures, nodes, groups and effects are given it;
-// nobody stores the converted values.
+class EffectLayer;
+class FixtureLayer;
+class GroupLayer;
+class QWidget;
+class EffectPropertyEditWidget;
+
+// Conversion between map units (actual coordinates) and the map widget's
+// pixels (apparent coordinates): apparent = actual × scale − origin. Layers,
+// fixtures, nodes, groups, annotations and effects are given this view of the map.
 class IPanAndScale
 {
 public:
@@ -23,4 +30,15 @@ public:
     virtual double toApparentY(double y) const = 0;
     virtual QPointF toActualCoords(const QPointF& p) const = 0;
     virtual QRectF toActualCoords(const QRectF& r) const = 0;
+    virtual QPoint mapToGlobal(const QPoint& p) const = 0;
+    // Map units, never below 1.
+    virtual int gridSize() const = 0;
+    virtual QPointF snapToGrid(const QPointF& p) const = 0;
+    virtual double snapToGridX(double x) const = 0;
+    virtual double snapToGridY(double y) const = 0;
+    virtual FixtureLayer* fixtureLayer() const = 0;
+    virtual EffectLayer* effectLayer() const = 0;
+    virtual GroupLayer* groupLayer() const = 0;
+    virtual QWidget* parentWidget() const = 0;
+    virtual EffectPropertyEditWidget* editWidget() const = 0;
 };

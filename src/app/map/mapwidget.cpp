@@ -1,111 +1,1026 @@
 #include "mapwidget.h"
 
-#include "fixturelayer.h"
 #include "grouplayer.h"
+
+#include "controllers/controllermodel.h"
+#include "fixturelayer.h"
+#include "layer.h"
+#include "mapwidgetsm.h"
+#include "project/fixture.h"
+#include "project/svgloader.h"
+#include "shell/preferences.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
 #include "undo/setactivelayercommand.h"
 
-MapWidget::MapWidget(QWidget* parent)
-    : QWidget(parent), m_fixtureLayer(new FixtureLayer(this)), m_groupLayer(new GroupLayer(this, *this))
+#include <QContextMenuEvent>
+#include <QDebug>
+#include <QDomDocument>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimerEvent>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kMapWidgetElement = "MapWidget";
+const char* const kActiveLayerAttribute = "activeLayer";
+
+const double kZoomStep = 1.3;
+const double kMaxScale = 3.0;
+const int kContentMargin = 20;
+const int kAutoScrollPeriodMs = 80;
+
+// The tool cursors: the artwork rendered at 22 pixels, hot spot in the middle.
+QCursor cursorFromSvg(const QString& path)
 {
+    QPixmap pixmap;
+    if (QFile::exists(path)) {
+        pixmap = SvgLoader::pixmap(path, 22);
+    } else {
+        // Without the artwork the tool still needs a cursor of its own.
+        pixmap = QPixmap(1, 1);
+        pixmap.fill(Qt::transparent);
+    }
+    return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
 }
 
-void MapWidget::setActiveLayer(LayerType layer)
+// Truncate to an integer, then move towards zero onto the grid.
+double snapValue(double v, int grid)
 {
-    if (layer == m_activeLayer)
+    const long long n = static_cast<long long>(v);
+    return static_cast<double>(n - n % grid);
+}
+
+bool sameCursor(const QCursor& a, const QCursor& b)
+{
+    if (a.shape() != b.shape())
+        return false;
+    if (a.shape() != Qt::BitmapCursor)
+        return true;
+    return a.pixmap().cacheKey() == b.pixmap().cacheKey();
+}
+
+} // namespace
+
+struct MapWidget::Impl
+{
+    MapWidgetSM* sm = nullptr;
+    FixtureLayer* fixtureLayer = nullptr;
+    GroupLayer* groupLayer = nullptr;
+    Layer* activeLayer = nullptr;
+    LayerType activeLayerType = NoLayer;
+    double scale = 1.0;
+    QPointF origin;
+    QHBoxLayout* layout = nullptr;
+    QCursor zoomInCursor;
+    QCursor zoomOutCursor;
+    QCursor dragLayerCursor;
+    QList<QCursor> cursorStack;
+    QScrollArea* scrollArea = nullptr;
+    ZoomLevel savedZoom;
+    QPoint lastDragPoint;
+    int dragTimerId = 0;
+    QPoint autoScrollPos;
+    QPoint lastVisibleTopLeft;
+    // Auto-scroll memory across ticks: the last direction and how many ticks
+    // in a row went that way.
+    int lastScrollDirection = 0;
+    int scrollCount = 0;
+};
+
+MapWidget::MapWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>())
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAcceptDrops(true);
+    d->layout = new QHBoxLayout(this);
+    d->layout->setContentsMargins(0, 0, 0, 0);
+    d->layout->setSpacing(0);
+
+    d->sm = new MapWidgetSM(this);
+    d->sm->setObjectName(QStringLiteral("sm"));
+    QMetaObject::connectSlotsByName(this);
+
+    // The fixture layer is the one page of the map this build has; the other
+    // pages join here as they are built.
+    d->fixtureLayer = new FixtureLayer(this, *this, *this);
+    connect(d->fixtureLayer, &FixtureLayer::needsUpdate, this, qOverload<>(&QWidget::update));
+    connect(d->fixtureLayer, &FixtureLayer::sizeChanged, this, &MapWidget::handleLayerSizeChanged);
+    // The groups' selection, current group and drags; its page follows.
+    d->groupLayer = new GroupLayer(this, *this);
+
+    connect(ControllerModel::Instance(), &ControllerModel::activeControllerChanged, this,
+            &MapWidget::activeControllerChanged);
+
+    d->zoomInCursor = cursorFromSvg(QStringLiteral(":/buttons/zoomIn.svg"));
+    d->zoomOutCursor = cursorFromSvg(QStringLiteral(":/buttons/zoomOut.svg"));
+    d->dragLayerCursor = cursorFromSvg(QStringLiteral(":/buttons/dragLayer.svg"));
+
+    connect(Preferences::Instance(), &Preferences::prefsChanged, this, &MapWidget::handlePrefsChanged);
+}
+
+MapWidget::~MapWidget()
+{
+    if (d->dragTimerId)
+        killTimer(d->dragTimerId);
+    // Layers hold references to this widget; let them go while it is whole.
+    delete d->groupLayer;
+    d->groupLayer = nullptr;
+    delete d->fixtureLayer;
+    d->fixtureLayer = nullptr;
+    d->activeLayer = nullptr;
+}
+
+FixtureLayer* MapWidget::fixtureLayer() const { return d->fixtureLayer; }
+EffectLayer* MapWidget::effectLayer() const { return nullptr; }
+GroupLayer* MapWidget::groupLayer() const { return d->groupLayer; }
+BackgroundLayer* MapWidget::backgroundLayer() const { return nullptr; }
+Layer* MapWidget::addressLayer() const { return nullptr; }
+ConfigLayer* MapWidget::configLayer() const { return nullptr; }
+MapWidgetSM* MapWidget::stateMachine() const { return d->sm; }
+LayerType MapWidget::activeLayer() const { return d->activeLayerType; }
+Layer* MapWidget::activeLayerObject() const { return d->activeLayer; }
+
+Layer* MapWidget::layerOfType(LayerType type) const
+{
+    switch (type) {
+    case FixtureLayerType:
+        return d->fixtureLayer;
+    default:
+        return nullptr;
+    }
+}
+
+void MapWidget::setActiveLayer(LayerType type)
+{
+    const bool known = type >= FixtureLayerType && type <= ConfigurationLayerType;
+    Layer* next = layerOfType(type);
+    if (known && !next) {
+        qDebug() << "MapWidget::setActiveLayer: no layer of type" << int(type) << "in this build";
         return;
-    m_activeLayer = layer;
-    emit activeLayerChanged(layer);
+    }
+
+    if (d->activeLayer)
+        d->activeLayer->setActive(false);
+
+    d->activeLayerType = known ? type : NoLayer;
+    d->activeLayer = next;
+
+    if (d->activeLayer)
+        d->activeLayer->setActive(true);
+
+    for (QAction* action : fileMenuActions())
+        action->setEnabled(false);
+    if (d->activeLayer && d->activeLayer->shouldEnableActions()) {
+        for (QAction* action : d->activeLayer->fileMenuActions())
+            action->setEnabled(true);
+    }
+
+    emit activeLayerChanged(d->activeLayerType);
+    update();
 }
 
-Command* MapWidget::createSetActiveLayerCommand(QObject* parent, LayerType layer)
+Command* MapWidget::createSetActiveLayerCommand(QObject* parent, LayerType type)
 {
-    return new SetActiveLayerCommand(parent, this, layer);
+    return new SetActiveLayerCommand(parent, this, type);
 }
 
-void MapWidget::setZoom(double scale)
+QList<QAction*> MapWidget::fileMenuActions() const
 {
-    Q_ASSERT_X(scale != 0.0, "MapWidget::setZoom", "m_scale != 0.0");
-    m_scale = scale;
-    emit scaleChanged();
+    QList<QAction*> actions;
+    if (d->fixtureLayer)
+        actions += d->fixtureLayer->fileMenuActions();
+    return actions;
 }
 
-double MapWidget::scale(double x) const
+void MapWidget::clear()
 {
-    return m_scale * x;
+    if (d->fixtureLayer)
+        d->fixtureLayer->clear();
 }
 
-QPointF MapWidget::scale(const QPointF& p) const
+void MapWidget::invalidateLayers()
 {
-    return m_scale * p;
+    if (d->fixtureLayer)
+        d->fixtureLayer->invalidateLayer();
 }
 
-QSizeF MapWidget::scale(const QSizeF& size) const
+void MapWidget::ensureBottomFixtureVisible()
 {
-    return m_scale * size;
+    invalidateLayers();
+    update();
 }
 
-double MapWidget::scaleInverse(double x) const
-{
-    Q_ASSERT_X(m_scale != 0.0, "MapWidget::scaleInverse", "m_scale != 0.0");
-    return x / m_scale;
-}
+void MapWidget::setScrollArea(QScrollArea* area) { d->scrollArea = area; }
+QScrollArea* MapWidget::scrollArea() const { return d->scrollArea; }
 
-QPointF MapWidget::scaleInverse(const QPointF& p) const
-{
-    Q_ASSERT_X(m_scale != 0.0, "MapWidget::scaleInverse", "m_scale != 0.0");
-    return p / m_scale;
-}
-
-QPointF MapWidget::toApparentCoords(const QPointF& p) const
-{
-    return m_scale * p - m_origin;
-}
-
-QRectF MapWidget::toApparentCoords(const QRectF& r) const
-{
-    return QRectF(m_scale * r.topLeft() - m_origin, m_scale * r.size());
-}
-
-double MapWidget::toApparentX(double x) const
-{
-    return m_scale * x - m_origin.x();
-}
-
-double MapWidget::toApparentY(double y) const
-{
-    return m_scale * y - m_origin.y();
-}
-
-QPointF MapWidget::toActualCoords(const QPointF& p) const
-{
-    Q_ASSERT_X(m_scale != 0.0, "MapWidget::toActualCoords", "m_scale != 0.0");
-    return (p + m_origin) / m_scale;
-}
-
-QRectF MapWidget::toActualCoords(const QRectF& r) const
-{
-    Q_ASSERT_X(m_scale != 0.0, "MapWidget::toActualCoords", "m_scale != 0.0");
-    return QRectF((r.topLeft() + m_origin) / m_scale, r.size() / m_scale);
-}
+// --- cursor stack ---
 
 void MapWidget::pushCursor(const QCursor& cursor)
 {
-    m_cursorStack.append(cursor);
+    d->cursorStack.append(cursor);
     setCursor(cursor);
 }
 
 void MapWidget::popCursor()
 {
-    if (m_cursorStack.isEmpty())
-        return;
-    m_cursorStack.removeLast();
-    if (m_cursorStack.isEmpty())
+    if (!d->cursorStack.isEmpty())
+        d->cursorStack.removeLast();
+    if (d->cursorStack.isEmpty())
         unsetCursor();
     else
-        setCursor(m_cursorStack.last());
+        setCursor(d->cursorStack.last());
+}
+
+void MapWidget::resetCursor()
+{
+    d->cursorStack.clear();
+    unsetCursor();
+}
+
+int MapWidget::cursorStackSize() const { return d->cursorStack.size(); }
+
+bool MapWidget::currentCursorIsZoomIn() const
+{
+    return !d->cursorStack.isEmpty() && sameCursor(d->cursorStack.last(), d->zoomInCursor);
+}
+
+bool MapWidget::currentCursorIsZoomOut() const
+{
+    return !d->cursorStack.isEmpty() && sameCursor(d->cursorStack.last(), d->zoomOutCursor);
+}
+
+// --- IPanAndScale ---
+
+double MapWidget::scale(double x) const { return d->scale * x; }
+QPointF MapWidget::scale(const QPointF& p) const { return d->scale * p; }
+QSizeF MapWidget::scale(const QSizeF& size) const { return d->scale * size; }
+
+double MapWidget::scaleInverse(double x) const
+{
+    Q_ASSERT_X(d->scale != 0.0, "MapWidget::scaleInverse", "m_scale != 0.0");
+    return x / d->scale;
+}
+
+QPointF MapWidget::scaleInverse(const QPointF& p) const
+{
+    Q_ASSERT_X(d->scale != 0.0, "MapWidget::scaleInverse", "m_scale != 0.0");
+    return p / d->scale;
+}
+
+QPointF MapWidget::toApparentCoords(const QPointF& p) const { return d->scale * p - d->origin; }
+
+QRectF MapWidget::toApparentCoords(const QRectF& r) const
+{
+    return QRectF(d->scale * r.topLeft() - d->origin, d->scale * r.size());
+}
+
+double MapWidget::toApparentX(double x) const { return d->scale * x - d->origin.x(); }
+double MapWidget::toApparentY(double y) const { return d->scale * y - d->origin.y(); }
+
+QPointF MapWidget::toActualCoords(const QPointF& p) const
+{
+    Q_ASSERT_X(d->scale != 0.0, "MapWidget::toActualCoords", "m_scale != 0.0");
+    return (p + d->origin) / d->scale;
+}
+
+QRectF MapWidget::toActualCoords(const QRectF& r) const
+{
+    Q_ASSERT_X(d->scale != 0.0, "MapWidget::toActualCoords", "m_scale != 0.0");
+    return QRectF((r.topLeft() + d->origin) / d->scale, r.size() / d->scale);
+}
+
+QPoint MapWidget::mapToGlobal(const QPoint& p) const { return QWidget::mapToGlobal(p); }
+
+int MapWidget::gridSize() const
+{
+    // The preferences may hold 0 (or less); a grid needs at least one unit.
+    return std::max(1, Preferences::Instance()->gridSize());
+}
+
+QPointF MapWidget::snapToGrid(const QPointF& p) const
+{
+    if (!Preferences::Instance()->snapToGrid())
+        return p;
+    const int g = gridSize();
+    return QPointF(snapValue(p.x(), g), snapValue(p.y(), g));
+}
+
+double MapWidget::snapToGridX(double x) const
+{
+    return Preferences::Instance()->snapToGrid() ? snapValue(x, gridSize()) : x;
+}
+
+double MapWidget::snapToGridY(double y) const
+{
+    return Preferences::Instance()->snapToGrid() ? snapValue(y, gridSize()) : y;
+}
+
+QWidget* MapWidget::parentWidget() const { return const_cast<MapWidget*>(this); }
+EffectPropertyEditWidget* MapWidget::editWidget() const { return nullptr; }
+
+// --- slots ---
+
+void MapWidget::handlePrefsChanged()
+{
+    resize(sizeHint());
+    invalidateLayers();
+    update();
+}
+
+void MapWidget::handleLayerSizeChanged(QPointF, QPointF) {}
+
+void MapWidget::activeControllerChanged()
+{
+    if (d->activeLayer)
+        d->activeLayer->enableActions(d->activeLayer->shouldEnableActions());
+}
+
+void MapWidget::handleStartRendering()
+{
+    d->savedZoom = zoomToRender();
+}
+
+void MapWidget::handleFinishRendering()
+{
+    d->scale = d->savedZoom.scale;
+    invalidateAndRepaint();
+    emit scaleChanged();
 }
 
 void MapWidget::requestPaint()
 {
+    if (d->activeLayer)
+        d->activeLayer->setSimulating(false);
     update();
+}
+
+void MapWidget::requestPaintSimulation()
+{
+    // Without an effect layer the switch would only leave an empty undo step.
+    if (d->activeLayerType != EffectLayerType && layerOfType(EffectLayerType)) {
+        Command* command = createSetActiveLayerCommand(this, EffectLayerType);
+        if (!command->execute())
+            delete command;
+    }
+    if (d->activeLayer)
+        d->activeLayer->setSimulating(true);
+    update();
+}
+
+void MapWidget::enterEffectEditingMode()
+{
+    if (d->activeLayerType == EffectLayerType || !layerOfType(EffectLayerType))
+        return;
+    Command* command = createSetActiveLayerCommand(this, EffectLayerType);
+    if (!command->execute())
+        delete command;
+}
+
+void MapWidget::livePreviewColor(ZqColor color)
+{
+    if (d->fixtureLayer)
+        d->fixtureLayer->livePreviewColor(color);
+}
+
+void MapWidget::handlePointerToggled(bool on)
+{
+    route(on ? MapWidgetSM::PointerTool : MapWidgetSM::ToolOff, nullptr);
+}
+
+void MapWidget::handleZoomInToggled(bool on)
+{
+    route(on ? MapWidgetSM::ZoomInTool : MapWidgetSM::ToolOff, nullptr);
+}
+
+void MapWidget::handleZoomOutToggled(bool on)
+{
+    route(on ? MapWidgetSM::ZoomOutTool : MapWidgetSM::ToolOff, nullptr);
+}
+
+void MapWidget::handleDragLayerToggled(bool on)
+{
+    route(on ? MapWidgetSM::DragLayerTool : MapWidgetSM::ToolOff, nullptr);
+}
+
+// --- routing to the active layer ---
+
+void MapWidget::on_sm_contextMenuEvent(QContextMenuEvent* event)
+{
+    if (d->activeLayer)
+        d->activeLayer->contextMenuEvent(event);
+}
+
+void MapWidget::on_sm_dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!d->activeLayer)
+        return;
+    d->activeLayer->dragEnterEvent(event);
+    update();
+}
+
+void MapWidget::on_sm_dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!d->activeLayer)
+        return;
+    d->activeLayer->dragMoveEvent(event);
+    update();
+}
+
+void MapWidget::on_sm_dragLeaveEvent(QDragLeaveEvent* event)
+{
+    if (!d->activeLayer)
+        return;
+    d->activeLayer->dragLeaveEvent(event);
+    update();
+}
+
+void MapWidget::on_sm_dropEvent(QDropEvent* event)
+{
+    if (!d->activeLayer)
+        return;
+    d->activeLayer->dropEvent(event);
+    update();
+}
+
+void MapWidget::on_sm_keyPressEvent(QKeyEvent* e)
+{
+    if (!d->activeLayer)
+        return;
+    d->activeLayer->handleKeyPress(e);
+    update();
+}
+
+void MapWidget::on_sm_keyReleaseEvent(QKeyEvent* e)
+{
+    if (!d->activeLayer)
+        return;
+    d->activeLayer->handleKeyRelease(e);
+    update();
+}
+
+void MapWidget::on_sm_mousePressEvent(QMouseEvent* e)
+{
+    if (!d->activeLayer)
+        return;
+    d->activeLayer->handleMousePress(e);
+    update();
+}
+
+void MapWidget::on_sm_mouseMoveEvent(QMouseEvent* e)
+{
+    if (!d->activeLayer)
+        return;
+    Show* show = ShowModel::Instance()->activeShow();
+    if (show && show->simulating())
+        return;
+    d->activeLayer->handleMouseMove(e);
+    update();
+}
+
+void MapWidget::on_sm_mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!d->activeLayer)
+        return;
+    d->activeLayer->handleMouseRelease(e);
+    update();
+}
+
+void MapWidget::on_sm_mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (!d->activeLayer)
+        return;
+    d->activeLayer->handleMouseDoubleClick(e);
+    update();
+}
+
+void MapWidget::on_sm_focusInEvent(QFocusEvent* e)
+{
+    if (!d->activeLayer)
+        return;
+    d->activeLayer->handleFocusIn(e);
+    update();
+}
+
+void MapWidget::on_sm_focusOutEvent(QFocusEvent* e)
+{
+    if (!d->activeLayer)
+        return;
+    d->activeLayer->handleFocusOut(e);
+    update();
+}
+
+void MapWidget::route(int type, QEvent* payload)
+{
+    MapWidgetSM::Event e;
+    e.payload = payload;
+    e.type = type;
+    d->sm->event(e);
+}
+
+bool MapWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = d->activeLayer ? d->activeLayer->toolTipForPoint(help->pos()) : QString();
+        if (!text.isEmpty()) {
+            QToolTip::showText(help->globalPos(), text);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        // Tab, Backtab and the other special keys reach the layer instead of
+        // moving the keyboard focus.
+        if (ke->key() & Qt::Key_Tab) {
+            keyPressEvent(ke);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void MapWidget::paintEvent(QPaintEvent* event)
+{
+    route(MapWidgetSM::Paint, event);
+    event->accept();
+}
+
+void MapWidget::contextMenuEvent(QContextMenuEvent* event) { route(MapWidgetSM::ContextMenu, event); }
+void MapWidget::dragEnterEvent(QDragEnterEvent* event) { route(MapWidgetSM::DragEnter, event); }
+void MapWidget::dragMoveEvent(QDragMoveEvent* event) { route(MapWidgetSM::DragMove, event); }
+void MapWidget::dragLeaveEvent(QDragLeaveEvent* event) { route(MapWidgetSM::DragLeave, event); }
+void MapWidget::dropEvent(QDropEvent* event) { route(MapWidgetSM::Drop, event); }
+
+void MapWidget::keyPressEvent(QKeyEvent* event)
+{
+    route(event->isAutoRepeat() ? MapWidgetSM::KeyPressRepeat : MapWidgetSM::KeyPress, event);
+    event->accept();
+}
+
+void MapWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    route(event->isAutoRepeat() ? MapWidgetSM::KeyReleaseRepeat : MapWidgetSM::KeyRelease, event);
+    event->accept();
+}
+
+void MapWidget::mousePressEvent(QMouseEvent* event)
+{
+    // Control-click on a Mac keyboard opens the context menu instead.
+    if (event->modifiers() & Qt::MetaModifier)
+        return;
+    setFocus(Qt::OtherFocusReason);
+    route(MapWidgetSM::MousePress, event);
+    event->accept();
+}
+
+void MapWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF actual = toActualCoords(event->position());
+    emit mouseMoved(static_cast<int>(actual.x()), static_cast<int>(actual.y()));
+    route(MapWidgetSM::MouseMove, event);
+    event->accept();
+}
+
+void MapWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    route(MapWidgetSM::MouseRelease, event);
+    event->accept();
+}
+
+void MapWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    route(MapWidgetSM::MouseDoubleClick, event);
+    event->accept();
+}
+
+void MapWidget::focusInEvent(QFocusEvent* event)
+{
+    route(MapWidgetSM::FocusIn, event);
+    event->accept();
+}
+
+void MapWidget::focusOutEvent(QFocusEvent* event)
+{
+    route(MapWidgetSM::FocusOut, event);
+    event->accept();
+}
+
+// --- zoom, pan and auto-scroll ---
+
+QRectF MapWidget::contentRect() const
+{
+    return d->fixtureLayer ? d->fixtureLayer->boundaryRect() : QRectF();
+}
+
+QSize MapWidget::sizeHint() const
+{
+    double w = Preferences::Instance()->mapWidth();
+    double h = Preferences::Instance()->mapHeight();
+    if (d->fixtureLayer) {
+        const QRectF r = contentRect();
+        if (r.right() + kContentMargin > w)
+            w = r.right() + kContentMargin;
+        if (r.bottom() + kContentMargin > h)
+            h = r.bottom() + kContentMargin;
+    }
+    return QSize(static_cast<int>(std::floor(w * d->scale + 0.5)), static_cast<int>(std::floor(h * d->scale + 0.5)));
+}
+
+QSize MapWidget::minimumSizeHint() const
+{
+    return QSize(700, 400);
+}
+
+double MapWidget::currentScale() const { return d->scale; }
+QPointF MapWidget::origin() const { return d->origin; }
+
+void MapWidget::setScale(double scale)
+{
+    Q_ASSERT_X(scale != 0.0, "MapWidget::setScale", "m_scale != 0.0");
+    d->scale = scale;
+    emit scaleChanged();
+}
+
+void MapWidget::invalidateAndRepaint()
+{
+    invalidateLayers();
+    update();
+}
+
+void MapWidget::on_sm_startZoomIn()
+{
+    if (d->scrollArea)
+        d->scrollArea->setWidgetResizable(false);
+    pushCursor(d->zoomInCursor);
+}
+
+void MapWidget::on_sm_startZoomOut()
+{
+    if (d->scrollArea)
+        d->scrollArea->setWidgetResizable(false);
+    pushCursor(d->zoomOutCursor);
+}
+
+void MapWidget::on_sm_stopZoom() { popCursor(); }
+
+void MapWidget::on_sm_zoomIn(QPoint pt) { zoomStep(pt, true); }
+void MapWidget::on_sm_zoomOut(QPoint pt) { zoomStep(pt, false); }
+
+void MapWidget::zoomStep(QPoint pt, bool in)
+{
+    if (d->activeLayerType == AddressLayerType)
+        return;
+    const double oldScale = d->scale;
+    const double newScale = in ? std::min(oldScale * kZoomStep, kMaxScale) : oldScale / kZoomStep;
+    if (!in) {
+        d->scale = newScale;
+        const QSize hint = sizeHint();
+        const QSize minimum = minimumSizeHint();
+        d->scale = oldScale;
+        if (hint.width() < minimum.width() || hint.height() < minimum.height())
+            return;
+    }
+
+    if (pt == MapWidgetSM::noPoint()) {
+        d->scale = newScale;
+        resize(sizeHint());
+    } else {
+        const QPointF a = toActualCoords(QPointF(pt));
+        d->scale = newScale;
+        const QPointF delta = toApparentCoords(a) - QPointF(pt);
+        resize(sizeHint());
+        if (d->scrollArea) {
+            QScrollBar* h = d->scrollArea->horizontalScrollBar();
+            QScrollBar* v = d->scrollArea->verticalScrollBar();
+            h->setValue(static_cast<int>(h->value() + delta.x()));
+            v->setValue(static_cast<int>(v->value() + delta.y()));
+        }
+    }
+    invalidateAndRepaint();
+    emit scaleChanged();
+}
+
+void MapWidget::wheelEvent(QWheelEvent* event)
+{
+    if (d->activeLayerType == AddressLayerType || d->activeLayerType == ConfigurationLayerType
+        || !(event->modifiers() & Qt::AltModifier)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // With Alt held some platforms report the turn on the horizontal axis.
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    zoomStep(event->position().toPoint(), delta > 0);
+}
+
+MapWidget::ZoomLevel MapWidget::zoomToFit()
+{
+    const ZoomLevel before{d->scale, d->origin};
+    QRectF r = contentRect();
+    r = QRectF(r.left() - kContentMargin, r.top() - kContentMargin, r.width() + 3 * kContentMargin,
+               r.height() + 2 * kContentMargin);
+
+    const QSize view = d->scrollArea ? d->scrollArea->frameRect().size() : size();
+    const double wv = view.width();
+    const double hv = view.height();
+    double s = 1.0;
+    const bool wider = r.width() > wv;
+    const bool taller = r.height() > hv;
+    if (wider && taller)
+        s = std::min(wv / r.width(), hv / r.height());
+    else if (wider)
+        s = wv / r.width();
+    else if (taller)
+        s = hv / r.height();
+    d->scale = s;
+    resize(sizeHint());
+
+    const QPointF c = scale(r.topLeft()) + QPointF(-kContentMargin, -kContentMargin)
+        + (QPointF(scale(r.size()).width(), scale(r.size()).height()) + QPointF(2 * kContentMargin, 2 * kContentMargin))
+            * 0.5;
+    if (d->scrollArea) {
+        d->scrollArea->horizontalScrollBar()->setValue(static_cast<int>(c.x() - view.width() / 2));
+        d->scrollArea->verticalScrollBar()->setValue(static_cast<int>(c.y() - view.height() / 2));
+    }
+    invalidateAndRepaint();
+    emit scaleChanged();
+    return before;
+}
+
+MapWidget::ZoomLevel MapWidget::zoomToRender()
+{
+    const ZoomLevel before{d->scale, d->origin};
+    d->scale = 1.0;
+    invalidateAndRepaint();
+    emit scaleChanged();
+    return before;
+}
+
+void MapWidget::zoomTo(const ZoomLevel& level)
+{
+    d->scale = level.scale;
+    invalidateAndRepaint();
+    emit scaleChanged();
+}
+
+void MapWidget::on_sm_mayDragLayer() { pushCursor(d->dragLayerCursor); }
+void MapWidget::on_sm_mayNotDragLayer() { popCursor(); }
+void MapWidget::on_sm_startDragLayer(QPoint pt) { d->lastDragPoint = pt; }
+
+void MapWidget::on_sm_dragLayer(QMouseEvent* e)
+{
+    Q_ASSERT_X(e, "MapWidget::on_sm_dragLayer", "e != NULL");
+    if (!e || !d->scrollArea)
+        return;
+    const QPoint pos = e->position().toPoint();
+    const QPoint delta = pos - d->lastDragPoint;
+    if (delta.isNull())
+        return;
+    QScrollBar* h = d->scrollArea->horizontalScrollBar();
+    QScrollBar* v = d->scrollArea->verticalScrollBar();
+    const int hNew = std::min(std::max(0, h->value() - delta.x()), h->maximum());
+    const int vNew = std::min(std::max(0, v->value() - delta.y()), v->maximum());
+    const int dh = hNew - h->value();
+    const int dv = vNew - v->value();
+    if (dh == 0 && dv == 0)
+        return;
+    h->setValue(hNew);
+    v->setValue(vNew);
+    // Keep the reference point in the widget's new coordinates.
+    d->lastDragPoint = pos + QPoint(dh, dv);
+    invalidateAndRepaint();
+}
+
+void MapWidget::on_sm_stopDragLayer(QPoint)
+{
+    invalidateAndRepaint();
+}
+
+void MapWidget::startDrag()
+{
+    if (d->dragTimerId)
+        killTimer(d->dragTimerId);
+    d->dragTimerId = startTimer(kAutoScrollPeriodMs);
+}
+
+void MapWidget::stopDrag()
+{
+    if (d->dragTimerId)
+        killTimer(d->dragTimerId);
+    d->dragTimerId = 0;
+}
+
+void MapWidget::updateDragPos(QPoint pos) { d->autoScrollPos = pos; }
+QPoint MapWidget::autoScrollPos() const { return d->autoScrollPos; }
+int MapWidget::autoScrollTimerId() const { return d->dragTimerId; }
+
+void MapWidget::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != d->dragTimerId || d->dragTimerId == 0 || !d->scrollArea) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    QScrollBar* h = d->scrollArea->horizontalScrollBar();
+    QScrollBar* v = d->scrollArea->verticalScrollBar();
+    const QRect visible = d->scrollArea->frameRect().translated(h->value(), v->value());
+    QPoint p = d->autoScrollPos;
+
+    int direction = 0;
+    if (p.x() >= visible.right() - h->singleStep() && h->value() < h->maximum())
+        direction = 1;
+    else if (p.x() <= visible.left() + h->singleStep() && h->value() > h->minimum())
+        direction = 2;
+    else if (p.y() >= visible.bottom() - v->singleStep() && v->value() < v->maximum())
+        direction = 3;
+    else if (p.y() <= visible.top() + v->singleStep() && v->value() > v->minimum())
+        direction = 4;
+
+    int factor = 1;
+    if (direction == d->lastScrollDirection) {
+        factor = static_cast<int>(std::pow(2.0f, static_cast<float>(d->scrollCount / 10)));
+    } else {
+        d->lastScrollDirection = direction;
+        d->scrollCount = 0;
+    }
+
+    switch (direction) {
+    case 1:
+        p.rx() += std::min(h->singleStep() * factor, h->maximum() - h->value());
+        break;
+    case 2:
+        p.rx() -= std::min(h->singleStep() * factor, h->value() - h->minimum());
+        break;
+    case 3:
+        p.ry() += std::min(v->singleStep() * factor, v->maximum() - v->value());
+        break;
+    case 4:
+        p.ry() -= std::min(v->singleStep() * factor, v->value() - v->minimum());
+        break;
+    default:
+        break;
+    }
+    if (direction != 0)
+        ++d->scrollCount;
+    d->autoScrollPos = p;
+    event->accept();
+
+    if (direction != 0) {
+        d->scrollArea->ensureVisible(p.x(), p.y(), 0, 0);
+        if (d->activeLayer) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(QWidget::mapToGlobal(p)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            d->activeLayer->handleMouseMove(&move);
+        }
+        update();
+    }
+}
+
+// --- painting, printing and the project element ---
+
+void MapWidget::on_sm_paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillRect(painter.viewport(), Qt::white);
+
+    QPoint topLeft;
+    if (d->scrollArea) {
+        topLeft = QPoint(d->scrollArea->horizontalScrollBar()->value(), d->scrollArea->verticalScrollBar()->value())
+            + d->scrollArea->frameRect().topLeft();
+    }
+    Show* show = ShowModel::Instance()->activeShow();
+    const bool simulating = show && show->simulating();
+
+    // The background draws relative to the visible part: once more after a scroll.
+    if (topLeft != d->lastVisibleTopLeft)
+        update();
+    d->lastVisibleTopLeft = topLeft;
+
+    if (!show)
+        return;
+    if (!d->activeLayer)
+        return;
+    d->activeLayer->paintLayer(painter);
+    if (d->fixtureLayer && d->activeLayer != d->fixtureLayer && !simulating)
+        d->fixtureLayer->paintLayer(painter);
+}
+
+void MapWidget::print(QPagedPaintDevice& device)
+{
+    const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    // Left and top -1 mean "not set yet".
+    int left = -1;
+    int top = -1;
+    int right = 0;
+    int bottom = 0;
+    auto include = [&](int x, int y, int w, int h) {
+        if (left == -1 || top == -1) {
+            left = x;
+            top = y;
+        } else {
+            left = std::min(left, x);
+            top = std::min(top, y);
+        }
+        right = std::max(right, x + w);
+        bottom = std::max(bottom, y + h);
+    };
+    if (d->fixtureLayer) {
+        for (Fixture* f : d->fixtureLayer->fixtures()) {
+            include(static_cast<int>(f->x()), static_cast<int>(f->y()), static_cast<int>(f->width()),
+                    static_cast<int>(f->height()));
+        }
+    }
+    left = std::max(0, left);
+    top = std::max(0, top);
+
+    // An empty or degenerate box prints at 1.0 from the page's corner.
+    double s = 1.0;
+    if (right > left)
+        s = std::min(s, double(page.width()) / double(right - left));
+    if (bottom > top)
+        s = std::min(s, double(page.height()) / double(bottom - top));
+
+    const double savedScale = d->scale;
+    const QPointF savedOrigin = d->origin;
+    d->scale = s;
+    d->origin = QPointF(s * left, s * top);
+    {
+        QPainter painter(&device);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.fillRect(painter.viewport(), Qt::white);
+        if (d->fixtureLayer)
+            d->fixtureLayer->paintLayer(painter);
+    }
+    d->scale = savedScale;
+    d->origin = savedOrigin;
+}
+
+QDomElement MapWidget::createElement(QDomDocument& doc, bool& ok)
+{
+    ok = true;
+    QDomElement element = doc.createElement(QString::fromLatin1(kMapWidgetElement));
+    element.setAttribute(QString::fromLatin1(kActiveLayerAttribute), int(d->activeLayerType));
+    bool fixturesOk = true;
+    element.appendChild(d->fixtureLayer->createElement(doc, fixturesOk));
+    if (!fixturesOk) {
+        qDebug() << "Failed to create fixtureLayer xml element";
+        ok = false;
+    }
+    return element;
+}
+
+bool MapWidget::loadDocument(QDomDocument& doc, QString& error)
+{
+    const QDomNodeList list = doc.elementsByTagName(QString::fromLatin1(kMapWidgetElement));
+    if (list.count() != 1) {
+        error = tr("Found %1 MapWidget elements").arg(list.count());
+        return false;
+    }
+    const QDomNode node = list.at(0);
+    if (node.isNull()) {
+        error = tr("Found NULL MapWidget node");
+        return false;
+    }
+    QDomElement element = node.toElement();
+    if (element.isNull()) {
+        error = tr("Found NULL MapWidget element");
+        return false;
+    }
+    if (!d->fixtureLayer->loadElement(element, error))
+        return false;
+
+    bool isNumber = false;
+    const int stored =
+        element.attribute(QString::fromLatin1(kActiveLayerAttribute), QStringLiteral("1")).toInt(&isNumber, 10);
+    LayerType type = static_cast<LayerType>(stored);
+    // Leaving no layer active would leave tool tips and controller changes
+    // without a layer to ask: an unknown page opens the fixtures instead.
+    if (!isNumber || stored < FixtureLayerType || stored > ConfigurationLayerType || !layerOfType(type)) {
+        qWarning() << "MapWidget: unknown active layer" << element.attribute(QString::fromLatin1(kActiveLayerAttribute))
+                   << "in the project; showing the fixtures";
+        type = FixtureLayerType;
+    }
+    setActiveLayer(type);
+    return true;
 }

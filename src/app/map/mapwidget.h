@@ -2,39 +2,110 @@
 
 #include "ipanandscale.h"
 #include "layertype.h"
+#include "zqcolor/zqcolor.h"
 
 #include <QCursor>
+#include <QDomElement>
 #include <QList>
+#include <QPoint>
+#include <QPointF>
 #include <QWidget>
 
-class Command;
-class FixtureLayer;
-class GroupLayer;
+#include <memory>
 
-// The map canvas. It knows which layer is active; switching layers through
-// createSetActiveLayerCommand() is a step of the undo history. It keeps the
-// zoom and offers every map object the conversion to its pixels.
+class BackgroundLayer;
+class Command;
+class ConfigLayer;
+class Layer;
+class MapWidgetSM;
+class QAction;
+class QDomDocument;
+class QPagedPaintDevice;
+class QScrollArea;
+
+// The map canvas. It owns the map's layers and its input state machine,
+// keeps the zoom scale, converts between map units and pixels for everything
+// that draws on the map, decides which layer is active and routes every input
+// event through the state machine to that layer. It is exactly as large as
+// the scaled map and sits in a scroll area, which does the panning.
 class MapWidget : public QWidget, public IPanAndScale
 {
     Q_OBJECT
 public:
+    struct ZoomLevel
+    {
+        double scale = 1.0;
+        QPointF origin;
+    };
+
     explicit MapWidget(QWidget* parent = nullptr);
+    ~MapWidget() override;
 
-    LayerType activeLayer() const { return m_activeLayer; }
-    // Direct switch, no undo step.
-    void setActiveLayer(LayerType layer);
-    Command* createSetActiveLayerCommand(QObject* parent, LayerType layer);
+    // Layers; the ones this build does not have yet answer null.
+    FixtureLayer* fixtureLayer() const override;
+    EffectLayer* effectLayer() const override;
+    GroupLayer* groupLayer() const override;
+    BackgroundLayer* backgroundLayer() const;
+    Layer* addressLayer() const;
+    ConfigLayer* configLayer() const;
+    MapWidgetSM* stateMachine() const;
 
-    FixtureLayer* fixtureLayer() const { return m_fixtureLayer; }
-    GroupLayer* groupLayer() const { return m_groupLayer; }
+    LayerType activeLayer() const;
+    Layer* activeLayerObject() const;
+    // Deactivates the active layer and activates the one of that type. A type
+    // outside 1 to 6 leaves no layer active; a page this build does not have
+    // is refused and changes nothing.
+    void setActiveLayer(LayerType type);
+    // Unexecuted: running it switches the layer as one undo step.
+    Command* createSetActiveLayerCommand(QObject* parent, LayerType type);
+    QList<QAction*> fileMenuActions() const;
+    // The project was cleared.
+    void clear();
+    void invalidateLayers();
+    void ensureBottomFixtureVisible();
 
-    // Screen pixels per map unit; never 0.
-    double zoom() const { return m_scale; }
-    void setZoom(double scale);
-    // Subtracted after scaling; (0, 0) except while the map is printed.
-    QPointF origin() const { return m_origin; }
-    void setOrigin(const QPointF& origin) { m_origin = origin; }
+    // The scroll area that shows the map; not owned.
+    void setScrollArea(QScrollArea* area);
+    QScrollArea* scrollArea() const;
 
+    // Cursor stack: the last pushed cursor is shown.
+    void pushCursor(const QCursor& cursor);
+    void popCursor();
+    void resetCursor();
+    int cursorStackSize() const;
+    bool currentCursorIsZoomIn() const;
+    bool currentCursorIsZoomOut() const;
+
+    // Zoom.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    double currentScale() const;
+    QPointF origin() const;
+    // Sets the zoom and tells the listeners; nothing else.
+    void setScale(double scale);
+    // Fits the content into the scroll area; returns the zoom before.
+    ZoomLevel zoomToFit();
+    // Scale 1.0 for rendering shows; returns the zoom before.
+    ZoomLevel zoomToRender();
+    void zoomTo(const ZoomLevel& level);
+    // The fixtures' and groups' extent, in map units.
+    QRectF contentRect() const;
+
+    // Auto-scroll around a layer's drag.
+    void startDrag();
+    void stopDrag();
+    void updateDragPos(QPoint pos);
+    QPoint autoScrollPos() const;
+    int autoScrollTimerId() const;
+
+    // Project file.
+    QDomElement createElement(QDomDocument& doc, bool& ok);
+    bool loadDocument(QDomDocument& doc, QString& error);
+
+    // Prints the map on one page of the device (a printer or a PDF writer).
+    void print(QPagedPaintDevice& device);
+
+    // IPanAndScale.
     double scale(double x) const override;
     QPointF scale(const QPointF& p) const override;
     QSizeF scale(const QSizeF& size) const override;
@@ -46,24 +117,87 @@ public:
     double toApparentY(double y) const override;
     QPointF toActualCoords(const QPointF& p) const override;
     QRectF toActualCoords(const QRectF& r) const override;
-
-    // A stack of override cursors; a pop without a push is harmless.
-    void pushCursor(const QCursor& cursor);
-    void popCursor();
-    int cursorDepth() const { return m_cursorStack.size(); }
+    QPoint mapToGlobal(const QPoint& p) const override;
+    int gridSize() const override;
+    QPointF snapToGrid(const QPointF& p) const override;
+    double snapToGridX(double x) const override;
+    double snapToGridY(double y) const override;
+    QWidget* parentWidget() const override;
+    EffectPropertyEditWidget* editWidget() const override;
 
 public slots:
+    void handlePrefsChanged();
+    void handleLayerSizeChanged(QPointF topLeft, QPointF bottomRight);
+    void activeControllerChanged();
+    void handleStartRendering();
+    void handleFinishRendering();
     void requestPaint();
+    void requestPaintSimulation();
+    void enterEffectEditingMode();
+    void livePreviewColor(ZqColor color);
+
+    void handlePointerToggled(bool on);
+    void handleZoomInToggled(bool on);
+    void handleZoomOutToggled(bool on);
+    void handleDragLayerToggled(bool on);
+
+    // Reached from the state machine by name.
+    void on_sm_contextMenuEvent(QContextMenuEvent* event);
+    void on_sm_dragEnterEvent(QDragEnterEvent* event);
+    void on_sm_dragMoveEvent(QDragMoveEvent* event);
+    void on_sm_dragLeaveEvent(QDragLeaveEvent* event);
+    void on_sm_dropEvent(QDropEvent* event);
+    void on_sm_keyPressEvent(QKeyEvent* e);
+    void on_sm_keyReleaseEvent(QKeyEvent* e);
+    void on_sm_mousePressEvent(QMouseEvent* e);
+    void on_sm_mouseMoveEvent(QMouseEvent* e);
+    void on_sm_mouseReleaseEvent(QMouseEvent* e);
+    void on_sm_mouseDoubleClickEvent(QMouseEvent* e);
+    void on_sm_focusInEvent(QFocusEvent* e);
+    void on_sm_focusOutEvent(QFocusEvent* e);
+    void on_sm_paintEvent(QPaintEvent* event);
+    void on_sm_startZoomIn();
+    void on_sm_startZoomOut();
+    void on_sm_stopZoom();
+    void on_sm_zoomIn(QPoint pt);
+    void on_sm_zoomOut(QPoint pt);
+    void on_sm_mayDragLayer();
+    void on_sm_mayNotDragLayer();
+    void on_sm_startDragLayer(QPoint pt);
+    void on_sm_dragLayer(QMouseEvent* e);
+    void on_sm_stopDragLayer(QPoint pt);
 
 signals:
     void activeLayerChanged(LayerType layer);
+    void groupActivated(QString uid);
     void scaleChanged();
+    void mouseMoved(int x, int y);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
-    LayerType m_activeLayer = NoLayer;
-    FixtureLayer* m_fixtureLayer;
-    GroupLayer* m_groupLayer;
-    double m_scale = 1.0;
-    QPointF m_origin;
-    QList<QCursor> m_cursorStack;
+    void route(int type, QEvent* payload);
+    void zoomStep(QPoint pt, bool in);
+    void invalidateAndRepaint();
+    Layer* layerOfType(LayerType type) const;
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };

@@ -3,168 +3,545 @@
 #include "controllers/controllermodel.h"
 #include "controllers/powersupplyport.h"
 #include "fixture.h"
-#include "nodeprofile.h"
-#include "map/fixturelayer.h"
 #include "map/ipanandscale.h"
-#include "rotatepoint.h"
+#include "map/nodeaddresseditwidget.h"
+#include "map/numberpainter.h"
+#include "nodeprofile.h"
+#include "nodeprofilefactory.h"
+#include "svgloader.h"
+#include "undo/setnodeaddresscommand.h"
 #include "undo/uidgenerator.h"
+#include "zqcolorpicker/zqcolorpickerutils.h"
 
+#include <QDomDocument>
 #include <QImage>
+#include <QJSEngine>
 #include <QPainter>
+#include <QPixmap>
 
-Node::Node(Fixture* fixture, int address)
-    : QObject(nullptr), m_fixture(fixture), m_uid(UidGenerator::Instance()->createUid()), m_address(address)
+namespace {
+const QString NODE_ROOT_ELEMENT = QStringLiteral("Node");
+const QString NODE_UID_ATTRIBUTE = QStringLiteral("uid");
+const QString NODE_ADDRESS_ATTRIBUTE = QStringLiteral("address");
+const QString NODE_ADDRESSVISIBLE_ATTRIBUTE = QStringLiteral("addressVisible");
+const QString NODE_PORT_UID_ATTRIBUTE = QStringLiteral("portUid");
+const QString NODE_X_ATTRIBUTE = QStringLiteral("x");
+const QString NODE_Y_ATTRIBUTE = QStringLiteral("y");
+const QString NODE_WIDTH_ATTRIBUTE = QStringLiteral("width");
+const QString NODE_HEIGHT_ATTRIBUTE = QStringLiteral("height");
+const QString NODE_TYPE_ATTRIBUTE = QStringLiteral("nodeType");
+const QString NODE_SHAPE_ATTRIBUTE = QStringLiteral("shape");
+
+// A DMX universe: every node address lies in it.
+constexpr int kLastAddress = 511;
+
+using ZqColorPickerLib::ZqColorPickerUtils;
+} // namespace
+
+struct Node::Impl
 {
-    Q_ASSERT_X(m_fixture, "Node", "m_fixture != NULL");
+    static constexpr double DMXADDRESS_PIXELS = 15.0;
+
+    // Built on first use rather than before main: fonts need the application.
+    static NumberPainter& numberPainter()
+    {
+        static NumberPainter s_numberPainter;
+        return s_numberPainter;
+    }
+    static QPixmap& errorPixmap()
+    {
+        static QPixmap s_errorPixmap = SvgLoader::pixmap(QStringLiteral(":/misc/exclamationPoint.svg"), -1, 20);
+        return s_errorPixmap;
+    }
+
+    Impl(IPanAndScale& ps, Fixture* f) : panAndScale(ps), fixture(f) {}
+
+    IPanAndScale& panAndScale;
+    Fixture* fixture;
+    QString uid;
+    int address = 0;
+    bool addressVisible = true;
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    QPainterPath painterPath;
+    ZqColor outputColor;
+    ZqColor currentColor;
+    QColor displayColor;
+    NodeProfile* profile = nullptr;
+    QPointer<PowerSupplyPort> port;
+    QString portUid;
+    Node::Shape shape = Node::Rectangle;
+};
+
+Node::Node(IPanAndScale& panAndScale, Fixture* fixture, int address, double x, double y, double width,
+           double height, Node::Shape shape)
+    : QObject(nullptr), d(new Impl(panAndScale, fixture))
+{
+    Q_ASSERT_X(fixture, "Node", "m_fixture != NULL");
+    // Nodes have no parent object; scripts that receive one must never collect it.
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    d->uid = UidGenerator::Instance()->createUid();
+    d->address = address;
+    d->x = x;
+    d->y = y;
+    d->width = width;
+    d->height = height;
+    d->shape = shape;
+    d->outputColor = ZqColor::fromRgb16(0, 0, 0, 65535);
+    calculatePainterPath();
+    Impl::errorPixmap();
     createProfile(-1);
-    reset();
 }
 
 Node::~Node() = default;
 
+QString Node::uid() const
+{
+    return d->uid;
+}
+
+Fixture* Node::fixture() const
+{
+    return d->fixture;
+}
+
+NodeProfile* Node::profile() const
+{
+    return d->profile;
+}
+
 void Node::createProfile(int type)
 {
-    delete m_profile;
-    m_profile = new NodeProfile(this, type == -1 ? m_fixture->nodeType() : type);
+    delete d->profile;
+    d->profile = nullptr;
+    d->profile = NodeProfileFactory::createProfile(this, type == -1 ? d->fixture->nodeType() : type);
+    d->profile->setCurveType(d->fixture->curveType());
+    // The fixture's own curve travels with every new profile, so a change of
+    // node type, IO mode or a reopened project keeps the bytes it gave.
+    d->profile->setOnBoardCurveType(d->fixture->onBoardCurveType());
+}
+
+int Node::address() const
+{
+    return d->address;
 }
 
 void Node::setAddress(int address)
 {
-    const int old = m_address;
-    m_address = address;
+    const int old = d->address;
+    d->address = address;
     emit addrChanged(*this, old, address);
     emit needsRepaint();
 }
 
-PowerSupplyPort* Node::port() const
+bool Node::addressVisible() const
 {
-    return m_port;
+    return d->addressVisible;
+}
+
+void Node::setAddressVisible(bool visible)
+{
+    d->addressVisible = visible;
+}
+
+QString Node::portUid() const
+{
+    return d->portUid;
 }
 
 void Node::setPortUid(const QString& uid)
 {
-    m_portUid = uid;
-    m_port = nullptr;
+    d->portUid = uid;
+    d->port = nullptr;
     // The fixture stores its own uid before its nodes', so both name one port.
-    m_port = ControllerModel::Instance()->powerSupplyPort(m_fixture->portUid());
-    if (m_port)
-        m_port->insertAddressedNode(this);
+    d->port = ControllerModel::Instance()->powerSupplyPort(d->fixture->portUid());
+    if (d->port)
+        d->port->insertAddressedNode(this);
 }
 
-const IPanAndScale* Node::panAndScale() const
+PowerSupplyPort* Node::port() const
 {
-    return m_fixture->layer().panAndScale();
+    return d->port;
 }
 
-QPointF Node::position() const
+Command* Node::createSetNodeAddressCommand(QObject* parent, int address)
 {
-    // Unrotated fixtures (nearly all of them) need no trigonometry: the
-    // turn by 0 degrees leaves the corner where it is.
-    if (m_fixture->rotation() == 0.0)
-        return QPointF(m_x + m_fixture->x(), m_y + m_fixture->y());
-    const QPointF p = rotatePoint(QPointF(m_x, m_y), QPointF(m_fixture->width() / 2, m_fixture->height() / 2),
-                                  -m_fixture->rotation());
-    return p + QPointF(m_fixture->x(), m_fixture->y());
+    if (address < 0 || address > kLastAddress)
+        return nullptr;
+    PowerSupplyPort* port = ControllerModel::Instance()->powerSupplyPort(d->portUid);
+    if (port && !port->tryChangeNodeAddress(this, address))
+        return nullptr;
+    return new SetNodeAddressCommand(parent, this, address);
+}
+
+QPointF Node::labelCentre(double fx, double fy)
+{
+    IPanAndScale& ps = d->panAndScale;
+    return rotatePoint(ps.toApparentCoords(QPointF(x() + d->width * fx, y() + d->height * fy)),
+                       ps.toApparentCoords(QPointF(x(), y())), -d->fixture->rotation());
+}
+
+void Node::populateAndFormatEditWidget(NodeAddressEditWidget* w)
+{
+    Q_ASSERT_X(w, "Node::populateAndFormatEditWidget", "w != NULL");
+    w->setText(QString::number(d->address + 1));
+    w->selectAll();
+    w->setAlignment(Qt::AlignCenter);
+    const double s = d->panAndScale.scale(25.0);
+    QFont font = w->font();
+    font.setPixelSize(qMax(1, int(s)));
+    font.setWeight(QFont::Bold);
+    w->setFont(font);
+    const QPointF c = labelCentre(0.5, 0.5);
+    w->setGeometry(int(c.x() - s), int(c.y() - s / 2), int(2 * s), int(s));
+    w->show();
+    w->setFocus(Qt::OtherFocusReason);
 }
 
 double Node::x() const
 {
-    return position().x();
+    const Fixture* f = d->fixture;
+    Q_ASSERT_X(f, "Node::x", "m_fixture != NULL");
+    const QPointF p = rotatePoint(QPointF(d->x, d->y), QPointF(f->width() / 2, f->height() / 2), -f->rotation());
+    return p.x() + f->x();
 }
 
 double Node::y() const
 {
-    return position().y();
+    const Fixture* f = d->fixture;
+    Q_ASSERT_X(f, "Node::y", "m_fixture != NULL");
+    const QPointF p = rotatePoint(QPointF(d->x, d->y), QPointF(f->width() / 2, f->height() / 2), -f->rotation());
+    return p.y() + f->y();
 }
 
 double Node::unRotatedX() const
 {
-    return m_fixture->x() + m_x;
+    return d->fixture->x() + d->x;
 }
 
 double Node::unRotatedY() const
 {
-    return m_fixture->y() + m_y;
+    return d->fixture->y() + d->y;
 }
 
 void Node::setX(double x)
 {
-    m_x = x - m_fixture->x();
+    d->x = x - d->fixture->x();
 }
 
 void Node::setY(double y)
 {
-    m_y = y - m_fixture->y();
+    d->y = y - d->fixture->y();
+}
+
+double Node::nodeX() const
+{
+    return d->x;
+}
+
+double Node::nodeY() const
+{
+    return d->y;
+}
+
+double Node::width() const
+{
+    return d->width;
+}
+
+double Node::height() const
+{
+    return d->height;
+}
+
+void Node::setWidth(double width)
+{
+    d->width = width;
+}
+
+void Node::setHeight(double height)
+{
+    d->height = height;
+}
+
+Node::Shape Node::shape() const
+{
+    return d->shape;
+}
+
+void Node::setShape(Node::Shape shape)
+{
+    d->shape = shape;
+}
+
+void Node::setDirty()
+{
+    calculatePainterPath();
+}
+
+QPainterPath Node::painterPath() const
+{
+    return d->painterPath;
+}
+
+void Node::calculatePainterPath()
+{
+    d->painterPath = QPainterPath();
+    const QRectF r = d->panAndScale.toApparentCoords(QRectF(0, 0, d->width, d->height));
+    if (d->shape == Node::Ellipse)
+        d->painterPath.addEllipse(r);
+    else if (d->shape == Node::Rectangle)
+        d->painterPath.addRect(r);
+}
+
+QPointF Node::center() const
+{
+    return QPointF(d->x + d->width / 2, d->y + d->height / 2);
 }
 
 QPolygonF Node::polygon() const
 {
-    const IPanAndScale* ps = panAndScale();
-    const QPointF a = ps ? QPointF(ps->toApparentX(x()), ps->toApparentY(y())) : QPointF(x(), y());
-    const double w = ps ? ps->scale(m_width) : m_width;
-    const double h = ps ? ps->scale(m_height) : m_height;
-    const double r = -m_fixture->rotation();
-    return QPolygonF() << a << rotatePoint(a + QPointF(w, 0), a, r) << rotatePoint(a + QPointF(w, h), a, r)
-                       << rotatePoint(a + QPointF(0, h), a, r);
+    IPanAndScale& ps = d->panAndScale;
+    const double r = -d->fixture->rotation();
+    const QPointF a(ps.toApparentX(x()), ps.toApparentY(y()));
+    const double w = ps.scale(d->width);
+    const double h = ps.scale(d->height);
+    QPolygonF polygon;
+    polygon << a << rotatePoint(a + QPointF(w, 0), a, r) << rotatePoint(a + QPointF(w, h), a, r)
+            << rotatePoint(a + QPointF(0, h), a, r);
+    return polygon;
 }
 
 void Node::reset()
 {
-    m_currentColor.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB);
-    m_displayColor = QColor(0, 0, 0, 255);
+    d->outputColor.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB);
+    d->currentColor.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB);
+    d->displayColor = QColor(0, 0, 0, 255);
+}
+
+ZqColor Node::currentColor() const
+{
+    return d->currentColor;
+}
+
+ZqColor Node::outputColor() const
+{
+    return d->outputColor;
+}
+
+QColor Node::displayColor() const
+{
+    return d->displayColor;
 }
 
 void Node::setCurrentColor(ZqColor& color)
 {
-    m_currentColor = ZqColor::mix(color, m_currentColor);
-    m_currentColor.setAlphaF(1.0);
+    d->currentColor = ZqColor::mix(color, d->currentColor);
+    d->currentColor.setAlphaF(1.0);
 }
 
-void Node::draw(QPainter* painter, const QColor& brush) const
+void Node::drawNode(QPainter& painter)
 {
-    const IPanAndScale* ps = panAndScale();
+    painter.save();
+    painter.translate(d->panAndScale.toApparentX(x()), d->panAndScale.toApparentY(y()));
+    painter.rotate(-d->fixture->rotation());
+    painter.drawPath(d->painterPath);
+    painter.restore();
+}
+
+void Node::paint(QPainter* painter, const QColor& color)
+{
+    d->displayColor = color;
+    if (!painter)
+        return;
     painter->save();
     painter->setPen(QColor(Qt::lightGray));
-    painter->setBrush(QBrush(brush));
-    if (ps)
-        painter->translate(ps->toApparentX(x()), ps->toApparentY(y()));
-    else
-        painter->translate(x(), y());
-    painter->rotate(-m_fixture->rotation());
-    const QRectF r = ps ? ps->toApparentCoords(QRectF(0, 0, m_width, m_height)) : QRectF(0, 0, m_width, m_height);
-    painter->drawRect(r);
+    painter->setBrush(QBrush(color));
+    drawNode(*painter);
     painter->restore();
 }
 
 void Node::paint(QPainter* painter, const ZqColor& color)
 {
-    m_currentColor = ZqColor::mix(color, m_currentColor);
-    m_currentColor.setAlphaF(1.0);
-    m_displayColor = m_currentColor.getQColor(true);
-    if (painter)
-        draw(painter, m_displayColor);
-}
-
-void Node::paint(QPainter* painter, const QColor& color)
-{
-    m_displayColor = color;
-    if (painter)
-        draw(painter, color);
+    d->currentColor = ZqColor::mix(color, d->currentColor);
+    d->currentColor.setAlphaF(1.0);
+    d->displayColor = ZqColorPickerUtils::getScreenRepresentationColor(d->currentColor);
+    if (!painter)
+        return;
+    painter->save();
+    painter->setPen(QColor(Qt::lightGray));
+    painter->setBrush(QBrush(d->displayColor));
+    drawNode(*painter);
+    painter->restore();
 }
 
 void Node::paint(QPainter* painter, const QImage& image, const QPointF& origin)
 {
-    const IPanAndScale* ps = panAndScale();
-    const double cx = x() + m_width / 2;
-    const double cy = y() + m_height / 2;
-    const double sx = (ps ? ps->toApparentX(cx) : cx) - origin.x();
-    const double sy = (ps ? ps->toApparentY(cy) : cy) - origin.y();
-    if (sx < 0 || sy < 0)
+    const double sx = d->panAndScale.toApparentX(x() + d->width / 2) - origin.x();
+    const double sy = d->panAndScale.toApparentY(y() + d->height / 2) - origin.y();
+    // Beyond the image there is nothing to sample either.
+    if (sx < 0 || sy < 0 || int(sx) >= image.width() || int(sy) >= image.height())
         return;
-    // A centre beyond the image has no pixel to show.
-    if (!image.valid(int(sx), int(sy)))
+    QColor colour = image.pixelColor(int(sx), int(sy));
+    colour.setAlpha(255);
+    paint(painter, colour);
+}
+
+void Node::commit(QPainter* painter)
+{
+    if (d->port) {
+        const Fixture* f = d->fixture;
+        d->profile->updateBuffer(d->outputColor, d->currentColor, f->huelockProfileID(), f->ioMode(),
+                                 f->huelockEnabled() == 1);
+        d->port->setBufferValue(d->address, d->profile->bytes(), d->profile->nodeBytes());
+    }
+    if (painter) {
+        // The brush stays set after the commit.
+        painter->setBrush(QBrush(d->displayColor));
+        drawNode(*painter);
+    }
+}
+
+void Node::paintAddress(QPainter& painter)
+{
+    if (!d->addressVisible)
         return;
-    QColor c = QColor::fromRgba(image.pixel(int(sx), int(sy)));
-    c.setAlpha(255);
-    paint(painter, c);
+    IPanAndScale& ps = d->panAndScale;
+    double size = Impl::DMXADDRESS_PIXELS;
+    if (d->fixture->nodeCount() > 1 && d->address >= 99 && d->width < 3 * size)
+        size *= 0.8;
+    if (ps.scale(size) < 9)
+        return;
+    NumberPainter& numbers = Impl::numberPainter();
+    numbers.setParams(painter.font(), 15, ps.scale(size), ps.scale(1.0));
+    const QImage* image = numbers.renderNumber(d->address + 1);
+    const QPointF c = labelCentre(0.5, 0.5);
+    painter.drawImage(int(c.x() - image->width() * 0.5), int(c.y() - image->height() * 0.5), *image);
+}
+
+void Node::paintConflictingAddress(QPainter& painter)
+{
+    const QPointF m = labelCentre(0.66, 0.5);
+    const QPixmap& marker = Impl::errorPixmap();
+    const QPixmap scaled =
+        marker.scaledToHeight(qMax(1, int(d->panAndScale.scale(marker.height()))), Qt::SmoothTransformation);
+    painter.drawPixmap(int(m.x() - scaled.width() / 2), int(m.y() - scaled.height() / 2), scaled);
+}
+
+QDomElement Node::createElement(QDomDocument& doc, bool& ok) const
+{
+    QDomElement e = doc.createElement(NODE_ROOT_ELEMENT);
+    e.setAttribute(NODE_UID_ATTRIBUTE, d->uid);
+    e.setAttribute(NODE_ADDRESS_ATTRIBUTE, d->address);
+    e.setAttribute(NODE_ADDRESSVISIBLE_ATTRIBUTE, d->addressVisible ? 1 : 0);
+    e.setAttribute(NODE_PORT_UID_ATTRIBUTE, d->portUid);
+    e.setAttribute(NODE_X_ATTRIBUTE, d->x);
+    e.setAttribute(NODE_Y_ATTRIBUTE, d->y);
+    e.setAttribute(NODE_WIDTH_ATTRIBUTE, d->width);
+    e.setAttribute(NODE_HEIGHT_ATTRIBUTE, d->height);
+    e.setAttribute(NODE_TYPE_ATTRIBUTE, d->profile->type());
+    e.setAttribute(NODE_SHAPE_ATTRIBUTE, int(d->shape));
+    ok = true;
+    return e;
+}
+
+bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
+{
+    if (e.tagName() != NODE_ROOT_ELEMENT)
+        return false;
+
+    // The address comes from a file and positions bytes in a port's buffer:
+    // check it before anything about the node changes.
+    const int address = e.attribute(NODE_ADDRESS_ATTRIBUTE, QStringLiteral("0")).toInt();
+    if (address < 0 || address > kLastAddress) {
+        error = tr("Node address %1 is outside 1 to %2").arg(qlonglong(address) + 1).arg(kLastAddress + 1);
+        return false;
+    }
+
+    if (keepUid)
+        d->uid = e.attribute(NODE_UID_ATTRIBUTE, QString());
+    d->shape = static_cast<Node::Shape>(e.attribute(NODE_SHAPE_ATTRIBUTE, QStringLiteral("0")).toInt());
+    d->address = address;
+    d->addressVisible = e.attribute(NODE_ADDRESSVISIBLE_ATTRIBUTE, QStringLiteral("1")).toInt() != 0;
+
+    if (keepUid) {
+        if (!e.hasAttribute(NODE_PORT_UID_ATTRIBUTE)) {
+            error = QStringLiteral("Couldn't find port ");
+            return false;
+        }
+        setPortUid(e.attribute(NODE_PORT_UID_ATTRIBUTE));
+    }
+
+    d->x = e.attribute(NODE_X_ATTRIBUTE, QStringLiteral("0.0")).toDouble();
+    d->y = e.attribute(NODE_Y_ATTRIBUTE, QStringLiteral("0.0")).toDouble();
+    d->width = e.attribute(NODE_WIDTH_ATTRIBUTE, QStringLiteral("10.0")).toDouble();
+    d->height = e.attribute(NODE_HEIGHT_ATTRIBUTE, QStringLiteral("10.0")).toDouble();
+
+    delete d->profile;
+    d->profile = NodeProfileFactory::createProfile(this, e.attribute(NODE_TYPE_ATTRIBUTE, QStringLiteral("0")).toInt());
+
+    Q_ASSERT_X(d->fixture, "Node::loadElement", "fixture()");
+    d->fixture->addNode(*this);
+    d->profile->setCurveType(d->fixture->curveType());
+    d->profile->setOnBoardCurveType(d->fixture->onBoardCurveType());
+
+    if (!keepUid)
+        return true;
+    if (d->port) {
+        // Now that the channel count is known the port can place the node; a
+        // node that does not fit is a broken file, not a loaded one.
+        if (!d->port->insertAddressedNode(this)) {
+            error = tr("Node at address %1 does not fit port %2").arg(d->address + 1).arg(d->portUid);
+            return false;
+        }
+        return true;
+    }
+    if (!d->portUid.isEmpty()) {
+        error = QStringLiteral("Couldn't find port ") + d->portUid;
+        return false;
+    }
+    return true;
+}
+
+QDomElement Node::firstElement(const QDomElement& parent)
+{
+    return parent.firstChildElement(NODE_ROOT_ELEMENT);
+}
+
+bool Node::fromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
+                       Node*& node, bool keepUid)
+{
+    node = nullptr;
+    if (e.isNull())
+        return true;
+    node = new Node(panAndScale, fixture, 0, 0, 0, 0, 0, Node::Rectangle);
+    if (!node->loadElement(e, error, keepUid))
+        return false;
+    e = e.nextSiblingElement(NODE_ROOT_ELEMENT);
+    return true;
+}
+
+bool Node::nodeFromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
+                           Node*& node)
+{
+    return fromElement(e, panAndScale, fixture, error, node, true);
+}
+
+bool Node::uniqueNodeFromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
+                                 Node*& node)
+{
+    return fromElement(e, panAndScale, fixture, error, node, false);
+}
+
+QJSValue nodeToScriptValue(QJSEngine* engine, Node* const& node)
+{
+    QJSEngine::setObjectOwnership(node, QJSEngine::CppOwnership);
+    return engine->newQObject(node);
+}
+
+void nodeFromScriptValue(const QJSValue& value, Node*& node)
+{
+    node = qobject_cast<Node*>(value.toQObject());
 }

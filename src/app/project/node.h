@@ -1,99 +1,123 @@
 #pragma once
 
-#include <QColor>
-#include <QObject>
-#include <QPolygonF>
-#include <QPointer>
-#include <QString>
-
 #include "zqcolor/zqcolor.h"
 
+#include <QColor>
+#include <QDomElement>
+#include <QJSValue>
+#include <QObject>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPolygonF>
+#include <QString>
+
+#include <memory>
+
+class Command;
 class Fixture;
-class NodeProfile;
 class IPanAndScale;
+class NodeAddressEditWidget;
+class NodeProfile;
 class PowerSupplyPort;
+class QDomDocument;
 class QImage;
+class QJSEngine;
 class QPainter;
 
-// One individually addressable light cell of a fixture: its DMX start address
-// in its supply port, the uid of that port and its channel layout. The fixture
-// owns its nodes.
+// One individually addressable light cell of a fixture: a rectangle or ellipse
+// inside the fixture's outline with its DMX start address in its supply port,
+// its channel layout and, while a frame renders, its current colour. The
+// fixture owns its nodes.
 class Node : public QObject
 {
     Q_OBJECT
 public:
-    Node(Fixture* fixture, int address);
+    // Stored in files as a plain integer: any int must be a legal value.
+    enum Shape : int { Rectangle = 0, Ellipse = 1 };
+
+    Node(IPanAndScale& panAndScale, Fixture* fixture, int address, double x, double y, double width,
+         double height, Node::Shape shape);
     ~Node() override;
 
-    QString uid() const { return m_uid; }
-    Fixture* fixture() const { return m_fixture; }
-    NodeProfile* profile() const { return m_profile; }
-    // Replaces the profile; -1 takes the fixture's node type.
+    QString uid() const;
+    Fixture* fixture() const;
+    NodeProfile* profile() const;
+    // Replaces the profile; -1 takes the fixture's node type. The new profile
+    // takes both of the fixture's curves.
     void createProfile(int type);
 
     // Zero-based address of the node's first channel; users see address + 1.
-    int address() const { return m_address; }
+    Q_INVOKABLE int address() const;
     // Stores the address and tells the listeners, also when it did not change.
     // The port's own bookkeeping is not touched here.
     void setAddress(int address);
+    bool addressVisible() const;
+    void setAddressVisible(bool visible);
 
-    QString portUid() const { return m_portUid; }
+    QString portUid() const;
     // Stores the uid, then files the node into the port its fixture names,
     // when the controller model knows that port.
     void setPortUid(const QString& uid);
     PowerSupplyPort* port() const;
+    Command* createSetNodeAddressCommand(QObject* parent, int address);
+    void populateAndFormatEditWidget(NodeAddressEditWidget* w);
 
-    // Geometry in map units. x() and y() are the node's top-left corner on the
-    // map: its offset in the fixture turned with the fixture, plus the
-    // fixture's position.
-    double x() const;
-    double y() const;
-    // Both at once: (x(), y()).
-    QPointF position() const;
+    // The top-left corner on the map, turned with the fixture.
+    Q_INVOKABLE double x() const;
+    Q_INVOKABLE double y() const;
     double unRotatedX() const;
     double unRotatedY() const;
-    // Inverse of the unrotated position.
     void setX(double x);
     void setY(double y);
-    double width() const { return m_width; }
-    double height() const { return m_height; }
-    void setWidth(double width) { m_width = width; }
-    void setHeight(double height) { m_height = height; }
-    // The outline in map-view pixels, corners in order around the node.
+    // Position and size inside the fixture's unrotated frame.
+    double nodeX() const;
+    double nodeY() const;
+    double width() const;
+    double height() const;
+    void setWidth(double width);
+    void setHeight(double height);
+    Shape shape() const;
+    void setShape(Node::Shape shape);
+    void setDirty();
+    QPainterPath painterPath() const;
+    QPointF center() const;
     QPolygonF polygon() const;
 
-    // Colour of the frame being rendered: rows composite over it.
     void reset();
-    const ZqColor* currentColor() const { return &m_currentColor; }
+    ZqColor currentColor() const;
+    ZqColor outputColor() const;
+    QColor displayColor() const;
     void setCurrentColor(ZqColor& color);
-    QColor displayColor() const { return m_displayColor; }
-    // Composites the colour like setCurrentColor() and shows it; draws the
-    // node when a painter is given.
     void paint(QPainter* painter, const ZqColor& color);
-    // Shows a screen colour; the current colour does not change.
     void paint(QPainter* painter, const QColor& color);
-    // Shows the pixel of an effect's image under the node's centre; origin is
-    // the image's top-left in map-view pixels.
     void paint(QPainter* painter, const QImage& image, const QPointF& origin);
+    // Writes the node's channel bytes into its port and, with a painter, draws it.
+    void commit(QPainter* painter);
+    void paintAddress(QPainter& painter);
+    void paintConflictingAddress(QPainter& painter);
+
+    QDomElement createElement(QDomDocument& doc, bool& ok) const;
+    bool loadElement(QDomElement& e, QString& error, bool keepUid);
+    static QDomElement firstElement(const QDomElement& parent);
+    static bool nodeFromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
+                                Node*& node);
+    static bool uniqueNodeFromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixture,
+                                      QString& error, Node*& node);
 
 signals:
     void needsRepaint();
-    void addrChanged(const Node& node, int oldAddr, int newAddr);
+    void addrChanged(const Node& n, int oldAddr, int newAddr);
 
 private:
-    Fixture* m_fixture;
-    QString m_uid;
-    int m_address;
-    NodeProfile* m_profile = nullptr;
-    QPointer<PowerSupplyPort> m_port;
-    QString m_portUid;
-    double m_x = 0.0;
-    double m_y = 0.0;
-    double m_width = 10.0;
-    double m_height = 10.0;
-    ZqColor m_currentColor;
-    QColor m_displayColor;
+    static bool fromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
+                            Node*& node, bool keepUid);
+    void calculatePainterPath();
+    void drawNode(QPainter& painter);
+    QPointF labelCentre(double fx, double fy);
 
-    const IPanAndScale* panAndScale() const;
-    void draw(QPainter* painter, const QColor& brush) const;
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
+
+QJSValue nodeToScriptValue(QJSEngine* engine, Node* const& node);
+void nodeFromScriptValue(const QJSValue& value, Node*& node);

@@ -1,34 +1,59 @@
 #pragma once
 
-#include <QObject>
+#include "zqcolor/colorutils.h"
 
-#include <memory>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class Channel;
+class ZqColor;
 
 // The channel layout of one node: how many channels, how many bytes each, and
-// the node's channel bytes. The type numbers are stored in project files.
+// the node's channel bytes, which updateBuffer() fills from the node's colour
+// at every commit. The type numbers are stored in project files.
 class NodeProfile : public QObject
 {
     Q_OBJECT
 public:
-    // type is a node profile type 0..11; any other number gets the 8-bit RGB
-    // layout (and a debug line) but keeps the number it was asked for.
-    NodeProfile(QObject* parent, int type);
+    NodeProfile(int type, QObject* parent);
     ~NodeProfile() override;
 
-    int type() const { return m_type; }
-    int channelCount() const { return m_channelCount; }
-    int bytesPerChannel() const { return m_bytesPerChannel; }
-    // Bytes one node of this layout takes in its port: channels × bytes per channel.
-    int nodeBytes() const { return m_channelCount * m_bytesPerChannel; }
-    // The node's channel bytes, nodeBytes() of them, zero at construction.
-    unsigned char* bytes() { return m_bytes.get(); }
-    const unsigned char* bytes() const { return m_bytes.get(); }
+    virtual int channelCount() const = 0;
+    virtual int nodeBytes() const = 0;
+    // Composites colour onto output and turns the result into the channel bytes.
+    virtual void updateBuffer(ZqColor& output, const ZqColor& colour, ColorUtils::HuelockProfileID profile,
+                              int ioMode, bool huelock);
+    virtual int curveType() const { return m_curveType; }
+    // Values above 2 are ignored.
+    virtual void setCurveType(int curveType);
+    virtual int onBoardCurveType() const { return m_onBoardCurveType; }
+    virtual void setOnBoardCurveType(int curveType);
 
-    static bool isValidType(int type) { return type >= 0 && type <= 11; }
+    // Takes the channel over.
+    void addChannel(Channel* channel);
+    QList<Channel*> channels() const { return m_channels; }
+
+    int type() const { return m_type; }
+    int bytesPerChannel() const { return channelCount() > 0 ? nodeBytes() / channelCount() : 0; }
+    // The node's channel bytes, nodeBytes() of them.
+    unsigned char* bytes() { return m_bytes; }
+    const unsigned char* bytes() const { return m_bytes; }
+
+    // The widest layout: five 16-bit channels.
+    static constexpr int kMaxNodeBytes = 10;
+
+protected:
+    // Subclasses add their channels, then call this once.
+    void allocateBytes();
+    // The constructor of every multi-channel layout: channels by name, each of bytesPerChannel.
+    void addChannels(const QStringList& names, int bytesPerChannel);
 
 private:
     int m_type;
-    int m_channelCount;
-    int m_bytesPerChannel;
-    std::unique_ptr<unsigned char[]> m_bytes;
+    // Kept inside the profile: every frame copies them out for every node.
+    unsigned char m_bytes[kMaxNodeBytes] = {};
+    int m_curveType = 0;
+    int m_onBoardCurveType = 1;
+    QList<Channel*> m_channels;
 };

@@ -1,25 +1,33 @@
 #pragma once
 
+#include "node.h"
+
+#include <QJSValue>
+#include <QList>
 #include <QObject>
 
-class Node;
+class QJSEngine;
 
-// A node with its number in a group's order. Groups, their caches and undo
-// steps share these records by pointer.
+// A node with its place in a group's order: ordered effects run along the
+// numbers, and nodes sharing a number light together. The group owns it; the
+// node belongs to its fixture.
 class OrderedNode : public QObject
 {
     Q_OBJECT
 public:
-    OrderedNode(Node* node, int number, QObject* parent = nullptr)
-        : QObject(parent), m_node(node), m_number(number)
-    {
-    }
+    OrderedNode(Node* node, int orderNumber);
 
-    Node* getNode() const { return m_node; }
-    int getOrderNumber() const { return m_number; }
-    void setOrderNumber(int number) { m_number = number; }
+    Q_INVOKABLE Node* getNode() const { return m_node; }
+    Q_INVOKABLE int getOrderNumber() const { return m_orderNumber; }
+    void setOrderNumber(int orderNumber) { m_orderNumber = orderNumber; }
 
 private:
     Node* m_node;
-    int m_number;
+    int m_orderNumber;
 };
+
+QJSValue orderedNodeToScriptValue(QJSEngine* engine, OrderedNode* const& node);
+void orderedNodeFromScriptValue(const QJSValue& value, OrderedNode*& node);
+QJSValue orderedNodeListToScriptValue(QJSEngine* engine, const QList<OrderedNode*>& nodes);
+// Appends every element of the script array that wraps an ordered node.
+void orderedNodeListFromScriptValue(const QJSValue& value, QList<OrderedNode*>& nodes);

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
-// The fixture artwork's drawing modes: each mode names the fill and stroke
-// colours the artwork is drawn in. Output ports register a "selected" and an
-// "unselected" mode under their uid, so fixtures take their port's colour.
+class QPixmap;
+
+// The fixture artwork: one SVG drawing per artwork key, drawn with a
+// placeholder fill and stroke that each drawing mode recolours (selected,
+// unselected, and the modes the output ports register under their uids, so
+// fixtures take their port's colour). Rendered pixmaps are cached per
+// artwork, mode, stretch and zoom for the life of the library.
 class SvgLibrary : public QObject
 {
     Q_OBJECT
@@ -21,6 +27,10 @@ public:
 
     static SvgLibrary* Instance();
     static void cleanup();
+    ~SvgLibrary() override;
+
+    void loadLibrary();
+    void loadSvg(const QString& key);
 
     // Stores (replacing) the mode and marks it changed.
     void registerMode(const QString& name, const QColor& fill, const QColor& stroke);
@@ -29,8 +39,22 @@ public:
     bool getModeColors(QColor& fill, QColor& stroke, const QString& name);
     bool hasMode(const QString& name) const { return m_modes.contains(name); }
 
+    // Owned by the library; never null.
+    QPixmap* getPixmap(const QString& key, const QString& mode, double sx, double sy, double zoom);
+    QPixmap* getPixmap(const QString& key, const QString& mode, double zoom);
+    // The artwork's natural size (its view box); 0 for a key without a drawing.
+    int defaultWidth(const QString& key);
+    int defaultHeight(const QString& key);
+
+    // The artwork keys, in load order.
+    static QStringList artworkKeys();
+
 private:
     explicit SvgLibrary(QObject* parent = nullptr);
+    QByteArray recoloured(const QString& key, const QColor& fill, const QColor& stroke, double zoom);
 
+    QHash<QString, QByteArray> m_drawings;
     QHash<QString, Mode> m_modes;
+    // cache key, then horizontal scale × zoom, then vertical scale × zoom
+    QHash<QString, QMap<double, QMap<double, QPixmap*>>> m_pixmaps;
 };

@@ -20,6 +20,11 @@ public:
     bool deleted() const { return m_deleted; }
     void setDeleted(bool deleted) { m_deleted = deleted; }
 
+    // Whether the show is being previewed on the map (playing, or showing the
+    // frame at its playhead); the map then paints only the simulation.
+    bool simulating() const { return m_simulating; }
+    void setSimulating(bool simulating) { m_simulating = simulating; }
+
     // Seconds since 1970-01-01 UTC. Pushing 0 pushes the current time; popping
     // an empty stack answers the current time.
     void pushModificationTime(quint32 time);
@@ -37,5 +42,6 @@ private:
     QString m_uid;
     QString m_name;
     bool m_deleted = false;
+    bool m_simulating = false;
     QList<quint32> m_modificationTimes;
 };

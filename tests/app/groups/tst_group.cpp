@@ -15,6 +15,7 @@
 #include "undo/undomanager.h"
 
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 // The group model: file element, covered nodes, ordering, gestures and
 // rendering onto the nodes.
@@ -496,7 +497,9 @@ void TestGroup::excludingUncoveredNodeChangesNothing()
     Node* far = m_rig->place("Z", 900, 900);
     Group* g = makeGroup();
     const QString before = describe(g, g->allCoveredNodes());
-    g->setExcludedNodes({new OrderedNode(far, 1, g)});
+    auto* outside = new OrderedNode(far, 1);
+    outside->setParent(g);
+    g->setExcludedNodes({outside});
     QCOMPARE(describe(g, g->allCoveredNodes()), before);
     QCOMPARE(describe(g, g->coveredNodes()), before);
 }
@@ -677,8 +680,14 @@ void TestGroup::samePositionStaysBehind()
     m_rig->place("second", 100, 100);
     m_rig->place("other", 150, 100);
     Group* g = makeGroup(90, 90);
+    // Of the two nodes on one spot, the one earlier in the order is replaced
+    // by the later one and stays behind the ordered entries.
+    const QStringList before = describe(g, g->coveredNodes()).split(' ');
+    const bool firstIsEarlier =
+        before.indexOf(QRegularExpression("^first")) < before.indexOf(QRegularExpression("^second"));
     g->orderNodes(0, true, 2);
-    QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("second1 other2 first3"));
+    QCOMPARE(describe(g, g->coveredNodes()),
+             firstIsEarlier ? QStringLiteral("second1 other2 first3") : QStringLiteral("first1 other2 second3"));
 }
 
 void TestGroup::setNodeOrderByHand()
@@ -698,7 +707,7 @@ void TestGroup::renderListPath()
     Node* a = m_rig->place("A", 100, 100);
     m_rig->place("B", 120, 110);
     Node* c = m_rig->place("C", 140, 100);
-    m_rig->map.setZoom(2.0);
+    m_rig->map.setScale(2.0);
     Group* g = makeGroup(90, 90);
     g->setExcludedNodes({entryOf(g, c)});
     a->paint(nullptr, ZqColor(Qt::blue));
@@ -710,14 +719,14 @@ void TestGroup::renderListPath()
     // Centres in map pixels relative to the group's screen origin.
     QCOMPARE(effect.listPoints, QList<QPointF>({QPointF(30, 30), QPointF(70, 50)}));
     QCOMPARE(effect.renderBounds(), QRectF(0, 0, 500, 500));
-    QCOMPARE(a->currentColor()->getQColor(), QColor(Qt::red));
-    QCOMPARE(c->currentColor()->getQColor(), QColor(Qt::green)); // excluded: untouched
+    QCOMPARE(a->currentColor().getQColor(), QColor(Qt::red));
+    QCOMPARE(c->currentColor().getQColor(), QColor(Qt::green)); // excluded: untouched
 }
 
 void TestGroup::renderListPathUnscaled()
 {
     m_rig->place("A", 100, 100);
-    m_rig->map.setZoom(2.0);
+    m_rig->map.setScale(2.0);
     Group* g = makeGroup(90, 90);
     RecordingEffect effect(nullptr, m_rig->map, true, false, false);
     effect.setGroup(g);
@@ -730,7 +739,7 @@ void TestGroup::renderColorListPath()
     m_rig->place("A", 100, 100);
     m_rig->place("B", 120, 100);
     m_rig->place("C", 140, 100);
-    m_rig->map.setZoom(2.0);
+    m_rig->map.setScale(2.0);
     Group* g = makeGroup(90, 90);
     g->coveredNodes();
     g->setNodeOrder(2, 0, false); // C, A, B
@@ -755,7 +764,7 @@ void TestGroup::renderImagePath()
     QCOMPARE(effect.mapImage().size(), QSize(250, 250));
     QCOMPARE(effect.ordinals, QList<int>({0}));
     QCOMPARE(effect.points, QList<QPointF>({QPointF(15, 15)})); // the centre, relative to the origin
-    QCOMPARE(a->currentColor()->getQColor(), QColor(Qt::yellow));
+    QCOMPARE(a->currentColor().getQColor(), QColor(Qt::yellow));
 }
 
 void TestGroup::renderEmptyGroup()

@@ -392,17 +392,17 @@ void TestUndoFramework::setActiveLayerIsAViewStep()
     MapWidget map;
     map.setActiveLayer(FixtureLayerType);
     QSignalSpy changed(&map, &MapWidget::activeLayerChanged);
-    Command* cmd = map.createSetActiveLayerCommand(nullptr, GroupLayerType);
-    map.setActiveLayer(EffectLayerType); // the previous layer is read at execute time
+    Command* cmd = map.createSetActiveLayerCommand(nullptr, FixtureLayerType);
+    map.setActiveLayer(NoLayer); // the previous layer is read at execute time
     QVERIFY(cmd->execute());
-    QCOMPARE(map.activeLayer(), GroupLayerType);
+    QCOMPARE(map.activeLayer(), FixtureLayerType);
     QCOMPARE(um()->createUndoAction(nullptr)->text(), QString("Undo Set Active Layer"));
     QCOMPARE(Project::Instance()->changeCount(), 0);
     um()->undo();
-    QCOMPARE(map.activeLayer(), EffectLayerType);
+    QCOMPARE(map.activeLayer(), NoLayer);
     QCOMPARE(Project::Instance()->changeCount(), 0);
     um()->redo();
-    QCOMPARE(map.activeLayer(), GroupLayerType);
+    QCOMPARE(map.activeLayer(), FixtureLayerType);
     QCOMPARE(changed.count(), 4);
 }
 
@@ -454,7 +454,8 @@ void TestUndoFramework::displayWarningShowsOnceAndIsNotPushed()
 
 void TestUndoFramework::fixtureMacroWarnsTheLayer()
 {
-    FixtureLayer layer;
+    MapWidget map;
+    FixtureLayer& layer = *map.fixtureLayer();
     QSignalSpy warned(&layer, &FixtureLayer::aboutToAddOrDeleteMultipleFixturesSignal);
     QStringList log;
     auto* macro = new FixtureMacroCommand(nullptr, &layer, true);

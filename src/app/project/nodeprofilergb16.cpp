@@ -1,0 +1,6 @@
+#include "nodeprofilergb16.h"
+
+NodeProfileRGB16::NodeProfileRGB16(int type, QObject* parent) : NodeProfile(type, parent)
+{
+    addChannels({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}, 2);
+}

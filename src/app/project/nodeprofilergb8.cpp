@@ -1,0 +1,6 @@
+#include "nodeprofilergb8.h"
+
+NodeProfileRGB8::NodeProfileRGB8(int type, QObject* parent) : NodeProfile(type, parent)
+{
+    addChannels({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}, 1);
+}

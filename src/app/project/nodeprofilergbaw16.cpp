@@ -1,0 +1,6 @@
+#include "nodeprofilergbaw16.h"
+
+NodeProfileRGBAW16::NodeProfileRGBAW16(int type, QObject* parent) : NodeProfile(type, parent)
+{
+    addChannels({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("Amber"), QStringLiteral("White")}, 2);
+}

@@ -1,0 +1,6 @@
+#include "nodeprofilergbww16.h"
+
+NodeProfileRGBWW16::NodeProfileRGBWW16(int type, QObject* parent) : NodeProfile(type, parent)
+{
+    addChannels({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("WarmWhite"), QStringLiteral("CoolWhite")}, 2);
+}

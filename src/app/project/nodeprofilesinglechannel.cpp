@@ -1,0 +1,15 @@
+#include "nodeprofilesinglechannel.h"
+
+#include "zqcolor/zqcolor.h"
+
+NodeProfileSingleChannel::NodeProfileSingleChannel(int type, QObject* parent) : NodeProfile(type, parent)
+{
+    addChannels({QStringLiteral("Red")}, 1);
+}
+
+void NodeProfileSingleChannel::updateBuffer(ZqColor& output, const ZqColor& colour, ColorUtils::HuelockProfileID, int, bool)
+{
+    ColorUtils::updateColor(output, colour);
+    double level = output.redF();
+    ColorUtils::applyCurve(1, 1, &level, bytes(), curveType(), int(output.spec()));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "makeactiveshowdirtycommand.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class ControllerPort;
+class Fixture;
+class FixtureLayer;
+class PowerSupply;
+class PowerSupplyPort;
+
+// Creates one fixture of a catalogue model and places and patches it. Every
+// setting has a "not given" value (-1, 0, empty, or 16 for the IO mode) that
+// keeps the model's own.
+class AddFixtureCommand : public MakeActiveShowDirtyCommand
+{
+    Q_OBJECT
+public:
+    struct Settings
+    {
+        int type = -1;
+        double width = 0;
+        double height = 0;
+        double x = 0;
+        double y = 0;
+        QString supplyText;
+        QString portText; // 1-based output of the project's own controller
+        QString name;
+        int address = -1; // 1-based start of the first node
+        QList<int> nodeAddresses; // 1-based, one per node
+        QList<int> nodeTypes;
+        int nodeType = -1;
+        int curveType = -1;
+        double rotation = 0;
+        int huelockProfile = -1;
+        int ioMode = 16;
+        int onBoardCurveType = -1;
+        int bitsPerChannel = 8; // carried for the callers, not applied
+        int huelockEnabled = -1;
+    };
+
+    AddFixtureCommand(QObject* parent, FixtureLayer& layer, int type, double x, double y, int nodeType,
+                      int curveType, double rotation);
+    AddFixtureCommand(QObject* parent, FixtureLayer& layer, int type, double width, double height, double x,
+                      double y, int nodeType, int curveType, double rotation, int profile, int ioMode,
+                      int onBoardCurveType, int huelockEnabled);
+    AddFixtureCommand(QObject* parent, FixtureLayer& layer, const Settings& settings);
+
+    Fixture* fixture() const { return m_fixture; }
+    const Settings& settings() const { return m_settings; }
+
+    bool execute() override;
+    void undo() override;
+    void redo() override;
+    void cleanup() override;
+
+private:
+    void hintPort();
+
+    FixtureLayer& m_layer;
+    Settings m_settings;
+    Fixture* m_fixture = nullptr;
+    QPointer<ControllerPort> m_hintPort;
+    QPointer<PowerSupply> m_hintSupply;
+    QPointer<PowerSupplyPort> m_hintSupplyPort;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "makeallshowsdirtycommand.h"
+
+#include <QList>
+
+class Fixture;
+class FixtureLayer;
+class QDomElement;
+
+// Adds the fixtures of a clipboard document. They are built (with fresh
+// uids, moved to the next free position) when the command is made; the
+// layer destroys them when an undone paste is abandoned.
+class PasteFixturesCommand : public MakeAllShowsDirtyCommand
+{
+    Q_OBJECT
+public:
+    PasteFixturesCommand(QDomElement& element, QObject* parent, FixtureLayer& layer);
+
+    QList<Fixture*> fixtures() const { return m_fixtures; }
+
+    bool execute() override;
+    void undo() override;
+    void redo() override;
+    void cleanup() override;
+
+private:
+    // Whether the pasted fixtures go into the port tree: always on the map;
+    // from the DMX address map only when its current output has a supply port.
+    bool choosePatching();
+
+    FixtureLayer& m_layer;
+    QList<Fixture*> m_fixtures;
+};

@@ -1,0 +1,154 @@
+// The colour output pipeline: a node's colour to the bytes its fixture receives.
+#include "colorutils.h"
+
+#include "zqcolor/iomode.h"
+#include "zqcolor/iomodefactory.h"
+#include "zqcolor/tristimulusfactory.h"
+#include "zqcolor/zqcolor.h"
+
+#include <QVarLengthArray>
+
+QList<unsigned char> ColorUtils::updateBuffer(int curveType, int onBoardCurveType, const ZqColor& color,
+                                              bool huelock, int channelCount, int bytesPerChannel,
+                                              IOModeID ioMode, HuelockProfileID profile)
+{
+    ZqColor working(0, 0, 0, 0xFFFF);
+    QVarLengthArray<unsigned char, 2 * MaxChannels> buffer(qMax(0, channelCount * bytesPerChannel));
+    std::fill(buffer.begin(), buffer.end(), 0);
+    updateColor(working, color);
+    convertZqColorToDMX(working, huelock, channelCount, bytesPerChannel, buffer.data(), curveType,
+                        onBoardCurveType, profile, ioMode);
+    return QList<unsigned char>(buffer.begin(), buffer.end());
+}
+
+void ColorUtils::updateColor(ZqColor& current, const ZqColor& incoming)
+{
+    if (current.isBlack() || incoming.alpha8() == 255) {
+        current = incoming;
+        return;
+    }
+    if (current.getChannelConfiguration() != incoming.getChannelConfiguration()
+        || current.getHuelockProfileID() != incoming.getHuelockProfileID() || current.spec() != incoming.spec()
+        || current.getNChannelHuelockEnabled() != incoming.getNChannelHuelockEnabled()) {
+        current = current.convertTo(incoming.spec(), incoming.getChannelConfiguration(),
+                                    incoming.getHuelockProfileID(), incoming.getNChannelHuelockEnabled() ? 0 : 1);
+    }
+    const double a = incoming.alphaF();
+    if (incoming.spec() == ZqColor::Yxy) {
+        current.setYxyF(current.getY() * (1.0 - a) + incoming.getY() * a,
+                        current.getx() * (1.0 - a) + incoming.getx() * a,
+                        current.gety() * (1.0 - a) + incoming.gety() * a, 1.0, GENERIC_RGB);
+        return;
+    }
+    if (incoming.getChannelConfiguration() == RGB) {
+        auto over = [a](unsigned int c, unsigned int i) { return unsigned(c * (1.0 - a) + i * a); };
+        current.setRgb16(over(current.red16(), incoming.red16()), over(current.green16(), incoming.green16()),
+                         over(current.blue16(), incoming.blue16()), 65535, GENERIC_RGB);
+        return;
+    }
+    QVector<unsigned int> cur, inc;
+    current.getNChannel16(&cur);
+    incoming.getNChannel16(&inc);
+    if (inc.size() > 1) {
+        // A current colour with fewer levels than the incoming one counts the
+        // missing ones as dark rather than being written past.
+        if (cur.size() < inc.size())
+            cur.resize(inc.size());
+        for (int i = 1; i < inc.size(); ++i)
+            cur[i] = unsigned(cur[i] * (1.0 - a) + inc[i] * a);
+    }
+    current.setNChannel16(cur, current.getChannelConfiguration(), GENERIC_RGB, true);
+}
+
+void ColorUtils::convertZqColorToDMX(ZqColor& color, bool huelock, int channelCount, int bytesPerChannel,
+                                     unsigned char* out, int curveType, int onBoardCurveType,
+                                     HuelockProfileID profile, IOModeID ioMode)
+{
+    if (channelCount <= 0)
+        return;
+    // Every node runs through here every frame: the levels live on the stack.
+    QVarLengthArray<double, MaxChannels> levels(channelCount);
+    bool matched = false;
+    fillNChannelLevels(levels.data(), matched, color, huelock, channelCount, profile, ioMode, true);
+    if (color.spec() == ZqColor::Yxy || matched)
+        applyCurve(channelCount, bytesPerChannel, levels.data(), out, onBoardCurveType, 3);
+    else
+        applyCurve(channelCount, bytesPerChannel, levels.data(), out, curveType, 1);
+}
+
+double* ColorUtils::convertZqColorToNChannelF(bool& matched, ZqColor& color, bool huelock, int channelCount,
+                                              HuelockProfileID profile, IOModeID ioMode, bool clipToGamut)
+{
+    auto* levels = new double[qMax(0, channelCount)];
+    fillNChannelLevels(levels, matched, color, huelock, channelCount, profile, ioMode, clipToGamut);
+    return levels;
+}
+
+void ColorUtils::fillNChannelLevels(double* levels, bool& matched, const ZqColor& color, bool huelock,
+                                    int channelCount, HuelockProfileID profile, IOModeID ioMode,
+                                    bool clipToGamut)
+{
+    for (int i = 0; i < channelCount; ++i)
+        levels[i] = 0.0;
+    IOModeFactory* modes = IOModeFactory::instance();
+    const IOMode* mode = modes->ioMode(ioMode);
+    // An IO mode we do not know (a foreign value from a file) has no input
+    // layout: nothing is passed through or solved, and the node stays dark.
+    if (!mode)
+        return;
+    const ChannelConfiguration input = mode->inputChannelConfiguration();
+    const bool is3toN = mode->is3toN();
+    const bool isNtoN = mode->isNtoN();
+    const ZqColor::Spec spec = color.spec();
+    const bool rgbLike = spec == ZqColor::Rgb || spec == ZqColor::Hsv;
+
+    if (spec == ZqColor::NChannel && isNtoN && color.getHuelockProfileID() == profile) {
+        const int count = qMin(channelCount, color.levelCount());
+        for (int i = 0; i < count; ++i)
+            levels[i] = color.levelF(i);
+        return;
+    }
+    if (rgbLike && (is3toN || (isNtoN && huelock))) {
+        double rgb[3];
+        color.getRgbF(&rgb[0], &rgb[1], &rgb[2]);
+        for (int i = 0; i < qMin(3, channelCount); ++i)
+            levels[i] = rgb[i];
+        return;
+    }
+
+    const int variant = (ioMode == IO_SPAN_RGBA || ioMode == IO_SPAN_RGBW) ? 1 : gamutTypeFromHueLockEnabled(huelock);
+    double target[3];
+    if (spec == ZqColor::Yxy) {
+        target[0] = color.getY();
+        target[1] = color.getx();
+        target[2] = color.gety();
+    } else {
+        const HuelockProfileID own = color.getHuelockProfileID();
+        convertZqColorToYxy(color,
+                            TristimulusFactory::getInstance()->getTristimulus(own, color.getChannelConfiguration(),
+                                                                              variant),
+                            target, defaultCurveTypeForHuelockProfileID(own));
+        matched = true;
+    }
+    double solved[MaxChannels] = {};
+    convertYxyToNChannel(target, solved, input, profile, clipToGamut, variant);
+    const int count = qMin(channelCount, configChannelCount(input));
+    for (int i = 0; i < count; ++i)
+        levels[i] = solved[i];
+    saturationBlending(target, levels, channelCount, input);
+}
+
+QList<unsigned char> ColorUtils::expandFor5Channels(QList<unsigned char>& bytes)
+{
+    static const int sixToTen[] = {0, 1, 2, 3, 4, 5, 0, 1, 2, 3};
+    static const int threeToFive[] = {0, 1, 2, 0, 1};
+    QList<unsigned char> result;
+    if (bytes.size() == 6) {
+        for (int i : sixToTen)
+            result.append(bytes.at(i));
+    } else if (bytes.size() == 3) {
+        for (int i : threeToFive)
+            result.append(bytes.at(i));
+    }
+    return result;
+}

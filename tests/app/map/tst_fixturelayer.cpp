@@ -1,0 +1,784 @@
+#include "controllers/controller.h"
+#include "controllers/controllermodel.h"
+#include "controllers/controllerport.h"
+#include "controllers/powersupply.h"
+#include "controllers/powersupplyport.h"
+#include "map/fixturelayer.h"
+#include "map/mapwidget.h"
+#include "map/marquee.h"
+#include "project/fixture.h"
+#include "project/node.h"
+#include "project/nodeprofile.h"
+#include "selection/fixtureselection.h"
+#include "shell/preferences.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
+#include "undo/pastefixturescommand.h"
+#include "undo/macrocommand.h"
+#include "undo/addfixturecommand.h"
+#include "project/fixturefactory.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+
+#include "support/testmain.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+
+// A device controller that plays live and keeps every frame it was handed.
+class RecordingController : public Controller
+{
+    Q_OBJECT
+public:
+    explicit RecordingController(int outputs) : Controller(nullptr, ControllerType::Os3)
+    {
+        setUid("{recording}");
+        for (int i = 0; i < outputs; ++i)
+            createNewControllerPort();
+    }
+    bool livePlayEnabled() override { return live; }
+    bool writeLivePlayFrame(QList<char*>& buffers) override
+    {
+        QList<QByteArray> frame;
+        for (char* b : buffers)
+            frame << QByteArray(b, 512);
+        frames << frame;
+        return true;
+    }
+    bool writeLivePlayFrame() override
+    {
+        ++ownFrames;
+        return true;
+    }
+    bool live = true;
+    int ownFrames = 0;
+    QList<QList<QByteArray>> frames;
+};
+
+class TestFixtureLayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void addRemoveExpunge();
+    void deleteAndUndoRestorePortAndAddresses();
+    void removalRequestDeletesOnlySelectedFixtures();
+    void selectionChangesAreBatched();
+    void expungedFixtureWithPendingChangeIsSkipped();
+    void identificationFrame();
+    void identificationFrameNeedsLivePlayAndTheLayer();
+    void leavingTheLayerEndsTheMarqueeAndEnablesUndo();
+    void clearDeletesEverything();
+    void nextFreePosition();
+    void pasteLandsBelowTheLowestFixture();
+    void unreadableClipboardFixtureIsSkipped();
+    void selectionFlipsThroughFixtures();
+    void addUndoRedoKeepsIdentityPortAndAddresses();
+    void addWithModelMinusOneAddsModelZero();
+    void addWithAddressListAndPortText();
+    void selectDeselectDeleteSelected();
+    void marqueeGuard();
+    void boundaryAndExtent();
+    void elementRoundTrip();
+    void loadingSelectsStoredSelection();
+    void dmxPageDragClampsIntoTheUniverse();
+    void blackThenCommitWritesEveryPatchedNode();
+    void livePreviewShowsOneColourEverywhere();
+    void zoomToFitUsesTheContentMargins();
+    void paintingNeedsAnActiveShow();
+    void printingRestoresTheZoom();
+
+private:
+    // An 8-bit RGB fixture of n nodes, patched into the project's controller and on the map.
+    Fixture* addPatched(int nodes);
+
+    MapWidget* m_map = nullptr;
+    FixtureLayer* m_layer = nullptr;
+};
+
+void TestFixtureLayer::init()
+{
+    Preferences::Instance()->setGridSize(30);
+    Preferences::Instance()->setSnapToGrid(true);
+    ControllerModel::Instance()->clear(true);
+    UndoManager::Instance()->clear();
+    m_map = new MapWidget;
+    m_map->setActiveLayer(FixtureLayerType);
+    m_layer = m_map->fixtureLayer();
+}
+
+void TestFixtureLayer::cleanup()
+{
+    UndoManager::Instance()->clear();
+    delete m_map;
+    m_map = nullptr;
+    ControllerModel::Instance()->clear(true);
+}
+
+Fixture* TestFixtureLayer::addPatched(int nodes)
+{
+    auto* f = new Fixture(m_layer, *m_layer, 0, "RectangularFixture", 0);
+    for (int i = 0; i < nodes; ++i)
+        f->addNode(*new Node(*m_map, f, -1, 10.0 * i, 0, 10, 10, Node::Rectangle));
+    ControllerModel::Instance()->insertFixture(f);
+    m_layer->addFixture(f);
+    return f;
+}
+
+void TestFixtureLayer::addRemoveExpunge()
+{
+    QSignalSpy added(m_layer, &FixtureLayer::fixtureAdded);
+    QSignalSpy deleted(m_layer, &FixtureLayer::fixtureDeleted);
+    Fixture* f = addPatched(2);
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(m_layer->lastFixtureAdded(), f);
+    QCOMPARE(m_layer->fixtures().value(f->uid()), f);
+    QCOMPARE(m_layer->uid2node(f->node(1)->uid()), f->node(1));
+    QVERIFY(!m_layer->uid2node(f->uid())); // a fixture is not a node
+
+    QPointer<Fixture> guard(f);
+    m_layer->removeFixture(f);
+    QCOMPARE(deleted.count(), 1);
+    QVERIFY(m_layer->fixtures().isEmpty());
+    QCOMPARE(m_layer->removedFixtures().value(f->uid()), f);
+    m_layer->expungeFixture("{not there}");
+    QVERIFY(guard);
+    m_layer->addFixture(f); // back from the removed table
+    QVERIFY(m_layer->removedFixtures().isEmpty());
+    m_layer->removeFixture(f);
+    m_layer->expungeFixture(f->uid());
+    QVERIFY(guard.isNull());
+}
+
+void TestFixtureLayer::deleteAndUndoRestorePortAndAddresses()
+{
+    addPatched(1);
+    Fixture* f = addPatched(3);
+    const QString port = f->portUid();
+    QVERIFY(!port.isEmpty());
+    const QList<int> addresses{f->nodeAddress(0), f->nodeAddress(1), f->nodeAddress(2)};
+    QCOMPARE(addresses, (QList<int>{3, 6, 9}));
+
+    Command* del = m_layer->createDeleteFixtureCommand(nullptr, f);
+    QVERIFY(del->execute());
+    QCOMPARE(del->description(), QString("Delete Fixture"));
+    QVERIFY(f->portUid().isEmpty());
+    QVERIFY(!m_layer->fixtures().contains(f->uid()));
+
+    UndoManager::Instance()->undo();
+    QCOMPARE(m_layer->fixtures().value(f->uid()), f);
+    QCOMPARE(f->portUid(), port);
+    QCOMPARE((QList<int>{f->nodeAddress(0), f->nodeAddress(1), f->nodeAddress(2)}), addresses);
+    QCOMPARE(f->node(0)->port(), ControllerModel::Instance()->powerSupplyPort(port));
+
+    UndoManager::Instance()->redo();
+    QVERIFY(!m_layer->fixtures().contains(f->uid()));
+    QVERIFY(f->portUid().isEmpty());
+}
+
+void TestFixtureLayer::removalRequestDeletesOnlySelectedFixtures()
+{
+    Fixture* a = addPatched(1);
+    Fixture* b = addPatched(1);
+    const int before = UndoManager::Instance()->undoCount();
+    m_layer->handleRemoveFixtureRequest({a, b});
+    QCOMPARE(UndoManager::Instance()->undoCount(), before); // none selected: nothing runs
+    QCOMPARE(m_layer->fixtures().size(), 2);
+
+    m_layer->selection()->addFixture(b);
+    m_layer->handleRemoveFixtureRequest({a, b});
+    QCOMPARE(UndoManager::Instance()->undoCount(), before + 1);
+    QVERIFY(m_layer->fixtures().contains(a->uid()));
+    QVERIFY(!m_layer->fixtures().contains(b->uid()));
+    QCOMPARE(m_layer->selection()->count(), 0);
+}
+
+void TestFixtureLayer::selectionChangesAreBatched()
+{
+    QList<Fixture*> fixtures;
+    for (int i = 0; i < 5; ++i)
+        fixtures << addPatched(1);
+    QSignalSpy changed(m_layer, &FixtureLayer::fixtureSelectionChanged);
+    // 50 flips in one gesture, ending with fixtures 0, 2 and 4 selected.
+    for (int round = 0; round < 10; ++round) {
+        for (int i = 0; i < 5; ++i)
+            m_layer->handleFixtureActivated(fixtures.at(i)->uid(), round % 2 == 0 || i % 2 == 0);
+    }
+    m_layer->handleFixtureActivated("{not on the map}", true);
+    QTest::qWait(100);
+    QCOMPARE(changed.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 1000);
+    QTest::qWait(250);
+    QCOMPARE(changed.count(), 1);
+    const QList<Fixture*> selected = changed.at(0).at(0).value<QList<Fixture*>>();
+    QCOMPARE(selected.size(), 3);
+    QVERIFY(selected.contains(fixtures.at(0)) && selected.contains(fixtures.at(2)) && selected.contains(fixtures.at(4)));
+    QCOMPARE(m_layer->selectedFixtures().size(), 3);
+}
+
+void TestFixtureLayer::expungedFixtureWithPendingChangeIsSkipped()
+{
+    Fixture* f = addPatched(1);
+    m_layer->handleFixtureActivated(f->uid(), true);
+    m_layer->removeFixture(f);
+    m_layer->expungeFixture(f->uid());
+    m_layer->handleFixtureActivated_DPC();
+    QCOMPARE(m_layer->selection()->count(), 0);
+}
+
+void TestFixtureLayer::identificationFrame()
+{
+    auto* live = new RecordingController(2);
+    ControllerModel::Instance()->appendController(live);
+    ControllerModel::Instance()->setActiveController(live->uid());
+
+    // Hint output 2, so the selected fixture lands there at addresses 0 and 3.
+    Controller* own = ControllerModel::Instance()->fakeController();
+    own->setLastModifiedControllerPort(own->portList().at(1));
+    Fixture* f = addPatched(2);
+    const QString output2 = own->portList().at(1)->supplyList().first()->portList().first()->uid();
+    QCOMPARE(f->portUid(), output2);
+    QCOMPARE(f->nodeAddress(0), 0);
+    QCOMPARE(f->nodeAddress(1), 3);
+
+    m_layer->selection()->addFixture(f); // selectionChanged writes the frame
+    QVERIFY(!live->frames.isEmpty());
+    const QList<QByteArray> frame = live->frames.last();
+    QCOMPARE(frame.size(), 2);
+    QCOMPARE(frame.at(0), QByteArray(512, 0));
+    QByteArray expected(512, 0);
+    expected[0] = char(255);
+    expected[3] = char(255);
+    QCOMPARE(frame.at(1), expected);
+
+    // Nothing selected: every output dark.
+    m_layer->selection()->removeFixture(f);
+    QCOMPARE(live->frames.last(), (QList<QByteArray>{QByteArray(512, 0), QByteArray(512, 0)}));
+}
+
+void TestFixtureLayer::identificationFrameNeedsLivePlayAndTheLayer()
+{
+    auto* live = new RecordingController(1);
+    ControllerModel::Instance()->appendController(live);
+    ControllerModel::Instance()->setActiveController(live->uid());
+    Fixture* f = addPatched(1);
+
+    live->live = false;
+    m_layer->selection()->addFixture(f);
+    QVERIFY(live->frames.isEmpty());
+
+    live->live = true;
+    m_map->setActiveLayer(NoLayer);
+    m_layer->writeSelectionToController();
+    QVERIFY(live->frames.isEmpty());
+
+    // One output on the active controller, two on the project's: one frame.
+    m_map->setActiveLayer(FixtureLayerType); // activating with a selection writes at once
+    QCOMPARE(live->frames.size(), 1);
+    QCOMPARE(live->frames.last().size(), 1);
+    QCOMPARE(live->frames.last().at(0).at(0), char(255));
+}
+
+void TestFixtureLayer::leavingTheLayerEndsTheMarqueeAndEnablesUndo()
+{
+    m_layer->beginMarquee(10, 10);
+    QVERIFY(m_layer->marquee()->dragging());
+    QVERIFY(!UndoManager::Instance()->isEnabled());
+    m_map->setActiveLayer(NoLayer);
+    QVERIFY(!m_layer->marquee()->dragging());
+    QVERIFY(UndoManager::Instance()->isEnabled());
+
+    // Deactivating without a marquee leaves undo on as well.
+    m_map->setActiveLayer(FixtureLayerType);
+    UndoManager::Instance()->enable(false);
+    m_map->setActiveLayer(NoLayer);
+    QVERIFY(UndoManager::Instance()->isEnabled());
+}
+
+void TestFixtureLayer::clearDeletesEverything()
+{
+    QSignalSpy clearing(m_layer, &FixtureLayer::clearingLayer);
+    QPointer<Fixture> onMap = addPatched(1);
+    QPointer<Fixture> removed = addPatched(1);
+    m_layer->removeFixture(removed);
+    m_layer->selection()->addFixture(onMap);
+    QPointer<FixtureSelection> oldSelection = m_layer->selection();
+    m_layer->clear();
+    QCOMPARE(clearing.count(), 1);
+    QVERIFY(onMap.isNull());
+    QVERIFY(removed.isNull());
+    QVERIFY(oldSelection.isNull());
+    QCOMPARE(m_layer->selection()->count(), 0);
+    QVERIFY(m_layer->fixtures().isEmpty() && m_layer->removedFixtures().isEmpty());
+}
+
+void TestFixtureLayer::nextFreePosition()
+{
+    double x = -1, y = -1;
+    m_layer->getNextAvailPosition(x, y);
+    QCOMPARE(QPointF(x, y), QPointF(30, 30));
+    Fixture* f = addPatched(1);
+    f->setLocation(100, 200);
+    f->setHeight(75); // ends at 275: next row at 305, snapped to 300
+    m_layer->getNextAvailPosition(x, y);
+    QCOMPARE(QPointF(x, y), QPointF(30, 300));
+}
+
+namespace {
+
+QDomElement copiedFixtures(QDomDocument& doc, const QList<Fixture*>& fixtures)
+{
+    QDomElement root = doc.createElement("CopiedFixtures");
+    doc.appendChild(root);
+    for (Fixture* f : fixtures) {
+        bool ok = false;
+        root.appendChild(f->createElement(doc, ok));
+    }
+    return root;
+}
+
+} // namespace
+
+void TestFixtureLayer::pasteLandsBelowTheLowestFixture()
+{
+    Fixture* lowest = addPatched(1);
+    lowest->setLocation(0, 240);
+    lowest->setHeight(50); // ends at 290
+
+    // Three fixtures whose least x and y are 500 and 40, kept apart from the map.
+    MapWidget source;
+    QList<Fixture*> originals;
+    const QList<QPointF> places{QPointF(500, 100), QPointF(620, 40), QPointF(560, 70)};
+    for (const QPointF& p : places) {
+        Fixture* f = FixtureFactory::CreateFixture(source.fixtureLayer(), *source.fixtureLayer(), 0, -1);
+        f->setLocation(p.x(), p.y());
+        originals << f;
+    }
+    QDomDocument doc;
+    QDomElement root = copiedFixtures(doc, originals);
+
+    const int steps = UndoManager::Instance()->undoCount();
+    PasteFixturesCommand* paste = m_layer->createPasteFixturesCommand(root, nullptr);
+    QVERIFY(paste);
+    QCOMPARE(paste->fixtures().size(), 3);
+    QVERIFY(m_layer->fixtures().size() == 1); // built, not yet on the map
+    QVERIFY(paste->execute());
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+    QCOMPARE(paste->description(), QString("Paste Fixtures"));
+    QCOMPARE(m_layer->fixtures().size(), 4);
+
+    // The grid point of (30, 320) is (30, 300); offsets between them are kept.
+    const QList<Fixture*> pasted = paste->fixtures();
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(pasted.at(i)->x(), places.at(i).x() - 500 + 30);
+        QCOMPARE(pasted.at(i)->y(), places.at(i).y() - 40 + 300);
+        QVERIFY(pasted.at(i)->uid() != originals.at(i)->uid());
+        QVERIFY(!pasted.at(i)->portUid().isEmpty()); // patched: the fixture layer is active
+    }
+
+    UndoManager::Instance()->undo();
+    QCOMPARE(m_layer->fixtures().size(), 1);
+    QCOMPARE(m_layer->removedFixtures().size(), 3);
+    // A new step drops the undone paste: its fixtures are destroyed.
+    QPointer<Fixture> gone = pasted.first();
+    Command* add = m_layer->createAddFixtureCommand(nullptr, 0, -1, -1);
+    QVERIFY(add->execute());
+    QVERIFY(gone.isNull());
+    QVERIFY(m_layer->removedFixtures().isEmpty());
+}
+
+void TestFixtureLayer::unreadableClipboardFixtureIsSkipped()
+{
+    // A good fixture between two that do not read: the paste ends, with the good one.
+    MapWidget source;
+    Fixture* good = FixtureFactory::CreateFixture(source.fixtureLayer(), *source.fixtureLayer(), 0, -1);
+    QDomDocument doc;
+    QDomElement root = copiedFixtures(doc, {good});
+    QDomElement bad = doc.createElement("Fixture");
+    bad.setAttribute("width", "-5");
+    root.insertBefore(bad, root.firstChild());
+    root.appendChild(bad.cloneNode(true));
+    PasteFixturesCommand* paste = m_layer->createPasteFixturesCommand(root, nullptr);
+    QVERIFY(paste);
+    QCOMPARE(paste->fixtures().size(), 1);
+    QCOMPARE(paste->fixtures().first()->type(), good->type());
+    QCOMPARE(paste->description(), QString("Paste Fixture"));
+    delete paste;
+}
+
+void TestFixtureLayer::selectionFlipsThroughFixtures()
+{
+    QList<Fixture*> fixtures;
+    for (int i = 0; i < 10; ++i)
+        fixtures << addPatched(1);
+    QSignalSpy changed(m_layer, &FixtureLayer::fixtureSelectionChanged);
+    for (int round = 0; round < 5; ++round) {
+        for (Fixture* f : fixtures)
+            f->setActive(round % 2 == 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 1000);
+    QTest::qWait(250);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_layer->selectedFixtures().size(), 10);
+}
+
+void TestFixtureLayer::addUndoRedoKeepsIdentityPortAndAddresses()
+{
+    addPatched(2);
+    Command* add = m_layer->createAddFixtureCommand(nullptr, 0, -1, -1);
+    QVERIFY(add->execute());
+    QCOMPARE(add->description(), QString("Add Fixture"));
+    Fixture* f = m_layer->lastFixtureAdded();
+    const QString uid = f->uid();
+    const QString port = f->portUid();
+    QVERIFY(!port.isEmpty());
+    QList<int> addresses;
+    for (int i = 0; i < f->nodeCount(); ++i)
+        addresses << f->nodeAddress(i);
+    QCOMPARE(addresses.first(), 6);
+
+    UndoManager::Instance()->undo();
+    QVERIFY(!m_layer->fixtures().contains(uid));
+    QVERIFY(f->portUid().isEmpty());
+    UndoManager::Instance()->redo();
+    QCOMPARE(m_layer->fixtures().value(uid), f);
+    QCOMPARE(f->portUid(), port);
+    QList<int> again;
+    for (int i = 0; i < f->nodeCount(); ++i)
+        again << f->nodeAddress(i);
+    QCOMPARE(again, addresses);
+}
+
+void TestFixtureLayer::addWithModelMinusOneAddsModelZero()
+{
+    auto* add = static_cast<AddFixtureCommand*>(m_layer->createAddFixtureCommand(nullptr, -1, 40.0, 70.0, -1, -1));
+    QVERIFY(add->execute());
+    Fixture* f = add->fixture();
+    QCOMPARE(f->type(), 0);
+    QCOMPARE(f->x(), 40.0);
+    QCOMPARE(f->y(), 70.0);
+    Fixture* model = FixtureFactory::CreateFixture(nullptr, *m_layer, 0, -1);
+    QCOMPARE(f->width(), model->width()); // width and height 0 keep the model's size
+    QCOMPARE(f->nodeCount(), model->nodeCount());
+    delete model;
+}
+
+void TestFixtureLayer::addWithAddressListAndPortText()
+{
+    AddFixtureCommand::Settings settings;
+    settings.type = 0;
+    settings.name = "Stage left";
+    settings.portText = "2";
+    settings.supplyText = "Supply on Output 2";
+    settings.address = 101;
+    auto* add = new AddFixtureCommand(nullptr, *m_layer, settings);
+    QVERIFY(add->execute());
+    Fixture* f = add->fixture();
+    QCOMPARE(f->name(), QString("Stage left"));
+    QCOMPARE(f->nodeAddress(0), 100);
+    Controller* own = ControllerModel::Instance()->fakeController();
+    QCOMPARE(f->portUid(), own->portList().at(1)->supplyList().first()->portList().first()->uid());
+
+    // A port number without a supply text leaves the fixture unpatched.
+    settings.supplyText.clear();
+    auto* unpatched = new AddFixtureCommand(nullptr, *m_layer, settings);
+    QVERIFY(unpatched->execute());
+    QVERIFY(unpatched->fixture()->portUid().isEmpty());
+}
+
+void TestFixtureLayer::selectDeselectDeleteSelected()
+{
+    Fixture* a = addPatched(1);
+    Fixture* b = addPatched(1);
+    Command* all = m_layer->createSelectAllFixturesCommand(nullptr);
+    QCOMPARE(all->description(), QString("Select All Fixtures"));
+    QVERIFY(all->execute());
+    QVERIFY(a->active() && b->active());
+    m_layer->handleFixtureActivated_DPC();
+    QCOMPARE(m_layer->selectedFixtures().size(), 2);
+
+    // Everything selected: nothing left to select, an empty macro.
+    auto* none = static_cast<MacroCommand*>(m_layer->createSelectAllFixturesCommand(nullptr));
+    QCOMPARE(none->commandCount(), 0);
+    delete none;
+
+    MacroCommand* pick = m_layer->createSelectFixturesCommand(nullptr, {a});
+    QCOMPARE(pick->description(), QString("Select all Fixtures"));
+    QCOMPARE(pick->commandCount(), 1);
+    delete pick;
+
+    Command* del = m_layer->createDeleteSelectedFixturesCommand(nullptr);
+    QCOMPARE(del->description(), QString("Delete Fixtures"));
+    QVERIFY(del->execute());
+    QVERIFY(m_layer->fixtures().isEmpty());
+    UndoManager::Instance()->undo();
+    QCOMPARE(m_layer->fixtures().size(), 2);
+    QVERIFY(!a->portUid().isEmpty());
+
+    Command* deselect = m_layer->createDeselectAllFixturesCommand(nullptr);
+    QCOMPARE(deselect->description(), QString("Deselect All Fixtures"));
+    delete deselect;
+}
+
+void TestFixtureLayer::marqueeGuard()
+{
+    addPatched(1);
+    m_layer->beginMarquee(5, 5);
+    QDomDocument doc;
+    QDomElement root = copiedFixtures(doc, {});
+    QVERIFY(!m_layer->createDeleteSelectedFixturesCommand(nullptr));
+    QVERIFY(!m_layer->createSelectAllFixturesCommand(nullptr));
+    QVERIFY(!m_layer->createDeselectAllFixturesCommand(nullptr));
+    QVERIFY(!m_layer->createPasteFixturesCommand(root, nullptr));
+    m_layer->endMarquee();
+    QVERIFY(UndoManager::Instance()->isEnabled());
+    Command* all = m_layer->createSelectAllFixturesCommand(nullptr);
+    QVERIFY(all);
+    delete all;
+}
+
+void TestFixtureLayer::boundaryAndExtent()
+{
+    QCOMPARE(m_layer->boundaryRect(), QRectF(0, 0, 0, 0));
+    QSignalSpy size(m_layer, &FixtureLayer::sizeChanged);
+    Fixture* f = addPatched(1);
+    f->setWidth(100);
+    f->setHeight(50);
+    f->setLocation(10, 20);
+    QCOMPARE(m_layer->boundaryRect(), QRectF(10, 20, 100, 50));
+    QVERIFY(size.count() >= 1);
+    QCOMPARE(size.last().at(1).toPointF(), QPointF(110, 70));
+
+    f->setLocation(400, 20); // beyond the right edge: wider
+    QCOMPARE(size.last().at(1).toPointF(), QPointF(500, 70));
+    const int emitted = size.count();
+    f->setLocation(10, 20); // back: the extent never shrinks
+    QCOMPARE(size.count(), emitted);
+
+    f->setRotation(90);
+    const QRectF turned = m_layer->boundaryRect();
+    QCOMPARE(turned.topLeft(), QPointF(10, 20));
+    QCOMPARE(turned.width(), f->polygon().boundingRect().width());
+    QCOMPARE(turned.height(), f->polygon().boundingRect().height());
+
+    // The map grows with the content.
+    Fixture* far = addPatched(1);
+    far->setLocation(6000, 100);
+    QCOMPARE(m_map->sizeHint().width(), int(far->x() + far->width() + 20));
+}
+
+void TestFixtureLayer::elementRoundTrip()
+{
+    Fixture* a = addPatched(2);
+    a->setLocation(120, 60);
+    a->setName("A");
+    Fixture* b = addPatched(3);
+    b->setLocation(300, 90);
+    b->setRotation(45);
+
+    auto serialise = [](MapWidget& map) {
+        QDomDocument doc;
+        bool ok = false;
+        QDomElement element = map.createElement(doc, ok);
+        doc.appendChild(element);
+        QStringList children;
+        for (QDomElement f = element.firstChildElement("FixtureLayer").firstChildElement(); !f.isNull();
+             f = f.nextSiblingElement()) {
+            QString text;
+            QTextStream stream(&text);
+            f.save(stream, 0);
+            children << text;
+        }
+        children.sort();
+        return std::make_pair(doc, children);
+    };
+    auto [doc, before] = serialise(*m_map);
+    QCOMPARE(before.size(), 2);
+    QCOMPARE(doc.documentElement().attribute("activeLayer"), QString("1"));
+
+    MapWidget loaded;
+    QSignalSpy batch(loaded.fixtureLayer(), &FixtureLayer::aboutToAddOrDeleteMultipleFixturesSignal);
+    QString error;
+    QVERIFY2(loaded.loadDocument(doc, error), qPrintable(error));
+    QCOMPARE(batch.count(), 1);
+    QCOMPARE(loaded.activeLayer(), FixtureLayerType);
+    QCOMPARE(loaded.fixtureLayer()->fixtures().size(), 2);
+    QVERIFY(loaded.fixtureLayer()->fixtures().contains(a->uid()));
+    QCOMPARE(serialise(loaded).second, before);
+}
+
+void TestFixtureLayer::loadingSelectsStoredSelection()
+{
+    Fixture* a = addPatched(1);
+    a->setActive(true);
+    QDomDocument doc;
+    bool ok = false;
+    doc.appendChild(m_map->createElement(doc, ok));
+
+    MapWidget loaded;
+    QString error;
+    QVERIFY(loaded.loadDocument(doc, error));
+    QCOMPARE(loaded.fixtureLayer()->selectedFixtures().size(), 1); // at once, no timer
+
+    QDomDocument empty;
+    QVERIFY(empty.setContent(QString("<P><MapWidget><FixtureLayer/></MapWidget></P>")));
+    MapWidget bare;
+    QSignalSpy batch(bare.fixtureLayer(), &FixtureLayer::aboutToAddOrDeleteMultipleFixturesSignal);
+    QVERIFY(bare.loadDocument(empty, error));
+    QCOMPARE(batch.count(), 0);
+    QVERIFY(bare.fixtureLayer()->fixtures().isEmpty());
+}
+
+void TestFixtureLayer::dmxPageDragClampsIntoTheUniverse()
+{
+    Fixture* f = addPatched(1);
+    Fixture* g = addPatched(1);
+    QVERIFY(f->createSetNodeAddressCommand(nullptr, 0, 506)->execute()); // start 505
+    QVERIFY(g->createSetNodeAddressCommand(nullptr, 0, 6)->execute()); // start 5
+    QCOMPARE(f->nodeAddress(0), 505);
+    const int steps = UndoManager::Instance()->undoCount();
+    QMap<Fixture*, int> dragged;
+    dragged.insert(f, 10);
+    dragged.insert(g, -20);
+    m_layer->handleFixturesDragged(dragged);
+    QCOMPARE(f->nodeAddress(0), 509); // the last start an 8-bit RGB node fits at
+    QCOMPARE(g->nodeAddress(0), 0);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QString("Set Fixture DMX Addresses"));
+}
+
+namespace {
+
+QByteArray portBytes(Node* n)
+{
+    PowerSupplyPort* port = n->port();
+    return QByteArray(reinterpret_cast<const char*>(port->buffer()) + n->address(), n->profile()->nodeBytes());
+}
+
+} // namespace
+
+void TestFixtureLayer::blackThenCommitWritesEveryPatchedNode()
+{
+    Fixture* a = addPatched(3);
+    Fixture* b = addPatched(2);
+    Fixture* loose = addPatched(1);
+    loose->setPortUid(QString());
+    for (Fixture* f : {a, b}) {
+        for (int i = 0; i < f->nodeCount(); ++i)
+            f->node(i)->paint(nullptr, ZqColor::fromRgb8(255, 128, 0));
+    }
+    m_layer->commitNodes(nullptr);
+    for (Fixture* f : {a, b}) {
+        for (int i = 0; i < f->nodeCount(); ++i) {
+            Node* n = f->node(i);
+            const QByteArray bytes = portBytes(n);
+            QCOMPARE(bytes, QByteArray(reinterpret_cast<const char*>(n->profile()->bytes()), 3));
+            QVERIFY(bytes != QByteArray(3, 0));
+        }
+    }
+
+    m_layer->allNodesToBlack();
+    QImage image(200, 200, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    m_layer->commitNodes(&painter);
+    QCOMPARE(painter.pen().color(), QColor(Qt::black)); // the painter comes back as it was
+    for (Fixture* f : {a, b}) {
+        for (int i = 0; i < f->nodeCount(); ++i)
+            QCOMPARE(portBytes(f->node(i)), QByteArray(3, 0));
+    }
+}
+
+void TestFixtureLayer::livePreviewShowsOneColourEverywhere()
+{
+    Fixture* f = addPatched(2);
+    m_map->livePreviewColor(ZqColor::fromRgb8(0, 0, 255));
+    QCOMPARE(portBytes(f->node(0)), QByteArray(3, 0)); // no active controller: nothing happens
+
+    auto* live = new RecordingController(2);
+    ControllerModel::Instance()->appendController(live);
+    ControllerModel::Instance()->setActiveController(live->uid());
+    m_map->livePreviewColor(ZqColor::fromRgb8(0, 0, 255));
+    QCOMPARE(live->ownFrames, 1);
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray bytes = portBytes(f->node(i));
+        QCOMPARE(bytes.at(0), char(0));
+        QVERIFY(bytes.at(2) != 0);
+    }
+}
+
+void TestFixtureLayer::zoomToFitUsesTheContentMargins()
+{
+    Fixture* f = addPatched(1);
+    f->setWidth(2000);
+    f->setHeight(1000);
+    f->setLocation(0, 0);
+    QScrollArea area;
+    area.setWidget(m_map);
+    area.setWidgetResizable(false);
+    m_map->setScrollArea(&area);
+    area.resize(800, 600);
+    // Content (0, 0, 2000, 1000) with the margins: (-20, -20, 2060, 1040).
+    const QSize view = area.frameRect().size();
+    m_map->zoomToFit();
+    QCOMPARE(m_map->currentScale(), std::min(view.width() / 2060.0, view.height() / 1040.0));
+    area.takeWidget();
+    m_map->setScrollArea(nullptr);
+}
+
+void TestFixtureLayer::paintingNeedsAnActiveShow()
+{
+    Fixture* f = addPatched(1);
+    f->setLocation(10, 10);
+    f->setWidth(100);
+    f->setHeight(100);
+    m_map->resize(300, 300);
+    ShowModel::Instance()->setActiveShow(nullptr);
+    QImage plain = m_map->grab().toImage();
+    QCOMPARE(plain.pixelColor(60, 60), QColor(Qt::white)); // no active show: white only
+
+    auto* show = new Show;
+    ShowModel::Instance()->appendShow(show);
+    ShowModel::Instance()->setActiveShow(show);
+    const QImage drawn = m_map->grab().toImage();
+    bool anyInk = false;
+    for (int y = 10; y < 110 && !anyInk; ++y) {
+        for (int x = 10; x < 110 && !anyInk; ++x)
+            anyInk = drawn.pixelColor(x, y) != QColor(Qt::white);
+    }
+    QVERIFY(anyInk);
+
+    // No effect layer in this map: a simulation request leaves no empty undo step.
+    const int steps = UndoManager::Instance()->undoCount();
+    m_map->requestPaintSimulation();
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QCOMPARE(m_map->activeLayer(), FixtureLayerType);
+    ShowModel::Instance()->setActiveShow(nullptr);
+}
+
+void TestFixtureLayer::printingRestoresTheZoom()
+{
+    Fixture* f = addPatched(1);
+    f->setLocation(100, 100);
+    m_map->setScale(2.0);
+    QSignalSpy scaled(m_map, &MapWidget::scaleChanged);
+    QTemporaryDir dir;
+    QPdfWriter pdf(dir.filePath("map.pdf"));
+    m_map->print(pdf);
+    QCOMPARE(m_map->currentScale(), 2.0);
+    QCOMPARE(m_map->origin(), QPointF(0, 0));
+    QCOMPARE(scaled.count(), 0);
+    QVERIFY(QFileInfo(dir.filePath("map.pdf")).size() > 0);
+}
+
+LP_TEST_MAIN(TestFixtureLayer)
+#include "tst_fixturelayer.moc"
