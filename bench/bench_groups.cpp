@@ -66,8 +66,8 @@ static void BM_CoveredNodeRefresh5000(benchmark::State& state)
     app();
     MapRig rig;
     for (int i = 0; i < 5000; ++i)
-        rig.place(QString::number(i), 12.0 * (i % 100), 12.0 * (i / 100));
-    Group* g = rectangleGroup(rig, -5, -5, 1210, 610);
+        rig.place(QString::number(i), 10.0 + 12.0 * (i % 100), 10.0 + 12.0 * (i / 100));
+    Group* g = rectangleGroup(rig, 5, 5, 1210, 610);
     for (auto _ : state) {
         g->clearCache();
         benchmark::DoNotOptimize(g->coveredNodes().size());
@@ -82,11 +82,13 @@ static void BM_ListEffectFrame10Groups1000Nodes(benchmark::State& state)
     app();
     MapRig rig;
     QList<Group*> groups;
+    // Two columns of five groups, each 40 x 25 nodes, inside the default map.
     for (int gi = 0; gi < 10; ++gi) {
-        const double top = gi * 500.0;
+        const double left = 10.0 + (gi % 2) * 500.0;
+        const double top = 10.0 + (gi / 2) * 400.0;
         for (int i = 0; i < 1000; ++i)
-            rig.place(QString("%1-%2").arg(gi).arg(i), 12.0 * (i % 40), top + 12.0 * (i / 40));
-        groups << rectangleGroup(rig, -5, top - 5, 490, 310);
+            rig.place(QString("%1-%2").arg(gi).arg(i), left + 12.0 * (i % 40), top + 12.0 * (i / 40));
+        groups << rectangleGroup(rig, left - 5, top - 5, 490, 310);
     }
     GradientEffect effect(nullptr, rig.map);
     effect.setStartFrame(0);

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 static const QString GROUP_ROOT_ELEMENT = QStringLiteral("Group");
 static const QString GROUP_UID_ATTRIBUTE = QStringLiteral("uid");
@@ -387,14 +388,29 @@ static QPointF cornerOf(const Node* node)
 // map in every run, so newly covered nodes are numbered alike every time.
 static QList<Fixture*> scanOrder(const QHash<QString, Fixture*>& fixtures)
 {
-    QList<Fixture*> list = fixtures.values();
-    std::sort(list.begin(), list.end(), [](const Fixture* a, const Fixture* b) {
-        if (a->y() != b->y())
-            return a->y() < b->y();
-        if (a->x() != b->x())
-            return a->x() < b->x();
-        return a->uid() < b->uid();
+    struct Entry
+    {
+        double y;
+        double x;
+        QString uid;
+        Fixture* fixture;
+    };
+    // The positions are read once: a fixture works its position out on every call.
+    std::vector<Entry> entries;
+    entries.reserve(size_t(fixtures.size()));
+    for (auto it = fixtures.cbegin(); it != fixtures.cend(); ++it)
+        entries.push_back({it.value()->y(), it.value()->x(), it.key(), it.value()});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.y != b.y)
+            return a.y < b.y;
+        if (a.x != b.x)
+            return a.x < b.x;
+        return a.uid < b.uid;
     });
+    QList<Fixture*> list;
+    list.reserve(qsizetype(entries.size()));
+    for (const Entry& e : entries)
+        list.append(e.fixture);
     return list;
 }
 
