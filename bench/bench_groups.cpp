@@ -1,6 +1,7 @@
 // Groups on a busy map: refreshing which of 5,000 nodes an outline covers,
 // and one frame of a list effect rendered onto 10 groups of 1,000 nodes.
 #include "support/maprig.h"
+#include "support/recordingeffect.h"
 
 #include "effects/effect.h"
 #include "groups/group.h"
@@ -29,8 +30,8 @@ class GradientEffect : public Effect
 {
 public:
     using Effect::Effect;
-    bool supportsOptimizedRendering() const override { return true; }
-    bool supportsColorAtPointList() const override { return true; }
+    bool supportsOptimizedRendering() override { return true; }
+    bool supportsColorAtPointList() override { return true; }
 
 protected:
     QVector<ZqColor> colorAtPointList_impl(qint64 frame, const QVector<QPointF>& points,
@@ -90,10 +91,10 @@ static void BM_ListEffectFrame10Groups1000Nodes(benchmark::State& state)
             rig.place(QString("%1-%2").arg(gi).arg(i), left + 12.0 * (i % 40), top + 12.0 * (i / 40));
         groups << rectangleGroup(rig, left - 5, top - 5, 490, 310);
     }
-    GradientEffect effect(nullptr, rig.map);
+    GradientEffect effect(nullptr, &rig.map);
     effect.setStartFrame(0);
     effect.setDuration(1000000);
-    effect.setGroup(groups.first());
+    EffectRow row(groups.first(), &effect);
     for (Group* g : groups) {
         if (g->numberOfNodes() != 1000)
             state.SkipWithError("a group does not cover its 1,000 nodes");

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "effects/effect.h"
+#include "shows/show.h"
+#include "shows/showgroup.h"
+#include "shows/showgrouplist.h"
 
 #include <QList>
 #include <QPainterPath>
@@ -10,16 +13,16 @@ class RecordingEffect : public Effect
 {
 public:
     RecordingEffect(QObject* parent, IPanAndScale& ps, bool optimized, bool colorList, bool scalePoints = true)
-        : Effect(parent, ps), m_optimized(optimized), m_colorList(colorList), m_scalePoints(scalePoints)
+        : Effect(parent, &ps), m_optimized(optimized), m_colorList(colorList), m_scalePoints(scalePoints)
     {
         setStartFrame(0);
         setDuration(100);
     }
 
-    bool supportsOptimizedRendering() const override { return m_optimized; }
-    bool usesPaintFromColorList() const override { return m_colorList; }
-    bool scalePointsWhenRendering() const override { return m_scalePoints; }
-    bool supportsColorAtPointList() const override { return true; }
+    bool supportsOptimizedRendering() override { return m_optimized; }
+    bool usesPaintFromColorList() override { return m_colorList; }
+    bool scalePointsWhenRendering() override { return m_scalePoints; }
+    bool supportsColorAtPointList() override { return true; }
 
     ZqColor answer = ZqColor(Qt::red);
     QList<int> ordinals;
@@ -52,4 +55,16 @@ private:
     bool m_optimized;
     bool m_colorList;
     bool m_scalePoints;
+};
+
+// A show with one row that binds an effect to a group, as a timeline does.
+struct EffectRow
+{
+    EffectRow(Group* group, Effect* effect)
+    {
+        row = show.showGroupList()->appendRow(group);
+        row->addEffect(effect);
+    }
+    Show show;
+    ShowGroup* row = nullptr;
 };

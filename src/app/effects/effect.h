@@ -1,109 +1,326 @@
 #pragma once
 
+#include "effects/painterinfo.h"
+#include "selection/effectpropertyeditwidget.h"
 #include "zqcolor/zqcolor.h"
 
+#include <QColor>
+#include <QDomDocument>
+#include <QDomElement>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QObject>
-#include <QPointer>
+#include <QPainterPath>
+#include <QPointF>
 #include <QRectF>
+#include <QStringList>
+#include <QVariant>
 #include <QVector>
 
+#include <memory>
+
+class Command;
 class Group;
 class IPanAndScale;
 class OrderedNode;
+class QContextMenuEvent;
+class QMouseEvent;
 class QPainter;
-class QPainterPath;
 class QRegion;
+class QTimer;
+class Show;
+class ShowGroup;
 
-// Base of every timed effect of a show: a span of frames on one timeline row,
-// whose group asks it for the colour of each node frame by frame. The base
-// checks the frame, calls the concrete effect's hook and lays the fades over
-// the hook's result; concrete effects implement only the hooks and queries.
+// The base of every timed effect of a show: a span of frames on one timeline
+// row, whose map group's nodes it colours frame by frame. It holds the timing,
+// fades and flags, folds the live timeline-edit deltas into its getters, lays
+// the fades over the colours its subclass computes, paints its block on the
+// timeline and drives the on-map property edit widget. Subclasses declare
+// their adjustable values as Qt properties and override the hooks.
 class Effect : public QObject
 {
     Q_OBJECT
 public:
-    Effect(QObject* parent, IPanAndScale& panAndScale);
+    // What the timeline scrolls into view for an effect.
+    enum Part { WholeEffect = 0, EffectStart = 1, EffectEnd = 2, FadeInEnd = 3, FadeOutStart = 4 };
+    Q_ENUM(Part)
 
-    IPanAndScale& panAndScale() const { return m_panAndScale; }
-    QString uid() const { return m_uid; }
+    // The editor kind a property names for the property table.
+    enum EditWidgetFactoryEnum {
+        EditDefault = 0,
+        EditColorPicker = 1,
+        EditColorListPicker = 2,
+        EditAngleValue = 3,
+        EditPercentageValue = 4,
+        EditEffectTime = 5,
+        EditTime = 6,
+        EditImageDimension = 7,
+        EditPositiveInteger = 8,
+        EditScreenPos = 9,
+        EditPositiveIntegerAndZero = 10,
+        EditPositiveFloatAndZero = 11,
+        EditOneBased = 12,
+        EditPositiveNegativeOneFloat = 13,
+        EditPositiveAngle = 14,
+        EditHsvValues = 15,
+        EditClipExpand = 16,
+        EditHueSaturationBrightness = 17,
+        EditSineSquareSawtooth = 18,
+        EditFadeInFadeOut = 19,
+        EditNoneScaleReplaceOffset = 20,
+        EditImageFile = 21,
+        EditVideoFile = 22,
+        EditFont = 23,
+        EditInteger = 26,
+        EditFloat = 27,
+        EditWhiteWashTheme = 28
+    };
+    Q_ENUM(EditWidgetFactoryEnum)
 
-    qint64 startFrame() const { return m_startFrame; }
-    void setStartFrame(qint64 frame) { m_startFrame = frame; }
-    qint64 duration() const { return m_duration; }
-    void setDuration(qint64 duration) { m_duration = duration; }
-    qint64 endFrame() const { return m_startFrame + m_duration - 1; }
-    qint64 fadeIn() const { return m_fadeIn; }
-    void setFadeIn(qint64 frames) { m_fadeIn = frames; }
-    qint64 fadeOut() const { return m_fadeOut; }
-    void setFadeOut(qint64 frames) { m_fadeOut = frames; }
-    // Colour references of the fades.
-    QString fadeInColor() const { return m_fadeInColor; }
-    void setFadeInColor(const QString& color) { m_fadeInColor = color; }
-    QString fadeOutColor() const { return m_fadeOutColor; }
-    void setFadeOutColor(const QString& color) { m_fadeOutColor = color; }
+    // States of the on-map edit widget for this effect.
+    enum EditWidgetState { WaitingToHide = 0, Hiding = 1, Opening = 2, Hidden = 3, Open = 4 };
 
-    // The map group of the effect's timeline row; null without a row.
-    Group* group() const;
-    void setGroup(Group* group);
+    Effect(QObject* parent, IPanAndScale* panAndScale);
+    ~Effect() override;
 
-    // Written by the group before an optimised render: the outline's bounding
-    // rectangle in map pixels, relative to the group's screen origin.
-    QRectF renderBounds() const { return m_renderBounds; }
-    void setRenderBounds(const QRectF& bounds) { m_renderBounds = bounds; }
-    bool ordinalFromListIndex() const { return m_ordinalFromListIndex; }
-    void setOrdinalFromListIndex(bool on) { m_ordinalFromListIndex = on; }
+    // --- identity and persistent values ---
+    Q_INVOKABLE QString uid() const;
+    void setUid(const QString& uid);
+    Q_INVOKABLE QString showUid() const;
+    void setShowUid(const QString& uid);
+    Show* show() const;
+    Q_INVOKABLE QString effectTypeName() const;
+    void setEffectTypeName(const QString& name);
 
-    virtual bool supportsOptimizedRendering() const { return false; }
-    virtual bool usesPaintFromColorList() const { return false; }
-    virtual bool scalePointsWhenRendering() const { return true; }
-    virtual bool supportsColorAtPointList() const { return false; }
+    // --- timing (getters include the live timeline-edit deltas) ---
+    Q_INVOKABLE qint64 startFrame() const;
+    Q_INVOKABLE void setStartFrame(qint64 frame);
+    Q_INVOKABLE qint64 duration() const;
+    Q_INVOKABLE qint64 currentDuration() const;
+    Q_INVOKABLE void setDuration(qint64 frames);
+    Q_INVOKABLE qint64 endFrame() const;
+    Q_INVOKABLE qint64 durationEnd() const;
+    Q_INVOKABLE void setDurationEnd(quint64 frame);
+    Q_INVOKABLE int effectRepeat() const;
+    Q_INVOKABLE void setEffectRepeat(int repeat);
+    Q_INVOKABLE qint64 fadeIn() const;
+    Q_INVOKABLE void setFadeIn(qint64 frames);
+    Q_INVOKABLE QString fadeInColor() const;
+    Q_INVOKABLE void setFadeInColor(const QString& color);
+    Q_INVOKABLE qint64 fadeOut() const;
+    Q_INVOKABLE void setFadeOut(qint64 frames);
+    Q_INVOKABLE QString fadeOutColor() const;
+    Q_INVOKABLE void setFadeOutColor(const QString& color);
+    Q_INVOKABLE int row() const;
+    Q_INVOKABLE void setRow(int row);
+    Q_INVOKABLE Group* group() const;
+    IPanAndScale* panAndScale() const;
 
+    // --- flags ---
+    Q_INVOKABLE bool active() const;
+    Q_INVOKABLE virtual void setActive(bool active);
+    bool editable() const;
+    virtual void setEditable(bool editable);
+    bool idle() const;
+    virtual void setIdle(bool idle);
+    bool deleted() const;
+    virtual void setDeleted(bool deleted);
+    int maxColors() const;
+    void setMaxColors(int count);
+    int minColors() const;
+    void setMinColors(int count);
+    bool isModifierEffect() const;
+    bool hasRepeat() const;
+    bool ordinalFromListIndex() const;
+    QRectF renderBounds() const;
+    void setRenderBounds(const QRectF& bounds);
+
+    virtual void setShowGroup(ShowGroup* row);
+    virtual ShowGroup* showGroup() const;
+
+    // --- live timeline-edit state ---
+    bool dragging() const;
+    void setDragging(bool dragging);
+    qint64 dragFrameDelta() const;
+    int dragRowDelta() const;
+    void setDraggingDelta(qint64 frames, int rows);
+    bool pushing() const;
+    void setPushing(bool pushing);
+    bool validDragLocation() const;
+    void setValidDragLocation(bool valid);
+    bool marqueeing() const;
+    void setMarqueeing(bool marqueeing);
+    bool marqueeSelected() const;
+    void setMarqueeSelected(bool selected);
+    bool mayResize() const;
+    void setMayResize(bool may);
+    bool rightResizing() const;
+    void setRightResizing(bool resizing);
+    qint64 rightResizeDelta() const;
+    void setRightResizeDelta(qint64 frames);
+    bool leftResizing() const;
+    void setLeftResizing(bool resizing);
+    qint64 leftResizeDelta() const;
+    void setLeftResizeDelta(qint64 frames);
+    bool mayChangeFade() const;
+    void setMayChangeFade(bool may);
+    bool changingFadeIn() const;
+    void setChangingFadeIn(bool changing);
+    bool changingFadeOut() const;
+    void setChangingFadeOut(bool changing);
+    Q_INVOKABLE qint64 getFadeDelta() const;
+    Q_INVOKABLE void setFadeInDelta(qint64 frames);
+    Q_INVOKABLE void setFadeOutDelta(qint64 frames);
+
+    // --- time model ---
+    virtual double progress(qint64 frame);
+    virtual int repeatNumber(qint64 frame);
+
+    // --- colour evaluation ---
     ZqColor colorAtPoint(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under);
+    QColor colorAtPoint(qint64 frame, int ordinal, const QPointF& point, const QColor& under);
     QVector<ZqColor> colorAtPointList(qint64 frame, const QVector<QPointF>& points, const QVector<ZqColor>& under,
-                                      QList<OrderedNode*> nodes);
+                                      const QList<OrderedNode*>& nodes);
+    QVector<QColor> colorAtPointList(qint64 frame, const QVector<QPointF>& points, const QVector<QColor>& under,
+                                     const QList<OrderedNode*>& nodes);
     QImage& paintMapImage(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,
                           QPainter* painter);
     QImage& paintMapActiveEffect(const QPainterPath& outline, QRegion* region, QPointF* offset, QPainter* painter);
-    virtual void paintEditDecoration(QPainter& painter, const QRectF& rect);
+    QImage& mapImage();
     virtual void ensureImageSize(const QRectF& rect);
-    QImage& mapImage() { return m_mapImage; }
-
-    // The frame the preview on the map shows: the effect played by the
-    // clock from its start, starting over after its end.
+    // The frame of the looping preview of the editable effect.
     qint64 mapFrameToPaint();
-    double frameRate() const { return m_frameRate; }
-    void setFrameRate(double rate) { m_frameRate = rate; }
+
+    virtual bool supportsOptimizedRendering() { return false; }
+    virtual bool scalePointsWhenRendering() { return true; }
+    virtual bool usesPaintFromColorList() { return false; }
+    virtual bool supportsColorAtPointList() { return false; }
+
+    // --- property system ---
+    QList<EffectPropertyEditWidget::Property> propertyList();
+    bool needsRotateWidget();
+    bool needsCenterPointWidget();
+    bool needsFocalPointWidget();
+    QPointF groupCenter() const;
+    virtual QString displayNameForProperty(const QString& name);
+    virtual QString toolTipForProperty(const QString& name);
+    virtual EditWidgetFactoryEnum widgetFactoryForProperty(const QString& name);
+    virtual QVariant minValueForProperty(const QString& name);
+    virtual QVariant maxValueForProperty(const QString& name);
+    virtual bool shouldDisplayProperty(const QString& name) { return true; }
+    virtual bool isPropertyEditable(const QString& name) { return true; }
+    virtual bool hasPaletteProperty();
+    virtual QStringList usedColors();
+    virtual Command* createSetEffectThemeCommand(QObject* parent, int theme) { return nullptr; }
+    virtual int getTheme() { return 0; }
+    virtual void setTheme(int theme) {}
+    virtual void layerDeactivating() {}
+
+    // --- file element ---
+    virtual QDomElement createElement(QDomDocument& doc, bool& ok, const QString& projectPath,
+                                      bool withPaletteColors);
+    virtual bool loadElement(QDomElement& element, QString& error);
+    void addPropertiesAsChildNodes(QDomDocument& doc, QDomElement& element, bool& ok);
+    void setPropertiesFromElement(QDomElement& element);
+
+    // --- map editing ---
+    virtual bool handleMousePress(QMouseEvent* event) { return false; }
+    virtual bool handleMouseMove(QMouseEvent* event);
+    virtual bool handleMouseRelease(QMouseEvent* event) { return false; }
+    virtual bool handleMouseDoubleClick(QMouseEvent* event) { return false; }
+    virtual bool handleContextMenu(QContextMenuEvent* event) { return false; }
+    virtual void paintEditDecoration(QPainter& painter, const QRectF& rect);
+    virtual void paintEditDecorationCenterPoint(QPainter& painter, const QRectF& rect) const;
+    virtual bool overEditWidgetHotspot(const QPoint& point);
+    virtual QPointF editWidgetHotspot();
+    int editWidgetState() const;
+
+    // --- timeline painting ---
+    void paintTimeline(QPainter& painter, PainterInfo& info, bool simulating);
+    QRectF effectRectangle(PainterInfo& info) const;
+    QPainterPath fadeInPath(PainterInfo& info, const QRectF& rect) const;
+    QPainterPath fadeOutPath(PainterInfo& info, const QRectF& rect) const;
+    QRectF leftResizeRect(PainterInfo& info, const QRectF& rect) const;
+    QRectF rightResizeRect(PainterInfo& info, const QRectF& rect) const;
+    static QBrush activeBrush();
+    static QBrush editableBrush();
+    static QBrush draggingBrush();
+    static QBrush rightResizeBrush();
+    static QBrush leftResizeBrush();
+    virtual void paintResizeHandles(QPainter& painter, PainterInfo& info, const QRectF& rect);
+    virtual void paintFadeHandles(QPainter& painter, PainterInfo& info, const QRectF& rect);
+    virtual void paintFade(QPainter& painter, PainterInfo& info, const QRectF& rect);
+    virtual void paintEffectIcon(QPainter& painter, PainterInfo& info, const QRectF& rect);
+    virtual void paintOutline(QPainter& painter, PainterInfo& info, const QRectF& rect);
+    virtual void paintActiveOverlay(QPainter& painter, PainterInfo& info, const QRectF& rect);
+    virtual void paintInvalidDragOverlay(QPainter& painter, PainterInfo& info, const QRectF& rect);
+    virtual void paintRepeatMarkers(QPainter& painter, PainterInfo& info, const QRectF& rect);
 
 signals:
     void needsRepaint();
     void gotPaintMapActiveEffect();
+    void activationChanged(const QString& uid, bool activated);
+    void propertiesChanged();
+    void propertiesChanged(const QStringList& properties, const QList<QVariant>& values);
+    void doubleCheckSelection(bool deleted);
+    void reloadFavoriteColors();
+
+public slots:
+    void doAnimateEditWidget();
+    void doHideEditWidget();
+    void handleStartChangingProperty(const QList<QString>& properties);
+    void handlePropertyChanged(const QList<QString>& properties, const QList<QVariant>& values);
+    void handleStopChangingProperty(const QList<QString>& properties);
+    void handleEditWidgetMouseEnter();
+    virtual void handlePaletteChanged(const QString& paletteUid) {}
 
 protected:
-    virtual ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under);
-    virtual QVector<ZqColor> colorAtPointList_impl(qint64 frame, const QVector<QPointF>& points,
-                                                   const QVector<ZqColor>& under);
+    void setIsModifierEffect(bool modifier);
+    void setHasRepeat(bool hasRepeat);
+    void setOrdinalFromListIndex(bool fromIndex);
+
+    // Hooks of the concrete effects.
+    virtual void paintTimeline_impl(QPainter& painter, PainterInfo& info);
     virtual void paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,
                                     QPainter* painter);
+    virtual void paintEditDecoration_impl(QPainter& painter, const QRectF& rect);
+    virtual QColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const QColor& under);
+    virtual ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under);
+    // One record per property the map's edit widget offers, in display order.
+    virtual QList<EffectPropertyEditWidget::Property> propertyList_impl() { return {}; }
+    virtual bool needsRotateWidget_impl() { return false; }
+    virtual bool needsCenterPointWidget_impl() { return false; }
+    virtual bool needsFocalPointWidget_impl() { return false; }
+    virtual QVector<QColor> colorAtPointList_impl(qint64 frame, const QVector<QPointF>& points,
+                                                  const QVector<QColor>& under);
+    virtual QVector<ZqColor> colorAtPointList_impl(qint64 frame, const QVector<QPointF>& points,
+                                                   const QVector<ZqColor>& under);
+    virtual void createElementInternal(QDomDocument& doc, QDomElement& element, bool& ok,
+                                       const QString& projectPath);
 
 private:
-    bool frameIsValid(qint64 frame, const char* where) const;
-    // The fade colour and weight of a frame; false outside the fades.
-    bool fadeAt(qint64 frame, ZqColor& fadeColor, double& weight) const;
+    bool frameIsValid(qint64 frame, const char* what) const;
+    // The premultiplied fade colour and its weight at a frame; false outside both fades.
+    bool fadeAt(qint64 frame, const ZqColor** fadeColor, double* weight) const;
+    void requestCanvasIfNeeded();
+    // Both change signals of a stored value.
+    void notifyChanged();
+    void restartMapAnimationClock();
+    void connectEditWidget(bool connectIt);
+    EffectPropertyEditWidget* mapEditWidget() const;
+    void applyPaletteConversions(const QString& paletteUid);
 
-    IPanAndScale& m_panAndScale;
-    QString m_uid;
-    qint64 m_startFrame = 0;
-    qint64 m_duration = 30;
-    qint64 m_fadeIn = 0;
-    qint64 m_fadeOut = 0;
-    QString m_fadeInColor = QStringLiteral("#000000");
-    QString m_fadeOutColor = QStringLiteral("#000000");
-    QPointer<Group> m_group;
-    QRectF m_renderBounds;
-    bool m_ordinalFromListIndex = true;
-    QImage m_mapImage;
-    double m_frameRate = 40.0;
-    qint64 m_animationStartMs = -1;
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
+
+Q_DECLARE_METATYPE(Effect*)
+
+class QJSEngine;
+class QJSValue;
+
+// Effects as script objects: the wrapper never owns the effect.
+QJSValue effectToScriptValue(QJSEngine* engine, Effect* const& effect);
+// The script value's object as an effect; null when it is not one.
+void effectFromScriptValue(const QJSValue& value, Effect*& effect);

@@ -87,13 +87,13 @@ static int attributeInt(const QDomElement& e, const QString& name, const QString
     return e.attribute(name, def).toInt();
 }
 
-Group::Group(QObject* parent, MapWidget& map)
+Group::Group(QObject* parent, IPanAndScale& map)
     : QObject(parent),
       m_impl(new Impl),
       m_uid(UidGenerator::Instance()->createUid()),
       m_name(tr("Group1")),
-      m_mapWidget(map),
-      m_nodeOrderWidget(new NodeOrderWidget(&map)),
+      m_map(map),
+      m_nodeOrderWidget(new NodeOrderWidget(map.parentWidget())),
       m_dragPos(new DragPos(this, 0, 0))
 {
     m_sm = new GroupSM(this, *this);
@@ -173,7 +173,7 @@ void Group::addDefaultPath()
 
 QPainterPath Group::getPainterPath()
 {
-    return *m_vector->painterPath(m_mapWidget.scale(1.0));
+    return *m_vector->painterPath(m_map.scale(1.0));
 }
 
 double Group::width() const
@@ -217,6 +217,8 @@ void Group::setY(double y)
 
 MacroCommand* Group::createResizeMacro(QObject* parent, bool push, double width, double height)
 {
+    if (!m_vector)
+        return nullptr; // no outline yet: nothing to resize
     m_resizeHandle = 0;
     beginResize(QPointF());
     if (m_resizeRefused)
@@ -321,28 +323,28 @@ void Group::setCombinedGroups(QList<Group*> groups)
 
 double Group::xApparent() const
 {
-    return m_mapWidget.toApparentX(m_x);
+    return m_map.toApparentX(m_x);
 }
 
 double Group::yApparent() const
 {
-    return m_mapWidget.toApparentY(m_y);
+    return m_map.toApparentY(m_y);
 }
 
 double Group::widthApparent() const
 {
-    return m_mapWidget.scale(QPointF(width(), height())).x();
+    return m_map.scale(QPointF(width(), height())).x();
 }
 
 double Group::heightApparent() const
 {
-    return m_mapWidget.scale(QPointF(width(), height())).y();
+    return m_map.scale(QPointF(width(), height())).y();
 }
 
 bool Group::containsPoint(double px, double py)
 {
-    const QPainterPath path = m_vector->painterPath(m_mapWidget.scale(1.0))
-                                  ->translated(m_mapWidget.toApparentX(m_x), m_mapWidget.toApparentY(m_y));
+    const QPainterPath path = m_vector->painterPath(m_map.scale(1.0))
+                                  ->translated(m_map.toApparentX(m_x), m_map.toApparentY(m_y));
     return path.contains(QPointF(px, py));
 }
 
@@ -453,20 +455,20 @@ QList<OrderedNode*> Group::allCoveredNodes()
 
     // Coverage, in map-view pixels: a node is covered when its centre lies
     // inside the outline (by the outline's fill rule).
-    const QPainterPath outline = straightened(*m_vector->painterPath(m_mapWidget.scale(1.0)))
-                                     .translated(m_mapWidget.toApparentX(m_x), m_mapWidget.toApparentY(m_y));
+    const QPainterPath outline = straightened(*m_vector->painterPath(m_map.scale(1.0)))
+                                     .translated(m_map.toApparentX(m_x), m_map.toApparentY(m_y));
     const QRectF bounds = outline.boundingRect();
     QList<Node*> covered;
     QSet<Node*> coveredSet;
     coveredSet.reserve(m_nodeOrder.size() + 64);
-    if (FixtureLayer* layer = m_mapWidget.fixtureLayer()) {
+    if (FixtureLayer* layer = m_map.fixtureLayer()) {
         for (Fixture* fixture : scanOrder(layer->fixtures())) {
             const int count = fixture->nodeCount();
             for (int i = 0; i < count; ++i) {
                 Node* node = fixture->node(i);
                 Q_ASSERT(node);
                 const QPointF corner = cornerOf(node);
-                const QPointF centre = m_mapWidget.toApparentCoords(
+                const QPointF centre = m_map.toApparentCoords(
                     QPointF(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height()));
                 if (bounds.contains(centre) && outline.contains(centre)) {
                     covered.append(node);
@@ -860,8 +862,8 @@ void Group::handleLayoutChanged(NodeOrderWidget::LayoutOrder layout, bool raster
 void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
 {
     Q_UNUSED(painter)
-    const QPointF origin = m_mapWidget.toApparentCoords(QPointF(m_x, m_y));
-    const QPainterPath& path = *m_vector->painterPath(m_mapWidget.scale(1.0));
+    const QPointF origin = m_map.toApparentCoords(QPointF(m_x, m_y));
+    const QPainterPath& path = *m_vector->painterPath(m_map.scale(1.0));
     QList<OrderedNode*>& nodes = coveredNodes();
 
     if (effect->supportsOptimizedRendering()) {
@@ -875,7 +877,7 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
             Node* node = on->getNode();
             const QPointF corner = cornerOf(node);
             const QPointF centre(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height());
-            points.append(scaled ? m_mapWidget.toApparentCoords(centre) - origin : centre - QPointF(m_x, m_y));
+            points.append(scaled ? m_map.toApparentCoords(centre) - origin : centre - QPointF(m_x, m_y));
             currents.append(node->currentColor());
         }
         const QVector<ZqColor> colors = effect->colorAtPointList(frame, points, currents, nodes);
@@ -889,7 +891,7 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         int index = 0;
         for (OrderedNode* on : std::as_const(nodes)) {
             Node* node = on->getNode();
-            const QPointF point = m_mapWidget.toApparentCoords(QPointF(node->x(), node->y()));
+            const QPointF point = m_map.toApparentCoords(QPointF(node->x(), node->y()));
             ZqColor color = effect->colorAtPoint(frame, index++, point, node->currentColor());
             node->setCurrentColor(color);
             node->paint(nullptr, color);
@@ -902,7 +904,7 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         Node* node = on->getNode();
         node->paint(nullptr, image, origin);
         const QPointF centre(node->x() + 0.5 * node->width(), node->y() + 0.5 * node->height());
-        const QPointF point = m_mapWidget.toApparentCoords(centre) - origin;
+        const QPointF point = m_map.toApparentCoords(centre) - origin;
         ZqColor color = effect->colorAtPoint(frame, 0, point, node->currentColor());
         node->setCurrentColor(color);
         node->paint(nullptr, color);
@@ -919,9 +921,9 @@ void Group::paintSimulation(QPainter* painter, const QColor& color)
 void Group::paintEffect(QPainter& painter, Effect* effect, bool withDecoration)
 {
     painter.save();
-    QPointF origin = m_mapWidget.toApparentCoords(QPointF(m_x, m_y));
-    QRegion region = m_mapWidget.visibleRegion();
-    const QPainterPath path = *m_vector->painterPath(m_mapWidget.scale(1.0));
+    QPointF origin = m_map.toApparentCoords(QPointF(m_x, m_y));
+    QRegion region = mapWidget() ? mapWidget()->visibleRegion() : QRegion();
+    const QPainterPath path = *m_vector->painterPath(m_map.scale(1.0));
     effect->paintMapActiveEffect(path, &region, &origin, &painter);
     painter.setPen(QColor(Qt::black));
     painter.setBrush(Qt::NoBrush);
@@ -1153,7 +1155,7 @@ bool Group::loadElement(QDomElement& element, QString& error, bool keepIdentity)
     const QDomElement order = element.firstChildElement(GROUP_NODE_ORDER_ROOT_ELEMENT);
     if (order.isNull())
         return true;
-    FixtureLayer* layer = m_mapWidget.fixtureLayer();
+    FixtureLayer* layer = m_map.fixtureLayer();
     auto readList = [&](const QDomElement& parent, const QString& childName, const QString& numberName) {
         QList<OrderedNode*> list;
         for (QDomElement n = parent.firstChildElement(childName); !n.isNull(); n = n.nextSiblingElement(childName)) {
@@ -1193,7 +1195,7 @@ QDomElement Group::firstElement(const QDomElement& parent)
     return parent.firstChildElement(GROUP_ROOT_ELEMENT);
 }
 
-static bool readGroup(QDomElement& element, QObject* parent, QString& error, MapWidget& map, Group*& group,
+static bool readGroup(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map, Group*& group,
                       bool keepIdentity)
 {
     group = nullptr;
@@ -1208,12 +1210,13 @@ static bool readGroup(QDomElement& element, QObject* parent, QString& error, Map
     return true;
 }
 
-bool Group::groupFromElement(QDomElement& element, QObject* parent, QString& error, MapWidget& map, Group*& group)
+bool Group::groupFromElement(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map,
+                             Group*& group)
 {
     return readGroup(element, parent, error, map, group, true);
 }
 
-bool Group::uniqueGroupFromElement(QDomElement& element, QObject* parent, QString& error, MapWidget& map,
+bool Group::uniqueGroupFromElement(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map,
                                    Group*& group)
 {
     return readGroup(element, parent, error, map, group, false);
@@ -1223,7 +1226,7 @@ bool Group::uniqueGroupFromElement(QDomElement& element, QObject* parent, QStrin
 
 void Group::handleMousePress(QMouseEvent* e)
 {
-    const QRectF frame = m_mapWidget.toApparentCoords(QRectF(m_x - 3, m_y - 3, width() + 6, height() + 6));
+    const QRectF frame = m_map.toApparentCoords(QRectF(m_x - 3, m_y - 3, width() + 6, height() + 6));
     if (frame.contains(e->position()))
         postEvent(GroupSM::MousePress, e->position(), e);
 }
@@ -1279,7 +1282,7 @@ void Group::handleStartMarquee(QPointF pos)
 
 void Group::handleMarquee(QRectF rect)
 {
-    QRectF r = m_mapWidget.toActualCoords(rect);
+    QRectF r = m_map.toActualCoords(rect);
     r.moveTopLeft(r.topLeft() - QPointF(m_x, m_y));
     m_vector->handleMarquee(r);
 }
@@ -1299,7 +1302,7 @@ bool Group::ptClicked(QMouseEvent* e)
 
 QPointF Group::toGroupCoords(const QPointF& screen) const
 {
-    return m_mapWidget.toActualCoords(screen) - QPointF(m_x, m_y);
+    return m_map.toActualCoords(screen) - QPointF(m_x, m_y);
 }
 
 Point* Group::overPoint(QMouseEvent* e)
@@ -1309,7 +1312,7 @@ Point* Group::overPoint(QMouseEvent* e)
 
 QRectF Group::handleRect(int handle) const
 {
-    const QRectF r = m_mapWidget.toApparentCoords(QRectF(m_x, m_y, width(), height()));
+    const QRectF r = m_map.toApparentCoords(QRectF(m_x, m_y, width(), height()));
     const double left = r.left() - 3;
     const double middleX = r.left() + r.width() / 2;
     const double right = r.left() + r.width() + 3;
@@ -1342,8 +1345,8 @@ int Group::overResizeWidget(const QPointF& pos) const
 
 bool Group::overAutoNumberNodeWidget(const QPointF& pos) const
 {
-    const QPointF p = m_mapWidget.toApparentCoords(QPointF(m_x, m_y));
-    const QPointF s = m_mapWidget.scale(QPointF(width(), height()));
+    const QPointF p = m_map.toApparentCoords(QPointF(m_x, m_y));
+    const QPointF s = m_map.scale(QPointF(width(), height()));
     const QRectF spot(p, QSizeF(qMin(50.0, qMax(5.0, 0.15 * s.x())), qMin(50.0, qMax(5.0, 0.15 * s.y()))));
     return spot.contains(pos);
 }
@@ -1362,7 +1365,7 @@ void Group::on_sm_startDrag(QPointF pos)
 
 void Group::on_sm_drag(QPointF delta)
 {
-    const QPointF d = m_mapWidget.scaleInverse(delta);
+    const QPointF d = m_map.scaleInverse(delta);
     m_x += d.x();
     m_y += d.y();
     m_updateNodeOrder = false;
@@ -1373,7 +1376,7 @@ void Group::on_sm_drag(QPointF delta)
 void Group::on_sm_stopDrag(QPointF pos)
 {
     m_updateNodeOrder = true;
-    const QPointF total = m_mapWidget.scaleInverse(pos - m_dragStart);
+    const QPointF total = m_map.scaleInverse(pos - m_dragStart);
     if (total == QPointF(0, 0))
         return;
     // Exclusions the group no longer covers where the drag left it are
@@ -1391,7 +1394,8 @@ void Group::on_sm_stopDrag(QPointF pos)
     macro->addCommand(new SetGroupNodeOrderListCommand(this, *this, order, m_layout, m_raster, m_mode));
     macro->addCommand(new ExcludeNodesCommand(nullptr, this, excluded));
     macro->setDescription(tr("Move group"));
-    m_mapWidget.groupLayer()->addToDragMacro(macro);
+    if (GroupLayer* layer = m_map.groupLayer())
+        layer->addToDragMacro(macro);
 }
 
 // ---------------------------------------------------------------- resizing
@@ -1412,7 +1416,8 @@ void Group::setResizeCursor(int handle)
     case Left: shape = Qt::SizeHorCursor; break;
     default: return;
     }
-    m_mapWidget.pushCursor(QCursor(shape));
+    if (MapWidget* map = mapWidget())
+        map->pushCursor(QCursor(shape));
 }
 
 void Group::on_sm_mayResize(QPointF pos)
@@ -1422,7 +1427,13 @@ void Group::on_sm_mayResize(QPointF pos)
 
 void Group::on_sm_mayNotResize()
 {
-    m_mapWidget.popCursor();
+    if (MapWidget* map = mapWidget())
+        map->popCursor();
+}
+
+MapWidget* Group::mapWidget() const
+{
+    return dynamic_cast<MapWidget*>(&m_map);
 }
 
 void Group::beginResize(const QPointF& pos)
@@ -1436,8 +1447,8 @@ void Group::beginResize(const QPointF& pos)
     m_nodeOrderAtResizeStart = m_nodeOrder;
     // An outline without width or height cannot be scaled: the whole
     // resize is refused and records nothing.
-    m_resizeRefused = !m_vector->startResize(m_mapWidget.scale(m_resizeStartWidth),
-                                             m_mapWidget.scale(m_resizeStartHeight));
+    m_resizeRefused = !m_vector->startResize(m_map.scale(m_resizeStartWidth),
+                                             m_map.scale(m_resizeStartHeight));
 }
 
 void Group::on_sm_startResize(QPointF pos)
@@ -1480,8 +1491,8 @@ void Group::on_sm_resize(QPointF delta)
     default: break;
     }
     if (m_resizeHandle != NoHandle)
-        resizeLive(m_mapWidget.scaleInverse(left), m_mapWidget.scaleInverse(top), m_mapWidget.scaleInverse(dw),
-                   m_mapWidget.scaleInverse(dh));
+        resizeLive(m_map.scaleInverse(left), m_map.scaleInverse(top), m_map.scaleInverse(dw),
+                   m_map.scaleInverse(dh));
     clearCache();
     emit needsRepaint();
 }
@@ -1519,7 +1530,8 @@ MacroCommand* Group::commitResize(QObject* parent, bool push)
 void Group::on_sm_stopResize(QPointF pos)
 {
     Q_UNUSED(pos)
-    m_mapWidget.popCursor();
+    if (MapWidget* map = mapWidget())
+        map->popCursor();
     if (MacroCommand* macro = commitResize(this, true))
         macro->execute();
 }
@@ -1551,7 +1563,7 @@ void Group::on_sm_editPointsMouseMove(QPointF pt)
     if (!m_dragPos->dragging())
         return;
     m_dragPos->setPos(pt.x(), pt.y());
-    m_vector->drag(m_mapWidget.scaleInverse(m_dragPos->deltaPos()));
+    m_vector->drag(m_map.scaleInverse(m_dragPos->deltaPos()));
 }
 
 void Group::on_sm_editPointsMouseUp(QPointF pt)

@@ -21,6 +21,7 @@ class DragPos;
 class Effect;
 class GroupLayer;
 class GroupSM;
+class IPanAndScale;
 class MacroCommand;
 class MapWidget;
 class Node;
@@ -42,7 +43,9 @@ class Group : public QObject, public IGroup
     Q_OBJECT
     Q_PROPERTY(QString name READ name WRITE setName)
 public:
-    Group(QObject* parent, MapWidget& map);
+    // map is the map's coordinate interface; on the real map widget the group
+    // also uses its cursor stack and visible region.
+    Group(QObject* parent, IPanAndScale& map);
     ~Group() override;
 
     // Copies outline and state; the uid stays this group's own.
@@ -80,7 +83,9 @@ public:
     bool enableRemoveNodeOrderGaps() const { return m_removeNodeOrderGapsEnabled; }
     int rowColumnCount() const { return m_rowColumnCount; }
     NodeOrderWidget* nodeOrderWidget() const { return m_nodeOrderWidget; }
-    MapWidget& mapWidget() const { return m_mapWidget; }
+    IPanAndScale& panAndScale() const { return m_map; }
+    // The map widget, when the coordinate interface is one.
+    MapWidget* mapWidget() const;
 
     // --- setters
     Q_INVOKABLE void setUid(const QString& uid) { m_uid = uid; }
@@ -164,9 +169,9 @@ public:
     virtual QDomElement createElement(QDomDocument& doc, bool& ok);
     virtual bool loadElement(QDomElement& element, QString& error, bool keepIdentity);
     static QDomElement firstElement(const QDomElement& parent);
-    static bool groupFromElement(QDomElement& element, QObject* parent, QString& error, MapWidget& map,
+    static bool groupFromElement(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map,
                                  Group*& group);
-    static bool uniqueGroupFromElement(QDomElement& element, QObject* parent, QString& error, MapWidget& map,
+    static bool uniqueGroupFromElement(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map,
                                        Group*& group);
 
     // --- input (the group layer forwards the map's events)
@@ -259,7 +264,7 @@ private:
     QString m_name;
     double m_x = 100.0;
     double m_y = 100.0;
-    MapWidget& m_mapWidget;
+    IPanAndScale& m_map;
     NodeOrderWidget* m_nodeOrderWidget;
     QPointF m_dragStart;
     DragPos* m_dragPos;

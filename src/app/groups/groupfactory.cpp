@@ -2,6 +2,7 @@
 
 #include "bezierpoint.h"
 #include "group.h"
+#include "map/mapwidget.h"
 #include "path.h"
 #include "pathlibrary.h"
 #include "point.h"

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "effects/effect.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
+
+class ShowGroupList;
 
 // A show: rows of effects on the timeline. This holds its identity and the
 // stack of modification times that undoable edits push and pop; rendering
@@ -35,8 +39,27 @@ public:
 
     static quint32 currentTime();
 
+    // The rows; the show owns them and, through them, lists its effects.
+    ShowGroupList* showGroupList() const { return m_rows; }
+    // The first effect with that uid on the rows, deleted ones included.
+    Effect* getEffectByUid(const QString& uid) const;
+
+    double frameRate() const { return m_frameRate; }
+    void setFrameRate(double rate);
+
+    // Frames the timeline canvas covers; it only grows.
+    qint64 canvasLengthInFrames() const { return m_canvasLength; }
+    void requestMoreCanvasLength(qint64 frame);
+
+    // Asks the timeline to scroll the part of the effect and its row into view.
+    void ensureEffectVisible(const Effect& effect, Effect::Part part);
+
 signals:
     void nameChanged(const QString& name);
+    void needsRepaint();
+    void showResized();
+    void ensureEffectPartVisible(const Effect& effect, Effect::Part part);
+    void ensureRowVisible(int row);
 
 private:
     QString m_uid;
@@ -44,4 +67,7 @@ private:
     bool m_deleted = false;
     bool m_simulating = false;
     QList<quint32> m_modificationTimes;
+    ShowGroupList* m_rows;
+    double m_frameRate = 40.0;
+    qint64 m_canvasLength = 12000;
 };

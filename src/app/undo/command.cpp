@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include "shows/show.h"
 #include "shows/showmodel.h"
 #include "undomanager.h"
 
@@ -23,4 +24,21 @@ Show* Command::getShowByUid(const QString& showUid)
     if (!show)
         setLastError(tr("Unknown show (uid = %1)").arg(showUid));
     return show;
+}
+
+Effect* Command::getEffectByUid(const QString& showUid, const QString& effectUid)
+{
+    Show* show = getShowByUid(showUid);
+    if (!show)
+        return nullptr;
+    Effect* effect = show->getEffectByUid(effectUid);
+    if (!effect)
+        setLastError(tr("Unknown effect (uid=%1)").arg(effectUid));
+    return effect;
+}
+
+void Command::ensureEffectPartVisible(const QString& showUid, const Effect& effect, Effect::Part part)
+{
+    if (Show* show = getShowByUid(showUid))
+        show->ensureEffectVisible(effect, part);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/effect.h"
+
 #include <QObject>
 #include <QString>
 
@@ -28,6 +30,11 @@ public:
 
     // The live (not deleted) show with that uid; null with the last error set.
     Show* getShowByUid(const QString& showUid);
+    // The show's effect with that uid (deleted ones too); null with the last
+    // error set when the show or the effect is missing.
+    Effect* getEffectByUid(const QString& showUid, const QString& effectUid);
+    // Scrolls the show's timeline to the part of the effect and its row.
+    void ensureEffectPartVisible(const QString& showUid, const Effect& effect, Effect::Part part);
 
     virtual bool execute() = 0;
     virtual void undo() = 0;

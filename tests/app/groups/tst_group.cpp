@@ -15,7 +15,6 @@
 #include "undo/undomanager.h"
 
 #include <QMouseEvent>
-#include <QRegularExpression>
 
 // The group model: file element, covered nodes, ordering, gestures and
 // rendering onto the nodes.
@@ -682,9 +681,8 @@ void TestGroup::samePositionStaysBehind()
     Group* g = makeGroup(90, 90);
     // Of the two nodes on one spot, the one earlier in the order is replaced
     // by the later one and stays behind the ordered entries.
-    const QStringList before = describe(g, g->coveredNodes()).split(' ');
-    const bool firstIsEarlier =
-        before.indexOf(QRegularExpression("^first")) < before.indexOf(QRegularExpression("^second"));
+    const QList<Node*> before = Group::orderedNodeNodes(g->coveredNodes());
+    const bool firstIsEarlier = before.indexOf(m_rig->nodes["first"]) < before.indexOf(m_rig->nodes["second"]);
     g->orderNodes(0, true, 2);
     QCOMPARE(describe(g, g->coveredNodes()),
              firstIsEarlier ? QStringLiteral("second1 other2 first3") : QStringLiteral("first1 other2 second3"));
@@ -713,7 +711,7 @@ void TestGroup::renderListPath()
     a->paint(nullptr, ZqColor(Qt::blue));
     c->paint(nullptr, ZqColor(Qt::green));
     RecordingEffect effect(nullptr, m_rig->map, true, false, true);
-    effect.setGroup(g);
+    EffectRow row_effect(g, &effect);
     g->paintSimulation(nullptr, &effect, 10);
     QCOMPARE(effect.listCalls, 1);
     // Centres in map pixels relative to the group's screen origin.
@@ -729,7 +727,7 @@ void TestGroup::renderListPathUnscaled()
     m_rig->map.setScale(2.0);
     Group* g = makeGroup(90, 90);
     RecordingEffect effect(nullptr, m_rig->map, true, false, false);
-    effect.setGroup(g);
+    EffectRow row_effect(g, &effect);
     g->paintSimulation(nullptr, &effect, 10);
     QCOMPARE(effect.listPoints, QList<QPointF>({QPointF(15, 15)})); // map units relative to the group
 }
@@ -744,7 +742,7 @@ void TestGroup::renderColorListPath()
     g->coveredNodes();
     g->setNodeOrder(2, 0, false); // C, A, B
     RecordingEffect effect(nullptr, m_rig->map, false, true);
-    effect.setGroup(g);
+    EffectRow row_effect(g, &effect);
     g->paintSimulation(nullptr, &effect, 10);
     QCOMPARE(effect.ordinals, QList<int>({0, 1, 2}));
     // Node corners in map-view pixels, not relative to the group.
@@ -757,7 +755,7 @@ void TestGroup::renderImagePath()
     Node* a = m_rig->place("A", 100, 100);
     Group* g = makeGroup(90, 90);
     RecordingEffect effect(nullptr, m_rig->map, false, false);
-    effect.setGroup(g);
+    EffectRow row_effect(g, &effect);
     effect.answer = ZqColor(Qt::yellow);
     g->paintSimulation(nullptr, &effect, 10);
     QCOMPARE(effect.imageCalls, 1);
@@ -771,12 +769,12 @@ void TestGroup::renderEmptyGroup()
 {
     Group* g = makeGroup(900, 900);
     RecordingEffect list(nullptr, m_rig->map, true, false);
-    list.setGroup(g);
+    EffectRow row_list(g, &list);
     g->paintSimulation(nullptr, &list, 10);
     QCOMPARE(list.listCalls, 1);
     QVERIFY(list.listPoints.isEmpty());
     RecordingEffect image(nullptr, m_rig->map, false, false);
-    image.setGroup(g);
+    EffectRow row_image(g, &image);
     g->paintSimulation(nullptr, &image, 10);
     QCOMPARE(image.imageCalls, 1);
     QVERIFY(image.ordinals.isEmpty());

@@ -1,0 +1,409 @@
+#include "palettelibrary.h"
+
+#include "colorlib/addnewpalettecommand.h"
+#include "colorlib/deletepalettecommand.h"
+#include "colorlib/deleteunusedpalettescommand.h"
+#include "colorlib/palettelibrarymodel.h"
+#include "colorlib/renamepalettecommand.h"
+#include "colorlib/setpalettecommand.h"
+#include "undo/uidgenerator.h"
+
+#include "zqcolor/zqcolorlibrary.h"
+
+#include <QDebug>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMap>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
+namespace {
+const QString PALETTE_LIBRARY_ROOT = QStringLiteral("PaletteLibrary");
+const QString PALETTE_ROOT_ELEMENT = QStringLiteral("Palette");
+const QString PALETTE_UID_ATTRIBUTE = QStringLiteral("uid");
+const QString PALETTE_NAME_ATTRIBUTE = QStringLiteral("name");
+const QString PALETTE_COLOR_ELEMENT = QStringLiteral("color");
+const QString PALETTE_COLOR_UID_ATTRIBUTE = QStringLiteral("uid");
+const QString kAutomaticNamePrefix = QStringLiteral("Palette ");
+const QString kColorListSeparator = QStringLiteral("|");
+
+// Numbers of "Palette N" are never reused while the program runs, not even
+// across projects.
+int paletteNameCounter = 0;
+
+constexpr int kSwatchSize = 15;
+constexpr int kRowHeight = 19;
+}
+
+struct PaletteLibrary::Impl
+{
+    QMap<QString, QStringList> palettes; // every palette since the last clear, deleted ones too
+    QMap<QString, QStringList> deletedPalettes; // the way back for palettes marked deleted
+    QStringList paletteUids; // the visible palettes, in list order
+    QMap<QString, QString> paletteNames;
+    QMap<QString, int> instanceCounts;
+    const QStringList defaultPalette{QStringLiteral("#000000")};
+    PaletteLibraryModel model;
+
+    QModelIndex uid2index(const QString& uid) const
+    {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            if (index.data(Qt::DisplayRole).toString() == uid)
+                return index;
+        }
+        return QModelIndex();
+    }
+
+    QString getPaletteDescription(const QString& uid) const
+    {
+        const QString name = paletteNames.value(uid);
+        QString text = name.startsWith(kAutomaticNamePrefix) ? QString() : QStringLiteral("\"%1\"").arg(name);
+        const int count = instanceCounts.value(uid);
+        if (count > 0)
+            text += QStringLiteral(" %1").arg(count);
+        return text;
+    }
+
+    // Like find, among the listed palettes only.
+    QString findVisible(const QStringList& colors) const
+    {
+        for (auto it = palettes.cbegin(); it != palettes.cend(); ++it) {
+            if (it.value() == colors && paletteUids.contains(it.key()))
+                return it.key();
+        }
+        return QString();
+    }
+};
+
+PaletteLibrary* PaletteLibrary::Instance()
+{
+    static PaletteLibrary* library = new PaletteLibrary;
+    return library;
+}
+
+PaletteLibrary::PaletteLibrary() : pi(new Impl) {}
+
+PaletteLibrary::~PaletteLibrary() = default;
+
+const QStringList& PaletteLibrary::get(const QString& uid) const
+{
+    const auto it = pi->palettes.constFind(uid);
+    return it != pi->palettes.cend() ? it.value() : pi->defaultPalette;
+}
+
+QString PaletteLibrary::getName(const QString& uid) const
+{
+    const auto it = pi->paletteNames.constFind(uid);
+    return it != pi->paletteNames.cend() ? it.value() : uid;
+}
+
+void PaletteLibrary::set(const QString& uid, const QStringList& colors)
+{
+    if (uid.isEmpty())
+        qDebug() << "Bug: Calling PaletteLibrary::set with empty uid.";
+    pi->palettes[uid] = colors;
+    if (!pi->paletteUids.contains(uid)) {
+        pi->paletteUids.append(uid);
+        const int row = pi->model.rowCount();
+        pi->model.insertRows(row, 1);
+        pi->model.setData(pi->model.index(row, 0), uid, Qt::EditRole);
+    }
+    const QModelIndex index = pi->uid2index(uid);
+    emit dataChanged(index, index);
+    emit paletteChanged(uid);
+}
+
+QString PaletteLibrary::rename(const QString& uid, const QString& name)
+{
+    if (!pi->palettes.contains(uid))
+        return QString();
+    const QList<QString> names = pi->paletteNames.values();
+    QString candidate = name;
+    for (int k = 1; names.contains(candidate); ++k)
+        candidate = QStringLiteral("%1 %2").arg(name).arg(k);
+    pi->paletteNames[uid] = candidate;
+    return candidate;
+}
+
+int PaletteLibrary::numInstances(const QString& uid) const
+{
+    return pi->instanceCounts.value(uid, 0);
+}
+
+QString PaletteLibrary::createPalette(const QStringList& colors)
+{
+    const QString uid = UidGenerator::Instance()->createUid();
+    set(uid, colors);
+    const QList<QString> names = pi->paletteNames.values();
+    QString name;
+    do {
+        name = kAutomaticNamePrefix + QString::number(++paletteNameCounter);
+    } while (names.contains(name));
+    pi->paletteNames[uid] = name;
+    pi->instanceCounts[uid] = 0;
+    return uid;
+}
+
+void PaletteLibrary::setDeleted(const QString& uid, bool deleted)
+{
+    if (!deleted) {
+        const auto it = pi->deletedPalettes.find(uid);
+        if (it == pi->deletedPalettes.end())
+            return;
+        const QStringList colors = it.value();
+        pi->deletedPalettes.erase(it);
+        set(uid, colors);
+        return;
+    }
+    if (!pi->palettes.contains(uid))
+        return;
+    pi->deletedPalettes[uid] = pi->palettes.value(uid);
+    pi->paletteUids.removeOne(uid);
+    const QModelIndex index = pi->uid2index(uid);
+    if (index.isValid())
+        pi->model.removeRows(index.row(), 1);
+}
+
+void PaletteLibrary::expunge(const QString& uid)
+{
+    pi->deletedPalettes.remove(uid);
+}
+
+void PaletteLibrary::undeletePalettes(const QStringList& uids)
+{
+    for (const QString& uid : uids)
+        setDeleted(uid, false);
+}
+
+void PaletteLibrary::deleteAllUnusedPalettes(QStringList& deleted)
+{
+    // Only listed palettes: one already deleted or expunged must not come
+    // back when this edit is undone.
+    const QStringList uids = pi->palettes.keys();
+    for (const QString& uid : uids) {
+        if (numInstances(uid) == 0 && pi->paletteUids.contains(uid)) {
+            setDeleted(uid, true);
+            deleted.append(uid);
+        }
+    }
+}
+
+QStringList PaletteLibrary::list() const
+{
+    return pi->paletteUids;
+}
+
+PaletteLibraryModel* PaletteLibrary::listModel() const
+{
+    return &pi->model;
+}
+
+bool PaletteLibrary::contains(const QString& uid) const
+{
+    return pi->palettes.contains(uid);
+}
+
+QString PaletteLibrary::find(const QStringList& colors) const
+{
+    for (auto it = pi->palettes.cbegin(); it != pi->palettes.cend(); ++it) {
+        if (it.value() == colors)
+            return it.key();
+    }
+    return QString();
+}
+
+void PaletteLibrary::addInstance(const QString& uid)
+{
+    ++pi->instanceCounts[uid];
+    const QModelIndex index = pi->uid2index(uid);
+    if (index.isValid())
+        emit dataChanged(index, index);
+    else
+        qDebug() << "Bug: invalid index in PaletteLibrary::addInstance";
+}
+
+void PaletteLibrary::removeInstance(const QString& uid)
+{
+    const auto it = pi->instanceCounts.find(uid);
+    if (it == pi->instanceCounts.end() || it.value() <= 0)
+        return;
+    if (--it.value() > 0) {
+        const QModelIndex index = pi->uid2index(uid);
+        if (index.isValid())
+            emit dataChanged(index, index);
+    }
+}
+
+bool PaletteLibrary::colorsMatchContents(const QString& uid, const QStringList& colors) const
+{
+    return pi->palettes.value(uid) == colors;
+}
+
+int PaletteLibrary::colorCount(const QString& uid) const
+{
+    return get(uid).size();
+}
+
+void PaletteLibrary::clear()
+{
+    pi->palettes.clear();
+    pi->paletteUids.clear();
+    pi->model.setStringList({});
+    pi->paletteNames.clear();
+    pi->instanceCounts.clear();
+}
+
+QDomElement PaletteLibrary::createElement(QDomDocument& document, bool& ok) const
+{
+    ok = true;
+    QDomElement root = document.createElement(PALETTE_LIBRARY_ROOT);
+    for (const QString& uid : std::as_const(pi->paletteUids)) {
+        QDomElement palette = document.createElement(PALETTE_ROOT_ELEMENT);
+        palette.setAttribute(PALETTE_NAME_ATTRIBUTE, getName(uid));
+        palette.setAttribute(PALETTE_UID_ATTRIBUTE, uid);
+        for (const QString& reference : get(uid)) {
+            QDomElement color = document.createElement(PALETTE_COLOR_ELEMENT);
+            color.setAttribute(PALETTE_COLOR_UID_ATTRIBUTE, reference);
+            palette.appendChild(color);
+        }
+        root.appendChild(palette);
+    }
+    return root;
+}
+
+bool PaletteLibrary::loadDocument(QDomDocument& document, QString& error)
+{
+    clear();
+    const QDomNodeList libraries = document.elementsByTagName(PALETTE_LIBRARY_ROOT);
+    if (libraries.isEmpty())
+        return true;
+    if (libraries.count() > 1) {
+        // Reading the first keeps the project's palettes; dropping them all
+        // would lose them at the next save.
+        error = tr("Found %1 %2 elements; only the first was read").arg(libraries.count()).arg(PALETTE_LIBRARY_ROOT);
+        qWarning().noquote() << error;
+    }
+    const QDomNode node = libraries.at(0);
+    if (node.isNull()) {
+        error = tr("Found NULL %1 node").arg(PALETTE_LIBRARY_ROOT);
+        return false;
+    }
+    if (!node.isElement()) {
+        error = tr("Found NULL %1 element").arg(PALETTE_LIBRARY_ROOT);
+        return false;
+    }
+    for (QDomElement palette = node.firstChildElement(PALETTE_ROOT_ELEMENT); !palette.isNull();
+         palette = palette.nextSiblingElement(PALETTE_ROOT_ELEMENT)) {
+        const QString uid = palette.attribute(PALETTE_UID_ATTRIBUTE);
+        const QString name = palette.attribute(PALETTE_NAME_ATTRIBUTE, QStringLiteral("empty attribute"));
+        QStringList colors;
+        for (QDomElement color = palette.firstChildElement(PALETTE_COLOR_ELEMENT); !color.isNull();
+             color = color.nextSiblingElement(PALETTE_COLOR_ELEMENT)) {
+            const QString reference = color.attribute(PALETTE_COLOR_UID_ATTRIBUTE);
+            if (!reference.isEmpty())
+                colors.append(reference);
+        }
+        set(uid, colors);
+        rename(uid, name);
+    }
+    emit reloaded();
+    return true;
+}
+
+QSize PaletteLibrary::sizeHint(const QStyleOptionViewItem& option, const QString& uid) const
+{
+    const QRect text = QFontMetrics(option.font).boundingRect(pi->getPaletteDescription(uid));
+    const int n = colorCount(uid);
+    return QSize(text.width() + 10 + int(15.0 * n + 8.0), qMax(text.height(), kRowHeight));
+}
+
+void PaletteLibrary::paint(QPainter& painter, const QStyleOptionViewItem& option, const QString& uid) const
+{
+    const QRect r = option.rect;
+    const QStringList& references = get(uid);
+    const int n = references.size();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.translate(r.left() + 4, r.top() + r.height() - kRowHeight);
+
+    painter.setPen(QColor(Qt::darkGray));
+    painter.setBrush(QColor(Qt::darkGray));
+    painter.drawRect(QRect(QPoint(0, 0), QPoint(2 + kSwatchSize * n - 1, 16)));
+    painter.setPen(QColor(255, 255, 255, 255));
+    painter.setBrush(QColor(255, 255, 255, 255));
+    painter.drawRect(QRect(QPoint(1, 1), QPoint(kSwatchSize * n, 15)));
+    ZqColorLibrary* colors = ZqColorLibrary::Instance();
+    for (int i = 0; i < n; ++i) {
+        painter.setBrush(colors->getQColor(references.at(i)));
+        painter.drawRect(QRect(QPoint(kSwatchSize * i + 1, 1), QPoint(kSwatchSize * i + kSwatchSize, 15)));
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    QPalette::ColorGroup group = QPalette::Disabled;
+    if (option.state & QStyle::State_Enabled)
+        group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    const QPalette::ColorRole role =
+        option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+    const QBrush brush = option.palette.brush(group, role);
+    painter.setBrush(brush);
+    painter.setPen(QPen(brush, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    const QString description = pi->getPaletteDescription(uid);
+    const int w = painter.fontMetrics().horizontalAdvance(description);
+    painter.drawText(QRect(r.width() - w - 8, 0, r.width(), r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     description);
+    painter.restore();
+}
+
+QVariant PaletteLibrary::toDisplay(const QVariant& value)
+{
+    const QString uid = value.toString();
+    const QSize size = sizeHint(QStyleOptionViewItem(), uid);
+    QImage image(size.width() + 2, size.height() + 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(1, 1), size);
+    paint(painter, option, uid);
+    painter.end();
+    return image;
+}
+
+QVariant PaletteLibrary::toEdit(const QVariant& value)
+{
+    return get(value.toString()).join(kColorListSeparator);
+}
+
+QVariant PaletteLibrary::fromEdit(const QVariant& value)
+{
+    const QStringList colors = value.toString().split(kColorListSeparator, Qt::KeepEmptyParts);
+    // A deleted palette is passed over: the project file would not hold it.
+    const QString uid = pi->findVisible(colors);
+    return uid.isEmpty() ? createPalette(colors) : uid;
+}
+
+Command* PaletteLibrary::createSetPaletteCommand(QObject* parent, const QString& uid, const QStringList& colors)
+{
+    return new SetPaletteCommand(uid, colors, parent);
+}
+
+Command* PaletteLibrary::createDuplicatePaletteCommand(QObject* parent, const QString& uid)
+{
+    return new AddNewPaletteCommand(parent, get(uid));
+}
+
+Command* PaletteLibrary::createDeletePaletteCommand(QObject* parent, const QString& uid)
+{
+    return new DeletePaletteCommand(parent, uid);
+}
+
+Command* PaletteLibrary::createRenamePaletteCommand(QObject* parent, const QString& uid)
+{
+    return new RenamePaletteCommand(parent, uid);
+}
+
+Command* PaletteLibrary::createDeleteUnusedPalettesCommand(QObject* parent)
+{
+    return new DeleteUnusedPalettesCommand(parent);
+}

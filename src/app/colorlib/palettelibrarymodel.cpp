@@ -1,0 +1,3 @@
+#include "palettelibrarymodel.h"
+
+PaletteLibraryModel::PaletteLibraryModel(QObject* parent) : QStringListModel(parent) {}

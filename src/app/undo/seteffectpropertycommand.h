@@ -1,0 +1,39 @@
+#pragma once
+
+#include "undo/makeactiveshowdirtycommand.h"
+
+#include <QString>
+#include <QVariant>
+
+class Effect;
+
+// Sets one Qt property of an effect through its writer. The effect is named
+// by uid, so the command keeps working while the effect is flagged deleted
+// and back. Changing "palette" by hand releases a white-wash effect from its
+// theme, unless the change is part of a theme command.
+class SetEffectPropertyCommand : public MakeActiveShowDirtyCommand
+{
+    Q_OBJECT
+public:
+    SetEffectPropertyCommand(Effect* effect, const QVariant& value, const QString& propertyName, QObject* parent);
+
+    bool execute() override;
+    void undo() override;
+    void redo() override;
+    void cleanup() override {}
+
+    QString propertyName() const { return m_propertyName; }
+    QVariant newValue() const { return m_newValue; }
+    QVariant oldValue() const { return m_oldValue; }
+
+private:
+    bool releasesTheme() const;
+    bool restoresTheme(Effect* effect) const;
+
+    QString m_effectUid;
+    QString m_showUid;
+    QVariant m_newValue;
+    QVariant m_oldValue;
+    QString m_propertyName;
+    int m_keptTheme = 0;
+};

@@ -1,0 +1,180 @@
+#include "support/testeffect.h"
+#include "support/testmain.h"
+
+#include "shows/show.h"
+#include "undo/command.h"
+#include "undo/seteffectpropertycommand.h"
+#include "undo/undomanager.h"
+
+#include <QSignalSpy>
+
+// The per-property answers of the base class, live edits from the map's edit
+// widget, and the command that records a property change.
+class TestEffectProperties : public QObject
+{
+    Q_OBJECT
+private slots:
+    void baseAnswers_data();
+    void baseAnswers();
+    void liveEditIsOneUndoStep();
+    void liveEditShowsValuesWithoutCommands();
+    void commandSetsThroughTheWriter();
+    void commandOnUnknownEffectFails();
+    void paletteCommandReleasesTheTheme();
+    void themeChildKeepsTheTheme();
+};
+
+void TestEffectProperties::baseAnswers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariant>("minimum");
+    QTest::addColumn<bool>("sharedToolTip");
+    QTest::newRow("row") << "row" << 8 << QVariant(1) << true;
+    QTest::newRow("palette") << "palette" << 0 << QVariant() << true;
+    QTest::newRow("backgroundColor") << "backgroundColor" << 0 << QVariant() << true;
+    QTest::newRow("anything else") << "speed" << 0 << QVariant() << false;
+}
+
+void TestEffectProperties::baseAnswers()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QVariant, minimum);
+    QFETCH(bool, sharedToolTip);
+    FakePanAndScale map;
+    Effect e(nullptr, &map);
+    QCOMPARE(int(e.widgetFactoryForProperty(name)), kind);
+    QCOMPARE(e.minValueForProperty(name), minimum);
+    QVERIFY(!e.maxValueForProperty(name).isValid());
+    QCOMPARE(e.displayNameForProperty(name), QStringLiteral("Not Implemented"));
+    QCOMPARE(!e.toolTipForProperty(name).isEmpty(), sharedToolTip);
+    QVERIFY(e.shouldDisplayProperty(name));
+    QVERIFY(e.isPropertyEditable(name));
+    QVERIFY(e.propertyList().isEmpty());
+    QVERIFY(!e.needsRotateWidget() && !e.needsCenterPointWidget() && !e.needsFocalPointWidget());
+    QCOMPARE(e.groupCenter(), QPointF(0, 0));
+}
+
+void TestEffectProperties::liveEditIsOneUndoStep()
+{
+    EffectScene scene;
+    TestEffect* e = scene.addEffect(0, 30);
+    QCOMPARE(scene.show->modificationTimeDepth(), 0);
+    e->handleStartChangingProperty({"level"});
+    for (int v : {6, 7, 8, 9})
+        e->handlePropertyChanged({"level"}, {v});
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    e->handleStopChangingProperty({"level"});
+
+    QCOMPARE(e->level(), 9);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Change Effect Properties"));
+    QCOMPARE(scene.show->modificationTimeDepth(), 1);
+    UndoManager::Instance()->undo();
+    QCOMPARE(e->level(), 5);
+    QCOMPARE(scene.show->modificationTimeDepth(), 0);
+    UndoManager::Instance()->redo();
+    QCOMPARE(e->level(), 9);
+}
+
+void TestEffectProperties::liveEditShowsValuesWithoutCommands()
+{
+    EffectScene scene;
+    TestEffect* e = scene.addEffect(0, 30);
+    QSignalSpy changed(e, qOverload<const QStringList&, const QList<QVariant>&>(&Effect::propertiesChanged));
+    QSignalSpy repaint(e, &Effect::needsRepaint);
+    e->handleStartChangingProperty({"level", "baseColor"});
+    e->handlePropertyChanged({"level", "baseColor"}, {12, QStringLiteral("#00ff00")});
+    QCOMPARE(e->level(), 12);
+    QCOMPARE(e->baseColor(), QStringLiteral("#00ff00"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toStringList(), QStringList({"level", "baseColor"}));
+    QCOMPARE(repaint.count(), 1);
+    e->handleStopChangingProperty({"level", "baseColor"});
+    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    UndoManager::Instance()->undo();
+    QCOMPARE(e->level(), 5);
+    QCOMPARE(e->baseColor(), QString());
+}
+
+void TestEffectProperties::commandSetsThroughTheWriter()
+{
+    EffectScene scene;
+    TestEffect* e = scene.addEffect(0, 30);
+    auto* cmd = new SetEffectPropertyCommand(e, 3, QStringLiteral("level"), nullptr);
+    QCOMPARE(cmd->description(), QStringLiteral("Set Effect Property: Level"));
+    QCOMPARE(e->level(), 5); // nothing changes before execute
+    const int writes = e->levelWrites;
+    QVERIFY(cmd->execute());
+    QCOMPARE(e->levelWrites, writes + 1);
+    QCOMPARE(e->level(), 3);
+    QCOMPARE(cmd->oldValue(), QVariant(5));
+    QVERIFY(cmd->modifiesDocument());
+    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    UndoManager::Instance()->undo();
+    QCOMPARE(e->level(), 5);
+    UndoManager::Instance()->redo();
+    QCOMPARE(e->level(), 3);
+}
+
+void TestEffectProperties::commandOnUnknownEffectFails()
+{
+    EffectScene scene;
+    TestEffect loose(nullptr, &scene.map); // on no row of any show
+    loose.setShowUid(scene.show->uid());
+    SetEffectPropertyCommand cmd(&loose, 3, QStringLiteral("level"), nullptr);
+    QVERIFY(!cmd.execute());
+    QCOMPARE(cmd.getLastError(), QStringLiteral("Unknown effect (uid=%1)").arg(loose.uid()));
+    QCOMPARE(loose.level(), 5);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+
+    TestEffect orphan(nullptr, &scene.map); // its show uid names no show
+    SetEffectPropertyCommand other(&orphan, 3, QStringLiteral("level"), nullptr);
+    QVERIFY(!other.execute());
+    QVERIFY(other.getLastError().startsWith("Unknown show"));
+}
+
+void TestEffectProperties::paletteCommandReleasesTheTheme()
+{
+    EffectScene scene;
+    TestEffect* e = scene.addEffect(0, 30);
+    e->setTheme(1);
+    auto* cmd = new SetEffectPropertyCommand(e, QStringLiteral("{p}"), QStringLiteral("palette"), nullptr);
+    QVERIFY(cmd->execute());
+    QCOMPARE(e->palette(), QStringLiteral("{p}"));
+    QCOMPARE(e->getTheme(), -1);
+    // Only a white wash gets its theme back on undo.
+    UndoManager::Instance()->undo();
+    QCOMPARE(e->palette(), QString());
+    QCOMPARE(e->getTheme(), -1);
+}
+
+namespace {
+// Stands for the theme command of the white wash: its children keep the theme.
+// (Internal linkage, so it never meets the application's own class of that name.)
+class SetEffectThemeCommand : public Command
+{
+    Q_OBJECT
+public:
+    SetEffectThemeCommand() : Command(nullptr, false) {}
+    bool execute() override { return true; }
+    void undo() override {}
+    void redo() override {}
+};
+} // namespace
+
+void TestEffectProperties::themeChildKeepsTheTheme()
+{
+    EffectScene scene;
+    TestEffect* e = scene.addEffect(0, 30);
+    e->setTheme(1);
+    SetEffectThemeCommand theme;
+    auto* cmd = new SetEffectPropertyCommand(e, QStringLiteral("{p}"), QStringLiteral("palette"), &theme);
+    cmd->setAddToUndoManager(false);
+    QVERIFY(cmd->execute());
+    QCOMPARE(e->getTheme(), 1);
+}
+
+LP_TEST_MAIN(TestEffectProperties)
+#include "tst_effectproperties.moc"

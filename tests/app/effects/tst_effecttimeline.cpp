@@ -1,0 +1,333 @@
+#include "support/fakeclock.h"
+#include "support/testeffect.h"
+#include "support/testmain.h"
+
+#include "effects/effectfactory.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+
+// How an effect paints its block on the timeline, painted into images.
+class TestEffectTimeline : public QObject
+{
+    Q_OBJECT
+private slots:
+    void blockRectangleFollowsTheWindow();
+    void repeatMarkersSitOnSegmentBoundaries_data();
+    void repeatMarkersSitOnSegmentBoundaries();
+    void invalidDragPaintsOnlyTheRedOverlay();
+    void resizeHandlesNeedRoom_data();
+    void resizeHandlesNeedRoom();
+    void outlineColourTellsTheState_data();
+    void outlineColourTellsTheState();
+    void fadeOutShapeIsCutByTheFadeIn();
+    void faintFadeColoursAreOutlined();
+    void previewSweepOnlyWhileNotPlaying();
+};
+
+namespace {
+// Records where pixmaps are drawn, so markers can be counted exactly.
+class PixmapRecorder : public QPaintEngine
+{
+public:
+    QList<QRectF> targets;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { targets << r; }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    Type type() const override { return User; }
+};
+
+class RecordingDevice : public QPaintDevice
+{
+public:
+    mutable PixmapRecorder engine;
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return 1000;
+        case PdmHeight:
+            return 100;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return 1 * QPaintDevice::devicePixelRatioFScale();
+        case PdmDepth:
+            return 32;
+        default:
+            return 1000;
+        }
+    }
+};
+
+PainterInfo window(double pixelsPerFrame, int width = 400)
+{
+    PainterInfo info;
+    info.pixelsPerFrame = pixelsPerFrame;
+    info.pixelsPerSecond = pixelsPerFrame * 40.0;
+    info.viewportWidth = width;
+    info.viewportHeight = 100;
+    return info;
+}
+
+QImage blank(int w = 400, int h = 60)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+bool anyPainted(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return true;
+    return false;
+}
+} // namespace
+
+void TestEffectTimeline::blockRectangleFollowsTheWindow()
+{
+    EffectScene scene;
+    TestEffect* e = scene.addEffect(10, 30);
+    PainterInfo info = window(2.0);
+    QCOMPARE(e->effectRectangle(info), QRectF(30, 1, 59, 24));
+    info.firstFrame = 5;
+    info.firstRow = 0;
+    info.firstRowY = -10;
+    QCOMPARE(e->effectRectangle(info), QRectF(20, -9, 59, 24));
+    e->setDuration(1);
+    QCOMPARE(e->effectRectangle(info).width(), 1.0);
+    QCOMPARE(e->leftResizeRect(info, QRectF(0, 0, 50, 24)), QRectF(0, 0, 10, 24));
+    QCOMPARE(e->rightResizeRect(info, QRectF(0, 0, 50, 24)), QRectF(40, 0, 10, 24));
+}
+
+void TestEffectTimeline::repeatMarkersSitOnSegmentBoundaries_data()
+{
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<int>("markers");
+    QTest::addColumn<QList<int>>("firstXs");
+    QTest::newRow("repeat 4") << 4 << 3 << QList<int>{45, 95, 145};
+    QTest::newRow("repeat 1") << 1 << 0 << QList<int>{};
+    QTest::newRow("one per pixel at most") << 400 << 199 << QList<int>{-4, -3, -2};
+}
+
+void TestEffectTimeline::repeatMarkersSitOnSegmentBoundaries()
+{
+    QFETCH(int, repeat);
+    QFETCH(int, markers);
+    QFETCH(QList<int>, firstXs);
+    FakePanAndScale map;
+    Effect e(nullptr, &map);
+    e.setEffectRepeat(repeat);
+    RecordingDevice device;
+    PainterInfo info = window(1.0);
+    {
+        QPainter painter(&device);
+        e.paintRepeatMarkers(painter, info, QRectF(30, 1, 200, 24));
+    }
+    QCOMPARE(device.engine.targets.size(), markers);
+    for (int i = 0; i < firstXs.size(); ++i) {
+        QCOMPARE(device.engine.targets.at(i).x(), 30.0 + firstXs.at(i)); // relative to the block
+        QCOMPARE(device.engine.targets.at(i).y(), 1.0);
+        QCOMPARE(device.engine.targets.at(i).width(), 11.0);
+    }
+}
+
+void TestEffectTimeline::invalidDragPaintsOnlyTheRedOverlay()
+{
+    EffectScene scene;
+    TestEffect* e = scene.addEffect(10, 50);
+    e->setActive(true);
+    e->setMayResize(true);
+    e->setMayChangeFade(true);
+    e->setDragging(true);
+    e->setValidDragLocation(false);
+    PainterInfo info = window(2.0);
+    QImage image = blank();
+    {
+        QPainter painter(&image);
+        e->paintTimeline(painter, info, false);
+    }
+    const QRect block(30, 1, 99, 24);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (block.contains(x, y))
+                QCOMPARE(c, QColor(255, 0, 0, 200));
+            else
+                QCOMPARE(c.alpha(), 0);
+        }
+    }
+    // A valid place paints the whole block again: body, icon and outline.
+    e->setValidDragLocation(true);
+    image = blank();
+    {
+        QPainter painter(&image);
+        e->paintTimeline(painter, info, false);
+    }
+    QVERIFY(image.pixelColor(60, 12) != QColor(255, 0, 0, 200));
+}
+
+void TestEffectTimeline::resizeHandlesNeedRoom_data()
+{
+    QTest::addColumn<qint64>("duration");
+    QTest::addColumn<double>("pixelsPerFrame");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("one frame, 2 px") << qint64(1) << 2.0 << false;
+    QTest::newRow("20 frames, 1 px") << qint64(20) << 1.0 << false;
+    QTest::newRow("21 frames, 1 px") << qint64(21) << 1.0 << true;
+}
+
+void TestEffectTimeline::resizeHandlesNeedRoom()
+{
+    QFETCH(qint64, duration);
+    QFETCH(double, pixelsPerFrame);
+    QFETCH(bool, drawn);
+    FakePanAndScale map;
+    Effect e(nullptr, &map);
+    e.setDuration(duration);
+    PainterInfo info = window(pixelsPerFrame);
+    QImage image = blank();
+    {
+        QPainter painter(&image);
+        e.paintResizeHandles(painter, info, e.effectRectangle(info));
+    }
+    QCOMPARE(anyPainted(image), drawn);
+}
+
+void TestEffectTimeline::outlineColourTellsTheState_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("idle");
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<bool>("marquee");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("not selected") << false << false << false << false << QColor(Qt::gray);
+    QTest::newRow("selected") << true << false << false << false << QColor(Qt::blue);
+    QTest::newRow("selected, idle") << true << true << true << false << QColor(Qt::green);
+    QTest::newRow("selected, editable") << true << false << true << false << QColor(Qt::red);
+    QTest::newRow("marquee-selected") << false << true << true << true << QColor(Qt::blue);
+}
+
+void TestEffectTimeline::outlineColourTellsTheState()
+{
+    QFETCH(bool, active);
+    QFETCH(bool, idle);
+    QFETCH(bool, editable);
+    QFETCH(bool, marquee);
+    QFETCH(QColor, colour);
+    FakePanAndScale map;
+    Effect e(nullptr, &map);
+    e.setActive(active);
+    e.setIdle(idle);
+    e.setEditable(editable);
+    if (marquee) {
+        e.setMarqueeing(true);
+        e.setMarqueeSelected(true);
+    }
+    PainterInfo info = window(2.0);
+    QImage image = blank();
+    {
+        QPainter painter(&image);
+        e.paintOutline(painter, info, QRectF(30, 1, 59, 24));
+    }
+    QCOMPARE(image.pixelColor(30, 12), colour); // left edge
+    QCOMPARE(image.pixelColor(89, 12), colour); // right edge
+    if (colour != QColor(Qt::gray)) {
+        QCOMPARE(image.pixelColor(31, 12), colour); // two pixels wide
+        QCOMPARE(image.pixelColor(32, 12), QColor(Qt::white)); // and a white inner line
+        QCOMPARE(image.pixelColor(60, 1), colour); // top edge
+    } else {
+        QCOMPARE(image.pixelColor(60, 1).alpha(), 0); // only the two ends
+    }
+}
+
+void TestEffectTimeline::fadeOutShapeIsCutByTheFadeIn()
+{
+    FakePanAndScale map;
+    Effect e(nullptr, &map);
+    e.setDuration(10);
+    e.setFadeIn(6);
+    e.setFadeOut(8);
+    PainterInfo info = window(10.0);
+    const QRectF r = e.effectRectangle(info); // x 10, width 99
+    const QPainterPath out = e.fadeOutPath(info, r);
+    // Four frames are left after the fade-in: the shape ends there with a vertical cut.
+    QCOMPARE(out.boundingRect().left(), r.right() - 40.0);
+    QCOMPARE(out.elementAt(2).x, r.right() - 40.0);
+    QCOMPARE(out.elementAt(2).y, r.y() + 0.5 * r.height() / 2.0);
+    const QPainterPath in = e.fadeInPath(info, r);
+    QCOMPARE(in.boundingRect(), QRectF(r.x(), r.y(), 60, r.height()));
+
+    e.setFadeIn(10); // the fade-in covers the effect: nothing of the fade-out remains
+    QCOMPARE(e.fadeOutPath(info, r).boundingRect().width(), 0.0);
+    e.setFadeIn(0);
+    e.setFadeOut(3); // room enough: the mirror of a fade-in
+    QCOMPARE(e.fadeOutPath(info, r).boundingRect(), QRectF(r.right() - 30.0, r.y(), 30, r.height()));
+}
+
+void TestEffectTimeline::faintFadeColoursAreOutlined()
+{
+    FakePanAndScale map;
+    Effect e(nullptr, &map);
+    e.setDuration(20);
+    e.setFadeIn(10);
+    PainterInfo info = window(4.0);
+    const QRectF r(10, 1, 79, 24);
+
+    e.setFadeInColor(QStringLiteral("#00ff0000")); // red, fully transparent
+    QImage image = blank();
+    {
+        QPainter painter(&image);
+        e.paintFade(painter, info, r);
+    }
+    QCOMPARE(image.pixelColor(10, 12), QColor(Qt::darkGray)); // the outline on the left edge
+
+    e.setFadeInColor(QStringLiteral("#ffff0000")); // opaque red: filled, no outline
+    image = blank();
+    {
+        QPainter painter(&image);
+        e.paintFade(painter, info, r);
+    }
+    QCOMPARE(image.pixelColor(11, 3), QColor(Qt::red));
+    QVERIFY(image.pixelColor(10, 12) != QColor(Qt::darkGray));
+}
+
+void TestEffectTimeline::previewSweepOnlyWhileNotPlaying()
+{
+    FakeClock clock;
+    clock.install();
+    EffectScene scene;
+    TestEffect* e = scene.addEffect(0, 100);
+    e->setEditable(true);
+    clock.advance(1000); // 40 frames at 40 fps
+    PainterInfo info = window(2.0);
+    auto paint = [&](bool simulating) {
+        QImage image = blank();
+        QPainter painter(&image);
+        e->paintTimeline(painter, info, simulating);
+        return image;
+    };
+    const QImage playing = paint(true);
+    const QImage editing = paint(false);
+    // Just left of the sweep's end (x = 10 + 2 * 40) the sweep darkens the body.
+    QVERIFY(editing.pixelColor(85, 20).value() < playing.pixelColor(85, 20).value());
+    QCOMPARE(editing.pixelColor(150, 20), playing.pixelColor(150, 20));
+    QCOMPARE(e->mapFrameToPaint(), qint64(40));
+    clock.advance(2000); // past the end: the preview starts again
+    QCOMPARE(e->mapFrameToPaint(), qint64(0));
+}
+
+LP_TEST_MAIN(TestEffectTimeline)
+#include "tst_effecttimeline.moc"
