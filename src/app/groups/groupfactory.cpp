@@ -2,10 +2,51 @@
 
 #include "bezierpoint.h"
 #include "group.h"
+#include "grouptype.h"
 #include "map/mapwidget.h"
 #include "path.h"
 #include "pathlibrary.h"
 #include "point.h"
+
+#include <QCoreApplication>
+
+// Names and artwork of the types the picker offers.
+static void describe(GroupType* type)
+{
+    if (type->type() == 0) {
+        type->setDisplayName(QObject::tr("Rectangular Group"));
+        type->setSvgFile(QStringLiteral(":/groupIcons/rectangularGroup.svg"));
+    } else {
+        type->setDisplayName(QObject::tr("Circular Group"));
+        type->setSvgFile(QStringLiteral(":/groupIcons/circularGroup.svg"));
+    }
+}
+
+static GroupType* makeType(GroupType* parent, int type)
+{
+    auto* item = new GroupType(parent, type, QCoreApplication::translate("GroupType", ""));
+    describe(item);
+    if (parent)
+        parent->appendChild(item);
+    return item;
+}
+
+MapItem* GroupFactory::createItemTree(QObject* parent)
+{
+    auto* root = new GroupType(nullptr, -1, QString());
+    root->setParent(parent);
+    auto* category = new GroupType(root, -1, QString());
+    root->appendChild(category);
+    makeType(category, 0);
+    makeType(category, 1);
+    return category;
+}
+
+QList<GroupType*> GroupFactory::CreateGroupTypes(QObject* parent)
+{
+    Q_UNUSED(parent)
+    return {makeType(nullptr, 0), makeType(nullptr, 1)};
+}
 
 Group* GroupFactory::CreateGroup(QObject* parent, MapWidget& map, int type)
 {

@@ -1,5 +1,6 @@
 #include "nodeorderwidget.h"
 
+#include "groupresources.h"
 #include "myframe.h"
 #include "project/svgloader.h"
 
@@ -8,11 +9,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTransform>
-
-static void initGroupResources()
-{
-    Q_INIT_RESOURCE(groups);
-}
 
 NodeOrderWidget::NodeOrderWidget(QWidget* parent) : QWidget(parent)
 {
