@@ -20,9 +20,11 @@
 #include "undo/excludenodescommand.h"
 #include "undo/macrocommand.h"
 #include "undo/ordernodescommand.h"
+#include "undo/removenodeordergapscommand.h"
 #include "undo/setgroupactivecommand.h"
 #include "undo/setgroupheightcommand.h"
 #include "undo/setgroupnamecommand.h"
+#include "undo/setgroupnodeordercommand.h"
 #include "undo/setgroupnodeorderlistcommand.h"
 #include "undo/setgroupwidthcommand.h"
 #include "undo/setgroupxcommand.h"
@@ -1049,6 +1051,67 @@ Command* Group::createOrderNodesCommand(QObject* parent, NodeOrderWidget::Layout
 Command* Group::createExcludeNodesCommand(QObject* parent, const QList<OrderedNode*>& nodes)
 {
     return new ExcludeNodesCommand(parent, this, nodes);
+}
+
+Command* Group::createSetGroupNodeOrderCommand(QObject* parent, int curIndex, int orderNumber)
+{
+    return new SetGroupNodeOrderCommand(parent, this, curIndex, orderNumber, m_sorted, m_ctrlMode, rowColumnMode());
+}
+
+Command* Group::createRemoveNodeOrderGapsCommand()
+{
+    QList<int> numbers;
+    for (OrderedNode* on : std::as_const(m_sameIndexOrder))
+        numbers.append(on->getOrderNumber());
+    return new RemoveNodeOrderGapsCommand(this, this, numbers, m_removeNodeOrderGapsEnabled);
+}
+
+QList<int> Group::handleRemoveNodeOrderGaps()
+{
+    if (m_reuseExistingOrder) {
+        const QList<Node*> excludedList = orderedNodeNodes(m_excludedNodes);
+        const QSet<Node*> excluded(excludedList.begin(), excludedList.end());
+        QList<int> numbers;
+        for (OrderedNode* on : std::as_const(m_sameIndexOrder)) {
+            if (!excluded.contains(on->getNode()))
+                numbers.append(on->getOrderNumber());
+        }
+        std::sort(numbers.begin(), numbers.end());
+        if (!numbers.isEmpty()) {
+            int prev = numbers.first();
+            int k = 1;
+            for (int v : std::as_const(numbers)) {
+                if (v != prev)
+                    ++k;
+                if (v != k) {
+                    for (int i = 0; i < m_sameIndexOrder.size(); ++i) {
+                        if (m_sameIndexOrder.at(i)->getOrderNumber() == v)
+                            m_sameIndexOrder[i] = orderedNode(m_sameIndexOrder.at(i)->getNode(), k);
+                    }
+                }
+                prev = v;
+            }
+        }
+        clearCache();
+        emit needsRepaint();
+    }
+    m_removeNodeOrderGapsEnabled = false;
+    QList<int> result;
+    for (OrderedNode* on : std::as_const(m_sameIndexOrder))
+        result.append(on->getOrderNumber());
+    return result;
+}
+
+void Group::setNodeOrderNumbers(QList<int> numbers)
+{
+    const QList<OrderedNode*> entries = m_sameIndexOrder;
+    for (int i = 0; i < m_sameIndexOrder.size(); ++i) {
+        const int at = entries.indexOf(entries.at(i));
+        if (at < numbers.size())
+            m_sameIndexOrder[i] = orderedNode(entries.at(i)->getNode(), numbers.at(at));
+    }
+    clearCache();
+    emit needsRepaint();
 }
 
 // ---------------------------------------------------------------- copying

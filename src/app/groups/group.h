@@ -81,6 +81,7 @@ public:
     Q_INVOKABLE int orderOfNode(Node* node);
     Q_INVOKABLE bool rowColumnMode() const;
     bool enableRemoveNodeOrderGaps() const { return m_removeNodeOrderGapsEnabled; }
+    void enableRemoveNodeOrderGaps(bool enabled) { m_removeNodeOrderGapsEnabled = enabled; }
     int rowColumnCount() const { return m_rowColumnCount; }
     NodeOrderWidget* nodeOrderWidget() const { return m_nodeOrderWidget; }
     IPanAndScale& panAndScale() const { return m_map; }
@@ -156,6 +157,8 @@ public:
     MacroCommand* createDeselectAllPointsCommand(QObject* parent);
     Command* createOrderNodesCommand(QObject* parent, NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
     Command* createExcludeNodesCommand(QObject* parent, const QList<OrderedNode*>& nodes);
+    Command* createSetGroupNodeOrderCommand(QObject* parent, int curIndex, int orderNumber);
+    Command* createRemoveNodeOrderGapsCommand();
 
     // --- combined groups
     bool isCombined() const { return !m_combinedGroups.isEmpty(); }
@@ -207,6 +210,11 @@ public slots:
     void handleMarquee(QRectF rect);
     void handleStopMarquee(QPointF pos);
     void handleLayoutChanged(NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
+    // Maps the distinct numbers of a hand-made order onto 1, 2, 3 ...; the
+    // numbers of the kept order, in list order.
+    QList<int> handleRemoveNodeOrderGaps();
+    // Each entry of the kept order gets the number at its place in the list.
+    void setNodeOrderNumbers(QList<int> numbers);
 
     // Reactions to the editing state machine, connected by name.
     void on_sm_queryResponse(bool active);

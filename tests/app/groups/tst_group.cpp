@@ -11,6 +11,7 @@
 #include "groups/point.h"
 #include "map/grouplayer.h"
 #include "project/orderednode.h"
+#include "undo/command.h"
 #include "undo/setgroupwidthcommand.h"
 #include "undo/undomanager.h"
 
@@ -52,6 +53,8 @@ private slots:
     void sameIndexKeepsNumbers();
     void sameIndexFillsFromOne();
     void sameIndexZeroEntries();
+    void removeGapsAndUndo();
+    void numberingByHandStepAndUndo();
 
     void orderingTable_data();
     void orderingTable();
@@ -579,6 +582,46 @@ void TestGroup::sameIndexZeroEntries()
     m_rig->place("C", 50, 10);
     Group* g = readSameIndexGroup(*m_rig, {{"A", 4}, {"B", 0}, {"C", 0}});
     QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A4 B4 C5"));
+}
+
+void TestGroup::removeGapsAndUndo()
+{
+    m_rig->place("A", 10, 10);
+    m_rig->place("B", 30, 10);
+    m_rig->place("C", 50, 10);
+    m_rig->place("D", 70, 10);
+    Group* g = readSameIndexGroup(*m_rig, {{"A", 1}, {"B", 3}, {"C", 3}, {"D", 7}});
+    QVERIFY(g->enableRemoveNodeOrderGaps());
+    QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A1 B3 C3 D7"));
+    Command* gaps = g->createRemoveNodeOrderGapsCommand();
+    QVERIFY(gaps->execute());
+    QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A1 B2 C2 D3"));
+    QVERIFY(!g->enableRemoveNodeOrderGaps());
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Remove Node Order Gaps"));
+    UndoManager::Instance()->undo();
+    QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A1 B3 C3 D7"));
+    QVERIFY(g->enableRemoveNodeOrderGaps());
+    UndoManager::Instance()->redo();
+    QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A1 B2 C2 D3"));
+}
+
+void TestGroup::numberingByHandStepAndUndo()
+{
+    m_rig->place("A", 100, 100);
+    m_rig->place("B", 120, 100);
+    Node* c = m_rig->place("C", 140, 100);
+    Group* g = makeGroup();
+    g->orderNodes(0, true, 2);
+    QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("A1 B2 C3"));
+    const int index = g->nodeOrder().indexOf(entryOf(g, c));
+    QVERIFY(g->createSetGroupNodeOrderCommand(nullptr, index, 3)->execute());
+    QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("C1 A2 B3"));
+    QCOMPARE(g->curNodeNum(), 1);
+    QVERIFY(!g->isSorted());
+    UndoManager::Instance()->undo();
+    QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("A1 B2 C3"));
+    QCOMPARE(g->curNodeNum(), 0);
+    QVERIFY(g->isSorted());
 }
 
 void TestGroup::orderingTable_data()
