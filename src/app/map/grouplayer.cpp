@@ -5,9 +5,11 @@
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
 #include "groups/groupsm.h"
+#include "project/uniquenamegenerator.h"
 #include "undo/macrocommand.h"
 #include "zqcommon/keyboardstate.h"
 
+#include <QDebug>
 #include <QMouseEvent>
 
 GroupLayer::GroupLayer(QObject* parent, MapWidget& map) : QObject(parent), m_map(map) {}
@@ -188,4 +190,32 @@ void GroupLayer::addToDragMacro(MacroCommand* macro)
 {
     if (m_dragMacro)
         m_dragMacro->addCommand(macro);
+}
+
+QList<Group*> GroupLayer::pasteGroups(const QDomElement& first)
+{
+    QList<Group*> pasted;
+    QStringList names;
+    for (Group* g : GroupListModel::Instance()->groupList())
+        names.append(g->name());
+    const double step = m_map.gridSize() * (m_pasteCount + 1);
+    QDomElement element = first;
+    while (!element.isNull()) {
+        Group* group = nullptr;
+        QString error;
+        if (!Group::uniqueGroupFromElement(element, GroupListModel::Instance(), error, m_map, group)) {
+            // Clipboard data that does not read leaves nothing behind.
+            qWarning().noquote() << tr("A pasted group could not be read: %1").arg(error);
+            delete group;
+            break;
+        }
+        if (!group)
+            break;
+        group->setX(group->x() + step);
+        group->setY(group->y() + step);
+        group->setName(UniqueNameGenerator::Instance()->getName(group->name(), names, 256));
+        names.append(group->name());
+        pasted.append(group);
+    }
+    return pasted;
 }

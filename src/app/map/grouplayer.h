@@ -8,6 +8,7 @@
 class Group;
 class MacroCommand;
 class MapWidget;
+class QDomElement;
 class QMouseEvent;
 
 // The map layer of the groups: which groups are selected, which one is
@@ -33,6 +34,14 @@ public:
     void addGroup(Group* group);
     void removeGroup(Group* group);
     void clear();
+
+    // New groups (not yet in the model) from the "Group" elements from first
+    // on: fresh uids and path uids, moved one grid step per earlier paste of
+    // the same copy, and named apart from the live groups and each other.
+    QList<Group*> pasteGroups(const QDomElement& first);
+    // Pastes of the present copy so far; the clipboard selection counts them.
+    int pasteCount() const { return m_pasteCount; }
+    void setPasteCount(int count) { m_pasteCount = count; }
 
     // Moving the selected groups with the mouse; one undo step per drag.
     void on_sm_startDrag(QMouseEvent* e);
@@ -66,4 +75,5 @@ private:
     bool m_changeNodeOrderMode = false;
     bool m_excludeNodesMode = false;
     MacroCommand* m_dragMacro = nullptr;
+    int m_pasteCount = 0;
 };

@@ -7,6 +7,7 @@
 #include "groups/path.h"
 #include "map/grouplayer.h"
 #include "undo/macrocommand.h"
+#include "undo/pastegroupscommand.h"
 #include "undo/undomanager.h"
 #include "zqcommon/keyboardstate.h"
 
@@ -33,6 +34,7 @@ private slots:
     void loadAndSave();
     void loadWithoutListElementFails();
     void mimeData();
+    void pasteNamesStepsAndUndo();
 
 private:
     MapRig* m_rig = nullptr;
@@ -230,6 +232,47 @@ void TestGroupListModel::mimeData()
     in >> uid;
     QCOMPARE(uid, g->uid());
     QCOMPARE(model()->mimeTypes(), QStringList{"data/x-group-type"});
+}
+
+void TestGroupListModel::pasteNamesStepsAndUndo()
+{
+    ScriptedPrompts prompts;
+    GroupLayer* layer = m_rig->map.groupLayer();
+    Group* a = addGroup("Stage", 300, 200);
+    Group* b = addGroup("Truss", 600, 200);
+    QDomDocument doc;
+    QDomElement root = doc.createElement("CopiedGroups");
+    bool ok = false;
+    root.appendChild(a->createElement(doc, ok));
+    UndoManager* um = UndoManager::Instance();
+
+    PasteGroupsCommand one(root, nullptr, *layer, *model());
+    QCOMPARE(one.description(), QStringLiteral("Paste Group"));
+    QCOMPARE(model()->rowCount(), 2); // made, not yet added
+    Group* first = one.groups().first();
+    QVERIFY(first->uid() != a->uid());
+    QCOMPARE(first->name(), QStringLiteral("Stage1"));
+    const int grid = m_rig->map.gridSize();
+    QCOMPARE(first->x(), a->x() + grid);
+
+    layer->setPasteCount(1);
+    auto* second = new PasteGroupsCommand(root, nullptr, *layer, *model());
+    QCOMPARE(second->groups().first()->x(), a->x() + 2 * grid);
+    delete second;
+
+    root.appendChild(b->createElement(doc, ok));
+    auto* two = new PasteGroupsCommand(root, nullptr, *layer, *model());
+    QCOMPARE(two->description(), QStringLiteral("Paste Groups"));
+    QCOMPARE(two->groups().at(1)->name(), QStringLiteral("Truss1"));
+    QVERIFY(two->execute());
+    QCOMPARE(model()->rowCount(), 4);
+    QCOMPARE(layer->currentGroup(), two->groups().at(1));
+    QCOMPARE(layer->selectedGroups().size(), 1);
+    QCOMPARE(um->lastCommand(), two);
+    um->undo();
+    QCOMPARE(model()->rowCount(), 2);
+    QCOMPARE(layer->currentGroup(), b); // the group current before the paste
+    QCOMPARE(prompts.calls.size(), 0);
 }
 
 LP_TEST_MAIN(TestGroupListModel)
