@@ -34,6 +34,8 @@
 #include <QApplication>
 #include <QDebug>
 #include <QHash>
+#include <QJSEngine>
+#include <QJSValue>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -1672,4 +1674,17 @@ void Group::on_sm_addPoint(QPointF pt)
     const QPointF p = toGroupCoords(pt);
     Point* point = PointFactory::createPoint(this, PointFactory::PlainPoint, p.x(), p.y());
     (new AddPointToGroupCommand(this, this, point))->execute();
+}
+
+// ---------------------------------------------------------------- scripts
+
+QJSValue groupToScriptValue(QJSEngine* engine, Group* const& group)
+{
+    QJSEngine::setObjectOwnership(group, QJSEngine::CppOwnership);
+    return engine->newQObject(group);
+}
+
+void groupFromScriptValue(const QJSValue& value, Group*& group)
+{
+    group = qobject_cast<Group*>(value.toQObject());
 }

@@ -30,6 +30,8 @@ class Path;
 class Point;
 class QImage;
 class QInputEvent;
+class QJSEngine;
+class QJSValue;
 class QKeyEvent;
 class QPainter;
 class Vector2;
@@ -314,3 +316,9 @@ private:
     bool m_changeNodeOrderMode = false;
     bool m_changeOrderDrag = false;
 };
+
+// The script engine's view of a group: a wrapper whose invokable operations
+// and slots scripts call; the script never deletes the group.
+QJSValue groupToScriptValue(QJSEngine* engine, Group* const& group);
+// group becomes null when the value wraps no group.
+void groupFromScriptValue(const QJSValue& value, Group*& group);

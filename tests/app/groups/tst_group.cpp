@@ -15,6 +15,7 @@
 #include "undo/setgroupwidthcommand.h"
 #include "undo/undomanager.h"
 
+#include <QJSEngine>
 #include <QMouseEvent>
 
 // The group model: file element, covered nodes, ordering, gestures and
@@ -68,6 +69,7 @@ private slots:
     void renderColorListPath();
     void renderImagePath();
     void renderEmptyGroup();
+    void scriptConversion();
 
 private:
     MapRig* m_rig = nullptr;
@@ -821,6 +823,25 @@ void TestGroup::renderEmptyGroup()
     g->paintSimulation(nullptr, &image, 10);
     QCOMPARE(image.imageCalls, 1);
     QVERIFY(image.ordinals.isEmpty());
+}
+
+void TestGroup::scriptConversion()
+{
+    Group* g = makeGroup();
+    g->setName("Arch");
+    QJSEngine engine;
+    const QJSValue wrapped = groupToScriptValue(&engine, g);
+    engine.globalObject().setProperty("g", wrapped);
+    QCOMPARE(engine.evaluate("g.name").toString(), QStringLiteral("Arch"));
+    QCOMPARE(engine.evaluate("g.uid()").toString(), g->uid());
+    engine.evaluate("g.setX(42)");
+    QCOMPARE(g->x(), 42.0);
+    Group* back = nullptr;
+    groupFromScriptValue(wrapped, back);
+    QCOMPARE(back, g);
+    groupFromScriptValue(engine.newQObject(new QObject(&engine)), back);
+    QVERIFY(!back);
+    QCOMPARE(QJSEngine::objectOwnership(g), QJSEngine::CppOwnership);
 }
 
 LP_TEST_MAIN(TestGroup)
