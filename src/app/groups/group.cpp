@@ -938,44 +938,49 @@ void Group::paintEffect(QPainter& painter, Effect* effect, bool withDecoration)
     painter.restore();
 }
 
-void Group::paintFromColorList(QPainter& painter, QList<QColor> colors, const QPainterPath& path)
+// Both colour types: the QColor form only shows the colour, the ZqColor form
+// also blends it into the node's current colour (the node's own overloads).
+template <typename Color>
+static void paintNodes(QPainter& painter, QList<OrderedNode*>& nodes, const QList<Color>& colors)
 {
-    Q_UNUSED(path)
     painter.save();
-    QList<OrderedNode*>& nodes = coveredNodes();
     const int n = qMin(nodes.size(), colors.size());
     for (int i = 0; i < n; ++i)
         nodes.at(i)->getNode()->paint(&painter, colors.at(i));
     painter.restore();
+}
+
+void Group::paintFromColorList(QPainter& painter, QList<QColor> colors, const QPainterPath& path)
+{
+    Q_UNUSED(path)
+    paintNodes(painter, coveredNodes(), colors);
 }
 
 void Group::paintFromColorList(QPainter& painter, QList<ZqColor> colors, const QPainterPath& path)
 {
     Q_UNUSED(path)
-    painter.save();
-    QList<OrderedNode*>& nodes = coveredNodes();
-    const int n = qMin(nodes.size(), colors.size());
-    for (int i = 0; i < n; ++i)
-        nodes.at(i)->getNode()->paint(&painter, colors.at(i));
-    painter.restore();
+    paintNodes(painter, coveredNodes(), colors);
+}
+
+// Callers size the image from the same path: its control-point rectangle.
+static bool imageFitsPath(const QImage& image, const QPainterPath& path)
+{
+    const QRectF r = path.controlPointRect();
+    return image.width() == int(r.width()) + r.left() && image.height() == int(r.height()) + r.top();
 }
 
 void Group::createQImageFromColorList(QImage& image, QList<QColor> colors, const QPainterPath& path)
 {
-    const QRectF r = path.controlPointRect();
-    Q_ASSERT(image.width() == int(r.width()) + r.left() && image.height() == int(r.height()) + r.top());
+    Q_ASSERT(imageFitsPath(image, path));
     QPainter painter(&image);
     paintFromColorList(painter, colors, path);
-    painter.end();
 }
 
 void Group::createQImageFromColorList(QImage& image, QList<ZqColor> colors, const QPainterPath& path)
 {
-    const QRectF r = path.controlPointRect();
-    Q_ASSERT(image.width() == int(r.width()) + r.left() && image.height() == int(r.height()) + r.top());
+    Q_ASSERT(imageFitsPath(image, path));
     QPainter painter(&image);
     paintFromColorList(painter, colors, path);
-    painter.end();
 }
 
 void Group::paint(QPainter& painter, bool active)

@@ -225,6 +225,21 @@ MacroCommand* Vector2::createRezeroPointsCommand(QPointF& offset)
     return macro;
 }
 
+QList<Hotspot*> Vector2::allHotspots() const
+{
+    // One running index across the paths, in order.
+    QList<Hotspot*> hotspots;
+    for (PaintablePath* pp : m_paths) {
+        Path* path = pp->path();
+        if (!path)
+            continue;
+        const int n = path->numHotspots();
+        for (int i = 0; i < n; ++i)
+            hotspots.append(path->hotspotAt(unsigned(i)));
+    }
+    return hotspots;
+}
+
 bool Vector2::calculateScalingFactors()
 {
     m_xFactors.clear();
@@ -235,17 +250,10 @@ bool Vector2::calculateScalingFactors()
     // the factors would be infinite or not a number. Such a resize is refused.
     if (!(w > 0.0) || !(h > 0.0) || !qIsFinite(w) || !qIsFinite(h))
         return false;
-    int index = 0;
-    for (PaintablePath* pp : std::as_const(m_paths)) {
-        Path* path = pp->path();
-        if (!path)
-            continue;
-        const int n = path->numHotspots();
-        for (int i = 0; i < n; ++i, ++index) {
-            Hotspot* hs = path->hotspotAt(unsigned(i));
-            m_xFactors.insert(index, hs->x() / w);
-            m_yFactors.insert(index, hs->y() / h);
-        }
+    const QList<Hotspot*> hotspots = allHotspots();
+    for (int i = 0; i < hotspots.size(); ++i) {
+        m_xFactors.insert(i, hotspots.at(i)->x() / w);
+        m_yFactors.insert(i, hotspots.at(i)->y() / h);
     }
     return true;
 }
@@ -256,13 +264,8 @@ bool Vector2::startResize(double x, double y)
     Q_UNUSED(y)
     if (!calculateScalingFactors())
         return false;
-    for (PaintablePath* pp : std::as_const(m_paths)) {
-        if (Path* path = pp->path()) {
-            const int n = path->numHotspots();
-            for (int i = 0; i < n; ++i)
-                path->hotspotAt(unsigned(i))->startDragging();
-        }
-    }
+    for (Hotspot* hs : allHotspots())
+        hs->startDragging();
     return true;
 }
 
@@ -271,19 +274,18 @@ void Vector2::resize(double dw, double dh)
     doResize(dw, dh);
 }
 
+QPointF Vector2::shareOf(int index, double dw, double dh) const
+{
+    return QPointF(m_xFactors.value(index) * dw, m_yFactors.value(index) * dh);
+}
+
 void Vector2::doResize(double dw, double dh)
 {
     if (m_xFactors.isEmpty())
         return;
-    int index = 0;
-    for (PaintablePath* pp : std::as_const(m_paths)) {
-        Path* path = pp->path();
-        if (!path)
-            continue;
-        const int n = path->numHotspots();
-        for (int i = 0; i < n; ++i, ++index)
-            path->hotspotAt(unsigned(i))->dragBy(QPointF(m_xFactors.value(index) * dw, m_yFactors.value(index) * dh));
-    }
+    const QList<Hotspot*> hotspots = allHotspots();
+    for (int i = 0; i < hotspots.size(); ++i)
+        hotspots.at(i)->dragBy(shareOf(i, dw, dh));
     // Handle offsets move without a dirty() of their own.
     handlePathDirty();
 }
@@ -293,18 +295,10 @@ void Vector2::stopResize(MacroCommand* macro, double dw, double dh)
     Q_ASSERT(macro);
     if (m_xFactors.isEmpty())
         return;
-    int index = 0;
-    for (PaintablePath* pp : std::as_const(m_paths)) {
-        Path* path = pp->path();
-        if (!path)
-            continue;
-        const int n = path->numHotspots();
-        for (int i = 0; i < n; ++i, ++index) {
-            Hotspot* hs = path->hotspotAt(unsigned(i));
-            hs->stopDragging();
-            macro->addCommand(
-                hs->createMoveByCommand(*this, QPointF(m_xFactors.value(index) * dw, m_yFactors.value(index) * dh)));
-        }
+    const QList<Hotspot*> hotspots = allHotspots();
+    for (int i = 0; i < hotspots.size(); ++i) {
+        hotspots.at(i)->stopDragging();
+        macro->addCommand(hotspots.at(i)->createMoveByCommand(*this, shareOf(i, dw, dh)));
     }
     m_xFactors.clear();
     m_yFactors.clear();

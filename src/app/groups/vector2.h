@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 
+class Hotspot;
 class MacroCommand;
 class PaintablePath;
 class Point;
@@ -67,6 +68,9 @@ public slots:
 
 private:
     QList<Point*> allPoints() const;
+    QList<Hotspot*> allHotspots() const;
+    // The share of a size change that falls on one hotspot.
+    QPointF shareOf(int index, double dw, double dh) const;
     bool selectedPointContains(const QPointF& pos) const;
     void clickPoints(const QPointF& pos);
     void executeDeselectAll();
