@@ -81,6 +81,18 @@ FixtureLayer::~FixtureLayer()
     // The marquee switched undo off; a layer that goes mid-gesture gives it back.
     if (d->marquee->dragging())
         UndoManager::Instance()->enable(true);
+    // The fixtures go while the layer they point back to is still whole.
+    d->activatedTimer->stop();
+    d->activatedStates.clear();
+    d->marqueeFixtures.clear();
+    delete d->selection;
+    d->selection = nullptr;
+    QList<Fixture*> owned = d->fixtures.values() + d->delFixtures.values();
+    d->fixtures.clear();
+    d->delFixtures.clear();
+    for (Fixture* f : owned)
+        disconnect(f, nullptr, this, nullptr);
+    qDeleteAll(owned);
 }
 
 void FixtureLayer::connectSelection()

@@ -107,6 +107,59 @@ QString MapWidgetSM::currentStateName() const
     return QString();
 }
 
+void MapWidgetSM::toolbarToolState(Event& e, StateFunction self, StateFunction pressed, StateFunction outer)
+{
+    switch (e.type) {
+    case Entry:
+        m_impl->homeState = self;
+        break;
+    case Exit:
+        break;
+    case MousePress:
+        m_impl->transitionTo(pressed, e);
+        break;
+    default:
+        (this->*outer)(e);
+        break;
+    }
+}
+
+void MapWidgetSM::zoomToolState(Event& e, void (MapWidgetSM::*startSignal)())
+{
+    switch (e.type) {
+    case Entry:
+        emit(this->*startSignal)();
+        break;
+    case Exit:
+        emit stopZoom();
+        break;
+    case MouseMove:
+    case MouseDoubleClick:
+        break;
+    case ToolOff:
+        m_impl->transitionTo(&MapWidgetSM::idleState, e);
+        break;
+    default:
+        idleState(e);
+        break;
+    }
+}
+
+void MapWidgetSM::buttonHeldState(Event& e, StateFunction restingState, StateFunction outer)
+{
+    switch (e.type) {
+    case Entry:
+    case Exit:
+        break;
+    case MouseRelease:
+        m_impl->transitionTo(restingState, e);
+        break;
+    default:
+        (this->*outer)(e);
+        break;
+    }
+}
+
 void MapWidgetSM::idleState(Event& e)
 {
     switch (e.type) {
@@ -287,40 +340,13 @@ void MapWidgetSM::waitControlAltState(Event& e)
 
 void MapWidgetSM::zoomInState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-        emit startZoomIn();
-        break;
-    case Exit:
-        emit stopZoom();
-        break;
-    case MouseMove:
-    case MouseDoubleClick:
-        break;
-    case ToolOff:
-        m_impl->transitionTo(&MapWidgetSM::idleState, e);
-        break;
-    default:
-        idleState(e);
-        break;
-    }
+    zoomToolState(e, &MapWidgetSM::startZoomIn);
 }
 
 void MapWidgetSM::toolbarZoomInState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-        m_impl->homeState = &MapWidgetSM::toolbarZoomInState;
-        break;
-    case Exit:
-        break;
-    case MousePress:
-        m_impl->transitionTo(&MapWidgetSM::toolbarZoomingInState, e);
-        break;
-    default:
-        zoomInState(e);
-        break;
-    }
+    toolbarToolState(e, &MapWidgetSM::toolbarZoomInState, &MapWidgetSM::toolbarZoomingInState,
+                     &MapWidgetSM::zoomInState);
 }
 
 void MapWidgetSM::hotkeyZoomInState(Event& e)
@@ -373,71 +399,25 @@ void MapWidgetSM::zoomingInState(Event& e)
 
 void MapWidgetSM::toolbarZoomingInState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-    case Exit:
-        break;
-    case MouseRelease:
-        m_impl->transitionTo(&MapWidgetSM::toolbarZoomInState, e);
-        break;
-    default:
-        zoomInState(e);
-        break;
-    }
+    buttonHeldState(e, &MapWidgetSM::toolbarZoomInState, &MapWidgetSM::zoomInState);
 }
 
 void MapWidgetSM::hotkeyZoomingInState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-    case Exit:
-        break;
-    case MouseRelease:
-        m_impl->transitionTo(&MapWidgetSM::hotkeyZoomInState, e);
-        break;
-    default:
-        zoomInState(e);
-        break;
-    }
+    buttonHeldState(e, &MapWidgetSM::hotkeyZoomInState, &MapWidgetSM::zoomInState);
 }
 
 void MapWidgetSM::zoomOutState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
+    if (e.type == Entry)
         qDebug() << "MapWidgetSM::zoomOutState emit startZoomOut";
-        emit startZoomOut();
-        break;
-    case Exit:
-        emit stopZoom();
-        break;
-    case MouseMove:
-    case MouseDoubleClick:
-        break;
-    case ToolOff:
-        m_impl->transitionTo(&MapWidgetSM::idleState, e);
-        break;
-    default:
-        idleState(e);
-        break;
-    }
+    zoomToolState(e, &MapWidgetSM::startZoomOut);
 }
 
 void MapWidgetSM::toolbarZoomOutState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-        m_impl->homeState = &MapWidgetSM::toolbarZoomOutState;
-        break;
-    case Exit:
-        break;
-    case MousePress:
-        m_impl->transitionTo(&MapWidgetSM::toolbarZoomingOutState, e);
-        break;
-    default:
-        zoomOutState(e);
-        break;
-    }
+    toolbarToolState(e, &MapWidgetSM::toolbarZoomOutState, &MapWidgetSM::toolbarZoomingOutState,
+                     &MapWidgetSM::zoomOutState);
 }
 
 void MapWidgetSM::hotkeyZoomOutState(Event& e)
@@ -484,32 +464,12 @@ void MapWidgetSM::zoomingOutState(Event& e)
 
 void MapWidgetSM::toolbarZoomingOutState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-    case Exit:
-        break;
-    case MouseRelease:
-        m_impl->transitionTo(&MapWidgetSM::toolbarZoomOutState, e);
-        break;
-    default:
-        zoomOutState(e);
-        break;
-    }
+    buttonHeldState(e, &MapWidgetSM::toolbarZoomOutState, &MapWidgetSM::zoomOutState);
 }
 
 void MapWidgetSM::hotkeyZoomingOutState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-    case Exit:
-        break;
-    case MouseRelease:
-        m_impl->transitionTo(&MapWidgetSM::hotkeyZoomOutState, e);
-        break;
-    default:
-        zoomOutState(e);
-        break;
-    }
+    buttonHeldState(e, &MapWidgetSM::hotkeyZoomOutState, &MapWidgetSM::zoomOutState);
 }
 
 void MapWidgetSM::dragLayerState(Event& e)
@@ -540,19 +500,8 @@ void MapWidgetSM::dragLayerState(Event& e)
 
 void MapWidgetSM::toolbarDragLayerState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-        m_impl->homeState = &MapWidgetSM::toolbarDragLayerState;
-        break;
-    case Exit:
-        break;
-    case MousePress:
-        m_impl->transitionTo(&MapWidgetSM::toolbarDraggingLayerState, e);
-        break;
-    default:
-        dragLayerState(e);
-        break;
-    }
+    toolbarToolState(e, &MapWidgetSM::toolbarDragLayerState, &MapWidgetSM::toolbarDraggingLayerState,
+                     &MapWidgetSM::dragLayerState);
 }
 
 void MapWidgetSM::hotkeyDragLayerState(Event& e)
@@ -617,30 +566,10 @@ void MapWidgetSM::draggingLayerState(Event& e)
 
 void MapWidgetSM::toolbarDraggingLayerState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-    case Exit:
-        break;
-    case MouseRelease:
-        m_impl->transitionTo(&MapWidgetSM::toolbarDragLayerState, e);
-        break;
-    default:
-        draggingLayerState(e);
-        break;
-    }
+    buttonHeldState(e, &MapWidgetSM::toolbarDragLayerState, &MapWidgetSM::draggingLayerState);
 }
 
 void MapWidgetSM::hotkeyDraggingLayerState(Event& e)
 {
-    switch (e.type) {
-    case Entry:
-    case Exit:
-        break;
-    case MouseRelease:
-        m_impl->transitionTo(&MapWidgetSM::hotkeyDragLayerState, e);
-        break;
-    default:
-        draggingLayerState(e);
-        break;
-    }
+    buttonHeldState(e, &MapWidgetSM::hotkeyDragLayerState, &MapWidgetSM::draggingLayerState);
 }

@@ -94,6 +94,16 @@ signals:
     void focusOutEvent(QFocusEvent* e);
 
 private:
+    using StateFunction = void (MapWidgetSM::*)(Event&);
+    // The states that last while the button is held: the release returns to
+    // the resting state, everything else goes to outer (skipping a level
+    // where the table says so).
+    void buttonHeldState(Event& e, StateFunction restingState, StateFunction outer);
+    // A tool chosen on the tool bar: entering makes it the home state, a press starts its action.
+    void toolbarToolState(Event& e, StateFunction self, StateFunction pressed, StateFunction outer);
+    // Zoom-in and zoom-out: the cursor while the tool is on; moves and double-clicks stay here.
+    void zoomToolState(Event& e, void (MapWidgetSM::*startSignal)());
+
     void idleState(Event& e);
     void waitControlState(Event& e);
     void waitAltState(Event& e);

@@ -222,7 +222,8 @@ void TestFixtureLayer::selectionChangesAreBatched()
     QCOMPARE(changed.count(), 1);
     const QList<Fixture*> selected = changed.at(0).at(0).value<QList<Fixture*>>();
     QCOMPARE(selected.size(), 3);
-    QVERIFY(selected.contains(fixtures.at(0)) && selected.contains(fixtures.at(2)) && selected.contains(fixtures.at(4)));
+    for (int i : {0, 2, 4})
+        QVERIFY(selected.contains(fixtures.at(i)));
     QCOMPARE(m_layer->selectedFixtures().size(), 3);
 }
 

@@ -113,7 +113,11 @@ void TestMapWidget::zoomKeepsThePointUnderTheCursor()
         const QPoint after = inView + QPoint(h->value(), vb->value());
         const QPointF apparent = v.map->toApparentCoords(underCursor);
         QVERIFY2(qAbs(apparent.x() - after.x()) <= 1.0 && qAbs(apparent.y() - after.y()) <= 1.0,
-                 qPrintable(QString("%1,%2 vs %3,%4").arg(apparent.x()).arg(apparent.y()).arg(after.x()).arg(after.y())));
+                 qPrintable(QString("%1,%2 vs %3,%4")
+                                .arg(apparent.x())
+                                .arg(apparent.y())
+                                .arg(after.x())
+                                .arg(after.y())));
     }
 }
 

@@ -86,7 +86,9 @@ private:
             const bool repeat = kind == 'A';
             payload.reset(new QKeyEvent(kind == 'R' ? QEvent::KeyRelease : QEvent::KeyPress, key, Qt::NoModifier,
                                         QString(), repeat));
-            e.type = kind == 'R' ? MapWidgetSM::KeyRelease : repeat ? MapWidgetSM::KeyPressRepeat : MapWidgetSM::KeyPress;
+            e.type = kind == 'R' ? MapWidgetSM::KeyRelease
+                : repeat         ? MapWidgetSM::KeyPressRepeat
+                                 : MapWidgetSM::KeyPress;
         } else if (kind == '+' || kind == '~' || kind == '-') {
             const QStringList xy = step.mid(1).split(',');
             const QPointF p(xy.at(0).toInt(), xy.at(1).toInt());

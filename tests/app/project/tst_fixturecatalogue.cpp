@@ -1,6 +1,7 @@
 #include "support/fixturetestbed.h"
 #include "support/testmain.h"
 
+#include "map/mapitemtypemodel.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
 #include "project/fixturetype.h"
@@ -9,6 +10,7 @@
 #include "zqcommon/random.h"
 
 #include <QDataStream>
+#include <QMimeData>
 
 #include <memory>
 
@@ -137,6 +139,23 @@ void TestFixtureCatalogue::pickerTreeAndDragRecords()
     QCOMPARE(dragRecord(*single, "text/plain"), QByteArray("none"));
     QCOMPARE(tile->pixmap().size(), QSize(33, 33)); // 235 at zoom 0.125, plus the margin
     QCOMPARE(single->defaultProfile(), 5);
+
+    // Through the picker's item model: both leaves in one drag, categories skipped.
+    MapItemTypeModel model;
+    model.setRootItem(root);
+    const QModelIndex fixtures = model.index(0, 0);
+    const QModelIndex generic = model.index(0, 0, fixtures);
+    const QModelIndex singleIndex = model.index(2, 0, generic);
+    QCOMPARE(model.rowCount(generic), 3);
+    QCOMPARE(model.data(singleIndex, Qt::DisplayRole).toString(), QString("Single Channel"));
+    QVERIFY(!model.data(singleIndex, Qt::UserRole).isValid());
+    QCOMPARE(model.parent(singleIndex), generic);
+    QVERIFY(model.flags(singleIndex) & Qt::ItemIsDragEnabled);
+    QVERIFY(!(model.flags(generic) & Qt::ItemIsDragEnabled));
+    QCOMPARE(model.mimeTypes(), tile->mimeTypes());
+    std::unique_ptr<QMimeData> drag(model.mimeData({generic, singleIndex, model.index(0, 0, generic)}));
+    QCOMPARE(drag->data("data/x-fixture-type"), QByteArray::fromHex("0000001500000000"));
+    QVERIFY(!model.mimeData({generic}));
 }
 
 void TestFixtureCatalogue::everyModelBuildsItsNodeCount()
