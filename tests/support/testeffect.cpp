@@ -19,8 +19,9 @@ QString TestEffect::displayNameForProperty(const QString& name)
     return name == QLatin1String("level") ? QStringLiteral("Level") : Effect::displayNameForProperty(name);
 }
 
-ZqColor TestEffect::colorAtPoint_impl(qint64, int, const QPointF&, const ZqColor&)
+ZqColor TestEffect::colorAtPoint_impl(qint64, int ordinal, const QPointF&, const ZqColor&)
 {
+    ordinals << ordinal;
     return hookColor;
 }
 

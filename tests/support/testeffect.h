@@ -34,11 +34,15 @@ public:
     int getTheme() override { return m_theme; }
     void setTheme(int theme) override { m_theme = theme; }
     QString displayNameForProperty(const QString& name) override;
+    void handlePaletteChanged(const QString& paletteUid) override { paletteChanges << paletteUid; }
+    void followGroupOrder() { setOrdinalFromListIndex(false); }
 
     ZqColor hookColor = ZqColor(Qt::red);
     bool offersLevel = true;
     bool listSupport = false;
     int levelWrites = 0;
+    QStringList paletteChanges;
+    QList<int> ordinals; // as the hook saw them
 
 protected:
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;

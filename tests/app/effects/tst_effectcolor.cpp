@@ -2,9 +2,13 @@
 #include "support/testeffect.h"
 #include "support/testmain.h"
 
+#include "groups/group.h"
+#include "project/orderednode.h"
 #include "shows/show.h"
 #include "shows/showgrouplist.h"
 #include "zqcolor/zqcolor.h"
+
+#include <QSignalSpy>
 
 // The effect side of rendering: valid frames, the subclass hook and the fades
 // laid over it, per node, per list and on the map image.
@@ -21,6 +25,9 @@ private slots:
     void rowWithoutGroupGivesBlackSilently();
     void listFallbackAnswersEveryPoint();
     void listSupportBlendsTheWholeList();
+    void listFallbackNumbersNodesByGroupOrder_data();
+    void listFallbackNumbersNodesByGroupOrder();
+    void activePreviewPaintsTheLoopFrame();
     void eightBitFormsSayWhatTheyAre();
     void imagePathFadesTheOutline();
     void imagePathInvalidFrameLeavesImageClear();
@@ -180,6 +187,51 @@ void TestEffectColor::listSupportBlendsTheWholeList()
     QCOMPARE(catcher.messages(), QStringList{"colorAtPointList: invalid frame 11 (0 - 9)"});
     QCOMPARE(invalid.size(), 4);
     QVERIFY(invalid.first().isBlack());
+}
+
+void TestEffectColor::listFallbackNumbersNodesByGroupOrder_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("followsOrder");
+    QTest::addColumn<QList<int>>("ordinals");
+    QTest::newRow("list order by default") << 4 << false << QList<int>{0, 1, 2};
+    QTest::newRow("rows, effect follows the order") << 4 << true << QList<int>{6, 2, 0};
+    QTest::newRow("columns, effect follows the order") << 5 << true << QList<int>{6, 2, 0};
+    QTest::newRow("automatic order: list order") << 0 << true << QList<int>{0, 1, 2};
+}
+
+void TestEffectColor::listFallbackNumbersNodesByGroupOrder()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, followsOrder);
+    QFETCH(QList<int>, ordinals);
+    EffectScene scene;
+    scene.group->setMode(mode);
+    TestEffect* e = scene.addEffect(0, 10);
+    if (followsOrder)
+        e->followGroupOrder();
+    OrderedNode a(nullptr, 7), b(nullptr, 3), c(nullptr, 1);
+    e->colorAtPointList(2, QVector<QPointF>(3), QVector<ZqColor>(3), {&a, &b, &c});
+    QCOMPARE(e->ordinals, ordinals);
+}
+
+void TestEffectColor::activePreviewPaintsTheLoopFrame()
+{
+    EffectScene scene;
+    TestEffect* e = scene.addEffect(0, 30);
+    QSignalSpy got(e, &Effect::gotPaintMapActiveEffect);
+    QPainterPath outline;
+    outline.addRect(0, 0, 6, 6);
+    // Not editable yet: the preview clock has not run, so the first frame is shown.
+    const QImage& image = e->paintMapActiveEffect(outline, nullptr, nullptr, nullptr);
+    QCOMPARE(got.count(), 1);
+    QCOMPARE(image.pixelColor(2, 2), QColor(Qt::green));
+    // The image is reused while its size stays the same.
+    const QImage* first = &e->mapImage();
+    e->ensureImageSize(QRectF(0, 0, 6.9, 6.2));
+    QCOMPARE(&e->mapImage(), first);
+    QCOMPARE(e->mapImage().size(), QSize(6, 6));
+    QCOMPARE(e->mapImage().pixelColor(2, 2).alpha(), 0);
 }
 
 void TestEffectColor::eightBitFormsSayWhatTheyAre()

@@ -1,11 +1,13 @@
 #include "support/testeffect.h"
 #include "support/testmain.h"
 
+#include "colorlib/palettelibrary.h"
 #include "shows/show.h"
 #include "undo/command.h"
 #include "undo/seteffectpropertycommand.h"
 #include "undo/undomanager.h"
 
+#include <QJSEngine>
 #include <QSignalSpy>
 
 // The per-property answers of the base class, live edits from the map's edit
@@ -22,6 +24,10 @@ private slots:
     void commandOnUnknownEffectFails();
     void paletteCommandReleasesTheTheme();
     void themeChildKeepsTheTheme();
+    void deletedEffectStopsFollowingPalettes();
+    void scriptsSeeTheEffect();
+    void editWidgetDragKinds_data();
+    void editWidgetDragKinds();
 };
 
 void TestEffectProperties::baseAnswers_data()
@@ -174,6 +180,68 @@ void TestEffectProperties::themeChildKeepsTheTheme()
     cmd->setAddToUndoManager(false);
     QVERIFY(cmd->execute());
     QCOMPARE(e->getTheme(), 1);
+}
+
+void TestEffectProperties::deletedEffectStopsFollowingPalettes()
+{
+    EffectScene scene;
+    TestEffect* e = scene.addEffect(0, 30);
+    QSignalSpy check(e, &Effect::doubleCheckSelection);
+    PaletteLibrary::Instance()->set(QStringLiteral("{p1}"), {"#ff0000"});
+    QCOMPARE(e->paletteChanges, QStringList{"{p1}"});
+    e->setDeleted(true);
+    QCOMPARE(check.count(), 1);
+    QCOMPARE(check.first().at(0).toBool(), true);
+    PaletteLibrary::Instance()->set(QStringLiteral("{p1}"), {"#00ff00"});
+    QCOMPARE(e->paletteChanges.size(), 1);
+    e->setDeleted(true); // the same flag again: nothing
+    QCOMPARE(check.count(), 1);
+    e->setDeleted(false);
+    PaletteLibrary::Instance()->set(QStringLiteral("{p1}"), {"#0000ff"});
+    QCOMPARE(e->paletteChanges.size(), 2);
+}
+
+void TestEffectProperties::scriptsSeeTheEffect()
+{
+    EffectScene scene;
+    TestEffect* e = scene.addEffect(12, 30);
+    QJSEngine engine;
+    engine.globalObject().setProperty(QStringLiteral("effect"), effectToScriptValue(&engine, e));
+    QCOMPARE(engine.evaluate(QStringLiteral("effect.startFrame()")).toInt(), 12);
+    engine.evaluate(QStringLiteral("effect.setEffectRepeat(0)"));
+    QCOMPARE(e->effectRepeat(), 1); // a script's zero is clamped like a file's
+    Effect* back = nullptr;
+    effectFromScriptValue(engine.globalObject().property(QStringLiteral("effect")), back);
+    QCOMPARE(back, e);
+    effectFromScriptValue(engine.newObject(), back);
+    QCOMPARE(back, nullptr);
+    QCOMPARE(QJSEngine::objectOwnership(e), QJSEngine::CppOwnership);
+}
+
+void TestEffectProperties::editWidgetDragKinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariant>("press");
+    QTest::addColumn<int>("distance");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("2: hundredths per 3 px, held to 0..1") << 2 << QVariant(0.5) << 30 << QVariant(0.6);
+    QTest::newRow("2: top of the range") << 2 << QVariant(0.95) << 60 << QVariant(1.0);
+    QTest::newRow("3: whole steps of 10 px, from 0") << 3 << QVariant(1) << -40 << QVariant(0);
+    QTest::newRow("4: whole steps, at least 1") << 4 << QVariant(3) << -40 << QVariant(1);
+    QTest::newRow("7: -1..1") << 7 << QVariant(0.0) << -250 << QVariant(-1.0);
+    QTest::newRow("8: degrees 0..360") << 8 << QVariant(350) << 30 << QVariant(360);
+    QTest::newRow("10: byte") << 10 << QVariant(10) << -20 << QVariant(0);
+    QTest::newRow("11: at least 0") << 11 << QVariant(5.5) << 10 << QVariant(15.5);
+}
+
+void TestEffectProperties::editWidgetDragKinds()
+{
+    QFETCH(int, kind);
+    QFETCH(QVariant, press);
+    QFETCH(int, distance);
+    QFETCH(QVariant, value);
+    const QVariant got = EffectPropertyEditWidget::draggedValue(kind, press, distance);
+    QVERIFY2(qAbs(got.toDouble() - value.toDouble()) < 1e-9, qPrintable(got.toString()));
 }
 
 LP_TEST_MAIN(TestEffectProperties)

@@ -24,6 +24,7 @@ private slots:
     void fadeOutShapeIsCutByTheFadeIn();
     void faintFadeColoursAreOutlined();
     void previewSweepOnlyWhileNotPlaying();
+    void iconOnlyWhenTheBlockCentreIsOnScreen();
 };
 
 namespace {
@@ -327,6 +328,26 @@ void TestEffectTimeline::previewSweepOnlyWhileNotPlaying()
     QCOMPARE(e->mapFrameToPaint(), qint64(40));
     clock.advance(2000); // past the end: the preview starts again
     QCOMPARE(e->mapFrameToPaint(), qint64(0));
+}
+
+void TestEffectTimeline::iconOnlyWhenTheBlockCentreIsOnScreen()
+{
+    FakePanAndScale map;
+    Effect e(nullptr, &map);
+    e.setEffectTypeName(QStringLiteral("Sweep Effect"));
+    PainterInfo info = window(2.0, 100);
+    auto paint = [&](const QRectF& r) {
+        QImage image = blank(300, 30);
+        QPainter painter(&image);
+        e.paintEffectIcon(painter, info, r);
+        return image;
+    };
+    const QImage shown = paint(QRectF(10, 1, 59, 24)); // centre 39.5
+    // A 17-pixel box at o = int(29.5 - 8) = 21 and y 3 inside the block.
+    QCOMPARE(shown.pixelColor(35, 4), QColor(Qt::gray)); // its top edge
+    QCOMPARE(shown.pixelColor(32, 12), QColor(255, 255, 255, 192)); // white, left of the icon
+    QVERIFY(!anyPainted(paint(QRectF(80, 1, 59, 24)))); // centre 109.5, past the viewport
+    QVERIFY(!anyPainted(paint(QRectF(-80, 1, 59, 24)))); // centre left of 0
 }
 
 LP_TEST_MAIN(TestEffectTimeline)
