@@ -17,6 +17,7 @@
 
 #include <QJSEngine>
 #include <QMouseEvent>
+#include <QPainter>
 
 // The group model: file element, covered nodes, ordering, gestures and
 // rendering onto the nodes.
@@ -70,6 +71,9 @@ private slots:
     void renderImagePath();
     void renderEmptyGroup();
     void scriptConversion();
+    void paintFromColorListCounts_data();
+    void paintFromColorListCounts();
+    void halfTransparentBlendsTwiceOffTheListPath();
 
 private:
     MapRig* m_rig = nullptr;
@@ -842,6 +846,51 @@ void TestGroup::scriptConversion()
     groupFromScriptValue(engine.newQObject(new QObject(&engine)), back);
     QVERIFY(!back);
     QCOMPARE(QJSEngine::objectOwnership(g), QJSEngine::CppOwnership);
+}
+
+void TestGroup::paintFromColorListCounts_data()
+{
+    QTest::addColumn<int>("nodes");
+    QTest::addColumn<int>("colors");
+    QTest::newRow("3 colours, 5 nodes") << 5 << 3;
+    QTest::newRow("5 colours, 3 nodes") << 3 << 5;
+}
+
+void TestGroup::paintFromColorListCounts()
+{
+    QFETCH(int, nodes);
+    QFETCH(int, colors);
+    for (int i = 0; i < nodes; ++i)
+        m_rig->place(QString("N%1").arg(i), 100 + 20 * i, 100);
+    Group* g = makeGroup();
+    QImage image(400, 400, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    g->paintFromColorList(painter, QList<ZqColor>(colors, ZqColor(Qt::red)), QPainterPath());
+    int painted = 0;
+    for (Node* n : m_rig->nodes)
+        painted += n->currentColor().getQColor() == QColor(Qt::red) ? 1 : 0;
+    QCOMPARE(painted, qMin(nodes, colors));
+}
+
+void TestGroup::halfTransparentBlendsTwiceOffTheListPath()
+{
+    Node* a = m_rig->place("A", 100, 100);
+    Group* g = makeGroup();
+    const ZqColor half = ZqColor::fromRgbF(1, 1, 1, 0.5);
+    RecordingEffect list(nullptr, m_rig->map, true, false);
+    list.answer = half;
+    EffectRow listRow(g, &list);
+    a->reset();
+    g->paintSimulation(nullptr, &list, 10);
+    const int once = a->currentColor().getQColor().red();
+    RecordingEffect colorList(nullptr, m_rig->map, false, true);
+    colorList.answer = half;
+    EffectRow colorListRow(g, &colorList);
+    a->reset();
+    g->paintSimulation(nullptr, &colorList, 10);
+    const int twice = a->currentColor().getQColor().red();
+    QVERIFY2(qAbs(once - 128) <= 1, qPrintable(QString::number(once)));
+    QVERIFY2(qAbs(twice - 191) <= 1, qPrintable(QString::number(twice)));
 }
 
 LP_TEST_MAIN(TestGroup)
