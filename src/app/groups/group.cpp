@@ -106,12 +106,22 @@ Group::Group(QObject* parent, IPanAndScale& map)
     QMetaObject::connectSlotsByName(this);
 }
 
+static void deleteOutline(Vector2*& vector)
+{
+    if (!vector)
+        return;
+    // The paintable paths belong to the group's outlines, one each.
+    qDeleteAll(vector->paintablePaths());
+    delete vector;
+    vector = nullptr;
+}
+
 Group::~Group()
 {
-    delete m_vector;
-    delete m_vectorInactive;
-    delete m_vectorHitTest;
-    delete m_nodeOrderWidget;
+    deleteOutline(m_vector);
+    deleteOutline(m_vectorInactive);
+    deleteOutline(m_vectorHitTest);
+    delete m_nodeOrderWidget.data();
     qDeleteAll(m_impl->records);
     delete m_impl;
 }
@@ -143,11 +153,7 @@ void Group::postEvent(int type, const QPointF& pt, QInputEvent* me, QPainter* pa
 void Group::createVectorsFromPathUid(const QString& uid)
 {
     auto make = [&](Vector2*& vector, const char* name, const QPen& pen, const QBrush& brush) {
-        if (vector) {
-            for (PaintablePath* pp : vector->paintablePaths())
-                delete pp;
-            delete vector;
-        }
+        deleteOutline(vector);
         vector = new Vector2;
         vector->setObjectName(QLatin1String(name));
         vector->addPaintablePath(new PaintablePath(pen, brush, false, uid));
@@ -777,9 +783,21 @@ void Group::orderNodes(NodeOrderWidget::LayoutOrder layout, bool raster, int mod
     emit needsRepaint();
 }
 
+void Group::restoreChooser(int layout, bool raster, int mode)
+{
+    if (m_nodeOrderWidget)
+        m_nodeOrderWidget->restoreState(layout, raster, mode);
+}
+
+void Group::refreshChooser()
+{
+    if (m_nodeOrderWidget)
+        m_nodeOrderWidget->refreshWidget();
+}
+
 void Group::restoreOrderImage(NodeOrderWidget::LayoutOrder layout, bool raster, int mode)
 {
-    m_nodeOrderWidget->restoreState(layout, raster, mode);
+    restoreChooser(layout, raster, mode);
 }
 
 void Group::setNodeOrder(int curIndex, int newIndex, bool sorted)
@@ -789,7 +807,7 @@ void Group::setNodeOrder(int curIndex, int newIndex, bool sorted)
         const int count = coveredNodes().size();
         if (newIndex >= count && !m_removeNodeOrderGapsEnabled) {
             if (m_sorted)
-                m_nodeOrderWidget->refreshWidget();
+                refreshChooser();
             return;
         }
         const int number = newIndex + 1;
@@ -823,7 +841,7 @@ void Group::setNodeOrder(int curIndex, int newIndex, bool sorted)
     clearCache();
     emit needsRepaint();
     if (m_sorted)
-        m_nodeOrderWidget->refreshWidget();
+        refreshChooser();
 }
 
 void Group::setNodeOrder(const QList<OrderedNode*>& order, NodeOrderWidget::LayoutOrder layout, bool raster,
@@ -832,7 +850,7 @@ void Group::setNodeOrder(const QList<OrderedNode*>& order, NodeOrderWidget::Layo
     clearCache();
     emit needsRepaint();
     m_nodeOrder = order;
-    m_nodeOrderWidget->restoreState(layout, raster, mode);
+    restoreChooser(layout, raster, mode);
     if (m_sorted)
         orderNodes(layout, raster, mode);
 }
@@ -1255,7 +1273,7 @@ bool Group::loadElement(QDomElement& element, QString& error, bool keepIdentity)
     const bool sorted = attributeInt(element, GROUP_NODE_ORDER_SORTED, QStringLiteral("0")) != 0;
     if (sorted)
         orderNodes(layout, raster, mode);
-    m_nodeOrderWidget->restoreState(layout, raster, mode);
+    restoreChooser(layout, raster, mode);
     m_sorted = sorted;
     return true;
 }

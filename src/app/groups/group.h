@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPainterPath>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QVariant>
 
@@ -258,6 +259,8 @@ private:
     void allCoveredNodesUsingSameIndex(const QList<Node*>& covered);
     QMap<int, int> allCoveredNodesSameRowColumn(Node* node, QMap<int, int> numbers, const QList<int>& rows);
     void setResizeCursor(int handle);
+    void restoreChooser(int layout, bool raster, int mode);
+    void refreshChooser();
     QRectF handleRect(int handle) const;
     // The map position of a press, relative to the group's origin.
     QPointF toGroupCoords(const QPointF& screen) const;
@@ -275,7 +278,8 @@ private:
     double m_x = 100.0;
     double m_y = 100.0;
     IPanAndScale& m_map;
-    NodeOrderWidget* m_nodeOrderWidget;
+    // A child of the map widget, which may go first.
+    QPointer<NodeOrderWidget> m_nodeOrderWidget;
     QPointF m_dragStart;
     DragPos* m_dragPos;
     QList<OrderedNode*> m_nodeOrderAtResizeStart;

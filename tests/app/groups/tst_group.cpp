@@ -36,6 +36,7 @@ private slots:
     void nodeOrderWithoutExcludedNodes();
     void pasteGivesFreshIdentities();
     void dataRoles();
+    void groupMayOutliveItsMap();
 
     void setWidthLimitsAndSteps();
     void widthCommandIsOneStepWithItsRedo();
@@ -273,6 +274,17 @@ void TestGroup::dataRoles()
     QCOMPARE(g->data(Qt::EditRole).toString(), QStringLiteral("Stage"));
     QCOMPARE(g->data(Qt::ToolTipRole).toString(), QStringLiteral("Group \"Stage\""));
     QVERIFY(!g->data(Qt::DecorationRole).isValid());
+}
+
+void TestGroup::groupMayOutliveItsMap()
+{
+    auto* map = new MapWidget;
+    auto* g = new Group(nullptr, *map);
+    g->addDefaultPath();
+    QVERIFY(g->nodeOrderWidget());
+    delete map; // takes the layout chooser with it
+    QVERIFY(!g->nodeOrderWidget());
+    delete g; // the chooser is not deleted twice
 }
 
 void TestGroup::setWidthLimitsAndSteps()
