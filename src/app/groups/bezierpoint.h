@@ -28,6 +28,9 @@ public:
     void setSelected(bool selected) override;
     bool selected() const override;
 
+    // How far a running drag of the point carries each handle.
+    QPointF leftHandleDrag() const { return m_grabLeft ? m_handleDragOffset : QPointF(); }
+    QPointF rightHandleDrag() const { return m_grabRight ? m_handleDragOffset : QPointF(); }
     QPointF leftHandle() const { return m_left; }
     QPointF rightHandle() const { return m_right; }
     // The handle helpers never emit dirty(): callers repaint on their own terms.

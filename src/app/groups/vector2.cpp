@@ -1,9 +1,11 @@
 #include "vector2.h"
 
+#include "bezierpoint.h"
 #include "hotspot.h"
 #include "paintablepath.h"
 #include "path.h"
 #include "point.h"
+#include "undo/beziermovehandlesbycommand.h"
 #include "undo/macrocommand.h"
 #include "undo/selectpointcommand.h"
 
@@ -209,6 +211,13 @@ void Vector2::stopDrag(MacroCommand* macro, const QPointF& pos)
         // The offset goes before the command runs, so that the command keeps
         // the stored position as the one to return to.
         macro->addCommand(p->createPointMoveToCommand(this, p->pt()));
+        // Handles that followed the anchor stay where the preview showed them.
+        if (auto* b = qobject_cast<BezierPoint*>(p)) {
+            const QPointF left = b->leftHandleDrag();
+            const QPointF right = b->rightHandleDrag();
+            if (!left.isNull() || !right.isNull())
+                macro->addCommand(new BezierMoveHandlesByCommand(this, b, left, right));
+        }
         p->stopDragging();
     }
 }
@@ -220,8 +229,12 @@ MacroCommand* Vector2::createRezeroPointsCommand(QPointF& offset)
     topLeft(x, y);
     offset = QPointF(-x, -y);
     auto* macro = new MacroCommand(this, true);
-    for (Point* p : allPoints())
+    for (Point* p : allPoints()) {
         macro->addCommand(p->createPointMoveByCommand(this, offset));
+        // The handles go with their anchor, or the curve would change shape.
+        if (auto* b = qobject_cast<BezierPoint*>(p))
+            macro->addCommand(new BezierMoveHandlesByCommand(this, b, offset, offset));
+    }
     return macro;
 }
 

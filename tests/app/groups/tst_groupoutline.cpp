@@ -53,6 +53,8 @@ private slots:
     void clickSelectionSteps();
     void controlClickTogglesOnePoint();
     void stopDragWithoutSelectionAddsNothing();
+    void committedDragKeepsFollowingHandles();
+    void rezeroMovesHandlesWithAnchors();
 };
 
 static Path* squarePath()
@@ -452,7 +454,7 @@ void TestGroupOutline::rezeroOffset()
     QPointF offset;
     MacroCommand* rezero = v->createRezeroPointsCommand(offset);
     QCOMPARE(offset, QPointF(-10, -20));
-    QCOMPARE(rezero->commandCount(), 3);
+    QCOMPARE(rezero->commandCount(), 3); // plain points: one move each
     QVERIFY(rezero->execute());
     QCOMPARE(path->pointAt(0)->pt(), QPointF(0, 0));
 }
@@ -507,6 +509,41 @@ void TestGroupOutline::stopDragWithoutSelectionAddsNothing()
     QCOMPARE(path->pointAt(2)->pt(), QPointF(250, 250));
     QVERIFY(macro.execute());
     QCOMPARE(path->pointAt(2)->pt(), QPointF(255, 255));
+}
+
+void TestGroupOutline::committedDragKeepsFollowingHandles()
+{
+    Path* circle = GroupFactory::createPathFromGroupType(nullptr, 1);
+    std::unique_ptr<Vector2> v(outlineOf(circle));
+    Point* top = circle->pointAt(0);
+    v->click(QPointF(125, 0));
+    QVERIFY(top->selected());
+    top->startDragging();
+    v->drag(QPointF(0, -20));
+    MacroCommand* macro = new MacroCommand(nullptr, true);
+    v->stopDrag(macro, QPointF());
+    QVERIFY(macro->execute());
+    QCOMPARE(top->pt(), QPointF(125, -20));
+    QCOMPARE(top->cl(), QPointF(57.5, -20));
+    QCOMPARE(top->cr(), QPointF(192.5, -20));
+    QCOMPARE(circle->pointAt(1)->cl(), QPointF(250, 57.5)); // unselected points keep theirs
+    UndoManager::Instance()->undo();
+    QCOMPARE(top->pt(), QPointF(125, 0));
+    QCOMPARE(top->cl(), QPointF(57.5, 0));
+}
+
+void TestGroupOutline::rezeroMovesHandlesWithAnchors()
+{
+    Path* path = PathLibrary::Instance()->createNewPath();
+    path->addPoint(10, 20, 0, 20, 30, 20);
+    path->addPoint(40, 50);
+    std::unique_ptr<Vector2> v(outlineOf(path));
+    QPointF offset;
+    QVERIFY(v->createRezeroPointsCommand(offset)->execute());
+    QCOMPARE(offset, QPointF(-10, -20));
+    QCOMPARE(path->pointAt(0)->pt(), QPointF(0, 0));
+    QCOMPARE(path->pointAt(0)->cl(), QPointF(-10, 0));
+    QCOMPARE(path->pointAt(0)->cr(), QPointF(20, 0));
 }
 
 LP_TEST_MAIN(TestGroupOutline)
