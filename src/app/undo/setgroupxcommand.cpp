@@ -2,31 +2,17 @@
 
 #include "groups/group.h"
 
-SetGroupXCommand::SetGroupXCommand(QObject* parent, Group* group, double value)
-    : MakeAllShowsDirtyCommand(parent), m_group(group), m_value(value)
+SetGroupXCommand::SetGroupXCommand(QObject* parent, Group* group, double x)
+    : SetGroupValueCommand(parent, group, x, tr("Move Group"))
 {
 }
 
-bool SetGroupXCommand::execute()
+double SetGroupXCommand::read(Group& group) const
 {
-    Q_ASSERT(m_group);
-    m_old = m_group->x();
-    m_group->setX(m_value);
-    setDescription(tr("Move Group"));
-    addToUndoManager();
-    return MakeAllShowsDirtyCommand::execute();
+    return group.x();
 }
 
-void SetGroupXCommand::undo()
+void SetGroupXCommand::apply(Group& group, double value)
 {
-    if (m_group)
-        m_group->setX(m_old);
-    MakeAllShowsDirtyCommand::undo();
-}
-
-void SetGroupXCommand::redo()
-{
-    if (m_group)
-        m_group->setX(m_value);
-    MakeAllShowsDirtyCommand::redo();
+    group.setX(value);
 }

@@ -1,23 +1,15 @@
 #pragma once
 
-#include "makeallshowsdirtycommand.h"
+#include "setgroupvaluecommand.h"
 
-#include <QPointer>
-
-class Group;
-
-// Moves a group horizontally.
-class SetGroupXCommand : public MakeAllShowsDirtyCommand
+// Moves a group along the x axis.
+class SetGroupXCommand : public SetGroupValueCommand
 {
     Q_OBJECT
 public:
-    SetGroupXCommand(QObject* parent, Group* group, double value);
-    bool execute() override;
-    void undo() override;
-    void redo() override;
+    SetGroupXCommand(QObject* parent, Group* group, double x);
 
-private:
-    QPointer<Group> m_group;
-    double m_value;
-    double m_old = 0;
+protected:
+    double read(Group& group) const override;
+    void apply(Group& group, double value) override;
 };

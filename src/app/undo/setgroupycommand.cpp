@@ -2,31 +2,17 @@
 
 #include "groups/group.h"
 
-SetGroupYCommand::SetGroupYCommand(QObject* parent, Group* group, double value)
-    : MakeAllShowsDirtyCommand(parent), m_group(group), m_value(value)
+SetGroupYCommand::SetGroupYCommand(QObject* parent, Group* group, double y)
+    : SetGroupValueCommand(parent, group, y, tr("Move Group"))
 {
 }
 
-bool SetGroupYCommand::execute()
+double SetGroupYCommand::read(Group& group) const
 {
-    Q_ASSERT(m_group);
-    m_old = m_group->y();
-    m_group->setY(m_value);
-    setDescription(tr("Move Group"));
-    addToUndoManager();
-    return MakeAllShowsDirtyCommand::execute();
+    return group.y();
 }
 
-void SetGroupYCommand::undo()
+void SetGroupYCommand::apply(Group& group, double value)
 {
-    if (m_group)
-        m_group->setY(m_old);
-    MakeAllShowsDirtyCommand::undo();
-}
-
-void SetGroupYCommand::redo()
-{
-    if (m_group)
-        m_group->setY(m_value);
-    MakeAllShowsDirtyCommand::redo();
+    group.setY(value);
 }

@@ -1,23 +1,15 @@
 #pragma once
 
-#include "makeallshowsdirtycommand.h"
+#include "setgroupvaluecommand.h"
 
-#include <QPointer>
-
-class Group;
-
-// Moves a group vertically.
-class SetGroupYCommand : public MakeAllShowsDirtyCommand
+// Moves a group along the y axis.
+class SetGroupYCommand : public SetGroupValueCommand
 {
     Q_OBJECT
 public:
-    SetGroupYCommand(QObject* parent, Group* group, double value);
-    bool execute() override;
-    void undo() override;
-    void redo() override;
+    SetGroupYCommand(QObject* parent, Group* group, double y);
 
-private:
-    QPointer<Group> m_group;
-    double m_value;
-    double m_old = 0;
+protected:
+    double read(Group& group) const override;
+    void apply(Group& group, double value) override;
 };
