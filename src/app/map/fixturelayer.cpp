@@ -57,6 +57,8 @@ struct FixtureLayer::Impl
     double left = 0, right = 0, top = 0, bottom = 0;
     double lastWidth = 0, lastHeight = 0;
     Fixture* lastFixtureAdded = nullptr;
+    // Set while a batch is applied: its live frame is written once, at the end.
+    bool applyingBatch = false;
 };
 
 FixtureLayer::FixtureLayer(QObject* parent, MapWidget& map, IPanAndScale& panAndScale)
@@ -385,6 +387,7 @@ void FixtureLayer::handleFixtureActivated_DPC()
 {
     const QList<Impl::ActivatedState> pending = d->activatedStates;
     d->activatedStates.clear();
+    d->applyingBatch = true;
     for (const Impl::ActivatedState& s : pending) {
         if (!s.fixture)
             continue;
@@ -393,6 +396,7 @@ void FixtureLayer::handleFixtureActivated_DPC()
         else
             d->selection->removeFixture(s.fixture);
     }
+    d->applyingBatch = false;
     emit fixtureSelectionChanged(d->selection->fixtures());
     writeSelectionToController();
 }
@@ -402,7 +406,7 @@ void FixtureLayer::handleFixtureActivated_DPC()
 
 void FixtureLayer::writeSelectionToController()
 {
-    if (!active())
+    if (!active() || d->applyingBatch)
         return;
     ControllerModel* model = ControllerModel::Instance();
     Controller* controller = model->activeController();

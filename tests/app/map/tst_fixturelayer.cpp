@@ -265,6 +265,17 @@ void TestFixtureLayer::identificationFrame()
     // Nothing selected: every output dark.
     m_layer->selection()->removeFixture(f);
     QCOMPARE(live->frames.last(), (QList<QByteArray>{QByteArray(512, 0), QByteArray(512, 0)}));
+
+    // A batch of selection changes sends one frame, not one per change.
+    Fixture* g = addPatched(1);
+    const int sent = live->frames.size();
+    m_layer->handleFixtureActivated(f->uid(), true);
+    m_layer->handleFixtureActivated(g->uid(), true);
+    m_layer->handleFixtureActivated_DPC();
+    QCOMPARE(live->frames.size(), sent + 1);
+    expected[g->nodeAddress(0)] = char(255); // g follows f on output 2
+    QCOMPARE(live->frames.last().at(1), expected);
+
 }
 
 void TestFixtureLayer::identificationFrameNeedsLivePlayAndTheLayer()
