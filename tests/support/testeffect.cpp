@@ -1,6 +1,8 @@
 #include "testeffect.h"
 
 #include "groups/group.h"
+#include "groups/path.h"
+#include "groups/pathlibrary.h"
 #include "shows/show.h"
 #include "shows/showgroup.h"
 #include "shows/showgrouplist.h"
@@ -52,8 +54,13 @@ EffectScene::EffectScene()
     ShowModel::Instance()->appendShow(show);
     ShowModel::Instance()->setActiveShow(show);
     group = new Group(nullptr, map);
-    group->setWidth(100);
-    group->setHeight(50);
+    // A 100 x 50 outline at the group's origin (100, 100).
+    Path* outline = PathLibrary::Instance()->createNewPath();
+    outline->addPoint(0, 0);
+    outline->addPoint(100, 0);
+    outline->addPoint(100, 50);
+    outline->addPoint(0, 50);
+    group->addPath(outline);
     row = show->showGroupList()->appendRow(group);
 }
 
