@@ -10,10 +10,6 @@
 
 #include <QPainter>
 
-#if __has_include("groups/grouplistmodel.h")
-#define LP_GROUP_RENDERS 1
-#endif
-
 // The rendering of one frame: both controllers' buffers cleared, every node
 // black, the rows laid from the last to the first so upper rows land on top,
 // then the nodes committed into their ports and the live frame written.
@@ -34,9 +30,7 @@ void Show::paintSimulation(QPainter* painter, qint64 frame, bool force)
         ShowGroup* row = rows->showGroupAtRow(n);
         if (!effect || !row || !row->group() || !(row->canSimulate() || force))
             continue;
-#ifdef LP_GROUP_RENDERS
         row->group()->paintSimulation(painter, effect, frame);
-#endif
     }
     if (fixtures)
         fixtures->commitNodes(painter);
@@ -95,7 +89,6 @@ void Show::paintActiveEffects(QPainter& painter)
 {
     if (!showGroupList())
         return;
-#ifdef LP_GROUP_RENDERS
     Effect* editable = nullptr;
     for (Effect* effect : listActiveEffects()) {
         if (effect->editable()) {
@@ -107,7 +100,4 @@ void Show::paintActiveEffects(QPainter& painter)
     }
     if (editable && editable->group())
         editable->group()->paintEffect(painter, editable, true);
-#else
-    Q_UNUSED(painter);
-#endif
 }

@@ -6,40 +6,29 @@
 
 #include <QDebug>
 
-#if __has_include("groups/grouplistmodel.h")
+#include "groups/group.h"
 #include "groups/grouplistmodel.h"
-#define LP_HAVE_GROUP_MODEL 1
-#endif
 
 ShowGroupList::ShowGroupList(QObject* parent) : QObject(parent)
 {
-#ifdef LP_HAVE_GROUP_MODEL
     GroupListModel* groups = GroupListModel::Instance();
     connect(groups, &GroupListModel::groupAdded, this, &ShowGroupList::handleGroupAdded);
     connect(groups, &GroupListModel::groupRemoved, this, &ShowGroupList::handleGroupRemoved);
     connect(groups, &GroupListModel::groupExpunged, this, &ShowGroupList::handleGroupExpunged);
     connect(groups, &GroupListModel::cleared, this, &ShowGroupList::on_groupListModel_cleared);
-#endif
 }
 
 Group* ShowGroupList::liveGroup(const QString& uid)
 {
-#ifdef LP_HAVE_GROUP_MODEL
     return GroupListModel::Instance()->getGroup(uid);
-#else
-    Q_UNUSED(uid);
-    return nullptr;
-#endif
 }
 
 void ShowGroupList::setDefaultValues()
 {
     for (int i = 0; i < 5; ++i)
         handleGroupAdded(QString());
-#ifdef LP_HAVE_GROUP_MODEL
     for (Group* group : GroupListModel::Instance()->groupList())
         handleGroupAdded(group->uid());
-#endif
 }
 
 ShowGroup* ShowGroupList::showGroupAtRow(int n) const
