@@ -3,6 +3,7 @@
 #include "dragpos.h"
 #include "mapwidget.h"
 #include "groups/group.h"
+#include "groups/groupfactory.h"
 #include "groups/grouplistmodel.h"
 #include "groups/groupsm.h"
 #include "project/uniquenamegenerator.h"
@@ -121,6 +122,44 @@ void GroupLayer::removeGroup(Group* group)
 {
     setGroupSelected(group, false);
     GroupListModel::Instance()->removeGroup(group);
+}
+
+Group* GroupLayer::combineGroups(const QList<Group*>& groups)
+{
+    clearGroupSelection();
+    GroupListModel* model = GroupListModel::Instance();
+    auto* combined = new Group(model, m_map);
+    combined->addPath(GroupFactory::createPathFromGroupList(combined, groups));
+    QString name;
+    double x = 99999.9, y = 99999.9;
+    for (Group* g : groups) {
+        if (name.isEmpty())
+            name = g->name();
+        x = qMin(x, g->x());
+        y = qMin(y, g->y());
+    }
+    combined->setName(name.isEmpty() ? tr("Combined Group") : name);
+    combined->setX(x);
+    combined->setY(y);
+    combined->setCombinedGroups(groups);
+    for (Group* g : groups)
+        model->removeGroup(g);
+    combined->orderNodes(NodeOrderWidget::LayoutOrder(0), false, 0);
+    model->addGroup(combined);
+    prepare_SetCurrentGroup(combined->uid());
+    return combined;
+}
+
+QList<Group*> GroupLayer::uncombineGroups(Group* combined)
+{
+    clearGroupSelection();
+    setGroupSelected(combined, false);
+    GroupListModel::Instance()->removeGroup(combined);
+    const QList<Group*> groups = combined->combinedGroups();
+    for (Group* g : groups)
+        addGroup(g);
+    emit needsUpdate();
+    return groups;
 }
 
 void GroupLayer::clear()

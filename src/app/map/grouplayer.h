@@ -35,6 +35,12 @@ public:
     void removeGroup(Group* group);
     void clear();
 
+    // A new group whose outline joins the groups' outlines; the groups leave
+    // the model (kept as its combined groups) and the new one becomes current.
+    Group* combineGroups(const QList<Group*>& groups);
+    // Takes a combined group out and brings its groups back, selected.
+    QList<Group*> uncombineGroups(Group* combined);
+
     // New groups (not yet in the model) from the "Group" elements from first
     // on: fresh uids and path uids, moved one grid step per earlier paste of
     // the same copy, and named apart from the live groups and each other.
