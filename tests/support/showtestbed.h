@@ -26,6 +26,8 @@ public:
         ShowModel::Instance()->createDefaultConfiguration();
         Show::setEffectCreator([](QObject* parent, IPanAndScale* pan, int type, bool) -> Effect* {
             auto* e = new TestEffect(parent, pan);
+            // Stored under a name of the type table, so shows read back.
+            e->setEffectTypeName(QStringLiteral("Fixed Color Effect"));
             e->setProperty("typeId", type);
             return e;
         });
