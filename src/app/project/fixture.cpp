@@ -93,6 +93,10 @@ QPointF turn(const QPointF& p, const QPointF& c, double radians)
 
 QPointF rotatePoint(QPointF p, QPointF c, double angle)
 {
+    // Most fixtures are not turned: every frame asks every node's position,
+    // and the trigonometry would only give p back with rounding (or NaN at c).
+    if (angle == 0.0)
+        return p;
     return turn(p, c, angle * kDegrees);
 }
 
