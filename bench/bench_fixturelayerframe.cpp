@@ -9,30 +9,14 @@
 #include "project/node.h"
 #include "support/testfixtures.h"
 
+#include "support/benchapplication.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-
-// The map is a widget: one headless application for the program, made on first use.
-static void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_fixturelayerframe";
-    static char* argv[] = {name, nullptr};
-    static QTemporaryDir home;
-    if (QApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("HOME", home.path().toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-    new QApplication(argc, argv);
-}
 
 static void BM_AllNodesToBlackAndCommit(benchmark::State& state)
 {
-    ensureApplication();
+    ensureBenchApplication("bench_fixturelayerframe");
     ControllerModel* model = ControllerModel::Instance();
     model->createFakeController();
     const int fixtures = 100;

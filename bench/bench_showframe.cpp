@@ -17,11 +17,10 @@
 #include "shows/showgrouplist.h"
 #include "shows/showmodel.h"
 
+#include "support/benchapplication.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace {
 // A colour effect that answers for the list of its group's node points at
@@ -32,20 +31,6 @@ public:
     using TestEffect::TestEffect;
     bool supportsOptimizedRendering() override { return true; }
 };
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_showframe";
-    static char* argv[] = {name, nullptr};
-    static QTemporaryDir home;
-    if (QApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("HOME", home.path().toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-    new QApplication(argc, argv);
-}
 
 // nodes spread over as many one-port fixtures as it takes at 167 nodes a
 // port, in rows of fixtures 20 map units apart; ten groups share the rows.
@@ -115,7 +100,7 @@ struct ShowRig
 // Target: 400 frames a second or more (ten times real time at 40).
 void BM_ShowFrame10000Nodes(benchmark::State& state)
 {
-    ensureApplication();
+    ensureBenchApplication("bench_showframe");
     ShowRig rig(10000, 400, 400);
     if (rig.patched != 10000 || rig.ports != 60) {
         state.SkipWithError("the nodes are not all patched into 60 ports");
@@ -134,7 +119,7 @@ BENCHMARK(BM_ShowFrame10000Nodes)->Unit(benchmark::kMillisecond);
 // Target: under 20 s for the 24,000 frames.
 void BM_RenderTenMinuteShow2000Nodes(benchmark::State& state)
 {
-    ensureApplication();
+    ensureBenchApplication("bench_showframe");
     ShowRig rig(2000, 24000, 1000);
     if (rig.patched != 2000) {
         state.SkipWithError("the nodes are not all patched");

@@ -11,6 +11,22 @@
 #include <QWidget>
 #include <QtTest>
 
+// A timeline location driving its own scroll bars and slider over a canvas
+// 1000 pixels wide.
+struct LocationRig
+{
+    LocationRig()
+    {
+        canvas.resize(1000, 200);
+        location.setMainWidget(&canvas);
+    }
+    QScrollBar vertical{Qt::Vertical};
+    QScrollBar horizontal{Qt::Horizontal};
+    QSlider zoom{Qt::Horizontal};
+    QWidget canvas;
+    TimelineLocation location{&vertical, &horizontal, &zoom, nullptr, nullptr, nullptr};
+};
+
 // The play clock on an injected clock, stepping, marks, and the timeline
 // location's conversions and scrolling.
 class TestPlayTransport : public QObject
@@ -242,12 +258,9 @@ void TestPlayTransport::zoomSpans()
 {
     QFETCH(int, value);
     QFETCH(double, frames);
-    QScrollBar vertical(Qt::Vertical), horizontal(Qt::Horizontal);
-    QSlider zoom(Qt::Horizontal);
-    QWidget canvas;
-    canvas.resize(1000, 200);
-    TimelineLocation location(&vertical, &horizontal, &zoom, nullptr, nullptr, nullptr);
-    location.setMainWidget(&canvas);
+    LocationRig rig;
+    TimelineLocation& location = rig.location;
+    QSlider& zoom = rig.zoom;
     Show* fresh = ShowModel::Instance()->createNewShow();
     location.setShow(fresh);
     QCOMPARE(zoom.value(), 90); // a short show opens at 90
@@ -258,12 +271,9 @@ void TestPlayTransport::zoomSpans()
 
 void TestPlayTransport::keepingFramesInView()
 {
-    QScrollBar vertical(Qt::Vertical), horizontal(Qt::Horizontal);
-    QSlider zoom(Qt::Horizontal);
-    QWidget canvas;
-    canvas.resize(1000, 200);
-    TimelineLocation location(&vertical, &horizontal, &zoom, nullptr, nullptr, nullptr);
-    location.setMainWidget(&canvas);
+    LocationRig rig;
+    TimelineLocation& location = rig.location;
+    QSlider& zoom = rig.zoom;
     location.setShow(m_show);
     zoom.setValue(100); // 200 frames across: quarter window 50
     location.ensureFrameVisible(1000);

@@ -2,8 +2,10 @@
 #include "support/showtestbed.h"
 #include "support/testmain.h"
 
+#include "colorlib/palettelibrary.h"
 #include "map/grouplayer.h"
 #include "undo/addeffectcommand.h"
+#include "undo/brancheffectpalettecommand.h"
 #include "undo/changeshowdurationcommand.h"
 #include "undo/clonerowcommand.h"
 #include "undo/combinegroupscommand.h"
@@ -18,6 +20,7 @@
 #include "undo/seteffectlocationcommand.h"
 #include "undo/seteffectrowcommand.h"
 #include "undo/seteffectstartframecommand.h"
+#include "undo/setpaletteuidcommand.h"
 #include "undo/uncombinegroupscommand.h"
 #include "undo/undomanager.h"
 
@@ -47,6 +50,7 @@ private slots:
     void undoneAddIsDestroyedWhenDropped();
     void deleteAndPaste();
     void combineAndUncombine();
+    void paletteCommands();
 
 private:
     UndoManager* um() { return UndoManager::Instance(); }
@@ -432,6 +436,36 @@ void TestShowCommands::combineAndUncombine()
     QList<Group*> none;
     CombineGroupsCommand empty(none, nullptr, layer);
     QVERIFY(empty.execute()); // nothing to combine: succeeds, pushes nothing
+}
+
+void TestShowCommands::paletteCommands()
+{
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    const QString one = palettes->createPalette({"#ff0000"});
+    const QString two = palettes->createPalette({"#ff0000", "#00ff00"});
+    TestEffect* e = ShowTestBed::place(m_show, 0, 0, 100);
+    e->setPalette(one);
+    e->setTheme(1);
+    e->setMaxColors(1);
+    auto* refused = new SetPaletteUidCommand(*e, two, nullptr);
+    QVERIFY(!refused->execute());
+    QCOMPARE(m_prompts->lastCall().request.text, QString("Fixed Color Effect cannot use a palette with 2 colors."));
+    QCOMPARE(e->palette(), one);
+    delete refused;
+    QVERIFY((new SetPaletteUidCommand(*e, one, nullptr))->execute()); // the same palette: theme kept
+    QCOMPARE(e->getTheme(), 1);
+    QCOMPARE(um()->lastCommand()->description(), QString("Set Palette"));
+
+    auto* first = new BranchEffectPaletteCommand(*e, nullptr);
+    QVERIFY(first->execute());
+    auto* second = new BranchEffectPaletteCommand(*e, nullptr);
+    QVERIFY(second->execute());
+    QVERIFY(first->newPaletteUid() != second->newPaletteUid());
+    QCOMPARE(palettes->get(second->newPaletteUid()), QStringList({"#ff0000"}));
+    um()->undo();
+    QCOMPARE(e->palette(), first->newPaletteUid());
+    QVERIFY(!palettes->list().contains(second->newPaletteUid()));
+    QVERIFY(palettes->list().contains(first->newPaletteUid()));
 }
 
 LP_TEST_MAIN(TestShowCommands)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+// The map is a widget: one headless application for a benchmark program,
+// made on first use, with settings and data in a folder of its own.
+inline void ensureBenchApplication(const char* programName)
+{
+    static int argc = 1;
+    static QByteArray name(programName);
+    static char* argv[] = {name.data(), nullptr};
+    static QTemporaryDir home;
+    if (QApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("HOME", home.path().toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+    new QApplication(argc, argv);
+}
