@@ -6,6 +6,7 @@
 #include "shows/playtransport.h"
 #include "shows/timelinelocation.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSlider>
 #include <QWidget>
@@ -49,6 +50,8 @@ private slots:
     void zoomSpans_data();
     void zoomSpans();
     void keepingFramesInView();
+    void markHandleHits_data();
+    void markHandleHits();
 
 private:
     void play(qint64 fromFrame)
@@ -290,6 +293,34 @@ void TestPlayTransport::keepingFramesInView()
     QCOMPARE(location.activeLocation().firstFrame, qint64(0));
     location.setShow(m_show); // its zoom is reset; the left edge stays within a frame
     QVERIFY(qAbs(location.activeLocation().firstFrame - 2850) <= 1);
+}
+
+void TestPlayTransport::markHandleHits_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<bool>("markIn");
+    QTest::addColumn<bool>("markOut");
+    // 4 pixels a frame from frame 0: x = 50 is frame 10, both marks sit there.
+    QTest::newRow("on the marks") << 50.0 << true << true;
+    QTest::newRow("a frame before") << 46.0 << true << false;
+    QTest::newRow("two frames before") << 42.0 << false << false;
+    QTest::newRow("a frame after") << 54.0 << false << true;
+    QTest::newRow("two frames after") << 58.0 << false << false;
+}
+
+void TestPlayTransport::markHandleHits()
+{
+    QFETCH(double, x);
+    QScrollBar vertical(Qt::Vertical), horizontal(Qt::Horizontal);
+    QSlider zoom(Qt::Horizontal);
+    TimelineLocation location(&vertical, &horizontal, &zoom, nullptr, nullptr, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, 5), QPointF(x, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QVERIFY(!m_show->intersectsMarkIn(&press, &location)); // unset
+    m_show->setMarkInFrame(10);
+    m_show->setMarkOutFrame(10);
+    QTEST(m_show->intersectsMarkIn(&press, &location), "markIn");
+    QTEST(m_show->intersectsMarkOut(&press, &location), "markOut");
 }
 
 LP_TEST_MAIN(TestPlayTransport)
