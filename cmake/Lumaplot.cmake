@@ -25,12 +25,13 @@ endfunction()
 
 # lp_add_library(NAME [DEPS targets...] [NO_PCH])
 # Sources are every .cpp/.h below the calling folder, so new files need no CMake edit.
+# Shared, so that the many test programs do not each carry a copy of everything.
 function(lp_add_library name)
   cmake_parse_arguments(A "NO_PCH" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
     ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  add_library(${name} STATIC ${_srcs})
+  add_library(${name} SHARED ${_srcs})
   lp_refresh_moc_on_new_files(${name} "${_srcs}")
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
