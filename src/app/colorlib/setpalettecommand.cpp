@@ -8,22 +8,37 @@ SetPaletteCommand::SetPaletteCommand(const QString& uid, const QStringList& colo
     setDescription(tr("Modify Palette"));
 }
 
+Effect* SetPaletteCommand::themedEffect() const
+{
+    return m_oldColors != m_newColors ? qobject_cast<Effect*>(parent()) : nullptr;
+}
+
 bool SetPaletteCommand::execute()
 {
     m_oldColors = PaletteLibrary::Instance()->get(m_uid);
     PaletteLibrary::Instance()->set(m_uid, m_newColors);
     addToUndoManager();
+    if (Effect* effect = themedEffect()) {
+        m_replacedTheme = effect->getTheme();
+        effect->setTheme(-1);
+    }
     return MakeAllShowsDirtyCommand::execute();
 }
 
 void SetPaletteCommand::undo()
 {
     PaletteLibrary::Instance()->set(m_uid, m_oldColors);
+    if (Effect* effect = themedEffect())
+        effect->setTheme(m_replacedTheme);
     MakeAllShowsDirtyCommand::undo();
 }
 
 void SetPaletteCommand::redo()
 {
     PaletteLibrary::Instance()->set(m_uid, m_newColors);
+    if (Effect* effect = themedEffect()) {
+        m_replacedTheme = effect->getTheme();
+        effect->setTheme(-1);
+    }
     MakeAllShowsDirtyCommand::redo();
 }
