@@ -3,14 +3,14 @@
 #include "colorlib/palettelibrary.h"
 
 SetPaletteCommand::SetPaletteCommand(const QString& uid, const QStringList& colors, QObject* parent)
-    : MakeAllShowsDirtyCommand(parent), m_uid(uid), m_newColors(colors)
+    : MakeAllShowsDirtyCommand(parent), m_effect(qobject_cast<Effect*>(parent)), m_uid(uid), m_newColors(colors)
 {
     setDescription(tr("Modify Palette"));
 }
 
 Effect* SetPaletteCommand::themedEffect() const
 {
-    return m_oldColors != m_newColors ? qobject_cast<Effect*>(parent()) : nullptr;
+    return m_oldColors != m_newColors ? m_effect.data() : nullptr;
 }
 
 bool SetPaletteCommand::execute()

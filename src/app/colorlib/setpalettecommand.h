@@ -2,6 +2,7 @@
 
 #include "undo/makeallshowsdirtycommand.h"
 
+#include <QPointer>
 #include <QStringList>
 
 // Replaces a palette's colours ("Modify Palette"). Made by an effect for its
@@ -19,6 +20,8 @@ private:
     // The effect that made the command, when the colours really change.
     Effect* themedEffect() const;
 
+    // The maker, kept apart from the parent, which the undo manager takes over.
+    QPointer<Effect> m_effect;
     QString m_uid;
     QStringList m_oldColors;
     QStringList m_newColors;
