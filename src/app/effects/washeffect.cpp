@@ -86,7 +86,9 @@ ZqColor WashEffect::colorAtFrame(qint64 frame)
     const qint64 e = endFrame();
     const int repeat = effectRepeat();
     if (frame != m_cache.frame || s != m_cache.start || e != m_cache.end || repeat != m_cache.repeat) {
-        m_cache.color = getLatestColor(frame);
+        // An empty palette is black; kept in the cache too, so the nodes of a
+        // frame after the first cost no palette look-up at all.
+        m_cache.color = numColors() == 0 ? ZqColor(Qt::black) : getLatestColor(frame);
         m_cache.frame = frame;
         m_cache.start = s;
         m_cache.end = e;
@@ -95,10 +97,7 @@ ZqColor WashEffect::colorAtFrame(qint64 frame)
     return m_cache.color;
 }
 
-ZqColor WashEffect::getBaseColor(qint64 frame)
-{
-    return numColors() == 0 ? ZqColor(Qt::black) : colorAtFrame(frame);
-}
+ZqColor WashEffect::getBaseColor(qint64 frame) { return colorAtFrame(frame); }
 
 ZqColor WashEffect::colorAtPoint_impl(qint64 frame, int, const QPointF&, const ZqColor&)
 {

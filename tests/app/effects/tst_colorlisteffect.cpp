@@ -3,6 +3,7 @@
 #include "support/testmain.h"
 
 #include "colorlib/palettelibrary.h"
+#include "effects/colorlistwithbgeffect.h"
 #include "effects/colorwasheffect.h"
 #include "effects/effectfactory.h"
 #include "groups/group.h"
@@ -13,6 +14,7 @@
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 // The palette side of the palette effects: colour reads, use counts, the
 // swatch strip's live editing with its branch, and palette commands.
@@ -32,6 +34,8 @@ private slots:
     void deleteColorFromTheSwatchMenu();
     void paletteOfTheWrongSizeIsRefused();
     void clipboardCarriesTheColours();
+    void backgroundBlockShowsSwatches();
+    void zeroRepeatNeverReachesThePainters();
 };
 
 namespace {
@@ -53,6 +57,19 @@ void leftPress(Effect* e, const QPointF& at)
     QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QVERIFY(e->handleMouseRelease(&release));
 }
+
+// The block painters alone, without the outline and handles laid over them.
+struct BlockBg : ColorListWithBGEffect
+{
+    explicit BlockBg(IPanAndScale* map) : ColorListWithBGEffect(nullptr, map, QStringLiteral("Test Bg Effect")) {}
+    using ColorListWithBGEffect::paintTimeline_impl;
+};
+
+struct BlockWash : ColorWashEffect
+{
+    explicit BlockWash(IPanAndScale* map) : ColorWashEffect(nullptr, map) {}
+    using ColorWashEffect::paintTimeline_impl;
+};
 
 ColorWashEffect* wash(EffectScene& scene, qint64 start)
 {
@@ -287,6 +304,60 @@ void TestColorListEffect::clipboardCarriesTheColours()
     QCOMPARE(e->createElement(doc, ok, QString(), true).attribute(QStringLiteral("ColorList")),
              kABC.join(QLatin1Char(':')));
     QVERIFY(!e->createElement(doc, ok, QString(), false).hasAttribute(QStringLiteral("ColorList")));
+}
+
+void TestColorListEffect::backgroundBlockShowsSwatches()
+{
+    EffectScene scene;
+    auto* e = placeEffect(scene, new BlockBg(&scene.map), 0, 47); // a block 46 pixels wide
+    e->setPaletteColors(zq({"#ff0000", "#00ff00", "#0000ff", "#ffffff"}));
+    e->setBackgroundColor(QStringLiteral("#000000"));
+    QCOMPARE(e->usedColors().last(), QStringLiteral("#000000"));
+    PainterInfo info;
+    const QRectF r = e->effectRectangle(info);
+    QCOMPARE(r.width(), 46.0);
+    QImage image(80, 30, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    e->paintTimeline_impl(painter, info);
+    painter.end();
+    const int y = int(r.y()) + 10;
+    const int left = int(r.x()) + 3;
+    // Swatches of 10 pixels from 3 pixels in, then background up to the edge.
+    QCOMPARE(image.pixelColor(left + 5, y), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(left + 15, y), QColor(Qt::green));
+    QCOMPARE(image.pixelColor(left + 25, y), QColor(Qt::blue));
+    QCOMPARE(image.pixelColor(left + 35, y), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(left + 41, y), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(int(r.x()) + 1, y), QColor(Qt::black));
+}
+
+void TestColorListEffect::zeroRepeatNeverReachesThePainters()
+{
+    EffectScene scene;
+    auto* w = placeEffect(scene, new BlockWash(&scene.map), 0, 40);
+    auto* bg = placeEffect(scene, new BlockBg(&scene.map), 50, 40);
+    w->setPaletteColors(zq(kABC));
+    bg->setPaletteColors(zq(kABC));
+    QDomDocument doc;
+    bool ok = false;
+    QDomElement element = w->createElement(doc, ok, QString(), false);
+    element.setAttribute(QStringLiteral("effectRepeat"), QStringLiteral("0"));
+    QString error;
+    QVERIFY(w->loadElement(element, error));
+    w->setEffectRepeat(0);
+    bg->setEffectRepeat(0);
+    QCOMPARE(w->effectRepeat(), 1);
+    QCOMPARE(bg->effectRepeat(), 1);
+    PainterInfo info;
+    QImage image(200, 30, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    for (bool loop : {true, false}) {
+        w->setLoop(loop);
+        w->paintTimeline_impl(painter, info);
+    }
+    bg->paintTimeline_impl(painter, info);
+    w->paintTimeLineGradients(painter, info, QRectF(0, 0, 0.5, 20)); // under a pixel: nothing
 }
 
 LP_TEST_MAIN(TestColorListEffect)
