@@ -1,58 +1,85 @@
 #include "undo/seteffectfadecommand.h"
 
+#include "effects/effect.h"
+
 SetEffectFadeCommand::SetEffectFadeCommand(Effect* effect, qint64 fadeIn, qint64 fadeOut,
                                            const QString& fadeInColor, const QString& fadeOutColor, QObject* parent)
-    : MakeActiveShowDirtyCommand(parent), m_effect(effect), m_new{fadeIn, fadeOut, fadeInColor, fadeOutColor}
+    : EffectCommand(effect, parent),
+      m_newIn(fadeIn),
+      m_newOut(fadeOut),
+      m_newInColor(fadeInColor),
+      m_newOutColor(fadeOutColor)
 {
     setDescription(tr("Set Effect Fade"));
 }
 
-void SetEffectFadeCommand::apply(const Fade& fade)
-{
-    m_effect->setFadeIn(fade.in);
-    m_effect->setFadeOut(fade.out);
-    m_effect->setFadeInColor(fade.inColor);
-    m_effect->setFadeOutColor(fade.outColor);
-}
-
 bool SetEffectFadeCommand::releasesTheme() const
 {
-    const bool insideTheme = parent() && parent()->inherits("SetEffectThemeCommand");
-    return !insideTheme && (m_old.inColor != m_new.inColor || m_old.outColor != m_new.outColor);
+    const bool colorChanged = m_oldInColor != m_newInColor || m_oldOutColor != m_newOutColor;
+    return colorChanged && !(parent() && parent()->inherits("SetEffectThemeCommand"));
+}
+
+void SetEffectFadeCommand::apply(Effect* effect, qint64 in, qint64 out, const QString& inColor,
+                                 const QString& outColor)
+{
+    effect->setFadeIn(in);
+    effect->setFadeOut(out);
+    effect->setFadeInColor(inColor);
+    effect->setFadeOutColor(outColor);
 }
 
 bool SetEffectFadeCommand::execute()
 {
-    if (!m_effect) {
-        setLastError(tr("The effect no longer exists"));
+    Effect* e = effect();
+    if (!e)
         return false;
-    }
-    m_old = Fade{m_effect->fadeIn(), m_effect->fadeOut(), m_effect->fadeInColor(), m_effect->fadeOutColor()};
-    apply(m_new);
-    if (releasesTheme()) {
-        m_keptTheme = m_effect->getTheme();
-        m_effect->setTheme(-1);
-    }
+    m_part = Effect::WholeEffect;
+    m_oldIn = e->fadeIn();
+    e->setFadeIn(m_newIn);
+    if (m_oldIn != m_newIn)
+        m_part = Effect::FadeInEnd;
+    m_oldOut = e->fadeOut();
+    e->setFadeOut(m_newOut);
+    if (m_oldOut != m_newOut)
+        m_part = Effect::FadeOutStart;
+    m_oldInColor = e->fadeInColor();
+    e->setFadeInColor(m_newInColor);
+    if (m_oldInColor != m_newInColor)
+        m_part = Effect::FadeInEnd;
+    m_oldOutColor = e->fadeOutColor();
+    e->setFadeOutColor(m_newOutColor);
+    if (m_oldOutColor != m_newOutColor)
+        m_part = Effect::FadeOutStart;
+    scrollTo(*e, m_part);
+    setDescription(tr("Set Effect Fade"));
     addToUndoManager();
+    if (releasesTheme()) {
+        m_keptTheme = e->getTheme();
+        e->setTheme(-1);
+    }
     return MakeActiveShowDirtyCommand::execute();
 }
 
 void SetEffectFadeCommand::undo()
 {
-    if (m_effect) {
-        apply(m_old);
-        if (releasesTheme())
-            m_effect->setTheme(m_keptTheme);
-    }
+    Effect* e = effect();
+    if (!e)
+        return;
+    apply(e, m_oldIn, m_oldOut, m_oldInColor, m_oldOutColor);
+    scrollTo(*e, m_part);
+    if (releasesTheme())
+        e->setTheme(m_keptTheme);
     MakeActiveShowDirtyCommand::undo();
 }
 
 void SetEffectFadeCommand::redo()
 {
-    if (m_effect) {
-        apply(m_new);
-        if (releasesTheme())
-            m_effect->setTheme(-1);
-    }
+    Effect* e = effect();
+    if (!e)
+        return;
+    apply(e, m_newIn, m_newOut, m_newInColor, m_newOutColor);
+    scrollTo(*e, m_part);
+    if (releasesTheme())
+        e->setTheme(-1);
     MakeActiveShowDirtyCommand::redo();
 }

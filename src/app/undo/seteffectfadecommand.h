@@ -1,13 +1,10 @@
 #pragma once
 
-#include "undo/makeactiveshowdirtycommand.h"
+#include "undo/effectcommand.h"
 
-#include <QPointer>
-#include <QString>
-
-// Sets an effect's fade lengths and colours ("Set Effect Fade"). A fade colour
-// changed by hand, outside a theme command, releases the effect's theme.
-class SetEffectFadeCommand : public MakeActiveShowDirtyCommand
+// Sets both fades of an effect with their colours. Changing a fade colour by
+// hand releases a white-wash effect from its theme.
+class SetEffectFadeCommand : public EffectCommand
 {
     Q_OBJECT
 public:
@@ -19,18 +16,13 @@ public:
     void redo() override;
 
 private:
-    struct Fade
-    {
-        qint64 in = 0;
-        qint64 out = 0;
-        QString inColor;
-        QString outColor;
-    };
-    void apply(const Fade& fade);
     bool releasesTheme() const;
+    void apply(Effect* effect, qint64 in, qint64 out, const QString& inColor, const QString& outColor);
 
-    QPointer<Effect> m_effect;
-    Fade m_old;
-    Fade m_new;
+    qint64 m_oldIn = 0, m_newIn;
+    qint64 m_oldOut = 0, m_newOut;
+    QString m_oldInColor, m_newInColor;
+    QString m_oldOutColor, m_newOutColor;
     int m_keptTheme = 0;
+    int m_part = 0;
 };
