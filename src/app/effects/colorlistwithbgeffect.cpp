@@ -1,7 +1,6 @@
 #include "effects/colorlistwithbgeffect.h"
 
-#include "groups/group.h"
-#include "undo/seteffectpropertycommand.h"
+#include "effects/effectcolorediting.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
 
@@ -44,9 +43,7 @@ void ColorListWithBGEffect::onBgColorChanged(const QString& oldColor, const QStr
         return;
     // Back to the colour before the live preview, so the command records it.
     setBackgroundColor(oldColor);
-    auto* command = new SetEffectPropertyCommand(this, newColor, QStringLiteral("backgroundColor"), this);
-    if (!command->execute())
-        delete command;
+    commitColorProperty(this, QStringLiteral("backgroundColor"), newColor);
     emit propertiesChanged();
     emit needsRepaint();
 }
@@ -73,13 +70,9 @@ bool ColorListWithBGEffect::handleMousePress(QMouseEvent* event)
 {
     if (ColorListEffect::handleMousePress(event))
         return true;
-    Group* g = group();
-    if (!g)
-        return false;
-    const QRectF box = g->getPainterPath().boundingRect();
     // A press inside the group edits the background in the single-colour
     // picker, which this build does not have yet.
-    return QRectF(g->xApparent(), g->yApparent(), box.width(), box.height()).contains(event->position());
+    return pointInsideGroup(*this, event->position());
 }
 
 bool ColorListWithBGEffect::handleMouseMove(QMouseEvent* event) { return ColorListEffect::handleMouseMove(event); }

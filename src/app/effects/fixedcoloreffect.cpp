@@ -1,9 +1,9 @@
 #include "effects/fixedcoloreffect.h"
 
 #include "colorlib/palettelibrary.h"
+#include "effects/effectcolorediting.h"
 #include "effects/solidmapfill.h"
 #include "groups/group.h"
-#include "undo/seteffectpropertycommand.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
 
@@ -127,10 +127,10 @@ bool FixedColorEffect::handleMousePress(QMouseEvent* event)
     m_hitSwatch = overSwatch(event->position());
     if (event->buttons() & Qt::RightButton)
         return m_hitSwatch == 0;
-    if (!group() || m_hitSwatch == -1)
-        return false;
-    beginEditingPalette();
-    return true;
+    // The press is taken: the popup single-colour picker that edits the base
+    // colour from here is not part of this build yet; the slots below are
+    // what it drives.
+    return group() && m_hitSwatch != -1;
 }
 
 bool FixedColorEffect::handleMouseRelease(QMouseEvent*)
@@ -139,12 +139,6 @@ bool FixedColorEffect::handleMouseRelease(QMouseEvent*)
         return false;
     m_hitSwatch = -1;
     return true;
-}
-
-void FixedColorEffect::beginEditingPalette()
-{
-    // The popup single-colour picker is not part of this build yet; the slots
-    // below are what it drives.
 }
 
 void FixedColorEffect::onSetColor(const QString& color)
@@ -158,9 +152,7 @@ void FixedColorEffect::onEditAccepted(const QString& oldColor, const QString& ne
 {
     // Back to the colour before the live preview, so the command records it.
     onSetColor(oldColor);
-    auto* command = new SetEffectPropertyCommand(this, firstPart(newColors), QStringLiteral("baseColor"), this);
-    if (!command->execute())
-        delete command;
+    commitColorProperty(this, QStringLiteral("baseColor"), firstPart(newColors));
 }
 
 void FixedColorEffect::onEditCanceled(const QString& colorListStr) { onSetColor(firstPart(colorListStr)); }

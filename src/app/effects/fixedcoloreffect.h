@@ -52,7 +52,6 @@ protected:
                             QPainter* painter) override;
     void paintTimeline_impl(QPainter& painter, PainterInfo& info) override;
     void paintEditDecoration_impl(QPainter& painter, const QRectF& rect) override;
-    void beginEditingPalette();
     // The base colour swatch at the bottom left of the group.
     void paintBaseColorSwatch(QPainter& painter, const QRectF& rect);
 

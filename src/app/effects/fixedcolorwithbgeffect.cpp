@@ -1,7 +1,6 @@
 #include "effects/fixedcolorwithbgeffect.h"
 
-#include "groups/group.h"
-#include "undo/seteffectpropertycommand.h"
+#include "effects/effectcolorediting.h"
 
 #include <QMouseEvent>
 
@@ -27,9 +26,7 @@ void FixedColorWithBGEffect::onBgColorChanged(const QString& oldColor, const QSt
     if (oldColor == newColor)
         return;
     setBackgroundColor(oldColor);
-    auto* command = new SetEffectPropertyCommand(this, newColor, QStringLiteral("backgroundColor"), this);
-    if (!command->execute())
-        delete command;
+    commitColorProperty(this, QStringLiteral("backgroundColor"), newColor);
 }
 
 QStringList FixedColorWithBGEffect::usedColors() { return FixedColorEffect::usedColors() << m_backgroundColor; }
@@ -54,14 +51,9 @@ bool FixedColorWithBGEffect::handleMousePress(QMouseEvent* event)
 {
     if (FixedColorEffect::handleMousePress(event))
         return true;
-    Group* g = group();
-    if (!g)
-        return false;
-    const QRectF box = g->getPainterPath().boundingRect();
-    const QRectF inside(g->xApparent(), g->yApparent(), box.width(), box.height());
     // A press inside the group edits the background in the single-colour
     // picker, which this build does not have yet.
-    return inside.contains(event->position());
+    return pointInsideGroup(*this, event->position());
 }
 
 bool FixedColorWithBGEffect::handleMouseMove(QMouseEvent* event) { return Effect::handleMouseMove(event); }
