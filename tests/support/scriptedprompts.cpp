@@ -1,5 +1,8 @@
 #include "scriptedprompts.h"
 
+#include <QAction>
+#include <QMenu>
+
 ScriptedPrompts::ScriptedPrompts()
 {
     Prompts::setInstance(this);
@@ -169,6 +172,10 @@ QAction* ScriptedPrompts::execMenu(QMenu* menu, const QPoint&)
 {
     Call c;
     c.kind = QStringLiteral("menu");
+    for (QAction* action : menu->actions()) {
+        c.items.append(action->text());
+        c.enabled.append(action->isEnabled());
+    }
     calls.append(c);
     Answer a;
     return take(&a) ? a.action : nullptr;

@@ -18,7 +18,8 @@ public:
         QString title;
         QString label;
         QString text;
-        QStringList items;
+        QStringList items; // list entries, or a menu's action texts
+        QList<bool> enabled; // a menu's actions: whether each could be chosen
         QWidget* parent = nullptr;
     };
 

@@ -6,6 +6,7 @@
 #include "colorlib/palettelibrarymodel.h"
 #include "colorlib/renamepalettecommand.h"
 #include "colorlib/setpalettecommand.h"
+#include "undo/setpaletteuidcommand.h"
 #include "undo/uidgenerator.h"
 
 #include "zqcolor/zqcolorlibrary.h"
@@ -386,6 +387,11 @@ QVariant PaletteLibrary::fromEdit(const QVariant& value)
 Command* PaletteLibrary::createSetPaletteCommand(QObject* parent, const QString& uid, const QStringList& colors)
 {
     return new SetPaletteCommand(uid, colors, parent);
+}
+
+Command* PaletteLibrary::createSetPaletteUidCommand(QObject* parent, Effect& effect, const QString& uid)
+{
+    return new SetPaletteUidCommand(effect, uid, parent);
 }
 
 Command* PaletteLibrary::createDuplicatePaletteCommand(QObject* parent, const QString& uid)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class Command;
+class Effect;
 class PaletteLibraryModel;
 class QPainter;
 class QStyleOptionViewItem;
@@ -73,6 +74,8 @@ public:
 
     // Undoable edits; the caller executes them.
     Command* createSetPaletteCommand(QObject* parent, const QString& uid, const QStringList& colors);
+    // Points the effect at another palette; refuses a colour count it cannot use.
+    Command* createSetPaletteUidCommand(QObject* parent, Effect& effect, const QString& uid);
     Command* createDuplicatePaletteCommand(QObject* parent, const QString& uid);
     Command* createDeletePaletteCommand(QObject* parent, const QString& uid);
     Command* createRenamePaletteCommand(QObject* parent, const QString& uid);

@@ -1,6 +1,11 @@
 #include "effects/effectfactory.h"
 
+#include "effects/colorwasheffect.h"
 #include "effects/effect.h"
+#include "effects/fixedcoloreffect.h"
+#include "effects/randomcoloreffect.h"
+#include "effects/strobeeffect.h"
+#include "effects/whitewasheffect.h"
 #include "effects/effecttype.h"
 #include "project/svgloader.h"
 
@@ -67,6 +72,13 @@ ZqColor hexColor(const char* text)
     return ZqColor(c);
 }
 
+Effect* withColorLimits(Effect* effect, int minColors, int maxColors)
+{
+    effect->setMinColors(minColors);
+    effect->setMaxColors(maxColors);
+    return effect;
+}
+
 QList<ZqColor> rainbow()
 {
     return {ZqColor(Qt::red), hexColor("#ff7f00"), ZqColor(Qt::yellow), ZqColor(Qt::green),
@@ -106,11 +118,29 @@ const EffectFactory::TypeRow& EffectFactory::effectTypeRow(int row)
 
 Effect* EffectFactory::CreateEffect(QObject* parent, IPanAndScale* panAndScale, int id)
 {
-    Q_UNUSED(parent);
-    Q_UNUSED(panAndScale);
     if (!idHasClass(id)) {
         qDebug() << "EffectFactory::CreateEffect: unknown effect type id" << id;
         return nullptr;
+    }
+    switch (id) {
+    case 0:
+        return withColorLimits(new FixedColorEffect(parent, panAndScale), 1, 1);
+    case 1: {
+        // A cross fade is a two-colour wash under its own name.
+        auto* e = new ColorWashEffect(parent, panAndScale);
+        e->setEffectTypeName(QString::fromLatin1(kEffectTypes[1].name));
+        return withColorLimits(e, 2, 2);
+    }
+    case 4:
+        return new ColorWashEffect(parent, panAndScale);
+    case 11:
+        return new RandomColorEffect(parent, panAndScale);
+    case 12:
+        return new StrobeEffect(parent, panAndScale);
+    case 27:
+        return new WhiteWashEffect(parent, panAndScale);
+    default:
+        break;
     }
     // The concrete effect classes come one family at a time; until a family
     // is in, its ids make nothing and every caller refuses with its message.

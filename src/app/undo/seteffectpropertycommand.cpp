@@ -32,6 +32,8 @@ bool SetEffectPropertyCommand::execute()
         return false;
     const QByteArray name = m_propertyName.toLatin1();
     m_oldValue = effect->property(name.constData());
+    if (m_propertyName == QLatin1String("theme"))
+        return executeThemeCommand(effect);
     if (releasesTheme()) {
         m_keptTheme = effect->getTheme();
         effect->setTheme(-1);
@@ -42,8 +44,38 @@ bool SetEffectPropertyCommand::execute()
     return MakeActiveShowDirtyCommand::execute();
 }
 
+bool SetEffectPropertyCommand::executeThemeCommand(Effect* effect)
+{
+    const int theme = m_newValue.toInt();
+    // "Modified" is a state, not a theme one can choose.
+    if (theme < 0) {
+        setLastError(tr("There is no theme %1").arg(theme));
+        return false;
+    }
+    m_themeCommand = effect->createSetEffectThemeCommand(this, theme);
+    if (!m_themeCommand) {
+        setLastError(tr("%1 has no themes").arg(effect->effectTypeName()));
+        return false;
+    }
+    m_themeCommand->setAddToUndoManager(false);
+    if (!m_themeCommand->execute()) {
+        setLastError(m_themeCommand->getLastError());
+        delete m_themeCommand;
+        m_themeCommand = nullptr;
+        return false;
+    }
+    setDescription(tr("Set Effect Property: %1").arg(effect->displayNameForProperty(m_propertyName)));
+    addToUndoManager();
+    return MakeActiveShowDirtyCommand::execute();
+}
+
 void SetEffectPropertyCommand::undo()
 {
+    if (m_themeCommand) {
+        m_themeCommand->undo();
+        MakeActiveShowDirtyCommand::undo();
+        return;
+    }
     Effect* effect = getEffectByUid(m_showUid, m_effectUid);
     if (!effect)
         return;
@@ -55,6 +87,11 @@ void SetEffectPropertyCommand::undo()
 
 void SetEffectPropertyCommand::redo()
 {
+    if (m_themeCommand) {
+        m_themeCommand->redo();
+        MakeActiveShowDirtyCommand::redo();
+        return;
+    }
     Effect* effect = getEffectByUid(m_showUid, m_effectUid);
     if (!effect)
         return;

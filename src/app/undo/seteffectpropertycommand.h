@@ -29,6 +29,10 @@ public:
 private:
     bool releasesTheme() const;
     bool restoresTheme(Effect* effect) const;
+    // The theme property's writer records a command of its own; this command
+    // runs that one as its part instead, so one step is recorded, and undo
+    // and redo record nothing.
+    bool executeThemeCommand(Effect* effect);
 
     QString m_effectUid;
     QString m_showUid;
@@ -36,4 +40,5 @@ private:
     QVariant m_oldValue;
     QString m_propertyName;
     int m_keptTheme = 0;
+    Command* m_themeCommand = nullptr;
 };

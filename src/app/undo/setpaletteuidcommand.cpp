@@ -23,7 +23,8 @@ bool SetPaletteUidCommand::execute()
     m_oldUid = m_effect->property("palette").toString();
     const int count = PaletteLibrary::Instance()->colorCount(m_newUid);
     if (count > m_effect->maxColors() || count < m_effect->minColors()) {
-        WidgetUtils::errorMsg(tr("%1 cannot use a palette with %2 colors.").arg(m_effect->effectTypeName()).arg(count));
+        setLastError(tr("%1 cannot use a palette with %2 colors.").arg(m_effect->effectTypeName()).arg(count));
+        WidgetUtils::errorMsg(getLastError());
         return false;
     }
     m_effect->setProperty("palette", m_newUid);
