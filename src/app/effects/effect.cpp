@@ -838,7 +838,9 @@ void Effect::addPropertiesAsChildNodes(QDomDocument& doc, QDomElement& element, 
                 continue;
             const QVariant value = prop.read(this);
             QDomElement child = doc.createElement(QString::fromLatin1(prop.name()));
-            const QVariantList items = value.toList();
+            // A string converts to a list of its characters; it is one value.
+            const bool text = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
+            const QVariantList items = text ? QVariantList() : value.toList();
             if (items.isEmpty()) {
                 child.appendChild(doc.createTextNode(value.toString()));
             } else {

@@ -2,6 +2,12 @@
 
 #include "effects/effect.h"
 #include "effects/effecttype.h"
+#include "effects/blackwhitemodifier.h"
+#include "effects/fadeinoutmodifier.h"
+#include "effects/intensitymodifiereffect.h"
+#include "effects/perlinnoisemodifiereffect.h"
+#include "effects/thresholdmodifier.h"
+#include "effects/wavemodifier.h"
 #include "project/svgloader.h"
 
 #include <QCoreApplication>
@@ -106,8 +112,22 @@ const EffectFactory::TypeRow& EffectFactory::effectTypeRow(int row)
 
 Effect* EffectFactory::CreateEffect(QObject* parent, IPanAndScale* panAndScale, int id)
 {
-    Q_UNUSED(parent);
-    Q_UNUSED(panAndScale);
+    switch (id) {
+    case 16:
+        return new IntensityModifierEffect(parent, panAndScale);
+    case 17:
+        return new PerlinNoiseModifierEffect(parent, panAndScale);
+    case 22:
+        return new WaveModifier(parent, panAndScale);
+    case 24:
+        return new FadeInOutModifier(parent, panAndScale);
+    case 25:
+        return new ThresholdModifier(parent, panAndScale);
+    case 26:
+        return new BlackWhiteModifier(parent, panAndScale);
+    default:
+        break;
+    }
     if (!idHasClass(id)) {
         qDebug() << "EffectFactory::CreateEffect: unknown effect type id" << id;
         return nullptr;
@@ -212,6 +232,10 @@ int EffectFactory::translateEffectTypeNameToInt(const QString& name)
         if (name == QLatin1String(row.name))
             return row.id;
     }
+    // The green-screen modifier has no place in the library, yet a stored or
+    // copied one must come back.
+    if (name == QLatin1String("Green Screen Modifier Effect"))
+        return 25;
     return -1;
 }
 
