@@ -838,9 +838,11 @@ void Effect::addPropertiesAsChildNodes(QDomDocument& doc, QDomElement& element, 
                 continue;
             const QVariant value = prop.read(this);
             QDomElement child = doc.createElement(QString::fromLatin1(prop.name()));
-            // A string converts to a list of its characters; it is one value.
-            const bool text = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
-            const QVariantList items = text ? QVariantList() : value.toList();
+            // Qt 6 turns a string into a list of its characters: only real
+            // lists are written item by item.
+            const bool isList =
+                value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList;
+            const QVariantList items = isList ? value.toList() : QVariantList();
             if (items.isEmpty()) {
                 child.appendChild(doc.createTextNode(value.toString()));
             } else {

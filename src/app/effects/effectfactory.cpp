@@ -112,6 +112,10 @@ const EffectFactory::TypeRow& EffectFactory::effectTypeRow(int row)
 
 Effect* EffectFactory::CreateEffect(QObject* parent, IPanAndScale* panAndScale, int id)
 {
+    if (!idHasClass(id)) {
+        qDebug() << "EffectFactory::CreateEffect: unknown effect type id" << id;
+        return nullptr;
+    }
     switch (id) {
     case 16:
         return new IntensityModifierEffect(parent, panAndScale);
@@ -127,10 +131,6 @@ Effect* EffectFactory::CreateEffect(QObject* parent, IPanAndScale* panAndScale, 
         return new BlackWhiteModifier(parent, panAndScale);
     default:
         break;
-    }
-    if (!idHasClass(id)) {
-        qDebug() << "EffectFactory::CreateEffect: unknown effect type id" << id;
-        return nullptr;
     }
     // The concrete effect classes come one family at a time; until a family
     // is in, its ids make nothing and every caller refuses with its message.
