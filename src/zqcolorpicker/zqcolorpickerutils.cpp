@@ -1,14 +1,18 @@
-#include "zqcolorpickerutils.h"
+#include "zqcolorpicker/zqcolorpickerutils.h"
 
-#include "zqcolor/zqcolor.h"
+#include "zqcolor/zqcolorlibrary.h"
 
 namespace ZqColorPickerLib {
 
-QColor ZqColorPickerUtils::getScreenRepresentationColor(const ZqColor& c)
+QColor ZqColorPickerUtils::getScreenRepresentationColor(const ZqColor& color)
 {
-    // Every kind converts through the colour's own RGB rendition, clamped to
-    // what a screen can show.
-    return c.getQColor(true);
+    // The colour's own conversion to 8-bit RGB, clamped to the screen gamut.
+    return color.getQColor(true);
+}
+
+QColor ZqColorPickerUtils::getScreenRepresentationColor(const QString& reference)
+{
+    return getScreenRepresentationColor(ZqColorLibrary::Instance()->get(reference));
 }
 
 } // namespace ZqColorPickerLib

@@ -1,17 +1,20 @@
 #pragma once
 
-#include <QColor>
+#include "zqcolor/zqcolor.h"
 
-class ZqColor;
+#include <QColor>
+#include <QString>
 
 namespace ZqColorPickerLib {
 
-// The one rule by which colours are shown on screen.
+// How colours are shown on screen: every swatch, gradient stop and fade that
+// is painted goes through here.
 class ZqColorPickerUtils
 {
 public:
-    // The screen colour of c; c is not changed.
-    static QColor getScreenRepresentationColor(const ZqColor& c);
+    static QColor getScreenRepresentationColor(const ZqColor& color);
+    // The colour reference resolved through the colour library first.
+    static QColor getScreenRepresentationColor(const QString& reference);
 };
 
 } // namespace ZqColorPickerLib

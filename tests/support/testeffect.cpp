@@ -1,6 +1,8 @@
 #include "testeffect.h"
 
 #include "groups/group.h"
+#include "groups/path.h"
+#include "groups/pathlibrary.h"
 #include "shows/show.h"
 #include "shows/showgroup.h"
 #include "shows/showgrouplist.h"
@@ -44,11 +46,21 @@ QList<EffectPropertyEditWidget::Property> TestEffect::propertyList_impl()
 EffectScene::EffectScene()
 {
     show = new Show();
+    // The scene wants its one row alone: a show read with an empty row list.
+    QDomDocument doc;
+    doc.setContent(QStringLiteral("<Show uid=\"%1\" showName=\"Show1\"><ShowGroupList/></Show>").arg(show->uid()));
+    QString error;
+    show->loadElement(doc.documentElement(), error);
     ShowModel::Instance()->appendShow(show);
     ShowModel::Instance()->setActiveShow(show);
     group = new Group(nullptr, map);
-    group->setWidth(100);
-    group->setHeight(50);
+    // A 100 x 50 outline at the group's origin (100, 100).
+    Path* outline = PathLibrary::Instance()->createNewPath();
+    outline->addPoint(0, 0);
+    outline->addPoint(100, 0);
+    outline->addPoint(100, 50);
+    outline->addPoint(0, 50);
+    group->addPath(outline);
     row = show->showGroupList()->appendRow(group);
 }
 
@@ -56,6 +68,7 @@ EffectScene::~EffectScene()
 {
     UndoManager::Instance()->clear();
     ShowModel::Instance()->clear();
+    ShowModel::Instance()->deleteUnusedShows();
     delete group;
 }
 

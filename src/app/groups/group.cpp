@@ -1,20 +1,335 @@
-#include "groups/group.h"
+#include "group.h"
 
-#include "map/ipanandscale.h"
+#include "effects/effect.h"
+#include "groupfactory.h"
+#include "groupsm.h"
+#include "paintablepath.h"
+#include "path.h"
+#include "pathlibrary.h"
+#include "point.h"
+#include "pointfactory.h"
+#include "vector2.h"
+#include "map/dragpos.h"
+#include "map/fixturelayer.h"
+#include "map/grouplayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/node.h"
+#include "project/orderednode.h"
+#include "undo/addpointtogroupcommand.h"
+#include "undo/excludenodescommand.h"
+#include "undo/macrocommand.h"
+#include "undo/ordernodescommand.h"
+#include "undo/removenodeordergapscommand.h"
+#include "undo/setgroupactivecommand.h"
+#include "undo/setgroupheightcommand.h"
+#include "undo/setgroupnamecommand.h"
+#include "undo/setgroupnodeordercommand.h"
+#include "undo/setgroupnodeorderlistcommand.h"
+#include "undo/setgroupwidthcommand.h"
+#include "undo/setgroupxcommand.h"
+#include "undo/setgroupycommand.h"
 #include "undo/uidgenerator.h"
 
-Group::Group(QObject* parent, IPanAndScale& map)
-    : QObject(parent), m_map(map), m_uid(UidGenerator::Instance()->createUid()), m_name(tr("Group1"))
+#include <QApplication>
+#include <QDebug>
+#include <QHash>
+#include <QJSEngine>
+#include <QJSValue>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSet>
+#include <QTransform>
+#include <QtMath>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+static const QString GROUP_ROOT_ELEMENT = QStringLiteral("Group");
+static const QString GROUP_UID_ATTRIBUTE = QStringLiteral("uid");
+static const QString GROUP_NAME_ATTRIBUTE = QStringLiteral("name");
+static const QString GROUP_X_ATTRIBUTE = QStringLiteral("x");
+static const QString GROUP_Y_ATTRIBUTE = QStringLiteral("y");
+static const QString GROUP_WIDTH_ATTRIBUTE = QStringLiteral("width");
+static const QString GROUP_HEIGHT_ATTRIBUTE = QStringLiteral("height");
+static const QString GROUP_ACTIVE_ATTRIBUTE = QStringLiteral("active");
+static const QString GROUP_NODE_ORDER_MODE = QStringLiteral("nodeOrderMode");
+static const QString GROUP_NODE_ORDER_RASTER = QStringLiteral("nodeOrderRaster");
+static const QString GROUP_NODE_ORDER_LAYOUT = QStringLiteral("nodeOrderLayout");
+static const QString GROUP_NODE_ORDER_SORTED = QStringLiteral("nodeOrderSorted");
+static const QString GROUP_NODE_ORDER_SAME_INDEX = QStringLiteral("nodeOrderSameIndex");
+static const QString GROUP_LAYOUT_SEQUENCE_ATTRIBUTE = QStringLiteral("LayoutSequence");
+static const QString GROUP_NODE_ORDER_ROOT_ELEMENT = QStringLiteral("NodeOrder");
+static const QString GROUP_NODE_ORDER_NODE_ELEMENT = QStringLiteral("node");
+static const QString GROUP_NODE_ORDER_NODE_UID_ATTRIBUTE = QStringLiteral("uid");
+static const QString GROUP_NODE_ORDER_NODE_ORDER_NUMBER = QStringLiteral("nodeOrderOrderNumber");
+static const QString GROUP_EXCLUDED_NODES_ROOT_ELEMENT = QStringLiteral("ExcludedNodes");
+static const QString GROUP_EXCLUDED_NODES_NODE_ELEMENT = QStringLiteral("node");
+static const QString GROUP_EXCLUDED_NODES_NODE_UID_ATTRIBUTE = QStringLiteral("uid");
+static const QString GROUP_EXCLUDED_NODES_ORDER_NUMBER = QStringLiteral("excludedNodesOrderNumber");
+
+struct Group::Impl
 {
+    QList<OrderedNode*> coveredNodesCache;
+    QList<OrderedNode*> allCoveredNodesCache;
+    // Every record this group made, freed with the group. Records are shared
+    // by the lists, the caches and undo steps and never changed, so equal
+    // ones are made once: refreshing the caches does not pile up records.
+    QList<OrderedNode*> records;
+    QHash<QPair<Node*, int>, OrderedNode*> lookup;
+};
+
+static double attributeDouble(const QDomElement& e, const QString& name, const QString& def)
+{
+    return e.attribute(name, def).toDouble(); // no number reads as 0
 }
+
+static int attributeInt(const QDomElement& e, const QString& name, const QString& def)
+{
+    return e.attribute(name, def).toInt();
+}
+
+Group::Group(QObject* parent, IPanAndScale& map)
+    : QObject(parent),
+      m_impl(new Impl),
+      m_uid(UidGenerator::Instance()->createUid()),
+      m_name(tr("Group1")),
+      m_map(map),
+      m_nodeOrderWidget(new NodeOrderWidget(map.parentWidget())),
+      m_dragPos(new DragPos(this, 0, 0))
+{
+    m_sm = new GroupSM(this, *this);
+    m_sm->setObjectName(QStringLiteral("sm"));
+    m_nodeOrderWidget->setWindowFlags(Qt::Popup);
+    QMetaObject::connectSlotsByName(this);
+}
+
+static void deleteOutline(Vector2*& vector)
+{
+    if (!vector)
+        return;
+    // The paintable paths belong to the group's outlines, one each.
+    qDeleteAll(vector->paintablePaths());
+    delete vector;
+    vector = nullptr;
+}
+
+Group::~Group()
+{
+    deleteOutline(m_vector);
+    deleteOutline(m_vectorInactive);
+    deleteOutline(m_vectorHitTest);
+    delete m_nodeOrderWidget.data();
+    qDeleteAll(m_impl->records);
+    delete m_impl;
+}
+
+OrderedNode* Group::orderedNode(Node* node, int number)
+{
+    const QPair<Node*, int> key(node, number);
+    OrderedNode* record = m_impl->lookup.value(key);
+    if (record && record->getNode() == node && record->getOrderNumber() == number)
+        return record;
+    record = new OrderedNode(node, number);
+    m_impl->records.append(record);
+    m_impl->lookup.insert(key, record);
+    return record;
+}
+
+void Group::postEvent(int type, const QPointF& pt, QInputEvent* me, QPainter* painter)
+{
+    GroupSM::Event e;
+    e.type = type;
+    e.pt = pt;
+    e.me = me;
+    e.painter = painter;
+    m_sm->event(e);
+}
+
+// ---------------------------------------------------------------- outline
+
+void Group::createVectorsFromPathUid(const QString& uid)
+{
+    auto make = [&](Vector2*& vector, const char* name, const QPen& pen, const QBrush& brush) {
+        deleteOutline(vector);
+        vector = new Vector2;
+        vector->setObjectName(QLatin1String(name));
+        vector->addPaintablePath(new PaintablePath(pen, brush, false, uid));
+    };
+    QColor magenta(Qt::magenta);
+    magenta.setAlpha(200);
+    QColor lightGray(Qt::lightGray);
+    lightGray.setAlpha(200);
+    make(m_vector, "m_vector", QPen(QBrush(Qt::darkMagenta), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin),
+         QBrush(magenta));
+    make(m_vectorInactive, "m_vectorInactive",
+         QPen(QBrush(Qt::darkGray), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin), QBrush(lightGray));
+    make(m_vectorHitTest, "m_vectorHitTest", QPen(Qt::NoPen), QBrush(Qt::magenta));
+}
+
+void Group::addPath(Path* path)
+{
+    Q_ASSERT_X(path, "Group::addPath", "path != NULL");
+    m_path = path;
+    createVectorsFromPathUid(path->uid());
+}
+
+void Group::addDefaultPath()
+{
+    addPath(GroupFactory::createPathFromGroupType(this, -1));
+}
+
+QPainterPath Group::getPainterPath()
+{
+    return *m_vector->painterPath(m_map.scale(1.0));
+}
+
+double Group::width() const
+{
+    return m_vector ? m_vector->width() : 0.0;
+}
+
+double Group::height() const
+{
+    return m_vector ? m_vector->height() : 0.0;
+}
+
+// ---------------------------------------------------------------- setters
 
 void Group::setName(const QString& name)
 {
-    if (name == m_name)
-        return;
     m_name = name;
-    emit nameChanged(m_uid, m_name);
+    emit nameChanged(m_uid, name);
+    emit needsRepaint();
 }
+
+void Group::setX(double x)
+{
+    m_x = x;
+    clearCache();
+    if (m_sorted)
+        orderNodes(m_layout, m_raster, m_mode);
+    emit locationChanged(this, m_x, m_y);
+    emit needsRepaint();
+}
+
+void Group::setY(double y)
+{
+    m_y = y;
+    clearCache();
+    if (m_sorted)
+        orderNodes(m_layout, m_raster, m_mode);
+    emit locationChanged(this, m_x, m_y);
+    emit needsRepaint();
+}
+
+MacroCommand* Group::createResizeMacro(QObject* parent, bool push, double width, double height)
+{
+    if (!m_vector)
+        return nullptr; // no outline yet: nothing to resize
+    m_resizeHandle = 0;
+    beginResize(QPointF());
+    if (m_resizeRefused)
+        return nullptr;
+    m_resizeDeltaWidth = width - this->width();
+    m_resizeDeltaHeight = height - this->height();
+    const double targetW = qMax(m_resizeStartWidth + m_resizeDeltaWidth, 10.0);
+    const double targetH = qMax(m_resizeStartHeight + m_resizeDeltaHeight, 10.0);
+    m_vector->resize(targetW - this->width(), targetH - this->height());
+    clearCache();
+    emit needsRepaint();
+    return commitResize(parent, push);
+}
+
+void Group::setWidth(double width)
+{
+    if (MacroCommand* macro = createResizeMacro(this, true, width, height())) {
+        macro->setDescription(tr("Resize group"));
+        macro->execute();
+    }
+}
+
+void Group::setHeight(double height)
+{
+    if (MacroCommand* macro = createResizeMacro(this, true, width(), height)) {
+        macro->setDescription(tr("Resize group"));
+        macro->execute();
+    }
+}
+
+bool Group::active()
+{
+    postEvent(GroupSM::Query);
+    return m_active;
+}
+
+void Group::setActive(bool active)
+{
+    if (active) {
+        m_updateNodeOrder = true;
+        if (m_changeNodeOrderMode)
+            postEvent(GroupSM::SelectChangeNodeOrder);
+        else if (m_excludeNodesMode)
+            postEvent(GroupSM::SelectExcludeNodes);
+        else
+            postEvent(GroupSM::Select);
+    } else {
+        postEvent(GroupSM::Deselect);
+    }
+    clearCache();
+    emit needsRepaint();
+}
+
+void Group::on_sm_queryResponse(bool active)
+{
+    m_active = active;
+}
+
+void Group::setCurNodeNum(int n)
+{
+    const int limit = m_ctrlMode ? coveredNodes().size() : numberOfPossibleNodes();
+    if (n <= limit) {
+        m_curNodeNum = n;
+        return;
+    }
+    postEvent(GroupSM::StopChangeNodeOrder);
+    m_ctrlMode = false;
+    emit clickPointerButton(true);
+    m_curNodeNum = n;
+}
+
+int Group::curNodeNum() const
+{
+    return (m_curNodeNum != 0 && m_ctrlMode) ? m_curNodeNum - 1 : m_curNodeNum;
+}
+
+void Group::clearCache()
+{
+    m_impl->coveredNodesCache.clear();
+    m_impl->allCoveredNodesCache.clear();
+}
+
+void Group::setDirty()
+{
+    clearCache();
+    emit needsRepaint();
+}
+
+void Group::orderGroupWithDefault()
+{
+    if (m_sorted && !m_reuseExistingOrder)
+        orderNodes(m_layout, m_raster, m_mode);
+}
+
+void Group::setCombinedGroups(QList<Group*> groups)
+{
+    m_combinedGroups.clear();
+    m_combinedGroups = groups;
+}
+
+// ---------------------------------------------------------------- geometry
 
 double Group::xApparent() const
 {
@@ -28,23 +343,1371 @@ double Group::yApparent() const
 
 double Group::widthApparent() const
 {
-    return m_map.scale(m_width);
+    return m_map.scale(QPointF(width(), height())).x();
 }
 
 double Group::heightApparent() const
 {
-    return m_map.scale(m_height);
+    return m_map.scale(QPointF(width(), height())).y();
 }
 
-QPainterPath Group::getPainterPath() const
+bool Group::containsPoint(double px, double py)
 {
-    QPainterPath path;
-    path.addRect(0.0, 0.0, widthApparent(), heightApparent());
-    return path;
+    const QPainterPath path = m_vector->painterPath(m_map.scale(1.0))
+                                  ->translated(m_map.toApparentX(m_x), m_map.toApparentY(m_y));
+    return path.contains(QPointF(px, py));
+}
+
+QVariant Group::data(int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return m_name;
+    case Qt::ToolTipRole: return tr("Group \"%1\"").arg(m_name);
+    default: return QVariant();
+    }
+}
+
+// ---------------------------------------------------------------- covered nodes
+
+QList<Node*> Group::orderedNodeNodes(const QList<OrderedNode*>& list)
+{
+    QList<Node*> nodes;
+    nodes.reserve(list.size());
+    for (OrderedNode* on : list)
+        nodes.append(on->getNode());
+    return nodes;
 }
 
 bool Group::rowColumnMode() const
 {
-    const int kind = m_mode % 6;
-    return (kind == 4 || kind == 5) && !m_reuseExistingOrder;
+    const int m = m_mode % 6;
+    return (m == 4 || m == 5) && !m_reuseExistingOrder;
+}
+
+// The node's top-left corner on the map. Unrotated fixtures, nearly all of
+// them, need no trigonometry: the turn by 0 degrees leaves the corner where
+// it is.
+static QPointF cornerOf(const Node* node)
+{
+    if (node->fixture()->rotation() == 0.0)
+        return QPointF(node->unRotatedX(), node->unRotatedY());
+    return QPointF(node->x(), node->y());
+}
+
+// The fixtures in the order the coverage scan meets them: reading order on
+// the map (top to bottom, then left to right, then by uid), the same for one
+// map in every run, so newly covered nodes are numbered alike every time.
+static QList<Fixture*> scanOrder(const QHash<QString, Fixture*>& fixtures)
+{
+    struct Entry
+    {
+        double y;
+        double x;
+        QString uid;
+        Fixture* fixture;
+    };
+    // The positions are read once: a fixture works its position out on every call.
+    std::vector<Entry> entries;
+    entries.reserve(size_t(fixtures.size()));
+    for (auto it = fixtures.cbegin(); it != fixtures.cend(); ++it)
+        entries.push_back({it.value()->y(), it.value()->x(), it.key(), it.value()});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.y != b.y)
+            return a.y < b.y;
+        if (a.x != b.x)
+            return a.x < b.x;
+        return a.uid < b.uid;
+    });
+    QList<Fixture*> list;
+    list.reserve(qsizetype(entries.size()));
+    for (const Entry& e : entries)
+        list.append(e.fixture);
+    return list;
+}
+
+// The same outline with every cubic whose controls lie on its end points
+// written as the straight line it is: the region does not change, and the
+// coverage test of thousands of nodes need not treat lines as curves.
+static QPainterPath straightened(const QPainterPath& path)
+{
+    QPainterPath result;
+    result.setFillRule(path.fillRule());
+    QPointF current;
+    const int n = path.elementCount();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            result.moveTo(e);
+            current = e;
+        } else if (e.isLineTo()) {
+            result.lineTo(e);
+            current = e;
+        } else if (e.isCurveTo() && i + 2 < n) {
+            const QPointF c1 = path.elementAt(i);
+            const QPointF c2 = path.elementAt(i + 1);
+            const QPointF end = path.elementAt(i + 2);
+            if (c1 == current && c2 == end)
+                result.lineTo(end);
+            else
+                result.cubicTo(c1, c2, end);
+            current = end;
+            i += 2;
+        }
+    }
+    return result;
+}
+
+QList<OrderedNode*> Group::allCoveredNodes()
+{
+    if (!m_impl->allCoveredNodesCache.isEmpty())
+        return m_impl->allCoveredNodesCache;
+
+    // Coverage, in map-view pixels: a node is covered when its centre lies
+    // inside the outline (by the outline's fill rule).
+    const QPainterPath outline = straightened(*m_vector->painterPath(m_map.scale(1.0)))
+                                     .translated(m_map.toApparentX(m_x), m_map.toApparentY(m_y));
+    const QRectF bounds = outline.boundingRect();
+    QList<Node*> covered;
+    QSet<Node*> coveredSet;
+    coveredSet.reserve(m_nodeOrder.size() + 64);
+    if (FixtureLayer* layer = m_map.fixtureLayer()) {
+        for (Fixture* fixture : scanOrder(layer->fixtures())) {
+            const int count = fixture->nodeCount();
+            for (int i = 0; i < count; ++i) {
+                Node* node = fixture->node(i);
+                Q_ASSERT(node);
+                const QPointF corner = cornerOf(node);
+                const QPointF centre = m_map.toApparentCoords(
+                    QPointF(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height()));
+                if (bounds.contains(centre) && outline.contains(centre)) {
+                    covered.append(node);
+                    coveredSet.insert(node);
+                }
+            }
+        }
+    }
+
+    QList<Node*> ordered = orderedNodeNodes(m_nodeOrder);
+    QSet<Node*> orderedSet(ordered.begin(), ordered.end());
+    const QList<Node*> excludedList = orderedNodeNodes(m_excludedNodes);
+    const QSet<Node*> excluded(excludedList.begin(), excludedList.end());
+    for (Node* node : std::as_const(covered)) {
+        if (orderedSet.contains(node))
+            continue;
+        ordered.append(node);
+        orderedSet.insert(node);
+        m_nodeOrder.append(orderedNode(node, 1));
+    }
+
+    const int mode = m_mode % 6;
+    const bool rowColumn = rowColumnMode();
+    QList<int> rows;
+    if (rowColumn) {
+        QList<int> keys;
+        QHash<int, bool> anyIncluded;
+        for (Node* node : std::as_const(ordered)) {
+            if (!coveredSet.contains(node))
+                continue;
+            const int key = qRound(mode == 4 ? node->y() : node->x());
+            if (!anyIncluded.contains(key)) {
+                keys.append(key);
+                anyIncluded.insert(key, false);
+            }
+            if (!excluded.contains(node))
+                anyIncluded[key] = true;
+        }
+        for (int key : std::as_const(keys)) {
+            if (anyIncluded.value(key))
+                rows.append(key);
+        }
+        if (m_sorted)
+            std::sort(rows.begin(), rows.end());
+    }
+    m_rowColumnCount = rows.size();
+
+    if (m_reuseExistingOrder) {
+        for (int i = m_sameIndexOrder.size() - 1; i >= 0; --i) {
+            if (!coveredSet.contains(m_sameIndexOrder.at(i)->getNode()))
+                m_sameIndexOrder.removeAt(i);
+        }
+    }
+
+    QList<OrderedNode*>& cache = m_impl->allCoveredNodesCache;
+    cache.clear();
+    int n = 1;
+    QMap<int, int> numbers;
+    for (Node* node : std::as_const(ordered)) {
+        if (!coveredSet.contains(node))
+            continue;
+        if (m_reuseExistingOrder) {
+            allCoveredNodesUsingSameIndex(covered);
+        } else if (rowColumn) {
+            numbers = allCoveredNodesSameRowColumn(node, numbers, rows);
+        } else {
+            cache.append(orderedNode(node, n));
+            // An excluded node carries the number of the next included one.
+            if (!excluded.contains(node))
+                ++n;
+        }
+    }
+    if (m_updateNodeOrder)
+        m_nodeOrder = cache;
+    return cache;
+}
+
+QMap<int, int> Group::allCoveredNodesSameRowColumn(Node* node, QMap<int, int> numbers, const QList<int>& rows)
+{
+    const int mode = m_mode % 6;
+    const int key = qRound(mode == 4 ? node->y() : node->x());
+    int number = 0;
+    if (numbers.contains(key)) {
+        number = numbers.value(key);
+    } else {
+        const int position = rows.indexOf(key);
+        number = position < 0 ? 0 : position + 1;
+        if (m_sorted) {
+            const bool fromBottom = mode == 4 && m_layout >= 4 && m_layout <= 7;
+            const bool fromRight = mode == 5 && m_layout >= 2 && m_layout <= 5;
+            if (fromBottom || fromRight)
+                number = rows.size() + 1 - number;
+        }
+        numbers.insert(key, number);
+    }
+    m_impl->allCoveredNodesCache.append(orderedNode(node, number));
+    return numbers;
+}
+
+void Group::allCoveredNodesUsingSameIndex(const QList<Node*>& covered)
+{
+    if (m_sameIndexOrder.size() != covered.size()) {
+        QList<int> numbers;
+        for (OrderedNode* on : std::as_const(m_sameIndexOrder))
+            numbers.append(on->getOrderNumber());
+        std::sort(numbers.begin(), numbers.end());
+        const QList<OrderedNode*> keptOrder = m_sameIndexOrder;
+        const QList<Node*> kept = orderedNodeNodes(keptOrder);
+        const QSet<Node*> keptSet(kept.begin(), kept.end());
+        const QSet<int> numberSet(numbers.begin(), numbers.end());
+        int last = numbers.isEmpty() ? 0 : numbers.last();
+        int c = 1;
+        for (Node* node : covered) {
+            if (keptSet.contains(node))
+                continue;
+            int number;
+            if (last < covered.size()) {
+                number = last + 1;
+            } else {
+                number = c;
+                while (numberSet.contains(number))
+                    ++number;
+                c = number;
+            }
+            m_sameIndexOrder.append(orderedNode(node, number));
+            last = number;
+        }
+        const QSet<Node*> coveredSet(covered.begin(), covered.end());
+        for (OrderedNode* on : keptOrder) {
+            if (!coveredSet.contains(on->getNode()))
+                m_sameIndexOrder.removeAll(on);
+        }
+    }
+    m_maxOrderNumber = 0;
+    for (OrderedNode* on : std::as_const(m_sameIndexOrder))
+        m_maxOrderNumber = qMax(m_maxOrderNumber, on->getOrderNumber());
+    for (int i = 0; i < m_sameIndexOrder.size(); ++i) {
+        if (m_sameIndexOrder.at(i)->getOrderNumber() == 0) {
+            m_sameIndexOrder[i] = orderedNode(m_sameIndexOrder.at(i)->getNode(), m_maxOrderNumber);
+            ++m_maxOrderNumber;
+        }
+    }
+    m_impl->allCoveredNodesCache = m_sameIndexOrder;
+}
+
+QList<OrderedNode*>& Group::coveredNodes()
+{
+    QList<OrderedNode*>& cache = m_impl->coveredNodesCache;
+    if (!cache.isEmpty())
+        return cache;
+    cache = allCoveredNodes();
+    m_allCoveredNodes = cache;
+    if (!m_excludedNodes.isEmpty()) {
+        const QList<Node*> all = orderedNodeNodes(m_allCoveredNodes);
+        for (OrderedNode* ex : std::as_const(m_excludedNodes)) {
+            const int at = all.indexOf(ex->getNode());
+            if (at >= 0)
+                cache.removeAll(m_allCoveredNodes.at(at));
+        }
+    }
+    if (m_reuseExistingOrder)
+        m_sameIndexNodeCount = cache.size();
+    return cache;
+}
+
+int Group::numberOfNodes()
+{
+    return coveredNodes().size();
+}
+
+int Group::numberOfPossibleNodes()
+{
+    if (m_reuseExistingOrder)
+        return m_sameIndexNodeCount;
+    const int mode = m_mode % 6;
+    if (mode == 4 || mode == 5)
+        return m_rowColumnCount;
+    return coveredNodes().size();
+}
+
+int Group::orderNumberOfActiveNodes()
+{
+    const int mode = m_mode % 6;
+    if (mode == 4 || mode == 5)
+        return m_reuseExistingOrder ? m_maxOrderNumber : m_rowColumnCount;
+    return m_reuseExistingOrder ? m_maxOrderNumber : coveredNodes().size();
+}
+
+int Group::orderOfNode(Node* node)
+{
+    for (OrderedNode* on : coveredNodes()) {
+        if (on->getNode() == node)
+            return on->getOrderNumber();
+    }
+    return 0;
+}
+
+QList<OrderedNode*> Group::removeExcludedNodes()
+{
+    QList<OrderedNode*> copy = m_excludedNodes;
+    const QList<Node*> coveredList = orderedNodeNodes(allCoveredNodes());
+    const QSet<Node*> covered(coveredList.begin(), coveredList.end());
+    QList<OrderedNode*> gone;
+    for (OrderedNode* on : std::as_const(copy)) {
+        if (!covered.contains(on->getNode()))
+            gone.append(on);
+    }
+    for (OrderedNode* on : std::as_const(gone))
+        copy.removeAll(on);
+    return copy;
+}
+
+// ---------------------------------------------------------------- ordering
+
+static QTransform layoutTransform(int layout, int mode)
+{
+    const int m = mode % 6;
+    if (layout == 0 && m == 4)
+        return QTransform(0, -1, 1, 0, 0, 0);
+    if (layout == 1 && m == 5)
+        return QTransform(1, 0, 0, -1, 0, 0);
+    if (layout == 4 && m == 4)
+        return QTransform(0, 1, -1, 0, 0, 0);
+    if (layout == 5 && m == 5)
+        return QTransform(-1, 0, 0, 1, 0, 0);
+    switch (layout) {
+    case 1: return QTransform(0, 1, 1, 0, 0, 0);
+    case 2: return QTransform(0, -1, 1, 0, 0, 0);
+    case 3: return QTransform(-1, 0, 0, 1, 0, 0);
+    case 4: return QTransform(-1, 0, 0, -1, 0, 0);
+    case 5: return QTransform(0, -1, -1, 0, 0, 0);
+    case 6: return QTransform(0, 1, -1, 0, 0, 0);
+    case 7: return QTransform(1, 0, 0, -1, 0, 0);
+    default: return QTransform();
+    }
+}
+
+void Group::orderNodes(NodeOrderWidget::LayoutOrder layout, bool raster, int mode)
+{
+    m_sorted = true;
+    m_reuseExistingOrder = false;
+    m_removeNodeOrderGapsEnabled = false;
+    m_mode = mode;
+    m_layout = layout;
+    m_raster = raster;
+
+    QList<OrderedNode*> list = coveredNodes();
+    if (!m_allCoveredNodes.isEmpty() && (mode % 6 == 4 || mode % 6 == 5)) {
+        list = m_allCoveredNodes;
+        m_raster = false;
+    }
+    if (list.isEmpty())
+        return;
+
+    const QTransform t = layoutTransform(layout, mode);
+    double s = 0;
+    for (OrderedNode* on : std::as_const(list))
+        s = qMax(s, qMax(on->getNode()->width(), on->getNode()->height()));
+    const QRect reference(int(m_x - s), int(m_y - s), int(width() + s), int(height() + s));
+    const QRect r = t.mapRect(reference);
+    // A zero-width reference would divide by zero below; one unit serves.
+    const qint64 w = qMax(1, r.width());
+    // Nodes smaller than 3 map units would give a band height of 0.
+    const qint64 b = qMax(1, int(s) / 3);
+
+    std::map<qint64, OrderedNode*> byKey;
+    for (OrderedNode* on : std::as_const(list)) {
+        const QPointF p = t.map(QPointF(on->getNode()->x(), on->getNode()->y()));
+        const double dx = qMin(qAbs(p.x() - r.left()), double(w));
+        const double dy = qMin(qAbs(p.y() - r.top()), double(r.height()));
+        const qint64 col = qRound(dx);
+        const qint64 row = qRound(dy);
+        const qint64 key = ((row / b) * w + col) * b + (row % b);
+        byKey[key] = on;
+    }
+
+    if (!raster) {
+        QList<qint64> keys;
+        for (const auto& kv : byKey)
+            keys.append(kv.first);
+        int start = 0;
+        int run = 0;
+        while (start < keys.size()) {
+            const qint64 band = keys.at(start) / (w * b);
+            int end = start;
+            while (end < keys.size() && keys.at(end) / (w * b) == band)
+                ++end;
+            if (run % 2 == 1) {
+                for (int i = start, j = end - 1; i < j; ++i, --j)
+                    std::swap(byKey[keys.at(i)], byKey[keys.at(j)]);
+            }
+            ++run;
+            start = end;
+        }
+    }
+
+    for (auto it = byKey.rbegin(); it != byKey.rend(); ++it) {
+        m_nodeOrder.removeAll(it->second);
+        m_nodeOrder.prepend(it->second);
+    }
+    clearCache();
+    emit needsRepaint();
+}
+
+void Group::restoreChooser(int layout, bool raster, int mode)
+{
+    if (m_nodeOrderWidget)
+        m_nodeOrderWidget->restoreState(layout, raster, mode);
+}
+
+void Group::refreshChooser()
+{
+    if (m_nodeOrderWidget)
+        m_nodeOrderWidget->refreshWidget();
+}
+
+void Group::restoreOrderImage(NodeOrderWidget::LayoutOrder layout, bool raster, int mode)
+{
+    restoreChooser(layout, raster, mode);
+}
+
+void Group::setNodeOrder(int curIndex, int newIndex, bool sorted)
+{
+    m_sorted = sorted;
+    if (m_reuseExistingOrder) {
+        const int count = coveredNodes().size();
+        if (newIndex >= count && !m_removeNodeOrderGapsEnabled) {
+            if (m_sorted)
+                refreshChooser();
+            return;
+        }
+        const int number = newIndex + 1;
+        const int at = curIndex == m_nodeOrder.size() ? curIndex - 1 : curIndex;
+        // A fresh record: the old one may also stand in an undo step.
+        m_nodeOrder[at] = orderedNode(m_nodeOrder.at(at)->getNode(), number);
+        m_sameIndexOrder = m_nodeOrder;
+        m_removeNodeOrderGapsEnabled = true;
+    } else if (m_mode % 6 != 4 && m_mode % 6 != 5) {
+        OrderedNode* entry = m_nodeOrder.takeAt(curIndex);
+        m_nodeOrder.insert(newIndex, entry);
+    } else {
+        const int count = m_nodeOrder.size();
+        const int number = m_nodeOrder.at(curIndex)->getOrderNumber();
+        int i = count - 1;
+        for (int k = 0; k <= count - 2; ++k) {
+            if (m_nodeOrder.at(k)->getOrderNumber() == number) {
+                i = k;
+                break;
+            }
+        }
+        int j = count - 1;
+        for (int k = 0; k <= count - 2; ++k) {
+            if (m_nodeOrder.at(k)->getOrderNumber() == newIndex + 1) {
+                j = k;
+                break;
+            }
+        }
+        m_nodeOrder.swapItemsAt(i, j);
+    }
+    clearCache();
+    emit needsRepaint();
+    if (m_sorted)
+        refreshChooser();
+}
+
+void Group::setNodeOrder(const QList<OrderedNode*>& order, NodeOrderWidget::LayoutOrder layout, bool raster,
+                         int mode)
+{
+    clearCache();
+    emit needsRepaint();
+    m_nodeOrder = order;
+    restoreChooser(layout, raster, mode);
+    if (m_sorted)
+        orderNodes(layout, raster, mode);
+}
+
+void Group::setExcludedNodes(const QList<OrderedNode*>& nodes)
+{
+    clearCache();
+    emit needsRepaint();
+    const int previous = m_excludedNodes.size();
+    m_excludedNodes = nodes;
+    if (previous == m_excludedNodes.size())
+        return;
+    bool zeroKept = false;
+    for (OrderedNode* on : std::as_const(m_sameIndexOrder)) {
+        if (on->getOrderNumber() == 0) {
+            zeroKept = true;
+            break;
+        }
+    }
+    if (m_sorted || zeroKept)
+        orderNodes(m_layout, m_raster, m_mode);
+}
+
+void Group::handleLayoutChanged(NodeOrderWidget::LayoutOrder layout, bool raster, int mode)
+{
+    createOrderNodesCommand(nullptr, layout, raster, mode)->execute();
+}
+
+// ---------------------------------------------------------------- rendering
+
+void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
+{
+    Q_UNUSED(painter)
+    const QPointF origin = m_map.toApparentCoords(QPointF(m_x, m_y));
+    const QPainterPath& path = *m_vector->painterPath(m_map.scale(1.0));
+    QList<OrderedNode*>& nodes = coveredNodes();
+
+    if (effect->supportsOptimizedRendering()) {
+        effect->setRenderBounds(path.boundingRect());
+        const bool scaled = effect->scalePointsWhenRendering();
+        QVector<QPointF> points;
+        QVector<ZqColor> currents;
+        points.reserve(nodes.size());
+        currents.reserve(nodes.size());
+        for (OrderedNode* on : std::as_const(nodes)) {
+            Node* node = on->getNode();
+            const QPointF corner = cornerOf(node);
+            const QPointF centre(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height());
+            points.append(scaled ? m_map.toApparentCoords(centre) - origin : centre - QPointF(m_x, m_y));
+            currents.append(node->currentColor());
+        }
+        const QVector<ZqColor> colors = effect->colorAtPointList(frame, points, currents, nodes);
+        const int n = qMin(nodes.size(), colors.size());
+        for (int i = 0; i < n; ++i)
+            nodes.at(i)->getNode()->paint(nullptr, colors.at(i));
+        return;
+    }
+
+    if (effect->usesPaintFromColorList()) {
+        int index = 0;
+        for (OrderedNode* on : std::as_const(nodes)) {
+            Node* node = on->getNode();
+            const QPointF point = m_map.toApparentCoords(QPointF(node->x(), node->y()));
+            ZqColor color = effect->colorAtPoint(frame, index++, point, node->currentColor());
+            node->setCurrentColor(color);
+            node->paint(nullptr, color);
+        }
+        return;
+    }
+
+    const QImage image = effect->paintMapImage(frame, path, nullptr, nullptr, nullptr);
+    for (OrderedNode* on : std::as_const(nodes)) {
+        Node* node = on->getNode();
+        node->paint(nullptr, image, origin);
+        const QPointF centre(node->x() + 0.5 * node->width(), node->y() + 0.5 * node->height());
+        const QPointF point = m_map.toApparentCoords(centre) - origin;
+        ZqColor color = effect->colorAtPoint(frame, 0, point, node->currentColor());
+        node->setCurrentColor(color);
+        node->paint(nullptr, color);
+    }
+}
+
+void Group::paintSimulation(QPainter* painter, const QColor& color)
+{
+    qDebug() << "8-bit alert: Calling Group::paintSimulation(QPainter *painter, const QColor &color)";
+    for (OrderedNode* on : coveredNodes())
+        on->getNode()->paint(painter, color);
+}
+
+void Group::paintEffect(QPainter& painter, Effect* effect, bool withDecoration)
+{
+    painter.save();
+    QPointF origin = m_map.toApparentCoords(QPointF(m_x, m_y));
+    QRegion region = mapWidget() ? mapWidget()->visibleRegion() : QRegion();
+    const QPainterPath path = *m_vector->painterPath(m_map.scale(1.0));
+    effect->paintMapActiveEffect(path, &region, &origin, &painter);
+    painter.setPen(QColor(Qt::black));
+    painter.setBrush(Qt::NoBrush);
+    painter.translate(origin);
+    painter.drawPath(path);
+    if (withDecoration)
+        effect->paintEditDecoration(painter, path.boundingRect());
+    painter.restore();
+}
+
+// Both colour types: the QColor form only shows the colour, the ZqColor form
+// also blends it into the node's current colour (the node's own overloads).
+template <typename Color>
+static void paintNodes(QPainter& painter, QList<OrderedNode*>& nodes, const QList<Color>& colors)
+{
+    painter.save();
+    const int n = qMin(nodes.size(), colors.size());
+    for (int i = 0; i < n; ++i)
+        nodes.at(i)->getNode()->paint(&painter, colors.at(i));
+    painter.restore();
+}
+
+void Group::paintFromColorList(QPainter& painter, QList<QColor> colors, const QPainterPath& path)
+{
+    Q_UNUSED(path)
+    paintNodes(painter, coveredNodes(), colors);
+}
+
+void Group::paintFromColorList(QPainter& painter, QList<ZqColor> colors, const QPainterPath& path)
+{
+    Q_UNUSED(path)
+    paintNodes(painter, coveredNodes(), colors);
+}
+
+// Callers size the image from the same path: its control-point rectangle.
+static bool imageFitsPath(const QImage& image, const QPainterPath& path)
+{
+    const QRectF r = path.controlPointRect();
+    return image.width() == int(r.width()) + r.left() && image.height() == int(r.height()) + r.top();
+}
+
+void Group::createQImageFromColorList(QImage& image, QList<QColor> colors, const QPainterPath& path)
+{
+    Q_ASSERT(imageFitsPath(image, path));
+    QPainter painter(&image);
+    paintFromColorList(painter, colors, path);
+}
+
+void Group::createQImageFromColorList(QImage& image, QList<ZqColor> colors, const QPainterPath& path)
+{
+    Q_ASSERT(imageFitsPath(image, path));
+    QPainter painter(&image);
+    paintFromColorList(painter, colors, path);
+}
+
+void Group::paint(QPainter& painter, bool active)
+{
+    postEvent(active ? GroupSM::PaintGroup : GroupSM::PaintOutline, QPointF(), nullptr, &painter);
+}
+
+// ---------------------------------------------------------------- shape changes
+
+void Group::addPoint(Point* point)
+{
+    // The three outlines share one path: the point enters it once.
+    m_vector->addPoint(point);
+    clearCache();
+    emit needsRepaint();
+}
+
+void Group::removePoint(Point* point)
+{
+    m_vector->removePoint(point);
+    m_vectorInactive->removePoint(point);
+    m_vectorHitTest->removePoint(point);
+    clearCache();
+    emit needsRepaint();
+}
+
+// ---------------------------------------------------------------- command factories
+
+Command* Group::createSetGroupXCommand(QObject* parent, double x)
+{
+    return new SetGroupXCommand(parent, this, x);
+}
+
+Command* Group::createSetGroupYCommand(QObject* parent, double y)
+{
+    return new SetGroupYCommand(parent, this, y);
+}
+
+Command* Group::createSetGroupWidthCommand(QObject* parent, double width)
+{
+    return new SetGroupWidthCommand(parent, this, qMin(width, 35000.0));
+}
+
+Command* Group::createSetGroupHeightCommand(QObject* parent, double height)
+{
+    return new SetGroupHeightCommand(parent, this, qMin(height, 35000.0));
+}
+
+Command* Group::createSetGroupNameCommand(QObject* parent, const QString& name)
+{
+    return new SetGroupNameCommand(parent, this, name);
+}
+
+Command* Group::createSetGroupActiveCommand(GroupLayer* layer, bool active, bool previous)
+{
+    return new SetGroupActiveCommand(layer, this, active, previous);
+}
+
+Command* Group::createAddPointToGroupCommand(QObject* parent, Point* point)
+{
+    return new AddPointToGroupCommand(parent, this, point);
+}
+
+MacroCommand* Group::createDeselectAllPointsCommand(QObject* parent)
+{
+    Q_UNUSED(parent)
+    return m_vector->createDeselectAllPointsCommand(this);
+}
+
+Command* Group::createOrderNodesCommand(QObject* parent, NodeOrderWidget::LayoutOrder layout, bool raster, int mode)
+{
+    return new OrderNodesCommand(parent, this, layout, raster, mode, m_sorted, m_reuseExistingOrder);
+}
+
+Command* Group::createExcludeNodesCommand(QObject* parent, const QList<OrderedNode*>& nodes)
+{
+    return new ExcludeNodesCommand(parent, this, nodes);
+}
+
+Command* Group::createSetGroupNodeOrderCommand(QObject* parent, int curIndex, int orderNumber)
+{
+    return new SetGroupNodeOrderCommand(parent, this, curIndex, orderNumber, m_sorted, m_ctrlMode, rowColumnMode());
+}
+
+Command* Group::createRemoveNodeOrderGapsCommand()
+{
+    QList<int> numbers;
+    for (OrderedNode* on : std::as_const(m_sameIndexOrder))
+        numbers.append(on->getOrderNumber());
+    return new RemoveNodeOrderGapsCommand(this, this, numbers, m_removeNodeOrderGapsEnabled);
+}
+
+QList<int> Group::handleRemoveNodeOrderGaps()
+{
+    if (m_reuseExistingOrder) {
+        const QList<Node*> excludedList = orderedNodeNodes(m_excludedNodes);
+        const QSet<Node*> excluded(excludedList.begin(), excludedList.end());
+        QList<int> numbers;
+        for (OrderedNode* on : std::as_const(m_sameIndexOrder)) {
+            if (!excluded.contains(on->getNode()))
+                numbers.append(on->getOrderNumber());
+        }
+        std::sort(numbers.begin(), numbers.end());
+        if (!numbers.isEmpty()) {
+            int prev = numbers.first();
+            int k = 1;
+            for (int v : std::as_const(numbers)) {
+                if (v != prev)
+                    ++k;
+                if (v != k) {
+                    for (int i = 0; i < m_sameIndexOrder.size(); ++i) {
+                        if (m_sameIndexOrder.at(i)->getOrderNumber() == v)
+                            m_sameIndexOrder[i] = orderedNode(m_sameIndexOrder.at(i)->getNode(), k);
+                    }
+                }
+                prev = v;
+            }
+        }
+        clearCache();
+        emit needsRepaint();
+    }
+    m_removeNodeOrderGapsEnabled = false;
+    QList<int> result;
+    for (OrderedNode* on : std::as_const(m_sameIndexOrder))
+        result.append(on->getOrderNumber());
+    return result;
+}
+
+void Group::setNodeOrderNumbers(QList<int> numbers)
+{
+    const QList<OrderedNode*> entries = m_sameIndexOrder;
+    for (int i = 0; i < m_sameIndexOrder.size(); ++i) {
+        const int at = entries.indexOf(entries.at(i));
+        if (at < numbers.size())
+            m_sameIndexOrder[i] = orderedNode(entries.at(i)->getNode(), numbers.at(at));
+    }
+    clearCache();
+    emit needsRepaint();
+}
+
+// ---------------------------------------------------------------- copying
+
+Group& Group::operator=(const Group& other)
+{
+    if (this == &other)
+        return *this;
+    if (!m_path)
+        addPath(GroupFactory::createPathFromGroupType(this, -1));
+    *m_path = *other.m_path;
+    createVectorsFromPathUid(m_path->uid());
+    m_name = other.m_name;
+    m_x = other.m_x;
+    m_y = other.m_y;
+    // Records of our own with the same nodes and numbers: the other group
+    // frees its records when it goes.
+    m_nodeOrder.clear();
+    for (OrderedNode* on : other.m_nodeOrder)
+        m_nodeOrder.append(orderedNode(on->getNode(), on->getOrderNumber()));
+    m_excludedNodes.clear();
+    for (OrderedNode* on : other.m_excludedNodes)
+        m_excludedNodes.append(orderedNode(on->getNode(), on->getOrderNumber()));
+    m_curNodeNum = other.m_curNodeNum;
+    m_resizeHandle = other.m_resizeHandle;
+    clearCache();
+    return *this;
+}
+
+// ---------------------------------------------------------------- file
+
+QDomElement Group::createElement(QDomDocument& doc, bool& ok)
+{
+    ok = true;
+    QDomElement e = doc.createElement(GROUP_ROOT_ELEMENT);
+    auto real = [](double v) { return QString::number(v, 'g', 16); };
+    e.setAttribute(GROUP_UID_ATTRIBUTE, m_uid);
+    e.setAttribute(GROUP_NAME_ATTRIBUTE, m_name);
+    e.setAttribute(GROUP_X_ATTRIBUTE, real(m_x));
+    e.setAttribute(GROUP_Y_ATTRIBUTE, real(m_y));
+    e.setAttribute(GROUP_WIDTH_ATTRIBUTE, real(width()));
+    e.setAttribute(GROUP_HEIGHT_ATTRIBUTE, real(height()));
+    e.setAttribute(GROUP_ACTIVE_ATTRIBUTE, active() ? 1 : 0);
+    e.setAttribute(GROUP_NODE_ORDER_MODE, m_mode);
+    e.setAttribute(GROUP_NODE_ORDER_RASTER, m_raster ? 1 : 0);
+    e.setAttribute(GROUP_NODE_ORDER_LAYOUT, m_layout);
+    e.setAttribute(GROUP_NODE_ORDER_SORTED, m_sorted ? 1 : 0);
+    e.setAttribute(GROUP_NODE_ORDER_SAME_INDEX, m_reuseExistingOrder ? 1 : 0);
+    if (m_path)
+        e.appendChild(m_path->createElement(doc, ok));
+    e.setAttribute(GROUP_LAYOUT_SEQUENCE_ATTRIBUTE, QString::number(m_mode % 6));
+    QDomElement order = doc.createElement(GROUP_NODE_ORDER_ROOT_ELEMENT);
+    for (OrderedNode* on : std::as_const(m_nodeOrder)) {
+        QDomElement n = doc.createElement(GROUP_NODE_ORDER_NODE_ELEMENT);
+        n.setAttribute(GROUP_NODE_ORDER_NODE_UID_ATTRIBUTE, on->getNode()->uid());
+        n.setAttribute(GROUP_NODE_ORDER_NODE_ORDER_NUMBER, on->getOrderNumber());
+        order.appendChild(n);
+    }
+    e.appendChild(order);
+    QDomElement excluded = doc.createElement(GROUP_EXCLUDED_NODES_ROOT_ELEMENT);
+    for (OrderedNode* on : std::as_const(m_excludedNodes)) {
+        QDomElement n = doc.createElement(GROUP_EXCLUDED_NODES_NODE_ELEMENT);
+        n.setAttribute(GROUP_EXCLUDED_NODES_NODE_UID_ATTRIBUTE, on->getNode()->uid());
+        n.setAttribute(GROUP_EXCLUDED_NODES_ORDER_NUMBER, on->getOrderNumber());
+        excluded.appendChild(n);
+    }
+    e.appendChild(excluded);
+    return e;
+}
+
+bool Group::loadElement(QDomElement& element, QString& error, bool keepIdentity)
+{
+    if (element.tagName() != GROUP_ROOT_ELEMENT)
+        return false;
+
+    QDomElement pathElement = Path::firstElement(element);
+    if (!pathElement.isNull()) {
+        Path* path = nullptr;
+        const bool read = keepIdentity ? Path::pathFromElement(pathElement, nullptr, error, path)
+                                       : Path::uniquePathFromElement(pathElement, nullptr, error, path);
+        if (!read) {
+            // Not registered: nothing refers to a path that failed to read.
+            delete path;
+            return false;
+        }
+        PathLibrary::Instance()->addPath(*path);
+        addPath(path);
+    } else {
+        addDefaultPath();
+    }
+
+    if (keepIdentity)
+        m_uid = element.attribute(GROUP_UID_ATTRIBUTE, QString());
+    m_name = element.attribute(GROUP_NAME_ATTRIBUTE, QStringLiteral("empty attribute"));
+    emit nameChanged(m_uid, m_name);
+    emit needsRepaint();
+    setX(attributeDouble(element, GROUP_X_ATTRIBUTE, QStringLiteral("0.0")));
+    setY(attributeDouble(element, GROUP_Y_ATTRIBUTE, QStringLiteral("0.0")));
+    if (keepIdentity)
+        setActive(attributeInt(element, GROUP_ACTIVE_ATTRIBUTE, QStringLiteral("0")) != 0);
+    if (element.hasAttribute(GROUP_LAYOUT_SEQUENCE_ATTRIBUTE))
+        m_mode = element.attribute(GROUP_LAYOUT_SEQUENCE_ATTRIBUTE).toInt();
+
+    const QDomElement order = element.firstChildElement(GROUP_NODE_ORDER_ROOT_ELEMENT);
+    if (order.isNull())
+        return true;
+    FixtureLayer* layer = m_map.fixtureLayer();
+    auto readList = [&](const QDomElement& parent, const QString& childName, const QString& numberName) {
+        QList<OrderedNode*> list;
+        for (QDomElement n = parent.firstChildElement(childName); !n.isNull(); n = n.nextSiblingElement(childName)) {
+            const QString uid = n.attribute(GROUP_NODE_ORDER_NODE_UID_ATTRIBUTE, QString());
+            const int number = n.attribute(numberName, QStringLiteral("1")).toInt();
+            // A node whose fixture is gone is dropped without a word.
+            if (Node* node = layer ? layer->uid2node(uid) : nullptr)
+                list.append(orderedNode(node, number));
+        }
+        return list;
+    };
+    m_nodeOrder = readList(order, GROUP_NODE_ORDER_NODE_ELEMENT, GROUP_NODE_ORDER_NODE_ORDER_NUMBER);
+
+    const QDomElement excluded = element.firstChildElement(GROUP_EXCLUDED_NODES_ROOT_ELEMENT);
+    if (excluded.isNull())
+        return true;
+    m_excludedNodes = readList(excluded, GROUP_EXCLUDED_NODES_NODE_ELEMENT, GROUP_EXCLUDED_NODES_ORDER_NUMBER);
+    m_reuseExistingOrder = attributeInt(element, GROUP_NODE_ORDER_SAME_INDEX, QStringLiteral("0")) != 0;
+    m_removeNodeOrderGapsEnabled = m_reuseExistingOrder;
+    if (m_reuseExistingOrder)
+        m_sameIndexOrder = m_nodeOrder;
+    clearCache();
+    coveredNodes();
+    const int layout = attributeInt(element, GROUP_NODE_ORDER_LAYOUT, QStringLiteral("0"));
+    const bool raster = attributeInt(element, GROUP_NODE_ORDER_RASTER, QStringLiteral("0")) != 0;
+    const int mode = attributeInt(element, GROUP_NODE_ORDER_MODE, QStringLiteral("0"));
+    const bool sorted = attributeInt(element, GROUP_NODE_ORDER_SORTED, QStringLiteral("0")) != 0;
+    if (sorted)
+        orderNodes(layout, raster, mode);
+    restoreChooser(layout, raster, mode);
+    m_sorted = sorted;
+    return true;
+}
+
+QDomElement Group::firstElement(const QDomElement& parent)
+{
+    return parent.firstChildElement(GROUP_ROOT_ELEMENT);
+}
+
+static bool readGroup(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map, Group*& group,
+                      bool keepIdentity)
+{
+    group = nullptr;
+    if (element.isNull())
+        return true;
+    group = new Group(parent, map);
+    if (!group->loadElement(element, error, keepIdentity))
+        return false;
+    if (!keepIdentity)
+        group->setUid(UidGenerator::Instance()->createUid());
+    element = element.nextSiblingElement(GROUP_ROOT_ELEMENT);
+    return true;
+}
+
+bool Group::groupFromElement(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map,
+                             Group*& group)
+{
+    return readGroup(element, parent, error, map, group, true);
+}
+
+bool Group::uniqueGroupFromElement(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map,
+                                   Group*& group)
+{
+    return readGroup(element, parent, error, map, group, false);
+}
+
+// ---------------------------------------------------------------- input
+
+void Group::handleMousePress(QMouseEvent* e)
+{
+    const QRectF frame = m_map.toApparentCoords(QRectF(m_x - 3, m_y - 3, width() + 6, height() + 6));
+    if (frame.contains(e->position()))
+        postEvent(GroupSM::MousePress, e->position(), e);
+}
+
+void Group::handleMouseMove(QMouseEvent* e)
+{
+    postEvent(GroupSM::MouseMove, e->position(), e);
+}
+
+void Group::handleMouseRelease(QMouseEvent* e)
+{
+    postEvent(GroupSM::MouseRelease, e->position(), e);
+}
+
+void Group::handleKeyPress(QKeyEvent* e)
+{
+    postEvent(GroupSM::KeyPress, QPointF(), e);
+}
+
+void Group::handleKeyRelease(QKeyEvent* e)
+{
+    postEvent(GroupSM::KeyRelease, QPointF(), e);
+}
+
+void Group::handleStartDrag(QPointF pos)
+{
+    postEvent(GroupSM::DragStarted, pos);
+}
+
+void Group::handleDrag(QPointF delta)
+{
+    postEvent(GroupSM::DragMoved, delta);
+}
+
+void Group::handleStopDrag(QPointF pos)
+{
+    postEvent(GroupSM::DragStopped, pos);
+}
+
+void Group::handleStartEditPoints() { postEvent(GroupSM::StartEditPoints); }
+void Group::handleStopEditPoints() { postEvent(GroupSM::StopEditPoints); }
+void Group::handleStartPenMode() { postEvent(GroupSM::StartPenMode); }
+void Group::handleStopPenMode() { postEvent(GroupSM::StopPenMode); }
+void Group::handleStartChangeNodeOrder() { postEvent(GroupSM::StartChangeNodeOrder); }
+void Group::handleStopChangeNodeOrder() { postEvent(GroupSM::StopChangeNodeOrder); }
+void Group::handleStartExcludeNodes() { postEvent(GroupSM::StartExcludeNodes); }
+void Group::handleStopExcludeNodes() { postEvent(GroupSM::StopExcludeNodes); }
+
+void Group::handleStartMarquee(QPointF pos)
+{
+    m_vector->handleStartMarquee(pos);
+}
+
+void Group::handleMarquee(QRectF rect)
+{
+    QRectF r = m_map.toActualCoords(rect);
+    r.moveTopLeft(r.topLeft() - QPointF(m_x, m_y));
+    m_vector->handleMarquee(r);
+}
+
+void Group::handleStopMarquee(QPointF pos)
+{
+    m_vector->handleStopMarquee(pos);
+}
+
+// ---------------------------------------------------------------- hit tests
+
+bool Group::ptClicked(QMouseEvent* e)
+{
+    Q_UNUSED(e)
+    return false;
+}
+
+QPointF Group::toGroupCoords(const QPointF& screen) const
+{
+    return m_map.toActualCoords(screen) - QPointF(m_x, m_y);
+}
+
+Point* Group::overPoint(QMouseEvent* e)
+{
+    return m_vector->overPoint(toGroupCoords(e->position()));
+}
+
+QRectF Group::handleRect(int handle) const
+{
+    const QRectF r = m_map.toApparentCoords(QRectF(m_x, m_y, width(), height()));
+    const double left = r.left() - 3;
+    const double middleX = r.left() + r.width() / 2;
+    const double right = r.left() + r.width() + 3;
+    const double top = r.top() - 3;
+    const double middleY = r.top() + r.height() / 2;
+    const double bottom = r.top() + r.height() + 3;
+    QPointF c;
+    switch (handle) {
+    case TopLeft: c = QPointF(left, top); break;
+    case Top: c = QPointF(middleX, top); break;
+    case TopRight: c = QPointF(right, top); break;
+    case Right: c = QPointF(right, middleY); break;
+    case BottomRight: c = QPointF(right, bottom); break;
+    case Bottom: c = QPointF(middleX, bottom); break;
+    case BottomLeft: c = QPointF(left, bottom); break;
+    case Left: c = QPointF(left, middleY); break;
+    default: return QRectF();
+    }
+    return QRectF(c.x() - 6.5, c.y() - 6.5, 13, 13);
+}
+
+int Group::overResizeWidget(const QPointF& pos) const
+{
+    for (int handle = TopLeft; handle <= Left; ++handle) {
+        if (handleRect(handle).contains(pos))
+            return handle;
+    }
+    return NoHandle;
+}
+
+bool Group::overAutoNumberNodeWidget(const QPointF& pos) const
+{
+    const QPointF p = m_map.toApparentCoords(QPointF(m_x, m_y));
+    const QPointF s = m_map.scale(QPointF(width(), height()));
+    const QRectF spot(p, QSizeF(qMin(50.0, qMax(5.0, 0.15 * s.x())), qMin(50.0, qMax(5.0, 0.15 * s.y()))));
+    return spot.contains(pos);
+}
+
+// ---------------------------------------------------------------- moving
+
+void Group::on_sm_startDrag(QPointF pos)
+{
+    m_dragStart = pos;
+    m_nodeOrderAtResizeStart = m_nodeOrder;
+    if (allCoveredNodes().isEmpty()) {
+        m_nodeOrderAtResizeStart.clear();
+        m_excludedNodes.clear();
+    }
+}
+
+void Group::on_sm_drag(QPointF delta)
+{
+    const QPointF d = m_map.scaleInverse(delta);
+    m_x += d.x();
+    m_y += d.y();
+    m_updateNodeOrder = false;
+    clearCache();
+    emit needsRepaint();
+}
+
+void Group::on_sm_stopDrag(QPointF pos)
+{
+    m_updateNodeOrder = true;
+    const QPointF total = m_map.scaleInverse(pos - m_dragStart);
+    if (total == QPointF(0, 0))
+        return;
+    // Exclusions the group no longer covers where the drag left it are
+    // dropped; the coverage is taken there, before the live move is undone.
+    clearCache();
+    const QList<OrderedNode*> excluded = removeExcludedNodes();
+    m_x -= total.x();
+    m_y -= total.y();
+    clearCache();
+    auto* macro = new MacroCommand(this, true);
+    macro->addCommand(new SetGroupXCommand(this, this, m_x + total.x()));
+    macro->addCommand(new SetGroupYCommand(this, this, m_y + total.y()));
+    const QList<OrderedNode*> order = m_nodeOrder;
+    m_nodeOrder = m_nodeOrderAtResizeStart;
+    macro->addCommand(new SetGroupNodeOrderListCommand(this, *this, order, m_layout, m_raster, m_mode));
+    macro->addCommand(new ExcludeNodesCommand(nullptr, this, excluded));
+    macro->setDescription(tr("Move group"));
+    if (GroupLayer* layer = m_map.groupLayer())
+        layer->addToDragMacro(macro);
+}
+
+// ---------------------------------------------------------------- resizing
+
+void Group::setResizeCursor(int handle)
+{
+    if (!QApplication::activeWindow())
+        return;
+    Qt::CursorShape shape;
+    switch (handle) {
+    case TopLeft:
+    case BottomRight: shape = Qt::SizeFDiagCursor; break;
+    case Top:
+    case Bottom: shape = Qt::SizeVerCursor; break;
+    case TopRight:
+    case BottomLeft: shape = Qt::SizeBDiagCursor; break;
+    case Right:
+    case Left: shape = Qt::SizeHorCursor; break;
+    default: return;
+    }
+    if (MapWidget* map = mapWidget())
+        map->pushCursor(QCursor(shape));
+}
+
+void Group::on_sm_mayResize(QPointF pos)
+{
+    setResizeCursor(overResizeWidget(pos));
+}
+
+void Group::on_sm_mayNotResize()
+{
+    if (MapWidget* map = mapWidget())
+        map->popCursor();
+}
+
+MapWidget* Group::mapWidget() const
+{
+    return dynamic_cast<MapWidget*>(&m_map);
+}
+
+void Group::beginResize(const QPointF& pos)
+{
+    Q_UNUSED(pos)
+    m_resizeStartWidth = width();
+    m_resizeStartHeight = height();
+    m_resizeStartX = m_x;
+    m_resizeStartY = m_y;
+    m_resizeDeltaX = m_resizeDeltaY = m_resizeDeltaWidth = m_resizeDeltaHeight = 0;
+    m_nodeOrderAtResizeStart = m_nodeOrder;
+    // An outline without width or height cannot be scaled: the whole
+    // resize is refused and records nothing.
+    m_resizeRefused = !m_vector->startResize(m_map.scale(m_resizeStartWidth),
+                                             m_map.scale(m_resizeStartHeight));
+}
+
+void Group::on_sm_startResize(QPointF pos)
+{
+    const int handle = overResizeWidget(pos);
+    setResizeCursor(handle);
+    m_resizeHandle = handle;
+    beginResize(pos);
+}
+
+void Group::resizeLive(double dx, double dy, double dw, double dh)
+{
+    if (m_resizeRefused)
+        return;
+    m_resizeDeltaX += dx;
+    m_resizeDeltaY += dy;
+    m_resizeDeltaWidth += dw;
+    m_resizeDeltaHeight += dh;
+    setX(qMin(m_resizeStartX + m_resizeDeltaX, m_resizeStartX + m_resizeStartWidth - 10));
+    setY(qMin(m_resizeStartY + m_resizeDeltaY, m_resizeStartY + m_resizeStartHeight - 10));
+    const double w = qMax(m_resizeStartWidth + m_resizeDeltaWidth, 10.0);
+    const double h = qMax(m_resizeStartHeight + m_resizeDeltaHeight, 10.0);
+    m_vector->resize(w - width(), h - height());
+}
+
+void Group::on_sm_resize(QPointF delta)
+{
+    const double dx = delta.x();
+    const double dy = delta.y();
+    double left = 0, top = 0, dw = 0, dh = 0;
+    switch (m_resizeHandle) {
+    case TopLeft: left = dx; top = dy; dw = -dx; dh = -dy; break;
+    case Top: top = dy; dh = -dy; break;
+    case TopRight: top = dy; dw = dx; dh = -dy; break;
+    case Right: dw = dx; break;
+    case BottomRight: dw = dx; dh = dy; break;
+    case Bottom: dh = dy; break;
+    case BottomLeft: left = dx; dw = -dx; dh = dy; break;
+    case Left: left = dx; dw = -dx; break;
+    default: break;
+    }
+    if (m_resizeHandle != NoHandle)
+        resizeLive(m_map.scaleInverse(left), m_map.scaleInverse(top), m_map.scaleInverse(dw),
+                   m_map.scaleInverse(dh));
+    clearCache();
+    emit needsRepaint();
+}
+
+MacroCommand* Group::commitResize(QObject* parent, bool push)
+{
+    if (m_resizeRefused)
+        return nullptr;
+    if (m_resizeDeltaX == 0 && m_resizeDeltaY == 0 && m_resizeDeltaHeight == 0 && m_resizeDeltaWidth == 0) {
+        // Nothing moved: take back the hotspots' (zero) drags and record nothing.
+        auto* empty = new MacroCommand(nullptr, false);
+        m_vector->stopResize(empty, 0, 0);
+        delete empty;
+        return nullptr;
+    }
+    auto* macro = new MacroCommand(parent, push);
+    const double dW = qMax(m_resizeDeltaWidth + m_resizeStartWidth, 10.0) - m_resizeStartWidth;
+    const double dH = qMax(m_resizeDeltaHeight + m_resizeStartHeight, 10.0) - m_resizeStartHeight;
+    m_vector->stopResize(macro, dW, dH);
+    const QList<OrderedNode*> excluded = removeExcludedNodes();
+    const double moveX = qMin(m_resizeStartX + m_resizeDeltaX, m_resizeStartX + m_resizeStartWidth - 10) - m_resizeStartX;
+    setX(m_x - moveX);
+    macro->addCommand(new SetGroupXCommand(this, this, moveX + m_x));
+    const double moveY = qMin(m_resizeStartY + m_resizeDeltaY, m_resizeStartY + m_resizeStartHeight - 10) - m_resizeStartY;
+    setY(m_y - moveY);
+    macro->addCommand(new SetGroupYCommand(this, this, moveY + m_y));
+    const QList<OrderedNode*> order = m_nodeOrder;
+    m_nodeOrder = m_nodeOrderAtResizeStart;
+    macro->addCommand(new SetGroupNodeOrderListCommand(this, *this, order, m_layout, m_raster, m_mode));
+    macro->addCommand(new ExcludeNodesCommand(nullptr, this, excluded));
+    macro->setDescription(tr("Resize group"));
+    return macro;
+}
+
+void Group::on_sm_stopResize(QPointF pos)
+{
+    Q_UNUSED(pos)
+    if (MapWidget* map = mapWidget())
+        map->popCursor();
+    if (MacroCommand* macro = commitResize(this, true))
+        macro->execute();
+}
+
+// ---------------------------------------------------------------- point editing
+
+void Group::on_sm_startEditPoints() {}
+
+void Group::on_sm_editPointsMouseDown(QPointF pt)
+{
+    m_dragPos->start(pt.x(), pt.y());
+    m_vector->click(toGroupCoords(pt));
+}
+
+void Group::on_sm_editPointsShiftMouseDown(QPointF pt)
+{
+    m_dragPos->start(pt.x(), pt.y());
+    m_vector->shiftClick(toGroupCoords(pt));
+}
+
+void Group::on_sm_editPointsCtrlMouseDown(QPointF pt)
+{
+    m_dragPos->start(pt.x(), pt.y());
+    m_vector->controlClick(toGroupCoords(pt));
+}
+
+void Group::on_sm_editPointsMouseMove(QPointF pt)
+{
+    if (!m_dragPos->dragging())
+        return;
+    m_dragPos->setPos(pt.x(), pt.y());
+    m_vector->drag(m_map.scaleInverse(m_dragPos->deltaPos()));
+}
+
+void Group::on_sm_editPointsMouseUp(QPointF pt)
+{
+    m_dragPos->stop();
+    auto* move = new MacroCommand(this, true);
+    m_vector->stopDrag(move, pt);
+    move->setDescription(tr("Move Points"));
+    if (move->commandCount() == 0)
+        delete move; // nothing was selected: no step
+    else
+        move->execute();
+
+    QPointF offset(0, 0);
+    MacroCommand* rezero = m_vector->createRezeroPointsCommand(offset);
+    if (qAbs(offset.x()) <= 1e-12 && qAbs(offset.y()) <= 1e-12) {
+        delete rezero;
+        return;
+    }
+    auto* macro = new MacroCommand(this, true);
+    macro->addCommand(rezero);
+    macro->addCommand(new SetGroupXCommand(this, this, m_x - offset.x()));
+    macro->addCommand(new SetGroupYCommand(this, this, m_y - offset.y()));
+    macro->setDescription(tr("Move Points"));
+    macro->execute();
+}
+
+void Group::on_sm_stopEditPoints()
+{
+    MacroCommand* deselect = createDeselectAllPointsCommand(this);
+    if (deselect->commandCount() == 0)
+        delete deselect;
+    else
+        deselect->execute();
+}
+
+void Group::on_sm_startPenMode() {}
+
+void Group::on_sm_stopPenMode() {}
+
+void Group::on_sm_addPoint(QPointF pt)
+{
+    const QPointF p = toGroupCoords(pt);
+    Point* point = PointFactory::createPoint(this, PointFactory::PlainPoint, p.x(), p.y());
+    (new AddPointToGroupCommand(this, this, point))->execute();
+}
+
+// ---------------------------------------------------------------- scripts
+
+QJSValue groupToScriptValue(QJSEngine* engine, Group* const& group)
+{
+    QJSEngine::setObjectOwnership(group, QJSEngine::CppOwnership);
+    return engine->newQObject(group);
+}
+
+void groupFromScriptValue(const QJSValue& value, Group*& group)
+{
+    group = qobject_cast<Group*>(value.toQObject());
 }

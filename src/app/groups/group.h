@@ -1,61 +1,328 @@
 #pragma once
 
+#include "igroup.h"
+#include "nodeorderwidget.h"
+
+#include <QColor>
+#include <QDomElement>
+#include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPainterPath>
-#include <QString>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QVariant>
 
+#include "project/orderednode.h"
+#include "zqcolor/zqcolor.h"
+
+class Command;
+class DragPos;
+class Effect;
+class GroupLayer;
+class GroupSM;
 class IPanAndScale;
+class MacroCommand;
+class MapWidget;
+class Node;
+class OrderedNode;
+class Path;
+class Point;
+class QImage;
+class QInputEvent;
+class QJSEngine;
+class QJSValue;
+class QKeyEvent;
+class QPainter;
+class Vector2;
 
-// A shape on the map whose covered nodes a timeline row's effects colour.
-// Positions and sizes are map units; the "apparent" forms are map pixels at
-// the map's current zoom and pan.
-class Group : public QObject
+// A named outline on the map that gathers the fixture nodes whose centres it
+// covers, numbers them in the order effects play along, can exclude some, and
+// renders its timeline row's effect onto them frame by frame. Positions are
+// map units; "apparent" values are pixels of the map view.
+class Group : public QObject, public IGroup
 {
     Q_OBJECT
     Q_PROPERTY(QString name READ name WRITE setName)
 public:
+    // map is the map's coordinate interface; on the real map widget the group
+    // also uses its cursor stack and visible region.
     Group(QObject* parent, IPanAndScale& map);
+    ~Group() override;
 
-    QString uid() const { return m_uid; }
-    void setUid(const QString& uid) { m_uid = uid; }
-    QString name() const { return m_name; }
-    void setName(const QString& name);
+    // Copies outline and state; the uid stays this group's own.
+    Group& operator=(const Group& other);
 
-    double x() const { return m_x; }
-    double y() const { return m_y; }
-    double width() const { return m_width; }
-    double height() const { return m_height; }
-    void setX(double x) { m_x = x; }
-    void setY(double y) { m_y = y; }
-    void setWidth(double width) { m_width = width; }
-    void setHeight(double height) { m_height = height; }
+    // --- outline
+    void addPath(Path* path);
+    void addDefaultPath();
+    Path* path() const { return m_path; }
+    QPainterPath getPainterPath();
+    Vector2* outline() const { return m_vector; }
+    GroupSM* stateMachine() const { return m_sm; }
 
-    double xApparent() const;
-    double yApparent() const;
-    double widthApparent() const;
-    double heightApparent() const;
-
-    // The outline in map pixels, relative to the apparent position.
-    QPainterPath getPainterPath() const;
-
-    int getMode() const { return m_mode; }
-    void setMode(int mode) { m_mode = mode; }
+    // --- accessors
+    Q_INVOKABLE QString uid() const { return m_uid; }
+    Q_INVOKABLE QString name() const { return m_name; }
+    Q_INVOKABLE double x() const { return m_x; }
+    Q_INVOKABLE double y() const { return m_y; }
+    Q_INVOKABLE double width() const;
+    Q_INVOKABLE double height() const;
+    Q_INVOKABLE int getMode() const { return m_mode; }
+    bool getRaster() const { return m_raster; }
+    NodeOrderWidget::LayoutOrder getLayout() const { return m_layout; }
+    Q_INVOKABLE bool isSorted() const { return m_sorted; }
     bool reuseExistingOrder() const { return m_reuseExistingOrder; }
-    void setReuseExistingOrder(bool reuse) { m_reuseExistingOrder = reuse; }
-    // Nodes numbered by rows (mode 4) or columns (mode 5) of the automatic order.
-    bool rowColumnMode() const;
+    Q_INVOKABLE bool ctrlMode() const { return m_ctrlMode; }
+    Q_INVOKABLE QList<OrderedNode*> nodeOrder() const { return m_nodeOrder; }
+    QList<OrderedNode*>& excludedNodes() { return m_excludedNodes; }
+    Q_INVOKABLE int curNodeNum() const;
+    Q_INVOKABLE int numberOfNodes();
+    Q_INVOKABLE int numberOfPossibleNodes();
+    Q_INVOKABLE int orderNumberOfActiveNodes();
+    Q_INVOKABLE int orderOfNode(Node* node);
+    Q_INVOKABLE bool rowColumnMode() const;
+    bool enableRemoveNodeOrderGaps() const { return m_removeNodeOrderGapsEnabled; }
+    void enableRemoveNodeOrderGaps(bool enabled) { m_removeNodeOrderGapsEnabled = enabled; }
+    int rowColumnCount() const { return m_rowColumnCount; }
+    NodeOrderWidget* nodeOrderWidget() const { return m_nodeOrderWidget; }
+    IPanAndScale& panAndScale() const { return m_map; }
+    // The map widget, when the coordinate interface is one.
+    MapWidget* mapWidget() const;
+
+    // --- setters
+    Q_INVOKABLE void setUid(const QString& uid) { m_uid = uid; }
+    Q_INVOKABLE void setName(const QString& name);
+    Q_INVOKABLE void setX(double x);
+    Q_INVOKABLE void setY(double y);
+    // A whole resize gesture of its own: one "Resize group" step, never
+    // narrower or shorter than 10 map units.
+    Q_INVOKABLE void setWidth(double width);
+    Q_INVOKABLE void setHeight(double height);
+    // The permanent point moves, position and order changes that resize the
+    // outline to the given size, in a macro that is not executed. Null when
+    // nothing changes or the outline cannot be scaled.
+    MacroCommand* createResizeMacro(QObject* parent, bool push, double width, double height);
+    Q_INVOKABLE bool active();
+    Q_INVOKABLE void setActive(bool active);
+    Q_INVOKABLE void setMode(int mode) { m_mode = mode; }
+    Q_INVOKABLE void setSorted(bool sorted) { m_sorted = sorted; }
+    Q_INVOKABLE void setReuseExistingOrder(bool reuse) { m_reuseExistingOrder = reuse; }
+    Q_INVOKABLE void setCtrlMode(bool on) { m_ctrlMode = on; }
+    void setCurNodeNum(int n);
+    void goInExcludeNodesMode(bool on) { m_excludeNodesMode = on; }
+    void goInChangeNodeOrderMode(bool on) { m_changeNodeOrderMode = on; }
+    DragPos* getDragPos() const { return m_dragPos; }
+    void setDragPos(DragPos* dragPos) { m_dragPos = dragPos; }
+
+    // --- geometry in map-view pixels
+    Q_INVOKABLE double xApparent() const;
+    Q_INVOKABLE double yApparent() const;
+    Q_INVOKABLE double widthApparent() const;
+    Q_INVOKABLE double heightApparent() const;
+
+    // --- covered nodes
+    QList<OrderedNode*>& coveredNodes();
+    QList<OrderedNode*> allCoveredNodes();
+    static QList<Node*> orderedNodeNodes(const QList<OrderedNode*>& list);
+    QList<OrderedNode*> removeExcludedNodes();
+
+    // --- node ordering
+    void orderNodes(NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
+    void restoreOrderImage(NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
+    Q_INVOKABLE void setNodeOrder(int curIndex, int newIndex, bool sorted);
+    void setNodeOrder(const QList<OrderedNode*>& order, NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
+    void setExcludedNodes(const QList<OrderedNode*>& nodes);
+
+    // --- rendering
+    void paintSimulation(QPainter* painter, Effect* effect, qint64 frame);
+    void paintSimulation(QPainter* painter, const QColor& color);
+    void paintEffect(QPainter& painter, Effect* effect, bool withDecoration);
+    void paintFromColorList(QPainter& painter, QList<QColor> colors, const QPainterPath& path);
+    void paintFromColorList(QPainter& painter, QList<ZqColor> colors, const QPainterPath& path);
+    void createQImageFromColorList(QImage& image, QList<QColor> colors, const QPainterPath& path);
+    void createQImageFromColorList(QImage& image, QList<ZqColor> colors, const QPainterPath& path);
+    void paint(QPainter& painter, bool active);
+
+    // --- shape changes used by the commands
+    void addPoint(Point* point);
+    void removePoint(Point* point);
+
+    // --- command factories; none executes its command
+    Command* createSetGroupXCommand(QObject* parent, double x);
+    Command* createSetGroupYCommand(QObject* parent, double y);
+    Command* createSetGroupWidthCommand(QObject* parent, double width);
+    Command* createSetGroupHeightCommand(QObject* parent, double height);
+    Command* createSetGroupNameCommand(QObject* parent, const QString& name);
+    Command* createSetGroupActiveCommand(GroupLayer* layer, bool active, bool previous);
+    Command* createAddPointToGroupCommand(QObject* parent, Point* point);
+    MacroCommand* createDeselectAllPointsCommand(QObject* parent);
+    Command* createOrderNodesCommand(QObject* parent, NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
+    Command* createExcludeNodesCommand(QObject* parent, const QList<OrderedNode*>& nodes);
+    Command* createSetGroupNodeOrderCommand(QObject* parent, int curIndex, int orderNumber);
+    Command* createRemoveNodeOrderGapsCommand();
+
+    // --- combined groups
+    bool isCombined() const { return !m_combinedGroups.isEmpty(); }
+    QList<Group*> combinedGroups() const { return m_combinedGroups; }
+    void setCombinedGroups(QList<Group*> groups);
+
+    // --- list model
+    QVariant data(int role) const;
+
+    // --- file
+    virtual QDomElement createElement(QDomDocument& doc, bool& ok);
+    virtual bool loadElement(QDomElement& element, QString& error, bool keepIdentity);
+    static QDomElement firstElement(const QDomElement& parent);
+    static bool groupFromElement(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map,
+                                 Group*& group);
+    static bool uniqueGroupFromElement(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map,
+                                       Group*& group);
+
+    // --- input (the group layer forwards the map's events)
+    virtual void handleMousePress(QMouseEvent* e);
+    virtual void handleMouseMove(QMouseEvent* e);
+    virtual void handleMouseRelease(QMouseEvent* e);
+    virtual void handleKeyPress(QKeyEvent* e);
+    virtual void handleKeyRelease(QKeyEvent* e);
+
+    // --- IGroup
+    bool ptClicked(QMouseEvent* e) override;
+    Point* overPoint(QMouseEvent* e) override;
+    int overResizeWidget(const QPointF& pos) const override;
+    bool overAutoNumberNodeWidget(const QPointF& pos) const override;
+    bool containsPoint(double px, double py) override;
+
+public slots:
+    void clearCache();
+    void setDirty();
+    void orderGroupWithDefault();
+    void handleStartDrag(QPointF pos);
+    virtual void handleDrag(QPointF delta);
+    void handleStopDrag(QPointF pos);
+    void handleStartEditPoints();
+    void handleStopEditPoints();
+    void handleStartPenMode();
+    void handleStopPenMode();
+    void handleStartChangeNodeOrder();
+    void handleStopChangeNodeOrder();
+    void handleStartExcludeNodes();
+    void handleStopExcludeNodes();
+    void handleStartMarquee(QPointF pos);
+    void handleMarquee(QRectF rect);
+    void handleStopMarquee(QPointF pos);
+    void handleLayoutChanged(NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
+    // Maps the distinct numbers of a hand-made order onto 1, 2, 3 ...; the
+    // numbers of the kept order, in list order.
+    QList<int> handleRemoveNodeOrderGaps();
+    // Each entry of the kept order gets the number at its place in the list.
+    void setNodeOrderNumbers(QList<int> numbers);
+
+    // Reactions to the editing state machine, connected by name.
+    void on_sm_queryResponse(bool active);
+    void on_sm_startDrag(QPointF pos);
+    void on_sm_drag(QPointF delta);
+    void on_sm_stopDrag(QPointF pos);
+    void on_sm_mayResize(QPointF pos);
+    void on_sm_mayNotResize();
+    void on_sm_startResize(QPointF pos);
+    void on_sm_resize(QPointF delta);
+    void on_sm_stopResize(QPointF pos);
+    void on_sm_startEditPoints();
+    void on_sm_editPointsMouseDown(QPointF pt);
+    void on_sm_editPointsShiftMouseDown(QPointF pt);
+    void on_sm_editPointsCtrlMouseDown(QPointF pt);
+    void on_sm_editPointsMouseMove(QPointF pt);
+    void on_sm_editPointsMouseUp(QPointF pt);
+    void on_sm_stopEditPoints();
+    void on_sm_startPenMode();
+    void on_sm_stopPenMode();
+    void on_sm_addPoint(QPointF pt);
 
 signals:
-    void nameChanged(const QString& uid, const QString& name);
+    void needsRepaint();
+    void locationChanged(Group* group, qreal x, qreal y);
+    void nameChanged(QString uid, QString name);
+    void clickPointerButton(bool checked);
+    void activated(QString uid, bool active);
+    void dimensionsChanged(Group* group, qreal width, qreal height);
+    void colorChanged(Group* group, QColor color);
 
 private:
-    IPanAndScale& m_map;
+    struct Impl;
+
+    void postEvent(int type, const QPointF& pt = QPointF(), QInputEvent* me = nullptr, QPainter* painter = nullptr);
+    void createVectorsFromPathUid(const QString& uid);
+    // A record owned by this group; equal records are shared, never changed.
+    OrderedNode* orderedNode(Node* node, int number);
+    void allCoveredNodesUsingSameIndex(const QList<Node*>& covered);
+    QMap<int, int> allCoveredNodesSameRowColumn(Node* node, QMap<int, int> numbers, const QList<int>& rows);
+    void setResizeCursor(int handle);
+    void restoreChooser(int layout, bool raster, int mode);
+    void refreshChooser();
+    QRectF handleRect(int handle) const;
+    // The map position of a press, relative to the group's origin.
+    QPointF toGroupCoords(const QPointF& screen) const;
+    void beginResize(const QPointF& pos);
+    void resizeLive(double dx, double dy, double dw, double dh);
+    MacroCommand* commitResize(QObject* parent, bool push);
+
+    Impl* m_impl;
+    GroupSM* m_sm;
+    QList<OrderedNode*> m_nodeOrder;
+    QList<OrderedNode*> m_excludedNodes;
+    Node* m_lastReorderedNode = nullptr;
     QString m_uid;
     QString m_name;
     double m_x = 100.0;
     double m_y = 100.0;
-    double m_width = 0.0;
-    double m_height = 0.0;
+    IPanAndScale& m_map;
+    // A child of the map widget, which may go first.
+    QPointer<NodeOrderWidget> m_nodeOrderWidget;
+    QPointF m_dragStart;
+    DragPos* m_dragPos;
+    QList<OrderedNode*> m_nodeOrderAtResizeStart;
+    int m_curNodeNum = 0;
+    bool m_active = false;
+    NodeOrderWidget::LayoutOrder m_layout = 0;
     int m_mode = 0;
+    bool m_raster = false;
+    int m_rowColumnCount = 0;
+    QList<Group*> m_combinedGroups;
+    QList<Node*> m_reorderedNodes;
+    Path* m_path = nullptr;
+    int m_resizeHandle = 0;
+    double m_resizeStartWidth = 0;
+    double m_resizeStartHeight = 0;
+    double m_resizeStartX = 0;
+    double m_resizeStartY = 0;
+    double m_resizeDeltaX = 0;
+    double m_resizeDeltaY = 0;
+    double m_resizeDeltaWidth = 0;
+    double m_resizeDeltaHeight = 0;
+    bool m_resizeRefused = false;
+    Vector2* m_vector = nullptr;
+    Vector2* m_vectorInactive = nullptr;
+    Vector2* m_vectorHitTest = nullptr;
+    QList<OrderedNode*> m_allCoveredNodes;
+    QList<OrderedNode*> m_sameIndexOrder;
+    // Not ordered until a reader, an ordering or setSorted() says so: the
+    // position setters must not order a group whose order is not read yet.
+    bool m_sorted = false;
     bool m_reuseExistingOrder = false;
+    bool m_ctrlMode = false;
+    bool m_removeNodeOrderGapsEnabled = false;
+    bool m_updateNodeOrder = true;
+    int m_maxOrderNumber = 0;
+    int m_sameIndexNodeCount = 0;
+    bool m_excludeNodesMode = false;
+    bool m_changeNodeOrderMode = false;
+    bool m_changeOrderDrag = false;
 };
+
+// The script engine's view of a group: a wrapper whose invokable operations
+// and slots scripts call; the script never deletes the group.
+QJSValue groupToScriptValue(QJSEngine* engine, Group* const& group);
+// group becomes null when the value wraps no group.
+void groupFromScriptValue(const QJSValue& value, Group*& group);

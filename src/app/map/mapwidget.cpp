@@ -1,5 +1,7 @@
 #include "mapwidget.h"
 
+#include "grouplayer.h"
+
 #include "controllers/controllermodel.h"
 #include "fixturelayer.h"
 #include "layer.h"
@@ -81,6 +83,7 @@ struct MapWidget::Impl
 {
     MapWidgetSM* sm = nullptr;
     FixtureLayer* fixtureLayer = nullptr;
+    GroupLayer* groupLayer = nullptr;
     Layer* activeLayer = nullptr;
     LayerType activeLayerType = NoLayer;
     double scale = 1.0;
@@ -119,6 +122,8 @@ MapWidget::MapWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl
     d->fixtureLayer = new FixtureLayer(this, *this, *this);
     connect(d->fixtureLayer, &FixtureLayer::needsUpdate, this, qOverload<>(&QWidget::update));
     connect(d->fixtureLayer, &FixtureLayer::sizeChanged, this, &MapWidget::handleLayerSizeChanged);
+    // The groups' selection, current group and drags; its page follows.
+    d->groupLayer = new GroupLayer(this, *this);
 
     connect(ControllerModel::Instance(), &ControllerModel::activeControllerChanged, this,
             &MapWidget::activeControllerChanged);
@@ -135,6 +140,8 @@ MapWidget::~MapWidget()
     if (d->dragTimerId)
         killTimer(d->dragTimerId);
     // Layers hold references to this widget; let them go while it is whole.
+    delete d->groupLayer;
+    d->groupLayer = nullptr;
     delete d->fixtureLayer;
     d->fixtureLayer = nullptr;
     d->activeLayer = nullptr;
@@ -142,7 +149,7 @@ MapWidget::~MapWidget()
 
 FixtureLayer* MapWidget::fixtureLayer() const { return d->fixtureLayer; }
 EffectLayer* MapWidget::effectLayer() const { return nullptr; }
-GroupLayer* MapWidget::groupLayer() const { return nullptr; }
+GroupLayer* MapWidget::groupLayer() const { return d->groupLayer; }
 BackgroundLayer* MapWidget::backgroundLayer() const { return nullptr; }
 Layer* MapWidget::addressLayer() const { return nullptr; }
 ConfigLayer* MapWidget::configLayer() const { return nullptr; }

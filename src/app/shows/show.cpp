@@ -1,40 +1,284 @@
 #include "show.h"
 
+#include "colorlib/palettelibrary.h"
+#include "controllers/controller.h"
+#include "controllers/controllermodel.h"
+#include "effects/effectfactory.h"
+#include "map/mapwidget.h"
+#include "shell/widgetutils.h"
+#include "shows/showgroup.h"
 #include "shows/showgrouplist.h"
+#include "shows/showmodel.h"
+#include "shows/timelinelocation.h"
+#include "undo/changeshowdurationcommand.h"
+#include "undo/prependrowcommand.h"
+#include "undo/renameshowcommand.h"
 #include "undo/uidgenerator.h"
 #include "zqcommon/clock.h"
 
-Show::Show(QObject* parent, const QString& uid)
-    : QObject(parent),
-      m_uid(uid.isEmpty() ? UidGenerator::Instance()->createUid() : uid),
-      m_rows(new ShowGroupList(this))
+#include <QDebug>
+#include <QMap>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTime>
+#include <algorithm>
+
+namespace {
+Show::EffectCreator& effectCreator()
 {
-    connect(m_rows, &ShowGroupList::showResized, this, &Show::showResized);
-    connect(m_rows, &ShowGroupList::needsRepaint, this, &Show::needsRepaint);
+    static Show::EffectCreator creator;
+    return creator;
 }
 
-Effect* Show::getEffectByUid(const QString& uid) const
+std::function<int()>& clickedRowSource()
 {
-    for (Effect* effect : m_rows->listEffects()) {
-        if (effect->uid() == uid)
-            return effect;
-    }
-    return nullptr;
+    static std::function<int()> source;
+    return source;
 }
 
-void Show::setFrameRate(double rate)
+const quint64 kUnsetMark = quint64(-1);
+} // namespace
+
+struct Show::Impl
 {
-    if (rate == m_frameRate)
+    MapWidget* map = nullptr;
+    ShowGroupList* rows = nullptr;
+    QPointer<Effect> dropEffect;
+    QString uid;
+    QString name;
+    bool deleted = false;
+    double frameRate = 40.0;
+    bool simulating = false;
+    qint64 canvasLength = 12000;
+    qint64 playhead = 0;
+    ActiveLocation displayLocation;
+    QList<quint32> modificationTimes;
+    // Guarded: expungeEffect may destroy an effect of the last reported pair.
+    QList<QPointer<Effect>> overlaps;
+    bool marksActive = false;
+    quint64 markIn = kUnsetMark;
+    quint64 markOut = kUnsetMark;
+};
+
+Show::Show(QObject* parent, const QString& uid) : QObject(parent), d(new Impl)
+{
+    d->uid = uid.isEmpty() ? UidGenerator::Instance()->createUid() : uid;
+    init();
+}
+
+Show::Show(QObject* parent, MapWidget& map) : QObject(parent), d(new Impl)
+{
+    d->map = &map;
+    d->uid = UidGenerator::Instance()->createUid();
+    init();
+}
+
+void Show::init()
+{
+    d->name = tr("Show1");
+    replaceRows(new ShowGroupList(this));
+    d->rows->setDefaultValues();
+    d->modificationTimes.append(currentTime());
+}
+
+Show::~Show() = default;
+
+void Show::replaceRows(ShowGroupList* rows)
+{
+    delete d->rows;
+    d->rows = rows;
+    connect(rows, &ShowGroupList::showResized, this, &Show::showResized);
+    connect(rows, &ShowGroupList::needsRepaint, this, &Show::needsRepaint);
+}
+
+void Show::setEffectCreator(EffectCreator creator) { effectCreator() = std::move(creator); }
+void Show::setClickedRowSource(std::function<int()> source) { clickedRowSource() = std::move(source); }
+
+QString Show::uid() const { return d->uid; }
+QString Show::name() const { return d->name; }
+const QString& Show::showName() const { return d->name; }
+MapWidget* Show::mapWidget() const { return d->map; }
+bool Show::deleted() const { return d->deleted; }
+void Show::setDeleted(bool deleted) { d->deleted = deleted; }
+bool Show::simulating() const { return d->simulating; }
+ShowGroupList* Show::showGroupList() const { return d->rows; }
+double Show::frameRate() const { return d->frameRate; }
+qint64 Show::canvasLengthInFrames() const { return d->canvasLength; }
+qint64 Show::playheadLocation() const { return d->playhead; }
+int Show::modificationTimeDepth() const { return d->modificationTimes.size(); }
+ActiveLocation Show::displayLocation() const { return d->displayLocation; }
+void Show::setDisplayLocation(const ActiveLocation& location) { d->displayLocation = location; }
+bool Show::marksActive() const { return d->marksActive; }
+void Show::setMarksActive(bool active) { d->marksActive = active; }
+quint64 Show::markInFrame() const { return d->markIn; }
+void Show::setMarkInFrame(quint64 frame) { d->markIn = frame; }
+quint64 Show::markOutFrame() const { return d->markOut; }
+void Show::setMarkOutFrame(quint64 frame) { d->markOut = frame; }
+Effect* Show::dropEffect() const { return d->dropEffect; }
+void Show::deselectAllEffects() { emit requestDeselectAllEffects(); }
+
+void Show::setName(const QString& name)
+{
+    if (name == d->name)
         return;
-    m_frameRate = rate;
+    d->name = name;
+    emit nameChanged(name);
+}
+
+bool Show::setShowName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    QList<QString> others;
+    for (Show* show : ShowModel::Instance()->listShows())
+        others.append(show->name());
+    others.removeOne(d->name);
+    QString valid = name;
+    if (Controller* controller = ControllerModel::Instance()->activeController())
+        controller->getValidShowName(name, others, valid);
+    if (valid.isEmpty() || valid == d->name)
+        return false;
+    d->name = valid;
+    emit nameChanged(valid);
+    emit dataChanged();
+    return true;
+}
+
+Command* Show::getRenameShowCommand(QObject* parent, const QString& name)
+{
+    return new RenameShowCommand(d->uid, name, parent);
+}
+
+Command* Show::createChangeShowDurationCommand(QObject* parent, qint64 frames)
+{
+    return new ChangeShowDurationCommand(d->uid, frames, parent);
+}
+
+void Show::setSimulating(bool simulating)
+{
+    d->simulating = simulating;
+    emit playheadMoved(-1);
     emit needsRepaint();
 }
 
-void Show::requestMoreCanvasLength(qint64 frame)
+quint32 Show::currentTime()
 {
-    const qint64 candidate = qint64(double(m_canvasLength) * 1.5);
-    m_canvasLength = frame < candidate ? candidate : qint64(double(frame) + m_frameRate);
+    return static_cast<quint32>(ZqCommonUtils::Clock::instance()->now().toSecsSinceEpoch());
+}
+
+void Show::pushModificationTime(quint32 time) { d->modificationTimes.append(time == 0 ? currentTime() : time); }
+
+quint32 Show::popModificationTime()
+{
+    if (d->modificationTimes.isEmpty())
+        return currentTime();
+    return d->modificationTimes.takeLast();
+}
+
+quint32 Show::modificationTime() const
+{
+    return d->modificationTimes.isEmpty() ? currentTime() : d->modificationTimes.last();
+}
+
+ShowGroup* Show::showGroupAtRow(int row) const { return d->rows ? d->rows->showGroupAtRow(row) : nullptr; }
+
+QString Show::groupName(int row) const
+{
+    ShowGroup* r = showGroupAtRow(row);
+    return r ? r->name() : tr("");
+}
+
+int Show::canvasHeightInRows() const { return d->rows ? d->rows->rows() : 0; }
+
+void Show::setFrameRate(double rate)
+{
+    if (rate == d->frameRate)
+        return;
+    d->frameRate = rate;
+    emit needsRepaint();
+}
+
+void Show::growCanvasFor(qint64 frame)
+{
+    const qint64 candidate = qint64(double(d->canvasLength) * 1.5);
+    d->canvasLength = frame < candidate ? candidate : qint64(double(frame) + d->frameRate);
     emit showResized();
+}
+
+void Show::requestMoreCanvasLength(qint64 frame) { growCanvasFor(frame); }
+
+qint64 Show::showLengthInFrames(bool groupedOnly) const
+{
+    qint64 length = 0;
+    for (Effect* effect : listEffects()) {
+        if (groupedOnly && !effect->group())
+            continue;
+        length = std::max(length, effect->endFrame() + 1);
+    }
+    return length;
+}
+
+qint64 Show::firstEffectFrame(bool groupedOnly) const
+{
+    qint64 first = d->canvasLength;
+    for (Effect* effect : listEffects()) {
+        if (groupedOnly && !effect->group())
+            continue;
+        first = std::min(first, effect->startFrame());
+    }
+    return first;
+}
+
+void Show::setPlayheadLocation(qint64 frame, int id)
+{
+    if (frame == d->playhead)
+        return;
+    d->playhead = frame < 0 ? 0 : frame;
+    emit playheadMoved(id);
+}
+
+QString Show::framesToTime(int frames) const
+{
+    const double rate = d->frameRate;
+    qint64 s = qint64(std::floor(frames / rate));
+    qint64 days = 0;
+    if (s >= 86400) {
+        days = s / 86400;
+        s -= days * 86400;
+    }
+    // The loader keeps the rate at 1 or more, so the truncated rate is never 0.
+    const int whole = std::max(1, int(rate));
+    const int r = frames % whole;
+    const int hundredths = int(std::floor(r / rate * 100.0));
+    const QTime t = QTime(0, 0).addSecs(int(s));
+    QString text = QStringLiteral("%1:%2.%3")
+                       .arg(t.hour(), 2, 10, QLatin1Char('0'))
+                       .arg(t.toString(QStringLiteral("mm:ss")))
+                       .arg(hundredths, 2, 10, QLatin1Char('0'));
+    if (days > 0)
+        text = QStringLiteral("%1:%2").arg(days).arg(text);
+    return text;
+}
+
+QString Show::playheadTimeString() const { return framesToTime(int(d->playhead)); }
+QString Show::showLengthTimeString() const { return framesToTime(int(showLengthInFrames(true))); }
+
+bool Show::intersectsMarkIn(QMouseEvent* event, TimelineLocation* location) const
+{
+    if (!event || !location || d->markIn == kUnsetMark)
+        return false;
+    const qint64 click = location->convertPointToFrame(event->position().x());
+    const qint64 delta = qint64(d->markIn) - click;
+    return delta >= 0 && delta <= location->convertPointToFrame(16.0);
+}
+
+bool Show::intersectsMarkOut(QMouseEvent* event, TimelineLocation* location) const
+{
+    if (!event || !location || d->markOut == kUnsetMark)
+        return false;
+    const qint64 click = location->convertPointToFrame(event->position().x());
+    const qint64 delta = click - qint64(d->markOut);
+    return delta >= 0 && delta <= location->convertPointToFrame(16.0);
 }
 
 void Show::ensureEffectVisible(const Effect& effect, Effect::Part part)
@@ -43,32 +287,439 @@ void Show::ensureEffectVisible(const Effect& effect, Effect::Part part)
     emit ensureRowVisible(effect.row());
 }
 
-void Show::setName(const QString& name)
+void Show::ensureShowGroupVisible(const QString& rowUid) { emit ensureRowVisible(d->rows->rowForShowGroup(rowUid)); }
+
+// ---- placement ----
+
+Effect* Show::makeEffect(int type, bool withPalette)
 {
-    if (name == m_name)
+    IPanAndScale* map = d->map;
+    if (effectCreator())
+        return effectCreator()(this, map, type, withPalette);
+    return withPalette ? EffectFactory::CreateEffectWithDefaultPalette(this, map, type)
+                       : EffectFactory::CreateEffect(this, map, type);
+}
+
+void Show::connectEffect(Effect* effect)
+{
+    if (d->map)
+        connect(effect, &Effect::needsRepaint, d->map, &MapWidget::requestPaint);
+    connect(effect, &Effect::needsRepaint, this, &Show::needsRepaint);
+    connect(effect, &Effect::gotPaintMapActiveEffect, this, &Show::needsRepaint);
+    connect(effect, &Effect::activationChanged, this, &Show::activationChanged);
+}
+
+Effect* Show::addEffect(int type, qint64 start, qint64 duration, int row, bool withDefaultPalette,
+                        bool checkPlacement)
+{
+    if (checkPlacement && !effectsInValidLocations()) {
+        checkOverlappingEffects(true);
+        return nullptr;
+    }
+    Effect* effect = makeEffect(type, withDefaultPalette);
+    if (!effect)
+        return nullptr;
+    if (ShowGroup* r = showGroupAtRow(row))
+        r->addEffect(effect);
+    effect->setShowUid(d->uid);
+    effect->setStartFrame(start);
+    effect->setDuration(duration);
+    connectEffect(effect);
+    emit needsRepaint();
+    return effect;
+}
+
+Effect* Show::addDropEffect(int type, qint64 start, qint64 duration, int row)
+{
+    if (d->dropEffect)
+        qDebug() << "Show::addDropEffect - m_dropEffect is not NULL";
+    d->dropEffect = addEffect(type, start, duration, row, true, true);
+    return d->dropEffect;
+}
+
+void Show::deleteDropEffect()
+{
+    Effect* effect = d->dropEffect;
+    if (!effect)
         return;
-    m_name = name;
-    emit nameChanged(name);
+    if (ShowGroup* r = showGroupAtRow(effect->row())) {
+        const QString palette = effect->property("palette").toString();
+        if (!palette.isEmpty())
+            PaletteLibrary::Instance()->removeInstance(palette);
+        r->removeEffect(effect);
+    }
+    d->dropEffect = nullptr;
+    delete effect;
 }
 
-quint32 Show::currentTime()
+Effect* Show::addSavedEffect(const QString& typeName, qint64 start, qint64 duration, int row)
 {
-    return static_cast<quint32>(ZqCommonUtils::Clock::instance()->now().toSecsSinceEpoch());
+    const int type = EffectFactory::translateEffectTypeNameToInt(typeName);
+    if (type < 0)
+        return nullptr;
+    return addEffect(type, start, duration, row, false, false);
 }
 
-void Show::pushModificationTime(quint32 time)
+Effect* Show::getEffectByUid(const QString& uid) const
 {
-    m_modificationTimes.append(time == 0 ? currentTime() : time);
+    if (!d->rows)
+        return nullptr;
+    for (Effect* effect : d->rows->listEffects()) {
+        if (effect->uid() == uid)
+            return effect;
+    }
+    return nullptr;
 }
 
-quint32 Show::popModificationTime()
+QList<Effect*> Show::listEffects() const
 {
-    if (m_modificationTimes.isEmpty())
-        return currentTime();
-    return m_modificationTimes.takeLast();
+    QList<Effect*> effects;
+    if (!d->rows)
+        return effects;
+    for (Effect* effect : d->rows->listEffects()) {
+        if (!effect->deleted())
+            effects.append(effect);
+    }
+    return effects;
 }
 
-quint32 Show::modificationTime() const
+QList<Effect*> Show::listActiveEffects() const
 {
-    return m_modificationTimes.isEmpty() ? currentTime() : m_modificationTimes.last();
+    QList<Effect*> effects;
+    for (Effect* effect : listEffects()) {
+        if (effect->active())
+            effects.append(effect);
+    }
+    return effects;
+}
+
+QList<Effect*> Show::listEffectsInRowSortedByStartFrame(int row) const
+{
+    // A multimap keyed by start: values() gives equal keys newest-inserted first.
+    QMultiMap<qint64, Effect*> sorted;
+    for (Effect* effect : listEffects()) {
+        if (effect->row() == row)
+            sorted.insert(effect->startFrame(), effect);
+    }
+    return sorted.values();
+}
+
+Effect* Show::effectAtLocation(qint64 frame, int row) const
+{
+    ShowGroup* r = showGroupAtRow(row);
+    if (!r)
+        return nullptr;
+    for (Effect* effect : r->listEffects()) {
+        if (effect->deleted())
+            continue;
+        const qint64 s = effect->startFrame();
+        if (s <= frame && frame < s + effect->duration())
+            return effect;
+    }
+    return nullptr;
+}
+
+QList<Effect*> Show::effectsWithinLocation(qint64 frameA, qint64 frameB, int rowA, int rowB) const
+{
+    const qint64 lo = std::min(frameA, frameB), hi = std::max(frameA, frameB);
+    const int top = std::min(rowA, rowB), bottom = std::max(rowA, rowB);
+    QList<Effect*> found;
+    for (Effect* effect : listEffects()) {
+        const int row = effect->row();
+        if (row >= top && row <= bottom && effect->startFrame() <= hi && effect->endFrame() >= lo)
+            found.append(effect);
+    }
+    return found;
+}
+
+bool Show::effectsInValidLocations()
+{
+    const int rows = canvasHeightInRows();
+    for (Effect* effect : listEffects()) {
+        const int row = effect->row();
+        if (row < 0 || row >= rows || effect->startFrame() < 0 || effect->duration() < 1)
+            return false;
+        if (effect->endFrame() >= d->canvasLength)
+            growCanvasFor(effect->endFrame());
+    }
+    d->overlaps.clear();
+    for (int row = 0; row < rows; ++row) {
+        const QList<Effect*> sorted = listEffectsInRowSortedByStartFrame(row);
+        for (int i = 1; i < sorted.size(); ++i) {
+            if (sorted.at(i - 1)->endFrame() >= sorted.at(i)->startFrame()) {
+                d->overlaps << sorted.at(i - 1) << sorted.at(i);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+QList<Effect*> Show::overlappingEffects() const
+{
+    QList<Effect*> list;
+    for (const QPointer<Effect>& effect : d->overlaps)
+        list.append(effect.data());
+    return list;
+}
+
+bool Show::checkOverlappingEffects(bool ask)
+{
+    QString text;
+    for (int i = 0; i + 1 < d->overlaps.size(); i += 2) {
+        Effect* a = d->overlaps.at(i);
+        Effect* b = d->overlaps.at(i + 1);
+        // A pair member destroyed since the check is no longer worth reporting.
+        if (!a || !b || a == d->dropEffect || b == d->dropEffect)
+            continue;
+        text += tr("In row %1 one effect ends at %2 secs while another starts at %3 secs.\n")
+                    .arg(a->row())
+                    .arg(double(a->endFrame()) / d->frameRate)
+                    .arg(double(b->startFrame()) / d->frameRate);
+    }
+    if (text.isEmpty())
+        return false;
+    if (ask) {
+        const QString question = tr("Overlapping effects detected in show: ") + d->name + QString(45, QLatin1Char(' '))
+            + QStringLiteral("\n\n") + text
+            + tr("\nAdditonal effects can not be added until this is corrected.  \n\nDo you want Lumaplot to adjust "
+                 "effect durations to fix this problem?");
+        if (WidgetUtils::yesNoQuestion(question))
+            repairEffectLocations();
+    }
+    return true;
+}
+
+void Show::repairEffectLocations()
+{
+    for (int row = 0; row < canvasHeightInRows(); ++row) {
+        const QList<Effect*> sorted = listEffectsInRowSortedByStartFrame(row);
+        for (int i = 1; i < sorted.size(); ++i) {
+            Effect* a = sorted.at(i - 1);
+            Effect* b = sorted.at(i);
+            if (a->endFrame() < b->startFrame())
+                continue;
+            if (a->startFrame() >= b->startFrame())
+                b->setStartFrame(a->durationEnd());
+            else
+                a->setDurationEnd(quint64(b->startFrame()));
+        }
+    }
+    d->overlaps.clear();
+}
+
+qint64 Show::nextValidStartFrame(int row, qint64 duration)
+{
+    Q_ASSERT_X(!(row < 0 || row >= canvasHeightInRows()), "Show::nextValidStartFrame",
+               "!(row < 0 || row >= numRows)");
+    Q_ASSERT_X(!(duration < 1), "Show::nextValidStartFrame", "!(duration < 1)");
+    qint64 candidate = 0;
+    for (Effect* effect : listEffectsInRowSortedByStartFrame(row)) {
+        if (effect->startFrame() >= candidate + duration)
+            break;
+        candidate = effect->endFrame() + 1;
+    }
+    if (candidate + duration >= d->canvasLength)
+        growCanvasFor(candidate + duration);
+    return candidate;
+}
+
+QList<Effect*> Show::pasteEffects(const QDomNodeList& elements, int& firstIndex)
+{
+    const int target = clickedRowSource() ? clickedRowSource()() : -1;
+    int offset = 0;
+    QList<Effect*> pasted;
+    QList<int> rowsUsed;
+    qint64 earliest = 2147483647;
+    for (int i = 0; i < elements.size(); ++i) {
+        const QDomElement element = elements.at(i).toElement();
+        if (element.isNull())
+            continue;
+        Effect* effect = pasteEffect(element, 0);
+        if (!effect)
+            continue;
+        if (i == 0 && target != -1)
+            offset = target - effect->row();
+        if (effect->showGroup())
+            effect->setRow(effect->row() + offset);
+        pasted.append(effect);
+        if (effect->startFrame() < earliest) {
+            earliest = effect->startFrame();
+            firstIndex = pasted.size() - 1;
+        }
+        if (!rowsUsed.contains(effect->row()))
+            rowsUsed.append(effect->row());
+    }
+    qint64 latest = 0;
+    for (Effect* effect : listEffects()) {
+        if (rowsUsed.contains(effect->row()))
+            latest = std::max(latest, effect->durationEnd());
+    }
+    const qint64 shift = std::max<qint64>(0, latest - earliest);
+    for (Effect* effect : pasted)
+        effect->setStartFrame(effect->startFrame() + shift);
+    return pasted;
+}
+
+Effect* Show::pasteEffect(const QDomElement& element, int rowOffset)
+{
+    if (element.tagName() != QLatin1String("Effect") || !element.hasAttribute(QStringLiteral("effectType")))
+        return nullptr;
+    const QString typeName = element.attribute(QStringLiteral("effectType"));
+    Effect* effect = makeEffect(EffectFactory::translateEffectTypeNameToInt(typeName), false);
+    if (!effect) {
+        qDebug() << "Show::pasteEffect: Unknown effect type:" << typeName;
+        return nullptr;
+    }
+    effect->setShowUid(d->uid);
+    const int row = element.attribute(QStringLiteral("row"), QStringLiteral("0")).toInt();
+    if (ShowGroup* r = showGroupAtRow(rowOffset + row))
+        r->addEffect(effect);
+    effect->setStartFrame(element.attribute(QStringLiteral("startFrame"), QStringLiteral("0")).toLongLong());
+    effect->setDuration(element.attribute(QStringLiteral("duration"), QStringLiteral("1")).toLongLong());
+    effect->setEffectRepeat(element.attribute(QStringLiteral("effectRepeat"), QStringLiteral("1")).toInt());
+    effect->setFadeIn(element.attribute(QStringLiteral("fadeIn"), QStringLiteral("1")).toLongLong());
+    effect->setFadeInColor(element.attribute(QStringLiteral("fadeInColor"), QStringLiteral("#000000")));
+    effect->setFadeOut(element.attribute(QStringLiteral("fadeOut"), QStringLiteral("1")).toLongLong());
+    effect->setFadeOutColor(element.attribute(QStringLiteral("fadeOutColor"), QStringLiteral("#000000")));
+    QDomElement copy = element;
+    effect->setPropertiesFromElement(copy);
+    const QString colorList = element.attribute(QStringLiteral("ColorList"));
+    if (effect->hasPaletteProperty() && !colorList.isEmpty()) {
+        const QStringList colors = colorList.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        PaletteLibrary* palettes = PaletteLibrary::Instance();
+        QString palette = palettes->find(colors);
+        if (palette.isEmpty())
+            palette = palettes->createPalette(colors);
+        effect->setProperty("palette", palette);
+    }
+    connectEffect(effect);
+    return effect;
+}
+
+void Show::expungeEffect(const QString& uid)
+{
+    for (int row = 0; row < canvasHeightInRows(); ++row) {
+        ShowGroup* r = showGroupAtRow(row);
+        for (Effect* effect : r->listEffects()) {
+            if (effect->uid() == uid) {
+                r->removeEffect(effect);
+                delete effect;
+                return;
+            }
+        }
+    }
+}
+
+bool Show::prependShowGroup(const QString& groupUid)
+{
+    auto* command = new PrependRowCommand(d->uid, groupUid, this);
+    const bool ok = command->execute();
+    if (!ok)
+        delete command;
+    return ok;
+}
+
+int Show::effectCountForGroup(const QString& groupUid) const
+{
+    if (d->deleted || !d->rows)
+        return 0;
+    return d->rows->effectCountForGroup(groupUid);
+}
+
+namespace {
+bool isSingleColorEffect(Effect* effect)
+{
+    const QString type = effect->effectTypeName();
+    return type == Show::tr("Fixed Color Effect") || type == Show::tr("Random Color Effect")
+        || type == Show::tr("Strobe Effect");
+}
+} // namespace
+
+void Show::addTempSingleColorEffectPalettes()
+{
+    for (Effect* effect : listEffects()) {
+        if (!isSingleColorEffect(effect))
+            continue;
+        const QString base = effect->property("baseColor").toString();
+        effect->setProperty("palette", PaletteLibrary::Instance()->createPalette({base}));
+    }
+}
+
+void Show::pruneUnneededPalettes()
+{
+    const QList<Effect*> effects = listEffects();
+    for (Effect* effect : effects) {
+        if (!isSingleColorEffect(effect))
+            continue;
+        const QString palette = effect->property("palette").toString();
+        if (palette.isEmpty())
+            continue;
+        bool shared = false;
+        for (Effect* other : effects) {
+            if (other != effect && other->property("palette").toString() == palette)
+                shared = true;
+        }
+        if (!shared) {
+            PaletteLibrary::Instance()->removeInstance(palette);
+            PaletteLibrary::Instance()->setDeleted(palette, true);
+        }
+        effect->setProperty("palette", QVariant());
+    }
+}
+
+// ---- the element ----
+
+QDomElement Show::createElement(QDomDocument& doc, bool& ok, const QString& projectPath)
+{
+    ok = true;
+    QDomElement element = doc.createElement(QStringLiteral("Show"));
+    element.setAttribute(QStringLiteral("uid"), d->uid);
+    element.setAttribute(QStringLiteral("showName"), d->name);
+    element.setAttribute(QStringLiteral("frameRate"), d->frameRate);
+    element.setAttribute(QStringLiteral("modificationTime"), QString::number(modificationTime()));
+    if (d->rows) {
+        bool rowsOk = true;
+        element.appendChild(d->rows->createElement(doc, rowsOk, projectPath));
+        if (!rowsOk) {
+            ok = false;
+            qDebug() << "ShowGroupList failed to create xml element";
+        }
+    }
+    return element;
+}
+
+bool Show::loadElement(const QDomElement& element, QString& error)
+{
+    if (element.tagName() != QLatin1String("Show"))
+        return false;
+    replaceRows(new ShowGroupList(this));
+    d->uid = element.attribute(QStringLiteral("uid"));
+    const QString name = element.attribute(QStringLiteral("showName"), tr("Loaded Show"));
+    if (name != d->name)
+        setShowName(name);
+    double rate = 40.0;
+    if (element.hasAttribute(QStringLiteral("frameRate"))) {
+        bool numeric = false;
+        const double read = element.attribute(QStringLiteral("frameRate")).toDouble(&numeric);
+        // A rate below one frame a second would zero the time texts' remainder
+        // and the play timer's period: keep the default and say so.
+        if (numeric && read >= 1.0)
+            rate = read;
+        else
+            qWarning().noquote() << "Show" << d->name << "has an unusable frame rate"
+                                 << element.attribute(QStringLiteral("frameRate")) << "- using 40";
+    }
+    if (rate != d->frameRate) {
+        d->frameRate = rate;
+        emit needsRepaint();
+    }
+    pushModificationTime(element.attribute(QStringLiteral("modificationTime"), QString::number(currentTime()))
+                             .toUInt(nullptr, 10));
+    const QDomElement rows = element.firstChildElement(QStringLiteral("ShowGroupList"));
+    if (rows.isNull()) {
+        error = tr("Show group list is NULL");
+        return false;
+    }
+    return d->rows->loadElement(rows, error);
 }

@@ -1,33 +1,55 @@
 #pragma once
 
 #include "effects/effect.h"
+#include "shows/activelocation.h"
 
+#include <QDomElement>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
 
+class MapWidget;
+class QMouseEvent;
+class QPainter;
+class ShowGroup;
 class ShowGroupList;
+class TimelineLocation;
 
-// A show: rows of effects on the timeline. This holds its identity and the
-// stack of modification times that undoable edits push and pop; rendering
-// compares the top against a rendered file's time to decide whether to render again.
+// A show: rows of effects on the timeline, played at a frame rate. The show
+// owns its rows and every effect it creates (the rows only list them). It
+// keeps the stack of modification times that undoable edits push and pop;
+// rendering compares the top against a rendered file's time.
 class Show : public QObject
 {
     Q_OBJECT
 public:
+    // A show drawn on no map: effects get no pan-and-scale, frames commit nothing.
     explicit Show(QObject* parent = nullptr, const QString& uid = QString());
+    Show(QObject* parent, MapWidget& map);
+    ~Show() override;
 
-    QString uid() const { return m_uid; }
-    QString name() const { return m_name; }
+    QString uid() const;
+    QString name() const;
+    const QString& showName() const;
+    QString getShowName() const { return name(); }
+    // Refuses an empty name, lets the active controller make it valid among
+    // the other shows' names, and refuses a result that is empty or unchanged.
+    bool setShowName(const QString& name);
+    // Stores without the naming rule (the model's provisional names, tests).
     void setName(const QString& name);
+    Command* getRenameShowCommand(QObject* parent, const QString& name);
+    Command* createChangeShowDurationCommand(QObject* parent, qint64 frames);
 
-    bool deleted() const { return m_deleted; }
-    void setDeleted(bool deleted) { m_deleted = deleted; }
+    MapWidget* mapWidget() const;
 
-    // Whether the show is being previewed on the map (playing, or showing the
-    // frame at its playhead); the map then paints only the simulation.
-    bool simulating() const { return m_simulating; }
-    void setSimulating(bool simulating) { m_simulating = simulating; }
+    bool deleted() const;
+    void setDeleted(bool deleted);
+
+    bool simulating() const;
+    // Emits playheadMoved(-1) and needsRepaint() also when nothing changes.
+    void setSimulating(bool simulating);
 
     // Seconds since 1970-01-01 UTC. Pushing 0 pushes the current time; popping
     // an empty stack answers the current time.
@@ -35,39 +57,121 @@ public:
     quint32 popModificationTime();
     // The top of the stack, or the current time when it is empty.
     quint32 modificationTime() const;
-    int modificationTimeDepth() const { return m_modificationTimes.size(); }
-
+    int modificationTimeDepth() const;
     static quint32 currentTime();
 
     // The rows; the show owns them and, through them, lists its effects.
-    ShowGroupList* showGroupList() const { return m_rows; }
-    // The first effect with that uid on the rows, deleted ones included.
-    Effect* getEffectByUid(const QString& uid) const;
+    ShowGroupList* showGroupList() const;
+    ShowGroup* showGroupAtRow(int row) const;
+    QString groupName(int row) const;
+    int canvasHeightInRows() const;
 
-    double frameRate() const { return m_frameRate; }
+    double frameRate() const;
     void setFrameRate(double rate);
 
     // Frames the timeline canvas covers; it only grows.
-    qint64 canvasLengthInFrames() const { return m_canvasLength; }
+    qint64 canvasLengthInFrames() const;
     void requestMoreCanvasLength(qint64 frame);
+
+    // One past the last frame of the live effects (only those on rows with a
+    // map group when groupedOnly); 0 without effects.
+    qint64 showLengthInFrames(bool groupedOnly) const;
+    qint64 getShowLengthInFrames() const { return showLengthInFrames(true); }
+    qint64 firstEffectFrame(bool groupedOnly) const;
+
+    qint64 playheadLocation() const;
+    // The id tells movers apart: the transport passes 1, everybody else -1.
+    void setPlayheadLocation(qint64 frame, int id);
+    QString framesToTime(int frames) const;
+    QString playheadTimeString() const;
+    QString showLengthTimeString() const;
+
+    ActiveLocation displayLocation() const;
+    void setDisplayLocation(const ActiveLocation& location);
+
+    bool marksActive() const;
+    void setMarksActive(bool active);
+    // Unset marks are all bits set (-1 as a signed frame).
+    quint64 markInFrame() const;
+    void setMarkInFrame(quint64 frame);
+    quint64 markOutFrame() const;
+    void setMarkOutFrame(quint64 frame);
+    bool intersectsMarkIn(QMouseEvent* event, TimelineLocation* location) const;
+    bool intersectsMarkOut(QMouseEvent* event, TimelineLocation* location) const;
 
     // Asks the timeline to scroll the part of the effect and its row into view.
     void ensureEffectVisible(const Effect& effect, Effect::Part part);
+    void ensureShowGroupVisible(const QString& rowUid);
+    void deselectAllEffects();
+
+    // Placement of effects.
+    Effect* addEffect(int type, qint64 start, qint64 duration, int row, bool withDefaultPalette,
+                      bool checkPlacement);
+    Effect* addDropEffect(int type, qint64 start, qint64 duration, int row);
+    Effect* dropEffect() const;
+    void deleteDropEffect();
+    Effect* addSavedEffect(const QString& typeName, qint64 start, qint64 duration, int row);
+    // The first effect with that uid on the rows, deleted ones included.
+    Effect* getEffectByUid(const QString& uid) const;
+    QList<Effect*> listEffects() const;
+    QList<Effect*> listActiveEffects() const;
+    QList<Effect*> listEffectsInRowSortedByStartFrame(int row) const;
+    Effect* effectAtLocation(qint64 frame, int row) const;
+    QList<Effect*> effectsWithinLocation(qint64 frameA, qint64 frameB, int rowA, int rowB) const;
+    bool effectsInValidLocations();
+    QList<Effect*> overlappingEffects() const;
+    // The report of the last failed check; asks to repair when ask is set.
+    bool checkOverlappingEffects(bool ask);
+    void repairEffectLocations();
+    qint64 nextValidStartFrame(int row, qint64 duration);
+    QList<Effect*> pasteEffects(const QDomNodeList& elements, int& firstIndex);
+    Effect* pasteEffect(const QDomElement& element, int rowOffset);
+    void expungeEffect(const QString& uid);
+    bool prependShowGroup(const QString& groupUid);
+    int effectCountForGroup(const QString& groupUid) const;
+    void addTempSingleColorEffectPalettes();
+    void pruneUnneededPalettes();
+
+    // The row whose header was clicked last, where pastes land; -1 for none.
+    // The row headers keep it; without them nothing was clicked.
+    static void setClickedRowSource(std::function<int()> source);
+
+    // Rendering one frame into nodes and port buffers.
+    void paintSimulation(QPainter* painter, qint64 frame, bool force);
+    void paintSimulationAtPlayhead(QPainter* painter);
+    void simulateShowAtPlayhead();
+    void requestEffectPainting();
+    void paintTimeline(QPainter& painter, PainterInfo& info);
+    void paintActiveEffects(QPainter& painter);
+
+    QDomElement createElement(QDomDocument& doc, bool& ok, const QString& projectPath);
+    bool loadElement(const QDomElement& element, QString& error);
+
+    // The factory the show makes its effects through; tests put their own
+    // effect class behind the type ids here. Null restores the type table.
+    using EffectCreator = std::function<Effect*(QObject* parent, IPanAndScale* map, int type, bool withPalette)>;
+    static void setEffectCreator(EffectCreator creator);
 
 signals:
     void nameChanged(const QString& name);
     void needsRepaint();
+    void playheadMoved(int id);
+    void activationChanged(const QString& uid, bool active);
     void showResized();
+    void requestDeselectAllEffects();
     void ensureEffectPartVisible(const Effect& effect, Effect::Part part);
     void ensureRowVisible(int row);
+    void reloadFavoriteColors();
+    // The name changed through the naming rule (the property table follows it).
+    void dataChanged();
 
 private:
-    QString m_uid;
-    QString m_name;
-    bool m_deleted = false;
-    bool m_simulating = false;
-    QList<quint32> m_modificationTimes;
-    ShowGroupList* m_rows;
-    double m_frameRate = 40.0;
-    qint64 m_canvasLength = 12000;
+    void init();
+    void connectEffect(Effect* effect);
+    void growCanvasFor(qint64 frame);
+    Effect* makeEffect(int type, bool withPalette);
+    void replaceRows(ShowGroupList* rows);
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QDomElement>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class Effect;
 #include "groups/group.h"
+
+class Effect;
 class ShowGroupList;
 
 // One row of a show's timeline: bound to a map group or to none, listing the
@@ -27,13 +29,35 @@ public:
     // The number the list gives this row; 0 without a list.
     int row() const;
 
-    bool presentInShow() const { return m_present && !m_deleted; }
-    void setPresent(bool present) { m_present = present; }
-
     QList<Effect*> listEffects() const { return m_effects; }
     void addEffect(Effect* effect);
     void removeEffect(Effect* effect);
     void moveEffect(Effect* effect, int row);
+
+    // Neighbours of an effect on this row; gap is the free frames between.
+    Effect* rightNeighbor(const Effect* effect, qint64& gap) const;
+    Effect* leftNeighbor(const Effect* effect, qint64& gap) const;
+    void setPushingAfter(const Effect* effect, bool on);
+    void pushAfter(const Effect* effect);
+    QList<Effect*> sortedPresentEffects(qint64 after) const;
+    int effectCount() const;
+    bool hasGaps() const;
+    void removeGaps();
+
+    void toggleSimulate() { m_simulate = !m_simulate; }
+    bool canSimulate() const { return m_simulate; }
+    bool presentInShow() const { return m_present && !m_deleted; }
+    void setPresentInShow(bool present);
+    // Kept for the callers that only flip the flag.
+    void setPresent(bool present) { setPresentInShow(present); }
+    bool deleted() const { return m_deleted; }
+    void setDeleted(bool deleted);
+    bool dragging() const { return m_dragging; }
+    void setDragging(bool dragging);
+
+    QDomElement createElement(QDomDocument& doc, bool& ok, const QString& projectPath);
+    bool loadElement(const QDomElement& element, QString& error);
+    static bool queryContinueLoadingShow(const QString& error);
 
 signals:
     void needsRepaint();
@@ -48,4 +72,6 @@ private:
     QList<Effect*> m_effects;
     bool m_present = true;
     bool m_deleted = false;
+    bool m_dragging = false;
+    bool m_simulate = true;
 };

@@ -1,6 +1,24 @@
 #include "showmodel.h"
 
+#include "controllers/controller.h"
+#include "map/mapwidget.h"
+#include "project/uniquenamegenerator.h"
+#include "selection/effectpropertyeditwidget.h"
+#include "shell/widgetutils.h"
 #include "show.h"
+#include "shows/showgroup.h"
+#include "shows/showgrouplist.h"
+#include "undo/addeffectcommand.h"
+#include "undo/createshowcommand.h"
+#include "undo/deleteshowcommand.h"
+#include "undo/renameshowcommand.h"
+#include "undo/setshowactivecommand.h"
+
+#include <QDebug>
+
+namespace {
+MapWidget* s_mapWidget = nullptr;
+}
 
 ShowModel* ShowModel::Instance()
 {
@@ -9,6 +27,19 @@ ShowModel* ShowModel::Instance()
 }
 
 ShowModel::ShowModel(QObject* parent) : QObject(parent) {}
+
+void ShowModel::setMapWidget(MapWidget* map) { s_mapWidget = map; }
+MapWidget* ShowModel::mapWidget() { return s_mapWidget; }
+
+QList<Show*> ShowModel::listShows() const
+{
+    QList<Show*> live;
+    for (Show* show : m_shows) {
+        if (!show->deleted())
+            live.append(show);
+    }
+    return live;
+}
 
 void ShowModel::appendShow(Show* show)
 {
@@ -26,12 +57,114 @@ Show* ShowModel::getShowByUid(const QString& uid) const
     return nullptr;
 }
 
+QString ShowModel::activeShowUid() const { return m_activeShow ? m_activeShow->uid() : tr("none"); }
+
 void ShowModel::setActiveShow(Show* show)
 {
     if (m_activeShow == show)
         return;
     m_activeShow = show;
     emit activeShowChanged(show);
+}
+
+void ShowModel::setShowActive(const QString& uid)
+{
+    Show* show = getShowByUid(uid);
+    if (!show) {
+        setActiveShow(nullptr);
+        return;
+    }
+    if (m_activeShow != show) {
+        if (m_activeShow && s_mapWidget && s_mapWidget->editWidget())
+            s_mapWidget->editWidget()->requestHide();
+        setActiveShow(show);
+        emit showActivated(uid);
+    }
+    if (s_mapWidget) {
+        s_mapWidget->setActiveLayer(s_mapWidget->activeLayer());
+        s_mapWidget->update();
+    }
+}
+
+bool ShowModel::activeShowSimulating() const { return m_activeShow && m_activeShow->simulating(); }
+
+Show* ShowModel::adoptNewShow(Show* show)
+{
+    show->setShowName(nextShowName());
+    m_shows.append(show);
+    connect(show, &Show::reloadFavoriteColors, this, &ShowModel::reloadFavoriteColors);
+    connect(show, &Show::dataChanged, this, &ShowModel::modelUpdated);
+    emit modelUpdated();
+    return show;
+}
+
+Show* ShowModel::createNewShow(MapWidget& map) { return adoptNewShow(new Show(this, map)); }
+
+Show* ShowModel::createNewShow()
+{
+    return s_mapWidget ? createNewShow(*s_mapWidget) : adoptNewShow(new Show(this));
+}
+
+QString ShowModel::nextShowName() const
+{
+    QStringList names;
+    for (Show* show : listShows())
+        names.append(show->name());
+    const QString base = tr("Show");
+    QString candidate;
+    for (int n = 1;; ++n) {
+        candidate = base + QString::number(n);
+        if (!names.contains(candidate))
+            break;
+    }
+    return UniqueNameGenerator::Instance()->getName(candidate, names, 256);
+}
+
+bool ShowModel::setShowDeleted(const QString& uid, bool deleted)
+{
+    if (deleted && listShows().size() <= 1)
+        return false;
+    Show* found = nullptr;
+    for (Show* show : m_shows) {
+        if (show->uid() == uid) {
+            found = show;
+            break;
+        }
+    }
+    if (!found || found->deleted() == deleted)
+        return false;
+    found->setDeleted(deleted);
+    if (m_activeShow && m_activeShow->uid() == uid)
+        setShowActive(QStringLiteral("None"));
+    emit modelUpdated();
+    return true;
+}
+
+void ShowModel::clear()
+{
+    for (Show* show : listShows()) {
+        show->setDeleted(true);
+        disconnect(show, &Show::dataChanged, this, &ShowModel::modelUpdated);
+    }
+    setActiveShow(nullptr);
+    emit modelUpdated();
+    emit cleared();
+}
+
+void ShowModel::deleteUnusedShows()
+{
+    for (int i = m_shows.size() - 1; i >= 0; --i) {
+        if (m_shows.at(i)->deleted())
+            delete m_shows.takeAt(i);
+    }
+}
+
+void ShowModel::createDefaultConfiguration()
+{
+    clear();
+    createNewShow();
+    deleteUnusedShows();
+    emit modelUpdated();
 }
 
 void ShowModel::pushModificationTimeActiveShow(quint32 time)
@@ -61,9 +194,145 @@ QList<quint32> ShowModel::popModificationTimeAllShows()
     return times;
 }
 
-void ShowModel::clear()
+void ShowModel::validateShowNames(const Controller& controller)
 {
+    QList<QString> accepted;
+    for (Show* show : listShows()) {
+        QString valid;
+        controller.getValidShowName(show->name(), accepted, valid);
+        if (valid != show->name())
+            show->setShowName(valid);
+        accepted.append(valid);
+    }
+}
+
+bool ShowModel::activeShowUsesGroup(const QString& groupUid) const
+{
+    return m_activeShow && m_activeShow->effectCountForGroup(groupUid) > 0;
+}
+
+int ShowModel::showsUsingGroup(const QString& groupUid) const
+{
+    int count = 0;
+    for (Show* show : m_shows) {
+        // A flagged show still counts: undo can bring it back with its effects.
+        if (show->showGroupList() && show->showGroupList()->effectCountForGroup(groupUid) > 0)
+            ++count;
+    }
+    return count;
+}
+
+void ShowModel::paintActiveEffect(QPainter& painter)
+{
+    if (m_activeShow)
+        m_activeShow->paintActiveEffects(painter);
+}
+
+void ShowModel::paintSimulation(QPainter& painter)
+{
+    if (m_activeShow)
+        m_activeShow->paintSimulationAtPlayhead(&painter);
+}
+
+void ShowModel::pruneUnneededPalettes()
+{
+    for (Show* show : listShows())
+        show->pruneUnneededPalettes();
+}
+
+void ShowModel::addTempSingleColorEffectPalettes()
+{
+    for (Show* show : listShows())
+        show->addTempSingleColorEffectPalettes();
+}
+
+Command* ShowModel::getCreateShowCommand() { return new CreateShowCommand(this, s_mapWidget); }
+Command* ShowModel::getDeleteShowCommand(const QString& uid) { return new DeleteShowCommand(uid, this); }
+
+Command* ShowModel::getRenameShowCommand(const QString& uid, const QString& name)
+{
+    return new RenameShowCommand(uid, name, this);
+}
+
+Command* ShowModel::getSetShowActiveCommand(const QString& uid) { return new SetShowActiveCommand(uid, this); }
+
+Command* ShowModel::createAddEffectCommand(QObject*, int effectType, QString* error)
+{
+    // Refused with a message rather than asserted: scripts and the picker can
+    // ask while no show is active or the show has no rows left.
+    if (!m_activeShow || m_activeShow->canvasHeightInRows() < 1) {
+        const QString text = !m_activeShow ? tr("There is no active show to add the effect to.")
+                                           : tr("The active show has no row to add the effect to.");
+        if (error)
+            *error = text;
+        else
+            WidgetUtils::errorMsg(text);
+        return nullptr;
+    }
+    const qint64 start = m_activeShow->nextValidStartFrame(0, 200);
+    return new AddEffectCommand(m_activeShow->uid(), effectType, start, 0, 200, this);
+}
+
+Command* ShowModel::createAddEffectToGroupCommand(QObject*, const QString& groupUid, int effectType, QString* error)
+{
+    if (!m_activeShow) {
+        const QString text = tr("There is no active show to add the effect to.");
+        if (error)
+            *error = text;
+        else
+            WidgetUtils::errorMsg(text);
+        return nullptr;
+    }
+    return new AddEffectCommand(m_activeShow->uid(), effectType, groupUid, 200, this);
+}
+
+QDomElement ShowModel::createElement(QDomDocument& doc, bool& ok, const QString& projectPath)
+{
+    ok = true;
+    QDomElement element = doc.createElement(QStringLiteral("ShowModel"));
+    element.setAttribute(QStringLiteral("activeShow"), activeShowUid());
+    element.setAttribute(QStringLiteral("timelineRowConfigShowUid"), m_timelineRowConfigShowUid);
+    for (Show* show : listShows()) {
+        bool showOk = true;
+        element.appendChild(show->createElement(doc, showOk, projectPath));
+        if (!showOk) {
+            ok = false;
+            qDebug() << "Failed to create show xml element for show:" << show->name();
+        }
+    }
+    return element;
+}
+
+bool ShowModel::loadDocument(const QDomDocument& doc, QString& error)
+{
+    clear();
+    const QDomNodeList models = doc.elementsByTagName(QStringLiteral("ShowModel"));
+    if (models.size() != 1) {
+        error = tr("Found %1 ShowModel elements").arg(models.size());
+        return false;
+    }
+    const QDomNode node = models.at(0);
+    if (node.isNull() || !node.isElement()) {
+        error = node.isNull() ? tr("Found NULL ShowModel node") : tr("Found NULL ShowModel element");
+        clear();
+        createNewShow();
+        deleteUnusedShows();
+        emit modelUpdated();
+        return false;
+    }
+    const QDomElement element = node.toElement();
+    for (QDomElement child = element.firstChildElement(QStringLiteral("Show")); !child.isNull();
+         child = child.nextSiblingElement(QStringLiteral("Show"))) {
+        Show* show = createNewShow();
+        if (!show->loadElement(child, error))
+            return false;
+        if (!show->effectsInValidLocations())
+            show->checkOverlappingEffects(true);
+    }
+    deleteUnusedShows();
+    emit modelUpdated();
     setActiveShow(nullptr);
-    qDeleteAll(m_shows);
-    m_shows.clear();
+    setShowActive(element.attribute(QStringLiteral("activeShow"), QStringLiteral("empty attribute")));
+    m_timelineRowConfigShowUid = element.attribute(QStringLiteral("timelineRowConfigShowUid"));
+    return true;
 }

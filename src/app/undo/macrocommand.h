@@ -12,7 +12,7 @@ public:
     MacroCommand(QObject* parent, bool addToUndoManager);
 
     // Takes the child over: clears its push flag and becomes its parent.
-    void addCommand(Command* command);
+    virtual void addCommand(Command* command);
     int commandCount() const { return m_children.size(); }
     QList<Command*> commandList() const { return m_children; }
 

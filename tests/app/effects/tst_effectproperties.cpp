@@ -66,7 +66,8 @@ void TestEffectProperties::liveEditIsOneUndoStep()
 {
     EffectScene scene;
     TestEffect* e = scene.addEffect(0, 30);
-    QCOMPARE(scene.show->modificationTimeDepth(), 0);
+    const int depth = scene.show->modificationTimeDepth(); // the show's own stamps
+
     e->handleStartChangingProperty({"level"});
     for (int v : {6, 7, 8, 9})
         e->handlePropertyChanged({"level"}, {v});
@@ -76,10 +77,10 @@ void TestEffectProperties::liveEditIsOneUndoStep()
     QCOMPARE(e->level(), 9);
     QCOMPARE(UndoManager::Instance()->undoCount(), 1);
     QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Change Effect Properties"));
-    QCOMPARE(scene.show->modificationTimeDepth(), 1);
+    QCOMPARE(scene.show->modificationTimeDepth(), depth + 1);
     UndoManager::Instance()->undo();
     QCOMPARE(e->level(), 5);
-    QCOMPARE(scene.show->modificationTimeDepth(), 0);
+    QCOMPARE(scene.show->modificationTimeDepth(), depth);
     UndoManager::Instance()->redo();
     QCOMPARE(e->level(), 9);
 }

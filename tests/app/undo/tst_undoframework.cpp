@@ -349,12 +349,12 @@ void TestUndoFramework::activeShowStampFollowsTheActiveShow()
     model->appendShow(b);
     model->setActiveShow(a);
     QVERIFY((new DirtyCommand("edit"))->execute());
-    QCOMPARE(a->modificationTimeDepth(), 1);
+    QCOMPARE(a->modificationTimeDepth(), 2); // construction stamp and the edit
     model->setActiveShow(b);
     b->pushModificationTime(1234);
     um()->undo(); // pops the show that is active now
-    QCOMPARE(b->modificationTimeDepth(), 0);
-    QCOMPARE(a->modificationTimeDepth(), 1);
+    QCOMPARE(b->modificationTimeDepth(), 1);
+    QCOMPARE(a->modificationTimeDepth(), 2);
     um()->redo();
     QCOMPARE(b->modificationTime(), quint32(1234));
 }
@@ -372,7 +372,7 @@ void TestUndoFramework::allShowsRedoWithMoreShowsStampsNow()
     model->appendShow(b);
     um()->redo(); // one saved time, two shows: both get "now"
     QVERIFY(a->modificationTime() > 100);
-    QCOMPARE(b->modificationTimeDepth(), 1);
+    QCOMPARE(b->modificationTimeDepth(), 2);
 }
 
 void TestUndoFramework::getShowByUidSkipsDeletedShows()
@@ -418,10 +418,10 @@ void TestUndoFramework::setPropertyCommand()
     QCOMPARE(target.objectName(), QString("new"));
     QCOMPARE(um()->createUndoAction(nullptr)->text(), QString("Undo Change objectName"));
     QCOMPARE(Project::Instance()->changeCount(), 1);
-    QCOMPARE(show->modificationTimeDepth(), 1);
+    QCOMPARE(show->modificationTimeDepth(), 2);
     um()->undo();
     QCOMPARE(target.objectName(), QString("old"));
-    QCOMPARE(show->modificationTimeDepth(), 0);
+    QCOMPARE(show->modificationTimeDepth(), 1);
 
     auto* clear = new SetQObjectPropertyCommand(&target, QVariant(), "backgroundImage", nullptr);
     clear->setDescription("Clear Background Image");

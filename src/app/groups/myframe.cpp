@@ -1,0 +1,9 @@
+#include "myframe.h"
+
+#include <QMouseEvent>
+
+void MyFrame::mousePressEvent(QMouseEvent* e)
+{
+    emit clicked(e);
+    e->accept();
+}

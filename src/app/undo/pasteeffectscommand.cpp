@@ -1,0 +1,96 @@
+#include "undo/pasteeffectscommand.h"
+
+#include "shows/show.h"
+
+PasteEffectsCommand::PasteEffectsCommand(Show* show, const QDomElement& element, QObject* parent)
+    : MakeActiveShowDirtyCommand(parent), m_showUid(show->uid())
+{
+    Show* found = getShowByUid(m_showUid);
+    Q_ASSERT(found);
+    int first = -1;
+    QList<Effect*> pasted = found->pasteEffects(element.elementsByTagName(QStringLiteral("Effect")), first);
+    // An element naming a row the show lacks gives an effect on no row, which
+    // no lookup by uid can reach again: it is left out of the paste.
+    Effect* firstEffect = first >= 0 && first < pasted.size() ? pasted.at(first) : nullptr;
+    for (int i = pasted.size() - 1; i >= 0; --i) {
+        if (!pasted.at(i)->showGroup()) {
+            Effect* orphan = pasted.takeAt(i);
+            if (orphan == firstEffect)
+                firstEffect = nullptr;
+            delete orphan;
+        }
+    }
+    if (pasted.isEmpty())
+        return;
+    if (!firstEffect) {
+        firstEffect = pasted.first();
+        for (Effect* effect : pasted) {
+            if (effect->startFrame() < firstEffect->startFrame())
+                firstEffect = effect;
+        }
+    }
+    m_firstUid = firstEffect->uid();
+    for (Effect* effect : pasted) {
+        effect->setDeleted(true);
+        m_effectUids.append(effect->uid());
+    }
+    setDescription(pasted.size() == 1 ? tr("Paste Effect") : tr("Paste Effects"));
+}
+
+QList<Effect*> PasteEffectsCommand::effects()
+{
+    QList<Effect*> list;
+    Show* show = getShowByUid(m_showUid);
+    if (!show)
+        return list;
+    for (const QString& uid : m_effectUids) {
+        if (Effect* effect = show->getEffectByUid(uid))
+            list.append(effect);
+    }
+    return list;
+}
+
+void PasteEffectsCommand::setAllDeleted(bool deleted)
+{
+    for (Effect* effect : effects())
+        effect->setDeleted(deleted);
+}
+
+void PasteEffectsCommand::scrollToFirst(Effect::Part part)
+{
+    Show* show = getShowByUid(m_showUid);
+    Effect* first = show && !m_firstUid.isEmpty() ? show->getEffectByUid(m_firstUid) : nullptr;
+    if (first)
+        show->ensureEffectVisible(*first, part);
+}
+
+bool PasteEffectsCommand::execute()
+{
+    setAllDeleted(false);
+    scrollToFirst(Effect::EffectStart);
+    addToUndoManager();
+    return MakeActiveShowDirtyCommand::execute();
+}
+
+void PasteEffectsCommand::undo()
+{
+    setAllDeleted(true);
+    scrollToFirst(Effect::EffectEnd);
+    MakeActiveShowDirtyCommand::undo();
+}
+
+void PasteEffectsCommand::redo()
+{
+    setAllDeleted(false);
+    scrollToFirst(Effect::EffectEnd);
+    MakeActiveShowDirtyCommand::redo();
+}
+
+void PasteEffectsCommand::cleanup()
+{
+    Show* show = getShowByUid(m_showUid);
+    if (!show)
+        return;
+    for (const QString& uid : m_effectUids)
+        show->expungeEffect(uid);
+}

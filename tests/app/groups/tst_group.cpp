@@ -1,0 +1,909 @@
+#include "support/maprig.h"
+#include "support/recordingeffect.h"
+#include "support/testmain.h"
+
+#include "groups/bezierpoint.h"
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "groups/groupsm.h"
+#include "groups/path.h"
+#include "groups/pathlibrary.h"
+#include "groups/point.h"
+#include "map/grouplayer.h"
+#include "project/orderednode.h"
+#include "undo/command.h"
+#include "undo/setgroupwidthcommand.h"
+#include "undo/undomanager.h"
+
+#include <QJSEngine>
+#include <QMouseEvent>
+#include <QPainter>
+
+// The group model: file element, covered nodes, ordering, gestures and
+// rendering onto the nodes.
+class TestGroup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void roundTripKeepsEverything_data();
+    void roundTripKeepsEverything();
+    void emptyElementDefaults();
+    void layoutSequenceAndSortedMode_data();
+    void layoutSequenceAndSortedMode();
+    void nodeOrderWithoutExcludedNodes();
+    void pasteGivesFreshIdentities();
+    void dataRoles();
+    void groupMayOutliveItsMap();
+
+    void setWidthLimitsAndSteps();
+    void widthCommandIsOneStepWithItsRedo();
+    void handleOneDragClampsInOneStep();
+    void resizeWithoutMovementRecordsNothing();
+    void flatOutlineRefusesResize();
+    void moveIsOneStepWithOrderAndExclusions();
+    void pressFrameIsThreeUnitsWide_data();
+    void pressFrameIsThreeUnitsWide();
+    void pointDragLeftOfOriginRezeroes();
+    void penAddsPointAtClick();
+
+    void plainNumberingWithExclusion();
+    void excludingUncoveredNodeChangesNothing();
+    void rowNumbering_data();
+    void rowNumbering();
+    void sameIndexKeepsNumbers();
+    void sameIndexFillsFromOne();
+    void sameIndexZeroEntries();
+    void removeGapsAndUndo();
+    void numberingByHandStepAndUndo();
+
+    void orderingTable_data();
+    void orderingTable();
+    void emptyGroupOnlyStoresSettings();
+    void tinyNodesOrderWithoutDivisionByZero();
+    void samePositionStaysBehind();
+    void setNodeOrderByHand();
+
+    void renderListPath();
+    void renderListPathUnscaled();
+    void renderColorListPath();
+    void renderImagePath();
+    void renderEmptyGroup();
+    void scriptConversion();
+    void paintFromColorListCounts_data();
+    void paintFromColorListCounts();
+    void halfTransparentBlendsTwiceOffTheListPath();
+
+private:
+    MapRig* m_rig = nullptr;
+    Group* makeGroup(double x = 90, double y = 90);
+    QString describe(Group* g, const QList<OrderedNode*>& list) const;
+};
+
+void TestGroup::init()
+{
+    UndoManager::Instance()->clear();
+    m_rig = new MapRig;
+}
+
+void TestGroup::cleanup()
+{
+    GroupListModel::Instance()->clear();
+    UndoManager::Instance()->clear();
+    delete m_rig;
+    m_rig = nullptr;
+}
+
+Group* TestGroup::makeGroup(double x, double y)
+{
+    auto* g = new Group(&m_rig->map, m_rig->map);
+    g->addDefaultPath();
+    g->setX(x);
+    g->setY(y);
+    return g;
+}
+
+QString TestGroup::describe(Group* g, const QList<OrderedNode*>& list) const
+{
+    Q_UNUSED(g)
+    QStringList parts;
+    for (OrderedNode* on : list)
+        parts << m_rig->nameOf(on->getNode()) + QString::number(on->getOrderNumber());
+    return parts.join(' ');
+}
+
+static OrderedNode* entryOf(Group* g, Node* node)
+{
+    g->coveredNodes();
+    for (OrderedNode* on : g->nodeOrder()) {
+        if (on->getNode() == node)
+            return on;
+    }
+    return nullptr;
+}
+
+void TestGroup::roundTripKeepsEverything_data()
+{
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("sorted") << true;
+    QTest::newRow("same index") << false;
+}
+
+void TestGroup::roundTripKeepsEverything()
+{
+    QFETCH(bool, sorted);
+    m_rig->place("A", 100, 100);
+    m_rig->place("B", 120, 100);
+    m_rig->place("C", 140, 100);
+    Group* g = makeGroup(90.25, 80.5);
+    g->setName("Wall wash");
+    g->path()->addPoint(new BezierPoint(g, 125, 260, 200, 255.5, 50, 255.5));
+    g->setExcludedNodes({entryOf(g, m_rig->nodes["B"])});
+    if (sorted) {
+        g->orderNodes(3, true, 8);
+    } else {
+        g->setSorted(false);
+        g->setReuseExistingOrder(true);
+    }
+    g->coveredNodes();
+    const QString before = describe(g, g->nodeOrder());
+    const QString excludedBefore = describe(g, g->excludedNodes());
+
+    QDomDocument doc;
+    bool ok = false;
+    QDomElement e = g->createElement(doc, ok);
+    QVERIFY(ok);
+    e.setAttribute("width", 999); // the outline, not the attribute, gives the size
+    QDomElement root = doc.createElement("List");
+    root.appendChild(e);
+    QDomElement first = Group::firstElement(root);
+    QString error;
+    Group* read = nullptr;
+    QVERIFY(Group::groupFromElement(first, &m_rig->map, error, m_rig->map, read));
+    QVERIFY(first.isNull());
+    QCOMPARE(read->uid(), g->uid());
+    QCOMPARE(read->name(), QStringLiteral("Wall wash"));
+    QCOMPARE(read->x(), 90.25);
+    QCOMPARE(read->y(), 80.5);
+    QCOMPARE(read->path()->uid(), g->path()->uid());
+    QCOMPARE(read->path()->numPoints(), 5);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(read->path()->pointAt(i)->type(), g->path()->pointAt(i)->type());
+        QCOMPARE(read->path()->pointAt(i)->pt(), g->path()->pointAt(i)->pt());
+        QCOMPARE(read->path()->pointAt(i)->cl(), g->path()->pointAt(i)->cl());
+        QCOMPARE(read->path()->pointAt(i)->cr(), g->path()->pointAt(i)->cr());
+    }
+    QCOMPARE(read->width(), g->width());
+    QCOMPARE(read->height(), g->height());
+    QCOMPARE(describe(read, read->nodeOrder()), before);
+    QCOMPARE(describe(read, read->excludedNodes()), excludedBefore);
+    QCOMPARE(excludedBefore, QStringLiteral("B2"));
+    QCOMPARE(read->isSorted(), sorted);
+    QCOMPARE(read->reuseExistingOrder(), !sorted);
+    QCOMPARE(read->getMode(), g->getMode());
+    QCOMPARE(read->getRaster(), g->getRaster());
+    QCOMPARE(read->getLayout(), g->getLayout());
+    QCOMPARE(read->active(), g->active());
+}
+
+void TestGroup::emptyElementDefaults()
+{
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QStringLiteral("<List><Group/></List>")));
+    QDomElement e = Group::firstElement(doc.documentElement());
+    QString error;
+    Group* g = nullptr;
+    QVERIFY(Group::groupFromElement(e, &m_rig->map, error, m_rig->map, g));
+    QCOMPARE(g->name(), QStringLiteral("empty attribute"));
+    QCOMPARE(g->uid(), QString());
+    QCOMPARE(QPointF(g->x(), g->y()), QPointF(0, 0));
+    QCOMPARE(g->width(), 250.0);
+    QVERIFY(!g->active());
+    QVERIFY(g->nodeOrder().isEmpty());
+    QVERIFY(g->excludedNodes().isEmpty());
+    QVERIFY(!g->isSorted());
+}
+
+void TestGroup::layoutSequenceAndSortedMode_data()
+{
+    QTest::addColumn<int>("sorted");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("not sorted: the sequence") << 0 << 5;
+    QTest::newRow("sorted: ordering sets the full mode") << 1 << 11;
+}
+
+void TestGroup::layoutSequenceAndSortedMode()
+{
+    QFETCH(int, sorted);
+    QFETCH(int, mode);
+    m_rig->place("A", 100, 100);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QStringLiteral("<Group x=\"90\" y=\"90\" LayoutSequence=\"5\" nodeOrderMode=\"11\" "
+                                          "nodeOrderSorted=\"%1\"><NodeOrder/><ExcludedNodes/></Group>")
+                               .arg(sorted)));
+    QDomElement e = doc.documentElement();
+    QString error;
+    Group* g = nullptr;
+    QVERIFY(Group::groupFromElement(e, &m_rig->map, error, m_rig->map, g));
+    QCOMPARE(g->getMode(), mode);
+}
+
+void TestGroup::nodeOrderWithoutExcludedNodes()
+{
+    Node* a = m_rig->place("A", 100, 100);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QStringLiteral("<Group x=\"90\" y=\"90\" nodeOrderSorted=\"1\" nodeOrderSameIndex=\"1\">"
+                                          "<NodeOrder><node uid=\"%1\" nodeOrderOrderNumber=\"7\"/>"
+                                          "<node uid=\"{gone}\" nodeOrderOrderNumber=\"2\"/></NodeOrder></Group>")
+                               .arg(a->uid())));
+    QDomElement e = doc.documentElement();
+    QString error;
+    Group* g = nullptr;
+    QVERIFY(Group::groupFromElement(e, &m_rig->map, error, m_rig->map, g));
+    QCOMPARE(describe(g, g->nodeOrder()), QStringLiteral("A7"));
+    QVERIFY(!g->isSorted());
+    QVERIFY(!g->reuseExistingOrder());
+}
+
+void TestGroup::pasteGivesFreshIdentities()
+{
+    Group* g = makeGroup();
+    QDomDocument doc;
+    bool ok = false;
+    QDomElement root = doc.createElement("CopiedGroups");
+    root.appendChild(g->createElement(doc, ok));
+    QString error;
+    Group* p1 = nullptr;
+    Group* p2 = nullptr;
+    QDomElement e1 = Group::firstElement(root);
+    QDomElement e2 = Group::firstElement(root);
+    QVERIFY(Group::uniqueGroupFromElement(e1, &m_rig->map, error, m_rig->map, p1));
+    QVERIFY(Group::uniqueGroupFromElement(e2, &m_rig->map, error, m_rig->map, p2));
+    QVERIFY(p1->uid() != p2->uid() && p1->uid() != g->uid() && !p1->uid().isEmpty());
+    QVERIFY(p1->path()->uid() != p2->path()->uid() && p1->path()->uid() != g->path()->uid());
+    QCOMPARE(PathLibrary::Instance()->getPath(g->path()->uid()), g->path());
+}
+
+void TestGroup::dataRoles()
+{
+    Group* g = makeGroup();
+    g->setName("Stage");
+    QCOMPARE(g->data(Qt::DisplayRole).toString(), QStringLiteral("Stage"));
+    QCOMPARE(g->data(Qt::EditRole).toString(), QStringLiteral("Stage"));
+    QCOMPARE(g->data(Qt::ToolTipRole).toString(), QStringLiteral("Group \"Stage\""));
+    QVERIFY(!g->data(Qt::DecorationRole).isValid());
+}
+
+void TestGroup::groupMayOutliveItsMap()
+{
+    auto* map = new MapWidget;
+    auto* g = new Group(nullptr, *map);
+    g->addDefaultPath();
+    QVERIFY(g->nodeOrderWidget());
+    delete map; // takes the layout chooser with it
+    QVERIFY(!g->nodeOrderWidget());
+    delete g; // the chooser is not deleted twice
+}
+
+void TestGroup::setWidthLimitsAndSteps()
+{
+    Group* g = makeGroup();
+    UndoManager* um = UndoManager::Instance();
+    g->setWidth(g->width());
+    QCOMPARE(um->undoCount(), 0);
+    g->setWidth(3);
+    QCOMPARE(g->width(), 10.0);
+    QCOMPARE(um->undoCount(), 1);
+    QCOMPARE(um->lastCommand()->description(), QStringLiteral("Resize group"));
+    um->undo();
+    QCOMPARE(g->width(), 250.0);
+    g->setHeight(100);
+    QCOMPARE(g->height(), 100.0);
+    QCOMPARE(g->width(), 250.0);
+}
+
+void TestGroup::widthCommandIsOneStepWithItsRedo()
+{
+    Group* g = makeGroup();
+    UndoManager* um = UndoManager::Instance();
+    auto* command = g->createSetGroupWidthCommand(nullptr, 400);
+    QVERIFY(command->execute());
+    QCOMPARE(g->width(), 400.0);
+    QCOMPARE(um->undoCount(), 1);
+    um->undo();
+    QCOMPARE(g->width(), 250.0);
+    QCOMPARE(um->undoCount(), 0);
+    QCOMPARE(um->redoCount(), 1);
+    um->redo();
+    QCOMPARE(g->width(), 400.0);
+    QCOMPARE(um->undoCount(), 1);
+    QCOMPARE(um->redoCount(), 0);
+    QCOMPARE(static_cast<SetGroupWidthCommand*>(g->createSetGroupWidthCommand(nullptr, 50000))->value(), 35000.0);
+    QCOMPARE(static_cast<SetGroupWidthCommand*>(g->createSetGroupWidthCommand(nullptr, -5))->value(), -5.0);
+}
+
+static Path* rectanglePath(double w, double h)
+{
+    Path* path = PathLibrary::Instance()->createNewPath();
+    path->addPoint(0, 0);
+    path->addPoint(w, 0);
+    path->addPoint(w, h);
+    path->addPoint(0, h);
+    return path;
+}
+
+static void mouseMove(Group* g, const QPointF& pos)
+{
+    QMouseEvent e(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    g->handleMouseMove(&e);
+}
+
+void TestGroup::handleOneDragClampsInOneStep()
+{
+    auto* g = new Group(&m_rig->map, m_rig->map);
+    g->addPath(rectanglePath(100, 50));
+    g->setX(200);
+    g->setY(100);
+    const QPointF handle(197, 97); // handle 1 lies 3 pixels outside the top-left corner
+    QCOMPARE(g->overResizeWidget(handle), 1);
+    mouseMove(g, handle);
+    QCOMPARE(g->stateMachine()->currentState(), GroupSM::GroupMayResizeState);
+    g->handleStartDrag(handle);
+    g->handleDrag(QPointF(100, 0));
+    g->handleDrag(QPointF(100, 0));
+    QCOMPARE(g->width(), 10.0);
+    QCOMPARE(g->x(), 290.0);
+    g->handleStopDrag(handle + QPointF(200, 0));
+    QCOMPARE(g->width(), 10.0);
+    QCOMPARE(g->x(), 290.0);
+    QCOMPARE(g->height(), 50.0);
+    UndoManager* um = UndoManager::Instance();
+    QCOMPARE(um->undoCount(), 1);
+    QCOMPARE(um->lastCommand()->description(), QStringLiteral("Resize group"));
+    um->undo();
+    QCOMPARE(g->width(), 100.0);
+    QCOMPARE(g->x(), 200.0);
+    um->redo();
+    QCOMPARE(g->width(), 10.0);
+    QCOMPARE(g->x(), 290.0);
+}
+
+void TestGroup::resizeWithoutMovementRecordsNothing()
+{
+    auto* g = new Group(&m_rig->map, m_rig->map);
+    g->addPath(rectanglePath(100, 50));
+    mouseMove(g, QPointF(g->x() + 103, g->y() + 25)); // handle 4
+    g->handleStartDrag(QPointF(g->x() + 103, g->y() + 25));
+    g->handleStopDrag(QPointF(g->x() + 103, g->y() + 25));
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    QCOMPARE(g->width(), 100.0);
+}
+
+void TestGroup::flatOutlineRefusesResize()
+{
+    auto* g = new Group(&m_rig->map, m_rig->map);
+    Path* flat = PathLibrary::Instance()->createNewPath();
+    flat->addPoint(0, 0);
+    flat->addPoint(0, 80);
+    g->addPath(flat);
+    // Without width the left and right handles overlap; the right one wins.
+    const QPointF handle(g->x() + 3, g->y() + 40);
+    QCOMPARE(g->overResizeWidget(handle), 4);
+    mouseMove(g, handle);
+    g->handleStartDrag(handle);
+    g->handleDrag(QPointF(30, 0));
+    g->handleStopDrag(handle + QPointF(30, 0));
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    QCOMPARE(g->x(), 100.0);
+    QCOMPARE(flat->pointAt(1)->pt(), QPointF(0, 80));
+    g->setHeight(200);
+    QCOMPARE(g->height(), 80.0);
+}
+
+void TestGroup::moveIsOneStepWithOrderAndExclusions()
+{
+    m_rig->place("A", 100, 100);
+    m_rig->place("B", 400, 100);
+    Group* g = makeGroup(90, 90); // covers A only
+    GroupListModel::Instance()->addGroup(g);
+    g->setExcludedNodes({entryOf(g, m_rig->nodes["A"])});
+    const QString orderBefore = describe(g, g->nodeOrder());
+    QCOMPARE(orderBefore, QStringLiteral("A1"));
+    GroupLayer* layer = m_rig->map.groupLayer();
+    layer->prepare_SetCurrentGroup(g->uid());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(150, 150), QPointF(150, 150), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    layer->on_sm_startDrag(&press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(250, 150), QPointF(250, 150), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    layer->on_sm_drag(&move);
+    QCOMPARE(g->x(), 190.0); // live
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(250, 150), QPointF(250, 150), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    layer->on_sm_stopDrag(&release);
+    UndoManager* um = UndoManager::Instance();
+    QCOMPARE(um->undoCount(), 1);
+    QCOMPARE(um->lastCommand()->description(), QStringLiteral("Drag groups"));
+    QCOMPARE(g->x(), 190.0);
+    QCOMPARE(g->y(), 90.0);
+    QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("B1"));
+    QVERIFY(g->excludedNodes().isEmpty()); // A is no longer covered
+    um->undo();
+    QCOMPARE(g->x(), 90.0);
+    QCOMPARE(describe(g, g->nodeOrder()), orderBefore);
+    QCOMPARE(describe(g, g->excludedNodes()), QStringLiteral("A1"));
+}
+
+void TestGroup::pressFrameIsThreeUnitsWide_data()
+{
+    QTest::addColumn<QPointF>("press");
+    QTest::addColumn<bool>("reaches");
+    QTest::newRow("2 outside") << QPointF(98, 150) << true;
+    QTest::newRow("4 outside") << QPointF(96, 150) << false;
+}
+
+void TestGroup::pressFrameIsThreeUnitsWide()
+{
+    QFETCH(QPointF, press);
+    QFETCH(bool, reaches);
+    Group* g = makeGroup(100, 100);
+    g->handleStartPenMode();
+    QMouseEvent e(QEvent::MouseButtonPress, press, press, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    g->handleMousePress(&e);
+    QCOMPARE(g->path()->numPoints(), reaches ? 5 : 4);
+}
+
+void TestGroup::pointDragLeftOfOriginRezeroes()
+{
+    Group* g = makeGroup(100, 100);
+    g->handleStartEditPoints();
+    auto press = [&](QPointF p) {
+        QMouseEvent e(QEvent::MouseButtonPress, p, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        g->handleMousePress(&e);
+    };
+    press(QPointF(100, 100)); // selects the top-left point
+    UndoManager* um = UndoManager::Instance();
+    um->clear();
+    QMouseEvent move(QEvent::MouseMove, QPointF(80, 100), QPointF(80, 100), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    g->handleMouseMove(&move);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(80, 100), QPointF(80, 100), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    g->handleMouseRelease(&up);
+    QCOMPARE(um->undoCount(), 2);
+    QCOMPARE(um->lastCommand()->description(), QStringLiteral("Move Points"));
+    QCOMPARE(g->x(), 80.0);
+    QCOMPARE(g->path()->pointAt(0)->pt(), QPointF(0, 0));
+    QCOMPARE(g->path()->pointAt(1)->pt(), QPointF(270, 0));
+    um->undo();
+    um->undo();
+    QCOMPARE(g->x(), 100.0);
+    QCOMPARE(g->path()->pointAt(0)->pt(), QPointF(0, 0));
+    QCOMPARE(g->path()->pointAt(1)->pt(), QPointF(250, 0));
+}
+
+void TestGroup::penAddsPointAtClick()
+{
+    Group* g = makeGroup(100, 100);
+    g->handleStartPenMode();
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    g->handleMousePress(&e);
+    QCOMPARE(g->path()->numPoints(), 5);
+    QCOMPARE(g->path()->pointAt(4)->pt(), QPointF(0, 0));
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Add Point"));
+    UndoManager::Instance()->undo();
+    QCOMPARE(g->path()->numPoints(), 4);
+}
+
+void TestGroup::plainNumberingWithExclusion()
+{
+    m_rig->place("A", 100, 100);
+    m_rig->place("B", 120, 100);
+    m_rig->place("C", 140, 100);
+    Group* g = makeGroup();
+    QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("A1 B2 C3"));
+    g->setExcludedNodes({entryOf(g, m_rig->nodes["B"])});
+    QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A1 B2 C2"));
+    QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("A1 C2"));
+    QCOMPARE(g->numberOfNodes(), 2);
+}
+
+void TestGroup::excludingUncoveredNodeChangesNothing()
+{
+    m_rig->place("A", 100, 100);
+    Node* far = m_rig->place("Z", 900, 900);
+    Group* g = makeGroup();
+    const QString before = describe(g, g->allCoveredNodes());
+    auto* outside = new OrderedNode(far, 1);
+    outside->setParent(g);
+    g->setExcludedNodes({outside});
+    QCOMPARE(describe(g, g->allCoveredNodes()), before);
+    QCOMPARE(describe(g, g->coveredNodes()), before);
+}
+
+void TestGroup::rowNumbering_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("numbers");
+    QTest::newRow("layout 0") << 0 << "top1 middle0 bottom2";
+    QTest::newRow("layout 4") << 4 << "top2 middle3 bottom1";
+}
+
+void TestGroup::rowNumbering()
+{
+    QFETCH(int, layout);
+    QFETCH(QString, numbers);
+    m_rig->place("top", 20, 10.4);
+    m_rig->place("middle", 20, 20.6);
+    m_rig->place("bottom", 20, 30.0);
+    Group* g = makeGroup(0, 0);
+    g->setExcludedNodes({entryOf(g, m_rig->nodes["middle"])});
+    g->orderNodes(layout, false, 4);
+    QStringList got;
+    for (OrderedNode* on : g->allCoveredNodes())
+        got << m_rig->nameOf(on->getNode()) + QString::number(on->getOrderNumber());
+    got.sort();
+    QStringList want = numbers.split(' ');
+    want.sort();
+    QCOMPARE(got, want);
+    QCOMPARE(g->rowColumnCount(), 2);
+    QCOMPARE(g->orderNumberOfActiveNodes(), 2);
+}
+
+static Group* readSameIndexGroup(MapRig& rig, const QList<QPair<QString, int>>& kept)
+{
+    QString nodes;
+    for (const auto& k : kept)
+        nodes += QStringLiteral("<node uid=\"%1\" nodeOrderOrderNumber=\"%2\"/>").arg(rig.nodes[k.first]->uid()).arg(k.second);
+    QDomDocument doc;
+    doc.setContent(QStringLiteral("<Group x=\"0\" y=\"0\" nodeOrderSameIndex=\"1\"><NodeOrder>%1</NodeOrder>"
+                                  "<ExcludedNodes/></Group>")
+                       .arg(nodes));
+    QDomElement e = doc.documentElement();
+    QString error;
+    Group* g = nullptr;
+    Group::groupFromElement(e, &rig.map, error, rig.map, g);
+    return g;
+}
+
+void TestGroup::sameIndexKeepsNumbers()
+{
+    m_rig->place("A", 10, 10);
+    m_rig->place("B", 30, 10);
+    Node* c = m_rig->place("C", 50, 10);
+    Node* d = m_rig->place("D", 600, 10);
+    Group* g = readSameIndexGroup(*m_rig, {{"A", 1}, {"B", 2}, {"C", 5}});
+    QVERIFY(g->reuseExistingOrder());
+    QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A1 B2 C5"));
+    c->fixture()->setLocation(700, 10);
+    d->fixture()->setLocation(70, 10);
+    g->clearCache();
+    QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A1 B2 D3"));
+}
+
+void TestGroup::sameIndexFillsFromOne()
+{
+    m_rig->place("A", 10, 10);
+    m_rig->place("B", 30, 10);
+    m_rig->place("C", 50, 10);
+    Group* g = readSameIndexGroup(*m_rig, {{"A", 1}, {"B", 5}});
+    QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A1 B5 C2"));
+}
+
+void TestGroup::sameIndexZeroEntries()
+{
+    m_rig->place("A", 10, 10);
+    m_rig->place("B", 30, 10);
+    m_rig->place("C", 50, 10);
+    Group* g = readSameIndexGroup(*m_rig, {{"A", 4}, {"B", 0}, {"C", 0}});
+    QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A4 B4 C5"));
+}
+
+void TestGroup::removeGapsAndUndo()
+{
+    m_rig->place("A", 10, 10);
+    m_rig->place("B", 30, 10);
+    m_rig->place("C", 50, 10);
+    m_rig->place("D", 70, 10);
+    Group* g = readSameIndexGroup(*m_rig, {{"A", 1}, {"B", 3}, {"C", 3}, {"D", 7}});
+    QVERIFY(g->enableRemoveNodeOrderGaps());
+    QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A1 B3 C3 D7"));
+    Command* gaps = g->createRemoveNodeOrderGapsCommand();
+    QVERIFY(gaps->execute());
+    QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A1 B2 C2 D3"));
+    QVERIFY(!g->enableRemoveNodeOrderGaps());
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Remove Node Order Gaps"));
+    UndoManager::Instance()->undo();
+    QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A1 B3 C3 D7"));
+    QVERIFY(g->enableRemoveNodeOrderGaps());
+    UndoManager::Instance()->redo();
+    QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A1 B2 C2 D3"));
+}
+
+void TestGroup::numberingByHandStepAndUndo()
+{
+    m_rig->place("A", 100, 100);
+    m_rig->place("B", 120, 100);
+    Node* c = m_rig->place("C", 140, 100);
+    Group* g = makeGroup();
+    g->orderNodes(0, true, 2);
+    QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("A1 B2 C3"));
+    const int index = g->nodeOrder().indexOf(entryOf(g, c));
+    QVERIFY(g->createSetGroupNodeOrderCommand(nullptr, index, 3)->execute());
+    QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("C1 A2 B3"));
+    QCOMPARE(g->curNodeNum(), 1);
+    QVERIFY(!g->isSorted());
+    UndoManager::Instance()->undo();
+    QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("A1 B2 C3"));
+    QCOMPARE(g->curNodeNum(), 0);
+    QVERIFY(g->isSorted());
+}
+
+void TestGroup::orderingTable_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("order");
+    // Four nodes of size 10 in a square, 10 units apart; mode % 6 > 1 is raster.
+    QTest::newRow("layout 0 mode 0") << 0 << 0 << "TL1 TR2 BR3 BL4";
+    QTest::newRow("layout 0 mode 1") << 0 << 1 << "TL1 TR2 BR3 BL4";
+    QTest::newRow("layout 0 mode 2") << 0 << 2 << "TL1 TR2 BL3 BR4";
+    QTest::newRow("layout 0 mode 3") << 0 << 3 << "TL1 TR2 BL3 BR4";
+    QTest::newRow("layout 0 mode 4") << 0 << 4 << "TR1 BR2 TL1 BL2";
+    QTest::newRow("layout 0 mode 5") << 0 << 5 << "TL1 TR2 BL1 BR2";
+    QTest::newRow("layout 1 mode 0") << 1 << 0 << "TL1 BL2 BR3 TR4";
+    QTest::newRow("layout 1 mode 1") << 1 << 1 << "TL1 BL2 BR3 TR4";
+    QTest::newRow("layout 1 mode 2") << 1 << 2 << "TL1 BL2 TR3 BR4";
+    QTest::newRow("layout 1 mode 3") << 1 << 3 << "TL1 BL2 TR3 BR4";
+    QTest::newRow("layout 1 mode 4") << 1 << 4 << "TL1 BL2 TR1 BR2";
+    QTest::newRow("layout 1 mode 5") << 1 << 5 << "BL1 BR2 TL1 TR2";
+    QTest::newRow("layout 2 mode 0") << 2 << 0 << "TR1 BR2 BL3 TL4";
+    QTest::newRow("layout 2 mode 1") << 2 << 1 << "TR1 BR2 BL3 TL4";
+    QTest::newRow("layout 2 mode 2") << 2 << 2 << "TR1 BR2 TL3 BL4";
+    QTest::newRow("layout 2 mode 3") << 2 << 3 << "TR1 BR2 TL3 BL4";
+    QTest::newRow("layout 2 mode 4") << 2 << 4 << "TR1 BR2 TL1 BL2";
+    QTest::newRow("layout 2 mode 5") << 2 << 5 << "TR1 BR1 TL2 BL2";
+    QTest::newRow("layout 3 mode 0") << 3 << 0 << "TR1 TL2 BL3 BR4";
+    QTest::newRow("layout 3 mode 1") << 3 << 1 << "TR1 TL2 BL3 BR4";
+    QTest::newRow("layout 3 mode 2") << 3 << 2 << "TR1 TL2 BR3 BL4";
+    QTest::newRow("layout 3 mode 3") << 3 << 3 << "TR1 TL2 BR3 BL4";
+    QTest::newRow("layout 3 mode 4") << 3 << 4 << "TR1 TL1 BR2 BL2";
+    QTest::newRow("layout 3 mode 5") << 3 << 5 << "TR1 TL2 BR1 BL2";
+    QTest::newRow("layout 4 mode 0") << 4 << 0 << "BR1 BL2 TL3 TR4";
+    QTest::newRow("layout 4 mode 1") << 4 << 1 << "BR1 BL2 TL3 TR4";
+    QTest::newRow("layout 4 mode 2") << 4 << 2 << "BR1 BL2 TR3 TL4";
+    QTest::newRow("layout 4 mode 3") << 4 << 3 << "BR1 BL2 TR3 TL4";
+    QTest::newRow("layout 4 mode 4") << 4 << 4 << "BL1 TL2 BR1 TR2";
+    QTest::newRow("layout 4 mode 5") << 4 << 5 << "BR1 BL2 TR1 TL2";
+    QTest::newRow("layout 5 mode 0") << 5 << 0 << "BR1 TR2 TL3 BL4";
+    QTest::newRow("layout 5 mode 1") << 5 << 1 << "BR1 TR2 TL3 BL4";
+    QTest::newRow("layout 5 mode 2") << 5 << 2 << "BR1 TR2 BL3 TL4";
+    QTest::newRow("layout 5 mode 3") << 5 << 3 << "BR1 TR2 BL3 TL4";
+    QTest::newRow("layout 5 mode 4") << 5 << 4 << "BR1 TR2 BL1 TL2";
+    QTest::newRow("layout 5 mode 5") << 5 << 5 << "TR1 TL2 BR1 BL2";
+    QTest::newRow("layout 6 mode 0") << 6 << 0 << "BL1 TL2 TR3 BR4";
+    QTest::newRow("layout 6 mode 1") << 6 << 1 << "BL1 TL2 TR3 BR4";
+    QTest::newRow("layout 6 mode 2") << 6 << 2 << "BL1 TL2 BR3 TR4";
+    QTest::newRow("layout 6 mode 3") << 6 << 3 << "BL1 TL2 BR3 TR4";
+    QTest::newRow("layout 6 mode 4") << 6 << 4 << "BL1 TL2 BR1 TR2";
+    QTest::newRow("layout 6 mode 5") << 6 << 5 << "BL1 TL1 BR2 TR2";
+    QTest::newRow("layout 7 mode 0") << 7 << 0 << "BL1 BR2 TR3 TL4";
+    QTest::newRow("layout 7 mode 1") << 7 << 1 << "BL1 BR2 TR3 TL4";
+    QTest::newRow("layout 7 mode 2") << 7 << 2 << "BL1 BR2 TL3 TR4";
+    QTest::newRow("layout 7 mode 3") << 7 << 3 << "BL1 BR2 TL3 TR4";
+    QTest::newRow("layout 7 mode 4") << 7 << 4 << "BL1 BR1 TL2 TR2";
+    QTest::newRow("layout 7 mode 5") << 7 << 5 << "BL1 BR2 TL1 TR2";
+}
+
+void TestGroup::orderingTable()
+{
+    QFETCH(int, layout);
+    QFETCH(int, mode);
+    QFETCH(QString, order);
+    m_rig->place("TL", 100, 100);
+    m_rig->place("TR", 110, 100);
+    m_rig->place("BL", 100, 110);
+    m_rig->place("BR", 110, 110);
+    Group* g = makeGroup(90, 90);
+    g->orderNodes(layout, mode % 6 > 1, mode);
+    QCOMPARE(describe(g, g->coveredNodes()), order);
+    QVERIFY(g->isSorted());
+}
+
+void TestGroup::emptyGroupOnlyStoresSettings()
+{
+    Group* g = makeGroup(1000, 1000);
+    g->orderNodes(5, true, 3);
+    QVERIFY(g->isSorted());
+    QCOMPARE(g->getLayout(), 5);
+    QCOMPARE(g->getMode(), 3);
+    QVERIFY(g->nodeOrder().isEmpty());
+}
+
+void TestGroup::tinyNodesOrderWithoutDivisionByZero()
+{
+    m_rig->place("TL", 100, 100, 2);
+    m_rig->place("TR", 104, 100, 2);
+    m_rig->place("BL", 100, 104, 2);
+    m_rig->place("BR", 104, 104, 2);
+    Group* g = makeGroup(90, 90);
+    g->orderNodes(0, false, 0);
+    QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("TL1 TR2 BR3 BL4"));
+}
+
+void TestGroup::samePositionStaysBehind()
+{
+    m_rig->place("first", 100, 100);
+    m_rig->place("second", 100, 100);
+    m_rig->place("other", 150, 100);
+    Group* g = makeGroup(90, 90);
+    // Of the two nodes on one spot, the one earlier in the order is replaced
+    // by the later one and stays behind the ordered entries.
+    const QList<Node*> before = Group::orderedNodeNodes(g->coveredNodes());
+    const bool firstIsEarlier = before.indexOf(m_rig->nodes["first"]) < before.indexOf(m_rig->nodes["second"]);
+    g->orderNodes(0, true, 2);
+    QCOMPARE(describe(g, g->coveredNodes()),
+             firstIsEarlier ? QStringLiteral("second1 other2 first3") : QStringLiteral("first1 other2 second3"));
+}
+
+void TestGroup::setNodeOrderByHand()
+{
+    m_rig->place("A", 100, 100);
+    m_rig->place("B", 120, 100);
+    m_rig->place("C", 140, 100);
+    Group* g = makeGroup();
+    g->coveredNodes();
+    g->setNodeOrder(2, 0, false);
+    QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("C1 A2 B3"));
+    QVERIFY(!g->isSorted());
+}
+
+void TestGroup::renderListPath()
+{
+    Node* a = m_rig->place("A", 100, 100);
+    m_rig->place("B", 120, 110);
+    Node* c = m_rig->place("C", 140, 100);
+    m_rig->map.setScale(2.0);
+    Group* g = makeGroup(90, 90);
+    g->setExcludedNodes({entryOf(g, c)});
+    a->paint(nullptr, ZqColor(Qt::blue));
+    c->paint(nullptr, ZqColor(Qt::green));
+    RecordingEffect effect(nullptr, m_rig->map, true, false, true);
+    EffectRow row_effect(g, &effect);
+    g->paintSimulation(nullptr, &effect, 10);
+    QCOMPARE(effect.listCalls, 1);
+    // Centres in map pixels relative to the group's screen origin.
+    QCOMPARE(effect.listPoints, QList<QPointF>({QPointF(30, 30), QPointF(70, 50)}));
+    QCOMPARE(effect.renderBounds(), QRectF(0, 0, 500, 500));
+    QCOMPARE(a->currentColor().getQColor(), QColor(Qt::red));
+    QCOMPARE(c->currentColor().getQColor(), QColor(Qt::green)); // excluded: untouched
+}
+
+void TestGroup::renderListPathUnscaled()
+{
+    m_rig->place("A", 100, 100);
+    m_rig->map.setScale(2.0);
+    Group* g = makeGroup(90, 90);
+    RecordingEffect effect(nullptr, m_rig->map, true, false, false);
+    EffectRow row_effect(g, &effect);
+    g->paintSimulation(nullptr, &effect, 10);
+    QCOMPARE(effect.listPoints, QList<QPointF>({QPointF(15, 15)})); // map units relative to the group
+}
+
+void TestGroup::renderColorListPath()
+{
+    m_rig->place("A", 100, 100);
+    m_rig->place("B", 120, 100);
+    m_rig->place("C", 140, 100);
+    m_rig->map.setScale(2.0);
+    Group* g = makeGroup(90, 90);
+    g->coveredNodes();
+    g->setNodeOrder(2, 0, false); // C, A, B
+    RecordingEffect effect(nullptr, m_rig->map, false, true);
+    EffectRow row_effect(g, &effect);
+    g->paintSimulation(nullptr, &effect, 10);
+    QCOMPARE(effect.ordinals, QList<int>({0, 1, 2}));
+    // Node corners in map-view pixels, not relative to the group.
+    QCOMPARE(effect.points, QList<QPointF>({QPointF(280, 200), QPointF(200, 200), QPointF(240, 200)}));
+    QCOMPARE(effect.imageCalls, 0);
+}
+
+void TestGroup::renderImagePath()
+{
+    Node* a = m_rig->place("A", 100, 100);
+    Group* g = makeGroup(90, 90);
+    RecordingEffect effect(nullptr, m_rig->map, false, false);
+    EffectRow row_effect(g, &effect);
+    effect.answer = ZqColor(Qt::yellow);
+    g->paintSimulation(nullptr, &effect, 10);
+    QCOMPARE(effect.imageCalls, 1);
+    QCOMPARE(effect.mapImage().size(), QSize(250, 250));
+    QCOMPARE(effect.ordinals, QList<int>({0}));
+    QCOMPARE(effect.points, QList<QPointF>({QPointF(15, 15)})); // the centre, relative to the origin
+    QCOMPARE(a->currentColor().getQColor(), QColor(Qt::yellow));
+}
+
+void TestGroup::renderEmptyGroup()
+{
+    Group* g = makeGroup(900, 900);
+    RecordingEffect list(nullptr, m_rig->map, true, false);
+    EffectRow row_list(g, &list);
+    g->paintSimulation(nullptr, &list, 10);
+    QCOMPARE(list.listCalls, 1);
+    QVERIFY(list.listPoints.isEmpty());
+    RecordingEffect image(nullptr, m_rig->map, false, false);
+    EffectRow row_image(g, &image);
+    g->paintSimulation(nullptr, &image, 10);
+    QCOMPARE(image.imageCalls, 1);
+    QVERIFY(image.ordinals.isEmpty());
+}
+
+void TestGroup::scriptConversion()
+{
+    Group* g = makeGroup();
+    g->setName("Arch");
+    QJSEngine engine;
+    const QJSValue wrapped = groupToScriptValue(&engine, g);
+    engine.globalObject().setProperty("g", wrapped);
+    QCOMPARE(engine.evaluate("g.name").toString(), QStringLiteral("Arch"));
+    QCOMPARE(engine.evaluate("g.uid()").toString(), g->uid());
+    engine.evaluate("g.setX(42)");
+    QCOMPARE(g->x(), 42.0);
+    Group* back = nullptr;
+    groupFromScriptValue(wrapped, back);
+    QCOMPARE(back, g);
+    groupFromScriptValue(engine.newQObject(new QObject(&engine)), back);
+    QVERIFY(!back);
+    QCOMPARE(QJSEngine::objectOwnership(g), QJSEngine::CppOwnership);
+}
+
+void TestGroup::paintFromColorListCounts_data()
+{
+    QTest::addColumn<int>("nodes");
+    QTest::addColumn<int>("colors");
+    QTest::newRow("3 colours, 5 nodes") << 5 << 3;
+    QTest::newRow("5 colours, 3 nodes") << 3 << 5;
+}
+
+void TestGroup::paintFromColorListCounts()
+{
+    QFETCH(int, nodes);
+    QFETCH(int, colors);
+    for (int i = 0; i < nodes; ++i)
+        m_rig->place(QString("N%1").arg(i), 100 + 20 * i, 100);
+    Group* g = makeGroup();
+    QImage image(400, 400, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    g->paintFromColorList(painter, QList<ZqColor>(colors, ZqColor(Qt::red)), QPainterPath());
+    int painted = 0;
+    for (Node* n : m_rig->nodes)
+        painted += n->currentColor().getQColor() == QColor(Qt::red) ? 1 : 0;
+    QCOMPARE(painted, qMin(nodes, colors));
+}
+
+void TestGroup::halfTransparentBlendsTwiceOffTheListPath()
+{
+    Node* a = m_rig->place("A", 100, 100);
+    Group* g = makeGroup();
+    const ZqColor half = ZqColor::fromRgbF(1, 1, 1, 0.5);
+    RecordingEffect list(nullptr, m_rig->map, true, false);
+    list.answer = half;
+    EffectRow listRow(g, &list);
+    a->reset();
+    g->paintSimulation(nullptr, &list, 10);
+    const int once = a->currentColor().getQColor().red();
+    RecordingEffect colorList(nullptr, m_rig->map, false, true);
+    colorList.answer = half;
+    EffectRow colorListRow(g, &colorList);
+    a->reset();
+    g->paintSimulation(nullptr, &colorList, 10);
+    const int twice = a->currentColor().getQColor().red();
+    QVERIFY2(qAbs(once - 128) <= 1, qPrintable(QString::number(once)));
+    QVERIFY2(qAbs(twice - 191) <= 1, qPrintable(QString::number(twice)));
+}
+
+LP_TEST_MAIN(TestGroup)
+#include "tst_group.moc"
