@@ -6,6 +6,9 @@
 #include "shows/show.h"
 #include "shows/showgroup.h"
 
+#include <QImage>
+#include <QPainter>
+
 // A modifier of the scene's show made by the factory, on row 0 over the
 // scene's 100 x 50 group.
 template <typename T>
@@ -35,4 +38,16 @@ inline PainterInfo timelineWindow(int width = 400, int height = 50)
     info.viewportWidth = width;
     info.viewportHeight = height;
     return info;
+}
+
+// The effect's timeline block, decorations included, painted over a plain
+// background into a 400 x 50 image of the window above.
+inline QImage paintedTimeline(Effect* effect, const QColor& background = Qt::blue)
+{
+    QImage image(400, 50, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    PainterInfo info = timelineWindow();
+    effect->paintTimeline(painter, info, true);
+    return image;
 }

@@ -120,18 +120,15 @@ QList<EffectPropertyEditWidget::Property> BlackWhiteModifier::propertyList_impl(
 
 QString BlackWhiteModifier::displayNameForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? ModifierUtils::translated(staticMetaObject, row->label) : Effect::displayNameForProperty(name);
+    return ModifierUtils::displayName(*this, kProperties, name);
 }
 
 QString BlackWhiteModifier::toolTipForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? ModifierUtils::translated(staticMetaObject, row->toolTip) : Effect::toolTipForProperty(name);
+    return ModifierUtils::toolTip(*this, kProperties, name);
 }
 
 Effect::EditWidgetFactoryEnum BlackWhiteModifier::widgetFactoryForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? row->editor : Effect::widgetFactoryForProperty(name);
+    return ModifierUtils::editor(*this, kProperties, name);
 }

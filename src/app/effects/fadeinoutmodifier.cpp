@@ -165,18 +165,15 @@ QList<EffectPropertyEditWidget::Property> FadeInOutModifier::propertyList_impl()
 
 QString FadeInOutModifier::displayNameForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? ModifierUtils::translated(staticMetaObject, row->label) : Effect::displayNameForProperty(name);
+    return ModifierUtils::displayName(*this, kProperties, name);
 }
 
 QString FadeInOutModifier::toolTipForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? ModifierUtils::translated(staticMetaObject, row->toolTip) : Effect::toolTipForProperty(name);
+    return ModifierUtils::toolTip(*this, kProperties, name);
 }
 
 Effect::EditWidgetFactoryEnum FadeInOutModifier::widgetFactoryForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? row->editor : Effect::widgetFactoryForProperty(name);
+    return ModifierUtils::editor(*this, kProperties, name);
 }

@@ -229,14 +229,12 @@ int IntensityModifierEffect::channelOf(const QString& operandName)
 
 QString IntensityModifierEffect::displayNameForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? ModifierUtils::translated(staticMetaObject, row->label) : Effect::displayNameForProperty(name);
+    return ModifierUtils::displayName(*this, kProperties, name);
 }
 
 QString IntensityModifierEffect::toolTipForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? ModifierUtils::translated(staticMetaObject, row->toolTip) : Effect::toolTipForProperty(name);
+    return ModifierUtils::toolTip(*this, kProperties, name);
 }
 
 Effect::EditWidgetFactoryEnum IntensityModifierEffect::widgetFactoryForProperty(const QString& name)
@@ -246,8 +244,7 @@ Effect::EditWidgetFactoryEnum IntensityModifierEffect::widgetFactoryForProperty(
         const int a = m_action[Hue];
         return a == Scale ? EditFloat : (a == Offset ? EditAngleValue : EditPositiveAngle);
     }
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? row->editor : Effect::widgetFactoryForProperty(name);
+    return ModifierUtils::editor(*this, kProperties, name);
 }
 
 QVariant IntensityModifierEffect::minValueForProperty(const QString& name)

@@ -36,6 +36,29 @@ const PropertyText* find(const PropertyText (&table)[N], const QString& name)
 // The translated text, or a null string when the table has none.
 QString translated(const QMetaObject& context, const char* text);
 
+// The property-table answers of a modifier from its table; names not in it
+// get Effect's own answers.
+template <int N>
+QString displayName(Effect& effect, const PropertyText (&table)[N], const QString& name)
+{
+    const PropertyText* row = find(table, name);
+    return row ? translated(*effect.metaObject(), row->label) : effect.Effect::displayNameForProperty(name);
+}
+
+template <int N>
+QString toolTip(Effect& effect, const PropertyText (&table)[N], const QString& name)
+{
+    const PropertyText* row = find(table, name);
+    return row ? translated(*effect.metaObject(), row->toolTip) : effect.Effect::toolTipForProperty(name);
+}
+
+template <int N>
+Effect::EditWidgetFactoryEnum editor(Effect& effect, const PropertyText (&table)[N], const QString& name)
+{
+    const PropertyText* row = find(table, name);
+    return row ? row->editor : effect.Effect::widgetFactoryForProperty(name);
+}
+
 // Colours measured as Yxy (or n-channel colours made from xy) keep their
 // chromaticity when only their brightness changes.
 bool isYxy(const ZqColor& color);

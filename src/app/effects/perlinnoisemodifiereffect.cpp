@@ -94,35 +94,15 @@ void PerlinNoiseModifierEffect::setSeed(int seed)
     emit propertiesChanged();
 }
 
-void PerlinNoiseModifierEffect::setScale(double scale)
-{
-    m_scale = scale;
-    emit propertiesChanged();
-}
+void PerlinNoiseModifierEffect::setScale(double scale) { store(m_scale, scale); }
 
-void PerlinNoiseModifierEffect::setFrequency(double frequency)
-{
-    m_frequency = frequency;
-    emit propertiesChanged();
-}
+void PerlinNoiseModifierEffect::setFrequency(double frequency) { store(m_frequency, frequency); }
 
-void PerlinNoiseModifierEffect::setSpeed(double speed)
-{
-    m_speed = speed;
-    emit propertiesChanged();
-}
+void PerlinNoiseModifierEffect::setSpeed(double speed) { store(m_speed, speed); }
 
-void PerlinNoiseModifierEffect::setMode(int mode)
-{
-    m_mode = mode;
-    emit propertiesChanged();
-}
+void PerlinNoiseModifierEffect::setMode(int mode) { store(m_mode, mode); }
 
-void PerlinNoiseModifierEffect::setModeAction(int action)
-{
-    m_modeAction = action;
-    emit propertiesChanged();
-}
+void PerlinNoiseModifierEffect::setModeAction(int action) { store(m_modeAction, action); }
 
 void PerlinNoiseModifierEffect::handlePropertiesChanged()
 {
@@ -349,18 +329,15 @@ QList<EffectPropertyEditWidget::Property> PerlinNoiseModifierEffect::propertyLis
 
 QString PerlinNoiseModifierEffect::displayNameForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? ModifierUtils::translated(staticMetaObject, row->label) : Effect::displayNameForProperty(name);
+    return ModifierUtils::displayName(*this, kProperties, name);
 }
 
 QString PerlinNoiseModifierEffect::toolTipForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? ModifierUtils::translated(staticMetaObject, row->toolTip) : Effect::toolTipForProperty(name);
+    return ModifierUtils::toolTip(*this, kProperties, name);
 }
 
 Effect::EditWidgetFactoryEnum PerlinNoiseModifierEffect::widgetFactoryForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? row->editor : Effect::widgetFactoryForProperty(name);
+    return ModifierUtils::editor(*this, kProperties, name);
 }

@@ -68,6 +68,13 @@ protected:
     QList<EffectPropertyEditWidget::Property> propertyList_impl() override;
 
 private:
+    // Values are used as given; every change redraws the timeline picture.
+    template <typename T>
+    void store(T& member, T value)
+    {
+        member = value;
+        emit propertiesChanged();
+    }
     // The loop position of a frame: one loop per effect length at speed 1.
     double loopTime(double frame) const;
     double loopedNoise(double x, double y, double t) const;

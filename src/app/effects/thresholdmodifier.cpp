@@ -105,12 +105,10 @@ void ThresholdModifier::paintMapImage_impl(qint64, const QPainterPath& outline, 
 
 QString ThresholdModifier::displayNameForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? ModifierUtils::translated(staticMetaObject, row->label) : Effect::displayNameForProperty(name);
+    return ModifierUtils::displayName(*this, kProperties, name);
 }
 
 Effect::EditWidgetFactoryEnum ThresholdModifier::widgetFactoryForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? row->editor : Effect::widgetFactoryForProperty(name);
+    return ModifierUtils::editor(*this, kProperties, name);
 }

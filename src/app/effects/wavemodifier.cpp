@@ -303,18 +303,15 @@ QList<EffectPropertyEditWidget::Property> WaveModifier::propertyList_impl()
 
 QString WaveModifier::displayNameForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? ModifierUtils::translated(staticMetaObject, row->label) : Effect::displayNameForProperty(name);
+    return ModifierUtils::displayName(*this, kProperties, name);
 }
 
 QString WaveModifier::toolTipForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? ModifierUtils::translated(staticMetaObject, row->toolTip) : Effect::toolTipForProperty(name);
+    return ModifierUtils::toolTip(*this, kProperties, name);
 }
 
 Effect::EditWidgetFactoryEnum WaveModifier::widgetFactoryForProperty(const QString& name)
 {
-    const PropertyText* row = ModifierUtils::find(kProperties, name);
-    return row ? row->editor : Effect::widgetFactoryForProperty(name);
+    return ModifierUtils::editor(*this, kProperties, name);
 }

@@ -199,16 +199,11 @@ void TestConstantModifier::timelineBodyShowsTheLastOperand()
         e->setProperty(action.toLatin1(), actionValue);
         e->setProperty(operand.toLatin1(), float(value));
     }
-    QImage image(400, 50, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QPainter painter(&image);
-    PainterInfo info = timelineWindow();
-    e->paintTimeline(painter, info, true);
-    painter.end();
+    const QImage image = paintedTimeline(e);
     const QRgb mid = image.pixel(35, 12);
     QCOMPARE(qRed(mid), grey);
     QCOMPARE(qGreen(mid), grey);
-    QCOMPARE(image.pixel(5, 12), QColor(Qt::blue).rgba());
+    QCOMPARE(image.pixel(5, 12), QColor(Qt::blue).rgb());
 }
 
 void TestConstantModifier::sharedModifierAnswers()

@@ -29,6 +29,8 @@ private slots:
     void greenScreenThresholds();
     void greenScreenSavesAndLoadsBack();
     void greenScreenStaysOutOfTheLibrary();
+    void greenScreenPicturesAreFlatGrey();
+    void fadePreviewRestartsWithEveryRepeat();
     void toolTipsAreProperUnicode();
 };
 
@@ -135,13 +137,8 @@ void TestLevelModifiers::fadeTimelineShapes()
     QCOMPARE(out.elementAt(0).x, 10.0);
     QCOMPARE(out.elementAt(1).x, 110.0);
 
-    QImage image(400, 50, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    {
-        QPainter painter(&image);
-        e->setFadeMode(FadeInOutModifier::FadeOut);
-        e->paintTimeline(painter, info, true);
-    }
+    e->setFadeMode(FadeInOutModifier::FadeOut);
+    const QImage image = paintedTimeline(e);
     QCOMPARE(image.pixel(20, 12), qRgb(255, 255, 255)); // tall white on the left
     QCOMPARE(image.pixel(100, 3), qRgb(0, 0, 0)); // black above the narrow end
     QCOMPARE(image.pixel(100, 13), qRgb(255, 255, 255));
@@ -239,14 +236,7 @@ void TestLevelModifiers::rangeTimelineBars()
     auto* e = addModifier<BlackWhiteModifier>(scene, 26, 0, 256); // block 255 pixels wide from x 10
     e->setMinRed(100);
     e->setMaxBlue(200);
-    PainterInfo info = timelineWindow();
-    auto paint = [&]() {
-        QImage image(400, 50, QImage::Format_RGB32);
-        image.fill(Qt::darkGray);
-        QPainter painter(&image);
-        e->paintTimeline(painter, info, true);
-        return image;
-    };
+    auto paint = [&]() { return paintedTimeline(e, Qt::darkGray); };
     // Rows of 8 pixels: red from y 1, green from 9, blue from 17.
     QImage clip = paint();
     QCOMPARE(clip.pixel(60, 4), QColor(Qt::darkGray).rgb());
@@ -336,6 +326,46 @@ void TestLevelModifiers::greenScreenStaysOutOfTheLibrary()
         QVERIFY(e->isModifierEffect());
         QCOMPARE(EffectFactory::translateEffectTypeNameToInt(e->effectTypeName()), id);
     }
+}
+
+void TestLevelModifiers::greenScreenPicturesAreFlatGrey()
+{
+    EffectScene scene;
+    auto* e = qobject_cast<ThresholdModifier*>(EffectFactory::CreateEffect(scene.show, &scene.map, 25));
+    QVERIFY(e);
+    e->setShowUid(scene.show->uid());
+    e->setStartFrame(0);
+    e->setDuration(100);
+    scene.row->addEffect(e);
+    QVERIFY(e->propertyList().isEmpty());
+    QCOMPARE(e->widgetFactoryForProperty(QStringLiteral("maxColor")), Effect::EditColorPicker);
+    QCOMPARE(paintedTimeline(e).pixel(40, 12), QColor::fromHsvF(0, 0, 0.5, 1.0).rgb());
+    QImage decoration(40, 40, QImage::Format_RGB32);
+    decoration.fill(Qt::red);
+    QPainter painter(&decoration);
+    e->paintEditDecoration(painter, QRectF(0, 0, 40, 40));
+    painter.end();
+    QCOMPARE(decoration.pixel(20, 20), qRgb(255, 0, 0));
+}
+
+void TestLevelModifiers::fadePreviewRestartsWithEveryRepeat()
+{
+    EffectScene scene;
+    auto* e = addModifier<FadeInOutModifier>(scene, 24, 0, 100);
+    e->setEffectRepeat(2);
+    QPainterPath outline;
+    outline.addRect(0, 0, 20, 10);
+    QImage target(40, 20, QImage::Format_RGB32);
+    QPainter painter(&target);
+    QPointF offset(0, 0);
+    QRegion region(0, 0, 40, 20);
+    e->paintMapImage(25, outline, &region, &offset, &painter);
+    const float firstRepeat = e->previewLevel();
+    e->paintMapImage(75, outline, &region, &offset, &painter);
+    QCOMPARE(e->previewLevel(), firstRepeat);
+    QVERIFY(qAbs(firstRepeat - 0.5f) < 0.05f);
+    // The node colours ramp once over the whole effect.
+    QVERIFY(e->colorAtPoint(75, 0, QPointF(), ZqColor(Qt::white)).valueF() > 0.7);
 }
 
 void TestLevelModifiers::toolTipsAreProperUnicode()

@@ -34,16 +34,6 @@ QVector<double> field(PerlinNoiseModifierEffect* e, qint64 frame)
             values << e->colorAtPoint(frame, 0, QPointF(x, y), ZqColor(Qt::white)).valueF();
     return values;
 }
-
-QImage timeline(PerlinNoiseModifierEffect* e)
-{
-    QImage image(400, 50, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QPainter painter(&image);
-    PainterInfo info = timelineWindow();
-    e->paintTimeline(painter, info, true);
-    return image;
-}
 } // namespace
 
 void TestPerlinModifier::tablesComeFromTheSeed()
@@ -190,33 +180,33 @@ void TestPerlinModifier::noneActionPassesAndPaintsFlatGrey()
     const ZqColor xy(0.3, 0.32);
     QCOMPARE(e->colorAtPoint(12, 0, QPointF(30, 30), xy).spec(), ZqColor::Yxy);
 
-    const QImage image = timeline(e);
+    const QImage image = paintedTimeline(e);
     const QImage& picture = e->noiseImage();
     QCOMPARE(picture.size(), QSize(299, 24));
     for (int y = 0; y < picture.height(); y += 5)
         for (int x = 0; x < picture.width(); x += 13)
             QCOMPARE(picture.pixel(x, y), QColor::fromHsvF(0, 0, 0.5, 1.0).rgba());
-    QCOMPARE(image.pixel(40, 12), QColor::fromHsvF(0, 0, 0.5, 1.0).rgba());
+    QCOMPARE(image.pixel(40, 12), QColor::fromHsvF(0, 0, 0.5, 1.0).rgb());
 }
 
 void TestPerlinModifier::timelinePictureIsRebuiltOnChange()
 {
     EffectScene scene;
     auto* e = addModifier<PerlinNoiseModifierEffect>(scene, 17, 0, 200);
-    timeline(e);
+    paintedTimeline(e);
     const QImage first = e->noiseImage();
     QSet<QRgb> greys;
     for (int x = 0; x < first.width(); ++x)
         greys << first.pixel(x, 12);
     QVERIFY(greys.size() > 10);
     const qint64 key = e->noiseImage().cacheKey();
-    timeline(e);
+    paintedTimeline(e);
     QCOMPARE(e->noiseImage().cacheKey(), key); // kept while nothing changed
     e->setSeed(99);
-    timeline(e);
+    paintedTimeline(e);
     QVERIFY(e->noiseImage() != first);
     e->setDuration(150);
-    timeline(e);
+    paintedTimeline(e);
     QCOMPARE(e->noiseImage().width(), 149);
 }
 

@@ -23,22 +23,13 @@ private slots:
     void sineImageHasOneDotPerColumn();
     void squareShowsWhiteThenBlackHalves();
     void lessThanOneWaveDrawsNothing();
+    void mapPreviewFollowsTheWaveAndKeepsTheClip();
 };
 
 namespace {
 double brightnessAt(WaveModifier* e, qint64 frame, const ZqColor& under = ZqColor(Qt::white))
 {
     return e->colorAtPoint(frame, 0, QPointF(), under).valueF();
-}
-
-QImage paintBlock(WaveModifier* e, QColor background = Qt::blue)
-{
-    QImage image(400, 50, QImage::Format_ARGB32);
-    image.fill(background);
-    QPainter painter(&image);
-    PainterInfo info = timelineWindow();
-    e->paintTimeline(painter, info, true);
-    return image;
 }
 } // namespace
 
@@ -209,7 +200,7 @@ void TestWaveModifier::sineImageHasOneDotPerColumn()
     EffectScene scene;
     auto* e = addModifier<WaveModifier>(scene, 22, 0, 200);
     e->setRepeatWave(2);
-    const QImage image = paintBlock(e);
+    const QImage image = paintedTimeline(e);
     const QImage& sine = e->sineImage();
     QCOMPARE(sine.format(), QImage::Format_Mono);
     QCOMPARE(sine.width(), 99);
@@ -235,7 +226,7 @@ void TestWaveModifier::squareShowsWhiteThenBlackHalves()
     auto* e = addModifier<WaveModifier>(scene, 22, 0, 201);
     e->setMode(WaveModifier::Square);
     e->setRepeatWave(2);
-    const QImage image = paintBlock(e);
+    const QImage image = paintedTimeline(e);
     QCOMPARE(image.pixel(20, 12), qRgb(255, 255, 255));
     QCOMPARE(image.pixel(70, 12), qRgb(0, 0, 0));
     QCOMPARE(image.pixel(120, 12), qRgb(255, 255, 255));
@@ -255,6 +246,31 @@ void TestWaveModifier::lessThanOneWaveDrawsNothing()
     e->paintTimeline(painter, info, true);
     QVERIFY(!painter.hasClipping());
     QVERIFY(e->sineImage().isNull());
+}
+
+void TestWaveModifier::mapPreviewFollowsTheWaveAndKeepsTheClip()
+{
+    EffectScene scene;
+    auto* e = addModifier<WaveModifier>(scene, 22, 0, 100);
+    e->setMode(WaveModifier::Square);
+    e->setRepeatWave(2);
+    e->setZeroOffset(0.6);
+    e->setAmplitude(0.4);
+    QPainterPath outline;
+    outline.addRect(0, 0, 20, 10);
+    QImage target(40, 20, QImage::Format_RGB32);
+    target.fill(Qt::red);
+    QPainter painter(&target);
+    QPointF offset(10, 5);
+    QRegion region(0, 0, 40, 20);
+    // The preview frame follows the clock: at its start the square wave is high.
+    e->paintMapActiveEffect(outline, &region, &offset, &painter);
+    QCOMPARE(e->previewLevel(), 1.0f);
+    // The clip stays for the caller, who restores the painter.
+    QVERIFY(painter.hasClipping());
+    painter.end();
+    QCOMPARE(target.pixel(15, 8), qRgb(255, 255, 255));
+    QCOMPARE(target.pixel(5, 2), qRgb(255, 0, 0));
 }
 
 LP_TEST_MAIN(TestWaveModifier)
