@@ -195,9 +195,8 @@ ZqColor PerlinNoiseModifierEffect::colorAtPoint_impl(qint64 frame, int, const QP
     Group* g = group();
     if (!g)
         return ZqColor(Qt::transparent);
-    const IPanAndScale* map = panAndScale();
-    const double gw = map ? map->scale(g->width()) : g->width();
-    const double gh = map ? map->scale(g->height()) : g->height();
+    const double gw = panAndScale()->scale(g->width());
+    const double gh = panAndScale()->scale(g->height());
     // A group without extent has every node at its origin.
     const double x = gw != 0.0 ? point.x() / gw : 0.0;
     const double y = gh != 0.0 ? point.y() / gh : 0.0;
