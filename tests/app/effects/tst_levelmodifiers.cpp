@@ -317,11 +317,12 @@ void TestLevelModifiers::greenScreenSavesAndLoadsBack()
 
 void TestLevelModifiers::greenScreenStaysOutOfTheLibrary()
 {
+    FakePanAndScale map;
     QCOMPARE(EffectFactory::numEffectTypes(), 25);
     for (int i = 0; i < EffectFactory::numEffectTypes(); ++i)
         QVERIFY(EffectFactory::effectTypeRow(i).id != 25);
     for (int id : {16, 17, 22, 24, 26}) {
-        QScopedPointer<Effect> e(EffectFactory::CreateEffect(nullptr, nullptr, id));
+        QScopedPointer<Effect> e(EffectFactory::CreateEffect(nullptr, &map, id));
         QVERIFY(e);
         QVERIFY(e->isModifierEffect());
         QCOMPARE(EffectFactory::translateEffectTypeNameToInt(e->effectTypeName()), id);
@@ -370,15 +371,16 @@ void TestLevelModifiers::fadePreviewRestartsWithEveryRepeat()
 
 void TestLevelModifiers::toolTipsAreProperUnicode()
 {
-    QScopedPointer<Effect> range(EffectFactory::CreateEffect(nullptr, nullptr, 26));
+    FakePanAndScale map;
+    QScopedPointer<Effect> range(EffectFactory::CreateEffect(nullptr, &map, 26));
     QCOMPARE(range->toolTipForProperty(QStringLiteral("minRed")),
              QStringLiteral("The minimum value for the red channel (0 \u2013 255)."));
-    QScopedPointer<Effect> fade(EffectFactory::CreateEffect(nullptr, nullptr, 24));
+    QScopedPointer<Effect> fade(EffectFactory::CreateEffect(nullptr, &map, 24));
     QVERIFY(fade->toolTipForProperty(QStringLiteral("max")).contains(QStringLiteral("color\u2019s")));
-    QScopedPointer<Effect> perlin(EffectFactory::CreateEffect(nullptr, nullptr, 17));
+    QScopedPointer<Effect> perlin(EffectFactory::CreateEffect(nullptr, &map, 17));
     QVERIFY(perlin->toolTipForProperty(QStringLiteral("frequency")).contains(QStringLiteral("\u201croughness\u201d")));
     QVERIFY(perlin->toolTipForProperty(QStringLiteral("modeAction")).contains(QStringLiteral("group\u2019s")));
-    QScopedPointer<Effect> screen(EffectFactory::CreateEffect(nullptr, nullptr, 25));
+    QScopedPointer<Effect> screen(EffectFactory::CreateEffect(nullptr, &map, 25));
     QCOMPARE(screen->toolTipForProperty(QStringLiteral("min")), QString());
     QCOMPARE(screen->displayNameForProperty(QStringLiteral("min")), QStringLiteral("Min Values"));
     for (Effect* e : {range.data(), fade.data(), perlin.data()}) {
