@@ -7,6 +7,12 @@
 #include "effects/strobeeffect.h"
 #include "effects/whitewasheffect.h"
 #include "effects/effecttype.h"
+#include "effects/blackwhitemodifier.h"
+#include "effects/fadeinoutmodifier.h"
+#include "effects/intensitymodifiereffect.h"
+#include "effects/perlinnoisemodifiereffect.h"
+#include "effects/thresholdmodifier.h"
+#include "effects/wavemodifier.h"
 #include "project/svgloader.h"
 
 #include <QCoreApplication>
@@ -139,6 +145,18 @@ Effect* EffectFactory::CreateEffect(QObject* parent, IPanAndScale* panAndScale, 
         return new StrobeEffect(parent, panAndScale);
     case 27:
         return new WhiteWashEffect(parent, panAndScale);
+    case 16:
+        return new IntensityModifierEffect(parent, panAndScale);
+    case 17:
+        return new PerlinNoiseModifierEffect(parent, panAndScale);
+    case 22:
+        return new WaveModifier(parent, panAndScale);
+    case 24:
+        return new FadeInOutModifier(parent, panAndScale);
+    case 25:
+        return new ThresholdModifier(parent, panAndScale);
+    case 26:
+        return new BlackWhiteModifier(parent, panAndScale);
     default:
         break;
     }
@@ -242,6 +260,10 @@ int EffectFactory::translateEffectTypeNameToInt(const QString& name)
         if (name == QLatin1String(row.name))
             return row.id;
     }
+    // The green-screen modifier has no place in the library, yet a stored or
+    // copied one must come back.
+    if (name == QLatin1String("Green Screen Modifier Effect"))
+        return 25;
     return -1;
 }
 

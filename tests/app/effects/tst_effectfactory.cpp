@@ -33,7 +33,7 @@ void TestEffectFactory::typeNamesTranslateExactly_data()
     QTest::newRow("first row") << "Fixed Color Effect" << 0;
     QTest::newRow("last row") << "Perlin Noise Modifier Effect" << 17;
     QTest::newRow("white wash") << "White Wash Effect" << 27;
-    QTest::newRow("green screen has no row") << "Green Screen Modifier Effect" << -1;
+    QTest::newRow("green screen without a row") << "Green Screen Modifier Effect" << 25;
     QTest::newRow("empty") << "" << -1;
 }
 
@@ -138,7 +138,7 @@ void TestEffectFactory::everyArtworkResourceIsThere()
 void TestEffectFactory::idsWithoutAClassCreateNothing()
 {
     FakePanAndScale map;
-    for (int id : {-1, 13, 19, 21, 25, 28}) {
+    for (int id : {-1, 13, 19, 21, 28}) {
         MessageCatcher catcher;
         QVERIFY(!EffectFactory::CreateEffect(nullptr, &map, id));
         QCOMPARE(catcher.messages().size(), 1);
