@@ -239,7 +239,7 @@ private:
     void importLevels(const QVector<T>& values, SetAlpha setAlpha, Convert convert,
                       ColorUtils::ChannelConfiguration config, ColorUtils::HuelockProfileID profile, bool huelock);
     void setRgbWords(quint32 r, quint32 g, quint32 b, quint32 a, ColorUtils::HuelockProfileID profile);
-    // Reads for a getter: the colour itself when it has the spec (or is
+    // Reads for a getter: the colour itself when it is already in that space (or is
     // Invalid), otherwise a converted copy.
     ZqColor asRgb() const;
     ZqColor asHsv() const;
