@@ -671,9 +671,8 @@ PasteFixturesCommand* FixtureLayer::createPasteFixturesCommand(QDomElement& copi
 void FixtureLayer::allNodesToBlack()
 {
     for (Fixture* f : std::as_const(d->fixtures)) {
-        const int count = f->nodeCount();
-        for (int i = 0; i < count; ++i)
-            f->node(i)->reset();
+        for (Node* node : f->nodes())
+            node->reset();
     }
 }
 
@@ -684,9 +683,8 @@ void FixtureLayer::commitNodes(QPainter* painter)
         painter->setPen(QColor(Qt::lightGray));
     }
     for (Fixture* f : std::as_const(d->fixtures)) {
-        const int count = f->nodeCount();
-        for (int i = 0; i < count; ++i)
-            f->node(i)->commit(painter);
+        for (Node* node : f->nodes())
+            node->commit(painter);
     }
     if (painter)
         painter->restore();

@@ -852,6 +852,11 @@ int Fixture::nodeCount() const
     return d->nodes.size();
 }
 
+const QList<Node*>& Fixture::nodes() const
+{
+    return d->nodes;
+}
+
 Node* Fixture::node(int index) const
 {
     // Reachable from scripts with any index: answer null rather than stop.

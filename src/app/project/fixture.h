@@ -130,6 +130,8 @@ public:
 
     // --- Nodes ---------------------------------------------------------------
     int nodeCount() const;
+    // Every node, dependent ones included, in node order (the per-frame walks use it).
+    const QList<Node*>& nodes() const;
     // Null (with a debug line) for an index out of range.
     Q_INVOKABLE Node* node(int index) const;
     int nodeIndex(Node* node) const;
