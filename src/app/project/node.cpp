@@ -58,19 +58,21 @@ struct Node::Impl
 
     IPanAndScale& panAndScale;
     Fixture* fixture;
-    QString uid;
+    // What every frame reads comes first, together, so that walking ten
+    // thousand nodes touches as few cache lines as it can.
+    NodeProfile* profile = nullptr;
+    QPointer<PowerSupplyPort> port;
     int address = 0;
+    ZqColor outputColor;
+    ZqColor currentColor;
+    QColor displayColor;
+    QString uid;
     bool addressVisible = true;
     double x = 0.0;
     double y = 0.0;
     double width = 0.0;
     double height = 0.0;
     QPainterPath painterPath;
-    ZqColor outputColor;
-    ZqColor currentColor;
-    QColor displayColor;
-    NodeProfile* profile = nullptr;
-    QPointer<PowerSupplyPort> port;
     QString portUid;
     Node::Shape shape = Node::Rectangle;
 };
