@@ -58,14 +58,6 @@ struct Node::Impl
 
     IPanAndScale& panAndScale;
     Fixture* fixture;
-    // What every frame reads comes first, together, so that walking ten
-    // thousand nodes touches as few cache lines as it can.
-    NodeProfile* profile = nullptr;
-    QPointer<PowerSupplyPort> port;
-    int address = 0;
-    ZqColor outputColor;
-    ZqColor currentColor;
-    QColor displayColor;
     QString uid;
     bool addressVisible = true;
     double x = 0.0;
@@ -85,13 +77,13 @@ Node::Node(IPanAndScale& panAndScale, Fixture* fixture, int address, double x, d
     // Nodes have no parent object; scripts that receive one must never collect it.
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     d->uid = UidGenerator::Instance()->createUid();
-    d->address = address;
+    m_address = address;
     d->x = x;
     d->y = y;
     d->width = width;
     d->height = height;
     d->shape = shape;
-    d->outputColor = ZqColor::fromRgb16(0, 0, 0, 65535);
+    m_outputColor = ZqColor::fromRgb16(0, 0, 0, 65535);
     calculatePainterPath();
     Impl::errorPixmap();
     createProfile(-1);
@@ -111,29 +103,29 @@ Fixture* Node::fixture() const
 
 NodeProfile* Node::profile() const
 {
-    return d->profile;
+    return m_profile;
 }
 
 void Node::createProfile(int type)
 {
-    delete d->profile;
-    d->profile = nullptr;
-    d->profile = NodeProfileFactory::createProfile(this, type == -1 ? d->fixture->nodeType() : type);
-    d->profile->setCurveType(d->fixture->curveType());
+    delete m_profile;
+    m_profile = nullptr;
+    m_profile = NodeProfileFactory::createProfile(this, type == -1 ? d->fixture->nodeType() : type);
+    m_profile->setCurveType(d->fixture->curveType());
     // The fixture's own curve travels with every new profile, so a change of
     // node type, IO mode or a reopened project keeps the bytes it gave.
-    d->profile->setOnBoardCurveType(d->fixture->onBoardCurveType());
+    m_profile->setOnBoardCurveType(d->fixture->onBoardCurveType());
 }
 
 int Node::address() const
 {
-    return d->address;
+    return m_address;
 }
 
 void Node::setAddress(int address)
 {
-    const int old = d->address;
-    d->address = address;
+    const int old = m_address;
+    m_address = address;
     emit addrChanged(*this, old, address);
     emit needsRepaint();
 }
@@ -156,16 +148,16 @@ QString Node::portUid() const
 void Node::setPortUid(const QString& uid)
 {
     d->portUid = uid;
-    d->port = nullptr;
+    m_port = nullptr;
     // The fixture stores its own uid before its nodes', so both name one port.
-    d->port = ControllerModel::Instance()->powerSupplyPort(d->fixture->portUid());
-    if (d->port)
-        d->port->insertAddressedNode(this);
+    m_port = ControllerModel::Instance()->powerSupplyPort(d->fixture->portUid());
+    if (m_port)
+        m_port->insertAddressedNode(this);
 }
 
 PowerSupplyPort* Node::port() const
 {
-    return d->port;
+    return m_port;
 }
 
 Command* Node::createSetNodeAddressCommand(QObject* parent, int address)
@@ -188,7 +180,7 @@ QPointF Node::labelCentre(double fx, double fy)
 void Node::populateAndFormatEditWidget(NodeAddressEditWidget* w)
 {
     Q_ASSERT_X(w, "Node::populateAndFormatEditWidget", "w != NULL");
-    w->setText(QString::number(d->address + 1));
+    w->setText(QString::number(m_address + 1));
     w->selectAll();
     w->setAlignment(Qt::AlignCenter);
     const double s = d->panAndScale.scale(25.0);
@@ -318,30 +310,30 @@ QPolygonF Node::polygon() const
 
 void Node::reset()
 {
-    d->outputColor.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB);
-    d->currentColor.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB);
-    d->displayColor = QColor(0, 0, 0, 255);
+    m_outputColor.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB);
+    m_currentColor.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB);
+    m_displayColor = QColor(0, 0, 0, 255);
 }
 
 ZqColor Node::currentColor() const
 {
-    return d->currentColor;
+    return m_currentColor;
 }
 
 ZqColor Node::outputColor() const
 {
-    return d->outputColor;
+    return m_outputColor;
 }
 
 QColor Node::displayColor() const
 {
-    return d->displayColor;
+    return m_displayColor;
 }
 
 void Node::setCurrentColor(ZqColor& color)
 {
-    d->currentColor = ZqColor::mix(color, d->currentColor);
-    d->currentColor.setAlphaF(1.0);
+    m_currentColor = ZqColor::mix(color, m_currentColor);
+    m_currentColor.setAlphaF(1.0);
 }
 
 void Node::drawNode(QPainter& painter)
@@ -355,7 +347,7 @@ void Node::drawNode(QPainter& painter)
 
 void Node::paint(QPainter* painter, const QColor& color)
 {
-    d->displayColor = color;
+    m_displayColor = color;
     if (!painter)
         return;
     painter->save();
@@ -367,14 +359,14 @@ void Node::paint(QPainter* painter, const QColor& color)
 
 void Node::paint(QPainter* painter, const ZqColor& color)
 {
-    d->currentColor = ZqColor::mix(color, d->currentColor);
-    d->currentColor.setAlphaF(1.0);
-    d->displayColor = ZqColorPickerUtils::getScreenRepresentationColor(d->currentColor);
+    m_currentColor = ZqColor::mix(color, m_currentColor);
+    m_currentColor.setAlphaF(1.0);
+    m_displayColor = ZqColorPickerUtils::getScreenRepresentationColor(m_currentColor);
     if (!painter)
         return;
     painter->save();
     painter->setPen(QColor(Qt::lightGray));
-    painter->setBrush(QBrush(d->displayColor));
+    painter->setBrush(QBrush(m_displayColor));
     drawNode(*painter);
     painter->restore();
 }
@@ -393,15 +385,15 @@ void Node::paint(QPainter* painter, const QImage& image, const QPointF& origin)
 
 void Node::commit(QPainter* painter)
 {
-    if (d->port) {
+    if (m_port) {
         const Fixture* f = d->fixture;
-        d->profile->updateBuffer(d->outputColor, d->currentColor, f->huelockProfileID(), f->ioMode(),
+        m_profile->updateBuffer(m_outputColor, m_currentColor, f->huelockProfileID(), f->ioMode(),
                                  f->huelockEnabled() == 1);
-        d->port->setBufferValue(d->address, d->profile->bytes(), d->profile->nodeBytes());
+        m_port->setBufferValue(m_address, m_profile->bytes(), m_profile->nodeBytes());
     }
     if (painter) {
         // The brush stays set after the commit.
-        painter->setBrush(QBrush(d->displayColor));
+        painter->setBrush(QBrush(m_displayColor));
         drawNode(*painter);
     }
 }
@@ -412,13 +404,13 @@ void Node::paintAddress(QPainter& painter)
         return;
     IPanAndScale& ps = d->panAndScale;
     double size = Impl::DMXADDRESS_PIXELS;
-    if (d->fixture->nodeCount() > 1 && d->address >= 99 && d->width < 3 * size)
+    if (d->fixture->nodeCount() > 1 && m_address >= 99 && d->width < 3 * size)
         size *= 0.8;
     if (ps.scale(size) < 9)
         return;
     NumberPainter& numbers = Impl::numberPainter();
     numbers.setParams(painter.font(), 15, ps.scale(size), ps.scale(1.0));
-    const QImage* image = numbers.renderNumber(d->address + 1);
+    const QImage* image = numbers.renderNumber(m_address + 1);
     const QPointF c = labelCentre(0.5, 0.5);
     painter.drawImage(int(c.x() - image->width() * 0.5), int(c.y() - image->height() * 0.5), *image);
 }
@@ -436,14 +428,14 @@ QDomElement Node::createElement(QDomDocument& doc, bool& ok) const
 {
     QDomElement e = doc.createElement(NODE_ROOT_ELEMENT);
     e.setAttribute(NODE_UID_ATTRIBUTE, d->uid);
-    e.setAttribute(NODE_ADDRESS_ATTRIBUTE, d->address);
+    e.setAttribute(NODE_ADDRESS_ATTRIBUTE, m_address);
     e.setAttribute(NODE_ADDRESSVISIBLE_ATTRIBUTE, d->addressVisible ? 1 : 0);
     e.setAttribute(NODE_PORT_UID_ATTRIBUTE, d->portUid);
     e.setAttribute(NODE_X_ATTRIBUTE, d->x);
     e.setAttribute(NODE_Y_ATTRIBUTE, d->y);
     e.setAttribute(NODE_WIDTH_ATTRIBUTE, d->width);
     e.setAttribute(NODE_HEIGHT_ATTRIBUTE, d->height);
-    e.setAttribute(NODE_TYPE_ATTRIBUTE, d->profile->type());
+    e.setAttribute(NODE_TYPE_ATTRIBUTE, m_profile->type());
     e.setAttribute(NODE_SHAPE_ATTRIBUTE, int(d->shape));
     ok = true;
     return e;
@@ -465,7 +457,7 @@ bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
     if (keepUid)
         d->uid = e.attribute(NODE_UID_ATTRIBUTE, QString());
     d->shape = static_cast<Node::Shape>(e.attribute(NODE_SHAPE_ATTRIBUTE, QStringLiteral("0")).toInt());
-    d->address = address;
+    m_address = address;
     d->addressVisible = e.attribute(NODE_ADDRESSVISIBLE_ATTRIBUTE, QStringLiteral("1")).toInt() != 0;
 
     if (keepUid) {
@@ -481,21 +473,21 @@ bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
     d->width = e.attribute(NODE_WIDTH_ATTRIBUTE, QStringLiteral("10.0")).toDouble();
     d->height = e.attribute(NODE_HEIGHT_ATTRIBUTE, QStringLiteral("10.0")).toDouble();
 
-    delete d->profile;
-    d->profile = NodeProfileFactory::createProfile(this, e.attribute(NODE_TYPE_ATTRIBUTE, QStringLiteral("0")).toInt());
+    delete m_profile;
+    m_profile = NodeProfileFactory::createProfile(this, e.attribute(NODE_TYPE_ATTRIBUTE, QStringLiteral("0")).toInt());
 
     Q_ASSERT_X(d->fixture, "Node::loadElement", "fixture()");
     d->fixture->addNode(*this);
-    d->profile->setCurveType(d->fixture->curveType());
-    d->profile->setOnBoardCurveType(d->fixture->onBoardCurveType());
+    m_profile->setCurveType(d->fixture->curveType());
+    m_profile->setOnBoardCurveType(d->fixture->onBoardCurveType());
 
     if (!keepUid)
         return true;
-    if (d->port) {
+    if (m_port) {
         // Now that the channel count is known the port can place the node; a
         // node that does not fit is a broken file, not a loaded one.
-        if (!d->port->insertAddressedNode(this)) {
-            error = tr("Node at address %1 does not fit port %2").arg(d->address + 1).arg(d->portUid);
+        if (!m_port->insertAddressedNode(this)) {
+            error = tr("Node at address %1 does not fit port %2").arg(m_address + 1).arg(d->portUid);
             return false;
         }
         return true;

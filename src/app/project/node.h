@@ -117,6 +117,15 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> d;
+
+    // What every frame reads lives in the node itself rather than behind d:
+    // walking ten thousand nodes then costs one cache miss fewer each.
+    NodeProfile* m_profile = nullptr;
+    QPointer<PowerSupplyPort> m_port;
+    int m_address = 0;
+    ZqColor m_outputColor;
+    ZqColor m_currentColor;
+    QColor m_displayColor;
 };
 
 QJSValue nodeToScriptValue(QJSEngine* engine, Node* const& node);
