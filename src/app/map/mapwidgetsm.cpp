@@ -145,6 +145,23 @@ void MapWidgetSM::zoomToolState(Event& e, void (MapWidgetSM::*startSignal)())
     }
 }
 
+// A zoom step at the pressed point (or the view's centre without one).
+void MapWidgetSM::zoomingState(Event& e, void (MapWidgetSM::*zoomSignal)(QPoint), StateFunction outer)
+{
+    switch (e.type) {
+    case Entry: {
+        QMouseEvent* me = mouseOf(e);
+        emit(this->*zoomSignal)(me ? me->position().toPoint() : noPoint());
+        break;
+    }
+    case Exit:
+        break;
+    default:
+        (this->*outer)(e);
+        break;
+    }
+}
+
 void MapWidgetSM::buttonHeldState(Event& e, StateFunction restingState, StateFunction outer)
 {
     switch (e.type) {
@@ -383,18 +400,7 @@ void MapWidgetSM::hotkeyZoomInState(Event& e)
 
 void MapWidgetSM::zoomingInState(Event& e)
 {
-    switch (e.type) {
-    case Entry: {
-        QMouseEvent* me = mouseOf(e);
-        emit zoomIn(me ? me->position().toPoint() : noPoint());
-        break;
-    }
-    case Exit:
-        break;
-    default:
-        zoomInState(e);
-        break;
-    }
+    zoomingState(e, &MapWidgetSM::zoomIn, &MapWidgetSM::zoomInState);
 }
 
 void MapWidgetSM::toolbarZoomingInState(Event& e)
@@ -448,18 +454,7 @@ void MapWidgetSM::hotkeyZoomOutState(Event& e)
 
 void MapWidgetSM::zoomingOutState(Event& e)
 {
-    switch (e.type) {
-    case Entry: {
-        QMouseEvent* me = mouseOf(e);
-        emit zoomOut(me ? me->position().toPoint() : noPoint());
-        break;
-    }
-    case Exit:
-        break;
-    default:
-        zoomOutState(e);
-        break;
-    }
+    zoomingState(e, &MapWidgetSM::zoomOut, &MapWidgetSM::zoomOutState);
 }
 
 void MapWidgetSM::toolbarZoomingOutState(Event& e)

@@ -99,6 +99,7 @@ private:
     // the resting state, everything else goes to outer (skipping a level
     // where the table says so).
     void buttonHeldState(Event& e, StateFunction restingState, StateFunction outer);
+    void zoomingState(Event& e, void (MapWidgetSM::*zoomSignal)(QPoint), StateFunction outer);
     // A tool chosen on the tool bar: entering makes it the home state, a press starts its action.
     void toolbarToolState(Event& e, StateFunction self, StateFunction pressed, StateFunction outer);
     // Zoom-in and zoom-out: the cursor while the tool is on; moves and double-clicks stay here.
