@@ -2,7 +2,11 @@
 
 set_property(GLOBAL PROPERTY LP_LIBRARIES "")
 
-# Headers every library precompiles once; Qt's are by far the bulk of each compile.
+# Headers a library may precompile once. Off by default: a precompiled header
+# is rebuilt with new bytes on every fresh build, which turns every ccache
+# lookup into a miss, and loading it costs more system time than it saves
+# (measured on this tree: cold 4m43 without, 6m53 with; warm 1m24 without).
+option(LP_PCH "Precompile the Qt headers in every library" OFF)
 set(LP_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash>
   <QtCore/QMap> <QtCore/QVector> <QtCore/QVariant> <QtCore/QDebug> <QtCore/QPointer>
@@ -37,7 +41,9 @@ function(lp_add_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   if(NOT A_NO_PCH)
     target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Xml)
-    target_precompile_headers(${name} PRIVATE ${LP_PCH_HEADERS})
+    if(LP_PCH)
+      target_precompile_headers(${name} PRIVATE ${LP_PCH_HEADERS})
+    endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY LP_LIBRARIES ${name})
 endfunction()
