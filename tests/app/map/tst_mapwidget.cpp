@@ -1,4 +1,6 @@
+#include "map/backgroundlayer.h"
 #include "map/fixturelayer.h"
+#include "map/grouplayer.h"
 #include "map/mapwidget.h"
 #include "map/mapwidgetsm.h"
 #include "shell/preferences.h"
@@ -260,6 +262,18 @@ void TestMapWidget::activeLayerSwitching()
     map.setActiveLayer(FixtureLayerType);
     map.setActiveLayer(FixtureLayerType);
     QCOMPARE(changed.count(), 4);
+
+    // The group and background pages, each with the dot grid.
+    map.setActiveLayer(GroupLayerType);
+    QCOMPARE(map.activeLayerObject(), static_cast<Layer*>(map.groupLayer()));
+    QVERIFY(map.backgroundLayer()->drawGrid());
+    map.setActiveLayer(BackgroundLayerType);
+    QCOMPARE(map.activeLayerObject(), static_cast<Layer*>(map.backgroundLayer()));
+    QCOMPARE(map.backgroundLayer()->state(), BackgroundLayer::ActiveOnlyState);
+    QVERIFY(map.backgroundLayer()->drawGrid());
+    map.setActiveLayer(static_cast<LayerType>(0));
+    QVERIFY(!map.backgroundLayer()->drawGrid());
+    QCOMPARE(map.backgroundLayer()->state(), BackgroundLayer::InactiveState);
 }
 
 void TestMapWidget::cursorStack()
@@ -331,12 +345,21 @@ void TestMapWidget::element_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<int>("activeLayer");
 
-    const QString fixtures = "<FixtureLayer/>";
+    const QString fixtures = "<FixtureLayer/><GroupLayer><GroupListModel/></GroupLayer>";
     QTest::newRow("two elements") << QString("<P><MapWidget>%1</MapWidget><MapWidget>%1</MapWidget></P>").arg(fixtures)
                                   << false << "Found 2 MapWidget elements" << 0;
     QTest::newRow("none") << QString("<P/>") << false << "Found 0 MapWidget elements" << 0;
     QTest::newRow("no fixture layer") << QString("<P><MapWidget activeLayer=\"1\"/></P>") << false
                                       << "Found NULL FixtureLayer element" << 0;
+    QTest::newRow("no group layer") << QString("<P><MapWidget activeLayer=\"1\"><FixtureLayer/></MapWidget></P>")
+                                    << false << "Found NULL GroupLayer element" << 0;
+    QTest::newRow("groups active") << QString("<P><MapWidget activeLayer=\"4\">%1</MapWidget></P>").arg(fixtures)
+                                   << true << QString() << 4;
+    QTest::newRow("background active")
+        << QString("<P><MapWidget activeLayer=\"5\">%1<BackgroundLayer><AnnotationModel/></BackgroundLayer>"
+                   "</MapWidget></P>")
+               .arg(fixtures)
+        << true << QString() << 5;
     QTest::newRow("missing activeLayer") << QString("<P><MapWidget>%1</MapWidget></P>").arg(fixtures) << true
                                          << QString() << 1;
     QTest::newRow("fixtures active") << QString("<P><MapWidget activeLayer=\"1\">%1</MapWidget></P>").arg(fixtures)
@@ -376,7 +399,10 @@ void TestMapWidget::elementWritesTheActiveLayer()
     QVERIFY(ok);
     QCOMPARE(element.tagName(), QString("MapWidget"));
     QCOMPARE(element.attribute("activeLayer"), QString("1"));
-    QCOMPARE(element.firstChildElement().tagName(), QString("FixtureLayer"));
+    QStringList children;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        children << child.tagName();
+    QCOMPARE(children, QStringList({"FixtureLayer", "GroupLayer", "BackgroundLayer"}));
 }
 
 void TestMapWidget::preferencesResizeTheMap()
