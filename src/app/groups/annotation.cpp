@@ -16,12 +16,14 @@
 #include "undo/uidgenerator.h"
 
 #include <QDomDocument>
+#include <QList>
 #include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <initializer_list>
 
 static const QString ANNOTATION_ROOT_ELEMENT = QStringLiteral("Annotation");
 static const QString ANNOTATION_UID_ATTRIBUTE = QStringLiteral("uid");
@@ -76,11 +78,19 @@ Annotation::Annotation(QObject* parent, MapWidget& map)
 {
     connect(this, &Annotation::needsRepaint, this, &Annotation::handleNeedsRepaint);
     connect(&m_map, &MapWidget::scaleChanged, this, &Annotation::handleScaleChanged);
-    // The selection machine reacts during the emission of these signals.
-    connect(this, &Annotation::activated, this, &Annotation::onActivated);
-    connect(this, &Annotation::deactivated, this, &Annotation::onDeactivated);
-    connect(this, &Annotation::dragging, this, &Annotation::onDragging);
-    connect(this, &Annotation::stopDragging, this, &Annotation::onStopDragging);
+    // The selection states move during the emission of these signals.
+    auto transition = [this](auto signal, std::initializer_list<State> from, State to) {
+        const QList<State> states(from);
+        connect(this, signal, this, [this, states, to] {
+            if (states.contains(m_state))
+                enter(to);
+        });
+    };
+    transition(&Annotation::activated, {InactiveState}, ActiveOnlyState);
+    transition(&Annotation::deactivated, {ActiveOnlyState}, InactiveState);
+    // A drag step leaves the drag state and enters it again.
+    transition(&Annotation::dragging, {ActiveOnlyState, DragState}, DragState);
+    transition(&Annotation::stopDragging, {DragState}, ActiveOnlyState);
     enter(InactiveState);
 }
 
@@ -488,30 +498,6 @@ void Annotation::enter(State state)
         handleDragStateEntered();
         break;
     }
-}
-
-void Annotation::onActivated()
-{
-    if (m_state == InactiveState)
-        enter(ActiveOnlyState);
-}
-
-void Annotation::onDeactivated()
-{
-    if (m_state == ActiveOnlyState)
-        enter(InactiveState);
-}
-
-void Annotation::onDragging()
-{
-    if (m_state == ActiveOnlyState || m_state == DragState)
-        enter(DragState);
-}
-
-void Annotation::onStopDragging()
-{
-    if (m_state == DragState)
-        enter(ActiveOnlyState);
 }
 
 void Annotation::handleInactiveStateEntered()

@@ -151,12 +151,6 @@ signals:
     void dimensionsChanged(Annotation* annotation, qreal width, qreal height);
     void textChanged(QString uid, QString text);
 
-private slots:
-    void onActivated();
-    void onDeactivated();
-    void onDragging();
-    void onStopDragging();
-
 private:
     static bool readAnnotation(QDomElement& element, QObject* parent, QString& error, MapWidget& map,
                                Annotation*& out, bool full);

@@ -1,6 +1,7 @@
 #include "annotationmodel.h"
 
 #include "annotation.h"
+#include "uidlistmimedata.h"
 #include "selection/selectionmanager.h"
 #include "undo/addannotationcommand.h"
 #include "undo/deleteannotationcommand.h"
@@ -167,15 +168,12 @@ QStringList AnnotationModel::mimeTypes() const
 
 QMimeData* AnnotationModel::mimeData(const QModelIndexList& indexes) const
 {
-    auto* mime = new QMimeData;
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    QStringList uids;
     for (const QModelIndex& i : indexes) {
         if (i.isValid())
-            stream << index2uid(i);
+            uids << index2uid(i);
     }
-    mime->setData(ANNOTATION_TYPE_MIME, bytes);
-    return mime;
+    return createUidListMimeData(ANNOTATION_TYPE_MIME, uids);
 }
 
 QString AnnotationModel::index2uid(const QModelIndex& index) const

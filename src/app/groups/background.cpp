@@ -8,7 +8,7 @@
 #include <climits>
 #include <cmath>
 
-Background::Background(QObject* parent, BackgroundLayer*) : QAbstractTableModel(parent) {}
+Background::Background(QObject* parent, BackgroundLayer*) : PropertyModel(parent) {}
 
 Background::~Background() = default;
 
@@ -91,9 +91,7 @@ void Background::setScaleLocked(bool locked)
 
 void Background::handleBackgroundDataChanged()
 {
-    const int rows = rowCount();
-    if (rows > 0)
-        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+    announceAllCellsChanged();
 }
 
 // ---------------------------------------------------------------- commands
@@ -141,33 +139,4 @@ Command* Background::createImageScaleYCommand(QObject*, double scale)
 Command* Background::createImageLockScaleCommand(QObject*, bool lock)
 {
     return new BackgroundLockScaleCommand(this, this, lock);
-}
-
-// ---------------------------------------------------------------- table model
-
-int Background::rowCount(const QModelIndex&) const
-{
-    // The rows arrive with the property table's row templates.
-    return 0;
-}
-
-int Background::columnCount(const QModelIndex&) const
-{
-    return 2;
-}
-
-QVariant Background::data(const QModelIndex&, int) const
-{
-    return QVariant();
-}
-
-QVariant Background::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QVariant();
-    if (section == 0)
-        return tr("Property");
-    if (section == 1)
-        return tr("Value");
-    return QVariant();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "selection/propertymodel.h"
 
 class BackgroundLayer;
 class Command;
@@ -11,7 +11,7 @@ class QAbstractItemDelegate;
 // follow from them and the aspect-ratio lock. Every edit goes through the
 // command factories below, one undo step each. It is the property model the
 // property table shows for the background while no annotation is selected.
-class Background : public QAbstractTableModel
+class Background : public PropertyModel
 {
     Q_OBJECT
 public:
@@ -58,11 +58,6 @@ public:
     // A size from a real number: truncated toward zero, within the int range
     // (anything that is not a number counts as 0).
     static int toSize(double value);
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 signals:
     void imageSizeChanged();

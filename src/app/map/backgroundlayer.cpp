@@ -118,12 +118,19 @@ BackgroundLayer::BackgroundLayer(QObject* parent, MapWidget& map, IPanAndScale& 
     // Before the state changes below: activation work runs ahead of the entry work.
     connect(this, &BackgroundLayer::activated, this, &BackgroundLayer::handleLayerActivated);
 
-    connect(this, &BackgroundLayer::activated, this, &BackgroundLayer::onActivated);
-    connect(this, &BackgroundLayer::deactivated, this, &BackgroundLayer::onDeactivated);
-    connect(this, &BackgroundLayer::startDraggingNewObject, this, &BackgroundLayer::onStartDraggingNewObject);
-    connect(this, &BackgroundLayer::stopDraggingNewObject, this, &BackgroundLayer::onStopDraggingNewObject);
-    connect(this, &BackgroundLayer::startMarqueeing, this, &BackgroundLayer::onStartMarqueeing);
-    connect(this, &BackgroundLayer::mousePressReleaseCaught, this, &BackgroundLayer::onMousePressReleaseCaught);
+    // The activation states move during the emission of the layer's own signals.
+    auto transition = [this](auto signal, State from, State to) {
+        connect(this, signal, this, [this, from, to] {
+            if (m_state == from)
+                enter(to);
+        });
+    };
+    transition(&BackgroundLayer::activated, InactiveState, ActiveOnlyState);
+    transition(&BackgroundLayer::deactivated, ActiveOnlyState, InactiveState);
+    transition(&BackgroundLayer::startDraggingNewObject, ActiveOnlyState, DragNDropState);
+    transition(&BackgroundLayer::stopDraggingNewObject, DragNDropState, ActiveOnlyState);
+    transition(&BackgroundLayer::startMarqueeing, ActiveOnlyState, MarqueeState);
+    transition(&BackgroundLayer::mousePressReleaseCaught, MarqueeState, ActiveOnlyState);
     // The activation states start at once, so no early activation is missed.
     enter(InactiveState);
 }
@@ -501,42 +508,6 @@ void BackgroundLayer::enter(State state)
         handleMarqueeStateEntered();
         break;
     }
-}
-
-void BackgroundLayer::onActivated()
-{
-    if (m_state == InactiveState)
-        enter(ActiveOnlyState);
-}
-
-void BackgroundLayer::onDeactivated()
-{
-    if (m_state == ActiveOnlyState)
-        enter(InactiveState);
-}
-
-void BackgroundLayer::onStartDraggingNewObject()
-{
-    if (m_state == ActiveOnlyState)
-        enter(DragNDropState);
-}
-
-void BackgroundLayer::onStopDraggingNewObject()
-{
-    if (m_state == DragNDropState)
-        enter(ActiveOnlyState);
-}
-
-void BackgroundLayer::onStartMarqueeing()
-{
-    if (m_state == ActiveOnlyState)
-        enter(MarqueeState);
-}
-
-void BackgroundLayer::onMousePressReleaseCaught()
-{
-    if (m_state == MarqueeState)
-        enter(ActiveOnlyState);
 }
 
 void BackgroundLayer::routePropertyTable()

@@ -139,12 +139,6 @@ signals:
     void annotationActivated(QString uid);
 
 private slots:
-    void onActivated();
-    void onDeactivated();
-    void onStartDraggingNewObject();
-    void onStopDraggingNewObject();
-    void onStartMarqueeing();
-    void onMousePressReleaseCaught();
     void forgetSelection();
 
 private:

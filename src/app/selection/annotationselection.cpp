@@ -14,7 +14,7 @@
 static const QString COPIED_ANNOTATIONS_MIME = QStringLiteral("data/x-copied-annotations-type");
 static const QString COPIED_ANNOTATIONS_ROOT = QStringLiteral("CopiedAnnotations");
 
-AnnotationSelection::AnnotationSelection(BackgroundLayer& layer) : QAbstractItemModel(&layer), m_layer(layer) {}
+AnnotationSelection::AnnotationSelection(BackgroundLayer& layer) : PropertyModel(&layer), m_layer(layer) {}
 
 AnnotationSelection::~AnnotationSelection() = default;
 
@@ -34,7 +34,7 @@ void AnnotationSelection::addAnnotation(Annotation* annotation)
     connect(annotation, &Annotation::dimensionsChanged, this,
             &AnnotationSelection::handleAnnotationDimensionsChanged);
     connect(annotation, &Annotation::textChanged, this, &AnnotationSelection::handleAnnotationTextChanged);
-    refresh();
+    announceAllCellsChanged();
 }
 
 void AnnotationSelection::removeAnnotation(Annotation* annotation)
@@ -42,7 +42,7 @@ void AnnotationSelection::removeAnnotation(Annotation* annotation)
     if (annotation)
         disconnect(annotation, nullptr, this, nullptr);
     m_annotations.removeOne(annotation);
-    refresh();
+    announceAllCellsChanged();
 }
 
 void AnnotationSelection::clear()
@@ -52,68 +52,12 @@ void AnnotationSelection::clear()
         removeAnnotation(a);
 }
 
-// ---------------------------------------------------------------- item model
+// ---------------------------------------------------------------- the property rows follow the annotations
 
-QModelIndex AnnotationSelection::index(int row, int column, const QModelIndex& parent) const
-{
-    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-        return QModelIndex();
-    return createIndex(row, column);
-}
-
-QModelIndex AnnotationSelection::parent(const QModelIndex&) const
-{
-    return QModelIndex();
-}
-
-int AnnotationSelection::rowCount(const QModelIndex&) const
-{
-    // The property rows arrive with the property table's row templates.
-    return 0;
-}
-
-int AnnotationSelection::columnCount(const QModelIndex&) const
-{
-    return 2;
-}
-
-QVariant AnnotationSelection::data(const QModelIndex&, int) const
-{
-    return QVariant();
-}
-
-bool AnnotationSelection::setData(const QModelIndex&, const QVariant&, int)
-{
-    return false;
-}
-
-QVariant AnnotationSelection::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QVariant();
-    if (section == 0)
-        return tr("Property");
-    if (section == 1)
-        return tr("Value");
-    return QVariant();
-}
-
-Qt::ItemFlags AnnotationSelection::flags(const QModelIndex&) const
-{
-    return Qt::NoItemFlags;
-}
-
-void AnnotationSelection::refresh()
-{
-    const int rows = rowCount();
-    if (rows > 0)
-        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
-}
-
-void AnnotationSelection::handleDragPosChanged(qreal, qreal) { refresh(); }
-void AnnotationSelection::handleAnnotationLocationChanged(Annotation*, qreal, qreal) { refresh(); }
-void AnnotationSelection::handleAnnotationDimensionsChanged(Annotation*, qreal, qreal) { refresh(); }
-void AnnotationSelection::handleAnnotationTextChanged(QString, QString) { refresh(); }
+void AnnotationSelection::handleDragPosChanged(qreal, qreal) { announceAllCellsChanged(); }
+void AnnotationSelection::handleAnnotationLocationChanged(Annotation*, qreal, qreal) { announceAllCellsChanged(); }
+void AnnotationSelection::handleAnnotationDimensionsChanged(Annotation*, qreal, qreal) { announceAllCellsChanged(); }
+void AnnotationSelection::handleAnnotationTextChanged(QString, QString) { announceAllCellsChanged(); }
 
 // ---------------------------------------------------------------- clipboard
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "iclipboardselection.h"
+#include "propertymodel.h"
 
-#include <QAbstractItemModel>
 #include <QList>
 #include <QStringList>
 
@@ -14,7 +14,7 @@ class QAbstractItemDelegate;
 // selected: the layer's clipboard target (copy, paste, duplicate, cut,
 // delete, select all) and the model the property table shows while
 // annotations are selected.
-class AnnotationSelection : public QAbstractItemModel, public IClipboardSelection
+class AnnotationSelection : public PropertyModel, public IClipboardSelection
 {
     Q_OBJECT
 public:
@@ -38,15 +38,6 @@ public:
     // many grid steps further.
     int pasteCount() const { return m_pasteCount; }
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex& index) const override;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
     void handleCut() override;
     void handleCopy() override;
     void handlePaste() override;
@@ -64,8 +55,6 @@ public slots:
     void handleAnnotationTextChanged(QString uid, QString text);
 
 private:
-    void refresh();
-
     BackgroundLayer& m_layer;
     QList<Annotation*> m_annotations;
     int m_pasteCount = 0;

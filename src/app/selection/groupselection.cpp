@@ -18,7 +18,7 @@
 static const QString COPIED_GROUPS_MIME = QStringLiteral("data/x-copied-groups-type");
 static const QString COPIED_GROUPS_ROOT = QStringLiteral("CopiedGroups");
 
-GroupSelection::GroupSelection(GroupLayer& layer) : QAbstractItemModel(&layer), m_layer(layer) {}
+GroupSelection::GroupSelection(GroupLayer& layer) : PropertyModel(&layer), m_layer(layer) {}
 
 GroupSelection::~GroupSelection() = default;
 
@@ -38,7 +38,7 @@ void GroupSelection::addGroup(Group* group)
     connect(group, &Group::dimensionsChanged, this, &GroupSelection::handleGroupDimensionsChanged);
     connect(group, &Group::nameChanged, this, &GroupSelection::handleGroupNameChanged);
     connect(group, &Group::colorChanged, this, &GroupSelection::handleGroupColorChanged);
-    refresh();
+    announceAllCellsChanged();
 }
 
 void GroupSelection::removeGroup(Group* group)
@@ -46,7 +46,7 @@ void GroupSelection::removeGroup(Group* group)
     if (group)
         disconnect(group, nullptr, this, nullptr);
     m_groups.removeAll(group);
-    refresh();
+    announceAllCellsChanged();
 }
 
 void GroupSelection::clear()
@@ -77,69 +77,13 @@ QList<Group*> GroupSelection::arrangeGroupSelectionByRow(QList<Group*> groups) c
     return groups;
 }
 
-// ---------------------------------------------------------------- item model
+// ---------------------------------------------------------------- the property rows follow the groups
 
-QModelIndex GroupSelection::index(int row, int column, const QModelIndex& parent) const
-{
-    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-        return QModelIndex();
-    return createIndex(row, column);
-}
-
-QModelIndex GroupSelection::parent(const QModelIndex&) const
-{
-    return QModelIndex();
-}
-
-int GroupSelection::rowCount(const QModelIndex&) const
-{
-    // The property rows arrive with the property table's row templates.
-    return 0;
-}
-
-int GroupSelection::columnCount(const QModelIndex&) const
-{
-    return 2;
-}
-
-QVariant GroupSelection::data(const QModelIndex&, int) const
-{
-    return QVariant();
-}
-
-bool GroupSelection::setData(const QModelIndex&, const QVariant&, int)
-{
-    return false;
-}
-
-QVariant GroupSelection::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QVariant();
-    if (section == 0)
-        return tr("Property");
-    if (section == 1)
-        return tr("Value");
-    return QVariant();
-}
-
-Qt::ItemFlags GroupSelection::flags(const QModelIndex&) const
-{
-    return Qt::NoItemFlags;
-}
-
-void GroupSelection::refresh()
-{
-    const int rows = rowCount();
-    if (rows > 0)
-        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
-}
-
-void GroupSelection::handleDragPosChanged(qreal, qreal) { refresh(); }
-void GroupSelection::handleGroupLocationChanged(Group*, qreal, qreal) { refresh(); }
-void GroupSelection::handleGroupDimensionsChanged(Group*, qreal, qreal) { refresh(); }
-void GroupSelection::handleGroupNameChanged(const QString&, const QString&) { refresh(); }
-void GroupSelection::handleGroupColorChanged(Group*, const QColor&) { refresh(); }
+void GroupSelection::handleDragPosChanged(qreal, qreal) { announceAllCellsChanged(); }
+void GroupSelection::handleGroupLocationChanged(Group*, qreal, qreal) { announceAllCellsChanged(); }
+void GroupSelection::handleGroupDimensionsChanged(Group*, qreal, qreal) { announceAllCellsChanged(); }
+void GroupSelection::handleGroupNameChanged(const QString&, const QString&) { announceAllCellsChanged(); }
+void GroupSelection::handleGroupColorChanged(Group*, const QColor&) { announceAllCellsChanged(); }
 
 // ---------------------------------------------------------------- clipboard
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "iclipboardselection.h"
+#include "propertymodel.h"
 
-#include <QAbstractItemModel>
 #include <QColor>
 #include <QList>
 #include <QStringList>
@@ -15,7 +15,7 @@ class QAbstractItemDelegate;
 // group layer's clipboard target (copy, paste, duplicate, cut, delete,
 // select all) and the model the property table shows while groups are
 // selected.
-class GroupSelection : public QAbstractItemModel, public IClipboardSelection
+class GroupSelection : public PropertyModel, public IClipboardSelection
 {
     Q_OBJECT
 public:
@@ -42,15 +42,6 @@ public:
     // selection order when no show is active.
     QList<Group*> arrangeGroupSelectionByRow(QList<Group*> groups) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex& index) const override;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
     void handleCut() override;
     void handleCopy() override;
     void handlePaste() override;
@@ -69,8 +60,6 @@ public slots:
     void handleGroupColorChanged(Group* group, const QColor& color);
 
 private:
-    void refresh();
-
     GroupLayer& m_layer;
     QList<Group*> m_groups;
     int m_pasteCount = 0;

@@ -1,12 +1,10 @@
 #include "backgroundscalecommand.h"
 
-#include "groups/background.h"
-
 #include <algorithm>
 #include <cmath>
 
 BackgroundScaleCommand::BackgroundScaleCommand(QObject* parent, Background* background, double xScale, double yScale)
-    : MakeAllShowsDirtyCommand(parent), m_background(background), m_xScale(xScale), m_yScale(yScale)
+    : BackgroundValuesCommand(parent, background, {0, 0}, tr("Scale Background")), m_xScale(xScale), m_yScale(yScale)
 {
 }
 
@@ -15,38 +13,22 @@ static bool sameScale(double a, double b)
     return std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b));
 }
 
-void BackgroundScaleCommand::applySizes(int width, int height)
+BackgroundScaleCommand::Values BackgroundScaleCommand::read(const Background& background) const
 {
-    if (!m_background)
-        return;
-    m_background->setImageWidth(width);
-    m_background->setImageHeight(height);
+    return {background.getImageWidth(), background.getImageHeight()};
 }
 
-bool BackgroundScaleCommand::execute()
+void BackgroundScaleCommand::apply(Background& background, const Values& values)
 {
-    Q_ASSERT(m_background);
-    m_oldWidth = m_background->getImageWidth();
-    m_oldHeight = m_background->getImageHeight();
-    if (!sameScale(m_xScale, m_background->getImageXScale()))
-        m_background->setImageXScale(m_xScale);
-    if (!sameScale(m_yScale, m_background->getImageYScale()))
-        m_background->setImageYScale(m_yScale);
-    m_width = m_background->getImageWidth();
-    m_height = m_background->getImageHeight();
-    setDescription(tr("Scale Background"));
-    addToUndoManager();
-    return MakeAllShowsDirtyCommand::execute();
+    background.setImageWidth(values.first);
+    background.setImageHeight(values.second);
 }
 
-void BackgroundScaleCommand::undo()
+BackgroundScaleCommand::Values BackgroundScaleCommand::applyFirst(Background& background, const Values&)
 {
-    applySizes(m_oldWidth, m_oldHeight);
-    MakeAllShowsDirtyCommand::undo();
-}
-
-void BackgroundScaleCommand::redo()
-{
-    applySizes(m_width, m_height);
-    MakeAllShowsDirtyCommand::redo();
+    if (!sameScale(m_xScale, background.getImageXScale()))
+        background.setImageXScale(m_xScale);
+    if (!sameScale(m_yScale, background.getImageYScale()))
+        background.setImageYScale(m_yScale);
+    return read(background);
 }

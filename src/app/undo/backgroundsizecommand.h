@@ -1,27 +1,16 @@
 #pragma once
 
-#include "makeallshowsdirtycommand.h"
-
-#include <QPointer>
-
-class Background;
+#include "backgroundvaluescommand.h"
 
 // Sets the background image's displayed size (a negative size: the natural one).
-class BackgroundSizeCommand : public MakeAllShowsDirtyCommand
+class BackgroundSizeCommand : public BackgroundValuesCommand<int>
 {
     Q_OBJECT
 public:
     BackgroundSizeCommand(QObject* parent, Background* background, int height, int width);
-    bool execute() override;
-    void undo() override;
-    void redo() override;
 
-private:
-    void apply(int width, int height);
-
-    QPointer<Background> m_background;
-    int m_oldWidth = 0;
-    int m_oldHeight = 0;
-    int m_width;
-    int m_height;
+protected:
+    // Width first, height second.
+    Values read(const Background& background) const override;
+    void apply(Background& background, const Values& values) override;
 };
