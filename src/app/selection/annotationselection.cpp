@@ -72,16 +72,7 @@ void AnnotationSelection::handleCopy()
     m_pasteCount = 0;
     if (m_annotations.isEmpty())
         return;
-    QDomDocument doc = ClipboardDocument::create(COPIED_ANNOTATIONS_ROOT);
-    QDomElement root = doc.documentElement();
-    for (Annotation* a : std::as_const(m_annotations)) {
-        bool ok = false;
-        const QDomElement e = a->createElement(doc, ok);
-        if (ok)
-            root.appendChild(e);
-    }
-    SelectionManager::Instance()->setClipboardData(
-        ClipboardDocument::toMimeData(doc, COPIED_ANNOTATIONS_MIME));
+    ClipboardDocument::copyToClipboard(m_annotations, COPIED_ANNOTATIONS_ROOT, COPIED_ANNOTATIONS_MIME);
 }
 
 void AnnotationSelection::handlePaste()

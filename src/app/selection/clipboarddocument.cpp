@@ -68,3 +68,8 @@ void ClipboardDocument::duplicateKeepingClipboard(const QString& format, const s
         sm->setClipboardData(restored);
     }
 }
+
+void ClipboardDocument::setClipboard(QMimeData* data)
+{
+    SelectionManager::Instance()->setClipboardData(data);
+}

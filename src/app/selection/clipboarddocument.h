@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDomDocument>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,23 @@ QMimeData* toMimeData(const QDomDocument& doc, const QString& format);
 // another root or was written by a newer version.
 bool read(const QMimeData* data, const QString& format, const QString& rootName, const QString& what,
           QDomDocument& doc);
+// Hands the data to the clipboard through the selection manager.
+void setClipboard(QMimeData* data);
+// A document of the items' own elements (those that write themselves) under
+// rootName, put on the clipboard under format.
+template <typename Item>
+void copyToClipboard(const QList<Item*>& items, const QString& rootName, const QString& format)
+{
+    QDomDocument doc = create(rootName);
+    QDomElement root = doc.documentElement();
+    for (Item* item : items) {
+        bool ok = false;
+        const QDomElement e = item->createElement(doc, ok);
+        if (ok)
+            root.appendChild(e);
+    }
+    setClipboard(toMimeData(doc, format));
+}
 // Runs a duplicate that copies and pastes through the clipboard, then puts
 // back the clipboard's data of format as it was (other kinds are not kept).
 void duplicateKeepingClipboard(const QString& format, const std::function<void()>& copyAndPaste);

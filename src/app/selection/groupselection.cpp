@@ -98,15 +98,8 @@ void GroupSelection::handleCopy()
     m_pasteCount = 0;
     if (m_groups.isEmpty())
         return;
-    QDomDocument doc = ClipboardDocument::create(COPIED_GROUPS_ROOT);
-    QDomElement root = doc.documentElement();
-    for (Group* g : arrangeGroupSelectionByRow(m_groups)) {
-        bool ok = false;
-        const QDomElement e = g->createElement(doc, ok);
-        if (ok)
-            root.appendChild(e);
-    }
-    SelectionManager::Instance()->setClipboardData(ClipboardDocument::toMimeData(doc, COPIED_GROUPS_MIME));
+    ClipboardDocument::copyToClipboard(arrangeGroupSelectionByRow(m_groups), COPIED_GROUPS_ROOT,
+                                       COPIED_GROUPS_MIME);
 }
 
 void GroupSelection::handlePaste()

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPainter>
@@ -52,6 +53,7 @@ private slots:
     void contextMenu();
     void propertyTableAndSelectionFollowTheLayer();
     void printIncludesTheBackgroundAndAnnotations();
+    void annotationClipboardSelectAllAndDelete();
 
 private:
     QString writeImage(const QString& name, const QSize& size, const QColor& color);
@@ -553,6 +555,54 @@ void TestBackgroundLayer::printIncludesTheBackgroundAndAnnotations()
     const qint64 withImage = printedSize("image.pdf");
     QVERIFY2(withImage > annotationOnly + 20000, qPrintable(QString::number(withImage)));
     QCOMPARE(m_map->currentScale(), 2.0);
+}
+
+void TestBackgroundLayer::annotationClipboardSelectAllAndDelete()
+{
+    AnnotationModel* model = AnnotationModel::Instance();
+    AnnotationSelection* selection = layer()->selection();
+    QVERIFY(model->createAddNewAnnotationCommand(nullptr, *m_map, 100, 100)->execute());
+    Annotation* a = model->annotationList().first();
+    selection->handleCopy();
+    const QMimeData* copied = SelectionManager::Instance()->getClipboardData();
+    QVERIFY(selection->pasteSupports(copied));
+    QDomDocument doc;
+    QVERIFY(doc.setContent(copied->data("data/x-copied-annotations-type")));
+    QCOMPARE(doc.doctype().name(), QString("CopiedAnnotations"));
+    QCOMPARE(doc.documentElement().attribute("fileVersion"), QString("0.96"));
+
+    selection->handlePaste();
+    selection->handlePaste();
+    QCOMPARE(undo()->lastCommand()->description(), QString("Paste Annotation"));
+    QCOMPARE(model->annotationList().at(1)->x(), a->x() + 30);
+    QCOMPARE(model->annotationList().at(2)->x(), a->x() + 60);
+    QCOMPARE(layer()->currentAnnotation(), model->annotationList().at(2));
+
+    // A duplicate puts the copy one step away and the clipboard back.
+    layer()->prepare_SetCurrentAnnotation(a->uid());
+    layer()->on_duplicateAction_triggered();
+    QCOMPARE(undo()->lastCommand()->description(), QString("Duplicate annotation"));
+    QCOMPARE(model->annotationList().last()->x(), a->x() + 30);
+    QCOMPARE(SelectionManager::Instance()->getClipboardData()->data("data/x-copied-annotations-type"),
+             doc.toByteArray(1));
+
+    layer()->prepare_SetCurrentAnnotation(a->uid());
+    const int steps = undo()->undoCount();
+    layer()->handleSelectAllAnnotations();
+    QCOMPARE(undo()->undoCount(), steps + 1);
+    QCOMPARE(undo()->lastCommand()->description(), QString("Select All"));
+    QCOMPARE(layer()->currentAnnotation(), a);
+    QCOMPARE(layer()->selectedAnnotations().size(), 4);
+
+    layer()->handleDeleteSelectedAnnotations();
+    QCOMPARE(undo()->lastCommand()->description(), QString("Delete Annotations"));
+    QCOMPARE(model->rowCount(), 0);
+    undo()->undo();
+    QCOMPARE(model->rowCount(), 4);
+    layer()->prepare_SetCurrentAnnotation(a->uid());
+    selection->handleCut();
+    QCOMPARE(undo()->lastCommand()->description(), QString("Delete Annotation"));
+    QCOMPARE(model->rowCount(), 3);
 }
 
 LP_TEST_MAIN(TestBackgroundLayer)
