@@ -6,6 +6,7 @@
 #include "groups/annotationfactory.h"
 #include "groups/annotationmodel.h"
 #include "groups/annotationtype.h"
+#include "groups/fontfamilypropertyeditor.h"
 #include "groups/path.h"
 #include "map/backgroundlayer.h"
 #include "map/dragpos.h"
@@ -19,6 +20,7 @@
 #include "zqcommon/keyboardstate.h"
 
 #include <QDataStream>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
@@ -50,6 +52,7 @@ private slots:
     void propertyCommands();
     void addDeleteAndDuplicateCommands();
     void pickerEntry();
+    void fontEditorKeepsAKnownFamily();
 
 private:
     Annotation* add(double x = 0, double y = 0);
@@ -514,6 +517,22 @@ void TestAnnotation::pickerEntry()
     Path* rectangle = AnnotationFactory::createPathFromAnnotationType(&owner, 0);
     QCOMPARE(rectangle->numPoints(), 4);
     QCOMPARE(AnnotationFactory::createPathFromAnnotationType(&owner, 1)->numPoints(), 0);
+}
+
+void TestAnnotation::fontEditorKeepsAKnownFamily()
+{
+    FontFamilyPropertyEditor editor(nullptr);
+    if (editor.count() < 2)
+        QSKIP("needs two installed font families");
+    const QString family = editor.itemText(1);
+    editor.setValue(family);
+    QCOMPARE(editor.getValue(), family);
+    QCOMPARE(editor.property("currentValue").toString(), family);
+    // A typed name that is no family falls back to the current one on Return.
+    editor.lineEdit()->setText("No Such Family Anywhere");
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QCOMPARE(editor.lineEdit()->text(), family);
+    QCOMPARE(editor.getValue(), family);
 }
 
 LP_TEST_MAIN(TestAnnotation)

@@ -3,6 +3,12 @@
 #include "map/grouplayer.h"
 #include "map/mapwidget.h"
 #include "map/mapwidgetsm.h"
+#include "groups/annotation.h"
+#include "groups/annotationmodel.h"
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
 #include "shell/preferences.h"
 
 #include "support/testmain.h"
@@ -36,6 +42,7 @@ private slots:
     void element_data();
     void element();
     void elementWritesTheActiveLayer();
+    void elementCarriesGroupsAndAnnotations();
     void preferencesResizeTheMap();
 
 private:
@@ -403,6 +410,33 @@ void TestMapWidget::elementWritesTheActiveLayer()
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
         children << child.tagName();
     QCOMPARE(children, QStringList({"FixtureLayer", "GroupLayer", "BackgroundLayer"}));
+}
+
+void TestMapWidget::elementCarriesGroupsAndAnnotations()
+{
+    MapWidget map;
+    QVERIFY(GroupListModel::Instance()->createAddNewGroupCommand(nullptr, map, 0, "Stage", 300, 200)->execute());
+    QVERIFY(AnnotationModel::Instance()->createAddNewAnnotationCommand(nullptr, map, 100, 100)->execute());
+    map.setActiveLayer(BackgroundLayerType);
+    QDomDocument doc;
+    bool ok = false;
+    doc.appendChild(map.createElement(doc, ok));
+    QVERIFY(ok);
+    // The map grows to hold the groups; zoom to fit takes in the annotations too.
+    QCOMPARE(map.contentRect(), map.groupLayer()->boundaryRect());
+
+    map.clear();
+    UndoManager::Instance()->clear();
+    QCOMPARE(GroupListModel::Instance()->rowCount(), 0);
+    QCOMPARE(AnnotationModel::Instance()->rowCount(), 0);
+    QString error;
+    QVERIFY2(map.loadDocument(doc, error), qPrintable(error));
+    QCOMPARE(map.activeLayer(), BackgroundLayerType);
+    QCOMPARE(GroupListModel::Instance()->groupList().first()->name(), QString("Stage"));
+    QCOMPARE(AnnotationModel::Instance()->annotationList().first()->rect(), QRectF(40, 75, 120, 50));
+    QVERIFY(map.groupLayer()->currentGroup());
+    QVERIFY(map.backgroundLayer()->currentAnnotation());
+    map.clear();
 }
 
 void TestMapWidget::preferencesResizeTheMap()
