@@ -283,9 +283,8 @@ int FixtureDevice::lightByteCount() const
     return qBound(0, d->footprint.toInt(), MaxLightBytes);
 }
 
-ZqCommand* FixtureDevice::createLightDataCommand(const QVector<quint8>& bytes)
+ZqCommand* FixtureDevice::lightDataCommandOf(const QVector<quint8>& bytes, int count) const
 {
-    const int count = lightByteCount();
     // One vector serves every fixture of a port: too short for this one means
     // no command rather than a read past its end.
     if (bytes.size() < count)
@@ -298,6 +297,11 @@ ZqCommand* FixtureDevice::createLightDataCommand(const QVector<quint8>& bytes)
     for (int i = 0; i < count; ++i)
         misc.append(int(bytes.at(i)));
     return cmd;
+}
+
+ZqCommand* FixtureDevice::createLightDataCommand(const QVector<quint8>& bytes)
+{
+    return lightDataCommandOf(bytes, lightByteCount());
 }
 
 ZqCommand* FixtureDevice::createColorDataCommand(const QList<QColor>& colors, bool)
@@ -342,17 +346,10 @@ ZqCommand* FixtureDevice::createColorDataCommand(const QList<QColor>& colors, bo
 
 void FixtureDevice::setFixtureChannelData(const QVector<quint8>& bytes)
 {
+    // The footprint as it stands (an unread one is 0), within a universe.
     const int count = qBound(0, d->footprint.toInt(), MaxLightBytes);
-    if (bytes.size() < count)
-        return;
-    ZqCommand* cmd = newLightDataCommand();
-    if (!cmd)
-        return;
-    QVector<QVariant>& misc = cmd->miscData();
-    misc.reserve(count);
-    for (int i = 0; i < count; ++i)
-        misc.append(int(bytes.at(i)));
-    emit fixtureCommand(d->dorvUID, d->portIndex, uid(), cmd);
+    if (ZqCommand* cmd = lightDataCommandOf(bytes, count))
+        emit fixtureCommand(d->dorvUID, d->portIndex, uid(), cmd);
 }
 
 QVariant FixtureDevice::storedPixelCount() const { return d->pixelCount; }

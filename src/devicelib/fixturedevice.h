@@ -129,6 +129,7 @@ protected:
 
 private:
     ZqCommand* newLightDataCommand() const;
+    ZqCommand* lightDataCommandOf(const QVector<quint8>& bytes, int count) const;
     int lightByteCount() const;
 
     struct Impl;
