@@ -44,13 +44,14 @@ struct Port::Impl
         const int first = int(cmd.arguments().at(kSlotAddress).toUInt() & 0xFFFF);
         const int last = qMin(highest, int(buffer.size()) - 1);
         const QVector<QVariant>& bytes = cmd.miscData();
-        quint8* out = buffer.data();
         for (int i = 0; i < bytes.size(); ++i) {
             const int channel = first + i;
             if (channel > last)
                 break;
+            // Indexed, not through a raw pointer: a shortened buffer keeps its
+            // capacity, so only the index check would see a stray write.
             if (channel >= lowest)
-                out[channel] = quint8(bytes.at(i).toUInt() & 0xFF);
+                buffer[channel] = quint8(bytes.at(i).toUInt() & 0xFF);
         }
     }
 };
