@@ -1,5 +1,6 @@
 #include "configtrigger.h"
 
+#include "configactionutils.h"
 #include "outputtree.h"
 
 #include <QDomDocument>
@@ -13,9 +14,7 @@ const QString TRANSITION_TIME_ATTRIBUTE = QStringLiteral("transitionTime");
 
 int readDecimal(const QDomElement& element, const QString& attribute)
 {
-    bool ok = false;
-    const int value = element.attribute(attribute, QStringLiteral("0")).toInt(&ok, 10);
-    return ok ? value : 0;
+    return ConfigActionUtils::readInt(element, attribute, QStringLiteral("0"));
 }
 } // namespace
 
