@@ -3,6 +3,7 @@
 #include "devicelib/zqcommand.h"
 #include "support/brxplayeremulator.h"
 #include "support/fakeserialportlister.h"
+#include "support/parameterobject.h"
 #include "support/testmain.h"
 #include "zqdmx/zqdmx_lightdata.h"
 
@@ -28,21 +29,6 @@ namespace {
 constexpr quint32 Uid = 7;
 constexpr quint64 PlayerSerial = 0x9A0B0C0D; // the top bit set
 
-class Effect : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(int speed READ speed WRITE setSpeed)
-    Q_PROPERTY(QString label READ label WRITE setLabel)
-public:
-    int speed() const { return m_speed; }
-    void setSpeed(int speed) { m_speed = speed; }
-    QString label() const { return m_label; }
-    void setLabel(const QString& label) { m_label = label; }
-
-private:
-    int m_speed = 12;
-    QString m_label = QStringLiteral("wash");
-};
 
 // Everything a driver reports, gathered on the test's thread.
 class Reports : public QObject
@@ -379,10 +365,11 @@ void TestBrxDriverThread::fileListNamesTheShow()
 void TestBrxDriverThread::effectObjects()
 {
     connectDriver();
-    Effect effect;
+    ParameterObject effect;
     effect.setObjectName(QStringLiteral("color_wash"));
     effect.setSpeed(30);
-    send(ASYNCCMD::UsbSendObject, {{26, variantFromPointer(&effect)}, {28, QStringList{"objectName", "label"}}});
+    send(ASYNCCMD::UsbSendObject,
+         {{26, variantFromPointer(&effect)}, {28, QStringList{"objectName", "label", "anything", "loop"}}});
     QTRY_COMPARE(m_reports->properties.size(), 2);
     QCOMPARE(pointerFromVariant(m_reports->properties.last().value), static_cast<void*>(&effect));
     auto request = m_player->requests().last();
@@ -397,7 +384,7 @@ void TestBrxDriverThread::effectObjects()
     QCOMPARE(request.path, QByteArray("/v1/color_wash.json"));
 
     m_player->setEffect(QStringLiteral("sparkle"), R"({"speed": 77, "label": "fizz"})");
-    Effect read;
+    ParameterObject read;
     send(ASYNCCMD::UsbGetObject, {{26, QVariant::fromValue<QObject*>(&read)}, {29, QStringLiteral("sparkle")}});
     QTRY_COMPARE(m_reports->objects.size(), 1);
     QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_got_qobject"));

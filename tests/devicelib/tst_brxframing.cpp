@@ -1,4 +1,5 @@
 #include "devicelib/cbrxusbinterface.h"
+#include "support/parameterobject.h"
 #include "support/testmain.h"
 
 #include <QBuffer>
@@ -17,23 +18,6 @@ CBrxUSBInterface makeInterface(int messageSize = 1024)
                             QString(), QString());
 }
 
-class Effect : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(int speed READ speed WRITE setSpeed)
-    Q_PROPERTY(QString label READ label WRITE setLabel)
-    Q_PROPERTY(bool loop READ loop)
-public:
-    int speed() const { return m_speed; }
-    void setSpeed(int speed) { m_speed = speed; }
-    QString label() const { return m_label; }
-    void setLabel(const QString& label) { m_label = label; }
-    bool loop() const { return true; }
-
-private:
-    int m_speed = 12;
-    QString m_label = QStringLiteral("a \"quoted\" \\ label");
-};
 }
 
 // Packets, fragments and request texts of the USB show player's link, which
@@ -267,14 +251,14 @@ void TestBrxFraming::dmxFrameRequest()
 
 void TestBrxFraming::serializeObjectLeavesOutListed()
 {
-    Effect effect;
+    ParameterObject effect;
     effect.setObjectName(QStringLiteral("color_wash"));
     const QJsonObject all = QJsonDocument::fromJson(CBrxUSBInterface::serializeObject(&effect, {})).object();
-    QCOMPARE(all.keys(), (QStringList{"label", "loop", "objectName", "speed"}));
+    QCOMPARE(all.keys(), (QStringList{"anything", "label", "loop", "objectName", "speed"}));
     QCOMPARE(all.value("label").toString(), effect.label());
     QCOMPARE(all.value("speed").toInt(), 12);
 
-    const QByteArray some = CBrxUSBInterface::serializeObject(&effect, {"objectName", "loop", "Speed"});
+    const QByteArray some = CBrxUSBInterface::serializeObject(&effect, {"objectName", "loop", "anything", "Speed"});
     const QJsonObject rest = QJsonDocument::fromJson(some).object();
     // The list is case-sensitive: "Speed" leaves speed in.
     QCOMPARE(rest.keys(), (QStringList{"label", "speed"}));

@@ -1,6 +1,7 @@
 #include "devicelib/cbrxusbinterface.h"
 #include "support/brxplayeremulator.h"
 #include "support/fakeserialportlister.h"
+#include "support/parameterobject.h"
 #include "support/testmain.h"
 
 #include <QBuffer>
@@ -23,25 +24,6 @@ Q_DECLARE_METATYPE(BrxPlayerEmulator::Fault)
 namespace {
 const QByteArray StopAck("\1\0\0\0", 4);
 
-class Effect : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(int speed READ speed WRITE setSpeed)
-    Q_PROPERTY(QString label READ label WRITE setLabel)
-    Q_PROPERTY(QVariant anything READ anything WRITE setAnything)
-public:
-    int speed() const { return m_speed; }
-    void setSpeed(int speed) { m_speed = speed; }
-    QString label() const { return m_label; }
-    void setLabel(const QString& label) { m_label = label; }
-    QVariant anything() const { return m_anything; }
-    void setAnything(const QVariant& value) { m_anything = value; }
-
-private:
-    int m_speed = 12;
-    QString m_label = QStringLiteral("wash");
-    QVariant m_anything = 1;
-};
 
 QList<int> flagsOf(const QList<BrxPlayerEmulator::HostPacket>& packets)
 {
@@ -393,20 +375,20 @@ void TestBrxUsbInterface::playbackResources()
 
 void TestBrxUsbInterface::effectParameters()
 {
-    Effect sent;
+    ParameterObject sent;
     sent.setObjectName(QStringLiteral("color_wash"));
     sent.setSpeed(40);
     QCOMPARE(m_link->setEffectData(&sent, sent.objectName(), {QStringLiteral("objectName")}), 0);
     QCOMPARE(m_player->requests().last().path, QByteArray("/v1/color_wash.json"));
     const QJsonObject stored = QJsonDocument::fromJson(m_player->effect(QStringLiteral("color_wash"))).object();
-    QCOMPARE(stored.keys(), (QStringList{"anything", "label", "speed"}));
+    QCOMPARE(stored.keys(), (QStringList{"anything", "label", "loop", "speed"}));
     QCOMPARE(stored.value("speed").toInt(), 40);
 
     // Reading back: keys convert to each property's type; unknown keys and
     // values that do not convert are left out.
     m_player->setEffect(QStringLiteral("color_wash"),
                         R"({"speed": 99.0, "label": 5, "anything": [1, "two"], "unknown": true})");
-    Effect read;
+    ParameterObject read;
     QCOMPARE(m_link->getEffectData(&read, QStringLiteral("color_wash")), 0);
     QCOMPARE(read.speed(), 99);
     QCOMPARE(read.label(), QStringLiteral("5"));
@@ -473,7 +455,7 @@ void TestBrxUsbInterface::playerFaultsEndTheCall()
     const QByteArray path = call == QLatin1String("download") ? "GET /v1/custom_show.sho" : "";
     m_player->addFault({fault, -1, path, replyPacket, lengthField});
 
-    Effect effect;
+    ParameterObject effect;
     QString name = QStringLiteral("kept");
     QByteArray data(1000, 'u');
     QBuffer source(&data);
