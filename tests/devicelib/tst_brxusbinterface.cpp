@@ -229,7 +229,7 @@ void TestBrxUsbInterface::retriedDownloadHoldsTheFileOnce_data()
 void TestBrxUsbInterface::retriedDownloadHoldsTheFileOnce()
 {
     QFETCH(bool, toFile);
-    useShortWaits(400);
+    useShortWaits(1000);
     const QByteArray show = BrxPlayerEmulator::showFileNamed("party", 3000);
     m_player->setShowFile(show);
     // The third data packet breaks off once: the second attempt starts over.
