@@ -44,6 +44,16 @@ private:
 
     FT_PROGRAM_DATA programData(uint32_t version) { return m_texts.programData(version, 0x6010); }
 
+    // An X-series chip programmed through its own call.
+    void openProgrammedXSeries()
+    {
+        openChip(0x1000, 1, 1024);
+        FT_EEPROM_X_SERIES s {};
+        s.common.VendorId = 0x0403;
+        s.common.ProductId = 0x6015;
+        QCOMPARE(TFtEEX(static_cast<DevExt*>(m_handle)).Program(&s, "AB", "FT", "XYZ", "X1"), StatusOk);
+    }
+
 private slots:
     void initTestCase() { m_clock.install(); }
 
@@ -310,11 +320,7 @@ private slots:
     void refusesProgramDataOnTheXSeries()
     {
         // A programmed X-series chip with the user's data in its user area.
-        openChip(0x1000, 1, 1024);
-        FT_EEPROM_X_SERIES s {};
-        s.common.VendorId = 0x0403;
-        s.common.ProductId = 0x6015;
-        QCOMPARE(TFtEEX(static_cast<DevExt*>(m_handle)).Program(&s, "AB", "FT", "XYZ", "X1"), StatusOk);
+        openProgrammedXSeries();
         QByteArray data(300, 0);
         for (int k = 0; k < data.size(); ++k)
             data[k] = char(k * 5 + 3);
@@ -343,11 +349,7 @@ private slots:
 
     void agreesOnTheXSeriesUserArea()
     {
-        openChip(0x1000, 1, 1024);
-        FT_EEPROM_X_SERIES s {};
-        s.common.VendorId = 0x0403;
-        s.common.ProductId = 0x6015;
-        QCOMPARE(TFtEEX(static_cast<DevExt*>(m_handle)).Program(&s, "AB", "FT", "XYZ", "X1"), StatusOk);
+        openProgrammedXSeries();
         uint32_t size = 0;
         QCOMPARE(FT_EE_UASize(m_handle, &size), StatusOk);
         QCOMPARE(size, 1884u);
