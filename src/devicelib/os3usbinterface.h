@@ -223,7 +223,8 @@ private:
         int readFailed;
     };
 
-    int recordTransfer(const char* file, quint64 offset, unsigned char* record, int size, bool writing, int error);
+    int recordTransfer(const char* file, unsigned index, int size, unsigned char* readInto,
+                       const unsigned char* writeFrom, int error);
     int readTable(const char* file, unsigned char* records, int recordSize, int count, const TableStatuses& statuses,
                   int* recordsCounted, unsigned* bytesRead);
     int writeZeroRecords(int fileHandle, qint64 first, qint64 end, int recordSize);

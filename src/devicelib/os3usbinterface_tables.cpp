@@ -60,11 +60,12 @@ const Os3USB_FileInfo* findFile(const std::vector<Os3USB_FileInfo>& files, const
 
 } // namespace
 
-// One record, read or written in place; it reaches the caller only when it
-// was read whole.
-int COs3USBInterface::recordTransfer(const char* file, quint64 offset, unsigned char* record, int size, bool writing,
-                                     int error)
+// Record index of file, read into readInto or written from writeFrom. A
+// record read reaches the caller only when it arrived whole.
+int COs3USBInterface::recordTransfer(const char* file, unsigned index, int size, unsigned char* readInto,
+                                     const unsigned char* writeFrom, int error)
 {
+    const quint64 offset = quint64(index) * quint64(size);
     if (offset > 0xFFFFFFFFu)
         return error;
     int handle = 0;
@@ -78,8 +79,8 @@ int COs3USBInterface::recordTransfer(const char* file, quint64 offset, unsigned 
             close(handle);
             return error;
         }
-        if (writing) {
-            done = write(handle, unsigned(size), record) == Success;
+        if (writeFrom) {
+            done = write(handle, unsigned(size), writeFrom) == Success;
         } else {
             unsigned got = 0;
             done = read(handle, unsigned(size), copy, &got) == Success && got == unsigned(size);
@@ -88,8 +89,8 @@ int COs3USBInterface::recordTransfer(const char* file, quint64 offset, unsigned 
     const int closed = close(handle);
     if (!done || closed != Success)
         return error;
-    if (!writing)
-        std::memcpy(record, copy, size_t(size));
+    if (!writeFrom)
+        std::memcpy(readInto, copy, size_t(size));
     return Success;
 }
 
@@ -144,16 +145,14 @@ int COs3USBInterface::getTrigger(unsigned index, engine_state* record)
 {
     if (index >= TriggerCount)
         return TriggerFailed;
-    return recordTransfer(TriggerFile, quint64(index) * sizeof *record, record->bytes, sizeof *record, false,
-                          TriggerFailed);
+    return recordTransfer(TriggerFile, index, sizeof *record, record->bytes, nullptr, TriggerFailed);
 }
 
 int COs3USBInterface::setTrigger(unsigned index, const engine_state* record)
 {
     if (index >= TriggerCount)
         return TriggerFailed;
-    engine_state copy = *record;
-    return recordTransfer(TriggerFile, quint64(index) * sizeof copy, copy.bytes, sizeof copy, true, TriggerFailed);
+    return recordTransfer(TriggerFile, index, sizeof *record, nullptr, record->bytes, TriggerFailed);
 }
 
 int COs3USBInterface::getAllTriggers(engine_state* records, unsigned* bytesRead)
@@ -167,30 +166,26 @@ int COs3USBInterface::getAlarm(unsigned index, engine_alarm* record)
 {
     if (index >= AlarmCount)
         return AlarmFailed;
-    return recordTransfer(AlarmFile, quint64(index) * sizeof *record, record->bytes, sizeof *record, false,
-                          AlarmFailed);
+    return recordTransfer(AlarmFile, index, sizeof *record, record->bytes, nullptr, AlarmFailed);
 }
 
 int COs3USBInterface::setAlarm(unsigned index, const engine_alarm* record)
 {
     if (index >= AlarmCount)
         return AlarmFailed;
-    engine_alarm copy = *record;
-    return recordTransfer(AlarmFile, quint64(index) * sizeof copy, copy.bytes, sizeof copy, true, AlarmFailed);
+    return recordTransfer(AlarmFile, index, sizeof *record, nullptr, record->bytes, AlarmFailed);
 }
 
 int COs3USBInterface::getAlarm(unsigned index, engine_alarmEx* record)
 {
     ensureSpaceForAlarmEntry(int(qMin<unsigned>(index, 0x7FFFFFFF)));
-    return recordTransfer(AlarmExFile, quint64(index) * sizeof *record, record->bytes, sizeof *record, false,
-                          AlarmFailed);
+    return recordTransfer(AlarmExFile, index, sizeof *record, record->bytes, nullptr, AlarmFailed);
 }
 
 int COs3USBInterface::setAlarm(unsigned index, const engine_alarmEx* record)
 {
     ensureSpaceForAlarmEntry(int(qMin<unsigned>(index, 0x7FFFFFFF)));
-    engine_alarmEx copy = *record;
-    return recordTransfer(AlarmExFile, quint64(index) * sizeof copy, copy.bytes, sizeof copy, true, AlarmFailed);
+    return recordTransfer(AlarmExFile, index, sizeof *record, nullptr, record->bytes, AlarmFailed);
 }
 
 int COs3USBInterface::setAlarmExtended(unsigned index, const engine_alarm* record)

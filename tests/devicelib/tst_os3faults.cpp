@@ -19,30 +19,20 @@ Q_DECLARE_METATYPE(Os3PlayerEmulator::Target)
 // What the player sends wrong, or does not send: every call returns its own
 // status, writes nothing past the buffers it was given, and a new connection
 // to a player that answers works afterwards.
-class TestOs3Faults : public QObject
+class TestOs3Faults : public Os3RigTest
 {
     Q_OBJECT
 
 private:
-    SimUsbBus m_bus;
-    std::unique_ptr<Os3Rig> m_rig;
-
-    COs3USBInterface* link() { return m_rig->link(); }
-    Os3PlayerEmulator& player() { return m_rig->player(); }
 
 private slots:
     void init()
     {
-        m_rig = std::make_unique<Os3Rig>(m_bus);
-        QVERIFY(m_rig->connect());
+        QVERIFY(startRig());
         player().setFile("DATA.BIN", QByteArray(300, 'd'));
     }
 
-    void cleanup()
-    {
-        m_rig.reset();
-        m_bus.clear();
-    }
+    void cleanup() { stopRig(); }
 
     void callReturnsItsStatus_data()
     {
@@ -126,11 +116,11 @@ private slots:
         link()->disconnect();
         player().clearFaults();
         if (fault == Fault::Unplug || fault == Fault::UnplugInRequest) {
-            m_rig.reset();
-            m_bus.clear();
-            m_rig = std::make_unique<Os3Rig>(m_bus);
+            stopRig();
+            QVERIFY(startRig());
+        } else {
+            QVERIFY(m_rig->connect());
         }
-        QVERIFY(m_rig->connect());
         QCOMPARE(link()->testSpeaker(), 0);
         QCOMPARE(link()->getFirmwareVersion(&version), 0);
         QCOMPARE(version, 0x00010035u);

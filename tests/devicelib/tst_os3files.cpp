@@ -27,16 +27,11 @@ QByteArray entry(const QByteArray& name11, quint8 attributes, quint32 size = 0)
 }
 
 // The player's file calls against the emulator's store.
-class TestOs3Files : public QObject
+class TestOs3Files : public Os3RigTest
 {
     Q_OBJECT
 
 private:
-    SimUsbBus m_bus;
-    std::unique_ptr<Os3Rig> m_rig;
-
-    COs3USBInterface* link() { return m_rig->link(); }
-    Os3PlayerEmulator& player() { return m_rig->player(); }
 
     QStringList listed()
     {
@@ -52,15 +47,10 @@ private:
 private slots:
     void init()
     {
-        m_rig = std::make_unique<Os3Rig>(m_bus);
-        QVERIFY(m_rig->connect());
+        QVERIFY(startRig());
     }
 
-    void cleanup()
-    {
-        m_rig.reset();
-        m_bus.clear();
-    }
+    void cleanup() { stopRig(); }
 
     void fileNames_data()
     {

@@ -20,26 +20,17 @@ QByteArray bytesOf(const unsigned char* p, int n)
 // The packet link to a player: framing, acknowledgements, retries,
 // enumeration, connection and live frames, against the player emulator
 // through the real chip driver.
-class TestOs3Link : public QObject
+class TestOs3Link : public Os3RigTest
 {
     Q_OBJECT
 
 private:
-    SimUsbBus m_bus;
-    std::unique_ptr<Os3Rig> m_rig;
-
-    COs3USBInterface* link() { return m_rig->link(); }
-    Os3PlayerEmulator& player() { return m_rig->player(); }
     int writtenSize() { return player().chip()->written(0).size(); }
 
 private slots:
-    void init() { m_rig = std::make_unique<Os3Rig>(m_bus); }
+    void init() { QVERIFY(startRig(false)); }
 
-    void cleanup()
-    {
-        m_rig.reset();
-        m_bus.clear();
-    }
+    void cleanup() { stopRig(); }
 
     void pingOnTheWireIsExact()
     {

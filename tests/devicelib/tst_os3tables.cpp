@@ -40,16 +40,11 @@ enum Reader { Triggers, Alarms, AlarmsEx, AlarmsListed, AlarmsExListed };
 } // namespace
 
 // The player's tables, clock, preferences, buttons, tests and bootloader entry.
-class TestOs3Tables : public QObject
+class TestOs3Tables : public Os3RigTest
 {
     Q_OBJECT
 
 private:
-    SimUsbBus m_bus;
-    std::unique_ptr<Os3Rig> m_rig;
-
-    COs3USBInterface* link() { return m_rig->link(); }
-    Os3PlayerEmulator& player() { return m_rig->player(); }
 
     // Offsets of the records the player was asked to write, in order.
     QList<quint32> writeOffsets()
@@ -70,15 +65,10 @@ private:
 private slots:
     void init()
     {
-        m_rig = std::make_unique<Os3Rig>(m_bus);
-        QVERIFY(m_rig->connect());
+        QVERIFY(startRig());
     }
 
-    void cleanup()
-    {
-        m_rig.reset();
-        m_bus.clear();
-    }
+    void cleanup() { stopRig(); }
 
     void indicesBeyondTheTablesSendNothing()
     {

@@ -5,6 +5,8 @@
 #include "support/os3playeremulator.h"
 #include "support/simusbbus.h"
 
+#include <QObject>
+
 #include <memory>
 #include <vector>
 
@@ -54,4 +56,29 @@ public:
 private:
     std::unique_ptr<Os3PlayerEmulator> m_player;
     std::unique_ptr<ZqDeviceLib::COs3USBInterface> m_link;
+};
+
+// The fixture of the link's tests: one simulated bus for the whole test
+// program, a rig of its own for every test function.
+class Os3RigTest : public QObject
+{
+protected:
+    SimUsbBus m_bus;
+    std::unique_ptr<Os3Rig> m_rig;
+
+    ZqDeviceLib::COs3USBInterface* link() { return m_rig->link(); }
+    Os3PlayerEmulator& player() { return m_rig->player(); }
+
+    // A new player and link, connected unless asked not to be.
+    bool startRig(bool connected = true)
+    {
+        m_rig = std::make_unique<Os3Rig>(m_bus);
+        return !connected || m_rig->connect();
+    }
+
+    void stopRig()
+    {
+        m_rig.reset();
+        m_bus.clear();
+    }
 };
