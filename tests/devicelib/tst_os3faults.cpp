@@ -48,6 +48,12 @@ private slots:
             << int(Firmware) << Target::Reply << Fault::Oversize << 20000 << 17;
         QTest::newRow("read data longer than its buffer")
             << int(Read) << Target::Reply << Fault::Oversize << 20000 << 10;
+        QTest::newRow("acknowledgement announcing more than arrived")
+            << int(Remove) << Target::Ack << Fault::LongLength << 0 << 3;
+        QTest::newRow("reply announcing more than arrived")
+            << int(Firmware) << Target::Reply << Fault::LongLength << 0 << 17;
+        QTest::newRow("read data announcing more than arrived")
+            << int(Read) << Target::Reply << Fault::LongLength << 0 << 28;
         QTest::newRow("acknowledgement with bad checksum")
             << int(Remove) << Target::Ack << Fault::BadChecksum << 0 << 3;
         QTest::newRow("acknowledgement with bad magic") << int(Remove) << Target::Ack << Fault::BadMagic << 0 << 3;

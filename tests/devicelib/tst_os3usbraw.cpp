@@ -152,12 +152,17 @@ private slots:
         const QByteArray bytes(100, 'w');
         for (int k = 0; k < 2; ++k)
             QCOMPARE(raw->Write(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size()), 100);
+        QElapsedTimer timer;
+        timer.start();
         if (destroy)
             raw.reset();
         else
             QVERIFY(raw->Close());
+        // One write after the other, each ended by its 1,000 ms time-out.
+        QVERIFY2(timer.elapsed() >= 1900, QByteArray::number(timer.elapsed()).constData());
         QCOMPARE(m_player->chip()->openHandles(), 0);
         m_player->chip()->setOutHeld(0, false);
+        QTest::qWait(200); // a write thread still running would now touch the closed chip
         Os3USBRaw again;
         QVERIFY(again.Open(0));
     }

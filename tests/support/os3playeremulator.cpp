@@ -427,11 +427,12 @@ void Os3PlayerEmulator::answer(const Request& request, Target target, quint16 co
     const bool faulted = dataPacket
         ? takeFault(request.command, target, &fault, &param,
                     {Fault::Lose, Fault::StrayBytes, Fault::Oversize, Fault::BadChecksum, Fault::BadMagic,
-                     Fault::OtherSequence, Fault::StaleAcks, Fault::OtherCommand, Fault::OtherId, Fault::Short})
+                     Fault::OtherSequence, Fault::StaleAcks, Fault::OtherCommand, Fault::OtherId, Fault::Short,
+                     Fault::LongLength})
         : takeFault(request.command, target, &fault, &param,
                     {Fault::Lose, Fault::StrayBytes, Fault::Oversize, Fault::BadChecksum, Fault::BadMagic,
                      Fault::OtherSequence, Fault::StaleAcks, Fault::OtherCommand, Fault::OtherId, Fault::Short,
-                     Fault::Unplug});
+                     Fault::LongLength, Fault::Unplug});
     if (!faulted) {
         push(packet(command, sequence, payload));
         return;
@@ -458,10 +459,16 @@ void Os3PlayerEmulator::answer(const Request& request, Target target, quint16 co
         break;
     case Fault::Short: payload.truncate(param); break;
     case Fault::LongRead:
+    case Fault::LongLength:
     case Fault::BadChecksum:
     case Fault::BadMagic: break;
     }
     QByteArray bytes = packet(command, sequence, payload);
+    if (fault == Fault::LongLength) {
+        const int claimed = param > 0 ? param : 0xFFFF;
+        bytes[4] = char(claimed & 0xFF);
+        bytes[5] = char(claimed >> 8);
+    }
     if (fault == Fault::BadChecksum)
         bytes[8] = char(bytes[8] ^ 0x21); // 0x21 keeps the byte clear of 0xBC for the usual sums
     if (fault == Fault::BadMagic)

@@ -47,6 +47,7 @@ public:
         OtherCommand,  // the packet carries command param (0x1FF by default)
         OtherId,       // the payload's first byte (preference id, port) becomes param
         Short,         // the payload is cut to param bytes
+        LongLength,    // the length field announces param bytes (65,535 by default) the payload lacks
         LongRead,      // a read's first data packet carries param bytes more than asked
         Unplug,        // the chip is unplugged instead (a read: after its first data packet)
         UnplugInRequest // the chip is unplugged as soon as the request's header arrived
