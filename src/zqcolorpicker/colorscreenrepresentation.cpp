@@ -336,31 +336,31 @@ bool ColorScreenRepresentation::CacheKey::add(qint64 w)
     return true;
 }
 
-// Adds what "%f" prints for v (six decimals, ties to even, the sign kept on a
-// zero) as a whole number of millionths and a sign, without formatting text.
+// Adds what the value string prints for v ("%f": six decimals of |v|, exact
+// halves rounded away from zero, a minus sign only below zero) as a whole
+// number of millionths and a sign, without formatting text.
 bool ColorScreenRepresentation::CacheKey::addPrinted(double v)
 {
     if (!std::isfinite(v) || std::fabs(v) >= 1e9)
         return false;
-    const double scaled = v * 1e6;
+    const double a = std::fabs(v);
+    const double scaled = a * 1e6;
     double whole = std::floor(scaled);
     const double fraction = scaled - whole;
     // The product above is rounded; near a rounding boundary decide on the exact one.
-    const double margin = std::fabs(scaled) * 1e-15 + 1e-12;
+    const double margin = scaled * 1e-15 + 1e-12;
     qint64 n;
     if (fraction > margin && fraction < 1.0 - margin && std::fabs(fraction - 0.5) > margin) {
         n = qint64(whole) + (fraction > 0.5 ? 1 : 0);
     } else {
-        if (std::fma(v, 1e6, -whole) < 0)
+        // fma rounds once, so the sign of each difference is that of the exact one.
+        if (std::fma(a, 1e6, -whole) < 0)
             whole -= 1.0;
-        else if (std::fma(v, 1e6, -(whole + 1.0)) >= 0)
+        else if (std::fma(a, 1e6, -(whole + 1.0)) >= 0)
             whole += 1.0;
-        const double aboveHalf = std::fma(v, 1e6, -(whole + 0.5));
-        n = qint64(whole);
-        if (aboveHalf > 0 || (aboveHalf == 0 && (n & 1)))
-            ++n;
+        n = qint64(whole) + (std::fma(a, 1e6, -(whole + 0.5)) >= 0 ? 1 : 0);
     }
-    return add(n) && add(std::signbit(v) ? 1 : 0);
+    return add(n) && add(v < 0 ? 1 : 0);
 }
 
 bool ColorScreenRepresentation::makeCacheKey(const ZqColor& colour, ZqColor::Spec kind, CacheKey& key)
