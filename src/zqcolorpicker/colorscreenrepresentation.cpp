@@ -312,7 +312,8 @@ QColor ColorScreenRepresentation::getxyScreenRepresentationColor(const ZqColor& 
     // A matched n-channel colour can come out a hair above full luminance.
     double Y = colour.getY();
     Y = Y > 0.0 ? qMin(Y, 1.0) : 0.0;
-    return QColor::fromHsvF(q.hueF(), q.saturationF(), float(Y), float(qBound(0.0, colour.alphaF(), 1.0)));
+    // Handed out as RGB, like every other screen colour, so callers can compare them.
+    return QColor::fromHsvF(q.hueF(), q.saturationF(), float(Y), float(qBound(0.0, colour.alphaF(), 1.0))).toRgb();
 }
 
 // ---------------------------------------------------------------------------
