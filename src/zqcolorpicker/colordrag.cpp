@@ -47,7 +47,9 @@ void ColorDrag::setExecHook(ExecHook hook)
 
 void ColorDrag::startColorDrag(QWidget* source, const QString& reference)
 {
-    startColorDrag(source, reference, ZqColor(reference).spec());
+    // A reference naming a uid is no colour value string; parsing it would only warn.
+    const bool namesUid = !ZqColorLibrary::UidAndValueToUid(reference).isEmpty();
+    startColorDrag(source, reference, namesUid ? ZqColor::Invalid : ZqColor(reference).spec());
 }
 
 void ColorDrag::startColorDrag(QWidget* source, const QString& reference, ZqColor::Spec kind)
