@@ -3,6 +3,7 @@
 // on every frame of a show after the first. Also the one-off cost of building
 // the screen representation and the cost of a white the cache does not hold.
 #include "support/benchapplication.h"
+#include "support/whites.h"
 
 #include "zqcolorpicker/colorscreenrepresentation.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
@@ -21,12 +22,7 @@ static constexpr int kNodes = 10000;
 static ZqColor whiteAt(int node)
 {
     // Temperatures across the range, each at a few brightnesses.
-    const int cct = 2000 + (node % 800) * 10;
-    double x = 0, y = 0;
-    CCTUtils::getxyFromCCTAndTint(cct, (node % 7 - 3) * 2000, x, y);
-    ZqColor c;
-    c.setYxyF(0.2 + 0.8 * (node / 800) / 13.0, x, y, 1.0, ColorUtils::GENERIC_RGB);
-    return c;
+    return yxyWhite(2000 + (node % 800) * 10, (node % 7 - 3) * 2000, 0.2 + 0.8 * (node / 800) / 13.0);
 }
 
 static void runFrame(benchmark::State& state, const QVector<ZqColor>& frame)

@@ -1,9 +1,9 @@
 #include "support/testmain.h"
+#include "support/whites.h"
 
 #include "zqcolorpicker/colordrag.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
 
-#include "zqcolor/cctutils.h"
 #include "zqcolor/zqcolorlibrary.h"
 
 #include <QDrag>
@@ -44,11 +44,7 @@ QStringList texts(const QList<ZqColor>& colours)
 
 ZqColor warmWhite()
 {
-    double x = 0, y = 0;
-    CCTUtils::getxyFromCCT(2700, x, y);
-    ZqColor c;
-    c.setYxyF(0.5, x, y, 1.0, ColorUtils::GENERIC_RGB);
-    return c;
+    return yxyWhite(2700, 0, 0.5);
 }
 
 const QString red = ZqColor(Qt::red).aName();

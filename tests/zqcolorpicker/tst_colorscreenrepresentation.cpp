@@ -1,4 +1,5 @@
 #include "support/testmain.h"
+#include "support/whites.h"
 
 #include "zqcolorpicker/colorscreenrepresentation.h"
 #include "zqcolorpicker/gamutimage.h"
@@ -16,15 +17,6 @@ using ZqColorPickerLib::ZqColorPickerUtils;
 
 
 namespace {
-ZqColor white(int cct, int tint, double Y, double alpha = 1.0)
-{
-    double x = 0, y = 0;
-    CCTUtils::getxyFromCCTAndTint(cct, tint, x, y);
-    ZqColor c;
-    c.setYxyF(Y, x, y, alpha, ColorUtils::GENERIC_RGB);
-    return c;
-}
-
 ZqColor fromXy(const ZqColor& yxy)
 {
     ZqColor c = yxy.convertTo(ZqColor::NChannel, ColorUtils::RGBW, ColorUtils::GENERIC_RGBW, 0);
@@ -143,8 +135,8 @@ void TestColorScreenRepresentation::convertedKinds()
 
 void TestColorScreenRepresentation::whiteOnTheCurveKeepsItsBrightness()
 {
-    const QColor half = r->getScreenRepresentationColor(white(2700, 0, 0.5));
-    const QColor full = r->getScreenRepresentationColor(white(2700, 0, 1.0));
+    const QColor half = r->getScreenRepresentationColor(yxyWhite(2700, 0, 0.5));
+    const QColor full = r->getScreenRepresentationColor(yxyWhite(2700, 0, 1.0));
     const QColor picture = r->getBackgroundImage()->pixelColor(
         CCTImageUtils::getPointFromCCTAndTint(2700, 0, r->getxyRect(), r->getBackgroundImage()->rect()));
     // Values are kept in 16 bits.
@@ -156,9 +148,9 @@ void TestColorScreenRepresentation::whiteOnTheCurveKeepsItsBrightness()
     QCOMPARE(half.hsvSaturationF(), picture.hsvSaturationF());
     // A warm white, not the dark orange the plain conversion gives.
     QVERIFY(half.hsvSaturationF() < 0.4f);
-    QVERIFY(white(2700, 0, 0.5).getQColor(true).hsvSaturationF() > 0.8f);
+    QVERIFY(yxyWhite(2700, 0, 0.5).getQColor(true).hsvSaturationF() > 0.8f);
     // Alpha comes from the colour.
-    QCOMPARE(r->getScreenRepresentationColor(white(2700, 0, 1.0, 0.5)).alpha(), 128);
+    QCOMPARE(r->getScreenRepresentationColor(yxyWhite(2700, 0, 1.0, 0.5)).alpha(), 128);
 }
 
 void TestColorScreenRepresentation::whitesOutsideTheMarginAreConverted()
@@ -173,9 +165,9 @@ void TestColorScreenRepresentation::whitesOutsideTheMarginAreConverted()
         tint -= 50;
         CCTUtils::getxyFromCCTAndTint(5000, tint, x, y);
     } while (uvDistanceToArea(r, x, y) < 0.001);
-    const ZqColor outside = white(5000, tint, 0.8);
+    const ZqColor outside = yxyWhite(5000, tint, 0.8);
     QCOMPARE(r->getScreenRepresentationColor(outside), outside.getQColor(true));
-    const ZqColor inside = white(5000, tint + 50, 0.8);
+    const ZqColor inside = yxyWhite(5000, tint + 50, 0.8);
     QVERIFY(r->getScreenRepresentationColor(inside) != inside.getQColor(true));
 }
 
@@ -193,7 +185,7 @@ void TestColorScreenRepresentation::tintAboveTheLargestValidTintUsesThatTintsPix
         tint += 50;
     }
     QVERIFY(tint > maxTint);
-    const ZqColor colour = white(2500, tint, 1.0);
+    const ZqColor colour = yxyWhite(2500, tint, 1.0);
     int cct = 0, readTint = 0;
     QVERIFY(CCTUtils::getCCTAndTintFromxy(colour.getx(), colour.gety(), cct, readTint));
     QVERIFY(readTint > r->getMaxValidTintForCCT(cct));
@@ -217,7 +209,7 @@ void TestColorScreenRepresentation::blackNChannelWhiteIsBlack()
 
 void TestColorScreenRepresentation::nChannelWhiteFollowsTheYxyRule()
 {
-    const ZqColor warm = fromXy(white(3000, 0, 0.6));
+    const ZqColor warm = fromXy(yxyWhite(3000, 0, 0.6));
     QVERIFY(r->isNChannelColorWithinValidxyArea(warm));
     const ZqColor asYxy = warm.toYxy(ColorUtils::NoConfiguration, ColorUtils::HuelockProfileID(-1), -1);
     const QColor shown = r->getScreenRepresentationColor(warm);
@@ -238,7 +230,7 @@ void TestColorScreenRepresentation::kindGivenByTheCaller()
     QCOMPARE(asWhite, ZqColorPickerUtils::getScreenRepresentationColor(rgbWhite, ZqColor::Yxy));
     QVERIFY(uvDistanceToArea(r, rgbWhite.getx(), rgbWhite.gety()) < 0.001);
     // A Yxy white treated as RGB is plainly converted.
-    const ZqColor yxy = white(2700, 0, 0.5);
+    const ZqColor yxy = yxyWhite(2700, 0, 0.5);
     QCOMPARE(r->getScreenRepresentationColor(yxy, ZqColor::Rgb), yxy.getQColor(true));
 }
 
@@ -275,8 +267,8 @@ void TestColorScreenRepresentation::cacheKeysMatchValueStrings()
     // A chromaticity of its own per row keeps rows from meeting each other's entries.
     static int row = 0;
     const int tint = 1000 + 20 * row++;
-    const ZqColor ca = white(4000, tint, a);
-    const ZqColor cb = white(4000, tint, b);
+    const ZqColor ca = yxyWhite(4000, tint, a);
+    const ZqColor cb = yxyWhite(4000, tint, b);
     const bool sameText = ca.aName() == cb.aName();
     const int before = r->colorCacheSize();
     const QColor first = r->getScreenRepresentationColor(ca);
@@ -289,13 +281,13 @@ void TestColorScreenRepresentation::cacheKeysMatchValueStrings()
 
 void TestColorScreenRepresentation::cacheIsBoundedAndResultsStay()
 {
-    const ZqColor probe = white(3300, 2000, 0.77);
+    const ZqColor probe = yxyWhite(3300, 2000, 0.77);
     const QColor expected = r->getScreenRepresentationColor(probe);
     // A long fade: a new luminance every frame.
     const int frames = ColorScreenRepresentation::MAX_COLOR_CACHE_SIZE + 10;
     int largest = 0;
     for (int i = 0; i < frames; ++i) {
-        r->getScreenRepresentationColor(white(6000, 0, i / double(frames)));
+        r->getScreenRepresentationColor(yxyWhite(6000, 0, i / double(frames)));
         largest = qMax(largest, r->colorCacheSize());
     }
     QCOMPARE(largest, ColorScreenRepresentation::MAX_COLOR_CACHE_SIZE);
@@ -352,7 +344,7 @@ void TestColorScreenRepresentation::swatchDefaultsAndClosestValidColour()
 
 void TestColorScreenRepresentation::referencesResolveThroughTheLibrary()
 {
-    const ZqColor warm = white(2700, 0, 0.5);
+    const ZqColor warm = yxyWhite(2700, 0, 0.5);
     const QString uid = ZqColorLibrary::Instance()->createColor(warm, QString(), ZqColorLibrary::kProjectSwatches,
                                                                 QString(), QString());
     QCOMPARE(ZqColorPickerUtils::getScreenRepresentationColor(uid), r->getScreenRepresentationColor(warm));

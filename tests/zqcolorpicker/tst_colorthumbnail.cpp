@@ -1,11 +1,11 @@
 #include "support/testmain.h"
+#include "support/whites.h"
 
 #include "zqcolorpicker/colorscreenrepresentation.h"
 #include "zqcolorpicker/colorthumbnail.h"
 #include "zqcolorpicker/zqcolorpickertranslator.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
 
-#include "zqcolor/cctutils.h"
 #include "zqcolor/zqcolorlibrary.h"
 
 #include <QFontMetrics>
@@ -30,11 +30,7 @@ QImage swatch(const ZqColor& colour, int size, int indicators)
 
 ZqColor warmWhite()
 {
-    double x = 0, y = 0;
-    CCTUtils::getxyFromCCT(2700, x, y);
-    ZqColor c;
-    c.setYxyF(0.6, x, y, 1.0, ColorUtils::GENERIC_RGB);
-    return c;
+    return yxyWhite(2700, 0, 0.6);
 }
 
 ZqColor nChannel(ZqColor::NChannelRenderType type)

@@ -1,6 +1,7 @@
 #include "support/fixturetestbed.h"
 #include "support/placeeffect.h"
 #include "support/testmain.h"
+#include "support/whites.h"
 
 #include "colorlib/palettelibrary.h"
 #include "effects/colorwasheffect.h"
@@ -9,7 +10,6 @@
 #include "project/node.h"
 #include "undo/undomanager.h"
 
-#include "zqcolor/cctutils.h"
 #include "zqcolorpicker/colorscreenrepresentation.h"
 
 #include <QPainter>
@@ -51,9 +51,7 @@ int countPixels(const QImage& image, QRgb colour)
 
 void TestScreenWhites::initTestCase()
 {
-    double x = 0, y = 0;
-    CCTUtils::getxyFromCCT(2700, x, y);
-    warm.setYxyF(0.8, x, y, 1.0, ColorUtils::GENERIC_RGB);
+    warm = yxyWhite(2700, 0, 0.8);
     lookedUp = ZqColorPickerLib::ColorScreenRepresentation::instance()->getScreenRepresentationColor(warm).rgba();
     // The two differ, or these tests would prove nothing.
     QVERIFY(lookedUp != warm.getQColor(true).rgba());
