@@ -309,7 +309,7 @@ QColor ColorScreenRepresentation::getxyScreenRepresentationColor(const ZqColor& 
     const QPoint p = CCTImageUtils::getPointFromCCTAndTint(cct, tint, m_xyRect, m_backgroundImage->rect());
     const QColor q = pixelOf(*m_backgroundImage, p);
     // Hue and saturation from the picture, brightness from the colour's luminance.
-    // A matched n-channel colour can come out a hair above full luminance.
+    // QColor refuses values outside 0..1; a rounding overshoot shows at full brightness.
     double Y = colour.getY();
     Y = Y > 0.0 ? qMin(Y, 1.0) : 0.0;
     // Handed out as RGB, like every other screen colour, so callers can compare them.
