@@ -1,16 +1,14 @@
 #include "effects/streakeffect.h"
 
+#include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
 #include "groups/group.h"
 #include "project/orderednode.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
 
-#include <QPainter>
-
 #include <climits>
 #include <cmath>
-#include <memory>
 
 using ZqColorPickerLib::ZqColorPickerUtils;
 
@@ -451,17 +449,11 @@ void StreakEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline,
     Group* g = group();
     if (numColors() == 0 || !g)
         return;
-    std::unique_ptr<QPainter> own;
-    QPainter* p = painter;
-    if (!p) {
-        if (mapImage().isNull())
-            return;
-        own.reset(new QPainter(&mapImage()));
-        p = own.get();
-    }
-    const QPainterPath path = offset ? outline.translated(offset->x(), offset->y()) : outline;
+    MapPainter map(mapImage(), outline, offset, painter);
+    if (!map.isValid())
+        return;
     d->build(frame, g);
-    g->paintFromColorList(*p, d->screenColors, path);
+    g->paintFromColorList(map.painter(), d->screenColors, map.path());
 }
 
 void StreakEffect::paintEditDecoration_impl(QPainter& painter, const QRectF& rect)

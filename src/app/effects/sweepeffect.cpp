@@ -1,5 +1,6 @@
 #include "effects/sweepeffect.h"
 
+#include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
@@ -9,7 +10,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <memory>
 
 using ZqColorPickerLib::ZqColorPickerUtils;
 
@@ -273,15 +273,10 @@ void SweepEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, 
     double w = 0.0, h = 0.0;
     if (numColors() == 0 || !groupSize(&w, &h))
         return;
-    std::unique_ptr<QPainter> own;
-    QPainter* p = painter;
-    if (!p) {
-        if (mapImage().isNull())
-            return;
-        own.reset(new QPainter(&mapImage()));
-        p = own.get();
-    }
-    const QPainterPath path = offset ? outline.translated(offset->x(), offset->y()) : outline;
+    MapPainter map(mapImage(), outline, offset, painter);
+    if (!map.isValid())
+        return;
+    QPainter* p = &map.painter();
     p->save();
     const double f = m_bgFadePercentage / 100.0;
     if (m_propertiesDirty || m_colorRebuilt) {
@@ -316,7 +311,7 @@ void SweepEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, 
     }
     const QPointF origin = (offset ? *offset : QPointF()) + d;
     p->setBrushOrigin(QPointF(std::trunc(origin.x()), std::trunc(origin.y())));
-    p->drawPath(path);
+    p->drawPath(map.path());
     p->restore();
 }
 

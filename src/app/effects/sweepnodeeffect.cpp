@@ -1,5 +1,6 @@
 #include "effects/sweepnodeeffect.h"
 
+#include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
 #include "groups/group.h"
 #include "project/orderednode.h"
@@ -9,7 +10,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <memory>
 
 using ZqColorPickerLib::ZqColorPickerUtils;
 
@@ -192,15 +192,10 @@ void SweepNodeEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outli
     Group* g = group();
     if (!g || numColors() == 0)
         return;
-    std::unique_ptr<QPainter> own;
-    QPainter* p = painter;
-    if (!p) {
-        if (mapImage().isNull())
-            return;
-        own.reset(new QPainter(&mapImage()));
-        p = own.get();
-    }
-    const QPainterPath path = offset ? outline.translated(offset->x(), offset->y()) : outline;
+    MapPainter map(mapImage(), outline, offset, painter);
+    if (!map.isValid())
+        return;
+    QPainter* p = &map.painter();
     p->save();
     const double f = m_bgFadePercentage / 100.0;
     const double nA = g->orderNumberOfActiveNodes();
@@ -218,7 +213,7 @@ void SweepNodeEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outli
             colors.append(ZqColor(m_sweepScreenColors.at(entryAt(x))));
         }
     }
-    g->paintFromColorList(*p, colors, path);
+    g->paintFromColorList(*p, colors, map.path());
     p->restore();
 }
 
