@@ -27,6 +27,7 @@ private slots:
     void matchesTheModelFrameByFrame_data();
     void matchesTheModelFrameByFrame();
     void editAtAnUnchangedFrameReachesTheNodes();
+    void nodeCountChangeAtAnUnchangedFrameReachesTheNodes();
     void outOfRangeIndexIsBlackAndNoGroupTransparent();
     void widthAndCountStayWithinOneToHundred_data();
     void widthAndCountStayWithinOneToHundred();
@@ -430,6 +431,25 @@ void TestStreakEffect::editAtAnUnchangedFrameReachesTheNodes()
     e->setPaletteColors({ZqColor(Qt::white)});
     m_line->render(20);
     QVERIFY(sameColor(m_line->nodes.at(16)->currentColor(), ZqColor(Qt::white)));
+}
+
+void TestStreakEffect::nodeCountChangeAtAnUnchangedFrameReachesTheNodes()
+{
+    NodeLine line(30);
+    auto* e = line.put(new StreakEffect(nullptr, &line.rig.map), 0, 40);
+    e->setPaletteColors(kPalette);
+    e->setBackgroundColor(QStringLiteral("#000000"));
+    e->setLeadingEdge(false);
+    e->setTrailingEdge(false);
+    line.render(39); // the trailing node on the last of 30
+    QVERIFY(sameColor(line.nodes.at(29)->currentColor(), ZqColor(Qt::blue)));
+    // One node fewer: the last node moves to position 28 and the streak,
+    // one shorter in travel, ends there.
+    line.group->setExcludedNodes({line.group->coveredNodes().at(0)});
+    QCOMPARE(line.group->numberOfNodes(), 29);
+    line.render(39);
+    QVERIFY(sameColor(line.nodes.at(29)->currentColor(), ZqColor(Qt::blue)));
+    QVERIFY(line.nodes.at(28)->currentColor().isBlack());
 }
 
 void TestStreakEffect::outOfRangeIndexIsBlackAndNoGroupTransparent()

@@ -1,5 +1,6 @@
 #include "support/modifierscene.h"
 #include "support/nodeline.h"
+#include "support/placeeffect.h"
 #include "support/testmain.h"
 
 #include "colorlib/palettelibrary.h"
@@ -27,6 +28,7 @@ private slots:
     void pictureShowsTheNodeColours();
     void nodesNumberedOutsideTheOrderReadTheListEnds();
     void withoutPaletteBlackAndNothingPainted();
+    void withoutActiveNodesBlack();
     void timelineBlockShowsColoursInSweepOrder();
 };
 
@@ -246,6 +248,16 @@ void TestSweepNodeEffect::withoutPaletteBlackAndNothingPainted()
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             QCOMPARE(qAlpha(image.pixel(x, y)), 0);
+}
+
+void TestSweepNodeEffect::withoutActiveNodesBlack()
+{
+    EffectScene scene; // its group covers no node: an empty list
+    auto* e = placeEffect(scene, new SweepNodeEffect(nullptr, &scene.map), 0, 20);
+    e->setPaletteColors(kRgb);
+    for (int index : {0, 3})
+        QVERIFY(near(at(e, 10, index), ZqColor(Qt::black)));
+    QVERIFY(e->sweepColors().isEmpty());
 }
 
 void TestSweepNodeEffect::timelineBlockShowsColoursInSweepOrder()
