@@ -94,55 +94,26 @@ void RDMFixture::ask(const QString& propertyName)
     emit rdmHardPropertyGet(dorvUID(), uid(), serialNumber(), propertyName);
 }
 
-void RDMFixture::askIfNeeded(QVariant& value, const QString& propertyName)
+QVariant RDMFixture::askIfNeeded(QVariant& value, const QString& propertyName)
 {
-    if (!isUnread(value) && !hardReadRequested())
-        return;
-    value = unreadPropertyValue();
-    ask(propertyName);
+    if (isUnread(value) || hardReadRequested()) {
+        value = unreadPropertyValue();
+        ask(propertyName);
+    }
+    return value;
 }
 
-QVariant RDMFixture::getModelID()
-{
-    askIfNeeded(d->modelId, kModelId);
-    return d->modelId;
-}
-
-QVariant RDMFixture::getManufacturerDescription()
-{
-    askIfNeeded(d->manufacturer, kManufacturer);
-    return d->manufacturer;
-}
-
-QVariant RDMFixture::getRDMFootprint()
-{
-    askIfNeeded(d->footprint, kFootprint);
-    return d->footprint;
-}
-
-QVariant RDMFixture::getRDMFirmwareVersion()
-{
-    askIfNeeded(d->firmwareVersion, kRdmFirmware);
-    return d->firmwareVersion;
-}
-
-QVariant RDMFixture::getFixturePersonality()
-{
-    askIfNeeded(d->personality, kPersonality);
-    return d->personality;
-}
-
-QVariant RDMFixture::numChannelsPerPixel()
-{
-    askIfNeeded(d->channelsPerPixel, kChannelsPerPixel);
-    return d->channelsPerPixel;
-}
+QVariant RDMFixture::getModelID() { return askIfNeeded(d->modelId, kModelId); }
+QVariant RDMFixture::getManufacturerDescription() { return askIfNeeded(d->manufacturer, kManufacturer); }
+QVariant RDMFixture::getRDMFootprint() { return askIfNeeded(d->footprint, kFootprint); }
+QVariant RDMFixture::getRDMFirmwareVersion() { return askIfNeeded(d->firmwareVersion, kRdmFirmware); }
+QVariant RDMFixture::getFixturePersonality() { return askIfNeeded(d->personality, kPersonality); }
+QVariant RDMFixture::numChannelsPerPixel() { return askIfNeeded(d->channelsPerPixel, kChannelsPerPixel); }
 
 QVariant RDMFixture::firstPixelDMXOffset()
 {
     QVariant offset = dmx();
-    askIfNeeded(offset, kDmxOffset);
-    storeDMXStartAddress(offset);
+    storeDMXStartAddress(askIfNeeded(offset, kDmxOffset));
     return offset;
 }
 

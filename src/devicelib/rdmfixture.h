@@ -62,8 +62,8 @@ signals:
 
 private:
     // Asks for the property when value is unread or a hard read is on; the
-    // value then becomes unread.
-    void askIfNeeded(QVariant& value, const QString& propertyName);
+    // value then becomes unread. Returns the value.
+    QVariant askIfNeeded(QVariant& value, const QString& propertyName);
     void ask(const QString& propertyName);
     void write(const QVariant& stored, const QString& propertyName, const QVariant& value);
     // Stores an answer under its name; false when no member holds it.
