@@ -95,7 +95,7 @@ public:
                                              bool huelock, int channelCount, int bytesPerChannel,
                                              IOModeID ioMode, HuelockProfileID profile);
     static void updateColor(ZqColor& current, const ZqColor& incoming);
-    static void convertZqColorToDMX(ZqColor& color, bool huelock, int channelCount, int bytesPerChannel,
+    static void convertZqColorToDMX(const ZqColor& color, bool huelock, int channelCount, int bytesPerChannel,
                                     unsigned char* out, int curveType, int onBoardCurveType,
                                     HuelockProfileID profile, IOModeID ioMode);
     // The caller owns the returned array (delete[]).

@@ -60,7 +60,7 @@ void ColorUtils::updateColor(ZqColor& current, const ZqColor& incoming)
     current.setNChannel16(cur, current.getChannelConfiguration(), GENERIC_RGB, true);
 }
 
-void ColorUtils::convertZqColorToDMX(ZqColor& color, bool huelock, int channelCount, int bytesPerChannel,
+void ColorUtils::convertZqColorToDMX(const ZqColor& color, bool huelock, int channelCount, int bytesPerChannel,
                                      unsigned char* out, int curveType, int onBoardCurveType,
                                      HuelockProfileID profile, IOModeID ioMode)
 {

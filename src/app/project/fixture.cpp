@@ -252,8 +252,8 @@ bool Fixture::loadElement(QDomElement& e, QString& error, bool keepIdentity)
     setIOModeID(mode);
 
     const bool huelockDefault = ColorUtils::defaultHueLockEnabled(d->huelockProfileID, d->ioMode);
-    d->huelockEnabled =
-        e.attribute(FIXTURE_HUELOCK_ENABLED_ATTRIBUTE, QString::number(huelockDefault ? 1 : 0)).toInt();
+    setHueLockEnabled(
+        e.attribute(FIXTURE_HUELOCK_ENABLED_ATTRIBUTE, QString::number(huelockDefault ? 1 : 0)).toInt());
     setOnBoardCurveType(e.attribute(FIXTURE_ONBOARD_CURVE_TYPE_ATTRIBUTE, QStringLiteral("1")).toInt());
     setRotation(e.attribute(FIXTURE_ROTATION_ATTRIBUTE, QStringLiteral("0.0")).toDouble());
 
@@ -501,6 +501,7 @@ bool Fixture::setIOModeID(int mode)
         d->huelockEnabled = ColorUtils::defaultHueLockEnabled(d->huelockProfileID, d->ioMode) ? 1 : 0;
         emit needsRepaint();
     }
+    refreshNodeColorSettings();
     return true;
 }
 
@@ -528,6 +529,7 @@ int Fixture::huelockEnabled() const
 void Fixture::setHueLockEnabled(int enabled)
 {
     d->huelockEnabled = enabled;
+    refreshNodeColorSettings();
 }
 
 int Fixture::currentHueLockEnabledIndex() const
@@ -553,6 +555,7 @@ void Fixture::setHuelockProfileID(ColorUtils::HuelockProfileID id)
     if (id == d->huelockProfileID)
         return;
     d->huelockProfileID = id;
+    refreshNodeColorSettings();
     emit huelockProfileIDChanged(this, id);
 }
 
@@ -597,7 +600,10 @@ bool Fixture::dragging() const
 
 void Fixture::setDragging(bool dragging)
 {
+    if (dragging == d->dragging)
+        return;
     d->dragging = dragging;
+    d->layer.fixtureDraggingChanged(dragging);
 }
 
 QPointF Fixture::dragPos() const
@@ -843,6 +849,13 @@ void Fixture::setDirty()
 {
     for (Node* n : d->nodes)
         n->setDirty();
+    d->layer.geometryChanged();
+}
+
+void Fixture::refreshNodeColorSettings()
+{
+    for (Node* n : d->nodes)
+        n->refreshColorSettings();
 }
 
 // --- Nodes --------------------------------------------------------------------------
@@ -894,6 +907,7 @@ void Fixture::addNode(Node& node)
     connect(&node, &Node::addrChanged, this, &Fixture::handleNodeAddrChanged);
     d->nodes.append(&node);
     d->editableNodes.append(&node);
+    d->layer.nodesChanged();
 }
 
 void Fixture::addNode(Node& node, Node& parent, int offset)
@@ -901,6 +915,7 @@ void Fixture::addNode(Node& node, Node& parent, int offset)
     connect(&node, &Node::needsRepaint, this, &Fixture::needsRepaint);
     d->nodes.append(&node);
     d->dependents[&parent].append(DependentNode(&node, offset));
+    d->layer.nodesChanged();
 }
 
 QList<Fixture::DependentNode> Fixture::dependentNodes(const Node& node)
