@@ -162,6 +162,9 @@ public:
 
 private:
     ColorUtils() = default;
+    // The channel bytes of an RGB colour passed through the IO mode unchanged.
+    static void passRgbThrough(const ZqColor& color, int channelCount, int bytesPerChannel, unsigned char* out,
+                               int curveType);
     static void fillNChannelLevels(double* levels, bool& matched, const ZqColor& color, bool huelock,
                                    int channelCount, HuelockProfileID profile, IOModeID ioMode,
                                    bool clipToGamut);

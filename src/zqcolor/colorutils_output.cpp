@@ -1,6 +1,8 @@
 // The colour output pipeline: a node's colour to the bytes its fixture receives.
 #include "colorutils.h"
 
+#include "zqcolor/curve.h"
+#include "zqcolor/curvefactory.h"
 #include "zqcolor/iomode.h"
 #include "zqcolor/iomodefactory.h"
 #include "zqcolor/tristimulusfactory.h"
@@ -60,12 +62,55 @@ void ColorUtils::updateColor(ZqColor& current, const ZqColor& incoming)
     current.setNChannel16(cur, current.getChannelConfiguration(), GENERIC_RGB, true);
 }
 
+namespace {
+
+// lround(w / 4294967295.0 * 255.0), the 8-bit level of a colour word, in
+// integers: the real value never lies within 1e-10 of a half, far more than
+// the rounding of the two real operations, so both give the same byte (as
+// a check over all 2^32 words confirms) without a division per channel.
+inline int byteOfWord(quint32 w)
+{
+    constexpr quint64 full = 4294967295u;
+    return int((quint64(w) * 510u + full) / (2u * full));
+}
+
+} // namespace
+
+void ColorUtils::passRgbThrough(const ZqColor& color, int channelCount, int bytesPerChannel, unsigned char* out,
+                                int curveType)
+{
+    const Curve* curve = CurveFactory::Instance()->getCurve(curveType);
+    const quint32* words = color.m_v.w;
+    if (bytesPerChannel == 1) {
+        for (int k = 0; k < channelCount; ++k)
+            curve->applyCurve(k < 3 ? byteOfWord(words[k]) : 0, out + k);
+    } else if (bytesPerChannel == 2) {
+        for (int k = 0; k < channelCount; ++k) {
+            const double level = k < 3 ? words[k] / 4294967295.0 : 0.0;
+            unsigned short v;
+            curve->applyCurve(static_cast<unsigned short>(level * 65535.0), &v);
+            out[2 * k] = static_cast<unsigned char>(v >> 8);
+            out[2 * k + 1] = static_cast<unsigned char>(v & 0xFF);
+        }
+    }
+}
+
 void ColorUtils::convertZqColorToDMX(const ZqColor& color, bool huelock, int channelCount, int bytesPerChannel,
                                      unsigned char* out, int curveType, int onBoardCurveType,
                                      HuelockProfileID profile, IOModeID ioMode)
 {
     if (channelCount <= 0)
         return;
+    // Nearly every node of every frame: an RGB colour whose values the IO
+    // mode passes straight to the channels, through the curve. The same
+    // bytes as the levels and applyCurve() below give, with less work.
+    if (color.spec() == ZqColor::Rgb && channelCount <= MaxChannels) {
+        const IOMode* mode = IOModeFactory::instance()->ioMode(ioMode);
+        if (mode && (mode->is3toN() || (mode->isNtoN() && huelock))) {
+            passRgbThrough(color, channelCount, bytesPerChannel, out, curveType);
+            return;
+        }
+    }
     // Every node runs through here every frame: the levels live on the stack.
     QVarLengthArray<double, MaxChannels> levels(channelCount);
     bool matched = false;

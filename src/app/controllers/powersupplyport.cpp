@@ -45,6 +45,8 @@ struct PowerSupplyPort::Impl
     // Nodes die with their fixture; a stale entry reads as null until the next recalculation.
     QList<QPointer<Node>> conflictingNodes;
     int searchStart = -1;
+    int nodeBatches = 0;
+    bool recalculationPending = false;
 };
 
 PowerSupplyPort::PowerSupplyPort(QObject* parent, PowerSupply* supply, bool withColor)
@@ -326,11 +328,14 @@ QList<Fixture*> PowerSupplyPort::listFixtures() const
 
 int PowerSupplyPort::baseAddressForNewFixture(const Fixture& fixture) const
 {
-    const int count = fixture.totalNodeBytes();
     const QList<bool>& used = d->addressBitmap;
     const int n = used.size();
+    // A full port is passed over at once: patching offers a fixture to every port in turn.
+    if (n == 0 || d->usedAddresses >= n)
+        return -1;
+    const int count = fixture.totalNodeBytes();
     // A fixture without bytes has no run to find, nor one with more bytes than are free.
-    if (count <= 0 || n == 0 || n - d->usedAddresses < count)
+    if (count <= 0 || n - d->usedAddresses < count)
         return -1;
 
     int start = d->searchStart;
@@ -403,10 +408,26 @@ bool PowerSupplyPort::insertAddressedNode(Node* node)
     if (!d->fixtures.contains(fixture))
         d->fixtures.append(fixture);
     d->searchStart = node->address();
-    recalculateAll();
+    if (d->nodeBatches > 0)
+        d->recalculationPending = true;
+    else
+        recalculateAll();
     if (d->supply)
         d->supply->setLastModifiedPort(this);
     return true;
+}
+
+void PowerSupplyPort::beginNodeBatch()
+{
+    ++d->nodeBatches;
+}
+
+void PowerSupplyPort::endNodeBatch()
+{
+    if (d->nodeBatches == 0 || --d->nodeBatches > 0 || !d->recalculationPending)
+        return;
+    d->recalculationPending = false;
+    recalculateAll();
 }
 
 bool PowerSupplyPort::removeFixture(Fixture* fixture)

@@ -127,8 +127,6 @@ struct Group::Impl
     QHash<QPair<Node*, int>, OrderedNode*> lookup;
 
     Render render;
-    // The current colours handed to list-rendering effects, reused frame after frame.
-    QVector<ZqColor> currents;
 };
 
 static double attributeDouble(const QDomElement& e, const QString& name, const QString& def)
@@ -1012,7 +1010,10 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         effect->setRenderBounds(path.boundingRect());
         const QVector<QPointF>& points =
             effect->scalePointsWhenRendering() ? apparentCentres(r, nodes) : centres(r, nodes);
-        QVector<ZqColor>& currents = m_impl->currents;
+        // One list for every group, made once: the colours are only lent to
+        // the effect for this call (one that keeps them gets its own copy
+        // when the list is next filled).
+        static QVector<ZqColor> currents;
         currents.resize(count);
         ZqColor* current = currents.data();
         for (int i = 0; i < count; ++i)

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -61,8 +62,10 @@ struct FixtureLayer::Impl
     // Set while a batch is applied: its live frame is written once, at the end.
     bool applyingBatch = false;
 
-    // Every node's frame record in commit order: fixture by fixture as the
-    // table yields them, each fixture's nodes in node order.
+    // Every node's frame record, in the order the records lie in memory, so
+    // the walks read them one after another. Nodes that share addresses
+    // write in this order too; the table's order, used before, was no
+    // steadier a choice.
     std::vector<NodeFrame*> frames;
     bool framesDirty = true;
     quint64 layoutVersion = 1;
@@ -76,6 +79,7 @@ struct FixtureLayer::Impl
                 for (Node* node : f->nodes())
                     frames.push_back(node->frame());
             }
+            std::sort(frames.begin(), frames.end(), std::less<NodeFrame*>());
             framesDirty = false;
         }
         return frames;

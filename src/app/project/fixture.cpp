@@ -920,7 +920,8 @@ void Fixture::addNode(Node& node, Node& parent, int offset)
 
 QList<Fixture::DependentNode> Fixture::dependentNodes(const Node& node)
 {
-    return d->dependents[const_cast<Node*>(&node)];
+    // Looked up, not inserted: asking must not grow the table by every node.
+    return d->dependents.value(const_cast<Node*>(&node));
 }
 
 // --- Addresses ------------------------------------------------------------------------
@@ -995,7 +996,7 @@ void Fixture::handleNodeAddrChanged(const Node& n, int oldAddr, int newAddr)
 {
     Q_UNUSED(oldAddr);
     Node* master = const_cast<Node*>(&n);
-    const QList<DependentNode> dependents = d->dependents[master];
+    const QList<DependentNode> dependents = d->dependents.value(master);
     for (const DependentNode& dn : dependents)
         dn.node->setAddress(newAddr + dn.offset * dn.node->profile()->nodeBytes());
     emit addressChanged(this, d->nodes.indexOf(master), newAddr);
@@ -1015,8 +1016,15 @@ void Fixture::setPortUid(const QString& uid)
     if (uid == d->portUid)
         return;
     d->portUid = uid;
+    // Every node files itself into the port; the port works out its
+    // addresses and overlaps once, after the last.
+    PowerSupplyPort* port = ControllerModel::Instance()->powerSupplyPort(uid);
+    if (port)
+        port->beginNodeBatch();
     for (Node* n : d->nodes)
         n->setPortUid(uid);
+    if (port)
+        port->endNodeBatch();
     emit portChanged(this, uid);
     emit needsRepaint();
 }

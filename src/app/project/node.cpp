@@ -79,7 +79,7 @@ Node::Node(IPanAndScale& panAndScale, Fixture* fixture, int address, double x, d
     // Nodes have no parent object; scripts that receive one must never collect it.
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     d->uid = UidGenerator::Instance()->createUid();
-    m_frame->address = address;
+    m_frame->output().address = address;
     d->x = x;
     d->y = y;
     d->width = width;
@@ -127,20 +127,22 @@ void Node::createProfile(int type)
 void Node::refreshColorSettings()
 {
     const Fixture* f = d->fixture;
-    m_frame->profile = f->huelockProfileID();
-    m_frame->ioMode = static_cast<ColorUtils::IOModeID>(f->ioMode());
-    m_frame->huelock = f->huelockEnabled() == 1;
+    NodeOutput& out = m_frame->output();
+    out.profile = f->huelockProfileID();
+    out.ioMode = NodeOutput::mode(f->ioMode());
+    out.huelock = f->huelockEnabled() == 1;
 }
 
 int Node::address() const
 {
-    return m_frame->address;
+    return m_frame->output().address;
 }
 
 void Node::setAddress(int address)
 {
-    const int old = m_frame->address;
-    m_frame->address = address;
+    NodeOutput& out = m_frame->output();
+    const int old = out.address;
+    out.address = address;
     emit addrChanged(*this, old, address);
     emit needsRepaint();
 }
@@ -163,17 +165,16 @@ QString Node::portUid() const
 void Node::setPortUid(const QString& uid)
 {
     d->portUid = uid;
-    m_frame->port = nullptr;
     // The fixture stores its own uid before its nodes', so both name one port.
     PowerSupplyPort* port = ControllerModel::Instance()->powerSupplyPort(d->fixture->portUid());
-    m_frame->port = port;
+    m_frame->output().port = port;
     if (port)
         port->insertAddressedNode(this);
 }
 
 PowerSupplyPort* Node::port() const
 {
-    return m_frame->port;
+    return m_frame->output().port;
 }
 
 Command* Node::createSetNodeAddressCommand(QObject* parent, int address)
@@ -196,7 +197,7 @@ QPointF Node::labelCentre(double fx, double fy)
 void Node::populateAndFormatEditWidget(NodeAddressEditWidget* w)
 {
     Q_ASSERT_X(w, "Node::populateAndFormatEditWidget", "w != NULL");
-    w->setText(QString::number(m_frame->address + 1));
+    w->setText(QString::number(address() + 1));
     w->selectAll();
     w->setAlignment(Qt::AlignCenter);
     const double s = d->panAndScale.scale(25.0);
@@ -415,13 +416,13 @@ void Node::paintAddress(QPainter& painter)
         return;
     IPanAndScale& ps = d->panAndScale;
     double size = Impl::DMXADDRESS_PIXELS;
-    if (d->fixture->nodeCount() > 1 && m_frame->address >= 99 && d->width < 3 * size)
+    if (d->fixture->nodeCount() > 1 && address() >= 99 && d->width < 3 * size)
         size *= 0.8;
     if (ps.scale(size) < 9)
         return;
     NumberPainter& numbers = Impl::numberPainter();
     numbers.setParams(painter.font(), 15, ps.scale(size), ps.scale(1.0));
-    const QImage* image = numbers.renderNumber(m_frame->address + 1);
+    const QImage* image = numbers.renderNumber(address() + 1);
     const QPointF c = labelCentre(0.5, 0.5);
     painter.drawImage(int(c.x() - image->width() * 0.5), int(c.y() - image->height() * 0.5), *image);
 }
@@ -439,7 +440,7 @@ QDomElement Node::createElement(QDomDocument& doc, bool& ok) const
 {
     QDomElement e = doc.createElement(NODE_ROOT_ELEMENT);
     e.setAttribute(NODE_UID_ATTRIBUTE, d->uid);
-    e.setAttribute(NODE_ADDRESS_ATTRIBUTE, m_frame->address);
+    e.setAttribute(NODE_ADDRESS_ATTRIBUTE, address());
     e.setAttribute(NODE_ADDRESSVISIBLE_ATTRIBUTE, d->addressVisible ? 1 : 0);
     e.setAttribute(NODE_PORT_UID_ATTRIBUTE, d->portUid);
     e.setAttribute(NODE_X_ATTRIBUTE, d->x);
@@ -468,7 +469,7 @@ bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
     if (keepUid)
         d->uid = e.attribute(NODE_UID_ATTRIBUTE, QString());
     d->shape = static_cast<Node::Shape>(e.attribute(NODE_SHAPE_ATTRIBUTE, QStringLiteral("0")).toInt());
-    m_frame->address = address;
+    m_frame->output().address = address;
     d->addressVisible = e.attribute(NODE_ADDRESSVISIBLE_ATTRIBUTE, QStringLiteral("1")).toInt() != 0;
 
     if (keepUid) {
@@ -496,11 +497,11 @@ bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
 
     if (!keepUid)
         return true;
-    if (PowerSupplyPort* port = m_frame->port.data()) {
+    if (PowerSupplyPort* port = m_frame->output().port.data()) {
         // Now that the channel count is known the port can place the node; a
         // node that does not fit is a broken file, not a loaded one.
         if (!port->insertAddressedNode(this)) {
-            error = tr("Node at address %1 does not fit port %2").arg(m_frame->address + 1).arg(d->portUid);
+            error = tr("Node at address %1 does not fit port %2").arg(this->address() + 1).arg(d->portUid);
             return false;
         }
         return true;

@@ -7,13 +7,38 @@
 
 class PowerSupplyPort;
 
-// What rendering a frame reads and writes of one node: its current colour,
-// its port and address, and everything its conversion into DMX bytes needs
-// (the profile's channel layout and curves, the fixture's colour settings),
-// copied here whenever one of them changes. Records live in blocks of a pool
-// in the order their nodes were made, so the per-frame walks over thousands
-// of nodes read one record after another instead of chasing every node, its
-// fixture and its profile.
+// Where a node's bytes go and how its colour becomes them: the port and
+// address, the profile's channel layout and curves and the fixture's colour
+// settings, copied here whenever one of them changes, and the bytes of the
+// last commit.
+struct NodeOutput
+{
+    // Null when the node is not filed into a port.
+    QPointer<PowerSupplyPort> port;
+    int address = 0;
+    ColorUtils::HuelockProfileID profile = static_cast<ColorUtils::HuelockProfileID>(-1);
+    // Curve types and IO modes outside the known ones all act alike and are kept as -1.
+    qint8 curveType = 0;
+    qint8 onBoardCurveType = 1;
+    qint8 ioMode = ColorUtils::IO_RGB;
+    quint8 channels = 3;
+    quint8 bytesPerChannel = 1;
+    quint8 nodeBytes = 3;
+    bool huelock = false;
+    // Single-channel layouts send the red level alone.
+    bool singleChannel = false;
+    // The channel bytes of the last commit; the node profile's bytes().
+    unsigned char bytes[10] = {};
+
+    static qint8 curve(int type) { return qint8(type < 0 ? -1 : type); }
+    static qint8 mode(int id) { return qint8(id >= 0 && id <= ColorUtils::IO_SPAN_RGBW ? id : -1); }
+};
+
+// What rendering a frame reads and writes of one node. Records live in
+// blocks of a pool in the order their nodes were made, colours apart from
+// outputs, so the per-frame walks over thousands of nodes read one record
+// after another instead of chasing every node, its fixture and its profile,
+// and the passes over the colours alone touch only the colours.
 //
 // Every node owns one record for its whole life (acquire, release); the
 // record's address never changes. Nodes live on the GUI thread, and so does
@@ -22,29 +47,22 @@ struct NodeFrame
 {
     // The node's current colour.
     ZqColor colour;
-    // The port the bytes go to; null when the node is not filed into one.
-    QPointer<PowerSupplyPort> port;
-    int address = 0;
-    int curveType = 0;
-    int onBoardCurveType = 1;
-    ColorUtils::HuelockProfileID profile = static_cast<ColorUtils::HuelockProfileID>(-1);
-    ColorUtils::IOModeID ioMode = ColorUtils::IO_RGB;
-    quint8 channels = 3;
-    quint8 bytesPerChannel = 1;
-    quint8 nodeBytes = 3;
-    bool huelock = false;
-    // Single-channel layouts send the red level alone.
-    bool singleChannel = false;
     // The map shows a colour given as such rather than the current colour.
     bool displaySet = true;
-    // The channel bytes of the last commit; the node profile's bytes().
-    unsigned char bytes[10] = {};
 
     static NodeFrame* acquire();
     static void release(NodeFrame* frame);
 
+    // The output half of this record.
+    NodeOutput& output();
+    const NodeOutput& output() const { return const_cast<NodeFrame*>(this)->output(); }
+
     // The start of every frame: opaque black.
-    void reset() { colour.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB); displaySet = false; }
+    void reset()
+    {
+        colour.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB);
+        displaySet = false;
+    }
     // The colour laid over the current one by its alpha; the result is opaque.
     void blend(const ZqColor& c)
     {
@@ -61,7 +79,7 @@ struct NodeFrame
         blend(c);
         displaySet = false;
     }
-    // The current colour into the channel bytes.
+    // The current colour into the output's channel bytes.
     void convert();
     // The current colour into the channel bytes and those into the port's
     // buffer at the address; nothing without a port.

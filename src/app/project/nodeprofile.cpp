@@ -37,7 +37,7 @@ void NodeProfile::setCurveType(int curveType)
         return;
     m_curveType = curveType;
     if (m_frame)
-        m_frame->curveType = curveType;
+        m_frame->output().curveType = NodeOutput::curve(curveType);
 }
 
 void NodeProfile::setOnBoardCurveType(int curveType)
@@ -46,21 +46,22 @@ void NodeProfile::setOnBoardCurveType(int curveType)
         return;
     m_onBoardCurveType = curveType;
     if (m_frame)
-        m_frame->onBoardCurveType = curveType;
+        m_frame->output().onBoardCurveType = NodeOutput::curve(curveType);
 }
 
 void NodeProfile::attach(NodeFrame* frame)
 {
     m_frame = frame;
-    std::memcpy(frame->bytes, m_bytes, sizeof(frame->bytes));
-    m_bytes = frame->bytes;
+    NodeOutput& out = frame->output();
+    std::memcpy(out.bytes, m_bytes, sizeof(out.bytes));
+    m_bytes = out.bytes;
     const int channels = channelCount();
-    frame->channels = quint8(channels);
-    frame->nodeBytes = quint8(nodeBytes());
-    frame->bytesPerChannel = quint8(channels > 0 ? nodeBytes() / channels : 0);
-    frame->singleChannel = singleChannel();
-    frame->curveType = m_curveType;
-    frame->onBoardCurveType = m_onBoardCurveType;
+    out.channels = quint8(channels);
+    out.nodeBytes = quint8(nodeBytes());
+    out.bytesPerChannel = quint8(channels > 0 ? nodeBytes() / channels : 0);
+    out.singleChannel = singleChannel();
+    out.curveType = NodeOutput::curve(m_curveType);
+    out.onBoardCurveType = NodeOutput::curve(m_onBoardCurveType);
 }
 
 void NodeProfile::addChannel(Channel* channel)
