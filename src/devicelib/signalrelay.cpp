@@ -9,6 +9,15 @@ const char* devicePropertyValue() { return SIGNAL(devicePropertyValue(Device::Ca
 const char* devicePropertyObjectValue() { return SIGNAL(devicePropertyObjectValue(quint32,QString,const QObject*)); }
 const char* createdDorvDevice() { return SIGNAL(createdDorvDevice(quint32,Device::Category,QString)); }
 const char* createdFixtureDevice() { return SIGNAL(createdFixtureDevice(quint32,quint32,Device::Category,QString)); }
+const char* readFixtureNodeCount() { return SIGNAL(readFixtureNodeCount(quint32)); }
+const char* fixtureCommand() { return SIGNAL(fixtureCommand(quint32,quint8,quint32,ZqCommand*)); }
+const char* assignedFixtureToPort() { return SIGNAL(assignedFixtureToPort(quint32,quint8,quint32,QString)); }
+const char* assignedFixtureToPortWithType()
+{
+    return SIGNAL(assignedFixtureToPort(quint32,quint8,quint32,QString,FixtureDevice::FixtureType));
+}
+const char* disconnectedFixtureFromPort() { return SIGNAL(disconnectedFixtureFromPort(quint32,quint8,quint32)); }
+const char* destroyedFixture() { return SIGNAL(destroyedFixture(quint32,quint8,quint32)); }
 
 void relay(QObject* from, QObject* to, std::initializer_list<const char*> signalList)
 {

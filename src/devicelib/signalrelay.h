@@ -17,6 +17,12 @@ const char* devicePropertyValue();
 const char* devicePropertyObjectValue();
 const char* createdDorvDevice();
 const char* createdFixtureDevice();
+const char* readFixtureNodeCount();
+const char* fixtureCommand();
+const char* assignedFixtureToPort();
+const char* assignedFixtureToPortWithType();
+const char* disconnectedFixtureFromPort();
+const char* destroyedFixture();
 
 // Connects each signal of from to the same-named signal of to; nothing when
 // to is null.

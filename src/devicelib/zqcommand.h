@@ -67,6 +67,7 @@ public:
     ZqDMX* zqdmxPacket() const { return m_packet; }
 
     QVector<QVariant>& miscData() { return m_miscData; }
+    const QVector<QVariant>& miscData() const { return m_miscData; }
     QByteArray& byteArray() { return m_byteArray; }
 
     // Makes ZqCommand* known to queued connections by name.

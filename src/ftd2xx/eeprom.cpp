@@ -23,7 +23,8 @@ namespace {
 constexpr uint32_t kDeviceType232R = 5;
 constexpr uint32_t kDeviceTypeX = 9;
 
-// The family object for a handle. The program-data calls handle the X series as a 232B.
+// The family object for a handle. The program-data read handles the X series as
+// a 232B (programming refuses it).
 std::unique_ptr<TFtE2Data> makeFamily(DevExt* device, bool programData)
 {
     switch (device->device_type) {
@@ -138,6 +139,11 @@ FT_STATUS FT_EE_Program(FT_HANDLE handle, FT_PROGRAM_DATA* data)
     if (!data)
         return StatusInvalidParameter;
     auto* device = static_cast<DevExt*>(handle);
+    // The program-data image is a 232B's: written to an X-series chip it would
+    // wipe its user and protected areas and break its checksum. The X series
+    // keeps its own programming and user-area calls.
+    if (device->device_type == kDeviceTypeX)
+        return StatusNotSupported;
     std::unique_ptr<TFtE2Data> family = makeFamily(device, true);
     if (!family)
         return StatusInsufficientResources;

@@ -44,6 +44,16 @@ private:
 
     FT_PROGRAM_DATA programData(uint32_t version) { return m_texts.programData(version, 0x6010); }
 
+    // An X-series chip programmed through its own call.
+    void openProgrammedXSeries()
+    {
+        openChip(0x1000, 1, 1024);
+        FT_EEPROM_X_SERIES s {};
+        s.common.VendorId = 0x0403;
+        s.common.ProductId = 0x6015;
+        QCOMPARE(TFtEEX(static_cast<DevExt*>(m_handle)).Program(&s, "AB", "FT", "XYZ", "X1"), StatusOk);
+    }
+
 private slots:
     void initTestCase() { m_clock.install(); }
 
@@ -307,13 +317,39 @@ private slots:
         QCOMPARE(m_chip->eeprom(), words);
     }
 
+    void refusesProgramDataOnTheXSeries()
+    {
+        // A programmed X-series chip with the user's data in its user area.
+        openProgrammedXSeries();
+        QByteArray data(300, 0);
+        for (int k = 0; k < data.size(); ++k)
+            data[k] = char(k * 5 + 3);
+        QCOMPARE(FT_EE_UAWrite(m_handle, reinterpret_cast<unsigned char*>(data.data()), uint32_t(data.size())),
+                 StatusOk);
+        const QVector<uint16_t> before = m_chip->eeprom();
+        const int erases = m_chip->eepromErases();
+        const int writes = m_chip->eepromWrites();
+
+        // The 232B-shaped image of the program-data calls would wipe it.
+        for (uint32_t version : {0u, 2u}) {
+            FT_PROGRAM_DATA d = programData(version);
+            QCOMPARE(FT_EE_Program(m_handle, &d), StatusNotSupported);
+            QCOMPARE(FT_EE_ProgramEx(m_handle, &d, m_texts.manufacturer, m_texts.manufacturerId, m_description,
+                                     m_texts.serial),
+                     StatusNotSupported);
+        }
+        QCOMPARE(m_chip->eepromErases(), erases);
+        QCOMPARE(m_chip->eepromWrites(), writes);
+        QCOMPARE(m_chip->eeprom(), before);
+        QByteArray back(300, 0);
+        uint32_t count = 0;
+        QCOMPARE(FT_EE_UARead(m_handle, reinterpret_cast<unsigned char*>(back.data()), 300, &count), StatusOk);
+        QCOMPARE(back, data);
+    }
+
     void agreesOnTheXSeriesUserArea()
     {
-        openChip(0x1000, 1, 1024);
-        FT_EEPROM_X_SERIES s {};
-        s.common.VendorId = 0x0403;
-        s.common.ProductId = 0x6015;
-        QCOMPARE(TFtEEX(static_cast<DevExt*>(m_handle)).Program(&s, "AB", "FT", "XYZ", "X1"), StatusOk);
+        openProgrammedXSeries();
         uint32_t size = 0;
         QCOMPARE(FT_EE_UASize(m_handle, &size), StatusOk);
         QCOMPARE(size, 1884u);

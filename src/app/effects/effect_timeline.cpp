@@ -170,17 +170,20 @@ void Effect::paintEffectIcon(QPainter& painter, PainterInfo& info, const QRectF&
     const double centre = q.x() + q.width() * 0.5;
     if (!(centre > 0.0 && centre < info.viewportWidth))
         return;
+    const int m = int(rect.height() - 7);
+    // A type without an icon (the green-screen modifier) gets no empty box.
+    const QPixmap* icon = EffectFactory::effectTypeName2Pixmap(effectTypeName(), m - 3, -1);
+    if (!icon || icon->isNull())
+        return;
     painter.save();
     painter.setClipRect(q);
     painter.translate(q.x(), q.y());
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const int m = int(rect.height() - 7);
     const int o = int(q.width() * 0.5 - m / 2);
     painter.setPen(Qt::gray);
     painter.setBrush(QColor(255, 255, 255, 192));
     painter.drawRect(o, 3, m, m);
-    if (QPixmap* icon = EffectFactory::effectTypeName2Pixmap(effectTypeName(), m - 3, -1))
-        painter.drawPixmap(o + 2, 5, *icon);
+    painter.drawPixmap(o + 2, 5, *icon);
     painter.restore();
 }
 

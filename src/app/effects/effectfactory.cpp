@@ -277,8 +277,10 @@ QPixmap* EffectFactory::effectType2Pixmap(int id, int width, int height)
     QPixmap*& slot = Impl::pixmapCache()[width][height][id];
     if (!slot) {
         ensureResources();
-        // Kept until the program ends; callers only borrow it.
-        slot = new QPixmap(SvgLoader::pixmap(rowIcon(id), width, height));
+        // Kept until the program ends; callers only borrow it. A type without
+        // an icon gets an empty pixmap, and no file is asked for.
+        const QString icon = rowIcon(id);
+        slot = new QPixmap(icon.isEmpty() ? QPixmap() : SvgLoader::pixmap(icon, width, height));
     }
     return slot;
 }

@@ -49,7 +49,8 @@ public:
 
     // Case-sensitive; -1 for a name that is not in the table.
     static int translateEffectTypeNameToInt(const QString& name);
-    // Borrowed from a cache kept for the program's life.
+    // Borrowed from a cache kept for the program's life; never null, empty for
+    // a type without an icon (one with no row in the table).
     static QPixmap* effectTypeName2Pixmap(const QString& name, int width, int height);
     static QPixmap* effectType2Pixmap(int id, int width, int height);
 

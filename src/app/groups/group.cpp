@@ -169,6 +169,8 @@ Group::~Group()
     deleteOutline(m_vector);
     deleteOutline(m_vectorInactive);
     deleteOutline(m_vectorHitTest);
+    if (m_path)
+        PathLibrary::Instance()->release(m_path);
     delete m_nodeOrderWidget.data();
     qDeleteAll(m_impl->records);
     delete m_impl;
@@ -220,6 +222,10 @@ void Group::createVectorsFromPathUid(const QString& uid)
 void Group::addPath(Path* path)
 {
     Q_ASSERT_X(path, "Group::addPath", "path != NULL");
+    PathLibrary* library = PathLibrary::Instance();
+    library->retain(path);
+    if (m_path)
+        library->release(m_path);
     m_path = path;
     createVectorsFromPathUid(path->uid());
 }

@@ -2,6 +2,7 @@
 
 #include "group.h"
 #include "groupfactory.h"
+#include "pathlibrary.h"
 #include "map/grouplayer.h"
 #include "map/mapwidget.h"
 #include "project/uniquenamegenerator.h"
@@ -108,6 +109,8 @@ void GroupListModel::clear()
     qDeleteAll(m_delGroups);
     m_delGroups.clear();
     endResetModel();
+    // The outlines of the groups just freed go with them.
+    PathLibrary::Instance()->releaseUnused();
 }
 
 Group* GroupListModel::addNewGroup(MapWidget& map, const QString& name)

@@ -63,21 +63,28 @@ int putString(unsigned char* p, const QByteArray& text)
     return int(text.size()) + 1;
 }
 
+// Why a received string could not be read.
+enum class StringRead { Ok, Unterminated, TooLong };
+
 // Reads a zero-terminated Latin-1 string starting at offset. A packet from the
 // network may lack the zero byte, so the end must lie within the data and within
-// the longest string we accept; otherwise nothing is read.
-bool readString(const unsigned char* data, int length, int& offset, QString& text)
+// the longest string we accept (zero byte included); otherwise nothing is read.
+StringRead readString(const unsigned char* data, int length, int& offset, QString& text)
 {
     if (offset >= length)
-        return false;
-    const int limit = qMin(length - offset, CITPPacket::MaxFieldSize);
+        return StringRead::Unterminated;
+    const int available = length - offset;
+    const int limit = qMin(available, CITPPacket::MaxFieldSize);
     const void* end = std::memchr(data + offset, 0, size_t(limit));
-    if (!end)
-        return false;
+    if (!end) {
+        // Terminated further on: a proper string, only longer than we take.
+        const bool laterZero = available > limit && std::memchr(data + offset + limit, 0, size_t(available - limit));
+        return laterZero ? StringRead::TooLong : StringRead::Unterminated;
+    }
     const int n = int(static_cast<const unsigned char*>(end) - (data + offset));
     text = QString::fromLatin1(reinterpret_cast<const char*>(data + offset), n);
     offset += n + 1;
-    return true;
+    return StringRead::Ok;
 }
 
 const char* pinfTypeText(CITPPacket::CITP_PINF_Type type)
@@ -269,19 +276,36 @@ int CITPPacket::parsePLocPacket(QHostAddress& sender, const unsigned char* data,
     quint16 port = le16(data + 24);
     QString type, name, state;
     int offset = 26;
-    if (!readString(data, length, offset, type) || !readString(data, length, offset, name)
-        || !readString(data, length, offset, state))
-        return fail(tr("PLoc Packet: String not terminated within the packet"));
+    for (QString* text : {&type, &name, &state}) {
+        if (!readPacketString(data, length, offset, *text, QStringLiteral("PLoc")))
+            return -1;
+    }
     emit peerLocationPacket(sender, port, type, name, state);
     return int(LayerPLoc);
+}
+
+bool CITPPacket::readPacketString(const unsigned char* data, int length, int& offset, QString& text,
+                                  const QString& packetName)
+{
+    switch (readString(data, length, offset, text)) {
+    case StringRead::Ok:
+        return true;
+    case StringRead::TooLong:
+        fail(tr("%1 Packet: String exceeds the %2-byte limit").arg(packetName).arg(MaxFieldSize));
+        return false;
+    case StringRead::Unterminated:
+        break;
+    }
+    fail(tr("%1 Packet: String not terminated within the packet").arg(packetName));
+    return false;
 }
 
 int CITPPacket::parsePNamPacket(const unsigned char* data, int length)
 {
     QString name;
     int offset = LayerHeaderSize;
-    if (!readString(data, length, offset, name))
-        return fail(tr("PNam Packet: String not terminated within the packet"));
+    if (!readPacketString(data, length, offset, name, QStringLiteral("PNam")))
+        return -1;
     emit peerNamePacket(name);
     return int(LayerPNam);
 }

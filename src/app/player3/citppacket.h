@@ -78,4 +78,8 @@ private:
     int fail(const QString& errorString);
     bool parseLayerHeader(const unsigned char* data, int length, quint32& layerType,
                           const QString& tooSmall);
+    // Reads one zero-terminated string of the named packet; a string that
+    // cannot be taken is reported as invalid and false returned.
+    bool readPacketString(const unsigned char* data, int length, int& offset, QString& text,
+                          const QString& packetName);
 };

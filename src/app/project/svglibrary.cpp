@@ -31,6 +31,12 @@ QString opacityText(const QColor& colour)
 {
     return QString::number(colour.alphaF() + 0.02, 'g', 6);
 }
+
+// The width, in drawing units, of a stroke one screen pixel wide at a zoom.
+QString strokeWidthText(double zoom)
+{
+    return QString::number(1.0 / zoom, 'g', 6);
+}
 } // namespace
 
 SvgLibrary* SvgLibrary::Instance()
@@ -120,10 +126,11 @@ QByteArray SvgLibrary::recoloured(const QString& key, const QColor& fill, const 
         text.replace(QStringLiteral("stroke-opacity=\"1\""), QStringLiteral("stroke-opacity=\"%1\"").arg(opacity));
         text.replace(QStringLiteral("stroke-opacity:1;"), QStringLiteral("stroke-opacity:%1;").arg(opacity));
     }
-    // Unit strokes stay one pixel wide when the map is zoomed out; zoomed in
-    // they vanish.
-    const int width = int(1.0 / zoom);
-    if (width != 1) {
+    // Unit strokes stay one pixel wide on screen at every zoom: 1 / zoom in
+    // drawing units, a fraction when zoomed in (the SVG renderer draws a width
+    // of 0 as nothing), a whole number where it is one.
+    const QString width = strokeWidthText(zoom);
+    if (width != QLatin1String("1")) {
         text.replace(QStringLiteral("stroke-width=\"1\""), QStringLiteral("stroke-width=\"%1\"").arg(width));
         text.replace(QStringLiteral("stroke-width:1;"), QStringLiteral("stroke-width:%1;").arg(width));
     }

@@ -565,6 +565,16 @@ Effect* Show::pasteEffect(const QDomElement& element, int rowOffset)
 {
     if (element.tagName() != QLatin1String("Effect") || !element.hasAttribute(QStringLiteral("effectType")))
         return nullptr;
+    // Clipboard text may name any row: one outside the show is refused before
+    // anything is made, and the sum is taken in 64 bits so no row overflows it.
+    bool isNumber = false;
+    const qint64 row = qint64(rowOffset)
+        + element.attribute(QStringLiteral("row"), QStringLiteral("0")).toLongLong(&isNumber);
+    ShowGroup* target = isNumber && row >= 0 && row < canvasHeightInRows() ? showGroupAtRow(int(row)) : nullptr;
+    if (!target) {
+        qDebug() << "Show::pasteEffect: No such row:" << element.attribute(QStringLiteral("row"));
+        return nullptr;
+    }
     const QString typeName = element.attribute(QStringLiteral("effectType"));
     Effect* effect = makeEffect(EffectFactory::translateEffectTypeNameToInt(typeName), false);
     if (!effect) {
@@ -572,9 +582,7 @@ Effect* Show::pasteEffect(const QDomElement& element, int rowOffset)
         return nullptr;
     }
     effect->setShowUid(d->uid);
-    const int row = element.attribute(QStringLiteral("row"), QStringLiteral("0")).toInt();
-    if (ShowGroup* r = showGroupAtRow(rowOffset + row))
-        r->addEffect(effect);
+    target->addEffect(effect);
     effect->setStartFrame(element.attribute(QStringLiteral("startFrame"), QStringLiteral("0")).toLongLong());
     effect->setDuration(element.attribute(QStringLiteral("duration"), QStringLiteral("1")).toLongLong());
     effect->setEffectRepeat(element.attribute(QStringLiteral("effectRepeat"), QStringLiteral("1")).toInt());

@@ -125,6 +125,8 @@ public:
     void repairEffectLocations();
     qint64 nextValidStartFrame(int row, qint64 duration);
     QList<Effect*> pasteEffects(const QDomNodeList& elements, int& firstIndex);
+    // Null for an element that is no effect or names an unknown type or a row
+    // the show lacks (after rowOffset is added).
     Effect* pasteEffect(const QDomElement& element, int rowOffset);
     void expungeEffect(const QString& uid);
     bool prependShowGroup(const QString& groupUid);

@@ -8,27 +8,12 @@ PasteEffectsCommand::PasteEffectsCommand(Show* show, const QDomElement& element,
     Show* found = getShowByUid(m_showUid);
     Q_ASSERT(found);
     int first = -1;
-    QList<Effect*> pasted = found->pasteEffects(element.elementsByTagName(QStringLiteral("Effect")), first);
-    // An element naming a row the show lacks gives an effect on no row, which
-    // no lookup by uid can reach again: it is left out of the paste.
-    Effect* firstEffect = first >= 0 && first < pasted.size() ? pasted.at(first) : nullptr;
-    for (int i = pasted.size() - 1; i >= 0; --i) {
-        if (!pasted.at(i)->showGroup()) {
-            Effect* orphan = pasted.takeAt(i);
-            if (orphan == firstEffect)
-                firstEffect = nullptr;
-            delete orphan;
-        }
-    }
+    // Every pasted effect lies on a row: elements naming a row the show lacks
+    // give no effect.
+    const QList<Effect*> pasted = found->pasteEffects(element.elementsByTagName(QStringLiteral("Effect")), first);
     if (pasted.isEmpty())
         return;
-    if (!firstEffect) {
-        firstEffect = pasted.first();
-        for (Effect* effect : pasted) {
-            if (effect->startFrame() < firstEffect->startFrame())
-                firstEffect = effect;
-        }
-    }
+    Effect* firstEffect = pasted.value(first, pasted.first());
     m_firstUid = firstEffect->uid();
     for (Effect* effect : pasted) {
         effect->setDeleted(true);
@@ -66,6 +51,11 @@ void PasteEffectsCommand::scrollToFirst(Effect::Part part)
 
 bool PasteEffectsCommand::execute()
 {
+    // Nothing pasted is no edit: no undo step.
+    if (m_effectUids.isEmpty()) {
+        setLastError(tr("Nothing to paste"));
+        return false;
+    }
     setAllDeleted(false);
     scrollToFirst(Effect::EffectStart);
     addToUndoManager();

@@ -1,4 +1,5 @@
 #include "support/fakeclock.h"
+#include "support/messagecatcher.h"
 #include "support/testeffect.h"
 #include "support/testmain.h"
 
@@ -7,6 +8,8 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+
+#include <memory>
 
 // How an effect paints its block on the timeline, painted into images.
 class TestEffectTimeline : public QObject
@@ -25,6 +28,7 @@ private slots:
     void faintFadeColoursAreOutlined();
     void previewSweepOnlyWhileNotPlaying();
     void iconOnlyWhenTheBlockCentreIsOnScreen();
+    void typeWithoutIconPaintsNoIconBox();
 };
 
 namespace {
@@ -348,6 +352,31 @@ void TestEffectTimeline::iconOnlyWhenTheBlockCentreIsOnScreen()
     QCOMPARE(shown.pixelColor(32, 12), QColor(255, 255, 255, 192)); // white, left of the icon
     QVERIFY(!anyPainted(paint(QRectF(80, 1, 59, 24)))); // centre 109.5, past the viewport
     QVERIFY(!anyPainted(paint(QRectF(-80, 1, 59, 24)))); // centre left of 0
+}
+
+void TestEffectTimeline::typeWithoutIconPaintsNoIconBox()
+{
+    // The green-screen modifier has no row in the type table, so no icon.
+    FakePanAndScale map;
+    std::unique_ptr<Effect> e(EffectFactory::CreateEffect(nullptr, &map, 25));
+    QVERIFY(e);
+    e->setDuration(30);
+    PainterInfo info = window(2.0, 100);
+    QImage image = blank(300, 30);
+    {
+        MessageCatcher catcher;
+        QPainter painter(&image);
+        e->paintTimeline(painter, info, false);
+        painter.end();
+        QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join('\n')));
+    }
+    // Block (10, 1, 59, 24): where the 17-pixel box would stand (x 31..48,
+    // y 4..21) the body shows, as it does beside it.
+    const QColor body = image.pixelColor(20, 12);
+    QCOMPARE(body.alpha(), 255);
+    for (int y = 4; y <= 21; ++y)
+        for (int x = 31; x <= 48; ++x)
+            QCOMPARE(image.pixelColor(x, y), body);
 }
 
 LP_TEST_MAIN(TestEffectTimeline)

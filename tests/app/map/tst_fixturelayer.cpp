@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "support/testmain.h"
 
@@ -97,6 +98,8 @@ private slots:
     void zoomToFitUsesTheContentMargins();
     void paintingNeedsAnActiveShow();
     void printingRestoresTheZoom();
+    void tileStrokesStayOnePixelWide_data();
+    void tileStrokesStayOnePixelWide();
 
 private:
     // An 8-bit RGB fixture of n nodes, patched into the project's controller and on the map.
@@ -790,6 +793,69 @@ void TestFixtureLayer::printingRestoresTheZoom()
     QCOMPARE(m_map->origin(), QPointF(0, 0));
     QCOMPARE(scaled.count(), 0);
     QVERIFY(QFileInfo(dir.filePath("map.pdf")).size() > 0);
+}
+
+void TestFixtureLayer::tileStrokesStayOnePixelWide_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("zoomed out to 0.25") << 0.25;
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("zoomed in to 2") << 2.0;
+    QTest::newRow("zoomed in to 3") << 3.0;
+}
+
+void TestFixtureLayer::tileStrokesStayOnePixelWide()
+{
+    QFETCH(double, zoom);
+    Fixture* tile = FixtureFactory::CreateFixture(m_layer, *m_layer, 2, -1); // the 235-unit tile of 12 x 12 cells
+    tile->setLocation(40, 40);
+    m_layer->addFixture(tile);
+    auto* show = new Show;
+    ShowModel::Instance()->appendShow(show);
+    ShowModel::Instance()->setActiveShow(show);
+    m_map->setScale(zoom);
+    m_map->resize(int(300 * zoom) + 20, int(300 * zoom) + 20);
+    const QImage image = m_map->grab().toImage();
+    ShowModel::Instance()->setActiveShow(nullptr);
+
+    // Screen position of a drawing unit of the tile's artwork.
+    auto sx = [&](double u) { return tile->xT() + u * zoom; };
+    auto sy = [&](double u) { return tile->yT() + u * zoom; };
+    const int fill = image.pixelColor(int(sx(27)), int(sy(27))).red(); // inside a cell
+    QVERIFY2(fill > 64 && fill < 255, qPrintable(QString::number(fill)));
+    // The stroke's coverage summed across a line: one pixel when the line is
+    // one pixel wide, whatever the antialiasing spreads it over.
+    auto inkAcross = [&](double u, bool vertical) {
+        const int first = int(std::floor((vertical ? sx(u - 8) : sy(u - 8))));
+        const int last = int(std::ceil((vertical ? sx(u + 8) : sy(u + 8))));
+        const int along = vertical ? int(sy(27)) : int(sx(27)); // through the middle of a cell
+        double ink = 0;
+        for (int k = first; k <= last; ++k) {
+            const int v = (vertical ? image.pixelColor(k, along) : image.pixelColor(along, k)).red();
+            ink += std::max(0, fill - v) / double(fill);
+        }
+        return ink;
+    };
+    for (double u = 17; u < 235; u += 20) {
+        for (bool vertical : {true, false}) {
+            const double ink = inkAcross(u, vertical);
+            QVERIFY2(ink > 0.75 && ink < 1.25, qPrintable(QStringLiteral("%1 line at %2: %3 pixels of stroke")
+                                                              .arg(vertical ? "vertical" : "horizontal")
+                                                              .arg(u)
+                                                              .arg(ink)));
+        }
+    }
+    // The outline: a pixel clearly darker than the cells on each side.
+    auto darkest = [&](double u, bool vertical) {
+        int least = 255;
+        for (int k = int(std::floor(vertical ? sx(u - 2) : sy(u - 2))); k <= int(std::ceil(vertical ? sx(u + 2) : sy(u + 2))); ++k)
+            least = std::min(least, (vertical ? image.pixelColor(k, int(sy(27))) : image.pixelColor(int(sx(27)), k)).red());
+        return least;
+    };
+    for (double u : {0.5, 234.5}) {
+        for (bool vertical : {true, false})
+            QVERIFY2(darkest(u, vertical) < fill * 3 / 4, qPrintable(QStringLiteral("outline at %1").arg(u)));
+    }
 }
 
 LP_TEST_MAIN(TestFixtureLayer)

@@ -231,7 +231,17 @@ void TestCITPPacket::rejectsBadPackets_data()
                                        << "PNam Packet: String not terminated within the packet";
     QTest::newRow("PNam name beyond 2048 bytes")
         << toBytes(packet("PINF", "PNam", QByteArray(2048, 'n') + char(0)))
+        << "PNam Packet: String exceeds the 2048-byte limit";
+    QTest::newRow("PNam 3000-character name")
+        << toBytes(packet("PINF", "PNam", QByteArray(3000, 'n') + char(0)))
+        << "PNam Packet: String exceeds the 2048-byte limit";
+    QTest::newRow("PNam 3000 characters, no zero byte")
+        << toBytes(packet("PINF", "PNam", QByteArray(3000, 'n')))
         << "PNam Packet: String not terminated within the packet";
+    QTest::newRow("PLoc 3000-character name")
+        << toBytes(packet("PINF", "PLoc", QByteArray("\x90\x1fVisualizer\0", 13) + QByteArray(3000, 'n') + char(0)
+                                              + QByteArray("Idle\0", 5)))
+        << "PLoc Packet: String exceeds the 2048-byte limit";
     QTest::newRow("SDMX header short") << toBytes(packet("SDMX", "Ch", "")) << "SDMX Header: Packet too small";
     QTest::newRow("SDMX other layer") << toBytes(packet("SDMX", "UNam", QByteArray("\0x\0", 3)))
                                       << "SDMX header, unknown content-type: 1431200109";

@@ -103,8 +103,11 @@ void TestSvgLibrary::strokeWidthFollowsTheZoom_data()
     QTest::addColumn<double>("zoom");
     QTest::addColumn<bool>("edgeDrawn");
     QTest::newRow("0.25: four units, one pixel") << 0.25 << true;
-    QTest::newRow("0.6: stays one") << 0.6 << true;
+    QTest::newRow("0.6: five thirds of a unit") << 0.6 << true;
     QTest::newRow("0.125: eight units, one pixel") << 0.125 << true;
+    // Zoomed in, a fraction of a unit: a width of 0 would draw nothing.
+    QTest::newRow("2: half a unit") << 2.0 << true;
+    QTest::newRow("3: a third of a unit") << 3.0 << true;
 }
 
 void TestSvgLibrary::strokeWidthFollowsTheZoom()
@@ -115,7 +118,8 @@ void TestSvgLibrary::strokeWidthFollowsTheZoom()
     SvgLibrary* library = SvgLibrary::Instance();
     library->registerMode("white", QColor(Qt::white), QColor(Qt::black));
     const QImage image = library->getPixmap("RectangularFixture", "white", 4, 4, zoom)->toImage();
-    const QColor edge = image.pixelColor(2, image.height() / 2);
+    // The outline's centre, half a unit in, past the 2-pixel margin.
+    const QColor edge = image.pixelColor(int(2 + 0.5 * 4 * zoom), image.height() / 2);
     QCOMPARE(edge.red() < 128, edgeDrawn);
 }
 

@@ -49,6 +49,8 @@ private slots:
     void addEffectRefusedWhileMisplaced();
     void undoneAddIsDestroyedWhenDropped();
     void deleteAndPaste();
+    void pasteRefusesRowsOutsideTheShow_data();
+    void pasteRefusesRowsOutsideTheShow();
     void combineAndUncombine();
     void paletteCommands();
 
@@ -391,6 +393,41 @@ void TestShowCommands::deleteAndPaste()
     QVERIFY(again->execute());
     QCOMPARE(again->effects().first()->startFrame(), qint64(400));
     QVERIFY(m_show->effectsInValidLocations());
+}
+
+void TestShowCommands::pasteRefusesRowsOutsideTheShow_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::newRow("largest int") << "2147483647";
+    QTest::newRow("minus one") << "-1";
+    QTest::newRow("smallest int") << "-2147483648";
+    QTest::newRow("one past the last") << "rows";
+    QTest::newRow("largest 64-bit") << "9223372036854775807";
+    QTest::newRow("beyond 64 bits") << "99999999999999999999";
+    QTest::newRow("not a number") << "two";
+}
+
+void TestShowCommands::pasteRefusesRowsOutsideTheShow()
+{
+    QFETCH(QString, row);
+    if (row == QLatin1String("rows"))
+        row = QString::number(m_show->canvasHeightInRows());
+    for (int clicked : {-1, 3}) {
+        Show::setClickedRowSource([clicked]() { return clicked; });
+        const int made = m_show->findChildren<Effect*>().size();
+        QDomDocument doc;
+        QVERIFY(doc.setContent(QStringLiteral("<CopiedEffects><Effect effectType=\"Fixed Color Effect\" row=\"%1\" "
+                                              "startFrame=\"0\" duration=\"200\"/></CopiedEffects>")
+                                   .arg(row)));
+        auto* paste = new PasteEffectsCommand(m_show, doc.documentElement(), nullptr);
+        QVERIFY(paste->effects().isEmpty());
+        QVERIFY(!paste->execute());
+        delete paste;
+        QCOMPARE(um()->undoCount(), 0);
+        QVERIFY(m_show->listEffects().isEmpty());
+        QCOMPARE(m_show->findChildren<Effect*>().size(), made); // nothing half-made
+    }
+    Show::setClickedRowSource(nullptr);
 }
 
 void TestShowCommands::combineAndUncombine()

@@ -1,0 +1,90 @@
+#include "colorconfigaction.h"
+
+#include "configactionutils.h"
+
+struct ColorConfigAction::Impl
+{
+    QList<ColorSetting> settings;
+    QStringList uids;
+    Conversion conversion = ThroughQColor;
+};
+
+ColorConfigAction::ColorConfigAction(QObject* parent, const QList<ColorSetting>& settings, Conversion conversion)
+    : AbstractConfigAction(parent),
+      m_colors(new Impl)
+{
+    m_colors->settings = settings;
+    m_colors->conversion = conversion;
+    for (const ColorSetting& setting : settings)
+        m_colors->uids << setting.whenNew;
+}
+
+ColorConfigAction::~ColorConfigAction() = default;
+
+QList<ColorConfigAction::ColorSetting> ColorConfigAction::foregroundAndBackground()
+{
+    return {{QStringLiteral("fgColorUid"), QStringLiteral("#00ff00"), QStringLiteral("#ff0000")},
+            {QStringLiteral("bgColorUid"), QStringLiteral("#000000"), QStringLiteral("#00ffff")}};
+}
+
+QStringList ColorConfigAction::getAllColors() const
+{
+    return m_colors->uids;
+}
+
+void ColorConfigAction::handle_editWidget_colorChanged(engine_hsb)
+{
+}
+
+QString ColorConfigAction::colorUid(int slot) const
+{
+    return m_colors->uids.value(slot);
+}
+
+void ColorConfigAction::setColorUid(int slot, const QString& uid)
+{
+    Q_ASSERT(slot >= 0 && slot < m_colors->uids.size());
+    if (slot < 0 || slot >= m_colors->uids.size())
+        return;
+    m_colors->uids[slot] = uid;
+    emit colorUidChanged(uid);
+}
+
+void ColorConfigAction::saveColors(QDomElement& element) const
+{
+    for (int i = 0; i < m_colors->settings.size(); ++i)
+        element.setAttribute(m_colors->settings.at(i).attribute, m_colors->uids.at(i));
+}
+
+void ColorConfigAction::loadColors(const QDomElement& element)
+{
+    for (int i = 0; i < m_colors->settings.size(); ++i) {
+        const ColorSetting& setting = m_colors->settings.at(i);
+        setColorUid(i, element.attribute(setting.attribute, setting.whenMissing));
+    }
+}
+
+void ColorConfigAction::fillColors(engine_state& record, quint8 actionCode) const
+{
+    record.setActionCode(actionCode);
+    for (int i = 0; i < m_colors->uids.size(); ++i) {
+        const QString& uid = m_colors->uids.at(i);
+        const engine_hsb hsb = m_colors->conversion == ThroughZqColor ? ConfigActionUtils::hsbOfZqColor(uid)
+                                                                      : ConfigActionUtils::hsbOfQColor(uid);
+        record.setHsb(engine_state::Color1Offset + i * engine_state::HsbSize, hsb);
+    }
+}
+
+QStringList ColorConfigAction::colorTexts(bool comparison) const
+{
+    QStringList texts;
+    for (const QString& uid : m_colors->uids)
+        texts << ConfigActionUtils::colorText(uid, comparison);
+    return texts;
+}
+
+void ColorConfigAction::copyColorsTo(ColorConfigAction& copy) const
+{
+    for (int i = 0; i < m_colors->uids.size(); ++i)
+        copy.setColorUid(i, m_colors->uids.at(i));
+}

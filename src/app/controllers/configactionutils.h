@@ -1,0 +1,45 @@
+#pragma once
+
+#include "enginestate.h"
+
+#include <QDomElement>
+#include <QString>
+
+class QObject;
+
+// What the trigger action kinds share: reading their attributes, writing
+// their colours into player records and describing colours and times.
+namespace ConfigActionUtils {
+
+// Attribute readers. A missing attribute reads as its default text; text
+// that does not fit the field gives 0, never a wrapped or clamped value.
+// Unsigned 32-bit decimal.
+quint32 readUInt32(const QDomElement& element, const QString& attribute, const QString& missing);
+// Signed 16-bit decimal.
+qint16 readInt16(const QDomElement& element, const QString& attribute, const QString& missing);
+// Signed decimal of any size an int holds.
+int readInt(const QDomElement& element, const QString& attribute, const QString& missing);
+// A real number truncated toward zero, its low 32 bits kept (so -1 gives
+// 4294967295). Non-finite values and those no 64-bit integer holds give 0.
+quint32 readTruncatedUInt32(const QDomElement& element, const QString& attribute, const QString& missing);
+
+// A colour reference as a player record colour, through the reference's
+// QColor (fixed, fade and sparkle actions) or its ZqColor (sweep, streak).
+engine_hsb hsbOfQColor(const QString& reference);
+engine_hsb hsbOfZqColor(const QString& reference);
+// A record colour as the colour text that reads it back: "#rrggbb".
+QString colorNameOfHsb(const engine_hsb& hsb);
+// The comparison form is the colour as a player reproduces it ("#rrggbb"),
+// so project slots and slots read back from a player agree; the display form
+// is the library's name, or the colour's text where it has none.
+QString colorText(const QString& reference, bool comparison);
+
+// Player times are frames at 40 per second, shown as whole minutes and the
+// seconds beyond them.
+QString minutesText(quint32 frames);
+QString secondsText(quint32 frames);
+
+// The owner of a copy: the parent asked for, else the original's parent.
+QObject* copyOwner(QObject* parent, const QObject* original);
+
+} // namespace ConfigActionUtils

@@ -1,0 +1,392 @@
+#include "brxdriverthread.h"
+
+#include "devicelib/variantpointer.h"
+#include "devicelib/zqcommand.h"
+#include "zqdmx/zqdmx.h"
+
+#include <QBuffer>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QThread>
+
+namespace ZqDeviceLib {
+
+namespace {
+constexpr quint32 LinkFault = 1;
+
+// Objects handed over in command slots: a QObject pointer is checked for the
+// type wanted, an untyped pointer is taken as the caller made it.
+template <typename T>
+T* objectFromSlot(const QVariant& value)
+{
+    if (value.metaType().flags() & QMetaType::PointerToQObject)
+        return qobject_cast<T*>(*static_cast<QObject* const*>(value.constData()));
+    return static_cast<T*>(pointerFromVariant(value));
+}
+}
+
+BrxDriverThread::BrxDriverThread(QObject* parent) : DriverThread(parent)
+{
+    setObjectName(QStringLiteral("BrxDriverThread"));
+    setDriverType(BrxDriver);
+    m_libraryVersion = CBrxUSBInterface::getLibraryVersion();
+    // The link is closed on the thread that used it, as that thread ends.
+    QObject::connect(workerThread(), &QThread::finished, this, [this] { releaseInterface(); },
+                     Qt::DirectConnection);
+    if (parent)
+        logLine(LOG_FINEST_TRACE, QStringLiteral("Thread created by %1.").arg(parent->objectName()));
+}
+
+BrxDriverThread::~BrxDriverThread()
+{
+    // Owners end drivers through shutdown(); should one be deleted while its
+    // worker runs, stop the worker while this object is still whole.
+    QThread* worker = workerThread();
+    if (worker->isRunning() && QThread::currentThread() != worker) {
+        worker->quit();
+        worker->wait();
+    }
+    releaseInterface();
+}
+
+void BrxDriverThread::associateWithSN(unsigned long long serialNumber)
+{
+    m_serialNumber.store(serialNumber);
+}
+
+quint64 BrxDriverThread::serialNumber() const
+{
+    return m_serialNumber.load();
+}
+
+QString BrxDriverThread::libraryVersion() const
+{
+    return m_libraryVersion;
+}
+
+bool BrxDriverThread::isConnected() const
+{
+    return !heldInterface().isNull();
+}
+
+quint64 BrxDriverThread::serialNumberFromText(const QString& text)
+{
+    bool ok = false;
+    const uint value = text.toUInt(&ok, 16);
+    return ok ? value : 0;
+}
+
+quint64 BrxDriverThread::firmwareFromText(const QString& text)
+{
+    const QStringList parts = text.mid(1).split(QLatin1Char('P'));
+    if (parts.size() < 2)
+        return 0;
+    return (quint64(parts.at(0).toUInt()) << 16) | (quint64(parts.at(1).toUInt()) << 8);
+}
+
+CBrxUSBInterface::Handle BrxDriverThread::getDeviceInterface() const
+{
+    const quint64 wanted = serialNumber();
+    if (wanted >> 32)
+        return {};
+    CBrxUSBInterface::Handle match;
+    const auto list = CBrxUSBInterface::getControllerList(false);
+    for (const CBrxUSBInterface::Handle& interface : list) {
+        bool ok = false;
+        const uint serial = interface->getSerialNumber().toUInt(&ok, 16);
+        if (ok && serial == wanted)
+            match = interface;
+    }
+    return match;
+}
+
+CBrxUSBInterface::Handle BrxDriverThread::heldInterface() const
+{
+    QMutexLocker lock(&m_interfaceLock);
+    return m_interface;
+}
+
+void BrxDriverThread::setHeldInterface(const CBrxUSBInterface::Handle& interface)
+{
+    QMutexLocker lock(&m_interfaceLock);
+    m_interface = interface;
+}
+
+void BrxDriverThread::releaseInterface()
+{
+    CBrxUSBInterface::Handle interface;
+    {
+        QMutexLocker lock(&m_interfaceLock);
+        interface.swap(m_interface);
+    }
+    if (!interface)
+        return;
+    QObject::disconnect(m_progressRelay);
+    interface->disconnect();
+    interface->setThread(nullptr);
+    interface->release();
+}
+
+void BrxDriverThread::report(quint32 uid, const char* property, const QVariant& value)
+{
+    emit devicePropertyValue(uid, QString::fromLatin1(property), value);
+}
+
+void BrxDriverThread::reportFailedConnect(quint32 uid)
+{
+    report(uid, "usb_connected", false);
+    emit endLastCommand(int(uid));
+    emit dorvDeviceFault(uid, LinkFault);
+}
+
+// ---------------------------------------------------------------- commands
+
+void BrxDriverThread::receiveCommand(ZqCommand* command)
+{
+    if (!command)
+        return;
+    logLine(LOG_FINEST_TRACE, QStringLiteral("Received command %1.").arg(int(command->command())));
+    const QVector<QVariant> arguments = command->arguments();
+    const quint32 uid = arguments.value(0).toUInt();
+    switch (command->command()) {
+    case ASYNCCMD::DiscoverDevices: commandDiscoverDorv(); break;
+    case ASYNCCMD::UsbConnect: commandUSBConnect(uid); break;
+    case ASYNCCMD::UsbDisconnect:
+        if (isConnected())
+            commandUSBEnableLivePlay(uid, false);
+        commandUSBDisconnect(uid);
+        break;
+    case ASYNCCMD::DvDorvProgram:
+        // Nothing to program on this player; the port's queue moves on.
+        emit unidirectionalCommandReply(uid, quint8(arguments.value(1).toUInt()),
+                                        quint32(ASYNCCMD::DvDorvProgram));
+        break;
+    case ASYNCCMD::UsbGetFileList: commandUSBGetFileList(uid); break;
+    case ASYNCCMD::UsbWriteFile:
+        commandUSBWriteFile(uid, objectFromSlot<QIODevice>(arguments.value(24)), arguments.value(14).toString());
+        break;
+    case ASYNCCMD::UsbGetFileToPath:
+        commandUSBGetFile(uid, arguments.value(25).toString(), arguments.value(14).toString());
+        break;
+    case ASYNCCMD::UsbGetFileToDevice:
+        commandUSBGetFile(uid, arguments.value(25).toString(), objectFromSlot<QIODevice>(arguments.value(30)),
+                          arguments.value(32).toInt());
+        break;
+    case ASYNCCMD::UsbSendObject:
+        commandUSBSendQObject(uid, objectFromSlot<QObject>(arguments.value(26)), arguments.value(28).toStringList());
+        break;
+    case ASYNCCMD::UsbGetObject:
+        commandUSBGetQObject(uid, objectFromSlot<QObject>(arguments.value(26)), arguments.value(29).toString());
+        break;
+    case ASYNCCMD::UsbGetActiveEffect: commandUSBGetActiveEffect(uid); break;
+    case ASYNCCMD::UsbSetActiveEffect: commandUSBSetActiveEffect(uid, arguments.value(27).toString()); break;
+    case ASYNCCMD::UsbEnableLivePlay: commandUSBEnableLivePlay(uid, arguments.value(31).toBool()); break;
+    case ASYNCCMD::SendZqDMX:
+        sendZqDMX(arguments, command->zqdmxPacket());
+        delete command;
+        break;
+    case ASYNCCMD::FixturePropertySet:
+        zqdmxAdvancedModeWrite(arguments);
+        zqdmxAdvancedModeSaveSector(arguments);
+        break;
+    case ASYNCCMD::AdvancedModeEntry: zqdmxAdvancedModeEntry(arguments); break;
+    case ASYNCCMD::AdvancedModeReset: zqdmxAdvancedModeReset(arguments); break;
+    case ASYNCCMD::HighlightSerialNumber: zqdmxHighlightSerialNumber(arguments); break;
+    default: break;
+    }
+}
+
+void BrxDriverThread::commandUSBConnect(quint32 uid)
+{
+    if (isConnected()) {
+        logLine(LOG_WARNING, QStringLiteral("commandUSBConnect(): Brisel already connected."));
+        report(uid, "usb_connected", true);
+        return;
+    }
+    logLine(LOG_FINEST_TRACE, QStringLiteral("commandUSBConnect()"));
+    const CBrxUSBInterface::Handle interface = getDeviceInterface();
+    // Another driver holding the same player makes it unavailable here.
+    if (!interface || !interface->claim()) {
+        reportFailedConnect(uid);
+        return;
+    }
+    interface->setThread(QThread::currentThread());
+    if (interface->thread() != QThread::currentThread()) {
+        interface->release();
+        reportFailedConnect(uid);
+        return;
+    }
+    m_progressRelay = QObject::connect(interface.data(), &CBrxUSBInterface::fileTransferProgress, this,
+                                       &BrxDriverThread::fileTransferProgress);
+    if (interface->connect() == CBrxUSBInterface::Success) {
+        setHeldInterface(interface);
+        report(uid, "usb_connected", true);
+        return;
+    }
+    QObject::disconnect(m_progressRelay);
+    interface->disconnect();
+    interface->setThread(nullptr);
+    interface->release();
+    reportFailedConnect(uid);
+}
+
+void BrxDriverThread::commandUSBEnableLivePlay(quint32 uid, bool on)
+{
+    const CBrxUSBInterface::Handle interface = heldInterface();
+    const bool accepted = interface && interface->setLivePlayActive(on) == CBrxUSBInterface::Success;
+    report(uid, "usb_live_play_enabled", accepted);
+}
+
+void BrxDriverThread::commandUSBDisconnect(quint32 uid)
+{
+    if (isConnected()) {
+        logLine(LOG_FINEST_TRACE, QStringLiteral("commandUSBDisconnect()"));
+        releaseInterface();
+    }
+    report(uid, "usb_connected", false);
+}
+
+void BrxDriverThread::commandUSBGetFileList(quint32 uid)
+{
+    const CBrxUSBInterface::Handle interface = heldInterface();
+    if (!interface) {
+        report(uid, "usb_got_file_list", false);
+        return;
+    }
+    // The player holds one show file: the list is its name and size.
+    QString name;
+    interface->getShowFileName(name);
+    qint64 size = 0;
+    if (!name.isEmpty())
+        interface->getShowFileSize(size);
+    QVariantMap list;
+    list.insert(name, int(size));
+    report(uid, "usb_got_file_list", list);
+}
+
+void BrxDriverThread::commandUSBWriteFile(quint32 uid, QIODevice* source, const QString& fileName)
+{
+    Q_UNUSED(fileName); // the upload always replaces the player's one show file
+    const CBrxUSBInterface::Handle interface = heldInterface();
+    const bool written = interface && source && interface->setShowFile(source) == CBrxUSBInterface::Success;
+    report(uid, "usb_wrote_file", written);
+}
+
+void BrxDriverThread::commandUSBGetFile(quint32 uid, const QString& fileName, const QString& localPath)
+{
+    Q_UNUSED(fileName);
+    const CBrxUSBInterface::Handle interface = heldInterface();
+    if (!interface) {
+        report(uid, "usb_got_file", false);
+        return;
+    }
+    // The old file stays until the new one has arrived whole.
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        report(uid, "usb_got_file", false);
+        return;
+    }
+    if (interface->getShowFile(&file, 0) == CBrxUSBInterface::Success && file.commit()) {
+        report(uid, "usb_got_file", localPath);
+        return;
+    }
+    file.cancelWriting();
+    report(uid, "usb_got_file", false);
+}
+
+void BrxDriverThread::commandUSBGetFile(quint32 uid, const QString& fileName, QIODevice* buffer, int byteLimit)
+{
+    Q_UNUSED(fileName);
+    const CBrxUSBInterface::Handle interface = heldInterface();
+    if (!interface || !buffer) {
+        report(uid, "usb_got_file2", false);
+        return;
+    }
+    if (!buffer->isOpen())
+        buffer->open(QIODevice::ReadWrite);
+    if (interface->getShowFile(buffer, qMax(byteLimit, 0)) == CBrxUSBInterface::Success)
+        report(uid, "usb_got_file2", variantFromPointer(buffer));
+    else
+        report(uid, "usb_got_file2", false);
+}
+
+void BrxDriverThread::commandUSBSendQObject(quint32 uid, QObject* effect, const QStringList& properties)
+{
+    const CBrxUSBInterface::Handle interface = heldInterface();
+    if (!interface) {
+        report(uid, "usb_sent_qobject", false);
+        return;
+    }
+    const QString name = effect ? effect->objectName() : QString();
+    const int status = properties.contains(QStringLiteral("reset"))
+                           ? interface->resetEffectData(effect, name, properties)
+                           : interface->setEffectData(effect, name, properties);
+    if (status == CBrxUSBInterface::Success)
+        report(uid, "usb_sent_qobject", variantFromPointer(effect));
+    else
+        report(uid, "usb_sent_qobject", false);
+}
+
+void BrxDriverThread::commandUSBGetQObject(quint32 uid, QObject* effect, const QString& effectName)
+{
+    const CBrxUSBInterface::Handle interface = heldInterface();
+    if (interface && interface->getEffectData(effect, effectName) == CBrxUSBInterface::Success) {
+        report(uid, "usb_got_qobject", variantFromPointer(effect));
+        emit devicePropertyObjectValue(uid, QStringLiteral("usb_got_qobject"), effect);
+        return;
+    }
+    report(uid, "usb_got_qobject", false);
+}
+
+void BrxDriverThread::commandUSBGetActiveEffect(quint32 uid)
+{
+    const CBrxUSBInterface::Handle interface = heldInterface();
+    QString name;
+    if (interface && interface->getActiveEffectName(name) == CBrxUSBInterface::Success)
+        report(uid, "usb_got_active_effect", name);
+    else
+        report(uid, "usb_got_active_effect", false);
+}
+
+void BrxDriverThread::commandUSBSetActiveEffect(quint32 uid, const QString& effectName)
+{
+    const CBrxUSBInterface::Handle interface = heldInterface();
+    if (interface && interface->setActiveEffectName(effectName) == CBrxUSBInterface::Success) {
+        report(uid, "usb_active_effect_set", true);
+        report(uid, "usb_got_active_effect", effectName);
+        return;
+    }
+    report(uid, "usb_active_effect_set", false);
+}
+
+void BrxDriverThread::sendZqDMX(QVector<QVariant> arguments, ZqDMX* packet)
+{
+    const CBrxUSBInterface::Handle interface = heldInterface();
+    if (!interface || !packet)
+        return;
+    if (interface->dmxFrame(0, packet->startCode(), packet->constData(), packet->payloadSize())
+        != CBrxUSBInterface::Success)
+        emit dorvDeviceFault(arguments.value(0).toUInt(), LinkFault);
+}
+
+void BrxDriverThread::commandDiscoverDorv()
+{
+    if (serialNumber() != NoSerialNumber)
+        return;
+    logLine(LOG_FINEST_TRACE, QStringLiteral("Searching for Brx devices..."));
+    const auto list = CBrxUSBInterface::getControllerList(true);
+    for (const CBrxUSBInterface::Handle& interface : list) {
+        const quint64 sn = serialNumberFromText(interface->getSerialNumber());
+        if (sn == 0)
+            continue;
+        emit discoveredDevice(sn, firmwareFromText(interface->getFirmwareVersion()), interface->getDriverVersion());
+    }
+}
+
+void BrxDriverThread::handleAbortFileTransfer()
+{
+    if (const CBrxUSBInterface::Handle interface = heldInterface())
+        interface->abortFileTransfer();
+}
+
+} // namespace ZqDeviceLib

@@ -1,0 +1,921 @@
+#include "cbrxusbinterface.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFileDevice>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaProperty>
+#include <QMutex>
+#include <QSerialPort>
+#include <QSettings>
+#include <QThread>
+#include <QtEndian>
+
+#include <atomic>
+#include <cstring>
+
+namespace ZqDeviceLib {
+
+namespace {
+constexpr int Attempts = 3;
+constexpr int AckPayloadSize = 4;
+constexpr char ContinueAck[AckPayloadSize] = {0, 0, 0, 0};
+constexpr char StopAck[AckPayloadSize] = {1, 0, 0, 0};
+constexpr char HostName[] = "brisel.local";
+constexpr char ShowFilePath[] = "/v1/custom_show.sho";
+constexpr char ShowNamePath[] = "/v1/custom_show.json";
+constexpr char PlaybackPath[] = "/v1/playback.json";
+constexpr char PassthroughPath[] = "/v1/passthrough.bin";
+constexpr char DescriptorPath[] = "/v1/descriptor.json";
+constexpr char MfgPath[] = "/v1/mfg.json";
+constexpr char FactorySerial[] = "10020000";
+// The show file header keeps the show's name in bytes 28 to 59.
+constexpr int ShowHeaderSize = 60;
+constexpr int ShowNameOffset = 28;
+const QByteArray Crlf = QByteArrayLiteral("\r\n");
+
+// Players share one list of discovered interfaces; refreshes run one at a time.
+struct Discovery
+{
+    QMutex listLock;
+    QMutex refreshLock;
+    QList<CBrxUSBInterface::Handle> list;
+};
+
+Discovery& discovery()
+{
+    static Discovery instance;
+    return instance;
+}
+
+QByteArray requestText(const char* methodWord, const QString& path, const QByteArray& body, bool post)
+{
+    const QByteArray pathBytes = path.toUtf8();
+    QByteArray text;
+    text.reserve(128 + pathBytes.size() + body.size());
+    text.append(methodWord).append(pathBytes).append(" HTTP/1.1").append(Crlf);
+    text.append("Host: ").append(HostName).append(Crlf);
+    text.append("User-Agent: BrxUSBLib").append(Crlf);
+    if (post)
+        text.append("Content-Length: ").append(QByteArray::number(body.size())).append(Crlf);
+    text.append(Crlf);
+    if (post)
+        text.append(body).append(Crlf).append(Crlf);
+    return text;
+}
+
+const char* textMethodWord(int method)
+{
+    switch (method) {
+    case CBrxUSBInterface::Get: return "GET ";
+    case CBrxUSBInterface::Post: return "POST ";
+    case CBrxUSBInterface::Head: return "HEAD ";
+    case CBrxUSBInterface::Delete: return "DELETE ";
+    default: return "";
+    }
+}
+
+QString textUpToZero(const QByteArray& bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
+}
+
+QString firstLine(const QString& text)
+{
+    const int end = text.indexOf(QLatin1String("\r\n"));
+    return end < 0 ? text : text.left(end);
+}
+
+QVariantMap parseJsonMap(const QString& text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.trimmed().toUtf8());
+    return document.isObject() ? document.object().toVariantMap() : QVariantMap();
+}
+
+QString jsonText(const QVariantMap& map)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+}
+
+// Writes each key that names a property of object, converted to the
+// property's type (or as it is for a QVariant property); other keys and
+// values that do not convert are left out.
+void writeProperties(QObject* object, const QVariantMap& map)
+{
+    const QMetaObject* meta = object->metaObject();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const int index = meta->indexOfProperty(it.key().toUtf8().constData());
+        if (index < 0)
+            continue;
+        const QMetaProperty property = meta->property(index);
+        QVariant value = it.value();
+        if (property.metaType().id() == QMetaType::QVariant) {
+            property.write(object, value);
+        } else if (value.canConvert(property.metaType()) && value.convert(property.metaType())) {
+            property.write(object, value);
+        }
+    }
+}
+
+// Undoes what a failed attempt wrote, so the next one starts where the
+// exchange began. Only devices that can be cut can be rewound.
+bool rewindDestination(QIODevice* device, qint64 start)
+{
+    if (device->isSequential())
+        return false;
+    if (auto* buffer = qobject_cast<QBuffer*>(device)) {
+        buffer->buffer().truncate(int(start));
+        return buffer->seek(start);
+    }
+    if (auto* file = qobject_cast<QFileDevice*>(device))
+        return file->flush() && file->resize(start) && file->seek(start);
+    return false;
+}
+} // namespace
+
+// ---------------------------------------------------------------- packets
+
+zqdp_packet_t packetUnion::header() const
+{
+    zqdp_packet_t h;
+    h.flag = field(0);
+    h.channel = field(2);
+    h.length = field(4);
+    h.checksum = field(6);
+    return h;
+}
+
+void packetUnion::setHeader(quint16 flag, quint16 channel, quint16 length, quint16 checksum)
+{
+    qToLittleEndian<quint16>(flag, bytes);
+    qToLittleEndian<quint16>(channel, bytes + 2);
+    qToLittleEndian<quint16>(length, bytes + 4);
+    qToLittleEndian<quint16>(checksum, bytes + 6);
+}
+
+void packetUnion::setChecksum(quint16 checksum)
+{
+    qToLittleEndian<quint16>(checksum, bytes + 6);
+}
+
+int packetUnion::payloadLength() const
+{
+    return qBound(0, int(length()) - ZqdpHeaderSize, ZqdpMaxPayload);
+}
+
+quint16 packetUnion::field(int offset) const
+{
+    return qFromLittleEndian<quint16>(bytes + offset);
+}
+
+quint16 zqdp_generate_checksum(const packetUnion& packet)
+{
+    const int length = qMin<int>(packet.length(), ZqdpMaxPacket);
+    quint32 sum = 0;
+    auto add = [&sum](quint32 word) {
+        sum += word;
+        if (sum > 0xFFFF)
+            sum = (sum & 0xFFFF) + 1;
+    };
+    for (int offset = 0; offset + 1 < length; offset += 2) {
+        if (offset == 6)
+            continue; // the checksum field itself counts as 0
+        add(qFromLittleEndian<quint16>(packet.bytes + offset));
+    }
+    if (length % 2)
+        add(quint32(packet.bytes[length - 1]) << 8);
+    return quint16(~sum & 0xFFFF);
+}
+
+// ---------------------------------------------------------------- the interface
+
+struct CBrxUSBInterface::Impl
+{
+    SerialPortInfo portInfo;
+    std::unique_ptr<QSerialPort> port;
+    QString serialNumber;
+    QString productString;
+    QString productionDate;
+    QString firmwareVersion;
+    QString driverVersion;
+    int fragmentSize = MaxFragmentSize;
+    int byteWaitMs = DefaultByteWaitMs;
+    std::atomic<bool> abortRequested{false};
+    std::atomic<bool> claimed{false};
+    // Bytes the running attempt put into its destination.
+    qint64 writtenThisAttempt = 0;
+    packetUnion send;
+    packetUnion receive;
+    packetUnion ack;
+};
+
+CBrxUSBInterface::CBrxUSBInterface(const SerialPortInfo& portInfo, const QString& serialNumber,
+                                   const QString& firmwareVersion, int messageSize,
+                                   const QString& productString, const QString& productionDate,
+                                   QObject* parent)
+    : QObject(parent), d(std::make_unique<Impl>())
+{
+    d->portInfo = portInfo;
+    d->serialNumber = serialNumber;
+    d->firmwareVersion = firmwareVersion;
+    d->productString = productString;
+    d->productionDate = productionDate;
+    d->fragmentSize = qBound(1, messageSize, MaxFragmentSize);
+}
+
+CBrxUSBInterface::~CBrxUSBInterface()
+{
+    disconnect();
+}
+
+QString CBrxUSBInterface::byteWaitSettingKey()
+{
+    return QStringLiteral("devicelib/usbPlayerByteWaitMs");
+}
+
+QString CBrxUSBInterface::getLibraryVersion()
+{
+    return QStringLiteral("1.0");
+}
+
+int CBrxUSBInterface::connect()
+{
+    if (isOpen())
+        return Success;
+    const int waitMs = QSettings().value(byteWaitSettingKey(), DefaultByteWaitMs).toInt();
+    d->byteWaitMs = waitMs > 0 ? waitMs : DefaultByteWaitMs;
+
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(d->portInfo.portName);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    port->setParity(QSerialPort::NoParity);
+    port->setDataBits(QSerialPort::Data8);
+    port->setStopBits(QSerialPort::OneStop);
+    if (!port->open(QIODevice::ReadWrite)) {
+        qDebug() << "CBrxUSBInterface: cannot open" << d->portInfo.portName << port->errorString();
+        return PortOpenFailed;
+    }
+    d->port = std::move(port);
+    return Success;
+}
+
+int CBrxUSBInterface::disconnect()
+{
+    if (d->port) {
+        d->port->close();
+        d->port.reset();
+    }
+    return Success;
+}
+
+bool CBrxUSBInterface::isOpen() const
+{
+    return d->port && d->port->isOpen();
+}
+
+SerialPortInfo CBrxUSBInterface::portInfo() const { return d->portInfo; }
+QString CBrxUSBInterface::getSerialNumber() const { return d->serialNumber; }
+QString CBrxUSBInterface::getFirmwareVersion() const { return d->firmwareVersion; }
+QString CBrxUSBInterface::getDriverVersion() const { return d->driverVersion; }
+QString CBrxUSBInterface::getProductString() const { return d->productString; }
+QString CBrxUSBInterface::getProductionDate() const { return d->productionDate; }
+int CBrxUSBInterface::fragmentSize() const { return d->fragmentSize; }
+
+void CBrxUSBInterface::abortFileTransfer()
+{
+    d->abortRequested.store(true);
+}
+
+void CBrxUSBInterface::setThread(QThread* thread)
+{
+    if (parent() || this->thread() == thread)
+        return;
+    const bool push = this->thread() == QThread::currentThread();
+    const bool pull = this->thread() == nullptr && thread == QThread::currentThread();
+    if (push || pull)
+        moveToThread(thread);
+}
+
+bool CBrxUSBInterface::claim()
+{
+    bool expected = false;
+    return d->claimed.compare_exchange_strong(expected, true);
+}
+
+void CBrxUSBInterface::release()
+{
+    d->claimed.store(false);
+}
+
+bool CBrxUSBInterface::isClaimed() const
+{
+    return d->claimed.load();
+}
+
+// ---------------------------------------------------------------- framing
+
+bool CBrxUSBInterface::generateZqDPPacket(const QByteArray& fragment, quint16 flag, packetUnion& packet,
+                                          bool checksummed) const
+{
+    if (fragment.size() > ZqdpMaxPayload) {
+        qDebug() << "CBrxUSBInterface: a fragment of" << fragment.size() << "bytes does not fit a packet";
+        return false;
+    }
+    const quint16 length = quint16(fragment.size() + ZqdpHeaderSize);
+    packet.setHeader(flag, Channel, length, 0);
+    if (!fragment.isEmpty())
+        std::memcpy(packet.bytes + ZqdpHeaderSize, fragment.constData(), size_t(fragment.size()));
+    if (checksummed)
+        packet.setChecksum(zqdp_generate_checksum(packet));
+    return true;
+}
+
+int CBrxUSBInterface::getNumberOfZqDPPacketsNeeded(const QByteArray& text) const
+{
+    return int((qint64(text.size()) + d->fragmentSize - 1) / d->fragmentSize);
+}
+
+int CBrxUSBInterface::getNumberOfZqDPPacketsNeeded(const QIODevice* device) const
+{
+    const qint64 size = device ? device->size() : 0;
+    return int((size + d->fragmentSize - 1) / d->fragmentSize);
+}
+
+QByteArray CBrxUSBInterface::getHTTPFragment(const QByteArray& text, int index) const
+{
+    return text.mid(index * d->fragmentSize, d->fragmentSize);
+}
+
+quint16 CBrxUSBInterface::fragmentFlag(int index, int count)
+{
+    if (count == 1)
+        return OnlyPacket;
+    if (index == 0)
+        return FirstPacket;
+    return index == count - 1 ? LastPacket : MiddlePacket;
+}
+
+// ---------------------------------------------------------------- the exchange
+
+bool CBrxUSBInterface::waitForBytesAvailable(int count)
+{
+    QSerialPort* port = d->port.get();
+    if (!port || !port->isOpen())
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const qint64 available = port->bytesAvailable();
+        if (count == 0 ? available >= 1 : (count > 0 && available >= count))
+            return true;
+        const qint64 left = d->byteWaitMs - timer.elapsed();
+        if (left <= 0)
+            return false;
+        port->clearError();
+        if (!port->waitForReadyRead(int(left))) {
+            const QSerialPort::SerialPortError error = port->error();
+            if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
+                qDebug() << "CBrxUSBInterface: port error while waiting:" << port->errorString();
+                return false;
+            }
+            if (!port->isOpen())
+                return false;
+        }
+    }
+}
+
+bool CBrxUSBInterface::writePacket(const packetUnion& packet, int length)
+{
+    QSerialPort* port = d->port.get();
+    const qint64 written = port->write(reinterpret_cast<const char*>(packet.bytes), length);
+    if (written <= 0)
+        return false;
+    if (written < length)
+        qDebug() << "CBrxUSBInterface: wrote" << written << "of" << length << "bytes";
+    QElapsedTimer timer;
+    timer.start();
+    while (port->bytesToWrite() > 0) {
+        const qint64 left = d->byteWaitMs - timer.elapsed();
+        if (left <= 0 || !port->waitForBytesWritten(int(left)))
+            return false;
+    }
+    return true;
+}
+
+bool CBrxUSBInterface::readPacket(packetUnion& packet)
+{
+    QSerialPort* port = d->port.get();
+    if (!waitForBytesAvailable(ZqdpHeaderSize)
+        || port->read(reinterpret_cast<char*>(packet.bytes), ZqdpHeaderSize) != ZqdpHeaderSize)
+        return false;
+    const int length = packet.length();
+    if (length < ZqdpHeaderSize || length > ZqdpMaxPacket) {
+        qDebug() << "CBrxUSBInterface: refused a packet length of" << length;
+        return false;
+    }
+    // An empty payload needs no wait: the packet is complete with its header.
+    const int payload = length - ZqdpHeaderSize;
+    if (payload > 0
+        && (!waitForBytesAvailable(payload)
+            || port->read(reinterpret_cast<char*>(packet.bytes + ZqdpHeaderSize), payload) != payload))
+        return false;
+    return true;
+}
+
+bool CBrxUSBInterface::sendHostAcknowledgement(bool stop)
+{
+    const QByteArray payload(stop ? StopAck : ContinueAck, AckPayloadSize);
+    generateZqDPPacket(payload, HostAck, d->ack, true);
+    return writePacket(d->ack, d->ack.length());
+}
+
+void CBrxUSBInterface::discardPendingBytes()
+{
+    // Whatever a failed attempt left unread belongs to no packet of this one.
+    // Output stays: an acknowledgement still on its way must reach the player.
+    d->port->clear(QSerialPort::Input);
+}
+
+CBrxUSBInterface::Exchange CBrxUSBInterface::sendAndReceiveZqDP(const packetUnion& packet, int length, bool last,
+                                                                QString& reply, QIODevice* destination,
+                                                                qint64 expectedSize, qint64 byteLimit)
+{
+    if (!isOpen() || length < ZqdpHeaderSize || length > ZqdpMaxPacket)
+        return Exchange::Failed;
+    const qint64 start = destination ? destination->pos() : 0;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        // Each attempt starts clean: what the last one stored would otherwise
+        // be stored again when the player sends its reply from the start.
+        if (attempt > 0 && destination && d->writtenThisAttempt > 0
+            && !rewindDestination(destination, start)) {
+            qDebug() << "CBrxUSBInterface: cannot rewind the destination for another attempt";
+            return Exchange::Failed;
+        }
+        d->writtenThisAttempt = 0;
+        discardPendingBytes();
+        const Exchange result = attemptExchange(packet, length, last, reply, destination, expectedSize, byteLimit);
+        if (result != Exchange::Failed)
+            return result;
+        if (!isOpen())
+            break;
+    }
+    return Exchange::Failed;
+}
+
+CBrxUSBInterface::Exchange CBrxUSBInterface::attemptExchange(const packetUnion& packet, int length, bool last,
+                                                             QString& reply, QIODevice* destination,
+                                                             qint64 expectedSize, qint64 byteLimit)
+{
+    packetUnion& in = d->receive;
+    if (!writePacket(packet, length))
+        return Exchange::Failed;
+    if (!readPacket(in))
+        return Exchange::Failed;
+    if (zqdp_generate_checksum(in) != in.checksum() || in.payloadLength() != AckPayloadSize
+        || std::memcmp(in.payload(), ContinueAck, AckPayloadSize) != 0) {
+        qDebug() << "CBrxUSBInterface: the player did not acknowledge the packet";
+        return Exchange::Failed;
+    }
+    if (!last)
+        return Exchange::Done;
+
+    QByteArray replyBytes;
+    bool textPhase = true;
+    qint64 allowance = byteLimit > 0 ? byteLimit : -1; // -1: no limit
+    qint64 received = 0;
+    int packetCount = 0;
+    for (;;) {
+        if (!readPacket(in)) {
+            qDebug() << "CBrxUSBInterface: reply packet missing; attempt given up";
+            return Exchange::Failed;
+        }
+        const quint16 flag = in.flag();
+        const int size = in.payloadLength();
+        bool marked = false;
+        if (size > 0) {
+            if (textPhase) {
+                replyBytes.append(reinterpret_cast<const char*>(in.payload()), size);
+                if (zqdp_generate_checksum(in) != in.checksum()) {
+                    qDebug() << "CBrxUSBInterface: reply packet with a wrong checksum";
+                    marked = true;
+                } else if (flag == OnlyPacket || flag == LastPacket || destination) {
+                    // In a download the first reply packet is the reply text, the rest file data.
+                    reply = textUpToZero(replyBytes);
+                    textPhase = false;
+                }
+            } else {
+                if (destination) {
+                    const qint64 count = allowance >= 0 ? qMin<qint64>(size, allowance) : size;
+                    if (count > 0) {
+                        const qint64 written =
+                            destination->write(reinterpret_cast<const char*>(in.payload()), count);
+                        if (written > 0)
+                            d->writtenThisAttempt += written;
+                        if (written != count) {
+                            qDebug() << "CBrxUSBInterface: cannot write to the destination";
+                            marked = true;
+                        }
+                    }
+                    if (allowance >= 0)
+                        allowance -= count;
+                }
+                received += size;
+            }
+            if (flag == FirstPacket || flag == MiddlePacket) {
+                const bool aborted = d->abortRequested.load();
+                const bool stop = aborted || allowance == 0;
+                if (!sendHostAcknowledgement(stop))
+                    return Exchange::Failed;
+                if (stop)
+                    return aborted ? Exchange::Aborted : Exchange::Done;
+            }
+        }
+        ++packetCount;
+        if (packetCount % 10 == 0 && expectedSize > 0) {
+            const float percent = float(received) / float(expectedSize) * 100.0f;
+            emit fileTransferProgress(quint32(qMin(percent, 100.0f)));
+        }
+        if (marked) {
+            qDebug() << "CBrxUSBInterface: attempt given up after a bad reply packet";
+            return Exchange::Failed;
+        }
+        if (flag == OnlyPacket || flag == LastPacket)
+            return Exchange::Done;
+    }
+}
+
+// ---------------------------------------------------------------- requests
+
+QByteArray CBrxUSBInterface::wrapInHTTP(int method, const QString& path, const QString& body)
+{
+    return requestText(textMethodWord(method), path, body.toUtf8(), method == Post);
+}
+
+QByteArray CBrxUSBInterface::wrapInHTTP(int method, const QString& path, const QByteArray& body)
+{
+    const char* word = method == Get ? "GET " : method == Post ? "POST " : "";
+    return requestText(word, path, body, method == Post);
+}
+
+QByteArray CBrxUSBInterface::httpHeaderForShowTransfer(int method, const QIODevice* device)
+{
+    Q_UNUSED(device); // the file follows in packets of its own, so the length is always 0
+    const char* word = method == ShowGet ? "GET " : method == ShowPost ? "POST " : method == ShowDelete ? "DELETE " : "";
+    QByteArray text;
+    text.append(word).append(ShowFilePath).append(" HTTP/1.1").append(Crlf);
+    text.append("Host: ").append(HostName).append(Crlf);
+    text.append("User-Agent: BrxUSBLib").append(Crlf);
+    if (method == ShowPost)
+        text.append("Content-Length: 0").append(Crlf);
+    text.append(Crlf);
+    return text;
+}
+
+QByteArray CBrxUSBInterface::serializeObject(const QObject* object, const QStringList& leaveOut)
+{
+    QVariantMap map;
+    const QMetaObject* meta = object->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QString name = QString::fromLatin1(property.name());
+        if (property.isReadable() && !leaveOut.contains(name))
+            map.insert(name, property.read(object));
+    }
+    return jsonText(map).toUtf8();
+}
+
+bool CBrxUSBInterface::sendTextRequest(const QByteArray& text, bool checksummed, QString& reply)
+{
+    d->abortRequested.store(false);
+    const int count = getNumberOfZqDPPacketsNeeded(text);
+    for (int i = 0; i < count; ++i) {
+        if (!generateZqDPPacket(getHTTPFragment(text, i), fragmentFlag(i, count), d->send, checksummed))
+            return false;
+        if (sendAndReceiveZqDP(d->send, d->send.length(), i == count - 1, reply) != Exchange::Done)
+            return false;
+    }
+    return true;
+}
+
+CBrxUSBInterface::Exchange CBrxUSBInterface::sendSinglePacket(const QByteArray& text, bool checksummed,
+                                                              QString& reply, QIODevice* destination,
+                                                              qint64 expectedSize, qint64 byteLimit)
+{
+    if (!generateZqDPPacket(text, OnlyPacket, d->send, checksummed))
+        return Exchange::Failed;
+    return sendAndReceiveZqDP(d->send, d->send.length(), true, reply, destination, expectedSize, byteLimit);
+}
+
+bool CBrxUSBInterface::sendAndReceiveData(const QString& path, int method, const QString& body,
+                                          bool checksummed, QString& reply)
+{
+    QString text;
+    if (!sendTextRequest(wrapInHTTP(method, path, body), checksummed, text))
+        return false;
+    if (!checksummed)
+        return true;
+    // The status part ends one line further down when the reply has a length line.
+    const int t = text.contains(QLatin1String("Content-Length")) ? 2 : 1;
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const QString status = lines.mid(0, t + 1).join(QStringLiteral("\r\n"));
+    if (method == Head)
+        reply = text.contains(QLatin1String("404 NOT FOUND")) ? text : lines.mid(t).join(QStringLiteral("\r\n"));
+    else
+        reply = lines.mid(t + 1).join(QStringLiteral("\r\n"));
+    return status.contains(QLatin1String("200 OK"));
+}
+
+bool CBrxUSBInterface::sendAndReceiveData(const QString& path, int method, const QByteArray& body,
+                                          bool checksummed, QString& reply)
+{
+    d->abortRequested.store(false);
+    QString text;
+    if (sendSinglePacket(wrapInHTTP(method, path, body), checksummed, text) != Exchange::Done)
+        return false;
+    if (!checksummed)
+        return true;
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    reply = lines.mid(2).join(QStringLiteral("\r\n"));
+    return lines.value(0).contains(QLatin1String("200 OK"));
+}
+
+bool CBrxUSBInterface::read(const QString& path, QString& reply)
+{
+    return sendAndReceiveData(path, Get, QString(), true, reply);
+}
+
+bool CBrxUSBInterface::write(const QString& path, const QString& body, bool checksummed, QString& reply)
+{
+    return sendAndReceiveData(path, Post, body, checksummed, reply);
+}
+
+bool CBrxUSBInterface::write(const QString& path, const QByteArray& body, bool checksummed, QString& reply)
+{
+    return sendAndReceiveData(path, Post, body, checksummed, reply);
+}
+
+bool CBrxUSBInterface::reset(const QString& path, const QString& body, bool checksummed, QString& reply)
+{
+    return sendAndReceiveData(path, Delete, body, checksummed, reply);
+}
+
+// ---------------------------------------------------------------- resources
+
+int CBrxUSBInterface::getShowFileSize(qint64& size)
+{
+    QString output;
+    if (sendAndReceiveData(QString::fromLatin1(ShowFilePath), Head, QString(), true, output)) {
+        output.remove(QStringLiteral("Content-Length: "));
+        bool ok = false;
+        const qulonglong value = output.trimmed().toULongLong(&ok);
+        size = ok ? qint64(value) : 0;
+    } else if (output.contains(QLatin1String("404"))) {
+        size = 0;
+    }
+    return Success;
+}
+
+int CBrxUSBInterface::getShowFile(QIODevice* destination, qint64 byteLimit)
+{
+    if (!destination)
+        return ReadFailed;
+    qint64 size = 0;
+    getShowFileSize(size);
+    if (size <= 0)
+        return ReadFailed;
+    QString reply;
+    const Exchange result =
+        sendSinglePacket(httpHeaderForShowTransfer(ShowGet, nullptr), true, reply, destination, size, byteLimit);
+    // A download the user stopped is not a file.
+    if (result != Exchange::Done)
+        return ReadFailed;
+    return firstLine(reply).contains(QLatin1String("200 OK")) ? Success : ReadFailed;
+}
+
+int CBrxUSBInterface::getShowFileName(QString& name)
+{
+    d->abortRequested.store(false);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    // Only the header matters: the player is told to stop after it.
+    if (getShowFile(&buffer, ShowHeaderSize) != Success) {
+        qDebug() << "CBrxUSBInterface: cannot read the show file's header";
+        return Success;
+    }
+    buffer.seek(0);
+    const QByteArray header = buffer.read(ShowHeaderSize);
+    if (header.size() < ShowHeaderSize) {
+        name.clear();
+        return Success;
+    }
+    QByteArray field = header.mid(ShowNameOffset, ShowHeaderSize - ShowNameOffset);
+    const int zero = field.indexOf('\0');
+    if (zero >= 0)
+        field.truncate(zero);
+    name = QString::fromLatin1(field).toUpper() + QStringLiteral(".SHO");
+    return Success;
+}
+
+int CBrxUSBInterface::setShowFileName(const QString& name)
+{
+    QString reply;
+    const QString body = jsonText({{QStringLiteral("sho_name"), name}});
+    return write(QString::fromLatin1(ShowNamePath), body, true, reply) ? Success : WriteFailed;
+}
+
+int CBrxUSBInterface::setShowFile(QIODevice* source)
+{
+    d->abortRequested.store(false);
+    if (!source || !source->isReadable())
+        return WriteFailed;
+    const qint64 size = source->size();
+    const bool post = size > 0;
+    if (post && !source->seek(0))
+        return WriteFailed;
+    const QByteArray header = httpHeaderForShowTransfer(post ? ShowPost : ShowDelete, source);
+    const int s = d->fragmentSize;
+    const int count = int((size + s - 1) / s) + 1;
+
+    QString reply;
+    for (int i = 0; i < count; ++i) {
+        QByteArray chunk = header;
+        if (i > 0) {
+            const qint64 want = qMin<qint64>(s, size - qint64(i - 1) * s);
+            chunk = source->read(want);
+            if (chunk.size() != want) {
+                qDebug() << "CBrxUSBInterface: the show file changed while it was sent";
+                return WriteFailed;
+            }
+        }
+        const bool aborted = d->abortRequested.exchange(false);
+        if (aborted && i == 0)
+            return WriteFailed;
+        // An abort ends the request properly with this packet as its last.
+        const quint16 flag = aborted ? quint16(LastPacket) : fragmentFlag(i, count);
+        const bool last = aborted || i == count - 1;
+        if (!generateZqDPPacket(chunk, flag, d->send, true)
+            || sendAndReceiveZqDP(d->send, d->send.length(), last, reply) != Exchange::Done)
+            return WriteFailed;
+        if (aborted)
+            return WriteFailed;
+        if (i % 10 == 0)
+            emit fileTransferProgress(quint32(float(i) * 100.0f / float(count)));
+    }
+    return firstLine(reply).contains(QLatin1String("200 OK")) ? Success : WriteFailed;
+}
+
+int CBrxUSBInterface::getActiveEffectName(QString& name)
+{
+    QString output;
+    if (!read(QString::fromLatin1(PlaybackPath), output))
+        return ReadFailed;
+    name = parseJsonMap(output).value(QStringLiteral("active_effect")).toString();
+    return Success;
+}
+
+int CBrxUSBInterface::setActiveEffectName(const QString& name)
+{
+    QString reply;
+    const QString body = jsonText({{QStringLiteral("active_effect"), name}});
+    return write(QString::fromLatin1(PlaybackPath), body, true, reply) ? Success : WriteFailed;
+}
+
+int CBrxUSBInterface::setLivePlayActive(bool on)
+{
+    QString reply;
+    const QString stream = on ? QStringLiteral("passthrough") : QStringLiteral("active_effect");
+    const QString body = jsonText({{QStringLiteral("output_stream"), stream}});
+    return write(QString::fromLatin1(PlaybackPath), body, true, reply) ? Success : WriteFailed;
+}
+
+int CBrxUSBInterface::getEffectData(QObject* effect, const QString& effectName)
+{
+    if (!effect)
+        return ReadFailed;
+    QString output;
+    if (!read(QStringLiteral("/v1/%1.json").arg(effectName), output))
+        return ReadFailed;
+    writeProperties(effect, parseJsonMap(output));
+    return Success;
+}
+
+int CBrxUSBInterface::setEffectData(QObject* effect, const QString& effectName, const QStringList& leaveOut)
+{
+    if (!effect)
+        return WriteFailed;
+    QString reply;
+    const QString body = QString::fromUtf8(serializeObject(effect, leaveOut));
+    return write(QStringLiteral("/v1/%1.json").arg(effectName), body, true, reply) ? Success : WriteFailed;
+}
+
+int CBrxUSBInterface::resetEffectData(QObject* effect, const QString& effectName, const QStringList& leaveOut)
+{
+    Q_UNUSED(leaveOut);
+    if (!effect)
+        return WriteFailed;
+    QString reply;
+    return reset(QStringLiteral("/v1/%1.json").arg(effectName), QString(), true, reply) ? Success : WriteFailed;
+}
+
+QByteArray CBrxUSBInterface::dmxFrameBody(quint8 startCode, const quint8* slotData, quint16 slotCount)
+{
+    QByteArray body(1 + slotCount, Qt::Uninitialized);
+    body[0] = char(startCode);
+    if (slotCount > 0)
+        std::memcpy(body.data() + 1, slotData, slotCount);
+    return body;
+}
+
+int CBrxUSBInterface::dmxFrame(quint8 unused, quint8 startCode, const quint8* slotData, quint16 slotCount)
+{
+    Q_UNUSED(unused);
+    QString reply;
+    // Live frames go unchecked: one packet without checksum and no status read.
+    return write(QString::fromLatin1(PassthroughPath), dmxFrameBody(startCode, slotData, slotCount), false, reply)
+               ? Success
+               : WriteFailed;
+}
+
+// ---------------------------------------------------------------- discovery
+
+CBrxUSBInterface::Handle CBrxUSBInterface::probe(const SerialPortInfo& info)
+{
+    QString descriptor;
+    QString mfg;
+    {
+        CBrxUSBInterface candidate(info, QString(), QString(), ProbeMessageSize, QString(), QString());
+        if (candidate.connect() != Success)
+            return {};
+        if (!candidate.read(QString::fromLatin1(DescriptorPath), descriptor)) {
+            qDebug() << "CBrxUSBInterface: no descriptor from" << info.portName;
+            return {};
+        }
+        candidate.read(QString::fromLatin1(MfgPath), mfg);
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(descriptor.trimmed().toUtf8());
+    if (!document.isObject()) {
+        qDebug() << "CBrxUSBInterface: the descriptor from" << info.portName << "is not JSON";
+        return {};
+    }
+    const QVariantMap values = document.object().toVariantMap();
+    QString serial = values.value(QStringLiteral("serial_number")).toString();
+    const QString firmware = values.value(QStringLiteral("firmware_version")).toString();
+    const QString product = values.value(QStringLiteral("product_string")).toString();
+    const QString date = values.value(QStringLiteral("production_date")).toString();
+    const int messageSize = qMax(values.value(QStringLiteral("message_size")).toInt(), int(MinMessageSize));
+    // Players that left the factory unprogrammed report a shared serial in
+    // their descriptor; their own is in the manufacturing data.
+    if (serial == QLatin1String(FactorySerial) && mfg.contains(QLatin1String("serial_number"))) {
+        const QString own = parseJsonMap(mfg).value(QStringLiteral("serial_number")).toString();
+        if (!own.isEmpty())
+            serial = own;
+    }
+    Handle found(new CBrxUSBInterface(info, serial, firmware, messageSize, product, date));
+    // Free of any thread, so the driver that connects it can take it into its own.
+    found->setThread(nullptr);
+    return found;
+}
+
+QList<CBrxUSBInterface::Handle> CBrxUSBInterface::getControllerList(bool refresh)
+{
+    Discovery& shared = discovery();
+    if (refresh) {
+        QMutexLocker refreshing(&shared.refreshLock);
+        QList<Handle> previous;
+        {
+            QMutexLocker lock(&shared.listLock);
+            previous = shared.list;
+        }
+        QList<Handle> found;
+        const QList<SerialPortInfo> ports = SerialPortLister::instance()->ports();
+        for (const SerialPortInfo& info : ports) {
+            if (info.vendorID != UsbVendorId || info.productID != UsbProductId || info.portName.isEmpty())
+                continue;
+            // A player a driver has connected stays as it is: its port is
+            // open and busy, and its driver goes on using that interface.
+            Handle held;
+            for (const Handle& interface : previous) {
+                if (interface->isClaimed() && interface->portInfo().portName == info.portName)
+                    held = interface;
+            }
+            if (held) {
+                found.append(held);
+            } else if (Handle player = probe(info)) {
+                found.append(player);
+            }
+        }
+        {
+            QMutexLocker lock(&shared.listLock);
+            shared.list = found;
+        }
+        // The previous interfaces go now, unless a driver still holds one.
+        previous.clear();
+    }
+    QMutexLocker lock(&shared.listLock);
+    return shared.list;
+}
+
+} // namespace ZqDeviceLib

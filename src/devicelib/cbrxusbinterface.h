@@ -1,0 +1,196 @@
+#pragma once
+
+#include "devicelib/serialportlister.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QIODevice;
+class QThread;
+
+namespace ZqDeviceLib {
+
+// Header of one link packet, as read from the wire (little-endian there).
+struct zqdp_packet_t
+{
+    quint16 flag = 0;
+    quint16 channel = 0;
+    quint16 length = 0; // the whole packet, header included
+    quint16 checksum = 0;
+};
+
+constexpr int ZqdpHeaderSize = 8;
+constexpr int ZqdpMaxPayload = 2048;
+constexpr int ZqdpMaxPacket = ZqdpHeaderSize + ZqdpMaxPayload;
+
+// One packet in its fixed buffer: header and payload exactly as they travel.
+// Every packet sent or received must fit; nothing is ever read or written
+// past the buffer whatever a length field claims.
+struct packetUnion
+{
+    unsigned char bytes[ZqdpMaxPacket];
+
+    zqdp_packet_t header() const;
+    quint16 flag() const { return field(0); }
+    quint16 length() const { return field(4); }
+    quint16 checksum() const { return field(6); }
+    void setHeader(quint16 flag, quint16 channel, quint16 length, quint16 checksum);
+    void setChecksum(quint16 checksum);
+    const unsigned char* payload() const { return bytes + ZqdpHeaderSize; }
+    // The payload size the length field gives, limited to the buffer.
+    int payloadLength() const;
+
+private:
+    quint16 field(int offset) const;
+};
+
+// One's-complement sum of the packet's 16-bit words over its length field
+// (the checksum field counted as 0, an odd last byte as the high byte of a
+// word), complemented. Senders store it; receivers compare it.
+quint16 zqdp_generate_checksum(const packetUnion& packet);
+
+// The link to one USB show player: a USB serial port carrying HTTP/1.1
+// requests cut into checksummed packets. Every packet the host sends is
+// acknowledged; after the last packet of a request the player replies in
+// packets the host acknowledges one by one. All calls block the calling
+// thread (a driver's) until the player answers or the link gives up: no event
+// loop runs meanwhile, so the port moves bytes only inside its waits.
+//
+// Interfaces are made by discovery and shared: the discovery list and the
+// driver that connects a player both hold them (a connected player's
+// interface outlives a rediscovery). Only abortFileTransfer() may be called
+// from another thread.
+class CBrxUSBInterface : public QObject
+{
+    Q_OBJECT
+public:
+    using Handle = QSharedPointer<CBrxUSBInterface>;
+
+    enum Status { Success = 0, PortOpenFailed = 4, ReadFailed = 10, WriteFailed = 11 };
+    // Method codes of the request builders (the byte form knows Get and Post).
+    enum Method { Get = 0, Post = 1, Head = 2, Delete = 4 };
+    // Method codes of the show transfer header.
+    enum ShowTransferMethod { ShowGet = 0, ShowPost = 1, ShowDelete = 3 };
+    enum PacketFlag : quint16 { OnlyPacket = 0, FirstPacket = 1, MiddlePacket = 2, LastPacket = 3, HostAck = 4 };
+    // How one packet exchange ended; Aborted: the host stopped a reply on request.
+    enum class Exchange { Done, Failed, Aborted };
+
+    static constexpr quint16 Channel = 80;
+    static constexpr int MaxFragmentSize = 800;
+    static constexpr int ProbeMessageSize = 256;
+    static constexpr int MinMessageSize = 1024;
+    static constexpr int DefaultByteWaitMs = 20000;
+    static constexpr quint16 UsbVendorId = 0x0471;
+    static constexpr quint16 UsbProductId = 0x2124;
+
+    CBrxUSBInterface(const SerialPortInfo& portInfo, const QString& serialNumber,
+                     const QString& firmwareVersion, int messageSize, const QString& productString,
+                     const QString& productionDate, QObject* parent = nullptr);
+    ~CBrxUSBInterface() override;
+
+    // The players found by the last discovery; refresh discovers again first.
+    static QList<Handle> getControllerList(bool refresh);
+    // Milliseconds one wait for bytes may take (read when a port opens).
+    static QString byteWaitSettingKey();
+    static QString getLibraryVersion();
+
+    int connect();
+    int disconnect();
+    bool isOpen() const;
+
+    SerialPortInfo portInfo() const;
+    QString getSerialNumber() const;
+    QString getFirmwareVersion() const;
+    QString getDriverVersion() const;
+    QString getProductString() const;
+    QString getProductionDate() const;
+    int fragmentSize() const;
+
+    // Thread-safe: the running transfer stops at its next packet.
+    void abortFileTransfer();
+    // Moves a parentless interface into thread. Only a push from the
+    // interface's own thread, or a pull of an interface that belongs to no
+    // thread into the calling one, can work; anything else leaves it alone.
+    void setThread(QThread* thread);
+    // A driver takes the interface for its connection; false when another
+    // driver holds it. Discovery keeps a claimed interface as it is.
+    bool claim();
+    void release();
+    bool isClaimed() const;
+
+    // Packets and fragments.
+    bool generateZqDPPacket(const QByteArray& fragment, quint16 flag, packetUnion& packet, bool checksummed) const;
+    int getNumberOfZqDPPacketsNeeded(const QByteArray& text) const;
+    int getNumberOfZqDPPacketsNeeded(const QIODevice* device) const;
+    QByteArray getHTTPFragment(const QByteArray& text, int index) const;
+    static quint16 fragmentFlag(int index, int count);
+
+    // One packet out, its acknowledgement in, and, for the last packet of a
+    // request, the reply: text into reply, and with a destination every
+    // packet after the first into it (at most byteLimit bytes when above 0).
+    // Up to three attempts, each from a clean start.
+    Exchange sendAndReceiveZqDP(const packetUnion& packet, int length, bool last, QString& reply,
+                                QIODevice* destination = nullptr, qint64 expectedSize = 0,
+                                qint64 byteLimit = 0);
+    // Waits until count bytes (at least one for 0) can be read.
+    bool waitForBytesAvailable(int count);
+
+    // Requests.
+    bool sendAndReceiveData(const QString& path, int method, const QString& body, bool checksummed,
+                            QString& reply);
+    bool sendAndReceiveData(const QString& path, int method, const QByteArray& body, bool checksummed,
+                            QString& reply);
+    bool read(const QString& path, QString& reply);
+    bool write(const QString& path, const QString& body, bool checksummed, QString& reply);
+    bool write(const QString& path, const QByteArray& body, bool checksummed, QString& reply);
+    bool reset(const QString& path, const QString& body, bool checksummed, QString& reply);
+    // Request texts, UTF-8; a text body's Content-Length counts its bytes.
+    static QByteArray wrapInHTTP(int method, const QString& path, const QString& body);
+    static QByteArray wrapInHTTP(int method, const QString& path, const QByteArray& body);
+    static QByteArray httpHeaderForShowTransfer(int method, const QIODevice* device);
+    static QByteArray serializeObject(const QObject* object, const QStringList& leaveOut);
+    // A live frame's body: the start code, then the slots.
+    static QByteArray dmxFrameBody(quint8 startCode, const quint8* slotData, quint16 slotCount);
+
+    // Resources of the player; each returns a Status.
+    int getShowFileSize(qint64& size);
+    int getShowFile(QIODevice* destination, qint64 byteLimit);
+    int getShowFileName(QString& name);
+    int setShowFileName(const QString& name);
+    int setShowFile(QIODevice* source);
+    int getActiveEffectName(QString& name);
+    int setActiveEffectName(const QString& name);
+    int getEffectData(QObject* effect, const QString& effectName);
+    int setEffectData(QObject* effect, const QString& effectName, const QStringList& leaveOut);
+    int resetEffectData(QObject* effect, const QString& effectName, const QStringList& leaveOut);
+    int setLivePlayActive(bool on);
+    int dmxFrame(quint8 unused, quint8 startCode, const quint8* slotData, quint16 slotCount);
+
+signals:
+    void fileTransferProgress(quint32 percentage);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+
+    Exchange attemptExchange(const packetUnion& packet, int length, bool last, QString& reply,
+                             QIODevice* destination, qint64 expectedSize, qint64 byteLimit);
+    bool readPacket(packetUnion& packet);
+    bool writePacket(const packetUnion& packet, int length);
+    bool sendHostAcknowledgement(bool stop);
+    void discardPendingBytes();
+    bool sendTextRequest(const QByteArray& text, bool checksummed, QString& reply);
+    Exchange sendSinglePacket(const QByteArray& text, bool checksummed, QString& reply,
+                              QIODevice* destination = nullptr, qint64 expectedSize = 0,
+                              qint64 byteLimit = 0);
+
+    static Handle probe(const SerialPortInfo& info);
+};
+
+} // namespace ZqDeviceLib

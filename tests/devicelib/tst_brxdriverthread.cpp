@@ -1,0 +1,540 @@
+#include "devicelib/brxdriverthread.h"
+#include "devicelib/variantpointer.h"
+#include "devicelib/zqcommand.h"
+#include "support/brxplayeremulator.h"
+#include "support/fakeserialportlister.h"
+#include "support/parameterobject.h"
+#include "support/testmain.h"
+#include "zqdmx/zqdmx_lightdata.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+using ZqDeviceLib::BrxDriverThread;
+using ZqDeviceLib::CBrxUSBInterface;
+using ZqDeviceLib::pointerFromVariant;
+using ZqDeviceLib::variantFromPointer;
+using Fault = BrxPlayerEmulator::Fault;
+
+Q_DECLARE_METATYPE(BrxPlayerEmulator::Fault)
+
+namespace {
+constexpr quint32 Uid = 7;
+constexpr quint64 PlayerSerial = 0x9A0B0C0D; // the top bit set
+
+
+// Everything a driver reports, gathered on the test's thread.
+class Reports : public QObject
+{
+    Q_OBJECT
+public:
+    struct Property
+    {
+        quint32 uid;
+        QString name;
+        QVariant value;
+    };
+
+    void watch(BrxDriverThread* driver)
+    {
+        const auto queued = Qt::QueuedConnection;
+        connect(driver, &BrxDriverThread::devicePropertyValue, this,
+                [this](quint32 uid, const QString& name, const QVariant& value) { properties.append({uid, name, value}); },
+                queued);
+        connect(driver, &BrxDriverThread::devicePropertyObjectValue, this,
+                [this](quint32, const QString& name, const QObject* object) { objects.append({name, object}); }, queued);
+        connect(driver, &BrxDriverThread::endLastCommand, this, [this](int uid) { ended.append(uid); }, queued);
+        connect(driver, &BrxDriverThread::dorvDeviceFault, this,
+                [this](quint32 uid, quint32 fault) { faults.append({uid, fault}); }, queued);
+        connect(driver, &BrxDriverThread::unidirectionalCommandReply, this,
+                [this](quint32 uid, quint8 port, quint32 code) { replies.append({uid, port, code}); }, queued);
+        connect(driver, &BrxDriverThread::discoveredDevice, this,
+                [this](quint64 sn, quint64 fw, const QString&) { discovered.append({sn, fw}); }, queued);
+        connect(driver, &BrxDriverThread::log, this,
+                [this](LOGPRIORITY priority, LOGTYPE, const QString&, const QString& text) {
+                    logs.append({int(priority), text});
+                },
+                queued);
+    }
+
+    QStringList names() const
+    {
+        QStringList list;
+        for (const Property& p : properties)
+            list << p.name;
+        return list;
+    }
+
+    QList<Property> properties;
+    QList<QPair<QString, const QObject*>> objects;
+    QList<int> ended;
+    QList<QPair<quint32, quint32>> faults;
+    QList<std::tuple<quint32, quint8, quint32>> replies;
+    QList<QPair<quint64, quint64>> discovered;
+    QList<QPair<int, QString>> logs;
+};
+
+class CommandSource : public QObject
+{
+    Q_OBJECT
+signals:
+    void command(ZqCommand* command);
+};
+}
+
+// The USB show player's driver: commands in, properties out, on its own
+// thread, over the real serial link to the player emulator.
+class TestBrxDriverThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void readsSerialAndFirmwareTexts_data();
+    void readsSerialAndFirmwareTexts();
+    void discoveryReportsPlayers();
+    void connectTwiceThenDisconnect();
+    void connectWithoutPlayerFails();
+    void commandsWithoutLinkAreAnswered_data();
+    void commandsWithoutLinkAreAnswered();
+    void laterInterfaceWithSameSerialWins();
+    void fileListNamesTheShow();
+    void effectObjects();
+    void activeEffect();
+    void downloadToPath();
+    void failedDownloadKeepsTheOldFile_data();
+    void failedDownloadKeepsTheOldFile();
+    void downloadToBufferWithLimit();
+    void uploadAndAbortedUpload();
+    void programCommandRepliesAtOnce();
+    void liveFrames();
+
+private:
+    // Sends a command; the driver deletes a live frame, the test every other.
+    void send(ASYNCCMD code, const QList<QPair<int, QVariant>>& args = {}, ZqDMX* packet = nullptr,
+              QPointer<ZqCommand>* watch = nullptr);
+    void connectDriver();
+    void makeDriver(quint64 serial);
+
+    std::unique_ptr<BrxPlayerEmulator> m_player;
+    FakeSerialPortLister m_lister;
+    std::unique_ptr<Reports> m_reports;
+    std::unique_ptr<CommandSource> m_source;
+    std::vector<std::unique_ptr<ZqCommand>> m_commands;
+    BrxDriverThread* m_driver = nullptr;
+};
+
+void TestBrxDriverThread::init()
+{
+    FakeSerialPortLister::setByteWaitMs(5000);
+    m_lister.install();
+    m_player = std::make_unique<BrxPlayerEmulator>();
+    m_player->setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("9A0B0C0D")));
+    m_lister.addPlayer(m_player->portName());
+    QCOMPARE(CBrxUSBInterface::getControllerList(true).size(), 1);
+    m_player->clearRecords();
+    m_source = std::make_unique<CommandSource>();
+    m_reports = std::make_unique<Reports>();
+    makeDriver(PlayerSerial);
+}
+
+void TestBrxDriverThread::cleanup()
+{
+    if (m_driver)
+        m_driver->shutdown();
+    m_driver = nullptr;
+    m_commands.clear();
+    m_reports.reset();
+    m_source.reset();
+    m_lister.clear();
+    CBrxUSBInterface::getControllerList(true);
+    m_player.reset();
+}
+
+void TestBrxDriverThread::makeDriver(quint64 serial)
+{
+    if (m_driver)
+        m_driver->shutdown();
+    m_driver = new BrxDriverThread;
+    if (serial != BrxDriverThread::NoSerialNumber)
+        m_driver->associateWithSN(serial);
+    m_reports->watch(m_driver);
+    connect(m_source.get(), &CommandSource::command, m_driver, &BrxDriverThread::receiveCommand,
+            Qt::QueuedConnection);
+}
+
+void TestBrxDriverThread::send(ASYNCCMD code, const QList<QPair<int, QVariant>>& args, ZqDMX* packet,
+                               QPointer<ZqCommand>* watch)
+{
+    auto* command = new ZqCommand;
+    command->setCommand(code);
+    command->arguments()[0] = Uid;
+    for (const auto& arg : args)
+        command->arguments()[arg.first] = arg.second;
+    command->setZqDMXPacket(packet);
+    if (watch)
+        *watch = command;
+    if (code != ASYNCCMD::SendZqDMX)
+        m_commands.emplace_back(command);
+    emit m_source->command(command);
+}
+
+void TestBrxDriverThread::connectDriver()
+{
+    const int before = int(m_reports->properties.size());
+    send(ASYNCCMD::UsbConnect);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), before + 1, 10000);
+    QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_connected"));
+    QCOMPARE(m_reports->properties.last().value, QVariant(true));
+}
+
+void TestBrxDriverThread::readsSerialAndFirmwareTexts_data()
+{
+    QTest::addColumn<QString>("serialText");
+    QTest::addColumn<quint64>("serial");
+    QTest::addColumn<QString>("firmwareText");
+    QTest::addColumn<quint64>("firmware");
+    QTest::newRow("factory serial") << "10020000" << quint64(268566528) << "V1P2P3" << quint64(0x010200);
+    QTest::newRow("top bit set") << "9A0B0C0D" << quint64(0x9A0B0C0D) << "V12P34" << quint64(0x0C2200);
+    QTest::newRow("all ones") << "FFFFFFFF" << quint64(0xFFFFFFFF) << "VP2" << quint64(0x000200);
+    QTest::newRow("not hex") << "XYZ" << quint64(0) << "V1" << quint64(0);
+    QTest::newRow("too wide") << "1FFFFFFFF" << quint64(0) << "" << quint64(0);
+}
+
+void TestBrxDriverThread::readsSerialAndFirmwareTexts()
+{
+    QFETCH(QString, serialText);
+    QFETCH(quint64, serial);
+    QFETCH(QString, firmwareText);
+    QFETCH(quint64, firmware);
+    QCOMPARE(BrxDriverThread::serialNumberFromText(serialText), serial);
+    QCOMPARE(BrxDriverThread::firmwareFromText(firmwareText), firmware);
+}
+
+void TestBrxDriverThread::discoveryReportsPlayers()
+{
+    BrxPlayerEmulator factory;
+    BrxPlayerEmulator unreadable;
+    factory.setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("10020000"), QStringLiteral("V3P1P9")));
+    unreadable.setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("not a serial")));
+    m_lister.addPlayer(factory.portName());
+    m_lister.addPlayer(unreadable.portName());
+
+    // A player's own driver does not discover.
+    send(ASYNCCMD::DiscoverDevices);
+    send(ASYNCCMD::DvDorvProgram);
+    QTRY_COMPARE(m_reports->replies.size(), 1);
+    QVERIFY(m_reports->discovered.isEmpty());
+    QVERIFY(factory.requests().isEmpty());
+
+    makeDriver(BrxDriverThread::NoSerialNumber);
+    send(ASYNCCMD::DiscoverDevices);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->discovered.size(), 2, 20000);
+    QCOMPARE(m_reports->discovered.at(0), qMakePair(PlayerSerial, quint64(0x010200)));
+    QCOMPARE(m_reports->discovered.at(1), qMakePair(quint64(268566528), quint64(0x030100)));
+    QCOMPARE(m_reports->logs.last(), qMakePair(100, QStringLiteral("Searching for Brx devices...")));
+    QCOMPARE(CBrxUSBInterface::getControllerList(false).size(), 3);
+}
+
+void TestBrxDriverThread::connectTwiceThenDisconnect()
+{
+    connectDriver();
+    QVERIFY(m_driver->isConnected());
+    QVERIFY(m_driver->getDeviceInterface()->isOpen());
+
+    send(ASYNCCMD::UsbConnect);
+    QTRY_COMPARE(m_reports->properties.size(), 2);
+    QCOMPARE(m_reports->properties.last().value, QVariant(true));
+    QVERIFY(m_reports->logs.contains(qMakePair(600, QStringLiteral("commandUSBConnect(): Brisel already connected."))));
+    QVERIFY(m_player->requests().isEmpty());
+
+    m_player->setActiveEffect(QStringLiteral("rainbow"));
+    send(ASYNCCMD::UsbEnableLivePlay, {{31, true}});
+    QTRY_COMPARE(m_reports->properties.size(), 3);
+    QCOMPARE(m_player->outputStream(), QStringLiteral("passthrough"));
+
+    // Disconnecting switches live play off first.
+    send(ASYNCCMD::UsbDisconnect);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 5, 10000);
+    QCOMPARE(m_reports->names().mid(3), (QStringList{"usb_live_play_enabled", "usb_connected"}));
+    QCOMPARE(m_reports->properties.at(3).value, QVariant(true));
+    QCOMPARE(m_reports->properties.at(4).value, QVariant(false));
+    QCOMPARE(m_player->outputStream(), QStringLiteral("active_effect"));
+    QVERIFY(!m_driver->isConnected());
+    // The interface stays in the list, closed and free for the next connect.
+    const CBrxUSBInterface::Handle interface = m_driver->getDeviceInterface();
+    QVERIFY(interface && !interface->isOpen() && !interface->isClaimed());
+    connectDriver();
+}
+
+void TestBrxDriverThread::connectWithoutPlayerFails()
+{
+    makeDriver(0x12345678);
+    send(ASYNCCMD::UsbConnect);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->faults.size(), 1, 10000);
+    QCOMPARE(m_reports->properties.size(), 1);
+    QCOMPARE(m_reports->properties.at(0).name, QStringLiteral("usb_connected"));
+    QCOMPARE(m_reports->properties.at(0).value, QVariant(false));
+    QCOMPARE(m_reports->ended, (QList<int>{int(Uid)}));
+    QCOMPARE(m_reports->faults.at(0), qMakePair(Uid, quint32(1)));
+
+    // A serial wider than 32 bits never matches.
+    makeDriver(PlayerSerial | (quint64(1) << 32));
+    QVERIFY(!m_driver->getDeviceInterface());
+}
+
+void TestBrxDriverThread::commandsWithoutLinkAreAnswered_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("property");
+    QTest::newRow("disconnect") << 5 << "usb_connected";
+    QTest::newRow("file list") << 7 << "usb_got_file_list";
+    QTest::newRow("write file") << 8 << "usb_wrote_file";
+    QTest::newRow("get file to path") << 9 << "usb_got_file";
+    QTest::newRow("get file to buffer") << 10 << "usb_got_file2";
+    QTest::newRow("send object") << 11 << "usb_sent_qobject";
+    QTest::newRow("get object") << 12 << "usb_got_qobject";
+    QTest::newRow("get active effect") << 13 << "usb_got_active_effect";
+    QTest::newRow("set active effect") << 14 << "usb_active_effect_set";
+    QTest::newRow("live play") << 15 << "usb_live_play_enabled";
+    QTest::newRow("live frame") << 16 << "";
+}
+
+void TestBrxDriverThread::commandsWithoutLinkAreAnswered()
+{
+    QFETCH(int, code);
+    QFETCH(QString, property);
+    QPointer<ZqCommand> watch;
+    send(ASYNCCMD(code), {}, code == int(ASYNCCMD::SendZqDMX) ? new ZqDMX_LightData : nullptr, &watch);
+    // A later command marks the end of this one.
+    send(ASYNCCMD::DvDorvProgram);
+    QTRY_COMPARE(m_reports->replies.size(), 1);
+    if (property.isEmpty()) {
+        QVERIFY(!watch); // a live frame is used up
+        QVERIFY(m_reports->properties.isEmpty());
+    } else {
+        QVERIFY(watch); // every other command stays with its sender
+        QCOMPARE(m_reports->names(), QStringList{property});
+        QCOMPARE(m_reports->properties.at(0).value, QVariant(false));
+    }
+    QVERIFY(m_reports->faults.isEmpty());
+    QVERIFY(m_player->hostPackets().isEmpty());
+}
+
+void TestBrxDriverThread::laterInterfaceWithSameSerialWins()
+{
+    BrxPlayerEmulator twin;
+    twin.setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("9A0B0C0D")));
+    twin.setActiveEffect(QStringLiteral("twin effect"));
+    m_lister.addPlayer(twin.portName());
+    QCOMPARE(CBrxUSBInterface::getControllerList(true).size(), 2);
+    QCOMPARE(m_driver->getDeviceInterface()->portInfo().portName, twin.portName());
+
+    connectDriver();
+    send(ASYNCCMD::UsbGetActiveEffect);
+    QTRY_COMPARE(m_reports->properties.size(), 2);
+    QCOMPARE(m_reports->properties.last().value.toString(), QStringLiteral("twin effect"));
+    send(ASYNCCMD::UsbDisconnect);
+    QTRY_COMPARE(m_reports->properties.size(), 4);
+}
+
+void TestBrxDriverThread::fileListNamesTheShow()
+{
+    m_player->setShowFile(BrxPlayerEmulator::showFileNamed("party", 2000));
+    connectDriver();
+    send(ASYNCCMD::UsbGetFileList);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, 10000);
+    QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_got_file_list"));
+    QCOMPARE(m_reports->properties.last().value.toMap(), (QVariantMap{{"PARTY.SHO", 2000}}));
+
+    // Without a show the list holds one empty name.
+    m_player->setShowFile(QByteArray());
+    send(ASYNCCMD::UsbGetFileList);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 3, 10000);
+    QCOMPARE(m_reports->properties.last().value.toMap(), (QVariantMap{{QString(), 0}}));
+}
+
+void TestBrxDriverThread::effectObjects()
+{
+    connectDriver();
+    ParameterObject effect;
+    effect.setObjectName(QStringLiteral("color_wash"));
+    effect.setSpeed(30);
+    send(ASYNCCMD::UsbSendObject,
+         {{26, variantFromPointer(&effect)}, {28, QStringList{"objectName", "label", "anything", "loop"}}});
+    QTRY_COMPARE(m_reports->properties.size(), 2);
+    QCOMPARE(pointerFromVariant(m_reports->properties.last().value), static_cast<void*>(&effect));
+    auto request = m_player->requests().last();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.path, QByteArray("/v1/color_wash.json"));
+    QCOMPARE(request.json.keys(), QStringList{"speed"});
+
+    send(ASYNCCMD::UsbSendObject, {{26, variantFromPointer(&effect)}, {28, QStringList{"reset"}}});
+    QTRY_COMPARE(m_reports->properties.size(), 3);
+    request = m_player->requests().last();
+    QCOMPARE(request.method, QByteArray("DELETE"));
+    QCOMPARE(request.path, QByteArray("/v1/color_wash.json"));
+
+    m_player->setEffect(QStringLiteral("sparkle"), R"({"speed": 77, "label": "fizz"})");
+    ParameterObject read;
+    send(ASYNCCMD::UsbGetObject, {{26, QVariant::fromValue<QObject*>(&read)}, {29, QStringLiteral("sparkle")}});
+    QTRY_COMPARE(m_reports->objects.size(), 1);
+    QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_got_qobject"));
+    QCOMPARE(pointerFromVariant(m_reports->properties.last().value), static_cast<void*>(&read));
+    QCOMPARE(m_reports->objects.at(0).second, &read);
+    QCOMPARE(read.speed(), 77);
+    QCOMPARE(read.label(), QStringLiteral("fizz"));
+
+    send(ASYNCCMD::UsbGetObject, {{29, QStringLiteral("sparkle")}});
+    QTRY_COMPARE(m_reports->properties.size(), 5);
+    QCOMPARE(m_reports->properties.last().value, QVariant(false));
+}
+
+void TestBrxDriverThread::activeEffect()
+{
+    connectDriver();
+    send(ASYNCCMD::UsbSetActiveEffect, {{27, QStringLiteral("rainbow")}});
+    QTRY_COMPARE(m_reports->properties.size(), 3);
+    QCOMPARE(m_reports->names().mid(1), (QStringList{"usb_active_effect_set", "usb_got_active_effect"}));
+    QCOMPARE(m_reports->properties.at(2).value.toString(), QStringLiteral("rainbow"));
+    QCOMPARE(m_player->activeEffect(), QStringLiteral("rainbow"));
+}
+
+void TestBrxDriverThread::downloadToPath()
+{
+    const QByteArray show = BrxPlayerEmulator::showFileNamed("party", 5000);
+    m_player->setShowFile(show);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("party.lp3"));
+    connectDriver();
+    send(ASYNCCMD::UsbGetFileToPath, {{25, QStringLiteral("PARTY.SHO")}, {14, path}});
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, 10000);
+    QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_got_file"));
+    QCOMPARE(m_reports->properties.last().value.toString(), path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), show);
+}
+
+void TestBrxDriverThread::failedDownloadKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("haveShow");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("replyPacket");
+    QTest::newRow("no show on the player") << false << Fault::ReplyCut << -1;
+    QTest::newRow("cut off mid-download") << true << Fault::ReplyCut << 2;
+    QTest::newRow("bad length mid-download") << true << Fault::ReplyLength << 2;
+    QTest::newRow("closed mid-download") << true << Fault::Close << 3;
+}
+
+void TestBrxDriverThread::failedDownloadKeepsTheOldFile()
+{
+    QFETCH(bool, haveShow);
+    QFETCH(Fault, fault);
+    QFETCH(int, replyPacket);
+    FakeSerialPortLister::setByteWaitMs(300);
+    if (haveShow)
+        m_player->setShowFile(BrxPlayerEmulator::showFileNamed("party", 5000));
+    m_player->addFault({fault, -1, "GET /v1/custom_show.sho", replyPacket, 2057});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("party.lp3"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the show downloaded last week");
+    }
+    connectDriver();
+    send(ASYNCCMD::UsbGetFileToPath, {{25, QStringLiteral("PARTY.SHO")}, {14, path}});
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, 20000);
+    QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_got_file"));
+    QCOMPARE(m_reports->properties.last().value, QVariant(false));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("the show downloaded last week"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"party.lp3"});
+}
+
+void TestBrxDriverThread::downloadToBufferWithLimit()
+{
+    const QByteArray show = BrxPlayerEmulator::showFileNamed("party", 5000);
+    m_player->setShowFile(show);
+    connectDriver();
+    QBuffer buffer; // opened by the driver when it is not
+    send(ASYNCCMD::UsbGetFileToDevice, {{30, variantFromPointer(&buffer)}, {32, 60}});
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, 10000);
+    QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_got_file2"));
+    QCOMPARE(pointerFromVariant(m_reports->properties.last().value), static_cast<void*>(&buffer));
+    QCOMPARE(buffer.data(), show.left(60));
+}
+
+void TestBrxDriverThread::uploadAndAbortedUpload()
+{
+    connectDriver();
+    QByteArray data(20000, Qt::Uninitialized);
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char(i % 251);
+    QBuffer source(&data);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    send(ASYNCCMD::UsbWriteFile, {{24, variantFromPointer(&source)}, {14, QStringLiteral("PARTY.SHO")}});
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, 10000);
+    QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_wrote_file"));
+    QCOMPARE(m_reports->properties.last().value, QVariant(true));
+    QCOMPARE(m_player->showFile(), data);
+
+    // The device aborts while the upload runs: the first progress report
+    // comes after the header packet, so the abort meets the next one.
+    connect(m_driver, &BrxDriverThread::fileTransferProgress, m_driver,
+            [this] { m_driver->handleAbortFileTransfer(); }, Qt::DirectConnection);
+    send(ASYNCCMD::UsbWriteFile, {{24, variantFromPointer(&source)}});
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 3, 10000);
+    QCOMPARE(m_reports->properties.last().value, QVariant(false));
+    QCOMPARE(m_player->requests().last().packets, 2);
+
+    send(ASYNCCMD::UsbWriteFile);
+    QTRY_COMPARE(m_reports->properties.size(), 4);
+    QCOMPARE(m_reports->properties.last().value, QVariant(false));
+}
+
+void TestBrxDriverThread::programCommandRepliesAtOnce()
+{
+    connectDriver();
+    send(ASYNCCMD::DvDorvProgram, {{1, 3}});
+    QTRY_COMPARE(m_reports->replies.size(), 1);
+    QCOMPARE(m_reports->replies.at(0), std::make_tuple(Uid, quint8(3), quint32(6)));
+    QVERIFY(m_player->hostPackets().isEmpty());
+}
+
+void TestBrxDriverThread::liveFrames()
+{
+    connectDriver();
+    auto* frame = new ZqDMX_LightData;
+    for (int i = 0; i < 512; ++i)
+        frame->setLightData(quint16(i), static_cast<unsigned char>(i * 3));
+    send(ASYNCCMD::SendZqDMX, {}, frame);
+    QTRY_COMPARE(m_player->frameCount(), 1);
+    const QByteArray body = m_player->lastFrame();
+    QCOMPARE(body.size(), 513);
+    QCOMPARE(body.at(0), '\0');
+    QCOMPARE(static_cast<unsigned char>(body.at(100)), static_cast<unsigned char>(99 * 3));
+
+    // A player that stops answering turns a frame into a device fault.
+    send(ASYNCCMD::UsbDisconnect);
+    QTRY_COMPARE(m_reports->properties.size(), 3);
+    FakeSerialPortLister::setByteWaitMs(200);
+    connectDriver();
+    m_player->addFault({Fault::AckSilence, -1});
+    send(ASYNCCMD::SendZqDMX, {{0, 42}}, new ZqDMX_LightData);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->faults.size(), 1, 10000);
+    QCOMPARE(m_reports->faults.at(0), qMakePair(quint32(42), quint32(1)));
+}
+
+LP_TEST_MAIN(TestBrxDriverThread)
+#include "tst_brxdriverthread.moc"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "devicelib/serialportlister.h"
+
+#include <QMutex>
+
+// The serial ports tests let discovery see: pseudo-terminals listed with the
+// USB show player's ids, and any other entry a test adds.
+class FakeSerialPortLister : public ZqDeviceLib::SerialPortLister
+{
+public:
+    ~FakeSerialPortLister() override;
+
+    // Installs this lister as the program's until destroyed.
+    void install();
+
+    void addPort(const ZqDeviceLib::SerialPortInfo& info);
+    // A port listed as a USB show player (0471/2124).
+    void addPlayer(const QString& portName);
+    static ZqDeviceLib::SerialPortInfo playerPort(const QString& portName);
+    // How long the link waits for bytes before an attempt fails.
+    static void setByteWaitMs(int ms);
+    void clear();
+
+    QList<ZqDeviceLib::SerialPortInfo> ports() const override;
+
+private:
+    mutable QMutex m_mutex;
+    QList<ZqDeviceLib::SerialPortInfo> m_ports;
+    bool m_installed = false;
+};
