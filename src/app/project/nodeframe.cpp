@@ -41,6 +41,7 @@ public:
             void* memory = std::aligned_alloc(kBlockBytes, kBlockBytes);
             Q_CHECK_PTR(memory);
             Block* block = new (memory) Block;
+            m_blocks.push_back(block);
             for (int i = kRecords - 1; i >= 0; --i)
                 m_free.push_back(block->frames + i);
         }
@@ -57,6 +58,7 @@ public:
     }
 
 private:
+    std::vector<Block*> m_blocks;
     std::vector<NodeFrame*> m_free;
 };
 
