@@ -22,6 +22,17 @@ QByteArray portBytes(const PowerSupplyPort* port, int from, int count)
     return QByteArray(reinterpret_cast<const char*>(port->buffer()) + from, count);
 }
 
+// The bytes one frame of the colour on the node leaves in its port.
+QByteArray committed(PowerSupplyPort* port, Node* node, const ZqColor& colour)
+{
+    port->clearBuffer();
+    node->reset();
+    ZqColor c = colour;
+    node->setCurrentColor(c);
+    node->commit(nullptr);
+    return portBytes(port, node->address(), node->profile()->nodeBytes());
+}
+
 // Loads a "Node" element with one attribute set into a new node of f.
 bool loadNode(FixtureTestBed& bed, Fixture* f, const QString& attribute, const QString& value, bool keepUid,
               Node*& node, QString& error)
@@ -219,15 +230,7 @@ void TestNode::onBoardCurveSurvivesProfileChanges()
     PowerSupplyPort* port = bed.ports().at(0);
     f->setPortUid(port->uid());
     const ZqColor warmWhite = ZqColor::fromxyY(0.42, 0.39, 0.6);
-    auto render = [&] {
-        port->clearBuffer();
-        Node* node = f->node(1);
-        node->reset();
-        ZqColor c = warmWhite;
-        node->setCurrentColor(c);
-        node->commit(nullptr);
-        return portBytes(port, node->address(), node->profile()->nodeBytes());
-    };
+    auto render = [&] { return committed(port, f->node(1), warmWhite); };
     const QByteArray onBoardNormal = render();
     f->setOnBoardCurveType(0);
     const QByteArray onBoardLinear = render();
@@ -292,16 +295,7 @@ void TestNode::fixtureSettingsReachTheBytes()
     PowerSupplyPort* port = bed.ports().at(0);
     f->setPortUid(port->uid());
     const ZqColor colour = ZqColor::fromRgb8(200, 90, 30);
-    auto commit = [&] {
-        port->clearBuffer();
-        Node* node = f->node(1);
-        node->reset();
-        ZqColor c = colour;
-        node->setCurrentColor(c);
-        node->commit(nullptr);
-        return portBytes(port, node->address(), node->profile()->nodeBytes());
-    };
-    commit(); // the settings as made have been used once
+    committed(port, f->node(1), colour); // the settings as made have been used once
 
     QVERIFY(f->setNodeType(nodeType));
     f->setHuelockProfileID(ColorUtils::HuelockProfileID(profile));
@@ -313,7 +307,8 @@ void TestNode::fixtureSettingsReachTheBytes()
     const QList<unsigned char> expected =
         ColorUtils::updateBuffer(curve, onBoardCurve, colour, huelock == 1, p->channelCount(), p->bytesPerChannel(),
                                  ColorUtils::IOModeID(ioMode), ColorUtils::HuelockProfileID(profile));
-    QCOMPARE(commit(), QByteArray(reinterpret_cast<const char*>(expected.constData()), int(expected.size())));
+    QCOMPARE(committed(port, f->node(1), colour),
+             QByteArray(reinterpret_cast<const char*>(expected.constData()), int(expected.size())));
 }
 
 // The map shows what the last paint gave: the current colour after a colour
