@@ -23,6 +23,9 @@ public:
                        : static_cast<unsigned short>(index);
     }
 
+    // The 8-bit table, null for Linear: for loops that read it many times.
+    const unsigned char* lut8() const { return m_lut8; }
+
 protected:
     // Fills both tables from 256 base points (output at each 8-bit step, full
     // scale 65535), joined linearly for the 16-bit table.

@@ -176,9 +176,13 @@ void TestColorOutput::rgbPassThroughRoundsLikeTheLevels_data()
 {
     QTest::addColumn<int>("bytes");
     QTest::addColumn<int>("curve");
+    QTest::addColumn<int>("channels");
     for (int bytes : {1, 2}) {
         for (int curve : {0, 1, 2, 7})
-            QTest::addRow("%d-bit, curve %d", 8 * bytes, curve) << bytes << curve;
+            QTest::addRow("%d-bit, curve %d", 8 * bytes, curve) << bytes << curve << 3;
+        // Fewer channels than the colour has, and dark channels past its three.
+        for (int channels : {2, 5})
+            QTest::addRow("%d-bit, curve 2, %d channels", 8 * bytes, channels) << bytes << 2 << channels;
     }
 }
 
@@ -186,12 +190,14 @@ void TestColorOutput::rgbPassThroughRoundsLikeTheLevels()
 {
     QFETCH(int, bytes);
     QFETCH(int, curve);
+    QFETCH(int, channels);
     const Curve* table = CurveFactory::Instance()->getCurve(curve);
     auto expected = [&](const ZqColor& c) {
         double rgb[3];
         c.getRgbF(&rgb[0], &rgb[1], &rgb[2]);
         QByteArray out;
-        for (double level : rgb) {
+        for (int k = 0; k < channels; ++k) {
+            const double level = k < 3 ? rgb[k] : 0.0;
             if (bytes == 1) {
                 unsigned char v;
                 table->applyCurve(int(std::lround(level * 255.0)), &v);
@@ -210,7 +216,7 @@ void TestColorOutput::rgbPassThroughRoundsLikeTheLevels()
         const ZqColor real = ZqColor::fromRgbF(v / 65536.0 + 1e-6, (v * 0.618034) - std::floor(v * 0.618034),
                                                std::fmod(v * 1.5e-5 + 0.5, 1.0));
         for (const ZqColor& c : {sixteen, real}) {
-            const QByteArray got = dmx(c, true, 3, bytes, curve, 1, C::GENERIC_RGB, C::IO_RGB);
+            const QByteArray got = dmx(c, true, channels, bytes, curve, 1, C::GENERIC_RGB, C::IO_RGB);
             if (got != expected(c))
                 QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3")
                                      .arg(c.aName(), QString::fromLatin1(got.toHex()),
