@@ -92,6 +92,19 @@ void SimChip::unplug()
     m_bus->m_cond.notify_all();
 }
 
+void SimChip::setOutHook(OutHook hook)
+{
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    m_outHook = std::move(hook);
+}
+
+void SimChip::deliverOut(int k, const QByteArray& bytes)
+{
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    if (m_outHook)
+        m_outHook(k, bytes);
+}
+
 QVector<uint16_t> SimChip::eeprom() const
 {
     SIM_LOCKED;

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 class SimUsbBus;
@@ -64,6 +66,13 @@ public:
     void setControlStall(bool stall);
     void unplug();
 
+    // Hands every bulk-OUT write to hook as it goes out, packet by packet,
+    // so an emulated device can answer with pushData. The bus lock is not
+    // held during the call; setting another hook (or none) waits for a call
+    // in progress.
+    using OutHook = std::function<void(int port, const QByteArray& bytes)>;
+    void setOutHook(OutHook hook);
+
     // EEPROM contents (blank: all 0xFFFF) and its fault switch.
     QVector<uint16_t> eeprom() const;
     void setEeprom(const QVector<uint16_t>& words);
@@ -114,6 +123,7 @@ private:
     // Bytes the chip has ready to send on a port (queued plus streamed).
     qint64 available(Port& p, Clock::time_point now) const;
     QByteArray takeData(Port& p, qint64 n);
+    void deliverOut(int port, const QByteArray& bytes);
 
     SimUsbBus* m_bus;
     SimChipSpec m_spec;
@@ -128,4 +138,6 @@ private:
     int m_eeErases = 0;
     int m_eeWrites = 0;
     QList<ControlRecord> m_log;
+    std::mutex m_hookMutex;
+    OutHook m_outHook;
 };

@@ -404,9 +404,13 @@ int SimUsbBus::bulkTransfer(UsbDeviceHandle* handle, uint8_t endpoint, unsigned 
         if (p.outHeld) {
             if (p.heldAccept > 0) {
                 const int take = std::min(length - done, p.heldAccept);
-                p.written.append(reinterpret_cast<const char*>(data + done), take);
+                const QByteArray chunk(reinterpret_cast<const char*>(data + done), take);
+                p.written.append(chunk);
                 p.heldAccept -= take;
                 done += take;
+                lock.unlock();
+                chip->deliverOut(k, chunk);
+                lock.lock();
                 continue;
             }
             if (timeout && Clock::now() >= deadline) {
@@ -422,9 +426,11 @@ int SimUsbBus::bulkTransfer(UsbDeviceHandle* handle, uint8_t endpoint, unsigned 
         // One packet at a time, letting other threads in between, as a host
         // controller would if two transfers were queued at once.
         const int take = std::min(length - done, int(chip->m_spec.maxPacket));
-        p.written.append(reinterpret_cast<const char*>(data + done), take);
+        const QByteArray chunk(reinterpret_cast<const char*>(data + done), take);
+        p.written.append(chunk);
         done += take;
         lock.unlock();
+        chip->deliverOut(k, chunk);
         std::this_thread::yield();
         lock.lock();
     }

@@ -1,0 +1,337 @@
+// The packet link: framing, checksum, stuffing, acknowledgements, retries,
+// enumeration, connection, identity and live frames.
+
+#include "os3usbinterface.h"
+
+#include "devicelib/os3usbraw.h"
+#include "devicelib/os3wire.h"
+
+#include <cstring>
+
+namespace ZqDeviceLib {
+
+using namespace Os3Wire;
+
+namespace {
+
+constexpr unsigned char Stuff = 0xBC;
+constexpr int AckScanLimit = 5;
+constexpr int PingReadSize = 20;
+constexpr int PingTimeoutMs = 500;
+constexpr int WriteTimeoutMs = 1000;
+constexpr int LiveTries = 3;
+
+enum Command : quint16 {
+    CmdConnect = 1,
+    CmdLivePlay = 7,
+    CmdDisconnect = 9,
+    CmdFirmwareVersion = 0x0E,
+    CmdDmxFrame = 0x1A,
+    CmdAck = 0x101
+};
+
+} // namespace
+
+COs3USBInterface::COs3USBInterface(int deviceIndex, unsigned serialNumber)
+    : m_deviceIndex(deviceIndex)
+    , m_serialNumber(serialNumber)
+{
+}
+
+COs3USBInterface::~COs3USBInterface()
+{
+    delete m_transport;
+}
+
+const char* COs3USBInterface::getLibraryVersion()
+{
+    return "1.0.27";
+}
+
+quint16 COs3USBInterface::cksum(unsigned char* packet)
+{
+    if (le32(packet) != Magic)
+        return 0;
+    int count = HeaderSize + le16(packet + 4);
+    if (count & 1)
+        packet[count++] = 0; // a pad byte for the sum only; it is not sent
+    return quint16(~foldedSum(packet, count));
+}
+
+int COs3USBInterface::escape(unsigned char* packet)
+{
+    const int length = HeaderSize + le16(packet + 4);
+    int stuffed = 0;
+    for (int k = 0; k < length; ++k)
+        stuffed += packet[k] == Stuff;
+    // Back to front, so every byte moves only after it has been read.
+    int to = length + stuffed;
+    for (int from = length - 1; from >= 0; --from) {
+        if (packet[from] == Stuff)
+            packet[--to] = 0x00;
+        packet[--to] = packet[from];
+    }
+    packet[length + stuffed] = Stuff;
+    packet[length + stuffed + 1] = Stuff;
+    return length + stuffed + 2;
+}
+
+int COs3USBInterface::buildRequest(unsigned char* packet, quint16 command, quint32 sequence, const unsigned char* head,
+                                   int headLength, const unsigned char* body, int bodyLength, bool padBody)
+{
+    const bool pad = padBody && (bodyLength & 1);
+    const int payload = headLength + bodyLength + (pad ? 1 : 0);
+    Q_ASSERT(payload >= 0 && payload <= MaxPayloadSize);
+    putLe32(packet, Magic);
+    putLe16(packet + 4, quint16(payload));
+    putLe16(packet + 6, command);
+    putLe16(packet + 8, 0);
+    putLe16(packet + 10, 0);
+    putLe32(packet + 12, sequence);
+    unsigned char* p = packet + HeaderSize;
+    if (headLength > 0)
+        std::memcpy(p, head, size_t(headLength));
+    if (bodyLength > 0)
+        std::memcpy(p + headLength, body, size_t(bodyLength));
+    if (pad)
+        p[headLength + bodyLength] = 0;
+    putLe16(packet + 8, cksum(packet));
+    return escape(packet);
+}
+
+COs3USBInterface::PacketCheck COs3USBInterface::checkPacket(const unsigned char* packet, int received, quint16 command)
+{
+    if (received < 4 || le32(packet) != Magic)
+        return PacketCheck::BadMagic;
+    // The announced length must lie within what arrived: the sum never reads
+    // past the packet.
+    if (received < HeaderSize || HeaderSize + le16(packet + 4) > received)
+        return PacketCheck::BadChecksum;
+    if (foldedSum(packet, HeaderSize + le16(packet + 4)) != 0xFFFF)
+        return PacketCheck::BadChecksum;
+    if (le16(packet + 6) != command)
+        return PacketCheck::BadCommand;
+    return PacketCheck::Ok;
+}
+
+unsigned COs3USBInterface::transmit(quint16 command, const unsigned char* head, int headLength,
+                                    const unsigned char* body, int bodyLength, bool padBody)
+{
+    const unsigned sequence = m_sequence++;
+    unsigned char packet[StuffedBufferSize];
+    const int length = buildRequest(packet, command, sequence, head, headLength, body, bodyLength, padBody);
+    if (m_transport)
+        m_transport->Write(packet, length);
+    return sequence;
+}
+
+int COs3USBInterface::sendRequest(quint16 command, const unsigned char* head, int headLength, unsigned* sequence,
+                                  const unsigned char* body, int bodyLength, bool padBody)
+{
+    if (!m_connected || !m_transport)
+        return NotConnected;
+    *sequence = transmit(command, head, headLength, body, bodyLength, padBody);
+    return Success;
+}
+
+int COs3USBInterface::receivePacket(unsigned char* buffer, int capacity)
+{
+    if (!m_transport)
+        return -1;
+    int stored = 0;
+    bool afterStuff = false;
+    for (;;) {
+        unsigned char byte = 0;
+        if (m_transport->Read(&byte, 1) != 1)
+            return -1;
+        if (byte == Stuff) {
+            if (afterStuff)
+                return stored;
+            afterStuff = true;
+            continue;
+        }
+        if (afterStuff) {
+            byte = Stuff; // the byte after a stuffed BC is dropped, whatever it is
+            afterStuff = false;
+        }
+        if (stored >= capacity)
+            return -2;
+        buffer[stored++] = byte;
+    }
+}
+
+bool COs3USBInterface::getPacket(unsigned char* buffer)
+{
+    return receivePacket(buffer, PacketBufferSize) >= 0;
+}
+
+bool COs3USBInterface::receiveReply(quint16 command, unsigned char* buffer, int minimumPayload, int* payloadLength)
+{
+    const int received = receivePacket(buffer, PacketBufferSize);
+    if (received < 0 || checkPacket(buffer, received, command) != PacketCheck::Ok)
+        return false;
+    const int length = le16(buffer + 4);
+    if (length < minimumPayload)
+        return false;
+    if (payloadLength)
+        *payloadLength = length;
+    return true;
+}
+
+int COs3USBInterface::getAck(unsigned sequence)
+{
+    unsigned char packet[AckBufferSize];
+    for (int seen = 0; seen < AckScanLimit; ++seen) {
+        const int received = receivePacket(packet, AckBufferSize);
+        if (received < 0 || checkPacket(packet, received, CmdAck) != PacketCheck::Ok)
+            return NoAcknowledgement;
+        if (le32(packet + 12) == sequence)
+            return Success;
+    }
+    return NoAcknowledgement;
+}
+
+int COs3USBInterface::ackOnly(quint16 command, const unsigned char* head, int headLength, int tries,
+                              const unsigned char* body, int bodyLength, bool padBody)
+{
+    int status = NoAcknowledgement;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        unsigned sequence = 0;
+        if (sendRequest(command, head, headLength, &sequence, body, bodyLength, padBody) != Success)
+            return NotConnected;
+        status = getAck(sequence);
+        if (status == Success)
+            break;
+    }
+    return status;
+}
+
+int COs3USBInterface::replyExchange(quint16 command, const unsigned char* head, int headLength, int tries,
+                                    int replyStatus, unsigned char* reply, int replyLength, bool* replied)
+{
+    if (replied)
+        *replied = false;
+    int status = NoAcknowledgement;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        unsigned sequence = 0;
+        if (sendRequest(command, head, headLength, &sequence) != Success)
+            return NotConnected;
+        unsigned char packet[PacketBufferSize];
+        if (!receiveReply(quint16(command | 0x100), packet, replyLength, nullptr))
+            return replyStatus;
+        std::memcpy(reply, packet + HeaderSize, size_t(replyLength));
+        if (replied)
+            *replied = true;
+        status = getAck(sequence);
+        if (status == Success)
+            break;
+    }
+    return status;
+}
+
+bool COs3USBInterface::pingOS3(Os3USBRaw* transport)
+{
+    if (!transport)
+        return false;
+    unsigned char packet[64];
+    const unsigned char ping = 0x01;
+    const int length = buildRequest(packet, CmdConnect, 0, &ping, 1);
+    if (transport->Write(packet, length) < length)
+        return false;
+    // The acknowledgement is taken raw, as its first 20 bytes arrive.
+    unsigned char reply[PingReadSize];
+    if (transport->Read(reply, PingReadSize) != PingReadSize)
+        return false;
+    return checkPacket(reply, PingReadSize, CmdAck) == PacketCheck::Ok;
+}
+
+void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list)
+{
+    list.clear();
+    const int count = Os3USBRaw::DeviceCount();
+    for (int index = 0; index < count; ++index) {
+        Os3USBRaw transport;
+        if (!transport.Open(index) || std::strncmp(transport.GetManufacturerID(), "Zq", 2) != 0)
+            continue;
+        const unsigned serialNumber = transport.GetOS3SerialNumber();
+        transport.SetTimeouts(PingTimeoutMs, PingTimeoutMs);
+        const bool answered = pingOS3(&transport) || pingOS3(&transport);
+        transport.SetTimeouts(Os3USBRaw::standardReadTimeout(), WriteTimeoutMs);
+        if (answered)
+            list.push_back(new COs3USBInterface(index, serialNumber));
+    }
+}
+
+int COs3USBInterface::connect()
+{
+    m_connected = 0;
+    m_alarmFileSize = -1;
+    delete m_transport;
+    m_transport = new Os3USBRaw;
+    if (!m_transport->Open(m_deviceIndex))
+        return NotConnected;
+    const unsigned char zeros[4] = {};
+    const int status = getAck(transmit(CmdConnect, zeros, sizeof zeros));
+    if (status == Success)
+        m_connected = 1;
+    return status;
+}
+
+int COs3USBInterface::disconnect()
+{
+    if (m_transport) {
+        if (m_connected)
+            getAck(transmit(CmdDisconnect, nullptr, 0)); // the player may be gone already
+        delete m_transport;
+        m_transport = nullptr;
+    }
+    m_connected = 0;
+    return Success;
+}
+
+unsigned COs3USBInterface::getSerialNumber()
+{
+    if (m_connected && m_transport)
+        return m_transport->GetOS3SerialNumber();
+    return m_serialNumber;
+}
+
+int COs3USBInterface::getFirmwareVersion(unsigned* version)
+{
+    unsigned char reply[4];
+    bool replied = false;
+    const int status = replyExchange(CmdFirmwareVersion, nullptr, 0, 1, NoFirmwareReply, reply, sizeof reply, &replied);
+    if (replied && version)
+        *version = le32(reply);
+    return status;
+}
+
+const char* COs3USBInterface::getDriverVersion()
+{
+    if (m_connected && m_transport)
+        return m_transport->GetUSBDriverInfo();
+    return nullptr;
+}
+
+int COs3USBInterface::liveRequest(quint16 command, const unsigned char head[4], const unsigned char* data, int length)
+{
+    if (!m_connected || !m_transport)
+        return NotConnected;
+    if (length < 0 || length > MaxFrameSize || (length > 0 && !data))
+        return DataTooLong;
+    return ackOnly(command, head, 4, LiveTries, data, length, true);
+}
+
+int COs3USBInterface::livePlay(quint8 output, const unsigned char* frame, int length)
+{
+    const unsigned char head[4] = {output, 0, 0, 0};
+    return liveRequest(CmdLivePlay, head, frame, length);
+}
+
+int COs3USBInterface::dmxFrame(quint8 port, quint8 startCode, const unsigned char* data, int length)
+{
+    const unsigned char head[4] = {port, startCode, quint8(length), quint8(length >> 8)};
+    return liveRequest(CmdDmxFrame, head, data, length);
+}
+
+} // namespace ZqDeviceLib

@@ -1,0 +1,242 @@
+#pragma once
+
+#include "devicelib/os3records.h"
+
+#include <QtGlobal>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace ZqDeviceLib {
+
+class Os3USBRaw;
+
+// One file of a player's directory listing.
+struct Os3USB_FileInfo
+{
+    // The name without padding, a dot, the extension without padding ("README."
+    // for a name without extension).
+    std::string name;
+    quint32 size = 0;
+};
+
+// Storage of the player in bytes; free = total - used.
+struct Os3USB_MemoryInfo
+{
+    quint32 total = 0;
+    quint32 used = 0;
+};
+
+// Storage of the player in clusters.
+struct Os3USB_MemoryExInfo
+{
+    quint8 first = 0;
+    quint16 sectorSize = 0;
+    quint8 sectorsPerCluster = 0;
+    quint32 totalClusters = 0;
+    quint32 freeClusters = 0;
+};
+
+// The request-reply link to one third-generation show player, and everything
+// the program does over it: connection and identity, the player's files,
+// its trigger, alarm and daylight-saving tables, clock, preferences, buttons,
+// expansion port and self tests, and live frames.
+//
+// Every request is a checksummed packet, byte-stuffed and ended by BC BC; the
+// player answers some with a reply and every one with an acknowledgement that
+// repeats its sequence number. Calls return a status: 0 success, 1 not
+// connected, then one code per way a call can fail (StatusCode). Nothing is
+// repaired or resynchronised: bytes left from a failed exchange are read as
+// the start of the next packet.
+//
+// The class has no lock: one object belongs to one thread at a time.
+class COs3USBInterface
+{
+public:
+    enum StatusCode {
+        Success = 0,
+        NotConnected = 1,
+        BadFileName = 2,
+        NoAcknowledgement = 3,
+        NoOpenReply = 8,
+        ReadReplyLost = 10,
+        DataTooLong = 11,
+        TriggerFailed = 14,
+        AlarmFailed = 15,
+        NoDateTimeReply = 16,
+        NoFirmwareReply = 17,
+        NoButtonDataReply = 18,
+        NoButtonCalReply = 19,
+        NoExpansionPortReply = 20,
+        NoPrefReply = 21,
+        NoMemoryReply = 22,
+        AlarmFileMissing = 23,
+        AlarmFileNotOpened = 25,
+        AlarmFileNotClosed = 27,
+        ReadReplyBadChecksum = 28,
+        ReadReplyBadPacket = 29,
+        TriggerFileNotOpened = 30
+    };
+
+    // Packet layout.
+    static constexpr quint32 Magic = 0x566F726E;
+    static constexpr int HeaderSize = 16;
+    // The largest request: a file write of 8,172 bytes.
+    static constexpr int MaxRequestSize = 8192;
+    static constexpr int MaxPayloadSize = MaxRequestSize - HeaderSize;
+    // Room for any request stuffed, with its end marker.
+    static constexpr int StuffedBufferSize = 2 * MaxRequestSize + 2;
+    // Received packets are bounded by these.
+    static constexpr int PacketBufferSize = 16384;
+    static constexpr int AckBufferSize = 1024;
+    static constexpr int MaxFrameSize = 512;
+
+    COs3USBInterface(int deviceIndex, unsigned serialNumber);
+    // Closes the USB device without telling the player.
+    ~COs3USBInterface();
+
+    COs3USBInterface(const COs3USBInterface&) = delete;
+    COs3USBInterface& operator=(const COs3USBInterface&) = delete;
+
+    static const char* getLibraryVersion();
+    // Empties list (destroying nothing) and appends a new object for every
+    // attached player that is the maker's and answers a ping. The caller owns them.
+    static void getControllerList(std::vector<COs3USBInterface*>& list);
+    static bool pingOS3(Os3USBRaw* transport);
+
+    // Checksum of a packet in memory whose checksum field is 0; 0 when the
+    // magic is wrong. Writes a zero pad byte after an odd-length packet.
+    static quint16 cksum(unsigned char* packet);
+    // Stuffs the packet in place and appends BC BC; returns the bytes to send.
+    // The buffer must hold twice the packet plus 2.
+    static int escape(unsigned char* packet);
+    // Builds a request in packet (StuffedBufferSize bytes): header, head bytes,
+    // body bytes and, when padBody and the body is odd, one zero byte counted
+    // in the payload; checksummed and stuffed. Returns the bytes to send.
+    static int buildRequest(unsigned char* packet, quint16 command, quint32 sequence, const unsigned char* head,
+                            int headLength, const unsigned char* body = nullptr, int bodyLength = 0,
+                            bool padBody = false);
+
+    int connect();
+    // Always 0.
+    int disconnect();
+    bool isConnected() const { return m_connected != 0; }
+    unsigned getSerialNumber();
+    int getFirmwareVersion(unsigned* version);
+    // The transport's driver text while connected, else null.
+    const char* getDriverVersion();
+    int getAck(unsigned sequence);
+    // One packet, unstuffed and without its end marker, into a buffer of
+    // PacketBufferSize bytes; false when a byte could not be read or the
+    // packet does not fit.
+    bool getPacket(unsigned char* buffer);
+
+    // Files, in the root directory (handle -1).
+    static bool verifyFileName(const char* name);
+    static bool isValidFilenameChar(char c);
+    int open(quint8 mode, int directoryHandle, const char* name, int* fileHandle);
+    int seek(int fileHandle, unsigned offset);
+    int read(int fileHandle, unsigned count, unsigned char* buffer, unsigned* bytesRead);
+    int write(int fileHandle, unsigned count, const unsigned char* data);
+    int close(int fileHandle);
+    int rm(int directoryHandle, const char* name);
+    int ls(int directoryHandle, std::vector<Os3USB_FileInfo>& files);
+    int getMemoryInfo(Os3USB_MemoryInfo* info);
+    int getMemoryExInfo(Os3USB_MemoryExInfo* info);
+    int fastOpen(quint8 mode, int directoryHandle, const char* name, unsigned size);
+    int fastWrite(unsigned count, const unsigned char* data);
+    int fastRead(unsigned count, unsigned char* data);
+    int fastClose();
+
+    // Tables.
+    int getTrigger(unsigned index, engine_state* record);
+    int setTrigger(unsigned index, const engine_state* record);
+    int getAllTriggers(engine_state* records, unsigned* bytesRead);
+    int getAlarm(unsigned index, engine_alarm* record);
+    int setAlarm(unsigned index, const engine_alarm* record);
+    int getAlarm(unsigned index, engine_alarmEx* record);
+    int setAlarm(unsigned index, const engine_alarmEx* record);
+    int setAlarmExtended(unsigned index, const engine_alarm* record);
+    int setAlarmExtended(unsigned index, const engine_alarmEx* record);
+    int expandAlarmFileFrom16To64Entries();
+    int ensureSpaceForAlarmEntry(int index);
+    int getAllAlarms(engine_alarm* records);
+    int getAllAlarms(engine_alarmEx* records);
+    int getAllAlarmsExtended(engine_alarm* records, int& count);
+    int getAllAlarmsExtended(engine_alarmEx* records, int& count);
+    int setDSTInfo(const engine_alarmEx* records, int count);
+    void fixup_engine_state(engine_state* record);
+    void fixupShowHeader(show_hdr* header);
+
+    // Clock, preferences, buttons, expansion port, tests, bootloader.
+    int setDateTime(const struct tm* time);
+    int getDateTime(struct tm* time);
+    int setPref(quint8 id, short value);
+    int getPref(quint8 id, short* value);
+    int buttonAutoCal(quint8 argument);
+    int setButtonCal(quint8 a, quint8 b, quint8 c);
+    int setButtonThresh(quint8 a, quint8 b);
+    int getButtonData(unsigned char* data);
+    int getButtonCal(unsigned char* data);
+    // length: the buffer's capacity on entry, the bytes copied on return.
+    int getExpansionPortData(quint8 port, unsigned char* data, int* length);
+    int testSpeaker();
+    int testLCD(quint8 argument);
+    int testLEDs(quint8 argument);
+    int enterBootLoader();
+
+    // Live frames of at most MaxFrameSize bytes.
+    int livePlay(quint8 output, const unsigned char* frame, int length);
+    int dmxFrame(quint8 port, quint8 startCode, const unsigned char* data, int length);
+
+private:
+    enum class PacketCheck { Ok, BadMagic, BadChecksum, BadCommand };
+
+    static PacketCheck checkPacket(const unsigned char* packet, int received, quint16 command);
+    // Sends whether connected or not (connect, disconnect); returns the sequence.
+    unsigned transmit(quint16 command, const unsigned char* head, int headLength, const unsigned char* body = nullptr,
+                      int bodyLength = 0, bool padBody = false);
+    // 1 when not connected, else sends and gives the sequence.
+    int sendRequest(quint16 command, const unsigned char* head, int headLength, unsigned* sequence,
+                    const unsigned char* body = nullptr, int bodyLength = 0, bool padBody = false);
+    // The stored byte count, -1 when a byte could not be read, -2 when the
+    // packet outgrew capacity.
+    int receivePacket(unsigned char* buffer, int capacity);
+    // A valid reply of the command carrying at least minimumPayload bytes.
+    bool receiveReply(quint16 command, unsigned char* buffer, int minimumPayload, int* payloadLength);
+    int ackOnly(quint16 command, const unsigned char* head, int headLength, int tries,
+                const unsigned char* body = nullptr, int bodyLength = 0, bool padBody = false);
+    // Request, reply, acknowledgement. The first replyLength payload bytes of
+    // the last valid reply are copied to reply; replied tells whether one came.
+    int replyExchange(quint16 command, const unsigned char* head, int headLength, int tries, int replyStatus,
+                      unsigned char* reply, int replyLength, bool* replied);
+
+    // What a whole-table read returns when a step fails; OwnStatus passes
+    // the failing call's status on.
+    static constexpr int OwnStatus = -1;
+    struct TableStatuses
+    {
+        int openFailed;
+        int seekFailed;
+        int closeFailed;
+        int readFailed;
+    };
+
+    int recordTransfer(const char* file, unsigned index, int size, unsigned char* readInto,
+                       const unsigned char* writeFrom, int error);
+    int readTable(const char* file, unsigned char* records, int recordSize, int count, const TableStatuses& statuses,
+                  int* recordsCounted, unsigned* bytesRead);
+    int writeZeroRecords(int fileHandle, qint64 first, qint64 end, int recordSize);
+    int liveRequest(quint16 command, const unsigned char head[4], const unsigned char* data, int length);
+
+    int m_deviceIndex;
+    Os3USBRaw* m_transport = nullptr;
+    int m_connected = 0;
+    quint32 m_sequence = 0;
+    unsigned m_serialNumber;
+    // Size of ALARMEX.OS3 on the player; -1 while unknown.
+    qint64 m_alarmFileSize = -1;
+};
+
+} // namespace ZqDeviceLib

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ftd2xx/ftd2xx.h"
+
+#include <memory>
+
+namespace ZqDeviceLib {
+
+// The byte transport to a third-generation show player's USB serial chip: open
+// with the player's time-outs and latency, blocking reads, writes on detached
+// threads, the chip's descriptor strings and the player serial number kept in
+// its EEPROM user area, and the bootloader's text protocol.
+//
+// Writes never block the caller. Each runs FT_Write on a thread of its own
+// that shares the transport's state block, so the block lives as long as its
+// last write; Close waits for the writes still in flight (each ends at the
+// write time-out at the latest) before the chip handle goes.
+class Os3USBRaw
+{
+public:
+    Os3USBRaw();
+    ~Os3USBRaw();
+
+    Os3USBRaw(const Os3USBRaw&) = delete;
+    Os3USBRaw& operator=(const Os3USBRaw&) = delete;
+
+    // The number of attached chips, or -1 when they cannot be counted.
+    static int DeviceCount();
+
+    bool Open(int deviceNumber);
+    // Always true.
+    bool Close();
+    FT_STATUS GetLastStatus() const;
+
+    // Values below 1,000 ms are raised to 1,000.
+    bool SetTimeouts(int readTimeoutMs, int writeTimeoutMs);
+    bool Flush();
+
+    // Hands the bytes to a write thread and returns count at once; -1 when
+    // closed or when no thread could be started.
+    int Write(const unsigned char* bytes, int count);
+    static void* WriteProc(void* job);
+    // The bytes delivered within the read time-out, or -1.
+    int Read(unsigned char* buffer, int count);
+
+    const char* GetUSBSerialNumber() const;
+    const char* GetManufacturerID() const;
+    // "DD.DD.DD / LL.LL.LL": driver and library versions. Valid until the next
+    // call or the transport's destruction.
+    const char* GetUSBDriverInfo();
+    static char* strcathexbyte(char* text, int value);
+    static char hexchar(int value);
+
+    // The player serial number: the first four bytes of the EEPROM user area,
+    // little-endian; 0 when closed or unreadable.
+    unsigned GetOS3SerialNumber();
+    bool SetOS3SerialNumber(unsigned serialNumber);
+    // Programs a new player's chip with the maker's descriptors.
+    bool MFG_ProgramDevice();
+
+    // One bootloader command, answered with text ending in 'U'. length holds
+    // the answer buffer's capacity on entry and the answer's length on return.
+    bool BL_Transaction(const char* command, char* answer, int* length, int tries);
+    bool BL_GetFirmwareVersion(int* version);
+    bool BL_GetBootloaderVersion(int* version);
+    bool BL_Reset();
+    bool BL_EraseFlash();
+
+    // The read time-out Open sets and the enumeration and flash erase return to:
+    // 6,000 ms; tests shorten it (never below 1,000 ms).
+    static int standardReadTimeout();
+    static void setStandardReadTimeout(int ms);
+
+private:
+    struct Private;
+    struct WriteJob;
+    std::shared_ptr<Private> d;
+
+    bool versionQuery(const char* command, int* version);
+};
+
+} // namespace ZqDeviceLib

@@ -1,0 +1,299 @@
+#include "support/os3rig.h"
+#include "support/testmain.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ZqDeviceLib;
+using Fault = Os3PlayerEmulator::Fault;
+using Target = Os3PlayerEmulator::Target;
+
+namespace {
+QByteArray bytesOf(const unsigned char* p, int n)
+{
+    return QByteArray(reinterpret_cast<const char*>(p), n);
+}
+}
+
+// The packet link to a player: framing, acknowledgements, retries,
+// enumeration, connection and live frames, against the player emulator
+// through the real chip driver.
+class TestOs3Link : public Os3RigTest
+{
+    Q_OBJECT
+
+private:
+    int writtenSize() { return player().chip()->written(0).size(); }
+
+private slots:
+    void init() { QVERIFY(startRig(false)); }
+
+    void cleanup() { stopRig(); }
+
+    void pingOnTheWireIsExact()
+    {
+        QVERIFY(m_rig->find());
+        QCOMPARE(player().chip()->written(0).left(19).toHex(' '),
+                 QByteArray("6e 72 6f 56 01 00 01 00 1f 37 00 00 00 00 00 00 01 bc bc"));
+        // The serial number comes from enumeration, without traffic, until connected.
+        const int before = writtenSize();
+        QCOMPARE(link()->getSerialNumber(), 0xFD220001u);
+        QVERIFY(!link()->getDriverVersion());
+        QCOMPARE(writtenSize(), before);
+    }
+
+    // The link frames a request exactly as the player frames its packets.
+    void framesLikeThePlayer_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<uint>("sequence");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("odd length") << 0x15 << 2u << QByteArray::fromHex("010203");
+        QTest::newRow("payload BC") << 0x15 << 2u << QByteArray::fromHex("bc01");
+        QTest::newRow("sequence BC") << 0x15 << 0xBCBCu << QByteArray();
+        QTest::newRow("large") << 0x05 << 77u << QByteArray(8176, char(0xBC));
+    }
+    void framesLikeThePlayer()
+    {
+        QFETCH(int, command);
+        QFETCH(uint, sequence);
+        QFETCH(QByteArray, payload);
+        std::vector<unsigned char> packet(COs3USBInterface::StuffedBufferSize);
+        const int length = COs3USBInterface::buildRequest(
+            packet.data(), quint16(command), sequence, reinterpret_cast<const unsigned char*>(payload.constData()),
+            payload.size());
+        QCOMPARE(bytesOf(packet.data(), length), Os3PlayerEmulator::packet(quint16(command), sequence, payload));
+    }
+
+    void checksumOfAPacketInMemory()
+    {
+        unsigned char packet[40] = {0x6E, 0x72, 0x6F, 0x56, 0x01, 0x00, 0x01, 0x00};
+        packet[16] = 0x01;
+        packet[17] = 0xEE; // where the pad byte goes
+        QCOMPARE(COs3USBInterface::cksum(packet), quint16(0x371F));
+        QCOMPARE(packet[17], quint8(0)); // the pad byte, written for the sum
+        packet[0] = 0x6F;
+        QCOMPARE(COs3USBInterface::cksum(packet), quint16(0));
+    }
+
+    void escapeStuffsInPlace()
+    {
+        unsigned char packet[64] = {0x6E, 0x72, 0x6F, 0x56, 0x03, 0x00, 0xBC, 0x00};
+        packet[16] = 0xBC;
+        packet[17] = 0x01;
+        packet[18] = 0xBC;
+        QCOMPARE(COs3USBInterface::escape(packet), 24);
+        QCOMPARE(bytesOf(packet, 24),
+                 QByteArray::fromHex("6e726f560300bc0000" "0000000000000000" "bc0001bc00" "bcbc"));
+    }
+
+    void receivedStuffing_data()
+    {
+        QTest::addColumn<QByteArray>("wire");
+        QTest::addColumn<QByteArray>("packet");
+        QTest::newRow("BC 00") << QByteArray::fromHex("01bc0002bcbc") << QByteArray::fromHex("01bc02");
+        QTest::newRow("BC before another byte") << QByteArray::fromHex("01bc5502bcbc") << QByteArray::fromHex("01bc02");
+        QTest::newRow("empty") << QByteArray::fromHex("bcbc") << QByteArray();
+    }
+    void receivedStuffing()
+    {
+        QFETCH(QByteArray, wire);
+        QFETCH(QByteArray, packet);
+        QVERIFY(m_rig->connect());
+        player().chip()->pushData(0, wire);
+        std::vector<unsigned char> buffer(COs3USBInterface::PacketBufferSize, 0xEE);
+        QVERIFY(link()->getPacket(buffer.data()));
+        QCOMPARE(bytesOf(buffer.data(), packet.size()), packet);
+        QCOMPARE(buffer[size_t(packet.size())], quint8(0xEE));
+    }
+
+    void acknowledgementsOfOtherRequestsAreSkipped_data()
+    {
+        QTest::addColumn<int>("stale");
+        QTest::addColumn<int>("status");
+        QTest::newRow("four") << 4 << 0;
+        QTest::newRow("five") << 5 << 3;
+    }
+    void acknowledgementsOfOtherRequestsAreSkipped()
+    {
+        QFETCH(int, stale);
+        QVERIFY(m_rig->connect());
+        player().setFile("SHOW1.OS3", "x");
+        player().addFault(0x0A, Target::Ack, Fault::StaleAcks, stale);
+        QTEST(link()->rm(-1, "SHOW1.OS3"), "status");
+        QCOMPARE(player().requests(0x0A).size(), 1);
+    }
+
+    void wrongReplyEndsTheCallAtOnce()
+    {
+        QVERIFY(m_rig->connect());
+        player().addFault(0x0E, Target::Reply, Fault::Lose);
+        unsigned version = 7;
+        QElapsedTimer timer;
+        timer.start();
+        // The acknowledgement arrives where the reply belongs: the call ends
+        // there, without waiting for a read time-out.
+        QCOMPARE(link()->getFirmwareVersion(&version), 17);
+        QVERIFY2(timer.elapsed() < 900, QByteArray::number(timer.elapsed()).constData());
+        QCOMPARE(version, 7u);
+        QCOMPARE(link()->getFirmwareVersion(&version), 0);
+        QCOMPARE(version, 0x00010035u);
+    }
+
+    void openResendsWithTheNextSequence()
+    {
+        QVERIFY(m_rig->connect());
+        player().setFile("SHOW1.OS3", "abc");
+        player().addFault(0x02, Target::Ack, Fault::Lose);
+        int handle = -5;
+        QCOMPARE(link()->open(1, -1, "SHOW1.OS3", &handle), 0);
+        const auto opens = player().requests(0x02);
+        QCOMPARE(opens.size(), 2);
+        QCOMPARE(opens[1].sequence, opens[0].sequence + 1);
+        QCOMPARE(opens[1].payload, opens[0].payload);
+        QCOMPARE(handle, 2);
+    }
+
+    void callsWithoutConnectionSendNothing()
+    {
+        QVERIFY(m_rig->find());
+        const int before = writtenSize();
+        unsigned char data[8] = {};
+        unsigned got = 0;
+        int handle = 0;
+        Os3USB_MemoryInfo memory;
+        QCOMPARE(link()->open(1, -1, "SHOW1.OS3", &handle), 1);
+        QCOMPARE(link()->seek(1, 0), 1);
+        QCOMPARE(link()->read(1, 8, data, &got), 1);
+        QCOMPARE(link()->write(1, 8, data), 1);
+        QCOMPARE(link()->close(1), 1);
+        QCOMPARE(link()->rm(-1, "SHOW1.OS3"), 1);
+        QCOMPARE(link()->getMemoryInfo(&memory), 1);
+        QCOMPARE(link()->testSpeaker(), 1);
+        QCOMPARE(link()->livePlay(0, data, 8), 1);
+        QCOMPARE(link()->dmxFrame(0, 0, data, 8), 1);
+        QCOMPARE(link()->disconnect(), 0);
+        QCOMPARE(writtenSize(), before);
+    }
+
+    void connectsAndDisconnects()
+    {
+        QVERIFY(m_rig->find());
+        QCOMPARE(link()->connect(), 0);
+        QVERIFY(link()->isConnected());
+        QCOMPARE(QByteArray(link()->getDriverVersion()), QByteArray("01.02.02 / 01.02.02"));
+        QCOMPARE(link()->getSerialNumber(), 0xFD220001u);
+        const auto connects = player().requests(0x01);
+        QCOMPARE(connects.last().payload, QByteArray(4, '\0'));
+        QCOMPARE(link()->disconnect(), 0);
+        QVERIFY(!link()->isConnected());
+        QCOMPARE(player().requests(0x09).size(), 1);
+        QCOMPARE(player().chip()->openHandles(), 0);
+        // The sequence keeps counting across connections.
+        QCOMPARE(link()->connect(), 0);
+        QVERIFY(player().requests(0x01).last().sequence > player().requests(0x09).last().sequence);
+    }
+
+    void connectFailures()
+    {
+        QVERIFY(m_rig->find());
+        player().setRefuseConnect(true);
+        QCOMPARE(link()->connect(), 3);
+        QVERIFY(!link()->isConnected());
+        QCOMPARE(link()->testSpeaker(), 1);
+        player().setRefuseConnect(false);
+        QCOMPARE(link()->connect(), 0);
+        link()->disconnect();
+        player().chip()->unplug();
+        QCOMPARE(link()->connect(), 1);
+    }
+
+    void enumerationLeavesOutOthers()
+    {
+        Os3PlayerEmulator::Spec foreign;
+        foreign.usbSerial = "AB000009";
+        Os3PlayerEmulator other(m_bus, foreign);
+        Os3PlayerEmulator::Spec silentSpec;
+        silentSpec.usbSerial = "ZqA00002";
+        silentSpec.serialNumber = 0xFD220002;
+        Os3PlayerEmulator silent(m_bus, silentSpec);
+        silent.setSilent(true);
+        QVERIFY(m_rig->find());
+        QCOMPARE(link()->getSerialNumber(), 0xFD220001u);
+        QVERIFY(other.requests().isEmpty());
+        QCOMPARE(silent.requests().size(), 2); // pinged twice
+    }
+
+    void liveFrames_data()
+    {
+        QTest::addColumn<bool>("dmx");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("payload");
+        QTest::newRow("live 512") << false << QByteArray(512, 0x40) << QByteArray::fromHex("01000000") << 516;
+        QTest::newRow("live 3") << false << QByteArray("abc") << QByteArray::fromHex("01000000") << 8;
+        QTest::newRow("dmx 3") << true << QByteArray("abc") << QByteArray::fromHex("01cc0300") << 8;
+        QTest::newRow("dmx 512") << true << QByteArray(512, 0x40) << QByteArray::fromHex("01cc0002") << 516;
+        QTest::newRow("live empty") << false << QByteArray() << QByteArray::fromHex("01000000") << 4;
+    }
+    void liveFrames()
+    {
+        QFETCH(bool, dmx);
+        QFETCH(QByteArray, frame);
+        QFETCH(QByteArray, head);
+        QFETCH(int, payload);
+        QVERIFY(m_rig->connect());
+        const auto* bytes = reinterpret_cast<const unsigned char*>(frame.constData());
+        const int before = writtenSize();
+        QCOMPARE(dmx ? link()->dmxFrame(1, 0xCC, bytes, frame.size()) : link()->livePlay(1, bytes, frame.size()), 0);
+        const auto sent = player().requests(dmx ? 0x1A : 0x07);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].payload.size(), payload);
+        QCOMPARE(sent[0].payload.left(4), head);
+        QCOMPARE(sent[0].payload.mid(4, frame.size()), frame);
+        if (frame.size() & 1)
+            QCOMPARE(sent[0].payload.back(), '\0');
+        const QByteArray wire = player().chip()->written(0).mid(before);
+        // Every BC goes out as BC 00, and BC BC ends the packet.
+        QCOMPARE(wire.size(), 16 + payload + int(wire.count(QByteArray::fromHex("bc00"))) + 2);
+    }
+
+    void frameOfStuffBytesDoublesOnTheWire()
+    {
+        QVERIFY(m_rig->connect());
+        const QByteArray frame(512, char(0xBC));
+        const int before = writtenSize();
+        QCOMPARE(link()->livePlay(0, reinterpret_cast<const unsigned char*>(frame.constData()), frame.size()), 0);
+        const QByteArray wire = player().chip()->written(0).mid(before);
+        QVERIFY(wire.contains(QByteArray::fromHex("bc00").repeated(512)));
+        QCOMPARE(player().requests(0x07).last().payload.mid(4), frame);
+    }
+
+    void liveFramesAreBounded()
+    {
+        QVERIFY(m_rig->connect());
+        const QByteArray frame(513, 1);
+        const int before = writtenSize();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(frame.constData());
+        QCOMPARE(link()->livePlay(0, bytes, 513), 11);
+        QCOMPARE(link()->dmxFrame(0, 0, bytes, 513), 11);
+        QCOMPARE(link()->livePlay(0, bytes, -1), 11);
+        QCOMPARE(writtenSize(), before);
+    }
+
+    void unacknowledgedFrameIsSentAgain()
+    {
+        QVERIFY(m_rig->connect());
+        player().addFault(0x07, Target::Ack, Fault::Lose);
+        const unsigned char frame[2] = {1, 2};
+        QCOMPARE(link()->livePlay(0, frame, 2), 0);
+        const auto sent = player().requests(0x07);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[1].sequence, sent[0].sequence + 1);
+    }
+};
+
+LP_TEST_MAIN(TestOs3Link)
+#include "tst_os3link.moc"
