@@ -9,7 +9,7 @@
 #include "undo/setpaletteuidcommand.h"
 #include "undo/uidgenerator.h"
 
-#include "zqcolor/zqcolorlibrary.h"
+#include "zqcolorpicker/zqcolorpickerutils.h"
 
 #include <QDebug>
 #include <QFontMetrics>
@@ -334,9 +334,8 @@ void PaletteLibrary::paint(QPainter& painter, const QStyleOptionViewItem& option
     painter.setPen(QColor(255, 255, 255, 255));
     painter.setBrush(QColor(255, 255, 255, 255));
     painter.drawRect(QRect(QPoint(1, 1), QPoint(kSwatchSize * n, 15)));
-    ZqColorLibrary* colors = ZqColorLibrary::Instance();
     for (int i = 0; i < n; ++i) {
-        painter.setBrush(colors->getQColor(references.at(i)));
+        painter.setBrush(ZqColorPickerLib::ZqColorPickerUtils::getScreenRepresentationColor(references.at(i)));
         painter.drawRect(QRect(QPoint(kSwatchSize * i + 1, 1), QPoint(kSwatchSize * i + kSwatchSize, 15)));
     }
 
