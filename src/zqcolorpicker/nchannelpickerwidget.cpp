@@ -309,6 +309,17 @@ bool NChannelPickerWidget::acceptsColor(const ZqColor& color) const
            || (color.getNChannelRenderType() == ZqColor::FromXy && m_displayedSpec == ZqColor::Yxy);
 }
 
+// A colour dragged within the page moves; from anywhere else the proposed action holds.
+void NChannelPickerWidget::acceptDragFrom(QDropEvent* event)
+{
+    if (event->source() == this) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+
 void NChannelPickerWidget::dragEnterEvent(QDragEnterEvent* event)
 {
     const QMimeData* data = event->mimeData();
@@ -316,12 +327,7 @@ void NChannelPickerWidget::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
         return;
     }
-    if (event->source() == this) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->acceptProposedAction();
-    }
+    acceptDragFrom(event);
 }
 
 void NChannelPickerWidget::dropEvent(QDropEvent* event)
@@ -338,12 +344,7 @@ void NChannelPickerWidget::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    if (event->source() == this) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->acceptProposedAction();
-    }
+    acceptDragFrom(event);
     const QString uid = ColorDrag::getColorUidFromMimeData(data);
     m_color = dropped;
     setHuelockProfile(m_color);

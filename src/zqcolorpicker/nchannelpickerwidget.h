@@ -73,6 +73,7 @@ protected:
 
 private:
     bool acceptsColor(const ZqColor& color) const;
+    void acceptDragFrom(QDropEvent* event);
     void applyHuelockRule(ColorUtils::HuelockProfileID profile);
     void setupTabOrder();
     void emitColorChanged();

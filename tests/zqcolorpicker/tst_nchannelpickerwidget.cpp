@@ -1,4 +1,5 @@
 #include "support/channelinput.h"
+#include "support/dropdata.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 #include "support/whites.h"
@@ -13,8 +14,6 @@
 #include "zqcolor/zqcolorlibrary.h"
 
 #include <QCheckBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -33,7 +32,7 @@ using Profile = ColorUtils::HuelockProfileID;
 
 namespace {
 
-using Formats = QMap<QString, QByteArray>;
+using DropData::Formats;
 
 ColorUtils::ChannelConfiguration configOf(int profile)
 {
@@ -75,19 +74,9 @@ bool roundTrips(const ZqColor& c)
            && c.levelCount() == ColorUtils::configChannelCount(c.getChannelConfiguration());
 }
 
-std::unique_ptr<QMimeData> mime(const Formats& formats, bool qtColour = false)
-{
-    auto data = std::make_unique<QMimeData>();
-    for (auto it = formats.cbegin(); it != formats.cend(); ++it)
-        data->setData(it.key(), it.value());
-    if (qtColour)
-        data->setColorData(QColor(Qt::green));
-    return data;
-}
-
 std::unique_ptr<QMimeData> colourMime(const QString& reference)
 {
-    return mime({{ZQCOLOR_MIME_TYPE, reference.toLatin1()}});
+    return DropData::mimeData({{ZQCOLOR_MIME_TYPE, reference.toLatin1()}});
 }
 
 // One page in an active window, told which kind it shows as the picker does.
@@ -144,22 +133,8 @@ struct Page
         QTest::keyClick(slider(i), slider(i)->value() == 255 ? Qt::Key_Home : Qt::Key_End);
     }
 
-    bool enter(QMimeData* data)
-    {
-        QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        event.ignore();
-        QApplication::sendEvent(page, &event);
-        return event.isAccepted();
-    }
-    bool drop(QMimeData* data)
-    {
-        QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        event.ignore();
-        // Straight to the page: the application routes a drop to the target
-        // of the drag in progress, and a test has no drag in progress.
-        static_cast<QObject*>(page)->event(&event);
-        return event.isAccepted();
-    }
+    bool enter(QMimeData* data) { return DropData::sendDragEnter(page, data); }
+    bool drop(QMimeData* data) { return DropData::sendDrop(page, data); }
 
     // Whatever arrived, the page shows a profile its box lists and levels a fixture takes.
     QString sane() const
@@ -644,7 +619,7 @@ void TestNChannelPickerWidget::dropsFromOutside()
     QVERIFY(p.choose(ColorUtils::FLARE_SPECTRANE_GEN4));
     p.spy->clear();
 
-    auto data = mime(formats, qtColour);
+    auto data = DropData::mimeData(formats, qtColour);
     const bool entered = p.enter(data.get());
     // Sent whatever the enter said: the drop checks for itself.
     const bool dropped = p.drop(data.get());
