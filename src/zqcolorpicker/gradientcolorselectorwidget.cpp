@@ -1,6 +1,7 @@
 #include "zqcolorpicker/gradientcolorselectorwidget.h"
 
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -202,6 +203,26 @@ QRect GradientColorSelectorWidget::veilRect() const
     QRect r = rect();
     adjustBorderForOutline(r);
     return r;
+}
+
+void GradientColorSelectorWidget::drawVeil(QPainter& painter, int alpha) const
+{
+    painter.save();
+    painter.setBrush(QColor(0, 0, 0, alpha));
+    // The pen the gradients left: none.
+    painter.setPen(Qt::NoPen);
+    painter.drawRect(veilRect());
+    painter.restore();
+}
+
+void GradientColorSelectorWidget::fillStretchedGradient(QPainter& painter, const QRect& rect,
+                                                        Qt::Orientation direction, const QGradientStops& stops)
+{
+    QLinearGradient gradient(0, 0, direction == Qt::Horizontal ? 1 : 0, direction == Qt::Vertical ? 1 : 0);
+    gradient.setCoordinateMode(QGradient::StretchToDeviceMode);
+    gradient.setStops(stops);
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(rect, gradient);
 }
 
 void GradientColorSelectorWidget::drawOutline(QPainter& painter)

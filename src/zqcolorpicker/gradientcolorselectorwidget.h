@@ -4,6 +4,7 @@
 
 #include "zqcolor/zqcolor.h"
 
+#include <QGradient>
 #include <QTransform>
 
 namespace ZqColorPickerLib {
@@ -91,6 +92,12 @@ protected:
     // The viewport rectangle under the image transform, as the outline and the
     // veils cover it.
     QRect veilRect() const;
+    // A black veil of the given alpha over the image.
+    void drawVeil(QPainter& painter, int alpha) const;
+    // Fills rect with a gradient stretched over the widget (so, through the
+    // image transform, over the image): left to right, or top to bottom.
+    static void fillStretchedGradient(QPainter& painter, const QRect& rect, Qt::Orientation direction,
+                                      const QGradientStops& stops);
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

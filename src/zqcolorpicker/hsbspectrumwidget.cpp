@@ -1,6 +1,5 @@
 #include "zqcolorpicker/hsbspectrumwidget.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 
 #include <cmath>
@@ -105,7 +104,9 @@ int HsbSpectrumWidget::getOverlayBrightness() const
 {
     if (!isEnabled())
         return kDisabledVeilAlpha;
-    return qBound(0, int(255.0 - 255.0 * getBrightness()), 255);
+    // The brightness can be stored unchecked: hold the alpha to 0..255 (not-a-number to 0).
+    const double alpha = 255.0 - 255.0 * getBrightness();
+    return alpha >= 0.0 ? int(qMin(alpha, 255.0)) : 0;
 }
 
 void HsbSpectrumWidget::drawGradients(QPainter& painter, const QRect& rect)
@@ -116,31 +117,18 @@ void HsbSpectrumWidget::drawGradients(QPainter& painter, const QRect& rect)
 
 void HsbSpectrumWidget::drawHueGradient(QPainter& painter, const QRect& rect)
 {
-    QLinearGradient gradient(0, 0, 1, 0);
-    gradient.setCoordinateMode(QGradient::StretchToDeviceMode);
-    gradient.setStops(hueStops());
-    painter.setPen(Qt::NoPen);
-    painter.fillRect(rect, gradient);
+    fillStretchedGradient(painter, rect, Qt::Horizontal, hueStops());
 }
 
 void HsbSpectrumWidget::drawSaturationGradient(QPainter& painter, const QRect& rect)
 {
-    QLinearGradient gradient(0, 0, 0, 1);
-    gradient.setCoordinateMode(QGradient::StretchToDeviceMode);
-    gradient.setColorAt(0, QColor(255, 255, 255, 0));
-    gradient.setColorAt(1, QColor(255, 255, 255, 255));
-    painter.setPen(Qt::NoPen);
-    painter.fillRect(rect, gradient);
+    fillStretchedGradient(painter, rect, Qt::Vertical,
+                          {{0.0, QColor(255, 255, 255, 0)}, {1.0, QColor(255, 255, 255, 255)}});
 }
 
 void HsbSpectrumWidget::drawBrightnessOverlay(QPainter& painter)
 {
-    painter.save();
-    painter.setBrush(QColor(0, 0, 0, getOverlayBrightness()));
-    // The pen the gradients left: none.
-    painter.setPen(Qt::NoPen);
-    painter.drawRect(veilRect());
-    painter.restore();
+    drawVeil(painter, getOverlayBrightness());
 }
 
 void HsbSpectrumWidget::drawZoomArea(QPainter& painter)

@@ -47,7 +47,10 @@ bool axisValueIsValid(int a, int max, int step)
 HsbSpectrumZoomWidget::HsbSpectrumZoomWidget(QWidget* parent)
     : ColorZoomWidget(parent)
 {
-    setAcceptDrops(true);
+    // Drops over the grid are the page's: the window hands a drag to the
+    // nearest widget that accepts drops and does not pass an ignored one on,
+    // so the grid must not accept them itself.
+    setAcceptDrops(false);
     setAttribute(Qt::WA_MouseTracking);
     setZoomLevel(0);
 }

@@ -11,8 +11,6 @@ namespace ZqColorPickerLib {
 // or saturation range shows it; cells beyond are dark grey and cannot be
 // picked. Nine zoom levels set the two steps; a level outside 1..9 is kept as
 // given and uses the steps of the nearest level.
-//
-// Drops are accepted here only so that they reach the page, which handles them.
 class HsbSpectrumZoomWidget : public ColorZoomWidget
 {
     Q_OBJECT

@@ -1,6 +1,5 @@
 #include "zqcolorpicker/hsbtintsandshadeswidget.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 
 namespace ZqColorPickerLib {
@@ -72,22 +71,13 @@ void HsbTintsAndShadesWidget::drawSaturationGradient(QPainter& painter, const QR
     const QColor pure = QColor::fromHsvF(float(qBound(0.0, getHue(), 1.0)), 1.0f, 1.0f, 1.0f);
     QColor clear = pure;
     clear.setAlpha(0);
-    QLinearGradient gradient(0, 0, 0, 1);
-    gradient.setCoordinateMode(QGradient::StretchToDeviceMode);
-    gradient.setColorAt(0, pure);
-    gradient.setColorAt(1, clear);
-    painter.setPen(Qt::NoPen);
-    painter.fillRect(rect, gradient);
+    fillStretchedGradient(painter, rect, Qt::Vertical, {{0.0, pure}, {1.0, clear}});
 }
 
 void HsbTintsAndShadesWidget::drawBrightnessGradient(QPainter& painter, const QRect& rect)
 {
-    QLinearGradient gradient(0, 0, 1, 0);
-    gradient.setCoordinateMode(QGradient::StretchToDeviceMode);
-    gradient.setColorAt(0, QColor(0, 0, 0, 255));
-    gradient.setColorAt(1, QColor(255, 255, 255, 0));
-    painter.setPen(Qt::NoPen);
-    painter.fillRect(rect, gradient);
+    fillStretchedGradient(painter, rect, Qt::Horizontal,
+                          {{0.0, QColor(0, 0, 0, 255)}, {1.0, QColor(255, 255, 255, 0)}});
 }
 
 void HsbTintsAndShadesWidget::paintEvent(QPaintEvent*)
@@ -100,11 +90,7 @@ void HsbTintsAndShadesWidget::paintEvent(QPaintEvent*)
     drawOutline(painter);
     drawPositionIndicator(painter, getPointFromSaturationAndBrightness(getSaturation(), getBrightness()));
     if (!isEnabled()) {
-        painter.save();
-        painter.setBrush(QColor(0, 0, 0, kDisabledVeilAlpha));
-        painter.setPen(Qt::NoPen);
-        painter.drawRect(veilRect());
-        painter.restore();
+        drawVeil(painter, kDisabledVeilAlpha);
         return;
     }
     drawFocusFrameIfFocused(painter);

@@ -155,6 +155,11 @@ void TestColorSliders::typedHueMovesTheSlider()
     QTest::keyClick(spinBox, Qt::Key_Up);
     QCOMPARE(changes.size(), 4);
     QCOMPARE(slider->value(), 301);
+    // One change to 300: one colour.
+    spinBox->setValue(300);
+    QCOMPARE(changes.size(), 5);
+    QCOMPARE(slider->value(), 300);
+    QCOMPARE(emitted(changes).hue8(), 300);
 }
 
 void TestColorSliders::setColorShowsAndNeverEmits_data()
