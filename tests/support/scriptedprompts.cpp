@@ -178,5 +178,10 @@ QAction* ScriptedPrompts::execMenu(QMenu* menu, const QPoint&)
     }
     calls.append(c);
     Answer a;
-    return take(&a) ? a.action : nullptr;
+    if (!take(&a) || !a.action)
+        return nullptr;
+    // As a shown menu does: choosing an enabled entry triggers it.
+    if (a.action->isEnabled())
+        a.action->trigger();
+    return a.action;
 }

@@ -230,10 +230,8 @@ bool ColorListEffect::handleContextMenu(QContextMenuEvent* event)
     m_pimpl->contextSwatch = overSwatch(event->pos());
     if (minColors() >= numColors() || m_pimpl->contextSwatch == -1)
         action->setEnabled(false);
-    // Through the prompts service: the chosen action's triggered() does the work.
-    QAction* chosen = Prompts::instance()->execMenu(&menu, event->globalPos());
-    if (chosen && chosen->isEnabled())
-        chosen->trigger();
+    // Through the prompts service; choosing the entry triggers it, which does the work.
+    Prompts::instance()->execMenu(&menu, event->globalPos());
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "undo/macrocommand.h"
 #include "undo/setgroupnamecommand.h"
 #include "undo/setqobjectpropertycommand.h"
+#include "uidlistmimedata.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -202,15 +203,12 @@ QStringList GroupListModel::mimeTypes() const
 
 QMimeData* GroupListModel::mimeData(const QModelIndexList& indexes) const
 {
-    auto* mime = new QMimeData;
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    QStringList uids;
     for (const QModelIndex& i : indexes) {
         if (i.isValid())
-            stream << index2uid(i);
+            uids << index2uid(i);
     }
-    mime->setData(GROUP_TYPE_MIME, bytes);
-    return mime;
+    return createUidListMimeData(GROUP_TYPE_MIME, uids);
 }
 
 QStringList GroupListModel::liveNames() const

@@ -2,18 +2,168 @@
 
 #include "dragpos.h"
 #include "mapwidget.h"
+#include "marquee.h"
+#include "menuitem.h"
 #include "groups/group.h"
 #include "groups/groupfactory.h"
 #include "groups/grouplistmodel.h"
 #include "groups/groupsm.h"
 #include "project/uniquenamegenerator.h"
+#include "selection/clipboarddocument.h"
+#include "selection/groupselection.h"
+#include "selection/propertytablewidget.h"
+#include "selection/selectionmanager.h"
+#include "shell/prompts.h"
 #include "undo/macrocommand.h"
+#include "undo/showgroupcommand.h"
 #include "zqcommon/keyboardstate.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDebug>
+#include <QDomDocument>
+#include <QIcon>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 
-GroupLayer::GroupLayer(QObject* parent, MapWidget& map) : QObject(parent), m_map(map) {}
+static const QString GROUP_LAYER_ELEMENT = QStringLiteral("GroupLayer");
+
+// Entries of the context menu that change with the selection.
+enum MenuEntry {
+    CutEntry = 0,
+    CopyEntry = 1,
+    DuplicateEntry = 4,
+    DeleteEntry = 5,
+    RenameEntry = 6,
+    CombineEntry = 7,
+    RemoveGapsEntry = 9,
+    AddToTimelineEntry = 11,
+    IncludeAllLightsEntry = 15
+};
+
+GroupLayer::GroupLayer(QObject* parent, MapWidget& map, IPanAndScale& panAndScale)
+    : Layer(parent, map, panAndScale)
+{
+    setObjectName(QStringLiteral("GroupLayer"));
+    m_marquee = new Marquee(this, 0, 0);
+    m_selection = new GroupSelection(*this);
+    connect(m_selection, &GroupSelection::dataChanged, this, &GroupLayer::dataChanged);
+
+    SelectionManager* sm = SelectionManager::Instance();
+    auto separator = [this] {
+        auto* action = new QAction(this);
+        action->setSeparator(true);
+        return action;
+    };
+    const QList<QAction*> actions = {
+        sm->createCutAction(nullptr),
+        sm->createCopyAction(nullptr),
+        sm->createPasteAction(nullptr),
+        separator(),
+        ownAction(QStringLiteral("duplicateAction"), tr("Duplicate"), QStringLiteral(":/buttons/duplicateGroupButton.png")),
+        sm->createDeleteAction(nullptr),
+        ownAction(QStringLiteral("renameGroupAction"), tr("Rename")),
+        ownAction(QStringLiteral("combineGroupAction"), tr("Combine")),
+        separator(),
+        ownAction(QStringLiteral("removeGapsGroupAction"), tr("Remove Node Order Gaps")),
+        separator(),
+        ownAction(QStringLiteral("addToTimelineAction"), tr("Add to Timeline"),
+                  QStringLiteral(":/buttons/addGroupToTimelineButton.png")),
+        separator(),
+        sm->createSelectAllAction(nullptr),
+        separator(),
+        ownAction(QStringLiteral("includeAllLightsAction"), tr("Include All Covered Lights")),
+    };
+    for (QAction* a : actions)
+        m_menuItems.append(new MenuItem(a));
+    QMetaObject::connectSlotsByName(this);
+
+    GroupListModel* model = GroupListModel::Instance();
+    connect(model, &GroupListModel::groupAdded, this, &GroupLayer::handleGroupAdded);
+    connect(model, &GroupListModel::groupRemoved, this, &GroupLayer::needsUpdate);
+    connect(model, &GroupListModel::clickPointerButton, this, &GroupLayer::clickPointerButton);
+    connect(model, &GroupListModel::cleared, this, &GroupLayer::forgetSelection);
+    connect(&map, &MapWidget::activeLayerChanged, this, &GroupLayer::handleActiveLayerChanged);
+}
+
+GroupLayer::~GroupLayer()
+{
+    qDeleteAll(m_menuItems);
+}
+
+QAction* GroupLayer::ownAction(const QString& objectName, const QString& text, const QString& icon)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(objectName);
+    if (!icon.isEmpty())
+        action->setIcon(QIcon(icon));
+    return action;
+}
+
+QList<QAction*> GroupLayer::contextMenuActions() const
+{
+    QList<QAction*> actions;
+    for (MenuItem* item : m_menuItems)
+        actions.append(item->action());
+    return actions;
+}
+
+QList<Group*> GroupLayer::groups() const
+{
+    return GroupListModel::Instance()->groupList();
+}
+
+// ---------------------------------------------------------------- document
+
+QDomElement GroupLayer::createElement(QDomDocument& doc, bool& ok)
+{
+    ok = true;
+    QDomElement e = doc.createElement(GROUP_LAYER_ELEMENT);
+    bool listOk = true;
+    e.appendChild(GroupListModel::Instance()->createElement(doc, listOk));
+    if (!listOk) {
+        ok = false;
+        qDebug() << "GroupListModel failed to create xml element";
+    }
+    return e;
+}
+
+bool GroupLayer::loadElement(QDomElement& parent, QString& error)
+{
+    QDomElement e = parent.firstChildElement(GROUP_LAYER_ELEMENT);
+    if (e.isNull()) {
+        error = tr("Found NULL GroupLayer element");
+        return false;
+    }
+    if (!GroupListModel::Instance()->loadElement(e, error, *mapWidget()))
+        return false;
+    for (Group* g : groups()) {
+        const bool stored = g->active();
+        setGroupSelected(g, stored);
+        if (stored)
+            setCurrentGroup(g->uid());
+    }
+    return true;
+}
+
+QRectF GroupLayer::boundaryRect() const
+{
+    const QList<Group*> list = groups();
+    if (list.isEmpty())
+        return QRectF(0, 0, 0, 0);
+    double left = list.first()->x();
+    double top = list.first()->y();
+    double right = left + list.first()->width();
+    double bottom = top + list.first()->height();
+    for (Group* g : list) {
+        left = std::min(left, g->x());
+        top = std::min(top, g->y());
+        right = std::max(right, g->x() + g->width());
+        bottom = std::max(bottom, g->y() + g->height());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
 
 static bool shiftOrControlHeld()
 {
@@ -39,6 +189,8 @@ void GroupLayer::setGroupSelected(Group* group, bool selected)
         group->goInExcludeNodesMode(m_excludeNodesMode);
         group->setActive(true);
         m_activeGroups.insert(group->uid(), group);
+        if (!m_selection->contains(group))
+            m_selection->addGroup(group);
         auto* tracker = new DragPos(this, 0, 0);
         if (DragPos* old = group->getDragPos(); old && old->parent() == this)
             old->deleteLater();
@@ -52,7 +204,19 @@ void GroupLayer::setGroupSelected(Group* group, bool selected)
             disconnect(tracker, nullptr, group, nullptr);
         group->setActive(false);
         m_activeGroups.remove(group->uid());
+        if (m_selection->contains(group))
+            m_selection->removeGroup(group);
     }
+    if (m_selection->count() > 0)
+        showSelectionInPropertyTable();
+    else
+        PropertyTableWidget::Instance()->showDefaultModel();
+    SelectionManager::Instance()->setSelection(m_selection);
+}
+
+void GroupLayer::showSelectionInPropertyTable()
+{
+    PropertyTableWidget::Instance()->setModel(m_selection, m_selection->itemDelegate());
 }
 
 void GroupLayer::connectModeSignals(Group* group)
@@ -76,6 +240,7 @@ void GroupLayer::disconnectModeSignals(Group* group)
 
 Group* GroupLayer::setCurrentGroup(const QString& uid)
 {
+    PropertyTableWidget::Instance()->showDefaultModel();
     m_currentGroup = GroupListModel::Instance()->getGroup(uid);
     if (!m_currentGroup) {
         emit needsUpdate();
@@ -85,6 +250,8 @@ Group* GroupLayer::setCurrentGroup(const QString& uid)
     connectModeSignals(group);
     setGroupSelected(group, true);
     emit groupActivated(uid);
+    if (m_selection->count() > 0)
+        showSelectionInPropertyTable();
     emit needsUpdate();
     return group;
 }
@@ -103,19 +270,36 @@ Group* GroupLayer::prepare_SetCurrentGroup(const QString& uid)
     return setCurrentGroup(uid);
 }
 
+void GroupLayer::ensureGroupIsShown(const QString& uid)
+{
+    Group* group = GroupListModel::Instance()->getGroup(uid);
+    if (group && group != m_currentGroup)
+        prepare_SetCurrentGroup(uid);
+}
+
 bool GroupLayer::clearGroupSelection()
 {
     m_currentGroup = nullptr;
     m_activeGroups.clear();
+    m_selection->clear();
     for (Group* g : GroupListModel::Instance()->groupList())
         setGroupSelected(g, false);
     return true;
+}
+
+void GroupLayer::forgetSelection()
+{
+    // The model is about to destroy every group.
+    m_currentGroup = nullptr;
+    m_activeGroups.clear();
+    m_selection->clear();
 }
 
 void GroupLayer::addGroup(Group* group)
 {
     setGroupSelected(group, true);
     GroupListModel::Instance()->addGroup(group);
+    SelectionManager::Instance()->updateSelectionState();
 }
 
 void GroupLayer::removeGroup(Group* group)
@@ -128,7 +312,7 @@ Group* GroupLayer::combineGroups(const QList<Group*>& groups)
 {
     clearGroupSelection();
     GroupListModel* model = GroupListModel::Instance();
-    auto* combined = new Group(model, m_map);
+    auto* combined = new Group(model, *mapWidget());
     combined->addPath(GroupFactory::createPathFromGroupList(combined, groups));
     QString name;
     double x = 99999.9, y = 99999.9;
@@ -235,18 +419,21 @@ QList<Group*> GroupLayer::pasteGroups(const QDomElement& first)
 {
     QList<Group*> pasted;
     QStringList names;
-    for (Group* g : GroupListModel::Instance()->groupList())
+    for (Group* g : groups())
         names.append(g->name());
-    const double step = m_map.gridSize() * (m_pasteCount + 1);
+    const double step = mapWidget()->gridSize() * (m_selection->pasteCount() + 1);
     QDomElement element = first;
     while (!element.isNull()) {
         Group* group = nullptr;
         QString error;
-        if (!Group::uniqueGroupFromElement(element, GroupListModel::Instance(), error, m_map, group)) {
-            // Clipboard data that does not read leaves nothing behind.
-            qWarning().noquote() << tr("A pasted group could not be read: %1").arg(error);
+        // The model owns them once added; until then it is their parent too.
+        if (!Group::uniqueGroupFromElement(element, GroupListModel::Instance(), error, *mapWidget(), group)) {
+            // The reader does not move on after a failure: skip the element.
+            qDebug().noquote() << "GroupLayer::pasteGroups skipped an element that is no readable group:"
+                               << element.tagName() << error;
             delete group;
-            break;
+            element = element.nextSiblingElement(QStringLiteral("Group"));
+            continue;
         }
         if (!group)
             break;
@@ -257,4 +444,181 @@ QList<Group*> GroupLayer::pasteGroups(const QDomElement& first)
         pasted.append(group);
     }
     return pasted;
+}
+
+Command* GroupLayer::createAddGroupCommand(QObject* parent, int type, double x, double y)
+{
+    return GroupListModel::Instance()->createAddNewGroupCommand(parent, *mapWidget(), type, tr("Group1"), x, y);
+}
+
+Command* GroupLayer::createShowGroupCommand(QObject* parent, const QString& uid)
+{
+    return new ShowGroupCommand(parent, *this, uid);
+}
+
+void GroupLayer::handleSelectAllGroups()
+{
+    auto* macro = new MacroCommand(this, true);
+    Group* kept = m_currentGroup && m_currentGroup->active() ? m_currentGroup.data() : nullptr;
+    for (Group* g : groups()) {
+        if (g == kept || g->active())
+            continue;
+        macro->addCommand(g->createSetGroupActiveCommand(this, true, false));
+        setCurrentGroup(g->uid());
+    }
+    if (kept) {
+        // Selected again (it stays so on undo) to end as the current group.
+        macro->addCommand(kept->createSetGroupActiveCommand(this, true, true));
+        setCurrentGroup(kept->uid());
+    }
+    macro->setDescription(tr("Select All"));
+    if (macro->commandCount() == 0 || !macro->execute())
+        delete macro;
+}
+
+void GroupLayer::on_duplicateAction_triggered()
+{
+    const QStringList uids = m_selection->listGroupUids();
+    if (uids.isEmpty() || uids.first().isEmpty())
+        return;
+    ClipboardDocument::duplicateKeepingClipboard(QStringLiteral("data/x-copied-groups-type"), [this] {
+        m_selection->handleCopy();
+        m_selection->setDuplicateGroup(true);
+        m_selection->handlePaste();
+        m_selection->setDuplicateGroup(false);
+    });
+}
+
+// ---------------------------------------------------------------- map page
+
+void GroupLayer::paintLayer(QPainter& painter)
+{
+    painter.save();
+    const QList<Group*> list = groups();
+    if (m_active) {
+        // The current group last, on top of the others.
+        for (Group* g : list) {
+            if (g != m_currentGroup)
+                g->paint(painter, true);
+        }
+        if (m_currentGroup && list.contains(m_currentGroup))
+            m_currentGroup->paint(painter, true);
+    } else {
+        for (Group* g : list)
+            g->paint(painter, false);
+    }
+    m_marquee->paint(painter);
+    painter.restore();
+}
+
+void GroupLayer::setActive(bool active)
+{
+    m_active = active;
+}
+
+void GroupLayer::invalidateLayer()
+{
+    for (Group* g : groups())
+        g->setDirty();
+}
+
+void GroupLayer::handleActiveLayerChanged()
+{
+    for (Group* g : groups()) {
+        g->clearCache();
+        g->orderGroupWithDefault();
+    }
+}
+
+void GroupLayer::handleGroupAdded(const QString&)
+{
+    emit needsUpdate();
+    emit clickPointerButton(true);
+}
+
+void GroupLayer::contextMenuEvent(QContextMenuEvent* event)
+{
+    int selected = 0;
+    Group* first = nullptr;
+    for (Group* g : groups()) {
+        if (g->active()) {
+            if (!first)
+                first = g;
+            ++selected;
+        }
+    }
+    bool gaps = false;
+    for (Group* g : selectedGroups())
+        gaps = gaps || g->enableRemoveNodeOrderGaps();
+
+    const QList<QAction*> actions = contextMenuActions();
+    for (int entry : {CutEntry, CopyEntry, DuplicateEntry, DeleteEntry, RenameEntry, CombineEntry, AddToTimelineEntry,
+                      IncludeAllLightsEntry})
+        actions.at(entry)->setEnabled(selected > 0);
+    QAction* combine = actions.at(CombineEntry);
+    if (selected == 1 && first->isCombined()) {
+        combine->setEnabled(true);
+        combine->setText(tr("Uncombine"));
+    } else {
+        combine->setEnabled(selected >= 2);
+        combine->setText(tr("Combine"));
+    }
+    actions.at(RemoveGapsEntry)->setEnabled(gaps);
+
+    QMenu menu;
+    for (QAction* a : actions)
+        menu.addAction(a);
+    Prompts::instance()->execMenu(&menu, event->globalPos());
+}
+
+// ---------------------------------------------------------------- to come with the group tools
+
+void GroupLayer::handleEditPointsToggled(bool)
+{
+    qDebug() << "GroupLayer: point editing is not available yet";
+}
+
+void GroupLayer::handlePenModeToggled(bool)
+{
+    qDebug() << "GroupLayer: the pen is not available yet";
+}
+
+void GroupLayer::handleChangeNodeOrderToggled(bool)
+{
+    qDebug() << "GroupLayer: changing the node order on the map is not available yet";
+}
+
+void GroupLayer::handleExcludeNodesToggled(bool)
+{
+    qDebug() << "GroupLayer: excluding nodes on the map is not available yet";
+}
+
+void GroupLayer::handleDeleteSelectedGroups()
+{
+    qDebug() << "GroupLayer: deleting groups from the map is not available yet";
+}
+
+void GroupLayer::on_addToTimelineAction_triggered()
+{
+    qDebug() << "GroupLayer: adding a group to the timeline is not available yet";
+}
+
+void GroupLayer::on_includeAllLightsAction_triggered()
+{
+    qDebug() << "GroupLayer: including all covered lights is not available yet";
+}
+
+void GroupLayer::on_renameGroupAction_triggered()
+{
+    qDebug() << "GroupLayer: renaming from the map is not available yet";
+}
+
+void GroupLayer::on_combineGroupAction_triggered()
+{
+    qDebug() << "GroupLayer: combining from the map is not available yet";
+}
+
+void GroupLayer::on_removeGapsGroupAction_triggered()
+{
+    qDebug() << "GroupLayer: removing node order gaps from the map is not available yet";
 }

@@ -1,5 +1,7 @@
 #include "layer.h"
 
+#include "selection/propertytablewidget.h"
+
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -32,9 +34,8 @@ void Layer::handleFocusOut(QFocusEvent* event) { event->ignore(); }
 
 void Layer::setActive(bool active)
 {
-    // The property table (which shows its default model here) is not part of
-    // this build yet; nothing else happens on activation.
-    Q_UNUSED(active);
+    if (active)
+        PropertyTableWidget::Instance()->showDefaultModel();
 }
 
 void Layer::setSimulating(bool) {}

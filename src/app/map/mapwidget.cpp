@@ -1,8 +1,12 @@
 #include "mapwidget.h"
 
+#include "backgroundlayer.h"
 #include "grouplayer.h"
 
 #include "controllers/controllermodel.h"
+#include "groups/annotation.h"
+#include "groups/annotationmodel.h"
+#include "groups/group.h"
 #include "fixturelayer.h"
 #include "layer.h"
 #include "mapwidgetsm.h"
@@ -82,6 +86,7 @@ bool sameCursor(const QCursor& a, const QCursor& b)
 struct MapWidget::Impl
 {
     MapWidgetSM* sm = nullptr;
+    BackgroundLayer* backgroundLayer = nullptr;
     FixtureLayer* fixtureLayer = nullptr;
     GroupLayer* groupLayer = nullptr;
     Layer* activeLayer = nullptr;
@@ -117,13 +122,16 @@ MapWidget::MapWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl
     d->sm->setObjectName(QStringLiteral("sm"));
     QMetaObject::connectSlotsByName(this);
 
-    // The fixture layer is the one page of the map this build has; the other
-    // pages join here as they are built.
+    // The pages this build has; the effect, address and configuration pages
+    // join here as they are built.
+    d->backgroundLayer = new BackgroundLayer(this, *this, *this);
+    connect(d->backgroundLayer, &BackgroundLayer::needsUpdate, this, qOverload<>(&QWidget::update));
     d->fixtureLayer = new FixtureLayer(this, *this, *this);
     connect(d->fixtureLayer, &FixtureLayer::needsUpdate, this, qOverload<>(&QWidget::update));
     connect(d->fixtureLayer, &FixtureLayer::sizeChanged, this, &MapWidget::handleLayerSizeChanged);
-    // The groups' selection, current group and drags; its page follows.
-    d->groupLayer = new GroupLayer(this, *this);
+    d->groupLayer = new GroupLayer(this, *this, *this);
+    connect(d->groupLayer, &GroupLayer::needsUpdate, this, qOverload<>(&QWidget::update));
+    connect(d->groupLayer, &GroupLayer::groupActivated, this, &MapWidget::groupActivated);
 
     connect(ControllerModel::Instance(), &ControllerModel::activeControllerChanged, this,
             &MapWidget::activeControllerChanged);
@@ -140,17 +148,19 @@ MapWidget::~MapWidget()
     if (d->dragTimerId)
         killTimer(d->dragTimerId);
     // Layers hold references to this widget; let them go while it is whole.
+    d->activeLayer = nullptr;
     delete d->groupLayer;
     d->groupLayer = nullptr;
     delete d->fixtureLayer;
     d->fixtureLayer = nullptr;
-    d->activeLayer = nullptr;
+    delete d->backgroundLayer;
+    d->backgroundLayer = nullptr;
 }
 
 FixtureLayer* MapWidget::fixtureLayer() const { return d->fixtureLayer; }
 EffectLayer* MapWidget::effectLayer() const { return nullptr; }
 GroupLayer* MapWidget::groupLayer() const { return d->groupLayer; }
-BackgroundLayer* MapWidget::backgroundLayer() const { return nullptr; }
+BackgroundLayer* MapWidget::backgroundLayer() const { return d->backgroundLayer; }
 Layer* MapWidget::addressLayer() const { return nullptr; }
 ConfigLayer* MapWidget::configLayer() const { return nullptr; }
 MapWidgetSM* MapWidget::stateMachine() const { return d->sm; }
@@ -162,6 +172,10 @@ Layer* MapWidget::layerOfType(LayerType type) const
     switch (type) {
     case FixtureLayerType:
         return d->fixtureLayer;
+    case GroupLayerType:
+        return d->groupLayer;
+    case BackgroundLayerType:
+        return d->backgroundLayer;
     default:
         return nullptr;
     }
@@ -181,6 +195,13 @@ void MapWidget::setActiveLayer(LayerType type)
 
     d->activeLayerType = known ? type : NoLayer;
     d->activeLayer = next;
+    if (d->activeLayerType == EffectLayerType && d->groupLayer)
+        d->groupLayer->invalidateLayer();
+    if (d->backgroundLayer) {
+        d->backgroundLayer->setDrawGrid(d->activeLayerType == FixtureLayerType
+                                        || d->activeLayerType == GroupLayerType
+                                        || d->activeLayerType == BackgroundLayerType);
+    }
 
     if (d->activeLayer)
         d->activeLayer->setActive(true);
@@ -211,12 +232,18 @@ QList<QAction*> MapWidget::fileMenuActions() const
 
 void MapWidget::clear()
 {
+    if (d->backgroundLayer)
+        d->backgroundLayer->clear();
     if (d->fixtureLayer)
         d->fixtureLayer->clear();
+    if (d->groupLayer)
+        d->groupLayer->clear();
 }
 
 void MapWidget::invalidateLayers()
 {
+    if (d->groupLayer)
+        d->groupLayer->invalidateLayer();
     if (d->fixtureLayer)
         d->fixtureLayer->invalidateLayer();
 }
@@ -345,6 +372,12 @@ void MapWidget::handlePrefsChanged()
 }
 
 void MapWidget::handleLayerSizeChanged(QPointF, QPointF) {}
+
+void MapWidget::handleTimelineRowClicked(QString groupUid)
+{
+    if (d->activeLayerType == GroupLayerType && d->groupLayer)
+        d->groupLayer->ensureGroupIsShown(groupUid);
+}
 
 void MapWidget::activeControllerChanged()
 {
@@ -629,14 +662,17 @@ void MapWidget::focusOutEvent(QFocusEvent* event)
 
 QRectF MapWidget::contentRect() const
 {
-    return d->fixtureLayer ? d->fixtureLayer->boundaryRect() : QRectF();
+    QRectF r = d->fixtureLayer ? d->fixtureLayer->boundaryRect() : QRectF();
+    if (d->groupLayer)
+        r = r.united(d->groupLayer->boundaryRect());
+    return r;
 }
 
 QSize MapWidget::sizeHint() const
 {
     double w = Preferences::Instance()->mapWidth();
     double h = Preferences::Instance()->mapHeight();
-    if (d->fixtureLayer) {
+    if (d->fixtureLayer && d->groupLayer) {
         const QRectF r = contentRect();
         if (r.right() + kContentMargin > w)
             w = r.right() + kContentMargin;
@@ -738,6 +774,8 @@ MapWidget::ZoomLevel MapWidget::zoomToFit()
 {
     const ZoomLevel before{d->scale, d->origin};
     QRectF r = contentRect();
+    if (d->backgroundLayer)
+        r = r.united(d->backgroundLayer->boundaryRect());
     r = QRectF(r.left() - kContentMargin, r.top() - kContentMargin, r.width() + 3 * kContentMargin,
                r.height() + 2 * kContentMargin);
 
@@ -904,13 +942,21 @@ void MapWidget::on_sm_paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillRect(painter.viewport(), Qt::white);
 
+    // The visible part of the map, in the widget's pixels.
     QPoint topLeft;
+    QSize visibleSize = size();
     if (d->scrollArea) {
         topLeft = QPoint(d->scrollArea->horizontalScrollBar()->value(), d->scrollArea->verticalScrollBar()->value())
             + d->scrollArea->frameRect().topLeft();
+        visibleSize = d->scrollArea->size();
     }
     Show* show = ShowModel::Instance()->activeShow();
     const bool simulating = show && show->simulating();
+
+    if (d->backgroundLayer) {
+        d->backgroundLayer->paintLayer(painter, topLeft.x(), topLeft.y(), visibleSize.width(), visibleSize.height(),
+                                       !simulating);
+    }
 
     // The background draws relative to the visible part: once more after a scroll.
     if (topLeft != d->lastVisibleTopLeft)
@@ -919,6 +965,8 @@ void MapWidget::on_sm_paintEvent(QPaintEvent*)
 
     if (!show)
         return;
+    if (d->groupLayer && d->activeLayer != d->groupLayer && !simulating)
+        d->groupLayer->paintLayer(painter);
     if (!d->activeLayer)
         return;
     d->activeLayer->paintLayer(painter);
@@ -945,10 +993,21 @@ void MapWidget::print(QPagedPaintDevice& device)
         right = std::max(right, x + w);
         bottom = std::max(bottom, y + h);
     };
+    for (Annotation* a : AnnotationModel::Instance()->annotationList()) {
+        const QRectF r = a->rect();
+        include(static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
+                static_cast<int>(r.height()));
+    }
     if (d->fixtureLayer) {
         for (Fixture* f : d->fixtureLayer->fixtures()) {
             include(static_cast<int>(f->x()), static_cast<int>(f->y()), static_cast<int>(f->width()),
                     static_cast<int>(f->height()));
+        }
+    }
+    if (d->groupLayer) {
+        for (Group* g : d->groupLayer->groups()) {
+            include(static_cast<int>(g->x()), static_cast<int>(g->y()), static_cast<int>(g->width()),
+                    static_cast<int>(g->height()));
         }
     }
     left = std::max(0, left);
@@ -968,7 +1027,14 @@ void MapWidget::print(QPagedPaintDevice& device)
     {
         QPainter painter(&device);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.fillRect(painter.viewport(), Qt::white);
+        const QRect viewport = painter.viewport();
+        painter.fillRect(viewport, Qt::white);
+        if (d->backgroundLayer) {
+            d->backgroundLayer->paintLayer(painter, viewport.left(), viewport.top(), viewport.width(),
+                                           viewport.height(), true);
+        }
+        if (d->groupLayer)
+            d->groupLayer->paintLayer(painter);
         if (d->fixtureLayer)
             d->fixtureLayer->paintLayer(painter);
     }
@@ -985,6 +1051,18 @@ QDomElement MapWidget::createElement(QDomDocument& doc, bool& ok)
     element.appendChild(d->fixtureLayer->createElement(doc, fixturesOk));
     if (!fixturesOk) {
         qDebug() << "Failed to create fixtureLayer xml element";
+        ok = false;
+    }
+    bool groupsOk = true;
+    element.appendChild(d->groupLayer->createElement(doc, groupsOk));
+    if (!groupsOk) {
+        qDebug() << "Failed to create groupLayer xml element";
+        ok = false;
+    }
+    bool backgroundOk = true;
+    element.appendChild(d->backgroundLayer->createElement(doc, backgroundOk));
+    if (!backgroundOk) {
+        qDebug() << "Failed to create backgroundLayer xml element";
         ok = false;
     }
     return element;
@@ -1008,6 +1086,10 @@ bool MapWidget::loadDocument(QDomDocument& doc, QString& error)
         return false;
     }
     if (!d->fixtureLayer->loadElement(element, error))
+        return false;
+    if (!d->groupLayer->loadElement(element, error))
+        return false;
+    if (!d->backgroundLayer->loadElement(element, error))
         return false;
 
     bool isNumber = false;

@@ -41,7 +41,8 @@ public:
     explicit MapWidget(QWidget* parent = nullptr);
     ~MapWidget() override;
 
-    // Layers; the ones this build does not have yet answer null.
+    // Layers; the effect, address and configuration pages are not built yet
+    // and answer null.
     FixtureLayer* fixtureLayer() const override;
     EffectLayer* effectLayer() const override;
     GroupLayer* groupLayer() const override;
@@ -88,7 +89,7 @@ public:
     // Scale 1.0 for rendering shows; returns the zoom before.
     ZoomLevel zoomToRender();
     void zoomTo(const ZoomLevel& level);
-    // The fixtures' and groups' extent, in map units.
+    // The fixtures' and groups' extent, in map units (zoom to fit adds the annotations).
     QRectF contentRect() const;
 
     // Auto-scroll around a layer's drag.
@@ -128,6 +129,8 @@ public:
 public slots:
     void handlePrefsChanged();
     void handleLayerSizeChanged(QPointF topLeft, QPointF bottomRight);
+    // A timeline row was clicked: on the group page its group becomes current.
+    void handleTimelineRowClicked(QString groupUid);
     void activeControllerChanged();
     void handleStartRendering();
     void handleFinishRendering();

@@ -1,5 +1,6 @@
 #include "project.h"
 
+#include <QImageReader>
 #include <QWidget>
 
 Project* Project::Instance()
@@ -44,4 +45,18 @@ void Project::changeCountChanged(bool wasModified)
         m_mainWindow->setWindowModified(modified());
     if (wasModified != modified())
         emit modifiedChanged(modified());
+}
+
+const QImage* Project::image(const QString& path) const
+{
+    const auto it = m_imageCache.constFind(path);
+    return it == m_imageCache.constEnd() ? nullptr : &it.value();
+}
+
+void Project::addImageToCache(const QString& path)
+{
+    // The reader refuses images beyond its allocation limit: a file that
+    // claims a huge size caches a null image instead of exhausting memory.
+    QImageReader reader(path);
+    m_imageCache.insert(path, reader.read());
 }

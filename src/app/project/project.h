@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QImage>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QWidget;
 
@@ -25,6 +28,13 @@ public:
     // The window whose window-modified flag follows the counter.
     void setMainWindow(QWidget* window);
 
+    // Images the project carries for files that may be missing elsewhere,
+    // keyed by the path exactly as the map or an effect references it.
+    // The cached image for exactly this path, or null; valid until the cache changes.
+    const QImage* image(const QString& path) const;
+    // Reads the file into the cache under its path, whether or not it loads.
+    void addImageToCache(const QString& path);
+
 signals:
     void modifiedChanged(bool modified);
 
@@ -33,5 +43,6 @@ private:
     void changeCountChanged(bool wasModified);
 
     int m_changeCount = 0;
+    QMap<QString, QImage> m_imageCache;
     QPointer<QWidget> m_mainWindow;
 };

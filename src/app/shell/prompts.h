@@ -63,7 +63,8 @@ public:
                                     const QString& filter) = 0;
     // An invalid colour when cancelled.
     virtual QColor getColor(const QColor& initial, QWidget* parent, const QString& title) = 0;
-    // The chosen action, or null when the menu was dismissed.
+    // The chosen action, already triggered as a menu triggers it, or null
+    // when the menu was dismissed.
     virtual QAction* execMenu(QMenu* menu, const QPoint& globalPos) = 0;
 
     // The installed service; the widget implementation unless one was set.

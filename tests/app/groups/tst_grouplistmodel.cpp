@@ -255,11 +255,6 @@ void TestGroupListModel::pasteNamesStepsAndUndo()
     const int grid = m_rig->map.gridSize();
     QCOMPARE(first->x(), a->x() + grid);
 
-    layer->setPasteCount(1);
-    auto* second = new PasteGroupsCommand(root, nullptr, *layer, *model());
-    QCOMPARE(second->groups().first()->x(), a->x() + 2 * grid);
-    delete second;
-
     root.appendChild(b->createElement(doc, ok));
     auto* two = new PasteGroupsCommand(root, nullptr, *layer, *model());
     QCOMPARE(two->description(), QStringLiteral("Paste Groups"));

@@ -646,7 +646,8 @@ void TestFixtureLayer::loadingSelectsStoredSelection()
     QCOMPARE(loaded.fixtureLayer()->selectedFixtures().size(), 1); // at once, no timer
 
     QDomDocument empty;
-    QVERIFY(empty.setContent(QString("<P><MapWidget><FixtureLayer/></MapWidget></P>")));
+    QVERIFY(empty.setContent(
+        QString("<P><MapWidget><FixtureLayer/><GroupLayer><GroupListModel/></GroupLayer></MapWidget></P>")));
     MapWidget bare;
     QSignalSpy batch(bare.fixtureLayer(), &FixtureLayer::aboutToAddOrDeleteMultipleFixturesSignal);
     QVERIFY(bare.loadDocument(empty, error));
@@ -759,7 +760,9 @@ void TestFixtureLayer::paintingNeedsAnActiveShow()
     m_map->resize(300, 300);
     ShowModel::Instance()->setActiveShow(nullptr);
     QImage plain = m_map->grab().toImage();
-    QCOMPARE(plain.pixelColor(60, 60), QColor(Qt::white)); // no active show: white only
+    // No active show: white and the background only (here its grid of dots 30 apart).
+    QCOMPARE(plain.pixelColor(65, 65), QColor(Qt::white));
+    QVERIFY(plain.pixelColor(61, 61) != QColor(Qt::white));
 
     auto* show = new Show;
     ShowModel::Instance()->appendShow(show);
@@ -767,8 +770,10 @@ void TestFixtureLayer::paintingNeedsAnActiveShow()
     const QImage drawn = m_map->grab().toImage();
     bool anyInk = false;
     for (int y = 10; y < 110 && !anyInk; ++y) {
-        for (int x = 10; x < 110 && !anyInk; ++x)
-            anyInk = drawn.pixelColor(x, y) != QColor(Qt::white);
+        for (int x = 10; x < 110 && !anyInk; ++x) {
+            const bool gridDot = x % 30 < 5 && y % 30 < 5;
+            anyInk = !gridDot && drawn.pixelColor(x, y) != QColor(Qt::white);
+        }
     }
     QVERIFY(anyInk);
 

@@ -1,6 +1,14 @@
+#include "map/backgroundlayer.h"
 #include "map/fixturelayer.h"
+#include "map/grouplayer.h"
 #include "map/mapwidget.h"
 #include "map/mapwidgetsm.h"
+#include "groups/annotation.h"
+#include "groups/annotationmodel.h"
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
 #include "shell/preferences.h"
 
 #include "support/testmain.h"
@@ -34,6 +42,7 @@ private slots:
     void element_data();
     void element();
     void elementWritesTheActiveLayer();
+    void elementCarriesGroupsAndAnnotations();
     void preferencesResizeTheMap();
 
 private:
@@ -260,6 +269,18 @@ void TestMapWidget::activeLayerSwitching()
     map.setActiveLayer(FixtureLayerType);
     map.setActiveLayer(FixtureLayerType);
     QCOMPARE(changed.count(), 4);
+
+    // The group and background pages, each with the dot grid.
+    map.setActiveLayer(GroupLayerType);
+    QCOMPARE(map.activeLayerObject(), static_cast<Layer*>(map.groupLayer()));
+    QVERIFY(map.backgroundLayer()->drawGrid());
+    map.setActiveLayer(BackgroundLayerType);
+    QCOMPARE(map.activeLayerObject(), static_cast<Layer*>(map.backgroundLayer()));
+    QCOMPARE(map.backgroundLayer()->state(), BackgroundLayer::ActiveOnlyState);
+    QVERIFY(map.backgroundLayer()->drawGrid());
+    map.setActiveLayer(static_cast<LayerType>(0));
+    QVERIFY(!map.backgroundLayer()->drawGrid());
+    QCOMPARE(map.backgroundLayer()->state(), BackgroundLayer::InactiveState);
 }
 
 void TestMapWidget::cursorStack()
@@ -331,12 +352,21 @@ void TestMapWidget::element_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<int>("activeLayer");
 
-    const QString fixtures = "<FixtureLayer/>";
+    const QString fixtures = "<FixtureLayer/><GroupLayer><GroupListModel/></GroupLayer>";
     QTest::newRow("two elements") << QString("<P><MapWidget>%1</MapWidget><MapWidget>%1</MapWidget></P>").arg(fixtures)
                                   << false << "Found 2 MapWidget elements" << 0;
     QTest::newRow("none") << QString("<P/>") << false << "Found 0 MapWidget elements" << 0;
     QTest::newRow("no fixture layer") << QString("<P><MapWidget activeLayer=\"1\"/></P>") << false
                                       << "Found NULL FixtureLayer element" << 0;
+    QTest::newRow("no group layer") << QString("<P><MapWidget activeLayer=\"1\"><FixtureLayer/></MapWidget></P>")
+                                    << false << "Found NULL GroupLayer element" << 0;
+    QTest::newRow("groups active") << QString("<P><MapWidget activeLayer=\"4\">%1</MapWidget></P>").arg(fixtures)
+                                   << true << QString() << 4;
+    QTest::newRow("background active")
+        << QString("<P><MapWidget activeLayer=\"5\">%1<BackgroundLayer><AnnotationModel/></BackgroundLayer>"
+                   "</MapWidget></P>")
+               .arg(fixtures)
+        << true << QString() << 5;
     QTest::newRow("missing activeLayer") << QString("<P><MapWidget>%1</MapWidget></P>").arg(fixtures) << true
                                          << QString() << 1;
     QTest::newRow("fixtures active") << QString("<P><MapWidget activeLayer=\"1\">%1</MapWidget></P>").arg(fixtures)
@@ -376,7 +406,37 @@ void TestMapWidget::elementWritesTheActiveLayer()
     QVERIFY(ok);
     QCOMPARE(element.tagName(), QString("MapWidget"));
     QCOMPARE(element.attribute("activeLayer"), QString("1"));
-    QCOMPARE(element.firstChildElement().tagName(), QString("FixtureLayer"));
+    QStringList children;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        children << child.tagName();
+    QCOMPARE(children, QStringList({"FixtureLayer", "GroupLayer", "BackgroundLayer"}));
+}
+
+void TestMapWidget::elementCarriesGroupsAndAnnotations()
+{
+    MapWidget map;
+    QVERIFY(GroupListModel::Instance()->createAddNewGroupCommand(nullptr, map, 0, "Stage", 300, 200)->execute());
+    QVERIFY(AnnotationModel::Instance()->createAddNewAnnotationCommand(nullptr, map, 100, 100)->execute());
+    map.setActiveLayer(BackgroundLayerType);
+    QDomDocument doc;
+    bool ok = false;
+    doc.appendChild(map.createElement(doc, ok));
+    QVERIFY(ok);
+    // The map grows to hold the groups; zoom to fit takes in the annotations too.
+    QCOMPARE(map.contentRect(), map.groupLayer()->boundaryRect());
+
+    map.clear();
+    UndoManager::Instance()->clear();
+    QCOMPARE(GroupListModel::Instance()->rowCount(), 0);
+    QCOMPARE(AnnotationModel::Instance()->rowCount(), 0);
+    QString error;
+    QVERIFY2(map.loadDocument(doc, error), qPrintable(error));
+    QCOMPARE(map.activeLayer(), BackgroundLayerType);
+    QCOMPARE(GroupListModel::Instance()->groupList().first()->name(), QString("Stage"));
+    QCOMPARE(AnnotationModel::Instance()->annotationList().first()->rect(), QRectF(40, 75, 120, 50));
+    QVERIFY(map.groupLayer()->currentGroup());
+    QVERIFY(map.backgroundLayer()->currentAnnotation());
+    map.clear();
 }
 
 void TestMapWidget::preferencesResizeTheMap()

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "iclipboardselection.h"
+#include "propertymodel.h"
+
+#include <QList>
+#include <QStringList>
+
+class Annotation;
+class BackgroundLayer;
+class QAbstractItemDelegate;
+
+// The annotations selected on the background layer, in the order they were
+// selected: the layer's clipboard target (copy, paste, duplicate, cut,
+// delete, select all) and the model the property table shows while
+// annotations are selected.
+class AnnotationSelection : public PropertyModel, public IClipboardSelection
+{
+    Q_OBJECT
+public:
+    explicit AnnotationSelection(BackgroundLayer& layer);
+    ~AnnotationSelection() override;
+
+    void addAnnotation(Annotation* annotation);
+    void removeAnnotation(Annotation* annotation);
+    void clear();
+    int count() const { return m_annotations.size(); }
+    QList<Annotation*> listAnnotations() const { return m_annotations; }
+    QStringList listAnnotationUids() const;
+    bool contains(Annotation* annotation) const { return m_annotations.contains(annotation); }
+    // The delegate the property table uses with this model; null until the
+    // annotation rows have an editor delegate of their own.
+    QAbstractItemDelegate* itemDelegate() const { return nullptr; }
+
+    // Set while a duplicate runs: the paste is named "Duplicate annotation".
+    void setDuplicateAnnotation(bool duplicate) { m_duplicate = duplicate; }
+    // Successful pastes since the last copy; pasted annotations move that
+    // many grid steps further.
+    int pasteCount() const { return m_pasteCount; }
+
+    void handleCut() override;
+    void handleCopy() override;
+    void handlePaste() override;
+    void handleDelete() override;
+    void handleSelectAll() override;
+    bool hasItems() override;
+    bool hasItemsSelected() override;
+    bool hasActiveItems() override;
+    bool pasteSupports(const QMimeData* data) override;
+
+public slots:
+    void handleDragPosChanged(qreal x, qreal y);
+    void handleAnnotationLocationChanged(Annotation* annotation, qreal x, qreal y);
+    void handleAnnotationDimensionsChanged(Annotation* annotation, qreal width, qreal height);
+    void handleAnnotationTextChanged(QString uid, QString text);
+
+private:
+    BackgroundLayer& m_layer;
+    QList<Annotation*> m_annotations;
+    int m_pasteCount = 0;
+    bool m_duplicate = false;
+};

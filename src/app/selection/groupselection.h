@@ -1,0 +1,67 @@
+#pragma once
+
+#include "iclipboardselection.h"
+#include "propertymodel.h"
+
+#include <QColor>
+#include <QList>
+#include <QStringList>
+
+class Group;
+class GroupLayer;
+class QAbstractItemDelegate;
+
+// The groups selected on the map, in the order they were selected: the
+// group layer's clipboard target (copy, paste, duplicate, cut, delete,
+// select all) and the model the property table shows while groups are
+// selected.
+class GroupSelection : public PropertyModel, public IClipboardSelection
+{
+    Q_OBJECT
+public:
+    explicit GroupSelection(GroupLayer& layer);
+    ~GroupSelection() override;
+
+    void addGroup(Group* group);
+    void removeGroup(Group* group);
+    void clear();
+    QList<Group*> listGroups() const { return m_groups; }
+    QStringList listGroupUids() const;
+    int count() const { return m_groups.size(); }
+    bool contains(Group* group) const { return m_groups.contains(group); }
+    // The delegate the property table uses with this model; null until the
+    // group rows have an editor delegate of their own.
+    QAbstractItemDelegate* itemDelegate() const { return nullptr; }
+
+    // Set while the layer's Duplicate runs: the paste is named "Duplicate group".
+    void setDuplicateGroup(bool duplicate) { m_duplicate = duplicate; }
+    // Successful pastes since the last copy; pasted groups move that many
+    // grid steps further.
+    int pasteCount() const { return m_pasteCount; }
+    // The list ordered by the active show's rows (the lowest row last); the
+    // selection order when no show is active.
+    QList<Group*> arrangeGroupSelectionByRow(QList<Group*> groups) const;
+
+    void handleCut() override;
+    void handleCopy() override;
+    void handlePaste() override;
+    void handleDelete() override;
+    void handleSelectAll() override;
+    bool hasItems() override;
+    bool hasItemsSelected() override;
+    bool hasActiveItems() override;
+    bool pasteSupports(const QMimeData* data) override;
+
+public slots:
+    void handleDragPosChanged(qreal x, qreal y);
+    void handleGroupLocationChanged(Group* group, qreal x, qreal y);
+    void handleGroupDimensionsChanged(Group* group, qreal width, qreal height);
+    void handleGroupNameChanged(const QString& uid, const QString& name);
+    void handleGroupColorChanged(Group* group, const QColor& color);
+
+private:
+    GroupLayer& m_layer;
+    QList<Group*> m_groups;
+    int m_pasteCount = 0;
+    bool m_duplicate = false;
+};

@@ -1,0 +1,74 @@
+#include "propertytablewidget.h"
+
+#include <QAbstractItemDelegate>
+#include <QAbstractItemModel>
+#include <QHeaderView>
+
+PropertyTableWidget* PropertyTableWidget::Instance()
+{
+    // The main window's dock takes it over; until then it lives for the process.
+    static QPointer<PropertyTableWidget> instance;
+    if (!instance)
+        instance = new PropertyTableWidget;
+    return instance;
+}
+
+PropertyTableWidget::PropertyTableWidget() : QTableView(nullptr)
+{
+    setAlternatingRowColors(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setMaximumWidth(450);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setSortIndicatorShown(false);
+    m_viewDelegate = itemDelegate();
+    m_defaultDelegate = m_viewDelegate;
+}
+
+void PropertyTableWidget::show(QAbstractItemModel* model, QAbstractItemDelegate* delegate)
+{
+    // A view without any delegate cannot paint: fall back to its own.
+    setItemDelegate(delegate ? delegate : m_viewDelegate.data());
+    QTableView::setModel(model);
+    if (model) {
+        const int last = model->columnCount(QModelIndex()) - 1;
+        if (last >= 0)
+            horizontalHeader()->setSectionResizeMode(last, QHeaderView::Stretch);
+    }
+}
+
+void PropertyTableWidget::setModel(QAbstractItemModel* model)
+{
+    m_showingDefault = false;
+    show(model, itemDelegate());
+}
+
+void PropertyTableWidget::setModel(QAbstractItemModel* model, QAbstractItemDelegate* delegate)
+{
+    m_showingDefault = false;
+    show(model, delegate);
+}
+
+void PropertyTableWidget::setDefaultModel(QAbstractItemModel* model)
+{
+    m_defaultModel = model;
+    if (m_showingDefault)
+        showDefaultModel();
+}
+
+void PropertyTableWidget::setDefaultItemDelegate(QAbstractItemDelegate* delegate)
+{
+    m_defaultDelegate = delegate;
+}
+
+void PropertyTableWidget::showDefaultModel()
+{
+    m_showingDefault = true;
+    if (m_defaultModel)
+        show(m_defaultModel, m_defaultDelegate);
+}
+
+int PropertyTableWidget::sizeHintForColumn(int column) const
+{
+    return column == 1 ? 100 : QTableView::sizeHintForColumn(column);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPen>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+// A paint device that draws nothing and keeps what was asked of it: the
+// texts with the font and pen they were drawn with, the rectangles with
+// their pen, and the images with where they went. For tests that check how
+// something paints rather than which pixels came out.
+class RecordingPaintDevice : public QPaintDevice
+{
+public:
+    struct Text
+    {
+        QString text;
+        QFont font;
+        QColor color;
+    };
+    struct Rect
+    {
+        QRectF rect;
+        QPen pen;
+    };
+    struct Image
+    {
+        QRectF target;
+        QSize size;
+    };
+
+    explicit RecordingPaintDevice(const QSize& size = QSize(1000, 1000));
+    ~RecordingPaintDevice() override;
+
+    QPaintEngine* paintEngine() const override;
+    QList<Text> texts;
+    QList<Rect> rects;
+    QList<Image> images;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    class Engine;
+    QSize m_size;
+    std::unique_ptr<Engine> m_engine;
+};
