@@ -29,9 +29,9 @@ struct Rig
     Port* port = new Port(&supply, 7, 1);
 };
 
-bool unset(const ZqCommand& cmd, std::initializer_list<int> slots)
+bool unset(const ZqCommand& cmd, std::initializer_list<int> indexes)
 {
-    for (int slot : slots) {
+    for (int slot : indexes) {
         if (cmd.arguments().at(slot).isValid())
             return false;
     }
