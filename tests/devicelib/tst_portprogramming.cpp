@@ -38,6 +38,18 @@ bool unset(const ZqCommand& cmd, std::initializer_list<int> indexes)
     return true;
 }
 
+// The slots every blind write carries: for whom, how addressed, what.
+QVector<QVariant> commonBlindSlots(const ZqCommand& cmd)
+{
+    const QVector<QVariant>& args = cmd.arguments();
+    return {int(cmd.command()), args.at(4), args.at(1), args.at(5), args.at(6), args.at(7), args.at(8)};
+}
+
+QVector<QVariant> expectedBlindSlots(int path, const QString& name, const QVariant& value)
+{
+    return {int(ASYNCCMD::FixturePropertySet), 7u, 1, path, name, value, kSerial};
+}
+
 } // namespace
 
 class TestPortProgramming : public QObject
@@ -105,13 +117,7 @@ void TestPortProgramming::blindAddress()
     QCOMPARE(rig.supply.count(), 1);
     const ZqCommand& cmd = *rig.supply.command(0);
     const QVector<QVariant>& args = cmd.arguments();
-    QCOMPARE(cmd.command(), ASYNCCMD::FixturePropertySet);
-    QCOMPARE(args.at(4), QVariant(7u));
-    QCOMPARE(args.at(1), QVariant(1));
-    QCOMPARE(args.at(5), QVariant(path));
-    QCOMPARE(args.at(6), QVariant(QStringLiteral("fixture_dmx_offset")));
-    QCOMPARE(args.at(7), QVariant(300));
-    QCOMPARE(args.at(8), QVariant(kSerial));
+    QCOMPARE(commonBlindSlots(cmd), expectedBlindSlots(path, QStringLiteral("fixture_dmx_offset"), 300));
     QTEST(args.at(12), "code");
     QVERIFY(!args.at(21).isValid());
     if (eeprom) {
@@ -152,13 +158,8 @@ void TestPortProgramming::blindProperty()
         return;
     const ZqCommand& cmd = *rig.supply.command(0);
     const QVector<QVariant>& args = cmd.arguments();
-    QCOMPARE(cmd.command(), ASYNCCMD::FixturePropertySet);
-    QCOMPARE(args.at(4), QVariant(7u));
-    QCOMPARE(args.at(1), QVariant(1));
-    QCOMPARE(args.at(5), QVariant(path));
-    QCOMPARE(args.at(6), QVariant(name));
-    QCOMPARE(args.at(7), QVariant(5u)); // the caller's value as it is
-    QCOMPARE(args.at(8), QVariant(kSerial));
+    // The caller's value goes as it is.
+    QCOMPARE(commonBlindSlots(cmd), expectedBlindSlots(path, name, 5u));
     QCOMPARE(args.at(21), QVariant(true));
     QTEST(args.at(9), "first");
     QTEST(args.at(12), "code");
