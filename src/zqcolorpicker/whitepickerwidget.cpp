@@ -190,36 +190,17 @@ void WhitePickerWidget::eventIntensityChanged(double intensity)
 // ---------------------------------------------------------------------------
 // Drops
 
-bool WhitePickerWidget::acceptsDroppedColor(const QMimeData* mimeData)
-{
-    return ColorDrag::mimeDataHasColor(mimeData)
-           && ZqColorPickerUtils::isxyColor(ColorDrag::getColorFromMimeData(mimeData));
-}
-
-void WhitePickerWidget::setDropAction(QDropEvent* event) const
-{
-    event->setDropAction(event->source() == this ? Qt::MoveAction : event->proposedAction());
-}
-
+// Drops are outside input: only whites given as a chromaticity are taken,
+// checked on entering and again on the drop.
 void WhitePickerWidget::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!acceptsDroppedColor(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    setDropAction(event);
-    event->accept();
+    ColorDrag::acceptDroppedColor(event, this, ZqColorPickerUtils::isxyColor);
 }
 
 void WhitePickerWidget::dropEvent(QDropEvent* event)
 {
-    // Checked again: a drop is outside input even after an accepted enter.
-    if (!acceptsDroppedColor(event->mimeData())) {
-        event->ignore();
+    if (!ColorDrag::acceptDroppedColor(event, this, ZqColorPickerUtils::isxyColor))
         return;
-    }
-    setDropAction(event);
-    event->accept();
     const ZqColor dropped = ColorDrag::getColorFromMimeData(event->mimeData());
     const QString uid = ColorDrag::getColorUidFromMimeData(event->mimeData());
     setColor(ColorScreenRepresentation::instance()->getClosestValidxyColor(dropped), true);

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class QMimeData;
 class Ui_WhitePickerWidget;
 
 namespace ZqColorPickerLib {
@@ -69,9 +68,6 @@ private:
     void updateColor(int cct, int tint, double intensity);
     void eventColorChanged(const ZqColor& color, const QString& uid);
     void eventIntensityChanged(double intensity);
-    // Drops are outside input: only whites given as a chromaticity are taken.
-    static bool acceptsDroppedColor(const QMimeData* mimeData);
-    void setDropAction(QDropEvent* event) const;
 
     std::unique_ptr<Ui_WhitePickerWidget> m_ui;
     ZqColor m_color;

@@ -21,16 +21,6 @@
 
 using namespace ZqColorPickerLib;
 
-namespace {
-QList<int> values(const QSignalSpy& spy)
-{
-    QList<int> result;
-    for (const QList<QVariant>& args : spy)
-        result << args.at(0).toInt();
-    return result;
-}
-} // namespace
-
 class TestWhiteSliders : public QObject
 {
     Q_OBJECT
@@ -113,7 +103,7 @@ void TestWhiteSliders::temperatureFromTheStripIsQuantised()
 {
     QSignalSpy changes(temp, &ColorTempSliderWidget::colorTempChanged);
     cctStrip->eventCCTChanged(4999);
-    QCOMPARE(values(changes), QList<int>{4990});
+    QCOMPARE(intArguments(changes), QList<int>{4990});
     QCOMPARE(temp->getColorTemp(), 4990);
     QCOMPARE(cctStrip->getCCT(), 4990);
     QCOMPARE(cctSpin->value(), 4990);
@@ -125,20 +115,20 @@ void TestWhiteSliders::temperatureFromTheStripIsQuantised()
     QCOMPARE(temp->getColorTemp() % 10, 0);
     const int picked = temp->getColorTemp();
     QTest::keyClick(cctStrip, Qt::Key_Left);
-    QCOMPARE(values(changes).last(), picked + 10);
+    QCOMPARE(intArguments(changes).last(), picked + 10);
 }
 
 void TestWhiteSliders::temperatureFromTheSpinBoxIsNot()
 {
     QSignalSpy changes(temp, &ColorTempSliderWidget::colorTempChanged);
     cctSpin->setValue(4995);
-    QCOMPARE(values(changes), QList<int>{4995});
+    QCOMPARE(intArguments(changes), QList<int>{4995});
     QCOMPARE(temp->getColorTemp(), 4995);
     QCOMPARE(cctStrip->getCCT(), 4995);
 
     // The internal setter lets the spin box report; the plain one does not.
     temp->setColorTempInternal(5200);
-    QCOMPARE(values(changes).last(), 5200);
+    QCOMPARE(intArguments(changes).last(), 5200);
     temp->setColorTemp(6000);
     QCOMPARE(changes.size(), 2);
 }
@@ -219,14 +209,14 @@ void TestWhiteSliders::tintScale()
     this->tint->setTintRange(-50, 50);
     QSignalSpy changes(this->tint, &ColorTintSliderWidget::colorTintChanged);
     tintStrip->eventTintChanged(strip);
-    QCOMPARE(values(changes), QList<int>{tint});
+    QCOMPARE(intArguments(changes), QList<int>{tint});
     QCOMPARE(this->tint->getColorTint(), tint);
     QCOMPARE(tintSpin->value(), strip);
 
     // The same from the spin box.
     this->tint->setColorTint(12345);
     tintSpin->setValue(strip);
-    QCOMPARE(values(changes).last(), tint);
+    QCOMPARE(intArguments(changes).last(), tint);
     QCOMPARE(tintStrip->getTint(), strip);
 }
 
@@ -328,7 +318,7 @@ void TestWhiteSliders::intensityControls()
         spin->selectAll();
         QTest::keyClicks(spin, QString::number(value));
     }
-    QCOMPARE(values(changes).last(), value);
+    QCOMPARE(intArguments(changes).last(), value);
     QCOMPARE(intensity->getIntensity(), value);
     QCOMPARE(slider->value(), value);
     QCOMPARE(spin->value(), value);

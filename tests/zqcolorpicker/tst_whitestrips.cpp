@@ -20,13 +20,6 @@ void sendWheel(QWidget* target, int delta)
     QApplication::sendEvent(target, &event);
 }
 
-QList<int> values(const QSignalSpy& spy)
-{
-    QList<int> result;
-    for (const QList<QVariant>& args : spy)
-        result << args.at(0).toInt();
-    return result;
-}
 } // namespace
 
 class TestWhiteStrips : public QObject
@@ -106,7 +99,7 @@ void TestWhiteStrips::positionsOnTheTrack()
     QCOMPARE(cct->positionOfValue(value), position);
     QSignalSpy changes(cct, &CCTPickerWidget::cctChanged);
     QTest::mouseClick(cct, Qt::LeftButton, Qt::NoModifier, QPoint(position, 30));
-    QCOMPARE(values(changes), QList<int>{pickedBack});
+    QCOMPARE(intArguments(changes), QList<int>{pickedBack});
     QCOMPARE(cct->getCCT(), pickedBack);
 }
 
@@ -119,7 +112,7 @@ void TestWhiteStrips::clickAndDragPastTheEnds()
     QCOMPARE(cct->getCCT(), 10000);
     QTest::mouseMove(cct, QPoint(300, 30));
     QTest::mouseRelease(cct, Qt::LeftButton, Qt::NoModifier, QPoint(300, 30));
-    QCOMPARE(values(changes), (QList<int>{10000, 2000}));
+    QCOMPARE(intArguments(changes), (QList<int>{10000, 2000}));
 
     tint->setRange(-50, 50);
     QSignalSpy tints(tint, &TintPickerWidget::tintChanged);
@@ -127,7 +120,7 @@ void TestWhiteStrips::clickAndDragPastTheEnds()
     QTest::mouseMove(tint, QPoint(17, 100));
     QTest::mouseMove(tint, QPoint(17, 500));
     QTest::mouseRelease(tint, Qt::LeftButton, Qt::NoModifier, QPoint(17, 500));
-    QCOMPARE(values(tints), (QList<int>{50, 0, -50}));
+    QCOMPARE(intArguments(tints), (QList<int>{50, 0, -50}));
 }
 
 void TestWhiteStrips::settersClampSilently()
@@ -143,7 +136,7 @@ void TestWhiteStrips::settersClampSilently()
     cct->setRange(3000, 6000);
     QCOMPARE(cct->getCCT(), 10000);
     cct->eventCCTChanged(7000);
-    QCOMPARE(values(changes), QList<int>{6000});
+    QCOMPARE(intArguments(changes), QList<int>{6000});
 }
 
 void TestWhiteStrips::keysStepAndClamp_data()
@@ -182,7 +175,7 @@ void TestWhiteStrips::keysStepAndClamp()
     QSignalSpy changes(strip, onTint ? SIGNAL(tintChanged(int)) : SIGNAL(cctChanged(int)));
     strip->setFocus(Qt::TabFocusReason);
     QTest::keyClick(strip, Qt::Key(key));
-    QCOMPARE(values(changes), QList<int>{after});
+    QCOMPARE(intArguments(changes), QList<int>{after});
     QCOMPARE(strip->getValue(), after);
     QTest::keyClick(strip, Qt::Key_Space);
     QCOMPARE(window->keysReceived, QList<int>{Qt::Key_Space});
@@ -212,7 +205,7 @@ void TestWhiteStrips::wheelNotches()
     ValueStripWidget* strip = onTint ? static_cast<ValueStripWidget*>(tint) : static_cast<ValueStripWidget*>(cct);
     QSignalSpy changes(strip, onTint ? SIGNAL(tintChanged(int)) : SIGNAL(cctChanged(int)));
     sendWheel(strip, delta);
-    QCOMPARE(values(changes), reported);
+    QCOMPARE(intArguments(changes), reported);
 }
 
 void TestWhiteStrips::dragAfterARefusedPressStillPicks()
@@ -227,7 +220,7 @@ void TestWhiteStrips::dragAfterARefusedPressStillPicks()
     QCOMPARE(changes.size(), 0);
     // ... but the drag that follows picks: moves do not ask.
     QTest::mouseMove(cct, QPoint(211, 30));
-    QCOMPARE(values(changes), QList<int>{2000});
+    QCOMPARE(intArguments(changes), QList<int>{2000});
     QTest::mouseRelease(cct, Qt::LeftButton, Qt::ControlModifier, QPoint(211, 30));
     QVERIFY(cct->getEditingEnabled());
 }
