@@ -11,7 +11,8 @@ const QColor CCTPickerWidget::POSITION_INDICATOR_LINE_COLOR = QColor(Qt::darkGra
 const QColor CCTPickerWidget::CCT_TEXT_BRIGHT_COLOR = QColor(Qt::black);
 const QColor CCTPickerWidget::CCT_TEXT_DIM_COLOR = QColor(Qt::white);
 const QString CCTPickerWidget::CCT_TEXT_FONT_FAMILY = QStringLiteral("Arial");
-const char* const CCTPickerWidget::CCT_TEXT_FORMAT_STRING = QT_TR_NOOP("%1 K");
+const char* const CCTPickerWidget::CCT_TEXT_FORMAT_STRING =
+    QT_TRANSLATE_NOOP("ZqColorPickerLib::CCTPickerWidget", "%1 K");
 
 namespace {
 // The iso-temperature lines of the black-body surface.

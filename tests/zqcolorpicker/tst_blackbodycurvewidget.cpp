@@ -74,6 +74,7 @@ private slots:
     void clickOnTheImagePicks_data();
     void clickOnTheImagePicks();
     void pressBesideTheImageAndItsDragChangeNothing();
+    void commandClickOnlyGivesFocus();
     void dragLeavingTheImageSnapsToTheArea();
     void setColorSnapsSilentlyAndWarnsUntilTheNextChange();
     void setCCTAndTintCapsOnlyTheLargestTint_data();
@@ -205,6 +206,26 @@ void TestBlackBodyCurveWidget::pressBesideTheImageAndItsDragChangeNothing()
     QCOMPARE(changes.size(), 0);
     QCOMPARE(surface->getx(), x);
     QCOMPARE(surface->gety(), y);
+}
+
+void TestBlackBodyCurveWidget::commandClickOnlyGivesFocus()
+{
+    const double x = surface->getx();
+    QSignalSpy changes(surface, &BlackBodyCurveWidget::colorChanged);
+    const QPoint at = creator.getPointFromCCT(3000, &surface->getScaledImage()) + offset();
+    QTest::mousePress(surface, Qt::LeftButton, Qt::ControlModifier, at);
+    QVERIFY(surface->hasFocus());
+    QVERIFY(!surface->getEditingEnabled());
+    // Unlike the strips, the surface does not pick on a drag while editing is off.
+    QTest::mouseMove(surface, at + QPoint(10, 0));
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(surface->getx(), x);
+    // The release inside the image makes it editable: the next click picks.
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::ControlModifier, at + QPoint(10, 0));
+    QVERIFY(surface->getEditingEnabled());
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(QPointF(surface->getx(), surface->gety()), xyOfImagePixel(at - offset()));
 }
 
 void TestBlackBodyCurveWidget::dragLeavingTheImageSnapsToTheArea()
