@@ -72,18 +72,17 @@ void MapWidgetTabBar::paintEvent(QPaintEvent*)
             const QColor shade = QColor::fromRgbF(0.1f, 0.1f, 0.1f);
             QColor clear = shade;
             clear.setAlpha(0);
-            QLinearGradient vertical(r.left(), r.top(), r.left(), r.bottom());
-            vertical.setColorAt(0, shade);
-            vertical.setColorAt(0.2, clear);
-            vertical.setColorAt(0.8, clear);
-            vertical.setColorAt(1.0, shade);
-            p.fillRect(r, vertical);
-            QLinearGradient horizontal(r.left(), r.top(), r.right(), r.top());
-            horizontal.setColorAt(0, shade);
-            horizontal.setColorAt(0.05, clear);
-            horizontal.setColorAt(0.95, clear);
-            horizontal.setColorAt(1.0, shade);
-            p.fillRect(r, horizontal);
+            // Dark at the edges, clear inside: first top and bottom, then the sides.
+            auto shadeEdges = [&](QPointF from, QPointF to, qreal edge) {
+                QLinearGradient g(from, to);
+                g.setColorAt(0, shade);
+                g.setColorAt(edge, clear);
+                g.setColorAt(1.0 - edge, clear);
+                g.setColorAt(1.0, shade);
+                p.fillRect(r, g);
+            };
+            shadeEdges(r.topLeft(), r.bottomLeft(), 0.2);
+            shadeEdges(r.topLeft(), r.topRight(), 0.05);
         }
     }
 }

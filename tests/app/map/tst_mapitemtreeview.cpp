@@ -3,10 +3,13 @@
 #include "map/mapitemtreeview.h"
 #include "map/mapitemtreeviewdelegate.h"
 #include "map/mapitemtypemodel.h"
+#include "map/mapwidgetselector.h"
+#include "map/mapwidgettabbar.h"
 #include "shell/contextmenu.h"
 
 #include <QAction>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QSettings>
@@ -49,6 +52,7 @@ private slots:
     void filter();
     void emptyFilterShowsEveryRow();
     void filterBelongsToItsPage();
+    void followsThePageTabsAndTheFilterBox();
     void singleClickRemembersAnOpenCategory();
     void storedExpansion_data();
     void storedExpansion();
@@ -432,6 +436,38 @@ void TestMapItemTreeView::filterBelongsToItsPage()
     QCOMPARE(shown.count(), before);
     for (int page = 0; page < 5; ++page)
         QVERIFY(m_view->pageFilterText(page) != QString("x"));
+}
+
+void TestMapItemTreeView::followsThePageTabsAndTheFilterBox()
+{
+    // Wired as the main window wires them.
+    MapWidgetSelector selector;
+    QLineEdit filterBox;
+    connect(&selector, &MapWidgetSelector::currentChanged, m_view.get(), &MapItemTreeView::handleLayerChanged);
+    connect(&filterBox, &QLineEdit::textChanged, m_view.get(), &MapItemTreeView::handleFilterChanged);
+    connect(m_view.get(), &MapItemTreeView::filterText, &filterBox, &QLineEdit::setText);
+    selector.show();
+    filterBox.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&filterBox));
+    m_view->handleLayerChanged(selector.activeTab());
+
+    QTest::keyClicks(&filterBox, "NICHE");
+    QCOMPARE(visibleCategories(), QStringList{"Niche Fixtures"});
+
+    MapWidgetTabBar* tabs = selector.tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(3).center());
+    QCOMPARE(m_view->currentPage(), 3);
+    QCOMPARE(filterBox.text(), QString());
+    QCOMPARE(visibleEntries().size(), 25);
+    QTest::keyClicks(&filterBox, "Sweep");
+    QCOMPARE(visibleEntries(), QStringList({"Sweep Effect", "Sweep Node Effect"}));
+
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    QCOMPARE(filterBox.text(), QString("NICHE"));
+    QCOMPARE(visibleCategories(), QStringList{"Niche Fixtures"});
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(5).center());
+    QVERIFY(!m_view->model());
+    QCOMPARE(filterBox.text(), QString("NICHE"));
 }
 
 void TestMapItemTreeView::singleClickRemembersAnOpenCategory()
