@@ -236,6 +236,10 @@ QMimeData* MapItemTreeView::mimeDataFor(const QModelIndex& index) const
 void MapItemTreeView::mousePressEvent(QMouseEvent* event)
 {
     m_pressedIndex = indexAt(event->position().toPoint());
+    // A press on empty space leaves no current row behind for the context
+    // menu's add to pick up.
+    if (!m_pressedIndex.isValid() && selectionModel())
+        selectionModel()->clear();
     QTreeView::mousePressEvent(event);
 }
 

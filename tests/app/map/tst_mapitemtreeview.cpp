@@ -348,6 +348,13 @@ void TestMapItemTreeView::contextMenuAddsOnlyAnEntry()
     m_view->actions().value(0)->trigger();
     QCOMPARE(m_added.size(), 2);
     QCOMPARE(m_added.at(1).formats, QStringList{"data/x-effect-type"});
+
+    // A right click on empty space opens the menu for nothing.
+    QTest::mouseClick(m_view->viewport(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(40, m_view->viewport()->height() - 10));
+    QVERIFY(!m_view->currentIndex().isValid());
+    m_view->actions().value(0)->trigger();
+    QCOMPARE(m_added.size(), 2);
 }
 
 void TestMapItemTreeView::filter_data()
