@@ -349,7 +349,10 @@ void TestMapItemTreeView::contextMenuAddsOnlyAnEntry()
     QCOMPARE(m_added.size(), 2);
     QCOMPARE(m_added.at(1).formats, QStringList{"data/x-effect-type"});
 
-    // A right click on empty space opens the menu for nothing.
+    // A right click on empty space, below the two group entries, opens the
+    // menu for nothing.
+    m_view->handleLayerChanged(2);
+    m_view->setCurrentIndex(row(1));
     QTest::mouseClick(m_view->viewport(), Qt::RightButton, Qt::NoModifier,
                       QPoint(40, m_view->viewport()->height() - 10));
     QVERIFY(!m_view->currentIndex().isValid());
