@@ -120,10 +120,10 @@ struct Group::Impl
     MapState coverageMap;
     // Counts the fillings of coveredNodesCache; the render cache follows it.
     quint64 coverageSerial = 0;
-    // Every record this group made, freed with the group. Records are shared
-    // by the lists, the caches and undo steps and never changed, so equal
-    // ones are made once: refreshing the caches does not pile up records.
-    QList<OrderedNode*> records;
+    // Every record this group made, its children and freed with it. Records
+    // are shared by the lists, the caches and undo steps and never changed,
+    // so equal ones are made once: refreshing the caches does not pile up
+    // records.
     QHash<QPair<Node*, int>, OrderedNode*> lookup;
 
     Render render;
@@ -172,8 +172,8 @@ Group::~Group()
     if (m_path)
         PathLibrary::Instance()->release(m_path);
     delete m_nodeOrderWidget.data();
-    qDeleteAll(m_impl->records);
     delete m_impl;
+    // The records go with the other children, after this.
 }
 
 OrderedNode* Group::orderedNode(Node* node, int number)
@@ -182,8 +182,7 @@ OrderedNode* Group::orderedNode(Node* node, int number)
     OrderedNode* record = m_impl->lookup.value(key);
     if (record && record->getNode() == node && record->getOrderNumber() == number)
         return record;
-    record = new OrderedNode(node, number);
-    m_impl->records.append(record);
+    record = new OrderedNode(node, number, this);
     m_impl->lookup.insert(key, record);
     return record;
 }

@@ -66,7 +66,10 @@ struct Node::Impl
     double y = 0.0;
     double width = 0.0;
     double height = 0.0;
-    QPainterPath painterPath;
+    // The outline in map-view pixels as of the last setDirty(); the path is
+    // made from it when asked, not kept for every node.
+    QRectF pathRect;
+    Node::Shape pathShape = Node::Rectangle;
     QString portUid;
     Node::Shape shape = Node::Rectangle;
 };
@@ -298,17 +301,18 @@ void Node::setDirty()
 
 QPainterPath Node::painterPath() const
 {
-    return d->painterPath;
+    QPainterPath path;
+    if (d->pathShape == Node::Ellipse)
+        path.addEllipse(d->pathRect);
+    else if (d->pathShape == Node::Rectangle)
+        path.addRect(d->pathRect);
+    return path;
 }
 
 void Node::calculatePainterPath()
 {
-    d->painterPath = QPainterPath();
-    const QRectF r = d->panAndScale.toApparentCoords(QRectF(0, 0, d->width, d->height));
-    if (d->shape == Node::Ellipse)
-        d->painterPath.addEllipse(r);
-    else if (d->shape == Node::Rectangle)
-        d->painterPath.addRect(r);
+    d->pathRect = d->panAndScale.toApparentCoords(QRectF(0, 0, d->width, d->height));
+    d->pathShape = d->shape;
 }
 
 QPointF Node::center() const
@@ -359,7 +363,7 @@ void Node::drawNode(QPainter& painter)
     painter.save();
     painter.translate(d->panAndScale.toApparentX(x()), d->panAndScale.toApparentY(y()));
     painter.rotate(-d->fixture->rotation());
-    painter.drawPath(d->painterPath);
+    painter.drawPath(painterPath());
     painter.restore();
 }
 

@@ -19,6 +19,7 @@
 #include <QJSEngine>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 // The group model: file element, covered nodes, ordering, gestures and
 // rendering onto the nodes.
@@ -942,6 +943,18 @@ void TestGroup::scriptConversion()
     groupFromScriptValue(engine.newQObject(new QObject(&engine)), back);
     QVERIFY(!back);
     QCOMPARE(QJSEngine::objectOwnership(g), QJSEngine::CppOwnership);
+
+    // A script that let go of an order record it was given must not free it:
+    // the group's lists and undo steps still hold it.
+    m_rig->place("A", 100, 100);
+    g->setX(90); // the group looks for nodes again
+    QCOMPARE(g->coveredNodes().size(), 1);
+    QPointer<OrderedNode> record = g->coveredNodes().first();
+    engine.newQObject(record.data());
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(record);
+    QCOMPARE(g->coveredNodes().first(), record.data());
 }
 
 void TestGroup::paintFromColorListCounts_data()
