@@ -31,6 +31,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -86,6 +87,11 @@ Project::~Project() = default;
 void Project::setMapWidget(MapWidget* map)
 {
     m_mapWidget = map;
+}
+
+MapWidget* Project::mapWidget() const
+{
+    return m_mapWidget;
 }
 
 // ---------------------------------------------------------------- change counter
@@ -154,18 +160,18 @@ QDomDocument Project::createDocument(const QString& projectName) const
             root.appendChild(element);
     };
     bool ok = true;
-    append(ZqColorLibrary::Instance()->createElement(doc, ok, LUMAPLOT3_APPLICATION_ID), ok,
-           "ZqColorLibrary failed to create element");
-    ok = true;
-    append(PaletteLibrary::Instance()->createElement(doc, ok), ok, "PaletteLibrary failed to create element");
-    ok = true;
-    append(m_mapWidget->createElement(doc, ok), ok, "MapWidget failed to create element");
-    ok = true;
-    append(ControllerModel::Instance()->createElement(doc, ok), ok, "ControllerModel failed to create element");
-    ok = true;
-    append(ShowModel::Instance()->createElement(doc, ok, projectName), ok, "ShowModel failed to create element");
-    ok = true;
-    append(createImageElement(doc, ok), ok, "Project failed to create image element");
+    QDomElement element = ZqColorLibrary::Instance()->createElement(doc, ok, LUMAPLOT3_APPLICATION_ID);
+    append(element, ok, "ZqColorLibrary failed to create element");
+    element = PaletteLibrary::Instance()->createElement(doc, ok);
+    append(element, ok, "PaletteLibrary failed to create element");
+    element = m_mapWidget->createElement(doc, ok);
+    append(element, ok, "MapWidget failed to create element");
+    element = ControllerModel::Instance()->createElement(doc, ok);
+    append(element, ok, "ControllerModel failed to create element");
+    element = ShowModel::Instance()->createElement(doc, ok, projectName);
+    append(element, ok, "ShowModel failed to create element");
+    element = createImageElement(doc, ok);
+    append(element, ok, "Project failed to create image element");
     return allOk ? doc : QDomDocument();
 }
 

@@ -29,7 +29,7 @@ public:
     // The map through which fixtures, groups and the background are saved,
     // loaded and cleared; set once at start-up, before any file operation.
     void setMapWidget(MapWidget* map);
-    MapWidget* mapWidget() const { return m_mapWidget; }
+    MapWidget* mapWidget() const;
     // The window whose window-modified flag follows the counter.
     void setMainWindow(QWidget* window);
 

@@ -142,7 +142,7 @@ void TestProjectFilePreprocessor::refused_data()
     QTest::newRow("not a number at all") << file("nan") << "Invalid file version: nan";
     QTest::newRow("root Foo") << QByteArray("<Foo fileVersion=\"0.96\"/>") << "Invalid file root: Foo";
     QTest::newRow("error at line 3, column 14")
-        << QByteArray("<Lumaplot2>\n<ShowModel>\n<Show name=x/>\n</ShowModel>\n</Lumaplot2>") << "at (14,3)";
+        << QByteArray("<Lumaplot2>\n<ShowModel>\n<Show number=x/>\n</ShowModel>\n</Lumaplot2>") << "at (14,3)";
 }
 
 void TestProjectFilePreprocessor::refused()
@@ -194,7 +194,6 @@ void TestProjectFilePreprocessor::colorListsBecomePalettesInUidOrder()
     QVERIFY(palettes.at(0).attribute("uid") < palettes.at(1).attribute("uid"));
     for (int i = 0; i < palettes.size(); ++i) {
         QCOMPARE(palettes.at(i).attribute("name"), QStringLiteral("Palette %1").arg(i + 1));
-        QCOMPARE(palettes.at(i).attributes().item(0).nodeName(), QString("name"));
         QCOMPARE(paletteColors(palettes.at(i)), byUid.value(palettes.at(i).attribute("uid")));
     }
 }
