@@ -135,7 +135,7 @@ void Device::test()
 }
 
 void Device::setName(const QString& name) { d->name = name; }
-QString Device::name() const { return d->name; }
+QString Device::name() { return d->name; }
 void Device::setDiscovered(bool discovered) { d->discovered = discovered; }
 bool Device::supportsFileTransfer() { return false; }
 bool Device::supportsDirectFileTransfer() { return false; }

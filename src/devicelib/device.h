@@ -67,7 +67,8 @@ public:
 public slots:
     virtual void test();
     virtual void setName(const QString& name);
-    virtual QString name() const;
+    // Not const: some devices ask the hardware for their name when read.
+    virtual QString name();
     virtual void setDiscovered(bool discovered);
     virtual bool supportsFileTransfer();
     virtual bool supportsDirectFileTransfer();

@@ -38,16 +38,16 @@ qint64 saturatingProduct(std::initializer_list<qint64> factors)
     return product;
 }
 
-int footprintOf(quint8 bytesPerChannel, const QVariant& channels, const QVariant& pixels,
-                const QVariant& intensity)
+} // namespace
+
+int FixtureDevice::footprintOf(quint8 bytesPerChannel, const QVariant& channels, const QVariant& pixels,
+                               const QVariant& intensity)
 {
     // An unread value converts to 0.
     const qint64 perPixel = qint64(channels.toInt()) + qint64(intensity.toInt());
     const qint64 bytes = saturatingProduct({bytesPerChannel, perPixel, pixels.toInt()});
     return int(qBound(qint64(std::numeric_limits<int>::min()), bytes, qint64(std::numeric_limits<int>::max())));
 }
-
-} // namespace
 
 struct FixtureDevice::Impl
 {
@@ -365,8 +365,9 @@ quint8 FixtureDevice::bytesPerChannel() const { return d->bytesPerChannel; }
 void FixtureDevice::setBytesPerChannel(quint8 bytes) { d->bytesPerChannel = bytes; }
 QVariant FixtureDevice::intensityChannels() const { return d->intensityChannels; }
 void FixtureDevice::setIntensityChannels(const QVariant& channels) { d->intensityChannels = channels; }
-QVariant FixtureDevice::ledMode() const { return d->ledMode; }
-void FixtureDevice::setLedMode(const QVariant& mode) { d->ledMode = mode; }
+QVariant FixtureDevice::storedLedMode() const { return d->ledMode; }
+void FixtureDevice::storeLedMode(const QVariant& mode) { d->ledMode = mode; }
+void FixtureDevice::storeChannelsPerPixel(const QVariant& channels) { d->channelsPerPixel = channels; }
 
 bool FixtureDevice::ledModeIsOne() const
 {

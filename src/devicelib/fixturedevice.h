@@ -117,9 +117,15 @@ protected:
     void setBytesPerChannel(quint8 bytes);
     QVariant intensityChannels() const;
     void setIntensityChannels(const QVariant& channels);
-    QVariant ledMode() const;
-    void setLedMode(const QVariant& mode);
+    QVariant storedLedMode() const;
+    void storeLedMode(const QVariant& mode);
     bool ledModeIsOne() const;
+    // Stores channels per pixel without recomputing the footprint.
+    void storeChannelsPerPixel(const QVariant& channels);
+    // Bytes x (channels + intensity) x pixels, each unread value counting 0,
+    // saturated to the int range: the counts come from the hardware.
+    static int footprintOf(quint8 bytesPerChannel, const QVariant& channels, const QVariant& pixels,
+                           const QVariant& intensity);
 
     // A report with the fixture's category and its own uid; "twice" adds one
     // with the supply uid, where the application looks for it too.

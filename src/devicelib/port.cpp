@@ -2,6 +2,7 @@
 
 #include "devicelib/signalrelay.h"
 #include "devicelib/zqcommand.h"
+#include "devicelib/zqdmxfixturedevice.h"
 #include "zqcolor/zqcolor.h"
 #include "zqdmx/zqdmx_lightdata.h"
 
@@ -19,6 +20,12 @@ constexpr int kSlotFlag = 5;
 constexpr int kSlotQueueDorv = 4; // queue commands carry the supply uid where light data has the universe
 constexpr int kSlotAddress = 22; // light data: the fixture's DMX address
 constexpr int kSlotAfterPending = 22; // clear and reset
+// A blind EEPROM write: the value, the range and the save sector.
+constexpr int kSlotBlindValue = 7;
+constexpr int kSlotBlindFirst = 9;
+constexpr int kSlotBlindPosition = 10;
+constexpr int kSlotBlindLast = 11;
+constexpr int kSlotBlindSaveSector = 13;
 
 // A merge without padding never sends fewer channels than this.
 constexpr int kMinimumMergeLastChannel = 24;
@@ -235,6 +242,25 @@ void Port::destroyProxyFixture(quint32 fixtureUID)
     // Reported whether or not the fixture was listed: the fixture is gone either way.
     emit destroyedFixture(d->dorvUID, d->index, fixtureUID);
     logLine(LOG_FINE_TRACE, QStringLiteral("Removed destroyed fixture[%1].").arg(fixtureUID));
+}
+
+void Port::setBlindSetZqDMXCommandArguements(const QString& propertyName, ZqCommand* cmd)
+{
+    if (!cmd)
+        return;
+    QVector<QVariant>& args = cmd->arguments();
+    ZqDMXFixtureDevice::EepromRange range;
+    if (!ZqDMXFixtureDevice::blindSetRange(propertyName, &range)) {
+        args[kSlotBlindFirst] = QStringLiteral("invalid");
+        return;
+    }
+    args[kSlotBlindFirst] = int(range.first);
+    args[kSlotBlindPosition] = int(range.first);
+    args[kSlotBlindLast] = int(range.last);
+    args[kSlotBlindSaveSector] = 0;
+    // The fixture stores 8-bit as 1 and 16-bit as 0, as a direct write sends it.
+    if (propertyName == QLatin1String("fixture_bit_resolution"))
+        args[kSlotBlindValue] = ZqDMXFixtureDevice::bitResolutionByte(args.at(kSlotBlindValue));
 }
 
 void Port::clearQueue()

@@ -82,6 +82,12 @@ public:
     void disconnectProxyFixture(quint32 fixtureUID);
     void destroyProxyFixture(quint32 fixtureUID);
 
+    // Fills the EEPROM slots (9 to 11, 13) of a blind write to a serialised
+    // fixture and converts a bit resolution to its EEPROM byte (slot 7). A
+    // property that cannot be set blind gets "invalid" in slot 9: the command
+    // must not be sent.
+    void setBlindSetZqDMXCommandArguements(const QString& propertyName, ZqCommand* cmd);
+
     void clearQueue();
     // With afterPending the supply's reset waits behind the queued commands;
     // without it they are dropped.

@@ -22,8 +22,8 @@ public:
     using FixtureDevice::FixtureDevice;
     using FixtureDevice::setBytesPerChannel;
     using FixtureDevice::setIntensityChannels;
-    using FixtureDevice::setLedMode;
-    using FixtureDevice::ledMode;
+    using FixtureDevice::storeLedMode;
+    using FixtureDevice::storedLedMode;
     using FixtureDevice::storedBitResolution;
 
     void hardPropertyGet(const QString& name) override { gets << name; }
@@ -335,7 +335,7 @@ void TestFixtureDevice::ledModeOneHidesValues()
     RecordingFixture fixture;
     fixture.setBitResolution(8);
     fixture.setFirstPixelDMXOffset(10);
-    fixture.setLedMode(1);
+    fixture.storeLedMode(1);
     QVERIFY(isUnread(fixture.bitResolution()));
     QVERIFY(isUnread(fixture.firstPixelDMXOffset()));
     QVERIFY(fixture.gets.isEmpty());
@@ -349,7 +349,7 @@ void TestFixtureDevice::ledModeOneHidesValues()
     fixture.setDiscovered(true);
     QVERIFY(fixture.isDiscovered());
     QCOMPARE(fixture.cleared, 1);
-    QVERIFY(isUnread(fixture.ledMode()));
+    QVERIFY(isUnread(fixture.storedLedMode()));
     fixture.setDiscovered(true);
     QCOMPARE(fixture.cleared, 1);
 }

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using ZqColorPickerLib::ZqColorPickerUtils;
@@ -89,7 +90,14 @@ void ColorListWithBGEffect::paintEditDecoration_impl(QPainter& painter, const QR
 
 void ColorListWithBGEffect::paintTimeline_impl(QPainter& painter, PainterInfo& info)
 {
-    const QStringList colors = getColors();
+    paintSwatchBlock(painter, info, false);
+}
+
+void ColorListWithBGEffect::paintSwatchBlock(QPainter& painter, PainterInfo& info, bool reversed)
+{
+    QStringList colors = getColors();
+    if (reversed)
+        std::reverse(colors.begin(), colors.end());
     const int c = colors.size();
     if (c == 0)
         return;

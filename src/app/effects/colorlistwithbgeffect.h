@@ -27,6 +27,9 @@ public slots:
 
 protected:
     void paintTimeline_impl(QPainter& painter, PainterInfo& info) override;
+    // The timeline block: the background with one swatch per palette colour,
+    // last colour first when reversed.
+    void paintSwatchBlock(QPainter& painter, PainterInfo& info, bool reversed);
     void paintEditDecoration_impl(QPainter& painter, const QRectF& rect) override;
 
 private:

@@ -81,6 +81,13 @@ public:
     // States of the on-map edit widget for this effect.
     enum EditWidgetState { WaitingToHide = 0, Hiding = 1, Opening = 2, Hidden = 3, Open = 4 };
 
+    // The angle constants every effect converts degrees and radians with.
+    // Their precision is part of the stored shows' look: keep them as they are.
+    static constexpr double PI = 3.14159265;
+    static constexpr double PI_DIVIDED_BY_180 = 0.0174532925;
+    static constexpr double _180_DIVIDED_BY_PI = 57.29577957855;
+    static constexpr double PI_DIVIDED_BY_8 = 0.39269908125;
+
     Effect(QObject* parent, IPanAndScale* panAndScale);
     ~Effect() override;
 

@@ -4,7 +4,10 @@
 #include "effects/effect.h"
 #include "effects/fixedcoloreffect.h"
 #include "effects/randomcoloreffect.h"
+#include "effects/streakeffect.h"
 #include "effects/strobeeffect.h"
+#include "effects/sweepeffect.h"
+#include "effects/sweepnodeeffect.h"
 #include "effects/whitewasheffect.h"
 #include "effects/effecttype.h"
 #include "effects/blackwhitemodifier.h"
@@ -137,12 +140,18 @@ Effect* EffectFactory::CreateEffect(QObject* parent, IPanAndScale* panAndScale, 
         e->setEffectTypeName(QString::fromLatin1(kEffectTypes[1].name));
         return withColorLimits(e, 2, 2);
     }
+    case 2:
+        return new StreakEffect(parent, panAndScale);
     case 4:
         return new ColorWashEffect(parent, panAndScale);
     case 11:
         return new RandomColorEffect(parent, panAndScale);
     case 12:
         return new StrobeEffect(parent, panAndScale);
+    case 13:
+        return new SweepEffect(parent, panAndScale);
+    case 23:
+        return new SweepNodeEffect(parent, panAndScale);
     case 27:
         return new WhiteWashEffect(parent, panAndScale);
     case 16:

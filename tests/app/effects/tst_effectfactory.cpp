@@ -138,14 +138,14 @@ void TestEffectFactory::everyArtworkResourceIsThere()
 void TestEffectFactory::idsWithoutAClassCreateNothing()
 {
     FakePanAndScale map;
-    for (int id : {-1, 13, 19, 21, 28}) {
+    for (int id : {-1, 19, 21, 28}) {
         MessageCatcher catcher;
         QVERIFY(!EffectFactory::CreateEffect(nullptr, &map, id));
         QCOMPARE(catcher.messages().size(), 1);
         QVERIFY(catcher.messages().first().contains(QString::number(id)));
     }
     MessageCatcher catcher;
-    QVERIFY(!EffectFactory::CreateEffectWithDefaultPalette(nullptr, &map, 13));
+    QVERIFY(!EffectFactory::CreateEffectWithDefaultPalette(nullptr, &map, 19));
 }
 
 void TestEffectFactory::defaultColours()
