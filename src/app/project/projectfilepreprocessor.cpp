@@ -40,6 +40,20 @@ QString paletteName(int n)
     return QStringLiteral("Palette %1").arg(n);
 }
 
+// The node as an element, or null with the walker's debug line.
+QDomElement checkedElement(const QDomNode& node, const char* nodeText, const char* elementText)
+{
+    if (node.isNull()) {
+        qDebug() << nodeText;
+        return QDomElement();
+    }
+    if (!node.isElement()) {
+        qDebug() << elementText;
+        return QDomElement();
+    }
+    return node.toElement();
+}
+
 // The one element of that name anywhere below parent, or null with the
 // walker's debug line.
 QDomElement singleElement(const QDomElement& parent, const QString& tag, const char* nodeText,
@@ -50,16 +64,7 @@ QDomElement singleElement(const QDomElement& parent, const QString& tag, const c
         qDebug().noquote() << QStringLiteral("\"Found %1 %2 elements\"").arg(list.count()).arg(tag);
         return QDomElement();
     }
-    const QDomNode node = list.at(0);
-    if (node.isNull()) {
-        qDebug() << nodeText;
-        return QDomElement();
-    }
-    if (!node.isElement()) {
-        qDebug() << elementText;
-        return QDomElement();
-    }
-    return node.toElement();
+    return checkedElement(list.at(0), nodeText, elementText);
 }
 } // namespace
 
@@ -128,16 +133,9 @@ double ProjectFilePreprocessor::Impl::convertFromZeroPointFour()
         const QDomNodeList found = effect.elementsByTagName(kColorsElement);
         if (found.count() != 1)
             return true;
-        const QDomNode node = found.at(0);
-        if (node.isNull()) {
-            qDebug() << "Found NULL colors node";
+        QDomElement colors = checkedElement(found.at(0), "Found NULL colors node", "Found NULL colors element");
+        if (colors.isNull())
             return false;
-        }
-        if (!node.isElement()) {
-            qDebug() << "Found NULL colors element";
-            return false;
-        }
-        QDomElement colors = node.toElement();
         QStringList values;
         for (QDomElement val = colors.firstChildElement(kValElement); !val.isNull();
              val = val.nextSiblingElement(kValElement))
@@ -182,16 +180,11 @@ double ProjectFilePreprocessor::Impl::convertStartColorToPalette(const QString& 
         if (found.count() != 1)
             return true;
         qDebug() << "found startColor!";
-        const QDomNode node = found.at(0);
-        if (node.isNull()) {
-            qDebug() << "Found NULL startColor node";
+        const QDomElement start =
+            checkedElement(found.at(0), "Found NULL startColor node", "Found NULL colors element");
+        if (start.isNull())
             return false;
-        }
-        if (!node.isElement()) {
-            qDebug() << "Found NULL colors element";
-            return false;
-        }
-        const QString value = node.toElement().text();
+        const QString value = start.text();
         qDebug() << "value: " << value;
 
         const QString uid = UidGenerator::Instance()->createUid();
