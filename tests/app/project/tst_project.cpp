@@ -49,6 +49,7 @@ private slots:
     void failedWritesKeepTheMark_data();
     void failedWritesKeepTheMark();
     void oldFilesOpenUpgraded();
+    void newProjectKeepsImagesAndVersion();
     void refusedFilesLeaveTheProjectAlone_data();
     void refusedFilesLeaveTheProjectAlone();
     void negativePositionsShiftInOneStep_data();
@@ -457,6 +458,38 @@ void TestProject::oldFilesOpenUpgraded()
     QVERIFY2(names.startsWith("Palette 1") && names.contains("Palette 2"), qPrintable(names.join(',')));
     // Saving always writes the newest version.
     QCOMPARE(parse(save()).documentElement().attribute("fileVersion"), QString("0.96"));
+}
+
+// What "New project" does: every model emptied, one empty show and the
+// project's own controller; the image cache and the loaded version stay.
+void TestProject::newProjectKeepsImagesAndVersion()
+{
+    buildFullProject();
+    const QByteArray bytes =
+        withRoot(save(), [](QDomDocument&, QDomElement& root) { root.setAttribute("fileVersion", "0.95"); });
+    QString error;
+    QVERIFY2(open(bytes, error), qPrintable(error));
+    const QString background = m_dir.filePath("background.png");
+    const QImage* cached = project()->image(background);
+    QVERIFY(cached);
+    const QString controller = ControllerModel::Instance()->fakeController()->uid();
+    project()->incrementChangeCount();
+
+    project()->clear(false);
+    project()->createDefaultConfiguration(false);
+    QVERIFY(m_map->fixtureLayer()->fixtures().isEmpty());
+    QVERIFY(GroupListModel::Instance()->groupList().isEmpty());
+    QVERIFY(m_map->backgroundLayer()->getBackgroundImage().isEmpty());
+    QVERIFY(PaletteLibrary::Instance()->list().isEmpty());
+    QVERIFY(ZqColorLibrary::Instance()->getColorUids(ZqColorLibrary::kProjectSwatches).isEmpty());
+    QCOMPARE(ShowModel::Instance()->listShows().size(), 1);
+    QVERIFY(ShowModel::Instance()->listShows().first()->listEffects().isEmpty());
+    QVERIFY(ControllerModel::Instance()->fakeController());
+    QVERIFY(ControllerModel::Instance()->fakeController()->uid() != controller);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    QVERIFY(!project()->modified());
+    QCOMPARE(project()->loadedFileVersion(), 0.95);
+    QCOMPARE(project()->image(background), cached);
 }
 
 void TestProject::refusedFilesLeaveTheProjectAlone_data()
