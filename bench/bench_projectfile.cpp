@@ -35,6 +35,7 @@ struct Scene
         project->setMapWidget(&map);
         project->clear(true);
         project->createDefaultConfiguration(false);
+        map.setActiveLayer(FixtureLayerType);
 
         // Noise does not compress: the PNG stays near its raw size.
         QImage picture(1500, 1150, QImage::Format_RGB32);
