@@ -10,18 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include "support/benchapplication.h"
 
 static constexpr int kNodes = 10000;
 
-static QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_coloreffects";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
 
 static void withFades(Effect* e)
 {
@@ -42,7 +34,7 @@ static ColorWashEffect* rainbowWash(EffectScene& scene)
 
 static void BM_WashNodeByNode(benchmark::State& state)
 {
-    app();
+    ensureBenchApplication("bench_coloreffects");
     EffectScene scene;
     ColorWashEffect* e = rainbowWash(scene);
     const ZqColor under(Qt::white);
@@ -60,7 +52,7 @@ BENCHMARK(BM_WashNodeByNode)->Unit(benchmark::kMicrosecond);
 
 static void BM_WashList(benchmark::State& state)
 {
-    app();
+    ensureBenchApplication("bench_coloreffects");
     EffectScene scene;
     ColorWashEffect* e = rainbowWash(scene);
     const QVector<QPointF> points(kNodes, QPointF(1, 1));
@@ -77,7 +69,7 @@ BENCHMARK(BM_WashList)->Unit(benchmark::kMicrosecond);
 
 static void BM_FixedColorListInFade(benchmark::State& state)
 {
-    app();
+    ensureBenchApplication("bench_coloreffects");
     EffectScene scene;
     auto* e = placeEffect(scene, new FixedColorEffect(nullptr, &scene.map), 0, 400);
     e->setBaseColor(QStringLiteral("#336699"));

@@ -4,22 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include "support/benchapplication.h"
 
 static constexpr int kNodes = 10000;
 
-static QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_effectcolor";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
 
 static void BM_ColorAtPointInFade(benchmark::State& state)
 {
-    app();
+    ensureBenchApplication("bench_effectcolor");
     EffectScene scene;
     TestEffect* e = scene.addEffect(0, 400);
     e->setFadeIn(100);
@@ -40,7 +32,7 @@ BENCHMARK(BM_ColorAtPointInFade)->Arg(40)->Arg(200)->Arg(350)->Unit(benchmark::k
 
 static void BM_ColorAtPointListInFade(benchmark::State& state)
 {
-    app();
+    ensureBenchApplication("bench_effectcolor");
     EffectScene scene;
     TestEffect* e = scene.addEffect(0, 400);
     e->listSupport = true;

@@ -10,19 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include "support/benchapplication.h"
 
 namespace {
-
-QApplication* app()
-{
-    static int argc = 1;
-    static char name[] = "bench_groups";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return instance;
-}
 
 // A wash whose colour depends on the node's position, answered for the whole
 // list at once as list-rendering effects do.
@@ -64,7 +54,7 @@ Group* rectangleGroup(MapRig& rig, double x, double y, double w, double h)
 
 static void BM_CoveredNodeRefresh5000(benchmark::State& state)
 {
-    app();
+    ensureBenchApplication("bench_groups");
     MapRig rig;
     for (int i = 0; i < 5000; ++i)
         rig.place(QString::number(i), 10.0 + 12.0 * (i % 100), 10.0 + 12.0 * (i / 100));
@@ -80,7 +70,7 @@ BENCHMARK(BM_CoveredNodeRefresh5000)->Unit(benchmark::kMillisecond);
 
 static void BM_ListEffectFrame10Groups1000Nodes(benchmark::State& state)
 {
-    app();
+    ensureBenchApplication("bench_groups");
     MapRig rig;
     QList<Group*> groups;
     // Two columns of five groups, each 40 x 25 nodes, inside the default map.

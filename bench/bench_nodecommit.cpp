@@ -12,7 +12,7 @@
 #include "project/node.h"
 #include "zqcolor/zqcolor.h"
 
-#include <QApplication>
+#include "support/benchapplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,21 +47,9 @@ struct Rig
     }
 };
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_nodecommit";
-    static char* argv[] = {name, nullptr};
-    // Fixtures take their size from their artwork, which needs a GUI application.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
-    return instance;
-}
-
 void commitFrame(benchmark::State& state, int nodeType, const ZqColor& colour)
 {
-    app();
+    ensureBenchApplication("bench_nodecommit");
     Rig rig(nodeType);
     const std::size_t before = AllocCounter::count();
     for (auto _ : state) {

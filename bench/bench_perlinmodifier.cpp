@@ -7,22 +7,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include "support/benchapplication.h"
 
 static constexpr int kNodes = 10000;
 
-static QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_perlinmodifier";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
 
 static void BM_PerlinModifierFrame(benchmark::State& state)
 {
-    app();
+    ensureBenchApplication("bench_perlinmodifier");
     EffectScene scene;
     auto* e = addModifier<PerlinNoiseModifierEffect>(scene, 17, 0, 400);
     e->setMode(int(state.range(0)));

@@ -13,7 +13,7 @@
 
 #include "support/alloccounter.h"
 
-#include <QApplication>
+#include "support/benchapplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,13 +73,7 @@ struct Rig
 
 Rig& rig()
 {
-    static int argc = 1;
-    static char name[] = "bench_powersupplyport";
-    static char* argv[] = {name, nullptr};
-    // Fixtures take their size from their artwork, which needs a GUI application.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    ensureBenchApplication("bench_powersupplyport");
     static Rig instance;
     return instance;
 }

@@ -1,7 +1,9 @@
 // Rendering a show: one frame from clearing the port buffers to committed
-// bytes, and a whole ten-minute show into the port buffers frame by frame.
+// bytes at 1,000, 10,000 and 100,000 nodes, a whole ten-minute show into the
+// port buffers frame by frame, and patching the rig's nodes into their ports.
 // Fixtures of 8-bit RGB nodes, each fixture filling one 512-address supply
-// port, under ten groups whose rows each hold effects.
+// port, under ten groups whose rows each hold effects; every group covers its
+// share of the nodes at every size, and the map grows to hold them.
 #include "support/testeffect.h"
 
 #include "controllers/controller.h"
@@ -12,15 +14,18 @@
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/node.h"
+#include "shell/preferences.h"
 #include "shows/show.h"
 #include "shows/showgroup.h"
 #include "shows/showgrouplist.h"
 #include "shows/showmodel.h"
 
 #include "support/benchapplication.h"
+#include "support/peakmemory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 
 namespace {
 // A colour effect that answers for the list of its group's node points at
@@ -32,37 +37,68 @@ public:
     bool supportsOptimizedRendering() override { return true; }
 };
 
-// nodes spread over as many one-port fixtures as it takes at 167 nodes a
-// port, in rows of fixtures 20 map units apart; ten groups share the rows.
-struct ShowRig
+constexpr int kNodesPerFixture = 167;
+constexpr double kFixtureSpacing = 20.0;
+
+// The fixtures of the rig, unpatched: up to 167 nodes each in a row 10 map
+// units apart, one fixture every 20 map units down the map.
+struct FixtureRig
 {
     MapWidget map;
-    Show* show = nullptr;
-    int patched = 0;
-    int ports = 0;
+    QList<Fixture*> fixtures;
+    int nodes = 0;
 
-    ShowRig(int nodes, qint64 frames, qint64 effectLength)
+    explicit FixtureRig(int nodeCount)
     {
+        // At least one fixture for each of the ten groups.
+        const int count = qMax(10, (nodeCount + kNodesPerFixture - 1) / kNodesPerFixture);
+        // The map grows to hold every fixture: a position beyond it is held at its edge.
+        Preferences* prefs = Preferences::Instance();
+        prefs->setMapWidth(qMax(prefs->mapWidth(), 2000));
+        prefs->setMapHeight(qMax(prefs->mapHeight(), int(count * kFixtureSpacing) + 100));
         ControllerModel* model = ControllerModel::Instance();
         model->createFakeController();
-        const int fixtures = (nodes + 166) / 167;
-        while (model->fakeController()->portList().size() < fixtures)
+        while (model->fakeController()->portList().size() < count)
             model->addPortToFakeController();
         FixtureLayer& layer = *map.fixtureLayer();
-        int left = nodes;
-        for (int f = 0; f < fixtures; ++f) {
-            const int count = left / (fixtures - f);
-            left -= count;
+        int left = nodeCount;
+        for (int f = 0; f < count; ++f) {
+            const int n = left / (count - f);
+            left -= n;
             auto* fixture = new Fixture(&layer, layer, -1, "RectangularFixture", 0);
-            fixture->setLocation(0, f * 20.0);
-            for (int n = 0; n < count; ++n)
-                fixture->addNode(*new Node(map, fixture, 0, n * 10.0, 0, 8, 8, Node::Rectangle));
+            fixture->setLocation(0, f * kFixtureSpacing);
+            for (int i = 0; i < n; ++i)
+                fixture->addNode(*new Node(map, fixture, 0, i * 10.0, 0, 8, 8, Node::Rectangle));
             fixture->setAllNodeAddresses(0);
             layer.addFixture(fixture);
-            if (model->insertFixture(fixture))
-                patched += count;
+            fixtures.append(fixture);
+            nodes += n;
         }
-        ports = fixtures;
+    }
+    ~FixtureRig() { map.fixtureLayer()->clear(); }
+
+    // Patches every fixture; the number of nodes that found a port.
+    int patch()
+    {
+        int patched = 0;
+        for (Fixture* fixture : std::as_const(fixtures)) {
+            if (ControllerModel::Instance()->insertFixture(fixture))
+                patched += fixture->nodeCount();
+        }
+        return patched;
+    }
+};
+
+// The patched fixtures under ten groups, one row each, the rows full of
+// effects of the given length.
+struct ShowRig : FixtureRig
+{
+    Show* show = nullptr;
+    int patched = 0;
+
+    ShowRig(int nodeCount, qint64 frames, qint64 effectLength) : FixtureRig(nodeCount)
+    {
+        patched = patch();
         ShowModel::setMapWidget(&map);
         Show::setEffectCreator([](QObject* parent, IPanAndScale* pan, int, bool) -> Effect* {
             auto* e = new ListEffect(parent, pan);
@@ -70,12 +106,12 @@ struct ShowRig
             e->listSupport = true;
             return e;
         });
-        const double band = fixtures * 20.0 / 10.0;
+        const double band = fixtures.size() * kFixtureSpacing / 10.0;
         for (int g = 0; g < 10; ++g) {
             Group* group = GroupListModel::Instance()->addNewGroup(map, QStringLiteral("G%1").arg(g));
             group->setX(-5);
             group->setY(g * band - 5);
-            group->setWidth(1700);
+            group->setWidth(kNodesPerFixture * 10.0 + 30);
             group->setHeight(band);
         }
         ShowModel::Instance()->createDefaultConfiguration();
@@ -93,17 +129,31 @@ struct ShowRig
         ShowModel::setMapWidget(nullptr);
         GroupListModel::Instance()->clear();
         Show::setEffectCreator(nullptr);
-        map.fixtureLayer()->clear();
+    }
+
+    // Whether each of the ten groups covers its tenth of the nodes.
+    bool everyGroupFilled() const
+    {
+        int covered = 0;
+        for (Group* g : GroupListModel::Instance()->groupList()) {
+            const int n = g->numberOfNodes();
+            if (n < patched / 20)
+                return false;
+            covered += n;
+        }
+        return covered == patched;
     }
 };
 
-// Target: 400 frames a second or more (ten times real time at 40).
-void BM_ShowFrame10000Nodes(benchmark::State& state)
+// Targets: 10,000 nodes under 1 ms; the time per node at 100,000 no more
+// than 1.5 times that at 10,000.
+void BM_ShowFrame(benchmark::State& state)
 {
     ensureBenchApplication("bench_showframe");
-    ShowRig rig(10000, 400, 400);
-    if (rig.patched != 10000 || rig.ports != 60) {
-        state.SkipWithError("the nodes are not all patched into 60 ports");
+    const int nodes = int(state.range(0));
+    ShowRig rig(nodes, 400, 400);
+    if (rig.patched != nodes || !rig.everyGroupFilled()) {
+        state.SkipWithError("the nodes are not all patched and covered");
         return;
     }
     qint64 frame = 0;
@@ -111,18 +161,20 @@ void BM_ShowFrame10000Nodes(benchmark::State& state)
         rig.show->paintSimulation(nullptr, frame, true);
         frame = (frame + 1) % 400;
     }
+    state.counters["ns_per_node"] = benchmark::Counter(
+        double(nodes) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["nodes"] = rig.patched;
 }
-BENCHMARK(BM_ShowFrame10000Nodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Target: under 20 s for the 24,000 frames.
+// Target: under 3 s for the 24,000 frames (200 times real time), peak
+// memory no higher than 48 MB when run alone.
 void BM_RenderTenMinuteShow2000Nodes(benchmark::State& state)
 {
     ensureBenchApplication("bench_showframe");
     ShowRig rig(2000, 24000, 1000);
-    if (rig.patched != 2000) {
-        state.SkipWithError("the nodes are not all patched");
+    if (rig.patched != 2000 || !rig.everyGroupFilled()) {
+        state.SkipWithError("the nodes are not all patched and covered");
         return;
     }
     for (auto _ : state) {
@@ -130,8 +182,28 @@ void BM_RenderTenMinuteShow2000Nodes(benchmark::State& state)
             rig.show->paintSimulation(nullptr, frame, true);
     }
     state.counters["nodes"] = rig.patched;
+    state.counters["peak_MB"] = peakMemoryMB();
 }
 BENCHMARK(BM_RenderTenMinuteShow2000Nodes)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Target: 100,000 nodes patched in under 1 s.
+void BM_PatchNodes(benchmark::State& state)
+{
+    ensureBenchApplication("bench_showframe");
+    const int nodes = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* rig = new FixtureRig(nodes);
+        state.ResumeTiming();
+        const int patched = rig->patch();
+        state.PauseTiming();
+        delete rig;
+        if (patched != nodes)
+            state.SkipWithError("the nodes are not all patched");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PatchNodes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -49,6 +49,14 @@ int FixtureDevice::footprintOf(quint8 bytesPerChannel, const QVariant& channels,
     return int(qBound(qint64(std::numeric_limits<int>::min()), bytes, qint64(std::numeric_limits<int>::max())));
 }
 
+int FixtureDevice::bitResolutionByte(const QVariant& value)
+{
+    // A count of bits becomes the flag first: 8 is 8-bit, any other count 16-bit.
+    const int v = value.toInt();
+    const int flag = v < 2 ? v : (v == 8 ? 0 : 1);
+    return flag == 0 ? 1 : 0;
+}
+
 struct FixtureDevice::Impl
 {
     QVariant pixelCount = 1;
@@ -361,6 +369,7 @@ void FixtureDevice::storeBitResolution(const QVariant& value) { d->bitResolution
 void FixtureDevice::storeFootprint(const QVariant& value) { d->footprint = value; }
 void FixtureDevice::storeFirmwareVersion(const QVariant& value) { d->firmwareVersion = value; }
 void FixtureDevice::storeDMXStartAddress(const QVariant& value) { d->dmxStartAddress = value; }
+void FixtureDevice::storePixelCount(const QVariant& value) { d->pixelCount = value; }
 quint8 FixtureDevice::bytesPerChannel() const { return d->bytesPerChannel; }
 void FixtureDevice::setBytesPerChannel(quint8 bytes) { d->bytesPerChannel = bytes; }
 QVariant FixtureDevice::intensityChannels() const { return d->intensityChannels; }

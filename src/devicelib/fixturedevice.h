@@ -46,6 +46,10 @@ public:
     // The most light bytes one command carries: a whole universe.
     static constexpr int MaxLightBytes = 512;
 
+    // The byte a fixture takes for a bit resolution: a flag (0 8-bit, 1
+    // 16-bit) or a bit count (8, 16) in; 1 for 8-bit and 0 for 16-bit out.
+    static int bitResolutionByte(const QVariant& value);
+
     explicit FixtureDevice(QObject* parent = nullptr);
     ~FixtureDevice() override;
 
@@ -113,6 +117,7 @@ protected:
     void storeFootprint(const QVariant& value);
     void storeFirmwareVersion(const QVariant& value);
     void storeDMXStartAddress(const QVariant& value);
+    void storePixelCount(const QVariant& value);
     quint8 bytesPerChannel() const;
     void setBytesPerChannel(quint8 bytes);
     QVariant intensityChannels() const;

@@ -1,9 +1,12 @@
 #include "port.h"
 
+#include "devicelib/hybridstring.h"
+#include "devicelib/producttypeutilities.h"
 #include "devicelib/signalrelay.h"
 #include "devicelib/zqcommand.h"
 #include "devicelib/zqdmxfixturedevice.h"
 #include "zqcolor/zqcolor.h"
+#include "zqdmx/zqdmx_dvdorvprogrampacket.h"
 #include "zqdmx/zqdmx_lightdata.h"
 
 #include <cstring>
@@ -26,6 +29,28 @@ constexpr int kSlotBlindFirst = 9;
 constexpr int kSlotBlindPosition = 10;
 constexpr int kSlotBlindLast = 11;
 constexpr int kSlotBlindSaveSector = 13;
+// A blind write: who it is for and how it is addressed.
+constexpr int kSlotBlindDorv = 4;
+constexpr int kSlotBlindAccessPath = 5;
+constexpr int kSlotBlindName = 6;
+constexpr int kSlotBlindSerial = 8;
+constexpr int kSlotBlindCode = 12;
+constexpr int kSlotBlindReport = 21;
+// A highlight: the serial number, its byte masks and three channel levels.
+constexpr int kSlotHighlightSerial = 14;
+constexpr int kSlotHighlightMask = 15;
+constexpr int kSlotHighlightLevel = 19;
+// The code a hybrid string's DMX offset goes under, on a trim supply.
+constexpr quint32 kTrimDmxOffsetCode = 17;
+constexpr int kDvProgramValues = 7;
+
+const QString kInvalid = QStringLiteral("invalid");
+const QString kDmxOffset = QStringLiteral("fixture_dmx_offset");
+
+bool isInvalidMark(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString && value.toString() == kInvalid;
+}
 
 // A merge without padding never sends fewer channels than this.
 constexpr int kMinimumMergeLastChannel = 24;
@@ -260,7 +285,121 @@ void Port::setBlindSetZqDMXCommandArguements(const QString& propertyName, ZqComm
     args[kSlotBlindSaveSector] = 0;
     // The fixture stores 8-bit as 1 and 16-bit as 0, as a direct write sends it.
     if (propertyName == QLatin1String("fixture_bit_resolution"))
-        args[kSlotBlindValue] = ZqDMXFixtureDevice::bitResolutionByte(args.at(kSlotBlindValue));
+        args[kSlotBlindValue] = FixtureDevice::bitResolutionByte(args.at(kSlotBlindValue));
+}
+
+void Port::setBlindSetVXTYPECommandArguements(const QString& propertyName, ZqCommand* cmd)
+{
+    if (!cmd)
+        return;
+    QVector<QVariant>& args = cmd->arguments();
+    quint32 code = 0;
+    if (!HybridString::writeCode(propertyName, &code)) {
+        args[kSlotBlindCode] = kInvalid;
+        return;
+    }
+    // A trim supply takes the address as the string's own offset.
+    if (propertyName == kDmxOffset && supplyIsTrimDevice())
+        code = kTrimDmxOffsetCode;
+    args[kSlotBlindCode] = int(code);
+    // The string takes 8-bit as 1 and 16-bit as 0, as a direct write sends it.
+    if (propertyName == QLatin1String("fixture_bit_resolution"))
+        args[kSlotBlindValue] = FixtureDevice::bitResolutionByte(args.at(kSlotBlindValue));
+}
+
+bool Port::supplyIsTrimDevice() const
+{
+    const auto* supply = qobject_cast<const Device*>(d->supply);
+    return supply && ProductTypeUtilities::isTrimDevice(supply->productType());
+}
+
+void Port::highlightSerialNumber(quint64 sn, bool byte1Mask, bool byte2Mask, bool byte3Mask, bool byte4Mask,
+                                 quint8 ch1DMX, quint8 ch2DMX, quint8 ch3DMX, quint32 universe)
+{
+    logLine(LOG_FINEST_TRACE, QStringLiteral("highlighting SN %1.").arg(sn, 0, 16));
+    auto* cmd = new ZqCommand;
+    cmd->setCommand(ASYNCCMD::HighlightSerialNumber);
+    QVector<QVariant>& args = cmd->arguments();
+    args[kSlotPort] = int(d->index);
+    args[kSlotHighlightSerial] = sn;
+    const bool masks[4] = {byte1Mask, byte2Mask, byte3Mask, byte4Mask};
+    for (int i = 0; i < 4; ++i)
+        args[kSlotHighlightMask + i] = masks[i];
+    const quint8 levels[3] = {ch1DMX, ch2DMX, ch3DMX};
+    for (int i = 0; i < 3; ++i)
+        args[kSlotHighlightLevel + i] = int(levels[i]);
+    args[kSlotUniverse] = universe;
+    emit sendPortCommand(d->index, cmd);
+}
+
+ZqCommand* Port::newBlindWrite(quint8 accessPath, quint64 sn, const QString& propertyName,
+                               const QVariant& value) const
+{
+    auto* cmd = new ZqCommand;
+    cmd->setCommand(ASYNCCMD::FixturePropertySet);
+    QVector<QVariant>& args = cmd->arguments();
+    args[kSlotBlindDorv] = d->dorvUID;
+    args[kSlotPort] = int(d->index);
+    args[kSlotBlindAccessPath] = int(accessPath);
+    args[kSlotBlindName] = propertyName;
+    args[kSlotBlindValue] = value;
+    args[kSlotBlindSerial] = sn;
+    return cmd;
+}
+
+void Port::blindFixtureAddressBySN(quint8 accessPath, quint64 sn, quint16 dmxAddress)
+{
+    ZqCommand* cmd = newBlindWrite(accessPath, sn, kDmxOffset, int(dmxAddress));
+    // Both tables know the address: it can always be written blind.
+    if (accessPath == AccessByEeprom)
+        setBlindSetZqDMXCommandArguements(kDmxOffset, cmd);
+    else if (accessPath == AccessByPropertyCode)
+        setBlindSetVXTYPECommandArguements(kDmxOffset, cmd);
+    emit sendPortCommand(d->index, cmd);
+}
+
+void Port::blindSetFixtureProperty(quint8 accessPath, quint64 sn, const QString& propertyName,
+                                   const QVariant& value)
+{
+    ZqCommand* cmd = newBlindWrite(accessPath, sn, propertyName, value);
+    // The supply reports the written value back as the proxy's property.
+    cmd->arguments()[kSlotBlindReport] = true;
+    int markSlot = -1;
+    if (accessPath == AccessByEeprom) {
+        setBlindSetZqDMXCommandArguements(propertyName, cmd);
+        markSlot = kSlotBlindFirst;
+    } else if (accessPath == AccessByPropertyCode) {
+        setBlindSetVXTYPECommandArguements(propertyName, cmd);
+        markSlot = kSlotBlindCode;
+    }
+    if (markSlot >= 0 && isInvalidMark(cmd->arguments().at(markSlot))) {
+        delete cmd;
+        return;
+    }
+    emit sendPortCommand(d->index, cmd);
+}
+
+void Port::dorv60DvProgram(const QList<quint8>& values)
+{
+    if (values.size() < kDvProgramValues) {
+        logLine(LOG_WARNING, QStringLiteral("dorv60DvProgram(): %1 values given, %2 needed; nothing sent.")
+                                 .arg(values.size())
+                                 .arg(kDvProgramValues));
+        return;
+    }
+    auto* packet = new ZqDMX_DvDorvProgramPacket;
+    packet->setNodeCount(0, values.at(0));
+    packet->setNodeCount(1, values.at(1));
+    packet->setBaseLight(values.at(2));
+    packet->setSameAddress(values.at(3) != 0);
+    packet->setRGB(values.at(4), values.at(5), values.at(6));
+
+    auto* cmd = new ZqCommand;
+    cmd->setCommand(ASYNCCMD::DvDorvProgram);
+    cmd->arguments()[kSlotDorv] = d->dorvUID;
+    cmd->arguments()[kSlotPort] = int(d->index);
+    cmd->setZqDMXPacket(packet);
+    emit sendPortCommand(d->index, cmd);
 }
 
 void Port::clearQueue()

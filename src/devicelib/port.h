@@ -87,6 +87,30 @@ public:
     // property that cannot be set blind gets "invalid" in slot 9: the command
     // must not be sent.
     void setBlindSetZqDMXCommandArguements(const QString& propertyName, ZqCommand* cmd);
+    // Puts the property code of a blind write to a hybrid string in slot 12
+    // and converts a bit resolution to the string's flag (slot 7). A property
+    // that cannot be written gets "invalid" in slot 12: the command must not
+    // be sent.
+    void setBlindSetVXTYPECommandArguements(const QString& propertyName, ZqCommand* cmd);
+
+    // Fixture programming without a reply channel. The access path says how
+    // a blind write addresses the property: 0 by EEPROM address (serialised
+    // fixtures), 1 by property code (hybrid strings), any other value with
+    // the common slots only.
+    static constexpr quint8 AccessByEeprom = 0;
+    static constexpr quint8 AccessByPropertyCode = 1;
+
+    // Lights the fixture with this serial number; the masks and levels say
+    // how (the driver builds the serial-number packet from them).
+    void highlightSerialNumber(quint64 sn, bool byte1Mask, bool byte2Mask, bool byte3Mask, bool byte4Mask,
+                               quint8 ch1DMX, quint8 ch2DMX, quint8 ch3DMX, quint32 universe);
+    void blindFixtureAddressBySN(quint8 accessPath, quint64 sn, quint16 dmxAddress);
+    // Dropped, without a word, when the path's table does not know the name.
+    void blindSetFixtureProperty(quint8 accessPath, quint64 sn, const QString& propertyName,
+                                 const QVariant& value);
+    // Node counts of ports 0 and 1, base light, same address (non-zero is
+    // on), red, green, blue: seven values, or nothing is sent.
+    void dorv60DvProgram(const QList<quint8>& values);
 
     void clearQueue();
     // With afterPending the supply's reset waits behind the queued commands;
@@ -108,6 +132,10 @@ signals:
 private:
     void resetBuffer();
     void sendBuffer(bool flag, quint32 universe);
+    ZqCommand* newBlindWrite(quint8 accessPath, quint64 sn, const QString& propertyName,
+                             const QVariant& value) const;
+    // The product type of the supply that owns the port, when it is a device.
+    bool supplyIsTrimDevice() const;
     void logLine(eLogPriority priority, const QString& text);
 
     struct Impl;

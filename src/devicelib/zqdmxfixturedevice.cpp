@@ -137,14 +137,6 @@ bool ZqDMXFixtureDevice::blindSetRange(const QString& propertyName, EepromRange*
     return true;
 }
 
-int ZqDMXFixtureDevice::bitResolutionByte(const QVariant& value)
-{
-    // A count of bits becomes the flag first: 8 is 8-bit, any other count 16-bit.
-    const int v = value.toInt();
-    const int flag = v < 2 ? v : (v == 8 ? 0 : 1);
-    return flag == 0 ? 1 : 0;
-}
-
 ZqDMXFixtureDevice::ZqDMXFixtureDevice(QObject* parent) : FixtureDevice(parent), d(new Impl)
 {
     d->own.fill(unreadPropertyValue());

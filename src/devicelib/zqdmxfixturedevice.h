@@ -43,9 +43,6 @@ public:
     // The range of a property that may be written blind, by serial number,
     // to a fixture without a device object; false for any other name.
     static bool blindSetRange(const QString& propertyName, EepromRange* range);
-    // The EEPROM byte of a bit resolution: a flag (0 8-bit, 1 16-bit) or a
-    // bit count (8, 16) in; 1 for 8-bit and 0 for 16-bit out.
-    static int bitResolutionByte(const QVariant& value);
 
     explicit ZqDMXFixtureDevice(QObject* parent = nullptr);
     ~ZqDMXFixtureDevice() override;

@@ -95,7 +95,7 @@ public:
                                              bool huelock, int channelCount, int bytesPerChannel,
                                              IOModeID ioMode, HuelockProfileID profile);
     static void updateColor(ZqColor& current, const ZqColor& incoming);
-    static void convertZqColorToDMX(ZqColor& color, bool huelock, int channelCount, int bytesPerChannel,
+    static void convertZqColorToDMX(const ZqColor& color, bool huelock, int channelCount, int bytesPerChannel,
                                     unsigned char* out, int curveType, int onBoardCurveType,
                                     HuelockProfileID profile, IOModeID ioMode);
     // The caller owns the returned array (delete[]).
@@ -162,6 +162,9 @@ public:
 
 private:
     ColorUtils() = default;
+    // The channel bytes of an RGB colour passed through the IO mode unchanged.
+    static void passRgbThrough(const ZqColor& color, int channelCount, int bytesPerChannel, unsigned char* out,
+                               int curveType);
     static void fillNChannelLevels(double* levels, bool& matched, const ZqColor& color, bool huelock,
                                    int channelCount, HuelockProfileID profile, IOModeID ioMode,
                                    bool clipToGamut);

@@ -42,6 +42,15 @@ double level(double v)
     return v > 1.0 ? 1.0 : (v >= 0.0 ? v : 0.0);
 }
 
+// std::lround for 0 <= x: halves away from zero. The difference from the
+// whole part is exact for every double, so no rounding of its own creeps in,
+// and it costs no library call per channel.
+long roundHalfUp(double x)
+{
+    const long whole = long(x);
+    return x - double(whole) >= 0.5 ? whole + 1 : whole;
+}
+
 unsigned short toPWM(double v)
 {
     return static_cast<unsigned short>(std::floor(level(v) * 65535.0 + 0.5));
@@ -168,7 +177,7 @@ void ColorUtils::applyCurve(int count, int bytesPerChannel, double* levels, unsi
         }
     } else if (bytesPerChannel == 1) {
         for (int k = 0; k < count; ++k)
-            curve->applyCurve(static_cast<unsigned short>(std::lround(level(levels[k]) * 255.0)), out + k);
+            curve->applyCurve(static_cast<unsigned short>(roundHalfUp(level(levels[k]) * 255.0)), out + k);
     }
 }
 

@@ -1,6 +1,8 @@
 // The colour output pipeline: a node's colour to the bytes its fixture receives.
 #include "colorutils.h"
 
+#include "zqcolor/curve.h"
+#include "zqcolor/curvefactory.h"
 #include "zqcolor/iomode.h"
 #include "zqcolor/iomodefactory.h"
 #include "zqcolor/tristimulusfactory.h"
@@ -60,20 +62,93 @@ void ColorUtils::updateColor(ZqColor& current, const ZqColor& incoming)
     current.setNChannel16(cur, current.getChannelConfiguration(), GENERIC_RGB, true);
 }
 
-void ColorUtils::convertZqColorToDMX(ZqColor& color, bool huelock, int channelCount, int bytesPerChannel,
+namespace {
+
+// lround(w / 4294967295.0 * 255.0), the 8-bit level of a colour word, in
+// integers: the real value never lies within 1e-10 of a half, far more than
+// the rounding of the two real operations, so both give the same byte (as
+// a check over all 2^32 words confirms) without a division per channel.
+inline int byteOfWord(quint32 w)
+{
+    constexpr quint64 full = 4294967295u;
+    return int((quint64(w) * 510u + full) / (2u * full));
+}
+
+// The factories are made once and live as long as the program: looked up
+// once here rather than on every node.
+const CurveFactory& curves()
+{
+    static const CurveFactory* factory = CurveFactory::Instance();
+    return *factory;
+}
+
+const IOModeFactory& ioModes()
+{
+    static const IOModeFactory* factory = IOModeFactory::instance();
+    return *factory;
+}
+
+} // namespace
+
+void ColorUtils::passRgbThrough(const ZqColor& color, int channelCount, int bytesPerChannel, unsigned char* out,
+                                int curveType)
+{
+    const Curve* curve = curves().getCurve(curveType);
+    // Copied first: the output may lie anywhere, even over the colour.
+    const quint32 words[3] = {color.m_v.w[0], color.m_v.w[1], color.m_v.w[2]};
+    const int lit = channelCount < 3 ? channelCount : 3;
+    if (bytesPerChannel == 1) {
+        // A byte is always inside the table: no bounds to check.
+        const unsigned char* lut = curve->lut8();
+        unsigned char bytes[3];
+        for (int k = 0; k < 3; ++k) {
+            const int b = byteOfWord(words[k]);
+            bytes[k] = static_cast<unsigned char>(lut ? lut[b] : b);
+        }
+        const unsigned char dark = lut ? lut[0] : 0;
+        for (int k = 0; k < lit; ++k)
+            out[k] = bytes[k];
+        for (int k = lit; k < channelCount; ++k)
+            out[k] = dark;
+    } else if (bytesPerChannel == 2) {
+        for (int k = 0; k < channelCount; ++k) {
+            const double level = k < lit ? words[k] / 4294967295.0 : 0.0;
+            unsigned short v;
+            curve->applyCurve(static_cast<unsigned short>(level * 65535.0), &v);
+            out[2 * k] = static_cast<unsigned char>(v >> 8);
+            out[2 * k + 1] = static_cast<unsigned char>(v & 0xFF);
+        }
+    }
+}
+
+void ColorUtils::convertZqColorToDMX(const ZqColor& color, bool huelock, int channelCount, int bytesPerChannel,
                                      unsigned char* out, int curveType, int onBoardCurveType,
                                      HuelockProfileID profile, IOModeID ioMode)
 {
     if (channelCount <= 0)
         return;
-    // Every node runs through here every frame: the levels live on the stack.
-    QVarLengthArray<double, MaxChannels> levels(channelCount);
-    bool matched = false;
-    fillNChannelLevels(levels.data(), matched, color, huelock, channelCount, profile, ioMode, true);
-    if (color.spec() == ZqColor::Yxy || matched)
-        applyCurve(channelCount, bytesPerChannel, levels.data(), out, onBoardCurveType, 3);
-    else
-        applyCurve(channelCount, bytesPerChannel, levels.data(), out, curveType, 1);
+    // Nearly every node of every frame: an RGB colour whose values the IO
+    // mode passes straight to the channels, through the curve. The same
+    // bytes as the levels and applyCurve() below give, with less work.
+    if (color.spec() == ZqColor::Rgb && channelCount <= MaxChannels) {
+        const IOMode* mode = ioModes().ioMode(ioMode);
+        if (mode && (mode->is3toN() || (mode->isNtoN() && huelock))) {
+            passRgbThrough(color, channelCount, bytesPerChannel, out, curveType);
+            return;
+        }
+    }
+    // Out of line, so that the pass-through above does not pay for this
+    // path's stack frame. The levels live on the stack.
+    const auto throughLevels = [&]() Q_NEVER_INLINE {
+        QVarLengthArray<double, MaxChannels> levels(channelCount);
+        bool matched = false;
+        fillNChannelLevels(levels.data(), matched, color, huelock, channelCount, profile, ioMode, true);
+        if (color.spec() == ZqColor::Yxy || matched)
+            applyCurve(channelCount, bytesPerChannel, levels.data(), out, onBoardCurveType, 3);
+        else
+            applyCurve(channelCount, bytesPerChannel, levels.data(), out, curveType, 1);
+    };
+    throughLevels();
 }
 
 double* ColorUtils::convertZqColorToNChannelF(bool& matched, ZqColor& color, bool huelock, int channelCount,

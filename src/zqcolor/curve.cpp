@@ -8,24 +8,6 @@ Curve::~Curve()
     delete[] m_lut16;
 }
 
-void Curve::applyCurve(int index, unsigned char* out) const
-{
-    Q_CHECK_PTR(out);
-    if (m_lut8)
-        *out = m_lut8[qBound(0, index, 255)];
-    else
-        *out = static_cast<unsigned char>(index);
-}
-
-void Curve::applyCurve(int index, unsigned short* out) const
-{
-    Q_CHECK_PTR(out);
-    if (m_lut16)
-        *out = m_lut16[qBound(0, index, 65535)];
-    else
-        *out = static_cast<unsigned short>(index);
-}
-
 void Curve::buildTables(const unsigned short* base)
 {
     if (m_lut16)

@@ -19,15 +19,9 @@ CurveFactory::CurveFactory()
 
 void CurveFactory::createCurves()
 {
-    m_curves.insert(0, new Curve);
-    m_curves.insert(1, new GammaCurveZqNormal);
-    m_curves.insert(2, new GammaCurveTungsten);
-}
-
-Curve* CurveFactory::getCurve(int curveType) const
-{
-    Curve* curve = m_curves.value(curveType, nullptr);
-    return curve ? curve : m_curves.value(0);
+    m_curves[0] = new Curve;
+    m_curves[1] = new GammaCurveZqNormal;
+    m_curves[2] = new GammaCurveTungsten;
 }
 
 QString CurveFactory::nameForCurveType(int curveType)

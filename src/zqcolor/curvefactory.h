@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMap>
 #include <QString>
 
 class Curve;
@@ -11,8 +10,12 @@ class CurveFactory
 public:
     static CurveFactory* Instance();
 
-    // Never null: an unknown type gives the Linear curve.
-    Curve* getCurve(int curveType) const;
+    // Never null: an unknown type gives the Linear curve. A table read: every
+    // channel of every node asks.
+    Curve* getCurve(int curveType) const
+    {
+        return unsigned(curveType) < unsigned(kCurves) ? m_curves[curveType] : m_curves[0];
+    }
     static QString nameForCurveType(int curveType);
     static int curveTypeFromName(const QString& name);
 
@@ -20,5 +23,6 @@ private:
     CurveFactory();
     void createCurves();
 
-    QMap<int, Curve*> m_curves;
+    static constexpr int kCurves = 3;
+    Curve* m_curves[kCurves] = {};
 };

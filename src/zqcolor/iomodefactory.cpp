@@ -20,7 +20,8 @@ IOModeFactory::IOModeFactory()
 
 IOModeFactory::~IOModeFactory()
 {
-    qDeleteAll(m_modes);
+    for (IOMode* mode : m_modes)
+        delete mode;
 }
 
 void IOModeFactory::populate()
@@ -59,13 +60,7 @@ void IOModeFactory::populate()
     };
     // clang-format on
     for (const Row& row : rows)
-        m_modes.insert(row.id, new IOMode(row.id, QObject::tr(row.name), row.is3toN, row.isNtoN,
-                                          row.input, row.huelock));
-}
-
-IOMode* IOModeFactory::ioMode(ColorUtils::IOModeID id) const
-{
-    return m_modes.value(id, nullptr);
+        m_modes[row.id] = new IOMode(row.id, QObject::tr(row.name), row.is3toN, row.isNtoN, row.input, row.huelock);
 }
 
 QString IOModeFactory::nameForIOModeID(ColorUtils::IOModeID id) const

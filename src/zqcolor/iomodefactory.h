@@ -3,7 +3,6 @@
 #include "zqcolor/colorutils.h"
 
 #include <QList>
-#include <QMap>
 #include <QString>
 
 class IOMode;
@@ -15,7 +14,11 @@ public:
     static IOModeFactory* instance();
 
     // Null for an id the table does not have (a foreign value from a file).
-    IOMode* ioMode(ColorUtils::IOModeID id) const;
+    // Every node's conversion asks it: a plain table read.
+    IOMode* ioMode(ColorUtils::IOModeID id) const
+    {
+        return unsigned(id) < unsigned(kModes) ? m_modes[id] : nullptr;
+    }
     // For an unknown id: an empty name, false, false and an empty list.
     QString nameForIOModeID(ColorUtils::IOModeID id) const;
     bool ioModeIs3toN(ColorUtils::IOModeID id) const;
@@ -27,6 +30,7 @@ private:
     ~IOModeFactory();
     void populate();
 
+    static constexpr int kModes = 16;
     static IOModeFactory* m_instance;
-    QMap<ColorUtils::IOModeID, IOMode*> m_modes;
+    IOMode* m_modes[kModes] = {};
 };

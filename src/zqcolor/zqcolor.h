@@ -216,6 +216,8 @@ public:
     static bool get_named_rgb(const char* name, unsigned int* out);
 
     friend QDataStream& operator<<(QDataStream& stream, const ZqColor& color);
+    // The output pipeline reads the RGB words of a colour straight.
+    friend class ColorUtils;
     friend QDataStream& operator>>(QDataStream& stream, ZqColor& color);
     friend QDebug operator<<(QDebug dbg, const ZqColor& color);
 

@@ -2,7 +2,10 @@
 
 namespace ZqDeviceLib {
 
-RecordingSupply::RecordingSupply(QObject* parent) : QObject(parent) {}
+RecordingSupply::RecordingSupply(QObject* parent) : Device(parent)
+{
+    setDeviceCategory(Category::Dorv);
+}
 
 RecordingSupply::~RecordingSupply() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devicelib/device.h"
 #include "devicelib/fixturedevice.h"
 #include "devicelib/zqcommand.h"
 #include "logger/logpriority.h"
@@ -14,9 +15,10 @@ namespace ZqDeviceLib {
 
 // Stands where a supply device owns its ports: it takes every port command
 // (receivePortCommand), keeps them for the test to read, and declares the
-// signals a port relays into its supply. It lives in the library's namespace
-// so its signal signatures are spelt as a port's are.
-class RecordingSupply : public QObject
+// signals a port relays into its supply. It is a device, so a test can give
+// it the product type a port asks its supply for. It lives in the library's
+// namespace so its signal signatures are spelt as a port's are.
+class RecordingSupply : public Device
 {
     Q_OBJECT
 public:
@@ -36,7 +38,6 @@ public slots:
     void receivePortCommand(quint8 portIndex, ZqCommand* cmd);
 
 signals:
-    void log(LOGPRIORITY logLevel, LOGTYPE logType, QString objectName, QString logMessage);
     void assignedFixtureToPort(quint32 dorvUID, quint8 portIndex, quint32 fixtureUID, QString name);
     void assignedFixtureToPort(quint32 dorvUID, quint8 portIndex, quint32 fixtureUID, QString name,
                                FixtureDevice::FixtureType type);

@@ -1,5 +1,9 @@
 #include "support/testmain.h"
+
+#include <cmath>
 #include "zqcolor/colorutils.h"
+#include "zqcolor/curve.h"
+#include "zqcolor/curvefactory.h"
 #include "zqcolor/tristimulusfactory.h"
 #include "zqcolor/zqcolor.h"
 
@@ -46,6 +50,8 @@ private slots:
     void spanModesUseNaturalData_data();
     void spanModesUseNaturalData();
     void passThroughFitsTheChannelCount();
+    void rgbPassThroughRoundsLikeTheLevels_data();
+    void rgbPassThroughRoundsLikeTheLevels();
     void unknownIoModeStaysDark();
     void updateBufferSizes();
     void updateColorReplaces();
@@ -161,6 +167,62 @@ void TestColorOutput::passThroughFitsTheChannelCount()
     const ZqColor rgbw = ZqColor::fromNChannelF({1, 1, 0, 0, 1}, C::RGBW, C::GENERIC_RGB, true);
     QCOMPARE(levelsOf(rgbw, true, 5, C::GENERIC_RGB, C::IO_RGB, nullptr), (QVector<double>{1, 0, 0, 1, 0}));
     QCOMPARE(levelsOf(rgbw, true, 2, C::GENERIC_RGB, C::IO_RGB, nullptr), (QVector<double>{1, 0}));
+}
+
+// RGB colours passed through: each channel is the colour's level rounded to
+// 8 bits (or cut to 16) and looked up in the curve, for every 16-bit value
+// and for levels between them.
+void TestColorOutput::rgbPassThroughRoundsLikeTheLevels_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("curve");
+    QTest::addColumn<int>("channels");
+    for (int bytes : {1, 2}) {
+        for (int curve : {0, 1, 2, 7})
+            QTest::addRow("%d-bit, curve %d", 8 * bytes, curve) << bytes << curve << 3;
+        // Fewer channels than the colour has, and dark channels past its three.
+        for (int channels : {2, 5})
+            QTest::addRow("%d-bit, curve 2, %d channels", 8 * bytes, channels) << bytes << 2 << channels;
+    }
+}
+
+void TestColorOutput::rgbPassThroughRoundsLikeTheLevels()
+{
+    QFETCH(int, bytes);
+    QFETCH(int, curve);
+    QFETCH(int, channels);
+    const Curve* table = CurveFactory::Instance()->getCurve(curve);
+    auto expected = [&](const ZqColor& c) {
+        double rgb[3];
+        c.getRgbF(&rgb[0], &rgb[1], &rgb[2]);
+        QByteArray out;
+        for (int k = 0; k < channels; ++k) {
+            const double level = k < 3 ? rgb[k] : 0.0;
+            if (bytes == 1) {
+                unsigned char v;
+                table->applyCurve(int(std::lround(level * 255.0)), &v);
+                out.append(char(v));
+            } else {
+                unsigned short v;
+                table->applyCurve(int(static_cast<unsigned short>(level * 65535.0)), &v);
+                out.append(char(v >> 8));
+                out.append(char(v & 0xFF));
+            }
+        }
+        return out;
+    };
+    for (unsigned v = 0; v <= 0xFFFF; ++v) {
+        const ZqColor sixteen = ZqColor::fromRgb16(v, 0xFFFF - v, (v * 7919u) & 0xFFFF);
+        const ZqColor real = ZqColor::fromRgbF(v / 65536.0 + 1e-6, (v * 0.618034) - std::floor(v * 0.618034),
+                                               std::fmod(v * 1.5e-5 + 0.5, 1.0));
+        for (const ZqColor& c : {sixteen, real}) {
+            const QByteArray got = dmx(c, true, channels, bytes, curve, 1, C::GENERIC_RGB, C::IO_RGB);
+            if (got != expected(c))
+                QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3")
+                                     .arg(c.aName(), QString::fromLatin1(got.toHex()),
+                                          QString::fromLatin1(expected(c).toHex()))));
+        }
+    }
 }
 
 void TestColorOutput::unknownIoModeStaysDark()

@@ -1,3 +1,4 @@
+#include "support/dropdata.h"
 #include "support/testmain.h"
 #include "support/whites.h"
 
@@ -22,17 +23,7 @@ const QString kBlueUid = QStringLiteral("{00000000-0000-0000-0000-0000000000b2}"
 const QString kUnknownUid = QStringLiteral("{00000000-0000-0000-0000-0000000000ff}");
 const QString kLumaplot3 = QStringLiteral("x-lumaplot3/color");
 
-using Formats = QMap<QString, QByteArray>;
-
-std::unique_ptr<QMimeData> mime(const Formats& formats, bool qtColour = false)
-{
-    auto data = std::make_unique<QMimeData>();
-    for (auto it = formats.cbegin(); it != formats.cend(); ++it)
-        data->setData(it.key(), it.value());
-    if (qtColour)
-        data->setColorData(QColor(Qt::green));
-    return data;
-}
+using DropData::Formats;
 
 QStringList texts(const QList<ZqColor>& colours)
 {
@@ -143,7 +134,7 @@ void TestColorDrag::decoders()
 {
     QFETCH(Formats, formats);
     QFETCH(bool, qtColour);
-    const auto data = mime(formats, qtColour);
+    const auto data = DropData::mimeData(formats, qtColour);
     QTEST(ColorDrag::mimeDataHasColor(data.get()), "hasColour");
     QTEST(ColorDrag::getColorUidFromMimeData(data.get()), "uid");
     QTEST(ColorDrag::getColorFromMimeData(data.get()).aName(), "colour");
@@ -181,7 +172,7 @@ void TestColorDrag::dropsFromOutside_data()
 void TestColorDrag::dropsFromOutside()
 {
     QFETCH(QByteArray, bytes);
-    const auto data = mime({{ZQCOLOR_MIME_TYPE, bytes}});
+    const auto data = DropData::mimeData({{ZQCOLOR_MIME_TYPE, bytes}});
     QVERIFY(ColorDrag::mimeDataHasColor(data.get()));
     QTEST(ColorDrag::getColorUidFromMimeData(data.get()), "uid");
     QTEST(texts(ColorDrag::getColorListFromMimeData(data.get())), "colours");
@@ -192,7 +183,7 @@ void TestColorDrag::dropsFromOutside()
     QCOMPARE(ColorDrag::createColorDragPixmap(first, first.spec()).size(), QSize(22, 22));
 
     // The same bytes as x-lumaplot3/color uids.
-    const auto lp3 = mime({{QStringLiteral("x-lumaplot3/color"), bytes}});
+    const auto lp3 = DropData::mimeData({{QStringLiteral("x-lumaplot3/color"), bytes}});
     QVERIFY(ColorDrag::mimeDataHasColor(lp3.get()));
     ColorDrag::getColorFromMimeData(lp3.get());
     ColorDrag::getColorListFromMimeData(lp3.get());
@@ -206,14 +197,14 @@ void TestColorDrag::aMegabyteOfItems()
     const int items = bytes.count(',');
     QElapsedTimer timer;
     timer.start();
-    const auto data = mime({{ZQCOLOR_MIME_TYPE, bytes}});
+    const auto data = DropData::mimeData({{ZQCOLOR_MIME_TYPE, bytes}});
     const QList<ZqColor> colours = ColorDrag::getColorListFromMimeData(data.get());
     QCOMPARE(colours.size(), items);
     QCOMPARE(colours.last(), ZqColor(Qt::red));
     QCOMPARE(ColorDrag::getColorUidListFromMimeData(data.get()).size(), items);
 
     QByteArray commas(1 << 20, ',');
-    const auto empty = mime({{ZQCOLOR_MIME_TYPE, commas}, {kZQCOLOR_NAME_MIME_TYPE, commas}});
+    const auto empty = DropData::mimeData({{ZQCOLOR_MIME_TYPE, commas}, {kZQCOLOR_NAME_MIME_TYPE, commas}});
     QVERIFY(ColorDrag::getColorListFromMimeData(empty.get()).isEmpty());
     QCOMPARE(ColorDrag::getColorNameListFromMimeData(empty.get()).size(), (1 << 20) + 1);
     QVERIFY2(timer.elapsed() < 60000, "decoding a megabyte took a minute");
@@ -221,7 +212,7 @@ void TestColorDrag::aMegabyteOfItems()
 
 void TestColorDrag::namesAndVendorIdsAreParallelLists()
 {
-    const auto data = mime({{ZQCOLOR_MIME_TYPE, (kRedUid + ",," + kBlueUid).toLatin1()},
+    const auto data = DropData::mimeData({{ZQCOLOR_MIME_TYPE, (kRedUid + ",," + kBlueUid).toLatin1()},
                             {kZQCOLOR_NAME_MIME_TYPE, "Red,,Caf\xe9"},
                             {kZQCOLOR_VENDOR_ID_MIME_TYPE, "R-1,,B-2"}});
     QCOMPARE(ColorDrag::getColorNameListFromMimeData(data.get()),
@@ -229,10 +220,10 @@ void TestColorDrag::namesAndVendorIdsAreParallelLists()
     QCOMPARE(ColorDrag::getVendorIDListFromMimeData(data.get()),
              (QStringList{QStringLiteral("R-1"), QString(), QStringLiteral("B-2")}));
     // A name with a comma splits: the lists are only as good as the writer's names.
-    const auto comma = mime({{kZQCOLOR_NAME_MIME_TYPE, "Red, dark"}});
+    const auto comma = DropData::mimeData({{kZQCOLOR_NAME_MIME_TYPE, "Red, dark"}});
     QCOMPARE(ColorDrag::getColorNameListFromMimeData(comma.get()).size(), 2);
     // Absent formats give empty lists, whatever else is there.
-    const auto none = mime({{ZQCOLOR_MIME_TYPE, kRedUid.toLatin1()}});
+    const auto none = DropData::mimeData({{ZQCOLOR_MIME_TYPE, kRedUid.toLatin1()}});
     QVERIFY(ColorDrag::getColorNameListFromMimeData(none.get()).isEmpty());
     QVERIFY(ColorDrag::getVendorIDListFromMimeData(none.get()).isEmpty());
     QVERIFY(!ColorDrag::mimeDataHasColor(nullptr));

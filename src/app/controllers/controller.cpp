@@ -67,6 +67,7 @@ bool Controller::loadElement(QDomElement& element, QString& error)
             return false;
         port->setController(this);
         m_ports.append(port);
+        OutputTree::changed();
     }
     if (hadPorts)
         emit loadedPorts(false);
@@ -434,6 +435,7 @@ ControllerPort* Controller::createNewControllerPort()
     const QString n = QString::number(m_ports.size() + 1);
     auto* port = new ControllerPort(this, this);
     m_ports.append(port);
+    OutputTree::changed();
     port->setPortName(QStringLiteral("Output Port ") + n);
     auto* supply = new PowerSupply(port, port);
     supply->setSupplyName(QStringLiteral("Supply on Output ") + n);
@@ -453,6 +455,7 @@ void Controller::deletePort(int index)
         return;
     }
     ControllerPort* port = m_ports.takeAt(index);
+    OutputTree::changed();
     port->clear();
     port->deleteLater();
     m_lastModifiedPort = m_ports.at(index - 1);
@@ -481,6 +484,7 @@ bool Controller::setControllerName(const QString& name)
 void Controller::appendPort(ControllerPort* port)
 {
     m_ports.append(port);
+    OutputTree::changed();
 }
 
 bool Controller::insertFixture(Fixture* fixture)

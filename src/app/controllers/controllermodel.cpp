@@ -2,6 +2,7 @@
 
 #include "controller.h"
 #include "controllerport.h"
+#include "outputtree.h"
 #include "powersupply.h"
 #include "powersupplyport.h"
 #include "project/node.h"
@@ -51,6 +52,7 @@ Controller* ControllerModel::createController(ControllerType type)
     case ControllerType::Project:
         created = new Controller(this, ControllerType::Project);
         m_fakeController = created;
+        OutputTree::changed();
         connect(created, &Controller::loadedPorts, this, &ControllerModel::fakeControllerChanged);
         emit fakeControllerChanged(false);
         break;
@@ -66,8 +68,10 @@ Controller* ControllerModel::createController(ControllerType type)
     }
 
     if (created) {
-        if (created->type() != ControllerType::Project)
+        if (created->type() != ControllerType::Project) {
             m_controllers.append(created);
+            OutputTree::changed();
+        }
         connect(created, &Controller::startRendering, this, &ControllerModel::startRendering);
         connect(created, &Controller::finishRendering, this, &ControllerModel::finishRendering);
         connect(created, &Controller::startDownloading, this, &ControllerModel::startDownloading);
@@ -83,6 +87,7 @@ void ControllerModel::createFakeController()
     deleteFakeController();
     auto* controller = new Controller(this, ControllerType::Project);
     m_fakeController = controller;
+    OutputTree::changed();
     connect(controller, &Controller::loadedPorts, this, &ControllerModel::fakeControllerChanged);
 
     const QString portNames[2] = {tr("Output Port 1"), tr("Output Port 2")};
@@ -105,6 +110,7 @@ void ControllerModel::createFakeController()
 void ControllerModel::setFakeController(Controller* controller)
 {
     m_fakeController = controller;
+    OutputTree::changed();
     emit controllerListChanged();
     emit fakeControllerChanged(false);
 }
@@ -113,6 +119,7 @@ void ControllerModel::deleteFakeController()
 {
     Controller* doomed = m_fakeController;
     m_fakeController = nullptr;
+    OutputTree::changed();
     delete doomed;
 }
 
@@ -132,31 +139,31 @@ Controller* ControllerModel::controller(const QString& uid) const
 }
 
 namespace {
-PowerSupplyPort* findSupplyPort(const Controller* controller, const QString& uid)
+// Indexes the controller's supply ports; a uid met before keeps its first port.
+void indexSupplyPorts(const Controller* controller, QHash<QString, QPointer<PowerSupplyPort>>& index)
 {
     for (ControllerPort* port : controller->portList()) {
         for (PowerSupply* supply : port->supplyList()) {
             for (PowerSupplyPort* supplyPort : supply->portList()) {
-                if (supplyPort->uid() == uid)
-                    return supplyPort;
+                if (!index.contains(supplyPort->uid()))
+                    index.insert(supplyPort->uid(), supplyPort);
             }
         }
     }
-    return nullptr;
 }
 } // namespace
 
 PowerSupplyPort* ControllerModel::powerSupplyPort(const QString& uid) const
 {
-    if (m_fakeController) {
-        if (PowerSupplyPort* port = findSupplyPort(m_fakeController, uid))
-            return port;
+    if (m_portIndexVersion != OutputTree::version()) {
+        m_portIndex.clear();
+        if (m_fakeController)
+            indexSupplyPorts(m_fakeController, m_portIndex);
+        for (Controller* listed : m_controllers)
+            indexSupplyPorts(listed, m_portIndex);
+        m_portIndexVersion = OutputTree::version();
     }
-    for (Controller* listed : m_controllers) {
-        if (PowerSupplyPort* port = findSupplyPort(listed, uid))
-            return port;
-    }
-    return nullptr;
+    return m_portIndex.value(uid).data();
 }
 
 bool ControllerModel::insertFixture(Fixture* fixture)
@@ -246,6 +253,7 @@ void ControllerModel::appendController(Controller* controller)
         return;
     controller->setParent(this);
     m_controllers.append(controller);
+    OutputTree::changed();
     emit controllerListChanged();
 }
 
@@ -257,6 +265,7 @@ void ControllerModel::clearRealControllers()
             continue;
         controller->clear(true, false);
         m_controllers.removeOne(controller);
+        OutputTree::changed();
     }
     emit controllerListChanged();
 }
@@ -269,6 +278,7 @@ void ControllerModel::clear(bool deleteControllers)
         return;
     const QList<Controller*> doomed = m_controllers;
     m_controllers.clear();
+    OutputTree::changed();
     qDeleteAll(doomed);
     setActiveController(QString());
     emit controllerListChanged();

@@ -3,8 +3,10 @@
 #include "controllertype.h"
 
 #include <QDomElement>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class Command;
@@ -97,4 +99,8 @@ private:
     QList<Controller*> m_controllers;
     Controller* m_activeController = nullptr;
     Controller* m_fakeController = nullptr;
+    // Supply ports by uid, the project's own controller's first, kept until
+    // an output tree changes shape: every node patched looks its port up.
+    mutable QHash<QString, QPointer<PowerSupplyPort>> m_portIndex;
+    mutable quint64 m_portIndexVersion = 0;
 };

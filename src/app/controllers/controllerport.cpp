@@ -36,6 +36,7 @@ bool ControllerPort::setPortName(const QString& name)
 void ControllerPort::addSupply(PowerSupply* supply)
 {
     m_supplies.append(supply);
+    OutputTree::changed();
 }
 
 void ControllerPort::setLastModifiedPowerSupply(PowerSupply* supply)
@@ -104,6 +105,7 @@ bool ControllerPort::loadElement(QDomElement& element, QString& error)
             return false;
         supply->setControllerPort(this);
         m_supplies.append(supply);
+        OutputTree::changed();
     }
     return true;
 }

@@ -12,6 +12,12 @@ class Fixture;
 // does the same way with the level beneath it.
 namespace OutputTree {
 
+// Counts the changes of shape of every output tree (a controller, output,
+// supply or supply port joined or left, a port read its uid) so that
+// lookups by uid may keep an index until the next change.
+quint64 version();
+void changed();
+
 // Offers a fixture to the child last used, then to every child in order (the
 // hint is asked again at its own place); true once one accepts it.
 template <typename Child>
@@ -67,6 +73,7 @@ void clearAndDestroy(QList<Child*>& children)
     }
     const QList<Child*> doomed = children;
     children.clear();
+    changed();
     qDeleteAll(doomed);
 }
 

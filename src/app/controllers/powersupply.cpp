@@ -42,6 +42,7 @@ bool PowerSupply::setSupplyName(const QString& name)
 void PowerSupply::appendPort(PowerSupplyPort* port)
 {
     m_ports.append(port);
+    OutputTree::changed();
 }
 
 void PowerSupply::setLastModifiedPort(PowerSupplyPort* port)
@@ -124,6 +125,7 @@ bool PowerSupply::loadElement(QDomElement& element, QString& error)
             return false;
         port->setPowerSupply(this);
         m_ports.append(port);
+        OutputTree::changed();
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 const QString POWER_SUPPLY_PORT_ROOT_ELEMENT = QStringLiteral("PowerSupplyPort");
@@ -36,11 +37,16 @@ struct PowerSupplyPort::Impl
     quint32 maxBufferSize = PowerSupplyPort::kUniverseSize;
     QString color = QStringLiteral("#0000ff");
     QList<bool> addressBitmap;
+    // How many addresses of the bitmap are taken: a port without room for a
+    // fixture's run says so without searching.
+    int usedAddresses = 0;
     // Fixtures are not ours; a fixture destroyed while listed reads as null.
     QList<QPointer<Fixture>> fixtures;
     // Nodes die with their fixture; a stale entry reads as null until the next recalculation.
     QList<QPointer<Node>> conflictingNodes;
     int searchStart = -1;
+    int nodeBatches = 0;
+    bool recalculationPending = false;
 };
 
 PowerSupplyPort::PowerSupplyPort(QObject* parent, PowerSupply* supply, bool withColor)
@@ -198,6 +204,7 @@ void PowerSupplyPort::updateAddressBitmap()
         if (fixture)
             fixture->updateAddressBitmap(d->addressBitmap);
     }
+    d->usedAddresses = int(d->addressBitmap.count(true));
 }
 
 QList<Node*> PowerSupplyPort::listNodes() const
@@ -212,26 +219,79 @@ QList<Node*> PowerSupplyPort::listNodes() const
     return nodes;
 }
 
+namespace {
+// Whether the bytes of the nodes at a (m bytes) and b (n bytes) overlap.
+bool overlapping(int a, int m, int b, int n)
+{
+    return b < std::max(a, a + m) && a < b + n;
+}
+} // namespace
+
+// Conflicting nodes in the order a pass over every pair (A before B in list
+// order, A then B appended) would first meet them, found by sweeping the
+// nodes in address order: linear in the nodes and the overlaps, so patching
+// a fixture of a few hundred nodes stays quick.
 void PowerSupplyPort::recalculateConflictingNodes()
 {
     d->conflictingNodes.clear();
     const QList<Node*> nodes = listNodes();
-    for (int i = 0; i < nodes.size(); ++i) {
-        Node* first = nodes.at(i);
-        const int a = first->address();
-        const int m = first->profile()->nodeBytes();
-        for (int j = i + 1; j < nodes.size(); ++j) {
-            Node* second = nodes.at(j);
-            const int b = second->address();
-            const int n = second->profile()->nodeBytes();
-            if (b < std::max(a, a + m) && a < b + n) {
-                if (!d->conflictingNodes.contains(first))
-                    d->conflictingNodes.append(first);
-                if (!d->conflictingNodes.contains(second))
-                    d->conflictingNodes.append(second);
+    const int count = int(nodes.size());
+    struct Span
+    {
+        int start, bytes, index;
+    };
+    std::vector<Span> spans;
+    spans.reserve(size_t(count));
+    bool empty = false;
+    for (int i = 0; i < count; ++i) {
+        const int bytes = nodes.at(i)->profile()->nodeBytes();
+        empty = empty || bytes <= 0;
+        spans.push_back({nodes.at(i)->address(), bytes, i});
+    }
+    // For every node: the first earlier node it overlaps (or count), and
+    // whether a later one overlaps it.
+    std::vector<int> firstEarlier(size_t(count), count);
+    std::vector<char> anyLater(size_t(count), 0);
+    auto pair = [&](int i, int j) {
+        const int lo = std::min(i, j), hi = std::max(i, j);
+        firstEarlier[size_t(hi)] = std::min(firstEarlier[size_t(hi)], lo);
+        anyLater[size_t(lo)] = 1;
+    };
+    if (empty) {
+        // A node without bytes overlaps only what strictly surrounds it: test every pair.
+        for (int i = 0; i < count; ++i) {
+            for (int j = i + 1; j < count; ++j) {
+                if (overlapping(spans[size_t(i)].start, spans[size_t(i)].bytes, spans[size_t(j)].start,
+                                spans[size_t(j)].bytes))
+                    pair(i, j);
             }
         }
+    } else {
+        std::vector<Span> sorted = spans;
+        std::sort(sorted.begin(), sorted.end(), [](const Span& x, const Span& y) { return x.start < y.start; });
+        std::vector<Span> open;
+        for (const Span& s : sorted) {
+            open.erase(std::remove_if(open.begin(), open.end(),
+                                      [&](const Span& o) { return o.start + o.bytes <= s.start; }),
+                       open.end());
+            for (const Span& o : open)
+                pair(o.index, s.index);
+            open.push_back(s);
+        }
     }
+    // A node met first as the later one of a pair comes right after that
+    // pair's earlier node; one met first as the earlier node comes at its
+    // own place, before any of its later partners.
+    std::vector<std::pair<std::pair<int, int>, int>> order;
+    for (int i = 0; i < count; ++i) {
+        if (firstEarlier[size_t(i)] < count)
+            order.push_back({{firstEarlier[size_t(i)], i}, i});
+        else if (anyLater[size_t(i)])
+            order.push_back({{i, -1}, i});
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& entry : order)
+        d->conflictingNodes.append(nodes.at(entry.second));
 }
 
 void PowerSupplyPort::recalculateAll()
@@ -268,11 +328,14 @@ QList<Fixture*> PowerSupplyPort::listFixtures() const
 
 int PowerSupplyPort::baseAddressForNewFixture(const Fixture& fixture) const
 {
-    const int count = fixture.totalNodeBytes();
     const QList<bool>& used = d->addressBitmap;
     const int n = used.size();
-    // A fixture without bytes has no run to find.
-    if (count <= 0 || n == 0)
+    // A full port is passed over at once: patching offers a fixture to every port in turn.
+    if (n == 0 || d->usedAddresses >= n)
+        return -1;
+    const int count = fixture.totalNodeBytes();
+    // A fixture without bytes has no run to find, nor one with more bytes than are free.
+    if (count <= 0 || n - d->usedAddresses < count)
         return -1;
 
     int start = d->searchStart;
@@ -345,10 +408,26 @@ bool PowerSupplyPort::insertAddressedNode(Node* node)
     if (!d->fixtures.contains(fixture))
         d->fixtures.append(fixture);
     d->searchStart = node->address();
-    recalculateAll();
+    if (d->nodeBatches > 0)
+        d->recalculationPending = true;
+    else
+        recalculateAll();
     if (d->supply)
         d->supply->setLastModifiedPort(this);
     return true;
+}
+
+void PowerSupplyPort::beginNodeBatch()
+{
+    ++d->nodeBatches;
+}
+
+void PowerSupplyPort::endNodeBatch()
+{
+    if (d->nodeBatches == 0 || --d->nodeBatches > 0 || !d->recalculationPending)
+        return;
+    d->recalculationPending = false;
+    recalculateAll();
 }
 
 bool PowerSupplyPort::removeFixture(Fixture* fixture)
@@ -461,6 +540,7 @@ bool PowerSupplyPort::loadElement(QDomElement& element, QString& error)
     }
 
     d->uid = element.attribute(POWER_SUPPLY_PORT_UID_ATTRIBUTE);
+    OutputTree::changed();
     // A stored name stands as it is; only a missing one takes the default text.
     OutputTree::loadName(element, POWER_SUPPLY_PORT_NAME_ATTRIBUTE, d->portName);
     d->maxBufferSize = maxSize;

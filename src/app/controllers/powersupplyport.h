@@ -75,6 +75,10 @@ public:
     int baseAddressForNewFixture(const Fixture& fixture) const;
     bool insertFixture(Fixture* fixture);
     bool insertAddressedNode(Node* node);
+    // Between these, accepted nodes wait for one recalculation at the end
+    // (a fixture's nodes filed in one after another).
+    void beginNodeBatch();
+    void endNodeBatch();
     bool removeFixture(Fixture* fixture);
     bool tryChangeNodeAddress(Node* node, int address) const;
     void changeNodeAddress(Node* node, int address);

@@ -15,6 +15,7 @@
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/node.h"
+#include "project/nodeframe.h"
 #include "project/orderednode.h"
 #include "undo/addpointtogroupcommand.h"
 #include "undo/excludenodescommand.h"
@@ -70,15 +71,62 @@ static const QString GROUP_EXCLUDED_NODES_NODE_ELEMENT = QStringLiteral("node");
 static const QString GROUP_EXCLUDED_NODES_NODE_UID_ATTRIBUTE = QStringLiteral("uid");
 static const QString GROUP_EXCLUDED_NODES_ORDER_NUMBER = QStringLiteral("excludedNodesOrderNumber");
 
+namespace {
+// How the map stood when something was worked out from its nodes: which
+// nodes and where (the fixture layer's layout version) and its zoom and pan.
+struct MapState
+{
+    quint64 layout = 0;
+    double scale = 0.0;
+    QPointF offset;
+
+    static MapState of(IPanAndScale& map)
+    {
+        FixtureLayer* layer = map.fixtureLayer();
+        return {layer ? layer->layoutVersion() : 0, map.scale(1.0), map.toApparentCoords(QPointF(0, 0))};
+    }
+    bool operator==(const MapState& o) const { return layout == o.layout && scale == o.scale && offset == o.offset; }
+    bool operator!=(const MapState& o) const { return !(*this == o); }
+};
+} // namespace
+
+// What rendering a frame needs of the covered nodes, in their order:
+// their frame records and the points the effects are asked about, kept
+// while the coverage, the nodes' positions, the map's zoom and pan and
+// the group's position stay as they were. Each point list is made on
+// first use.
+struct Group::Render
+{
+    quint64 serial = 0;
+    MapState map;
+    QPointF position;
+    std::vector<NodeFrame*> frames;
+    QVector<QPointF> centres;         // node centres from the group's position, map units
+    QVector<QPointF> apparentCentres; // the same in map-view pixels from the group's origin
+    QVector<QPointF> apparentCorners; // node corners in map-view pixels
+    bool hasCentres = false;
+    bool hasApparentCentres = false;
+    bool hasApparentCorners = false;
+};
+
 struct Group::Impl
 {
     QList<OrderedNode*> coveredNodesCache;
     QList<OrderedNode*> allCoveredNodesCache;
-    // Every record this group made, freed with the group. Records are shared
-    // by the lists, the caches and undo steps and never changed, so equal
-    // ones are made once: refreshing the caches does not pile up records.
-    QList<OrderedNode*> records;
+    bool coveredValid = false;
+    bool allCoveredValid = false;
+    // The map the coverage was worked out on. A group that covers nothing
+    // looks again once the map changed: nodes may have come into its outline.
+    MapState coverageMap;
+    // Counts the fillings of coveredNodesCache; the render cache follows it.
+    quint64 coverageSerial = 0;
+    // Every record this group made, its children and freed with it. Records
+    // are shared by the lists, the caches and undo steps and never changed,
+    // so equal ones are made once: refreshing the caches does not pile up
+    // records.
     QHash<QPair<Node*, int>, OrderedNode*> lookup;
+
+    Render render;
 };
 
 static double attributeDouble(const QDomElement& e, const QString& name, const QString& def)
@@ -124,8 +172,8 @@ Group::~Group()
     if (m_path)
         PathLibrary::Instance()->release(m_path);
     delete m_nodeOrderWidget.data();
-    qDeleteAll(m_impl->records);
     delete m_impl;
+    // The records go with the other children, after this.
 }
 
 OrderedNode* Group::orderedNode(Node* node, int number)
@@ -134,8 +182,7 @@ OrderedNode* Group::orderedNode(Node* node, int number)
     OrderedNode* record = m_impl->lookup.value(key);
     if (record && record->getNode() == node && record->getOrderNumber() == number)
         return record;
-    record = new OrderedNode(node, number);
-    m_impl->records.append(record);
+    record = new OrderedNode(node, number, this);
     m_impl->lookup.insert(key, record);
     return record;
 }
@@ -315,6 +362,8 @@ void Group::clearCache()
 {
     m_impl->coveredNodesCache.clear();
     m_impl->allCoveredNodesCache.clear();
+    m_impl->coveredValid = false;
+    m_impl->allCoveredValid = false;
 }
 
 void Group::setDirty()
@@ -466,8 +515,10 @@ static QPainterPath straightened(const QPainterPath& path)
 
 QList<OrderedNode*> Group::allCoveredNodes()
 {
-    if (!m_impl->allCoveredNodesCache.isEmpty())
+    if (m_impl->allCoveredValid
+        && (!m_impl->allCoveredNodesCache.isEmpty() || m_impl->coverageMap == MapState::of(m_map)))
         return m_impl->allCoveredNodesCache;
+    m_impl->coverageMap = MapState::of(m_map);
 
     // Coverage, in map-view pixels: a node is covered when its centre lies
     // inside the outline (by the outline's fill rule).
@@ -559,6 +610,7 @@ QList<OrderedNode*> Group::allCoveredNodes()
     }
     if (m_updateNodeOrder)
         m_nodeOrder = cache;
+    m_impl->allCoveredValid = true;
     return cache;
 }
 
@@ -633,9 +685,11 @@ void Group::allCoveredNodesUsingSameIndex(const QList<Node*>& covered)
 QList<OrderedNode*>& Group::coveredNodes()
 {
     QList<OrderedNode*>& cache = m_impl->coveredNodesCache;
-    if (!cache.isEmpty())
+    if (m_impl->coveredValid && (!cache.isEmpty() || m_impl->coverageMap == MapState::of(m_map)))
         return cache;
     cache = allCoveredNodes();
+    m_impl->coveredValid = true;
+    ++m_impl->coverageSerial;
     m_allCoveredNodes = cache;
     if (!m_excludedNodes.isEmpty()) {
         const QList<Node*> all = orderedNodeNodes(m_allCoveredNodes);
@@ -887,55 +941,119 @@ void Group::handleLayoutChanged(NodeOrderWidget::LayoutOrder layout, bool raster
 
 // ---------------------------------------------------------------- rendering
 
+Group::Render& Group::renderCache(const QList<OrderedNode*>& nodes)
+{
+    Render& r = m_impl->render;
+    const MapState map = MapState::of(m_map);
+    const QPointF position(m_x, m_y);
+    if (r.serial == m_impl->coverageSerial && r.map == map && r.position == position
+        && r.frames.size() == size_t(nodes.size()))
+        return r;
+    r = Render();
+    r.serial = m_impl->coverageSerial;
+    r.map = map;
+    r.position = position;
+    r.frames.reserve(size_t(nodes.size()));
+    for (OrderedNode* on : nodes)
+        r.frames.push_back(on->getNode()->frame());
+    return r;
+}
+
+// A node's centre on the map: its corner (turned with its fixture) plus half its size.
+static QPointF centreOf(const Node* node)
+{
+    const QPointF corner = cornerOf(node);
+    return QPointF(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height());
+}
+
+const QVector<QPointF>& Group::centres(Render& r, const QList<OrderedNode*>& nodes)
+{
+    if (!r.hasCentres) {
+        r.centres.reserve(nodes.size());
+        for (OrderedNode* on : nodes)
+            r.centres.append(centreOf(on->getNode()) - QPointF(m_x, m_y));
+        r.hasCentres = true;
+    }
+    return r.centres;
+}
+
+const QVector<QPointF>& Group::apparentCentres(Render& r, const QList<OrderedNode*>& nodes)
+{
+    if (!r.hasApparentCentres) {
+        const QPointF origin = m_map.toApparentCoords(QPointF(m_x, m_y));
+        r.apparentCentres.reserve(nodes.size());
+        for (OrderedNode* on : nodes)
+            r.apparentCentres.append(m_map.toApparentCoords(centreOf(on->getNode())) - origin);
+        r.hasApparentCentres = true;
+    }
+    return r.apparentCentres;
+}
+
+const QVector<QPointF>& Group::apparentCorners(Render& r, const QList<OrderedNode*>& nodes)
+{
+    if (!r.hasApparentCorners) {
+        r.apparentCorners.reserve(nodes.size());
+        for (OrderedNode* on : nodes) {
+            const Node* node = on->getNode();
+            r.apparentCorners.append(m_map.toApparentCoords(QPointF(node->x(), node->y())));
+        }
+        r.hasApparentCorners = true;
+    }
+    return r.apparentCorners;
+}
+
 void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
 {
     Q_UNUSED(painter)
-    const QPointF origin = m_map.toApparentCoords(QPointF(m_x, m_y));
     const QPainterPath& path = *m_vector->painterPath(m_map.scale(1.0));
     QList<OrderedNode*>& nodes = coveredNodes();
+    Render& r = renderCache(nodes);
+    NodeFrame* const* frames = r.frames.data();
+    const int count = int(r.frames.size());
 
     if (effect->supportsOptimizedRendering()) {
         effect->setRenderBounds(path.boundingRect());
-        const bool scaled = effect->scalePointsWhenRendering();
-        QVector<QPointF> points;
-        QVector<ZqColor> currents;
-        points.reserve(nodes.size());
-        currents.reserve(nodes.size());
-        for (OrderedNode* on : std::as_const(nodes)) {
-            Node* node = on->getNode();
-            const QPointF corner = cornerOf(node);
-            const QPointF centre(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height());
-            points.append(scaled ? m_map.toApparentCoords(centre) - origin : centre - QPointF(m_x, m_y));
-            currents.append(node->currentColor());
-        }
+        const QVector<QPointF>& points =
+            effect->scalePointsWhenRendering() ? apparentCentres(r, nodes) : centres(r, nodes);
+        // One list for every group, made once: the colours are only lent to
+        // the effect for this call (one that keeps them gets its own copy
+        // when the list is next filled).
+        static QVector<ZqColor> currents;
+        currents.resize(count);
+        ZqColor* current = currents.data();
+        for (int i = 0; i < count; ++i)
+            current[i] = frames[i]->colour;
         const QVector<ZqColor> colors = effect->colorAtPointList(frame, points, currents, nodes);
-        const int n = qMin(nodes.size(), colors.size());
+        const int n = qMin(count, int(colors.size()));
+        const ZqColor* color = colors.constData();
         for (int i = 0; i < n; ++i)
-            nodes.at(i)->getNode()->paint(nullptr, colors.at(i));
+            frames[i]->paint(color[i]);
         return;
     }
 
+    // Paths two and three blend each colour twice, as setting the node's
+    // colour and then painting it always did; the map then shows the result.
     if (effect->usesPaintFromColorList()) {
-        int index = 0;
-        for (OrderedNode* on : std::as_const(nodes)) {
-            Node* node = on->getNode();
-            const QPointF point = m_map.toApparentCoords(QPointF(node->x(), node->y()));
-            ZqColor color = effect->colorAtPoint(frame, index++, point, node->currentColor());
-            node->setCurrentColor(color);
-            node->paint(nullptr, color);
+        const QVector<QPointF>& points = apparentCorners(r, nodes);
+        for (int i = 0; i < count; ++i) {
+            NodeFrame* f = frames[i];
+            const ZqColor color = effect->colorAtPoint(frame, i, points.at(i), f->colour);
+            f->blend(color);
+            f->paint(color);
         }
         return;
     }
 
-    const QImage image = effect->paintMapImage(frame, path, nullptr, nullptr, nullptr);
-    for (OrderedNode* on : std::as_const(nodes)) {
-        Node* node = on->getNode();
-        node->paint(nullptr, image, origin);
-        const QPointF centre(node->x() + 0.5 * node->width(), node->y() + 0.5 * node->height());
-        const QPointF point = m_map.toApparentCoords(centre) - origin;
-        ZqColor color = effect->colorAtPoint(frame, 0, point, node->currentColor());
-        node->setCurrentColor(color);
-        node->paint(nullptr, color);
+    // The effect renders its picture of the frame, which it may sample for
+    // its colours; the pixel under a node would only be shown until the
+    // node's own colour replaces it below, so it is not read.
+    effect->paintMapImage(frame, path, nullptr, nullptr, nullptr);
+    const QVector<QPointF>& points = apparentCentres(r, nodes);
+    for (int i = 0; i < count; ++i) {
+        NodeFrame* f = frames[i];
+        const ZqColor color = effect->colorAtPoint(frame, 0, points.at(i), f->colour);
+        f->blend(color);
+        f->paint(color);
     }
 }
 

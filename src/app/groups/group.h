@@ -253,6 +253,12 @@ private:
     struct Impl;
 
     void postEvent(int type, const QPointF& pt = QPointF(), QInputEvent* me = nullptr, QPainter* painter = nullptr);
+    // The covered nodes' frame records and effect points, made again only when stale.
+    struct Render;
+    Render& renderCache(const QList<OrderedNode*>& nodes);
+    const QVector<QPointF>& centres(Render& r, const QList<OrderedNode*>& nodes);
+    const QVector<QPointF>& apparentCentres(Render& r, const QList<OrderedNode*>& nodes);
+    const QVector<QPointF>& apparentCorners(Render& r, const QList<OrderedNode*>& nodes);
     void createVectorsFromPathUid(const QString& uid);
     // A record owned by this group; equal records are shared, never changed.
     OrderedNode* orderedNode(Node* node, int number);

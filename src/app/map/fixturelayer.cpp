@@ -10,6 +10,7 @@
 #include "marquee.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
+#include "project/nodeframe.h"
 #include "project/nodeprofilefactory.h"
 #include "project/node.h"
 #include "selection/fixtureselection.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -59,6 +61,29 @@ struct FixtureLayer::Impl
     Fixture* lastFixtureAdded = nullptr;
     // Set while a batch is applied: its live frame is written once, at the end.
     bool applyingBatch = false;
+
+    // Every node's frame record, in the order the records lie in memory, so
+    // the walks read them one after another. Nodes that share addresses
+    // write in this order too; the table's order, used before, was no
+    // steadier a choice.
+    std::vector<NodeFrame*> frames;
+    bool framesDirty = true;
+    quint64 layoutVersion = 1;
+    int draggingFixtures = 0;
+
+    const std::vector<NodeFrame*>& frameList()
+    {
+        if (framesDirty) {
+            frames.clear();
+            for (Fixture* f : std::as_const(fixtures)) {
+                for (Node* node : f->nodes())
+                    frames.push_back(node->frame());
+            }
+            std::sort(frames.begin(), frames.end(), std::less<NodeFrame*>());
+            framesDirty = false;
+        }
+        return frames;
+    }
 };
 
 FixtureLayer::FixtureLayer(QObject* parent, MapWidget& map, IPanAndScale& panAndScale)
@@ -119,6 +144,7 @@ void FixtureLayer::clear()
     d->delFixtures.clear();
     d->marqueeFixtures.clear();
     d->activatedStates.clear();
+    nodesChanged();
 
     delete d->selection;
     d->selection = new FixtureSelection(this, *this);
@@ -156,6 +182,7 @@ void FixtureLayer::invalidateLayer()
 {
     for (Fixture* f : std::as_const(d->fixtures))
         f->setDirty();
+    geometryChanged();
 }
 
 bool FixtureLayer::acceptDragNDropMimeType(const QMimeData& data)
@@ -173,6 +200,7 @@ void FixtureLayer::addFixture(Fixture* fixture)
     Q_ASSERT(fixture);
     d->delFixtures.remove(fixture->uid());
     d->fixtures.insert(fixture->uid(), fixture);
+    nodesChanged();
 
     // Unique connections: a fixture that comes back through undo is not
     // connected twice.
@@ -198,6 +226,7 @@ void FixtureLayer::removeFixture(Fixture* fixture)
     d->selection->removeFixture(fixture);
     d->fixtures.remove(fixture->uid());
     d->delFixtures.insert(fixture->uid(), fixture);
+    nodesChanged();
 
     emit needsUpdate();
     emit fixtureDeleted(fixture);
@@ -670,24 +699,49 @@ PasteFixturesCommand* FixtureLayer::createPasteFixturesCommand(QDomElement& copi
 
 void FixtureLayer::allNodesToBlack()
 {
-    for (Fixture* f : std::as_const(d->fixtures)) {
-        for (Node* node : f->nodes())
-            node->reset();
-    }
+    for (NodeFrame* frame : d->frameList())
+        frame->reset();
 }
 
 void FixtureLayer::commitNodes(QPainter* painter)
 {
-    if (painter) {
-        painter->save();
-        painter->setPen(QColor(Qt::lightGray));
+    if (!painter) {
+        // Rendering without the map: one pass over the records, bytes straight into the ports.
+        for (NodeFrame* frame : d->frameList())
+            frame->commit();
+        return;
     }
+    painter->save();
+    painter->setPen(QColor(Qt::lightGray));
     for (Fixture* f : std::as_const(d->fixtures)) {
         for (Node* node : f->nodes())
             node->commit(painter);
     }
-    if (painter)
-        painter->restore();
+    painter->restore();
+}
+
+void FixtureLayer::nodesChanged()
+{
+    d->framesDirty = true;
+    geometryChanged();
+}
+
+void FixtureLayer::geometryChanged()
+{
+    ++d->layoutVersion;
+}
+
+void FixtureLayer::fixtureDraggingChanged(bool dragging)
+{
+    d->draggingFixtures = qMax(0, d->draggingFixtures + (dragging ? 1 : -1));
+    geometryChanged();
+}
+
+quint64 FixtureLayer::layoutVersion()
+{
+    if (d->draggingFixtures > 0)
+        geometryChanged();
+    return d->layoutVersion;
 }
 
 void FixtureLayer::livePreviewColor(const ZqColor& color)

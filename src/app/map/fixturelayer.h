@@ -85,6 +85,18 @@ public:
     void allNodesToBlack();
     // painter may be null (rendering to a file).
     void commitNodes(QPainter* painter);
+
+    // What the frame walks and the groups' caches follow. A fixture's nodes
+    // came or went, or fixtures joined or left the map:
+    void nodesChanged();
+    // A fixture or node moved, turned or changed size, or the map's view of
+    // them changed:
+    void geometryChanged();
+    // A fixture started or stopped following the drag (its position then
+    // moves with every step of it):
+    void fixtureDraggingChanged(bool dragging);
+    // Changes whenever node positions may have: at every call while a drag runs.
+    quint64 layoutVersion();
     // Shows one colour on every node, live on the active controller.
     void livePreviewColor(const ZqColor& color);
 

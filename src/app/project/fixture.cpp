@@ -252,8 +252,8 @@ bool Fixture::loadElement(QDomElement& e, QString& error, bool keepIdentity)
     setIOModeID(mode);
 
     const bool huelockDefault = ColorUtils::defaultHueLockEnabled(d->huelockProfileID, d->ioMode);
-    d->huelockEnabled =
-        e.attribute(FIXTURE_HUELOCK_ENABLED_ATTRIBUTE, QString::number(huelockDefault ? 1 : 0)).toInt();
+    setHueLockEnabled(
+        e.attribute(FIXTURE_HUELOCK_ENABLED_ATTRIBUTE, QString::number(huelockDefault ? 1 : 0)).toInt());
     setOnBoardCurveType(e.attribute(FIXTURE_ONBOARD_CURVE_TYPE_ATTRIBUTE, QStringLiteral("1")).toInt());
     setRotation(e.attribute(FIXTURE_ROTATION_ATTRIBUTE, QStringLiteral("0.0")).toDouble());
 
@@ -501,6 +501,7 @@ bool Fixture::setIOModeID(int mode)
         d->huelockEnabled = ColorUtils::defaultHueLockEnabled(d->huelockProfileID, d->ioMode) ? 1 : 0;
         emit needsRepaint();
     }
+    refreshNodeColorSettings();
     return true;
 }
 
@@ -528,6 +529,7 @@ int Fixture::huelockEnabled() const
 void Fixture::setHueLockEnabled(int enabled)
 {
     d->huelockEnabled = enabled;
+    refreshNodeColorSettings();
 }
 
 int Fixture::currentHueLockEnabledIndex() const
@@ -553,6 +555,7 @@ void Fixture::setHuelockProfileID(ColorUtils::HuelockProfileID id)
     if (id == d->huelockProfileID)
         return;
     d->huelockProfileID = id;
+    refreshNodeColorSettings();
     emit huelockProfileIDChanged(this, id);
 }
 
@@ -597,7 +600,10 @@ bool Fixture::dragging() const
 
 void Fixture::setDragging(bool dragging)
 {
+    if (dragging == d->dragging)
+        return;
     d->dragging = dragging;
+    d->layer.fixtureDraggingChanged(dragging);
 }
 
 QPointF Fixture::dragPos() const
@@ -843,6 +849,13 @@ void Fixture::setDirty()
 {
     for (Node* n : d->nodes)
         n->setDirty();
+    d->layer.geometryChanged();
+}
+
+void Fixture::refreshNodeColorSettings()
+{
+    for (Node* n : d->nodes)
+        n->refreshColorSettings();
 }
 
 // --- Nodes --------------------------------------------------------------------------
@@ -894,6 +907,7 @@ void Fixture::addNode(Node& node)
     connect(&node, &Node::addrChanged, this, &Fixture::handleNodeAddrChanged);
     d->nodes.append(&node);
     d->editableNodes.append(&node);
+    d->layer.nodesChanged();
 }
 
 void Fixture::addNode(Node& node, Node& parent, int offset)
@@ -901,11 +915,13 @@ void Fixture::addNode(Node& node, Node& parent, int offset)
     connect(&node, &Node::needsRepaint, this, &Fixture::needsRepaint);
     d->nodes.append(&node);
     d->dependents[&parent].append(DependentNode(&node, offset));
+    d->layer.nodesChanged();
 }
 
 QList<Fixture::DependentNode> Fixture::dependentNodes(const Node& node)
 {
-    return d->dependents[const_cast<Node*>(&node)];
+    // Looked up, not inserted: asking must not grow the table by every node.
+    return d->dependents.value(const_cast<Node*>(&node));
 }
 
 // --- Addresses ------------------------------------------------------------------------
@@ -980,7 +996,7 @@ void Fixture::handleNodeAddrChanged(const Node& n, int oldAddr, int newAddr)
 {
     Q_UNUSED(oldAddr);
     Node* master = const_cast<Node*>(&n);
-    const QList<DependentNode> dependents = d->dependents[master];
+    const QList<DependentNode> dependents = d->dependents.value(master);
     for (const DependentNode& dn : dependents)
         dn.node->setAddress(newAddr + dn.offset * dn.node->profile()->nodeBytes());
     emit addressChanged(this, d->nodes.indexOf(master), newAddr);
@@ -1000,8 +1016,15 @@ void Fixture::setPortUid(const QString& uid)
     if (uid == d->portUid)
         return;
     d->portUid = uid;
+    // Every node files itself into the port; the port works out its
+    // addresses and overlaps once, after the last.
+    PowerSupplyPort* port = ControllerModel::Instance()->powerSupplyPort(uid);
+    if (port)
+        port->beginNodeBatch();
     for (Node* n : d->nodes)
         n->setPortUid(uid);
+    if (port)
+        port->endNodeBatch();
     emit portChanged(this, uid);
     emit needsRepaint();
 }

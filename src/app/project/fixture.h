@@ -215,6 +215,8 @@ signals:
 private:
     // Stores a curve type up to 2 that differs and hands it to every profile.
     bool storeCurve(int& stored, int curveType, void (NodeProfile::*apply)(int));
+    // The profile id, IO mode and huelock flag into every node's frame record.
+    void refreshNodeColorSettings();
     bool loadNodes(QDomElement& e, QString& error, bool keepIdentity);
     bool readNode(QDomElement& e, QString& error, bool keepIdentity, Node*& node);
     double clampedPosition(double stored, double drag, int mapSize) const;

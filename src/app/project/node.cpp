@@ -3,9 +3,11 @@
 #include "controllers/controllermodel.h"
 #include "controllers/powersupplyport.h"
 #include "fixture.h"
+#include "map/fixturelayer.h"
 #include "map/ipanandscale.h"
 #include "map/nodeaddresseditwidget.h"
 #include "map/numberpainter.h"
+#include "nodeframe.h"
 #include "nodeprofile.h"
 #include "nodeprofilefactory.h"
 #include "svgloader.h"
@@ -64,32 +66,39 @@ struct Node::Impl
     double y = 0.0;
     double width = 0.0;
     double height = 0.0;
-    QPainterPath painterPath;
+    // The outline in map-view pixels as of the last setDirty(); the path is
+    // made from it when asked, not kept for every node.
+    QRectF pathRect;
+    Node::Shape pathShape = Node::Rectangle;
     QString portUid;
     Node::Shape shape = Node::Rectangle;
 };
 
 Node::Node(IPanAndScale& panAndScale, Fixture* fixture, int address, double x, double y, double width,
            double height, Node::Shape shape)
-    : QObject(nullptr), d(new Impl(panAndScale, fixture))
+    : QObject(nullptr), d(new Impl(panAndScale, fixture)), m_frame(NodeFrame::acquire())
 {
     Q_ASSERT_X(fixture, "Node", "m_fixture != NULL");
     // Nodes have no parent object; scripts that receive one must never collect it.
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     d->uid = UidGenerator::Instance()->createUid();
-    m_address = address;
+    m_frame->output().address = address;
     d->x = x;
     d->y = y;
     d->width = width;
     d->height = height;
     d->shape = shape;
-    m_outputColor = ZqColor::fromRgb16(0, 0, 0, 65535);
     calculatePainterPath();
     Impl::errorPixmap();
     createProfile(-1);
+    refreshColorSettings();
 }
 
-Node::~Node() = default;
+Node::~Node()
+{
+    // The profile, a child, goes after this body and no longer reads the record's bytes.
+    NodeFrame::release(m_frame);
+}
 
 QString Node::uid() const
 {
@@ -111,21 +120,32 @@ void Node::createProfile(int type)
     delete m_profile;
     m_profile = nullptr;
     m_profile = NodeProfileFactory::createProfile(this, type == -1 ? d->fixture->nodeType() : type);
+    m_profile->attach(m_frame);
     m_profile->setCurveType(d->fixture->curveType());
     // The fixture's own curve travels with every new profile, so a change of
     // node type, IO mode or a reopened project keeps the bytes it gave.
     m_profile->setOnBoardCurveType(d->fixture->onBoardCurveType());
 }
 
+void Node::refreshColorSettings()
+{
+    const Fixture* f = d->fixture;
+    NodeOutput& out = m_frame->output();
+    out.profile = f->huelockProfileID();
+    out.ioMode = NodeOutput::mode(f->ioMode());
+    out.huelock = f->huelockEnabled() == 1;
+}
+
 int Node::address() const
 {
-    return m_address;
+    return m_frame->output().address;
 }
 
 void Node::setAddress(int address)
 {
-    const int old = m_address;
-    m_address = address;
+    NodeOutput& out = m_frame->output();
+    const int old = out.address;
+    out.address = address;
     emit addrChanged(*this, old, address);
     emit needsRepaint();
 }
@@ -148,16 +168,16 @@ QString Node::portUid() const
 void Node::setPortUid(const QString& uid)
 {
     d->portUid = uid;
-    m_port = nullptr;
     // The fixture stores its own uid before its nodes', so both name one port.
-    m_port = ControllerModel::Instance()->powerSupplyPort(d->fixture->portUid());
-    if (m_port)
-        m_port->insertAddressedNode(this);
+    PowerSupplyPort* port = ControllerModel::Instance()->powerSupplyPort(d->fixture->portUid());
+    m_frame->output().port = port;
+    if (port)
+        port->insertAddressedNode(this);
 }
 
 PowerSupplyPort* Node::port() const
 {
-    return m_port;
+    return m_frame->output().port;
 }
 
 Command* Node::createSetNodeAddressCommand(QObject* parent, int address)
@@ -180,7 +200,7 @@ QPointF Node::labelCentre(double fx, double fy)
 void Node::populateAndFormatEditWidget(NodeAddressEditWidget* w)
 {
     Q_ASSERT_X(w, "Node::populateAndFormatEditWidget", "w != NULL");
-    w->setText(QString::number(m_address + 1));
+    w->setText(QString::number(address() + 1));
     w->selectAll();
     w->setAlignment(Qt::AlignCenter);
     const double s = d->panAndScale.scale(25.0);
@@ -223,11 +243,13 @@ double Node::unRotatedY() const
 void Node::setX(double x)
 {
     d->x = x - d->fixture->x();
+    d->fixture->layer().geometryChanged();
 }
 
 void Node::setY(double y)
 {
     d->y = y - d->fixture->y();
+    d->fixture->layer().geometryChanged();
 }
 
 double Node::nodeX() const
@@ -253,11 +275,13 @@ double Node::height() const
 void Node::setWidth(double width)
 {
     d->width = width;
+    d->fixture->layer().geometryChanged();
 }
 
 void Node::setHeight(double height)
 {
     d->height = height;
+    d->fixture->layer().geometryChanged();
 }
 
 Node::Shape Node::shape() const
@@ -277,17 +301,18 @@ void Node::setDirty()
 
 QPainterPath Node::painterPath() const
 {
-    return d->painterPath;
+    QPainterPath path;
+    if (d->pathShape == Node::Ellipse)
+        path.addEllipse(d->pathRect);
+    else if (d->pathShape == Node::Rectangle)
+        path.addRect(d->pathRect);
+    return path;
 }
 
 void Node::calculatePainterPath()
 {
-    d->painterPath = QPainterPath();
-    const QRectF r = d->panAndScale.toApparentCoords(QRectF(0, 0, d->width, d->height));
-    if (d->shape == Node::Ellipse)
-        d->painterPath.addEllipse(r);
-    else if (d->shape == Node::Rectangle)
-        d->painterPath.addRect(r);
+    d->pathRect = d->panAndScale.toApparentCoords(QRectF(0, 0, d->width, d->height));
+    d->pathShape = d->shape;
 }
 
 QPointF Node::center() const
@@ -310,30 +335,27 @@ QPolygonF Node::polygon() const
 
 void Node::reset()
 {
-    m_outputColor.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB);
-    m_currentColor.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB);
-    m_displayColor = QColor(0, 0, 0, 255);
+    m_frame->reset();
 }
 
 ZqColor Node::currentColor() const
 {
-    return m_currentColor;
-}
-
-ZqColor Node::outputColor() const
-{
-    return m_outputColor;
+    return m_frame->colour;
 }
 
 QColor Node::displayColor() const
 {
-    return m_displayColor;
+    return m_frame->displaySet ? m_displayColor : ZqColorPickerUtils::getScreenRepresentationColor(m_frame->colour);
 }
 
 void Node::setCurrentColor(ZqColor& color)
 {
-    m_currentColor = ZqColor::mix(color, m_currentColor);
-    m_currentColor.setAlphaF(1.0);
+    // The map keeps showing the colour it showed before.
+    if (!m_frame->displaySet) {
+        m_displayColor = displayColor();
+        m_frame->displaySet = true;
+    }
+    m_frame->blend(color);
 }
 
 void Node::drawNode(QPainter& painter)
@@ -341,13 +363,14 @@ void Node::drawNode(QPainter& painter)
     painter.save();
     painter.translate(d->panAndScale.toApparentX(x()), d->panAndScale.toApparentY(y()));
     painter.rotate(-d->fixture->rotation());
-    painter.drawPath(d->painterPath);
+    painter.drawPath(painterPath());
     painter.restore();
 }
 
 void Node::paint(QPainter* painter, const QColor& color)
 {
     m_displayColor = color;
+    m_frame->displaySet = true;
     if (!painter)
         return;
     painter->save();
@@ -359,14 +382,12 @@ void Node::paint(QPainter* painter, const QColor& color)
 
 void Node::paint(QPainter* painter, const ZqColor& color)
 {
-    m_currentColor = ZqColor::mix(color, m_currentColor);
-    m_currentColor.setAlphaF(1.0);
-    m_displayColor = ZqColorPickerUtils::getScreenRepresentationColor(m_currentColor);
+    m_frame->paint(color);
     if (!painter)
         return;
     painter->save();
     painter->setPen(QColor(Qt::lightGray));
-    painter->setBrush(QBrush(m_displayColor));
+    painter->setBrush(QBrush(displayColor()));
     drawNode(*painter);
     painter->restore();
 }
@@ -385,15 +406,10 @@ void Node::paint(QPainter* painter, const QImage& image, const QPointF& origin)
 
 void Node::commit(QPainter* painter)
 {
-    if (m_port) {
-        const Fixture* f = d->fixture;
-        m_profile->updateBuffer(m_outputColor, m_currentColor, f->huelockProfileID(), f->ioMode(),
-                                 f->huelockEnabled() == 1);
-        m_port->setBufferValue(m_address, m_profile->bytes(), m_profile->nodeBytes());
-    }
+    m_frame->commit();
     if (painter) {
         // The brush stays set after the commit.
-        painter->setBrush(QBrush(m_displayColor));
+        painter->setBrush(QBrush(displayColor()));
         drawNode(*painter);
     }
 }
@@ -404,13 +420,13 @@ void Node::paintAddress(QPainter& painter)
         return;
     IPanAndScale& ps = d->panAndScale;
     double size = Impl::DMXADDRESS_PIXELS;
-    if (d->fixture->nodeCount() > 1 && m_address >= 99 && d->width < 3 * size)
+    if (d->fixture->nodeCount() > 1 && address() >= 99 && d->width < 3 * size)
         size *= 0.8;
     if (ps.scale(size) < 9)
         return;
     NumberPainter& numbers = Impl::numberPainter();
     numbers.setParams(painter.font(), 15, ps.scale(size), ps.scale(1.0));
-    const QImage* image = numbers.renderNumber(m_address + 1);
+    const QImage* image = numbers.renderNumber(address() + 1);
     const QPointF c = labelCentre(0.5, 0.5);
     painter.drawImage(int(c.x() - image->width() * 0.5), int(c.y() - image->height() * 0.5), *image);
 }
@@ -428,7 +444,7 @@ QDomElement Node::createElement(QDomDocument& doc, bool& ok) const
 {
     QDomElement e = doc.createElement(NODE_ROOT_ELEMENT);
     e.setAttribute(NODE_UID_ATTRIBUTE, d->uid);
-    e.setAttribute(NODE_ADDRESS_ATTRIBUTE, m_address);
+    e.setAttribute(NODE_ADDRESS_ATTRIBUTE, address());
     e.setAttribute(NODE_ADDRESSVISIBLE_ATTRIBUTE, d->addressVisible ? 1 : 0);
     e.setAttribute(NODE_PORT_UID_ATTRIBUTE, d->portUid);
     e.setAttribute(NODE_X_ATTRIBUTE, d->x);
@@ -457,7 +473,7 @@ bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
     if (keepUid)
         d->uid = e.attribute(NODE_UID_ATTRIBUTE, QString());
     d->shape = static_cast<Node::Shape>(e.attribute(NODE_SHAPE_ATTRIBUTE, QStringLiteral("0")).toInt());
-    m_address = address;
+    m_frame->output().address = address;
     d->addressVisible = e.attribute(NODE_ADDRESSVISIBLE_ATTRIBUTE, QStringLiteral("1")).toInt() != 0;
 
     if (keepUid) {
@@ -472,9 +488,11 @@ bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
     d->y = e.attribute(NODE_Y_ATTRIBUTE, QStringLiteral("0.0")).toDouble();
     d->width = e.attribute(NODE_WIDTH_ATTRIBUTE, QStringLiteral("10.0")).toDouble();
     d->height = e.attribute(NODE_HEIGHT_ATTRIBUTE, QStringLiteral("10.0")).toDouble();
+    d->fixture->layer().geometryChanged();
 
     delete m_profile;
     m_profile = NodeProfileFactory::createProfile(this, e.attribute(NODE_TYPE_ATTRIBUTE, QStringLiteral("0")).toInt());
+    m_profile->attach(m_frame);
 
     Q_ASSERT_X(d->fixture, "Node::loadElement", "fixture()");
     d->fixture->addNode(*this);
@@ -483,11 +501,11 @@ bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
 
     if (!keepUid)
         return true;
-    if (m_port) {
+    if (PowerSupplyPort* port = m_frame->output().port.data()) {
         // Now that the channel count is known the port can place the node; a
         // node that does not fit is a broken file, not a loaded one.
-        if (!m_port->insertAddressedNode(this)) {
-            error = tr("Node at address %1 does not fit port %2").arg(m_address + 1).arg(d->portUid);
+        if (!port->insertAddressedNode(this)) {
+            error = tr("Node at address %1 does not fit port %2").arg(this->address() + 1).arg(d->portUid);
             return false;
         }
         return true;

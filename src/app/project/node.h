@@ -7,7 +7,6 @@
 #include <QJSValue>
 #include <QObject>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPolygonF>
 #include <QString>
 
@@ -15,6 +14,7 @@
 
 class Command;
 class Fixture;
+struct NodeFrame;
 class IPanAndScale;
 class NodeAddressEditWidget;
 class NodeProfile;
@@ -85,7 +85,8 @@ public:
 
     void reset();
     ZqColor currentColor() const;
-    ZqColor outputColor() const;
+    // The colour the map shows: one given as such, else the current colour's
+    // screen colour (worked out only when asked).
     QColor displayColor() const;
     void setCurrentColor(ZqColor& color);
     void paint(QPainter* painter, const ZqColor& color);
@@ -95,6 +96,11 @@ public:
     void commit(QPainter* painter);
     void paintAddress(QPainter& painter);
     void paintConflictingAddress(QPainter& painter);
+    // The record every frame reads and writes of this node; the fixture
+    // layer and the groups walk these rather than the nodes.
+    NodeFrame* frame() const { return m_frame; }
+    // Copies the fixture's colour settings into the frame record again.
+    void refreshColorSettings();
 
     QDomElement createElement(QDomDocument& doc, bool& ok) const;
     bool loadElement(QDomElement& e, QString& error, bool keepUid);
@@ -118,13 +124,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 
-    // What every frame reads lives in the node itself rather than behind d:
-    // walking ten thousand nodes then costs one cache miss fewer each.
     NodeProfile* m_profile = nullptr;
-    QPointer<PowerSupplyPort> m_port;
-    int m_address = 0;
-    ZqColor m_outputColor;
-    ZqColor m_currentColor;
+    NodeFrame* m_frame = nullptr;
+    // The colour given as such to show on the map, while the record says so.
     QColor m_displayColor;
 };
 

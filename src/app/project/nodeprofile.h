@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class Channel;
+struct NodeFrame;
 class ZqColor;
 
 // The channel layout of one node: how many channels, how many bytes each, and
@@ -40,6 +41,14 @@ public:
     unsigned char* bytes() { return m_bytes; }
     const unsigned char* bytes() const { return m_bytes; }
 
+    // The node's frame record takes over the bytes (they move there) and
+    // from now on follows the layout and the curves of this profile.
+    void attach(NodeFrame* frame);
+    // What a single-channel layout sends: the red level alone, through the
+    // curve, or through the curve's inverse for a colour given as Yxy.
+    static void singleChannelBytes(const ZqColor& colour, int bytesPerChannel, int curveType,
+                                   unsigned char* out);
+
     // The widest layout: five 16-bit channels.
     static constexpr int kMaxNodeBytes = 10;
 
@@ -49,10 +58,15 @@ protected:
     // The constructor of every multi-channel layout: channels by name, each of bytesPerChannel.
     void addChannels(const QStringList& names, int bytesPerChannel);
 
+    // Whether updateBuffer() sends the red level alone.
+    virtual bool singleChannel() const { return false; }
+
 private:
     int m_type;
-    // Kept inside the profile: every frame copies them out for every node.
-    unsigned char m_bytes[kMaxNodeBytes] = {};
+    unsigned char m_ownBytes[kMaxNodeBytes] = {};
+    // The bytes of the node's frame record once attached, else our own.
+    unsigned char* m_bytes = m_ownBytes;
+    NodeFrame* m_frame = nullptr;
     int m_curveType = 0;
     int m_onBoardCurveType = 1;
     QList<Channel*> m_channels;

@@ -10,6 +10,5 @@ NodeProfileSingleChannel::NodeProfileSingleChannel(int type, QObject* parent) : 
 void NodeProfileSingleChannel::updateBuffer(ZqColor& output, const ZqColor& colour, ColorUtils::HuelockProfileID, int, bool)
 {
     ColorUtils::updateColor(output, colour);
-    double level = output.redF();
-    ColorUtils::applyCurve(1, 1, &level, bytes(), curveType(), int(output.spec()));
+    singleChannelBytes(output, 1, curveType(), bytes());
 }

@@ -15,4 +15,7 @@ public:
     // matching, so profile, IO mode and huelock play no part.
     void updateBuffer(ZqColor& output, const ZqColor& colour, ColorUtils::HuelockProfileID profile, int ioMode,
                       bool huelock) override;
+
+protected:
+    bool singleChannel() const override { return true; }
 };

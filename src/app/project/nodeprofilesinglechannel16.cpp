@@ -10,6 +10,5 @@ NodeProfileSingleChannel16::NodeProfileSingleChannel16(int type, QObject* parent
 void NodeProfileSingleChannel16::updateBuffer(ZqColor& output, const ZqColor& colour, ColorUtils::HuelockProfileID, int, bool)
 {
     ColorUtils::updateColor(output, colour);
-    double level = output.redF();
-    ColorUtils::applyCurve(1, 2, &level, bytes(), curveType(), int(output.spec()));
+    singleChannelBytes(output, 2, curveType(), bytes());
 }

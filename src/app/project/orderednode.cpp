@@ -4,10 +4,14 @@
 
 #include <QJSEngine>
 
-OrderedNode::OrderedNode(Node* node, int orderNumber) : QObject(nullptr), m_node(node), m_orderNumber(orderNumber)
+OrderedNode::OrderedNode(Node* node, int orderNumber, QObject* owner)
+    : QObject(owner), m_node(node), m_orderNumber(orderNumber)
 {
-    // The group owns it; a script that receives it must never collect it.
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    // A script that receives it must never collect it. A child is safe as it
+    // is; marking ownership would add engine bookkeeping to each of the many
+    // records a group makes.
+    if (!owner)
+        QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
 }
 
 QJSValue orderedNodeToScriptValue(QJSEngine* engine, OrderedNode* const& node)

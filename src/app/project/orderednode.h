@@ -15,7 +15,9 @@ class OrderedNode : public QObject
 {
     Q_OBJECT
 public:
-    OrderedNode(Node* node, int orderNumber);
+    // With an owner the record is its child, freed with it and never
+    // collected by a script engine; without one it is marked as owned by C++.
+    OrderedNode(Node* node, int orderNumber, QObject* owner = nullptr);
 
     Q_INVOKABLE Node* getNode() const { return m_node; }
     Q_INVOKABLE int getOrderNumber() const { return m_orderNumber; }

@@ -303,6 +303,44 @@ private slots:
         QCOMPARE(model()->powerSupplyPort("{nowhere}"), nullptr);
     }
 
+    // Every patched node asks for its port by uid, so the answer comes from
+    // an index; it must follow every change of the trees.
+    void supplyPortLookupFollowsTheTrees()
+    {
+        const QString first = fakeSupplyPort(0)->uid();
+        QCOMPARE(model()->powerSupplyPort(first), fakeSupplyPort(0));
+
+        model()->addPortToFakeController();
+        PowerSupplyPort* added = fakeSupplyPort(2);
+        QCOMPARE(model()->powerSupplyPort(added->uid()), added);
+        const QString addedUid = added->uid();
+        model()->fakeController()->deletePort(2);
+        QCOMPARE(model()->powerSupplyPort(addedUid), nullptr);
+
+        auto* listed = new Controller(nullptr, ControllerType::Project);
+        listed->createNewControllerPort();
+        PowerSupplyPort* listedPort = listed->portList().first()->supplyList().first()->portList().first();
+        QCOMPARE(model()->powerSupplyPort(listedPort->uid()), nullptr);
+        model()->appendController(listed);
+        QCOMPARE(model()->powerSupplyPort(listedPort->uid()), listedPort);
+
+        // A listed port read with the uid of one of the project's own: the project's comes first.
+        QDomDocument doc;
+        QDomElement element = doc.createElement("PowerSupplyPort");
+        element.setAttribute("uid", first);
+        element.setAttribute("bufsize", "512");
+        QString error;
+        QVERIFY(listedPort->loadElement(element, error));
+        QCOMPARE(model()->powerSupplyPort(first), fakeSupplyPort(0));
+        model()->deleteFakeController();
+        QCOMPARE(model()->powerSupplyPort(first), listedPort);
+
+        model()->createFakeController();
+        QCOMPARE(model()->powerSupplyPort(fakeSupplyPort(1)->uid()), fakeSupplyPort(1));
+        model()->clear(true);
+        QCOMPARE(model()->powerSupplyPort(first), nullptr);
+    }
+
     void nodesFileThemselvesIntoTheirPort()
     {
         TestFixtureLayer layer;

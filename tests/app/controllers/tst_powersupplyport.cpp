@@ -256,6 +256,54 @@ private slots:
         QCOMPARE(port.conflictingNodes(), expected);
     }
 
+    // Many overlapping nodes of every width: the list holds each node that
+    // overlaps another once, in the order a pass over every pair (first
+    // before second in list order) meets it.
+    void conflictsInTheOrderPairsMeetThem_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("spread");
+        for (quint32 seed : {1u, 2u, 3u, 4u, 5u})
+            QTest::addRow("crowded %u", seed) << seed << 30;
+        QTest::newRow("sparse") << 6u << 400;
+        QTest::newRow("all on one address") << 7u << 1;
+    }
+    void conflictsInTheOrderPairsMeetThem()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, spread);
+        TestFixtureLayer layer;
+        PowerSupplyPort port(nullptr, nullptr, false);
+        quint32 state = seed;
+        auto next = [&state](int bound) {
+            state = state * 1664525u + 1013904223u;
+            return int((state >> 8) % quint32(bound));
+        };
+        const int types[] = {0, 1, 3, 5, 7};
+        for (int f = 0; f < 8; ++f) {
+            Fixture* fixture = makeTestFixture(layer, 1 + next(6), types[next(5)], &layer);
+            for (int i = 0; i < fixture->nodeCount(); ++i) {
+                fixture->node(i)->setAddress(next(spread));
+                QVERIFY(port.insertAddressedNode(fixture->node(i)));
+            }
+        }
+        QList<Node*> expected;
+        const QList<Node*> nodes = port.listNodes();
+        for (int i = 0; i < nodes.size(); ++i) {
+            const int a = nodes[i]->address(), m = nodes[i]->profile()->nodeBytes();
+            for (int j = i + 1; j < nodes.size(); ++j) {
+                const int b = nodes[j]->address(), n = nodes[j]->profile()->nodeBytes();
+                if (b < a + m && a < b + n) {
+                    if (!expected.contains(nodes[i]))
+                        expected.append(nodes[i]);
+                    if (!expected.contains(nodes[j]))
+                        expected.append(nodes[j]);
+                }
+            }
+        }
+        QCOMPARE(port.conflictingNodes(), expected);
+    }
+
     void addressedNodeMustEndInsideTheMaximum()
     {
         TestFixtureLayer layer;

@@ -9,6 +9,7 @@
 #include "groups/path.h"
 #include "groups/pathlibrary.h"
 #include "groups/point.h"
+#include "map/dragposwithsnap.h"
 #include "map/grouplayer.h"
 #include "project/orderednode.h"
 #include "undo/command.h"
@@ -18,6 +19,7 @@
 #include <QJSEngine>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 // The group model: file element, covered nodes, ordering, gestures and
 // rendering onto the nodes.
@@ -71,6 +73,10 @@ private slots:
     void renderColorListPath();
     void renderImagePath();
     void renderEmptyGroup();
+    void renderPointsFollowTheNodesAndTheMap_data();
+    void renderPointsFollowTheNodesAndTheMap();
+    void emptyGroupFindsNodesThatArrive_data();
+    void emptyGroupFindsNodesThatArrive();
     void scriptConversion();
     void paintFromColorListCounts_data();
     void paintFromColorListCounts();
@@ -841,6 +847,85 @@ void TestGroup::renderEmptyGroup()
     QVERIFY(image.ordinals.isEmpty());
 }
 
+// The points handed to list effects are kept between frames; every change
+// that moves a node or the map's view of it shows in the next frame.
+void TestGroup::renderPointsFollowTheNodesAndTheMap_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("scaled");
+    for (bool scaled : {true, false}) {
+        const char* kind = scaled ? "map pixels" : "map units";
+        for (const char* change : {"nothing", "fixture moved", "fixture turned", "fixture widened", "map zoomed",
+                                   "group moved", "fixture dragged"})
+            QTest::addRow("%s, %s", change, kind) << QString::fromLatin1(change) << scaled;
+    }
+}
+
+void TestGroup::renderPointsFollowTheNodesAndTheMap()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, scaled);
+    Node* a = m_rig->place("A", 100, 100);
+    m_rig->place("B", 140, 120);
+    m_rig->map.setScale(2.0);
+    Group* g = makeGroup(90, 90);
+    RecordingEffect effect(nullptr, m_rig->map, true, false, scaled);
+    EffectRow row(g, &effect);
+    g->paintSimulation(nullptr, &effect, 10);
+
+    Fixture* fixture = a->fixture();
+    if (change == "fixture moved") {
+        fixture->setLocation(110, 130);
+    } else if (change == "fixture turned") {
+        fixture->setRotation(30);
+    } else if (change == "fixture widened") {
+        fixture->setWidth(fixture->width() * 1.5);
+    } else if (change == "map zoomed") {
+        m_rig->map.setScale(3.0);
+    } else if (change == "group moved") {
+        g->setX(80);
+    } else if (change == "fixture dragged") {
+        FixtureLayer* layer = m_rig->map.fixtureLayer();
+        layer->dragTracker()->start(0, 0);
+        layer->dragTracker()->setPos(24, 12);
+        fixture->setDragging(true);
+    }
+    g->paintSimulation(nullptr, &effect, 11);
+
+    QList<QPointF> expected;
+    const QPointF origin = m_rig->map.toApparentCoords(QPointF(g->x(), g->y()));
+    for (OrderedNode* on : g->coveredNodes()) {
+        const Node* n = on->getNode();
+        const QPointF centre(n->x() + 0.5 * n->width(), n->y() + 0.5 * n->height());
+        expected << (scaled ? m_rig->map.toApparentCoords(centre) - origin : centre - QPointF(g->x(), g->y()));
+    }
+    QCOMPARE(expected.size(), 2);
+    QCOMPARE(effect.listPoints, expected);
+    fixture->setDragging(false);
+}
+
+// A group that covers no node is not worked out again every frame, yet it
+// finds the nodes that come into its outline.
+void TestGroup::emptyGroupFindsNodesThatArrive_data()
+{
+    QTest::addColumn<bool>("moveIn");
+    QTest::newRow("fixture added") << false;
+    QTest::newRow("fixture moved in") << true;
+}
+
+void TestGroup::emptyGroupFindsNodesThatArrive()
+{
+    QFETCH(bool, moveIn);
+    Node* outside = m_rig->place("out", 600, 600);
+    Group* g = makeGroup(90, 90);
+    QVERIFY(g->coveredNodes().isEmpty());
+    QVERIFY(g->coveredNodes().isEmpty());
+    Node* arrived = moveIn ? outside : m_rig->place("in", 100, 100);
+    if (moveIn)
+        outside->fixture()->setLocation(100, 100);
+    QCOMPARE(Group::orderedNodeNodes(g->coveredNodes()), QList<Node*>({arrived}));
+}
+
 void TestGroup::scriptConversion()
 {
     Group* g = makeGroup();
@@ -858,6 +943,18 @@ void TestGroup::scriptConversion()
     groupFromScriptValue(engine.newQObject(new QObject(&engine)), back);
     QVERIFY(!back);
     QCOMPARE(QJSEngine::objectOwnership(g), QJSEngine::CppOwnership);
+
+    // A script that let go of an order record it was given must not free it:
+    // the group's lists and undo steps still hold it.
+    m_rig->place("A", 100, 100);
+    g->setX(90); // the group looks for nodes again
+    QCOMPARE(g->coveredNodes().size(), 1);
+    QPointer<OrderedNode> record = g->coveredNodes().first();
+    engine.newQObject(record.data());
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(record);
+    QCOMPARE(g->coveredNodes().first(), record.data());
 }
 
 void TestGroup::paintFromColorListCounts_data()

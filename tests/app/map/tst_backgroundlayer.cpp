@@ -1,3 +1,4 @@
+#include "support/domdescribe.h"
 #include "support/recordingpaintdevice.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
@@ -583,8 +584,13 @@ void TestBackgroundLayer::annotationClipboardSelectAllAndDelete()
     layer()->on_duplicateAction_triggered();
     QCOMPARE(undo()->lastCommand()->description(), QString("Duplicate annotation"));
     QCOMPARE(model->annotationList().last()->x(), a->x() + 30);
-    QCOMPARE(SelectionManager::Instance()->getClipboardData()->data("data/x-copied-annotations-type"),
-             doc.toByteArray(1));
+    // Attribute order of a written element is not fixed, so the two texts are
+    // compared as element trees.
+    QDomDocument restored;
+    QVERIFY(restored.setContent(
+        SelectionManager::Instance()->getClipboardData()->data("data/x-copied-annotations-type")));
+    QCOMPARE(restored.doctype().name(), doc.doctype().name());
+    QCOMPARE(describeDomElement(restored.documentElement()), describeDomElement(doc.documentElement()));
 
     layer()->prepare_SetCurrentAnnotation(a->uid());
     const int steps = undo()->undoCount();

@@ -1,6 +1,7 @@
 #include "support/fixturetestbed.h"
 #include "support/testmain.h"
 
+#include "controllers/controllermodel.h"
 #include "controllers/powersupplyport.h"
 #include "map/nodeaddresseditwidget.h"
 #include "project/fixture.h"
@@ -19,6 +20,17 @@ namespace {
 QByteArray portBytes(const PowerSupplyPort* port, int from, int count)
 {
     return QByteArray(reinterpret_cast<const char*>(port->buffer()) + from, count);
+}
+
+// The bytes one frame of the colour on the node leaves in its port.
+QByteArray committed(PowerSupplyPort* port, Node* node, const ZqColor& colour)
+{
+    port->clearBuffer();
+    node->reset();
+    ZqColor c = colour;
+    node->setCurrentColor(c);
+    node->commit(nullptr);
+    return portBytes(port, node->address(), node->profile()->nodeBytes());
 }
 
 // Loads a "Node" element with one attribute set into a new node of f.
@@ -55,6 +67,11 @@ private slots:
     void commitWritesSixteenBitBytesIntoThePort();
     void commitWithoutPortWritesNothing();
     void onBoardCurveSurvivesProfileChanges();
+    void fixtureSettingsReachTheBytes_data();
+    void fixtureSettingsReachTheBytes();
+    void mapColourFollowsThePaints();
+    void freshNodesStartClean();
+    void nodeOfADeletedPortWritesNothing();
     void addressLabelSizeAndVisibility_data();
     void addressLabelSizeAndVisibility();
     void imageSamplesAndShapes();
@@ -213,15 +230,7 @@ void TestNode::onBoardCurveSurvivesProfileChanges()
     PowerSupplyPort* port = bed.ports().at(0);
     f->setPortUid(port->uid());
     const ZqColor warmWhite = ZqColor::fromxyY(0.42, 0.39, 0.6);
-    auto render = [&] {
-        port->clearBuffer();
-        Node* node = f->node(1);
-        node->reset();
-        ZqColor c = warmWhite;
-        node->setCurrentColor(c);
-        node->commit(nullptr);
-        return portBytes(port, node->address(), node->profile()->nodeBytes());
-    };
+    auto render = [&] { return committed(port, f->node(1), warmWhite); };
     const QByteArray onBoardNormal = render();
     f->setOnBoardCurveType(0);
     const QByteArray onBoardLinear = render();
@@ -250,6 +259,118 @@ void TestNode::onBoardCurveSurvivesProfileChanges()
     f = reopened;
     QCOMPARE(f->node(1)->profile()->onBoardCurveType(), 0);
     QCOMPARE(render(), onBoardLinear);
+}
+
+// Every colour setting of the fixture changed after its nodes exist: the
+// committed bytes are those the output pipeline gives for the new settings.
+void TestNode::fixtureSettingsReachTheBytes_data()
+{
+    using C = ColorUtils;
+    QTest::addColumn<int>("nodeType");
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<int>("ioMode");
+    QTest::addColumn<int>("huelock");
+    QTest::addColumn<int>("curve");
+    QTest::addColumn<int>("onBoardCurve");
+    QTest::newRow("as made") << 4 << int(C::TESMOR_MV4_RGBW) << int(C::IO_RGB_TO_RGBW) << 1 << 0 << 1;
+    QTest::newRow("matched, onboard tungsten") << 4 << int(C::TESMOR_MV4_RGBW) << int(C::IO_RGBW) << 0 << 0 << 2;
+    QTest::newRow("pass-through, normal curve") << 4 << int(C::TESMOR_MV4_RGBW) << int(C::IO_RGBW) << 1 << 1 << 1;
+    QTest::newRow("another profile") << 4 << int(C::KESTOVA_TR4_RGBW) << int(C::IO_RGBW) << 0 << 0 << 1;
+    QTest::newRow("sixteen bits") << 9 << int(C::TESMOR_MV4_RGBW) << int(C::IO_RGBW) << 0 << 2 << 0;
+}
+
+void TestNode::fixtureSettingsReachTheBytes()
+{
+    QFETCH(int, nodeType);
+    QFETCH(int, profile);
+    QFETCH(int, ioMode);
+    QFETCH(int, huelock);
+    QFETCH(int, curve);
+    QFETCH(int, onBoardCurve);
+    FixtureTestBed bed;
+    Fixture* f = bed.makeFixture(2, 4, 0);
+    f->setHuelockProfileID(ColorUtils::TESMOR_MV4_RGBW);
+    QVERIFY(f->setIOModeID(ColorUtils::IO_RGB_TO_RGBW));
+    f->setHueLockEnabled(1);
+    PowerSupplyPort* port = bed.ports().at(0);
+    f->setPortUid(port->uid());
+    const ZqColor colour = ZqColor::fromRgb8(200, 90, 30);
+    committed(port, f->node(1), colour); // the settings as made have been used once
+
+    QVERIFY(f->setNodeType(nodeType));
+    f->setHuelockProfileID(ColorUtils::HuelockProfileID(profile));
+    QVERIFY(f->setIOModeID(ioMode));
+    f->setHueLockEnabled(huelock);
+    f->setCurveType(curve);
+    f->setOnBoardCurveType(onBoardCurve);
+    const NodeProfile* p = f->node(1)->profile();
+    const QList<unsigned char> expected =
+        ColorUtils::updateBuffer(curve, onBoardCurve, colour, huelock == 1, p->channelCount(), p->bytesPerChannel(),
+                                 ColorUtils::IOModeID(ioMode), ColorUtils::HuelockProfileID(profile));
+    QCOMPARE(committed(port, f->node(1), colour),
+             QByteArray(reinterpret_cast<const char*>(expected.constData()), int(expected.size())));
+}
+
+// The map shows what the last paint gave: the current colour after a colour
+// paint or a reset, a screen colour given as such, and setting the current
+// colour alone leaves what it shows.
+void TestNode::mapColourFollowsThePaints()
+{
+    FixtureTestBed bed;
+    Node* node = bed.makeFixture(1, 0, 0)->node(0);
+    QCOMPARE(node->displayColor(), QColor());
+    node->reset();
+    QCOMPARE(node->displayColor(), QColor(0, 0, 0));
+    node->paint(nullptr, ZqColor(Qt::red));
+    QCOMPARE(node->displayColor(), QColor(Qt::red));
+    ZqColor blue(Qt::blue);
+    node->setCurrentColor(blue);
+    QCOMPARE(node->displayColor(), QColor(Qt::red));
+    QCOMPARE(node->currentColor().getQColor(), QColor(Qt::blue));
+    node->paint(nullptr, QColor(Qt::green));
+    QCOMPARE(node->displayColor(), QColor(Qt::green));
+    QCOMPARE(node->currentColor().getQColor(), QColor(Qt::blue));
+    node->paint(nullptr, ZqColor::fromRgbF(1, 1, 0, 0.5));
+    QCOMPARE(node->displayColor(), node->currentColor().getQColor());
+    QCOMPARE(node->displayColor().red(), 128); // half yellow over blue
+    node->reset();
+    QCOMPARE(node->displayColor(), QColor(0, 0, 0));
+}
+
+// Nodes made after others went start as every new node does, whatever the
+// ones before them held.
+void TestNode::freshNodesStartClean()
+{
+    FixtureTestBed bed;
+    Fixture* old = bed.makeFixture(4, 9, 0);
+    old->setPortUid(bed.ports().at(0)->uid());
+    for (Node* n : old->nodes()) {
+        n->paint(nullptr, ZqColor(Qt::white));
+        n->commit(nullptr);
+    }
+    delete old;
+    Fixture* f = bed.makeFixture(4, 0, 7);
+    for (Node* n : f->nodes()) {
+        QCOMPARE(n->port(), nullptr);
+        QVERIFY(!n->currentColor().isValid());
+        QCOMPARE(n->displayColor(), QColor());
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(n->profile()->bytes()), 3), QByteArray(3, '\0'));
+    }
+    QCOMPARE(f->node(3)->address(), 16);
+}
+
+void TestNode::nodeOfADeletedPortWritesNothing()
+{
+    FixtureTestBed bed;
+    Fixture* f = bed.makeFixture(1, 0, 0);
+    f->setPortUid(bed.ports().at(1)->uid());
+    QVERIFY(f->node(0)->port());
+    ControllerModel::Instance()->createFakeController(); // the old ports go
+    QCOMPARE(f->node(0)->port(), nullptr);
+    f->node(0)->paint(nullptr, ZqColor(Qt::white));
+    f->node(0)->commit(nullptr);
+    for (PowerSupplyPort* port : FixtureTestBed::ports())
+        QCOMPARE(portBytes(port, 0, 3), QByteArray(3, '\0'));
 }
 
 void TestNode::addressLabelSizeAndVisibility_data()

@@ -1,4 +1,4 @@
-#include "prompts.h"
+#include "zqcommon/prompts.h"
 
 #include <QColorDialog>
 #include <QDialog>

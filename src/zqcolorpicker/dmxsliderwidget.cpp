@@ -1,0 +1,66 @@
+#include "zqcolorpicker/dmxsliderwidget.h"
+
+#include "ui_dmxsliderwidget.h"
+
+namespace ZqColorPickerLib {
+
+DmxSliderWidget::DmxSliderWidget(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui_DmxSliderWidget)
+{
+    ui->setupUi(this);
+    // Tab and focus land on the spin box; the slider takes focus only by click.
+    setFocusProxy(ui->dmxSpinBox);
+    connect(ui->dmxSlider, &QSlider::valueChanged, this, &DmxSliderWidget::onSliderChanged);
+    connect(ui->dmxSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &DmxSliderWidget::onSpinBoxChanged);
+}
+
+DmxSliderWidget::~DmxSliderWidget() = default;
+
+void DmxSliderWidget::setSliderName(const QString& name)
+{
+    ui->dmxSliderLabel->setText(name);
+}
+
+QString DmxSliderWidget::sliderName() const
+{
+    return ui->dmxSliderLabel->text();
+}
+
+void DmxSliderWidget::setSliderValue(int value)
+{
+    blockInternalSignals(true);
+    ui->dmxSpinBox->setValue(value);
+    ui->dmxSlider->setValue(value);
+    blockInternalSignals(false);
+}
+
+int DmxSliderWidget::getValue() const
+{
+    return ui->dmxSpinBox->value();
+}
+
+void DmxSliderWidget::blockInternalSignals(bool block)
+{
+    ui->dmxSlider->blockSignals(block);
+    ui->dmxSpinBox->blockSignals(block);
+}
+
+void DmxSliderWidget::onSliderChanged(int value)
+{
+    blockInternalSignals(true);
+    ui->dmxSpinBox->setValue(value);
+    ui->dmxSlider->setValue(value);
+    blockInternalSignals(false);
+    emit valueChanged(value);
+}
+
+void DmxSliderWidget::onSpinBoxChanged(int value)
+{
+    blockInternalSignals(true);
+    ui->dmxSlider->setValue(value);
+    blockInternalSignals(false);
+    emit valueChanged(value);
+}
+
+} // namespace ZqColorPickerLib
