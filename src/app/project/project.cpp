@@ -138,7 +138,7 @@ void Project::changeCountChanged(bool wasModified)
 
 // ---------------------------------------------------------------- save, open, clear
 
-QDomDocument Project::createDocument(const QString& projectName) const
+QDomDocument Project::createDocument(const QString& projectName, bool withImages) const
 {
     QDomDocument doc(kDocumentType);
     QDomElement root = doc.createElement(kRootElement);
@@ -170,8 +170,10 @@ QDomDocument Project::createDocument(const QString& projectName) const
     append(element, ok, "ControllerModel failed to create element");
     element = ShowModel::Instance()->createElement(doc, ok, projectName);
     append(element, ok, "ShowModel failed to create element");
-    element = createImageElement(doc, ok);
-    append(element, ok, "Project failed to create image element");
+    if (withImages) {
+        element = createImageElement(doc, ok);
+        append(element, ok, "Project failed to create image element");
+    }
     return allOk ? doc : QDomDocument();
 }
 
@@ -185,7 +187,7 @@ bool Project::save(QIODevice* device, const QString& projectName, bool copy)
 
     // Single-colour effects write their colour through a palette of their own.
     ShowModel::Instance()->addTempSingleColorEffectPalettes();
-    const QDomDocument doc = createDocument(projectName);
+    const QDomDocument doc = createDocument(projectName, true);
     ShowModel::Instance()->pruneUnneededPalettes();
     if (doc.isNull())
         return false;
@@ -211,6 +213,7 @@ bool Project::open(QIODevice* device, QString& error)
     error.clear();
 
     QDomDocument doc(kDocumentType);
+    double loadedVersion = -1.0;
     {
         ProjectFilePreprocessor preprocessor(doc, *device);
         if (!preprocessor.process(error))
@@ -218,31 +221,61 @@ bool Project::open(QIODevice* device, QString& error)
         // A broken image list is refused before anything of the open project goes.
         if (!checkImageList(doc, error))
             return false;
-        m_loadedFileVersion = preprocessor.loadedFileVersion();
+        loadedVersion = preprocessor.loadedFileVersion();
     }
 
+    // What the open project holds, kept to bring it back should one of the
+    // models refuse its part of the new file after the old project is gone.
+    // The cached images stay as they are, so the copy carries no image list.
+    ShowModel::Instance()->addTempSingleColorEffectPalettes();
+    const QDomDocument previous = createDocument(QString(), false);
+    ShowModel::Instance()->pruneUnneededPalettes();
+    const QMap<QString, QImage> previousImages = m_imageCache;
+    const double previousVersion = m_loadedFileVersion;
+    const int previousChangeCount = m_changeCount;
+
+    m_loadedFileVersion = loadedVersion;
     clear(true);
-    if (!loadImages(doc, error))
-        return false;
+    if (loadImages(doc, error) && loadModels(doc, m_loadedFileVersion, error)) {
+        finishLoading();
+        postProcessProject();
+        return true;
+    }
 
-    if (!ZqColorLibrary::Instance()->loadDocument(doc, error, m_loadedFileVersion, LUMAPLOT3_APPLICATION_ID))
+    qDebug().noquote() << "Project: the file was refused while loading, restoring the open project:" << error;
+    clear(true);
+    m_imageCache = previousImages;
+    m_loadedFileVersion = previousVersion;
+    QDomDocument restore = previous;
+    QString restoreError;
+    if (restore.isNull() || !loadModels(restore, ProjectFilePreprocessor::kCurrentFileVersion.toDouble(), restoreError))
+        qDebug().noquote() << "Project: the open project could not be restored:" << restoreError;
+    finishLoading();
+    // The undo history is gone with the old objects; unsaved changes stay marked.
+    if (previousChangeCount != 0) {
+        m_changeCount = previousChangeCount;
+        changeCountChanged(false);
+    }
+    return false;
+}
+
+bool Project::loadModels(QDomDocument& doc, double version, QString& error)
+{
+    if (!ZqColorLibrary::Instance()->loadDocument(doc, error, version, LUMAPLOT3_APPLICATION_ID))
         qDebug().noquote() << "ZqColorLibrary: " << ('"' + error + '"');
-    if (!PaletteLibrary::Instance()->loadDocument(doc, error))
-        return false;
-    if (!ControllerModel::Instance()->loadDocument(doc, error))
-        return false;
-    if (!m_mapWidget->loadDocument(doc, error))
-        return false;
-    if (!ShowModel::Instance()->loadDocument(doc, error))
-        return false;
+    return PaletteLibrary::Instance()->loadDocument(doc, error)
+        && ControllerModel::Instance()->loadDocument(doc, error)
+        && m_mapWidget->loadDocument(doc, error)
+        && ShowModel::Instance()->loadDocument(doc, error);
+}
 
+void Project::finishLoading()
+{
     ShowModel::Instance()->pruneUnneededPalettes();
     ControllerModel::Instance()->doneLoadingProject();
     UndoManager::Instance()->clear();
     // Without an undo history nothing can bring back the shows of the project before.
     ShowModel::Instance()->deleteUnusedShows();
-    postProcessProject();
-    return true;
 }
 
 void Project::clear(bool recreateFakeController)

@@ -41,7 +41,9 @@ public:
     // Replaces the project with the file's content. False with the reason in
     // error (empty when an upgrade step has told the user itself). A file
     // that does not parse, is not a project, is too new, cannot be upgraded
-    // or carries a broken image list leaves the open project as it was.
+    // or carries a broken image list leaves the open project as it was. A
+    // file that one of the models refuses while loading brings the open
+    // project back as it was, without its undo history.
     bool open(QIODevice* device, QString& error);
     // Empties every model; with the flag the project's own controller is
     // made anew. The image cache and the loaded version stay.
@@ -101,7 +103,9 @@ private:
     // map, checks overlapping effects, drops unused old presets.
     void postProcessProject();
     // The document, or a null one when a model failed to write its element.
-    QDomDocument createDocument(const QString& projectName) const;
+    QDomDocument createDocument(const QString& projectName, bool withImages) const;
+    bool loadModels(QDomDocument& doc, double version, QString& error);
+    void finishLoading();
     bool checkImageList(const QDomDocument& doc, QString& error) const;
 
     int m_changeCount = 0;

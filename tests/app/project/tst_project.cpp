@@ -497,11 +497,16 @@ void TestProject::refusedFilesLeaveTheProjectAlone_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("prompted");
-    QTest::newRow("0.5 without shows") << 0 << QString() << true;
-    QTest::newRow("too new") << 1 << "Invalid file version: 0.97" << false;
-    QTest::newRow("not XML") << 2 << "XML error: " << false;
-    QTest::newRow("two image lists") << 3 << "Found 2 ImageList elements" << false;
-    QTest::newRow("another root") << 4 << "Invalid file root: Foo" << false;
+    // Refused while loading, after the open project was cleared: it comes
+    // back from the copy taken before, without its undo history.
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("0.5 without shows") << 0 << QString() << true << false;
+    QTest::newRow("too new") << 1 << "Invalid file version: 0.97" << false << false;
+    QTest::newRow("not XML") << 2 << "XML error: " << false << false;
+    QTest::newRow("two image lists") << 3 << "Found 2 ImageList elements" << false << false;
+    QTest::newRow("another root") << 4 << "Invalid file root: Foo" << false << false;
+    QTest::newRow("no map") << 5 << "Found 0 MapWidget elements" << false << true;
+    QTest::newRow("no shows, after the map loaded") << 6 << "Found 0 ShowModel elements" << false << true;
 }
 
 void TestProject::refusedFilesLeaveTheProjectAlone()
@@ -509,6 +514,7 @@ void TestProject::refusedFilesLeaveTheProjectAlone()
     QFETCH(int, kind);
     QFETCH(QString, error);
     QFETCH(bool, prompted);
+    QFETCH(bool, restored);
     buildFullProject();
     const QByteArray good = save();
     QByteArray bad;
@@ -533,12 +539,29 @@ void TestProject::refusedFilesLeaveTheProjectAlone()
     case 4:
         bad = withRoot(good, [](QDomDocument&, QDomElement& root) { root.setTagName("Foo"); });
         break;
+    case 5:
+        bad = withRoot(good, [](QDomDocument&, QDomElement& root) {
+            root.removeChild(root.firstChildElement("MapWidget"));
+        });
+        break;
+    case 6:
+        bad = withRoot(good, [](QDomDocument&, QDomElement& root) {
+            root.removeChild(root.firstChildElement("ShowModel"));
+        });
+        break;
     }
     // An edit, so the undo history and the mark are part of what stays.
     QVERIFY(GroupListModel::Instance()->groupList().first()->createSetGroupXCommand(nullptr, 110)->execute());
-    const QString before = fingerprint();
+    QString before = fingerprint();
+    if (restored) {
+        QStringList parts = before.split('|');
+        parts[parts.size() - 2] = "0"; // the undo history
+        before = parts.join('|');
+    }
     const QImage* cached = project()->image(m_dir.filePath("background.png"));
     QVERIFY(cached && !cached->isNull());
+    const QImage cachedImage = *cached;
+    QVERIFY(project()->modified());
     const QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
     const QStringList appData =
         QDir(ZqColorLibrary::applicationSupportDir()).entryList(QDir::Files | QDir::NoDotAndDotDot);
@@ -547,7 +570,11 @@ void TestProject::refusedFilesLeaveTheProjectAlone()
     QVERIFY(!open(bad, text));
     QVERIFY2(error.isEmpty() ? text.isEmpty() : text.startsWith(error), qPrintable(text));
     QCOMPARE(fingerprint(), before);
-    QCOMPARE(project()->image(m_dir.filePath("background.png")), cached);
+    if (restored)
+        QCOMPARE(*project()->image(m_dir.filePath("background.png")), cachedImage);
+    else
+        QCOMPARE(project()->image(m_dir.filePath("background.png")), cached);
+    QVERIFY(project()->modified());
     QCOMPARE(m_prompts->calls.size(), prompted ? 1 : 0);
     if (prompted)
         QCOMPARE(m_prompts->lastCall().request.text, QString("Can't preprocess file"));
