@@ -614,8 +614,10 @@ void DorvDevice::receivePortCommand(quint8 portIndex, ZqCommand* portCmd)
                 if (q.queue.at(i)->command() == ASYNCCMD::AdvancedModeReset)
                     d->destroyUnsent(q.queue.takeAt(i));
             }
+            // The reset closes the bracket: after the write, in front of the
+            // first read behind it.
             int readAt = q.queue.size();
-            for (int i = from; i < q.queue.size(); ++i) {
+            for (int i = int(q.queue.indexOf(portCmd)) + 1; i < q.queue.size(); ++i) {
                 if (q.queue.at(i)->command() == ASYNCCMD::FixturePropertyGet) {
                     readAt = i;
                     break;
