@@ -258,6 +258,18 @@ private slots:
         QVERIFY(!supply.isReceivingSets());
     }
 
+    void windowClosesOnARealTimer()
+    {
+        m_timers.reset(); // the program's own timers
+        TestSupply supply(1);
+        SentRecorder sent(&supply);
+        supply.receivePortCommand(0, TestSupply::write(supply.uid(), 0, QStringLiteral("a"), 1));
+        supply.handleUnidirectionalCommandReply(supply.uid(), 0, quint32(Entry));
+        QVERIFY(supply.isReceivingSets());
+        QTRY_VERIFY_WITH_TIMEOUT(!supply.isReceivingSets(), 5000);
+        QCOMPARE(sent.codes, (Codes{Entry, Write}));
+    }
+
     void writesToABusyPortGetEntriesOfTheirOwn()
     {
         TestSupply supply(1);

@@ -121,7 +121,10 @@ private slots:
         const Operation op = operations().at(operation);
         op.call(supply);
         QCOMPARE(deviceCodes(supply), queued ? QList<int>{int(op.code)} : QList<int>{});
-        QCOMPARE(log.lines(LOG_INFO).size(), queued ? 1 : 0);
+        if (queued)
+            QCOMPARE(log.lines(LOG_INFO).size(), 1);
+        else
+            QVERIFY(log.isEmpty());
     }
 
     void requestsWithTheLinkOpen_data() { addOperationRows(true); }
@@ -135,8 +138,10 @@ private slots:
         const Operation op = operations().at(operation);
         op.call(supply);
         QCOMPARE(deviceCodes(supply), queued ? QList<int>{int(op.code)} : QList<int>{});
-        QCOMPARE(log.lines(LOG_INFO).size(), queued ? 1 : 0);
+        if (!queued)
+            QVERIFY(log.isEmpty());
         if (queued) {
+            QCOMPARE(log.lines(LOG_INFO).size(), 1);
             const QVector<QVariant>& args = supply.deviceQueue().first()->arguments();
             QCOMPARE(args.at(0).toUInt(), supply.uid());
             QCOMPARE(args.at(5), QVariant(false));
