@@ -19,6 +19,10 @@ struct TriggerContents
 {
     QPointer<ConfigTrigger> trigger;
     QPointer<AbstractConfigAction> action;
+    bool operator==(const TriggerContents& other) const
+    {
+        return trigger == other.trigger && action == other.action;
+    }
 };
 } // namespace
 

@@ -15,8 +15,8 @@
 // before, rather than deriving inverse moves, which cannot restore rows that
 // were not adjacent.
 //
-// Contents is what a slot holds besides its number; Access reads and writes
-// it by row. A row without a slot is skipped.
+// Contents is what a slot holds besides its number (comparable with ==);
+// Access reads and writes it by row. A row without a slot is skipped.
 template <typename Contents>
 class SlotMover
 {
@@ -44,8 +44,13 @@ public:
             return false;
         if (m_access.beginMove)
             m_access.beginMove();
+        // Only the rows between the dragged rows and their targets can change.
+        const int first = rows.isEmpty() ? 0 : rows.first();
+        const int last = rows.isEmpty() ? 0 : rows.last();
+        m_firstRow = qBound(0, qMin(first, first + offset), count - 1);
+        const int lastRow = qBound(0, qMax(last, last + offset), count - 1);
         m_before.clear();
-        for (int row = 0; row < count; ++row)
+        for (int row = m_firstRow; row <= lastRow; ++row)
             m_before.append(slotContents(row));
 
         QList<int> at = rows; // where each dragged slot's contents lie now
@@ -64,9 +69,10 @@ public:
     // Puts back what every slot held before the last move.
     void restore()
     {
-        for (int row = 0; row < m_before.size(); ++row) {
-            if (m_before.at(row))
-                m_access.setContents(row, *m_before.at(row));
+        for (int i = 0; i < m_before.size(); ++i) {
+            const int row = m_firstRow + i;
+            if (m_before.at(i) && m_access.hasSlot(row) && !(m_access.contents(row) == *m_before.at(i)))
+                m_access.setContents(row, *m_before.at(i));
         }
     }
 
@@ -104,5 +110,6 @@ private:
     }
 
     Access m_access;
-    QList<std::optional<Contents>> m_before;
+    QList<std::optional<Contents>> m_before; // from m_firstRow on
+    int m_firstRow = 0;
 };
