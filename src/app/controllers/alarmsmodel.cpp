@@ -5,7 +5,6 @@
 #include "undo/addalarmitemcommand.h"
 #include "undo/deletealarmitemcommand.h"
 
-#include <QDebug>
 #include <QDomDocument>
 
 namespace {
@@ -68,33 +67,17 @@ QAbstractItemDelegate* AlarmsModel::rhsItemDelegate() const
 
 bool AlarmsModel::addItem(AlarmItem* item)
 {
-    if (!item)
-        return false;
-    SlotList::insertSorted(m_items, item, numOf);
-    watchItem(item, true);
-    emit itemAdded(item->uid());
-    emitWholeListChanged();
-    handle_request_layoutChanged_DPC();
-    return true;
+    return addSlotItem(m_items, item, numOf);
 }
 
 void AlarmsModel::removeItem(AlarmItem* item)
 {
-    if (!item)
-        return;
-    watchItem(item, false);
-    m_items.removeAll(item);
-    emit itemRemoved(item->uid());
-    emitWholeListChanged();
-    handle_request_layoutChanged_DPC();
+    removeSlotItem(m_items, item);
 }
 
 void AlarmsModel::clear()
 {
-    emit cleared();
-    const QList<AlarmItem*> doomed = m_items;
-    m_items.clear();
-    qDeleteAll(doomed);
+    destroySlotItems(m_items);
 }
 
 AlarmItem* AlarmsModel::addNewItem(const QString&)
@@ -106,27 +89,22 @@ AlarmItem* AlarmsModel::addNewItem(const QString&)
 
 AlarmItem* AlarmsModel::itemFromNum(int number) const
 {
-    return SlotList::find(m_items, [number](const AlarmItem* item) { return item->num() == number; });
+    return SlotList::byNumber(m_items, number, numOf);
 }
 
 AlarmItem* AlarmsModel::getItem(const QString& uid) const
 {
-    return SlotList::find(m_items, [&uid](const AlarmItem* item) { return item->uid() == uid; });
+    return SlotList::byUid(m_items, uid);
 }
 
 QString AlarmsModel::index2uid(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() >= m_items.size())
-        return QString();
-    return m_items.at(index.row())->uid();
+    return SlotList::uidAtRow(m_items, index);
 }
 
 QList<AlarmItem*> AlarmsModel::itemsFromIndexes(const QModelIndexList& indexes) const
 {
-    QList<AlarmItem*> items;
-    for (const QModelIndex& index : indexes)
-        items.append(getItem(index2uid(index)));
-    return items;
+    return SlotList::fromIndexes(m_items, indexes);
 }
 
 AddAlarmItemCommand* AlarmsModel::createAddItemCommand(QObject* parent, AlarmItem* item)
@@ -142,64 +120,42 @@ DeleteAlarmItemCommand* AlarmsModel::createDeleteItemCommand(QObject* parent, co
 
 void AlarmsModel::clearControllerItemList()
 {
-    if (!controllerConnected())
-        return;
-    m_controllerItems.clear();
-    handle_request_layoutChanged_DPC();
+    clearControllerSlotItems(m_controllerItems);
 }
 
 void AlarmsModel::addControllerItem(AlarmItem* item)
 {
-    if (!item || controllerItemFromNum(item->num()))
-        return;
-    SlotList::insertSorted(m_controllerItems, item, numOf);
-    handle_request_layoutChanged_DPC();
+    addControllerSlotItem(m_controllerItems, item, numOf);
 }
 
 void AlarmsModel::removeControllerItem(AlarmItem* item)
 {
-    m_controllerItems.removeAll(item);
-    handle_request_layoutChanged_DPC();
+    removeControllerSlotItem(m_controllerItems, item);
 }
 
 AlarmItem* AlarmsModel::controllerItemFromNum(int number) const
 {
-    return SlotList::find(m_controllerItems, [number](const AlarmItem* item) { return item->num() == number; });
+    return SlotList::byNumber(m_controllerItems, number, numOf);
 }
 
 AlarmItem* AlarmsModel::getControllerItem(const QString& uid) const
 {
-    return SlotList::find(m_controllerItems, [&uid](const AlarmItem* item) { return item->uid() == uid; });
+    return SlotList::byUid(m_controllerItems, uid);
 }
 
 QString AlarmsModel::index2controllerItemUid(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() >= m_controllerItems.size())
-        return QString();
-    return m_controllerItems.at(index.row())->uid();
+    return SlotList::uidAtRow(m_controllerItems, index);
 }
 
 QList<AlarmItem*> AlarmsModel::controllerItemsFromIndexes(const QModelIndexList& indexes) const
 {
-    QList<AlarmItem*> items;
-    for (const QModelIndex& index : indexes)
-        items.append(getControllerItem(index2controllerItemUid(index)));
-    return items;
+    return SlotList::fromIndexes(m_controllerItems, indexes);
 }
 
 QDomElement AlarmsModel::createElement(QDomDocument& doc, bool& ok)
 {
-    ok = true;
-    QDomElement element = doc.createElement(ALARMS_MODEL_ELEMENT);
-    for (AlarmItem* item : std::as_const(m_items)) {
-        bool itemOk = true;
-        element.appendChild(item->createElement(doc, itemOk));
-        if (!itemOk) {
-            ok = false;
-            qDebug() << "AlarmItem failed to create xml element";
-        }
-    }
-    return element;
+    return slotListElement(doc, ALARMS_MODEL_ELEMENT, m_items, ok, "AlarmItem failed to create xml element");
 }
 
 bool AlarmsModel::loadElement(QDomElement& parent, QString& error)
@@ -211,22 +167,5 @@ bool AlarmsModel::loadElement(QDomElement& parent, QString& error)
         error = tr("Expected AlarmsModel element");
         return false;
     }
-    QDomElement child = AlarmItem::firstElement(element);
-    while (true) {
-        AlarmItem* item = nullptr;
-        if (!AlarmItem::objFromElement(child, this, error, item)) {
-            delete item;
-            return false;
-        }
-        if (!item)
-            return true;
-        // A number outside the table would become a slot of its own.
-        if (item->num() < 0 || item->num() >= SlotCount) {
-            qDebug() << "Skipping alarm outside the table:" << item->num();
-            delete item;
-            continue;
-        }
-        removeItem(itemFromNum(item->num()));
-        addItem(item);
-    }
+    return loadSlotItems(AlarmItem::firstElement(element), error, m_items, numOf, SlotCount, QStringLiteral("alarm"));
 }

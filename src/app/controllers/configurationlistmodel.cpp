@@ -6,7 +6,6 @@
 #include "undo/addconfigitemcommand.h"
 #include "undo/deleteconfigitemcommand.h"
 
-#include <QDebug>
 #include <QDomDocument>
 
 namespace {
@@ -85,33 +84,17 @@ QAbstractItemDelegate* ConfigurationListModel::rhsItemDelegate() const
 
 bool ConfigurationListModel::addItem(ConfigItem* item)
 {
-    if (!item)
-        return false;
-    SlotList::insertSorted(m_items, item, trigNumOf);
-    watchItem(item, true);
-    emit itemAdded(item->uid());
-    emitWholeListChanged();
-    handle_request_layoutChanged_DPC();
-    return true;
+    return addSlotItem(m_items, item, trigNumOf);
 }
 
 void ConfigurationListModel::removeItem(ConfigItem* item)
 {
-    if (!item)
-        return;
-    watchItem(item, false);
-    m_items.removeAll(item);
-    emit itemRemoved(item->uid());
-    emitWholeListChanged();
-    handle_request_layoutChanged_DPC();
+    removeSlotItem(m_items, item);
 }
 
 void ConfigurationListModel::clear()
 {
-    emit cleared();
-    const QList<ConfigItem*> doomed = m_items;
-    m_items.clear();
-    qDeleteAll(doomed);
+    destroySlotItems(m_items);
 }
 
 ConfigItem* ConfigurationListModel::addNewItem(const QString& name)
@@ -124,27 +107,22 @@ ConfigItem* ConfigurationListModel::addNewItem(const QString& name)
 
 ConfigItem* ConfigurationListModel::itemFromTrigger(int number) const
 {
-    return SlotList::find(m_items, [number](const ConfigItem* item) { return item->trigNum() == number; });
+    return SlotList::byNumber(m_items, number, trigNumOf);
 }
 
 ConfigItem* ConfigurationListModel::getItem(const QString& uid) const
 {
-    return SlotList::find(m_items, [&uid](const ConfigItem* item) { return item->uid() == uid; });
+    return SlotList::byUid(m_items, uid);
 }
 
 QString ConfigurationListModel::index2uid(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() >= m_items.size())
-        return QString();
-    return m_items.at(index.row())->uid();
+    return SlotList::uidAtRow(m_items, index);
 }
 
 QList<ConfigItem*> ConfigurationListModel::itemsFromIndexes(const QModelIndexList& indexes) const
 {
-    QList<ConfigItem*> items;
-    for (const QModelIndex& index : indexes)
-        items.append(getItem(index2uid(index)));
-    return items;
+    return SlotList::fromIndexes(m_items, indexes);
 }
 
 AddConfigItemCommand* ConfigurationListModel::createAddItemCommand(QObject* parent, ConfigItem* item)
@@ -160,64 +138,42 @@ DeleteConfigItemCommand* ConfigurationListModel::createDeleteItemCommand(QObject
 
 void ConfigurationListModel::clearControllerItemList()
 {
-    if (!controllerConnected())
-        return;
-    m_controllerItems.clear();
-    handle_request_layoutChanged_DPC();
+    clearControllerSlotItems(m_controllerItems);
 }
 
 void ConfigurationListModel::addControllerItem(ConfigItem* item)
 {
-    if (!item || controllerItemFromTrigger(item->trigNum()))
-        return;
-    SlotList::insertSorted(m_controllerItems, item, trigNumOf);
-    handle_request_layoutChanged_DPC();
+    addControllerSlotItem(m_controllerItems, item, trigNumOf);
 }
 
 void ConfigurationListModel::removeControllerItem(ConfigItem* item)
 {
-    m_controllerItems.removeAll(item);
-    handle_request_layoutChanged_DPC();
+    removeControllerSlotItem(m_controllerItems, item);
 }
 
 ConfigItem* ConfigurationListModel::controllerItemFromTrigger(int number) const
 {
-    return SlotList::find(m_controllerItems, [number](const ConfigItem* item) { return item->trigNum() == number; });
+    return SlotList::byNumber(m_controllerItems, number, trigNumOf);
 }
 
 ConfigItem* ConfigurationListModel::getControllerItem(const QString& uid) const
 {
-    return SlotList::find(m_controllerItems, [&uid](const ConfigItem* item) { return item->uid() == uid; });
+    return SlotList::byUid(m_controllerItems, uid);
 }
 
 QString ConfigurationListModel::index2controllerItemUid(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() >= m_controllerItems.size())
-        return QString();
-    return m_controllerItems.at(index.row())->uid();
+    return SlotList::uidAtRow(m_controllerItems, index);
 }
 
 QList<ConfigItem*> ConfigurationListModel::controllerItemsFromIndexes(const QModelIndexList& indexes) const
 {
-    QList<ConfigItem*> items;
-    for (const QModelIndex& index : indexes)
-        items.append(getControllerItem(index2controllerItemUid(index)));
-    return items;
+    return SlotList::fromIndexes(m_controllerItems, indexes);
 }
 
 QDomElement ConfigurationListModel::createElement(QDomDocument& doc, bool& ok)
 {
-    ok = true;
-    QDomElement element = doc.createElement(m_modelName);
-    for (ConfigItem* item : std::as_const(m_items)) {
-        bool itemOk = true;
-        element.appendChild(item->createElement(doc, itemOk));
-        if (!itemOk) {
-            ok = false;
-            qDebug() << "ConfigItem failed to create xml element";
-        }
-    }
-    return element;
+    return slotListElement(doc, m_modelName, m_items, ok, "ConfigItem failed to create xml element");
 }
 
 bool ConfigurationListModel::loadElement(QDomElement& parent, QString& error)
@@ -239,23 +195,6 @@ bool ConfigurationListModel::loadElement(QDomElement& parent, QString& error, do
         error = tr("Expected ConfigurationListModel element");
         return false;
     }
-    QDomElement child = ConfigItem::firstElement(element);
-    while (true) {
-        ConfigItem* item = nullptr;
-        if (!ConfigItem::objFromElement(child, this, error, item)) {
-            delete item;
-            return false;
-        }
-        if (!item)
-            return true;
-        // A number outside the table would become a slot of its own and, once
-        // written to a player, land past the end of the trigger table.
-        if (item->trigNum() < 0 || item->trigNum() >= SlotCount) {
-            qDebug() << "Skipping trigger outside the table:" << item->trigNum();
-            delete item;
-            continue;
-        }
-        removeItem(itemFromTrigger(item->trigNum()));
-        addItem(item);
-    }
+    return loadSlotItems(ConfigItem::firstElement(element), error, m_items, trigNumOf, SlotCount,
+                         QStringLiteral("trigger"));
 }

@@ -9,6 +9,9 @@
 #include "controllers/triggerlistviewmodels.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QSignalSpy>
 
 namespace {
@@ -270,6 +273,38 @@ private slots:
         QCOMPARE(alarms()->rowCount(), 64);
         QCOMPARE(alarms()->itemFromNum(63)->uid(), QString("{z}"));
         QCOMPARE(alarms()->itemFromNum(64), nullptr);
+    }
+
+    void delegatePaintsDifferencesWhileConnected()
+    {
+        QAbstractItemDelegate* delegate = alarms()->lhsItemDelegate();
+        AlarmItem player(nullptr);
+        player.setNum(2);
+        auto redPixels = [&] {
+            QImage image(400, 20, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QStyleOptionViewItem option;
+            option.rect = image.rect();
+            delegate->paint(&painter, option, alarms()->lhs()->index(2));
+            painter.end();
+            int red = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    red += image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 80;
+            return red;
+        };
+        alarms()->addControllerItem(&player);
+        QCOMPARE(redPixels(), 0); // not connected: every slot paints plainly
+        alarms()->setControllerConnected(true);
+        QCOMPARE(redPixels(), 0); // same text on both sides
+        engine_alarmEx record;
+        record.days = 2;
+        player.setEngineAlarm(record);
+        QVERIFY(redPixels() > 0);
+        QVERIFY(delegate->sizeHint(QStyleOptionViewItem(), alarms()->lhs()->index(2)).height() > 0);
+        alarms()->clearControllerItemList();
+        alarms()->setControllerConnected(false);
     }
 
     void resetDestroysTheSlotsAndFillsThemAgain()
