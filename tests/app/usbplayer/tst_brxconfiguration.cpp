@@ -284,7 +284,13 @@ private slots:
         auto* playerSide = new BriselConfiguration(nullptr);
         model->setControllerItem(playerSide);
         model->clearControllerItem();
-        QCOMPARE(model->getControllerItem(), playerSide);
+        QCOMPARE(model->getControllerItem(), playerSide); // kept while not connected
+        model->setControllerConnected(true);
+        QPointer<BriselConfiguration> gone = playerSide;
+        model->clearControllerItem();
+        QVERIFY(!gone);
+        QCOMPARE(model->getControllerItem(), nullptr);
+        model->setControllerConnected(false);
 
         QDomDocument doc;
         QDomElement bare = parseTestXml(doc, "<Controller/>");
