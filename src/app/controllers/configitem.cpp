@@ -4,6 +4,7 @@
 #include "configtrigger.h"
 #include "fixedconfigaction.h"
 #include "outputtree.h"
+#include "slotitempaint.h"
 #include "project/svgloader.h"
 #include "undo/uidgenerator.h"
 
@@ -20,9 +21,6 @@ const QString CONFIG_ITEM_ELEMENT = QStringLiteral("ConfigItem");
 const QString UID_ATTRIBUTE = QStringLiteral("uid");
 const QString NAME_ATTRIBUTE = QStringLiteral("name");
 
-// The text colour of a slot that differs from the other side's.
-const QColor DIFF_FG_COLOR = QColor(Qt::red);
-
 // Made on first use and kept: the question mark tiles every slot that has
 // no counterpart.
 const QImage& triggerNotKnownImage()
@@ -31,12 +29,6 @@ const QImage& triggerNotKnownImage()
     return image;
 }
 
-QFont boldFont(const QFont& font)
-{
-    QFont bold = font;
-    bold.setWeight(QFont::Bold);
-    return bold;
-}
 } // namespace
 
 struct ConfigItem::Impl
@@ -245,11 +237,7 @@ QSize ConfigItem::sizeHint(int width) const
 
 QRect ConfigItem::boundingRect(int width) const
 {
-    // Measured on a paint device of our own, as the list's painter would.
-    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&device);
-    painter.setFont(boldFont(painter.font()));
-    return painter.fontMetrics().boundingRect(QRect(0, 0, width, -1), Qt::TextWordWrap, renderText(false));
+    return SlotItemPaint::boundingRect(width, renderText(false));
 }
 
 void ConfigItem::paint(QPainter* painter, const QRect& rect) const
@@ -262,16 +250,7 @@ void ConfigItem::paint(QPainter* painter, const QRect& rect) const
 
 void ConfigItem::paintNormal(QPainter* painter, const QRect& rect, bool highlighted) const
 {
-    if (!painter)
-        return;
-    painter->save();
-    if (highlighted) {
-        const QPalette palette = QGuiApplication::palette();
-        painter->setPen(palette.color(QPalette::HighlightedText));
-        painter->fillRect(rect, palette.highlight());
-    }
-    paint(painter, rect);
-    painter->restore();
+    SlotItemPaint::paintNormal(painter, rect, highlighted, renderText(false));
 }
 
 void ConfigItem::paintQuestion(QPainter* painter, const QRect& rect, bool highlighted) const
@@ -288,15 +267,7 @@ void ConfigItem::paintQuestion(QPainter* painter, const QRect& rect, bool highli
 
 void ConfigItem::paintDifference(QPainter* painter, const QRect& rect, bool highlighted) const
 {
-    if (!painter)
-        return;
-    painter->save();
-    painter->setPen(DIFF_FG_COLOR);
-    painter->setFont(boldFont(painter->font()));
-    if (highlighted)
-        painter->fillRect(rect, QGuiApplication::palette().highlight());
-    paint(painter, rect);
-    painter->restore();
+    SlotItemPaint::paintDifference(painter, rect, highlighted, renderText(false));
 }
 
 QSize ConfigItem::sizeHintDefaultConfigItem(int)

@@ -5,6 +5,7 @@
 #include "outputtree.h"
 #include "powersupply.h"
 #include "powersupplyport.h"
+#include "projectslots.h"
 #include "shell/preferences.h"
 #include "undo/displaywarningcommand.h"
 #include "undo/macrocommand.h"
@@ -48,6 +49,8 @@ QDomElement Controller::createElement(QDomDocument& doc, bool& ok)
     element.setAttribute(CONTROLLER_TYPE_ATTRIBUTE, QString::number(int(m_type)));
     element.setAttribute(CONTROLLER_NAME_ATTRIBUTE, m_controllerName);
     OutputTree::appendChildElements(doc, element, m_ports, "Failed to create ControllerPort xml element:", ok);
+    if (m_type == ControllerType::Project)
+        ProjectSlots::appendElements(doc, element, ok);
     return element;
 }
 
@@ -69,8 +72,13 @@ bool Controller::loadElement(QDomElement& element, QString& error)
         m_ports.append(port);
         OutputTree::changed();
     }
-    if (hadPorts)
+    if (hadPorts) {
         emit loadedPorts(false);
+        // A model that refuses its element keeps what its loader left; the
+        // controller itself still loads.
+        if (m_type == ControllerType::Project)
+            ProjectSlots::loadElements(element, error);
+    }
     return true;
 }
 

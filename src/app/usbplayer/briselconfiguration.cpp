@@ -1,0 +1,209 @@
+#include "briselconfiguration.h"
+
+#include "brxeffect.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
+#include "undo/setbrxshowcommand.h"
+#include "undo/seteffecttypecommand.h"
+#include "undo/setplaytypecommand.h"
+
+#include <QDebug>
+#include <QDomDocument>
+
+namespace {
+const QString BRISELCONFIGURATION_ROOT_ELEMENT = QStringLiteral("BriselConfiguration");
+const QString BRISELCONFIGURATION_PLAYTYPE_ATTRIBUTE = QStringLiteral("type");
+const QString BRXEFFECT_ELEMENT = QStringLiteral("BrxEffect");
+
+QStringList showNames()
+{
+    QStringList names;
+    for (const Show* show : ShowModel::Instance()->listShows())
+        names.append(show->name());
+    return names;
+}
+} // namespace
+
+BriselConfiguration::BriselConfiguration(QObject* parent)
+    : ControllerConfiguration(parent),
+      m_name(std::make_unique<QString>(tr("New Configuration")))
+{
+    const QStringList shows = showNames();
+    m_showName = shows.isEmpty() ? QStringLiteral("Show1") : shows.first();
+    setEffect(createBrxEffect(this, 0));
+}
+
+BriselConfiguration::~BriselConfiguration() = default;
+
+BriselConfiguration& BriselConfiguration::operator=(const BriselConfiguration& other)
+{
+    if (this == &other)
+        return *this;
+    *m_name = *other.m_name;
+    m_showName = other.m_showName;
+    if (other.m_effect)
+        setEffect(other.m_effect->duplicate(this));
+    m_playType = other.m_playType;
+    m_uid = other.m_uid;
+    return *this;
+}
+
+BrxEffect* BriselConfiguration::effect() const
+{
+    return m_effect;
+}
+
+int BriselConfiguration::effectType() const
+{
+    return m_effect ? int(m_effect->effectType()) : -1;
+}
+
+void BriselConfiguration::setEffect(BrxEffect* effect)
+{
+    m_effect = effect;
+    watchEffect(effect);
+}
+
+void BriselConfiguration::watchEffect(BrxEffect* effect)
+{
+    if (!effect)
+        return;
+    connect(effect, &BrxEffect::effectParamsChanged, this, &BriselConfiguration::handleEffectChanged,
+            Qt::UniqueConnection);
+    connect(effect, &QObject::destroyed, this, &BriselConfiguration::handleEffectChanged, Qt::UniqueConnection);
+}
+
+void BriselConfiguration::handleEffectChanged()
+{
+    emit changed();
+}
+
+QString BriselConfiguration::playTypeString() const
+{
+    return playTypeToString(m_playType);
+}
+
+QString BriselConfiguration::playTypeToString(int type)
+{
+    switch (type) {
+    case Nothing:
+        return tr("Nothing");
+    case RenderedShow:
+        return tr("Rendered Show");
+    case Effect:
+        return tr("Effect");
+    default:
+        return tr("Empty");
+    }
+}
+
+BriselConfiguration::PlayType BriselConfiguration::playTypeFromString(const QString& text)
+{
+    if (text == tr("Rendered Show"))
+        return RenderedShow;
+    if (text == tr("Effect"))
+        return Effect;
+    return Nothing;
+}
+
+QString BriselConfiguration::renderConfiguration() const
+{
+    return tr("Configuration: Play %1").arg(playTypeString());
+}
+
+int BriselConfiguration::showNameIndex() const
+{
+    return showNames().indexOf(m_showName);
+}
+
+BriselConfiguration* BriselConfiguration::duplicate() const
+{
+    return new BriselConfiguration(parent());
+}
+
+Command* BriselConfiguration::createSetPlayTypeCommand(QObject* parent, int type)
+{
+    return new SetPlayTypeCommand(parent, this, PlayType(type));
+}
+
+Command* BriselConfiguration::createSetEffectTypeCommand(QObject* parent, int type)
+{
+    return new SetEffectTypeCommand(parent, this, BrxEffect::BrxEffectType(type));
+}
+
+Command* BriselConfiguration::createSetShowCommand(QObject* parent, int index)
+{
+    const QStringList shows = showNames();
+    Q_ASSERT_X(index >= 0 && index < shows.size(), "BriselConfiguration", "show index outside the show list");
+    return new SetBRXShowCommand(parent, this, shows.value(index));
+}
+
+QVariant BriselConfiguration::property(const char* name) const
+{
+    const QVariant own = QObject::property(name);
+    if (own.isValid())
+        return own;
+    if (m_playType == Effect && m_effect)
+        return m_effect->property(name);
+    return QVariant();
+}
+
+bool BriselConfiguration::setProperty(const char* name, const QVariant& value)
+{
+    if (QObject::property(name).isValid()) {
+        QObject::setProperty(name, value);
+        return false;
+    }
+    if (m_playType == Effect && m_effect)
+        return m_effect->setProperty(name, value);
+    return false;
+}
+
+QDomElement BriselConfiguration::createElement(QDomDocument& doc, bool& ok)
+{
+    ok = true;
+    QDomElement element = doc.createElement(BRISELCONFIGURATION_ROOT_ELEMENT);
+    element.setAttribute(BRISELCONFIGURATION_PLAYTYPE_ATTRIBUTE, int(m_playType));
+    if (m_playType == Effect && m_effect) {
+        bool effectOk = true;
+        element.appendChild(m_effect->createElement(doc, effectOk));
+        if (!effectOk) {
+            ok = false;
+            qDebug() << "BrxEffect failed to create xml element";
+        }
+    }
+    return element;
+}
+
+bool BriselConfiguration::loadElement(QDomElement& element, QString& error)
+{
+    if (element.tagName() != BRISELCONFIGURATION_ROOT_ELEMENT)
+        return false;
+    m_playType = PlayType(element.attribute(BRISELCONFIGURATION_PLAYTYPE_ATTRIBUTE, QStringLiteral("0")).toInt());
+    if (m_playType == Effect) {
+        QDomElement effectElement = element.firstChildElement(BRXEFFECT_ELEMENT);
+        BrxEffect* effect = nullptr;
+        BrxEffect::objFromElement(effectElement, this, error, effect);
+        if (effect)
+            setEffect(effect);
+    }
+    return true;
+}
+
+QDomElement BriselConfiguration::firstElement(const QDomElement& parent)
+{
+    return parent.firstChildElement(BRISELCONFIGURATION_ROOT_ELEMENT);
+}
+
+bool BriselConfiguration::objFromElement(QDomElement& element, QObject* parent, QString& error,
+                                         BriselConfiguration*& configuration)
+{
+    configuration = nullptr;
+    if (element.isNull())
+        return true;
+    configuration = new BriselConfiguration(parent);
+    if (!configuration->loadElement(element, error))
+        return false;
+    element = element.nextSiblingElement(BRISELCONFIGURATION_ROOT_ELEMENT);
+    return true;
+}

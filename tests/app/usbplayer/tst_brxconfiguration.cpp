@@ -1,0 +1,312 @@
+#include "support/testmain.h"
+#include "support/testxml.h"
+
+#include "colorlib/palettelibrary.h"
+#include "undo/command.h"
+#include "undo/setbrxpropertycommand.h"
+#include "undo/setbrxshowcommand.h"
+#include "usbplayer/briselconfiguration.h"
+#include "usbplayer/briselconfigurationmodel.h"
+#include "usbplayer/brxcustomwasheffect.h"
+#include "usbplayer/brxeffect.h"
+#include "usbplayer/brxfixedcoloreffect.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+QStringList childTags(const QDomElement& element)
+{
+    QStringList tags;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        tags.append(child.tagName());
+    return tags;
+}
+
+QDomElement saved(const BrxEffect& effect, QDomDocument& doc)
+{
+    bool ok = false;
+    QDomElement element = effect.createElement(doc, ok);
+    return ok ? element : QDomElement();
+}
+} // namespace
+
+class TestBrxConfiguration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typeNames_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0 << "fixed_color" << "Fixed Color";
+        QTest::newRow("2 shows as rainbow wash") << 2 << "chasing_rainbow" << "Rainbow Wash";
+        QTest::newRow("3 shows as chasing") << 3 << "custom_rainbow" << "Chasing";
+        QTest::newRow("5") << 5 << "fixed_white" << "Fixed White";
+        QTest::newRow("outside") << 9 << "undefined" << "undefined";
+    }
+
+    void typeNames()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, objectName);
+        QFETCH(QString, text);
+        const auto t = BrxEffect::BrxEffectType(type);
+        QCOMPARE(BrxEffect::BrxEffectTypeToObjectName(t), objectName);
+        QCOMPARE(BrxEffect::BrxEffectTypeToString(t), text);
+        const int back = type <= 5 ? type : 6;
+        QCOMPARE(int(BrxEffect::BrxEffectTypeFromObjectName(objectName)), back);
+        QCOMPARE(int(BrxEffect::BrxEffectTypeFromString(text)), back);
+        std::unique_ptr<BrxEffect> effect(createBrxEffect(nullptr, type));
+        QCOMPARE(effect != nullptr, type <= 5);
+        if (effect)
+            QCOMPARE(effect->objectName(), objectName);
+        QCOMPARE(int(BrxEffect::BrxEffectTypeFromObjectName("Fixed Color")), 6);
+    }
+
+    void savedParametersPerType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("tags");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("fixed colour") << 0 << QStringList{"color"} << QStringList{"#ff00ff00"};
+        QTest::newRow("colour wash") << 1 << QStringList{"duration", "reverseEffect", "saturation", "intensity"}
+                                     << QStringList{"10", "false", "255", "255"};
+        QTest::newRow("rainbow wash lists width first")
+            << 2 << QStringList{"width", "duration", "reverseEffect", "saturation", "intensity"}
+            << QStringList{"4", "10", "false", "255", "255"};
+        QTest::newRow("random colour") << 4 << QStringList{"duration", "saturation", "intensity", "UIfade"}
+                                       << QStringList{"10", "255", "255", "false"};
+        QTest::newRow("white") << 5 << QStringList{"temperature", "intensity", "UImode", "mode"}
+                               << QStringList{"0", "255", "0", "rgb"};
+    }
+
+    void savedParametersPerType()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, tags);
+        QFETCH(QStringList, values);
+        std::unique_ptr<BrxEffect> effect(createBrxEffect(nullptr, type));
+        QDomDocument doc;
+        const QDomElement element = saved(*effect, doc);
+        QCOMPARE(element.attribute("BrxEffectType"), QString::number(type));
+        QCOMPARE(childTags(element), tags);
+        QStringList texts;
+        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            texts.append(child.text());
+        QCOMPARE(texts, values);
+
+        // Read back into a new object, every saved value comes back.
+        QDomElement copy = element;
+        BrxEffect* read = nullptr;
+        QString error;
+        QVERIFY(BrxEffect::objFromElement(copy, this, error, read));
+        QVERIFY(read);
+        QCOMPARE(int(read->effectType()), type);
+        QDomDocument again;
+        QCOMPARE(saved(*read, again).toElement().text(), element.text());
+        delete read;
+    }
+
+    void settersKeepTheirRanges()
+    {
+        std::unique_ptr<BrxEffect> wash(createBrxEffect(nullptr, BrxEffect::RainbowWash));
+        QSignalSpy params(wash.get(), &BrxEffect::effectParamsChanged);
+        for (int duration : {0, 86401})
+            wash->setProperty("duration", duration);
+        QCOMPARE(wash->property("duration").toInt(), 10);
+        wash->setProperty("duration", 86400);
+        QCOMPARE(wash->property("duration").toInt(), 86400);
+        wash->setProperty("width", 171);
+        QCOMPARE(wash->property("width").toInt(), 4);
+        wash->setProperty("width", 170);
+        QCOMPARE(wash->property("width").toInt(), 170);
+        QCOMPARE(params.count(), 2);
+        wash->setProperty("saturation", 200);
+        QCOMPARE(wash->property("saturation").toInt(), 200);
+        QCOMPARE(params.count(), 2); // saturation tells only its own signal
+        wash->setProperty("direction", "backward");
+        QVERIFY(wash->property("reverseEffect").toBool());
+        QCOMPARE(wash->property("direction").toString(), QString("reverse"));
+    }
+
+    void fixedColourWaitsForAllThreeValues()
+    {
+        BrxFixedColorEffect effect(nullptr);
+        QCOMPARE(effect.getAllColors(), QStringList{"#ff00ff00"});
+        QCOMPARE(effect.getHue(), 512); // green: 120 degrees
+        QCOMPARE(effect.getSaturation(), 255);
+        QCOMPARE(effect.getIntensity(), 255);
+        QSignalSpy changed(&effect, &BrxFixedColorEffect::colorChanged);
+        effect.setProperty("hue", 0);
+        effect.setProperty("intensity", 255);
+        QCOMPARE(effect.getColor(), QString("#ff00ff00"));
+        effect.setProperty("saturation", 255);
+        QCOMPARE(effect.getColor(), QString("#ff0000"));
+        QCOMPARE(changed.count(), 0);
+        effect.setColor("#808080");
+        QCOMPARE(effect.getHue(), 0);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void customWashKeepsItsColoursInAPalette()
+    {
+        PaletteLibrary* library = PaletteLibrary::Instance();
+        auto first = std::make_unique<BrxCustomWashEffect>(nullptr);
+        const QString uid = first->getColorListAsString();
+        QCOMPARE(library->get(uid), (QStringList{"#ff0000", "#ffff00", "#00ff00", "#0000ff"}));
+        const int instances = library->numInstances(uid);
+        auto second = std::make_unique<BrxCustomWashEffect>(nullptr);
+        QCOMPARE(second->getColorListAsString(), uid);
+        QCOMPARE(library->numInstances(uid), instances + 1);
+        second.reset();
+        QCOMPARE(library->numInstances(uid), instances);
+
+        // The player's read-back: colours first, then their count.
+        first->setProperty("color_1", QVariantList{0, 255, 255});
+        first->setProperty("color_count", 1);
+        QCOMPARE(library->get(first->getColorListAsString()), QStringList{"#ff0000"});
+        QCOMPARE(first->property("color_count").toInt(), 1);
+        QCOMPARE(first->property("color_1").toList(), (QVariantList{0, 255, 255}));
+        QCOMPARE(first->property("color_3").toList(), (QVariantList{0, 0, 0}));
+        first->setHSVColorAt(6, QVariantList{1, 2, 3});
+        first->setHSVColorAt(0, QVariantList{1, 2});
+        QVERIFY(first->workingColors().isEmpty()); // reading color_1 started a fresh list
+    }
+
+    void freshConfiguration()
+    {
+        BriselConfiguration configuration(nullptr);
+        QCOMPARE(configuration.showName(), QString("Show1"));
+        QCOMPARE(configuration.playType(), BriselConfiguration::Nothing);
+        QCOMPARE(configuration.effectType(), int(BrxEffect::FixedColor));
+        QCOMPARE(configuration.renderConfiguration(), QString("Configuration: Play Nothing"));
+        // Effect parameters are out of reach unless the player plays the effect.
+        QVERIFY(!configuration.setProperty("color", "#ff0000ff"));
+        QVERIFY(!configuration.property("color").isValid());
+        configuration.setPlayType(BriselConfiguration::Effect);
+        QVERIFY(configuration.setProperty("color", "#ff0000ff"));
+        QCOMPARE(configuration.property("color").toString(), QString("#ff0000ff"));
+        QVERIFY(!configuration.setProperty("objectName", "Mine")); // its own property
+        QCOMPARE(configuration.objectName(), QString("Mine"));
+    }
+
+    void configurationElement()
+    {
+        QDomDocument doc;
+        QDomElement bare = parseTestXml(doc, "<BriselConfiguration/>");
+        BriselConfiguration configuration(nullptr);
+        configuration.setPlayType(BriselConfiguration::Effect);
+        QString error;
+        QVERIFY(configuration.loadElement(bare, error));
+        QCOMPARE(configuration.playType(), BriselConfiguration::Nothing);
+        QDomElement wrong = parseTestXml(doc, "<BriselConfigurationModel/>");
+        QVERIFY(!configuration.loadElement(wrong, error));
+
+        QDomElement unknown = parseTestXml(doc, R"(<BriselConfiguration type="2"><BrxEffect BrxEffectType="77"/></BriselConfiguration>)");
+        BrxEffect* kept = configuration.effect();
+        QVERIFY(configuration.loadElement(unknown, error));
+        QCOMPARE(configuration.effect(), kept);
+    }
+
+    void assignmentCopiesTheEffect()
+    {
+        BriselConfiguration source(nullptr);
+        source.setPlayType(BriselConfiguration::Effect);
+        source.setEffect(createBrxEffect(&source, BrxEffect::ColorWash));
+        source.setProperty("duration", 30);
+        BriselConfiguration target(nullptr);
+        target = source;
+        QVERIFY(target.effect() != source.effect());
+        QCOMPARE(target.effect()->parent(), &target);
+        QCOMPARE(target.property("duration").toInt(), 30);
+        source.setProperty("duration", 40);
+        QCOMPARE(target.property("duration").toInt(), 30);
+    }
+
+    void effectTypeUndoBringsBackTheSameEffect()
+    {
+        BriselConfiguration configuration(nullptr);
+        configuration.setPlayType(BriselConfiguration::Effect);
+        configuration.setProperty("color", "#ff123456");
+        QPointer<BrxEffect> old = configuration.effect();
+        std::unique_ptr<Command> command(configuration.createSetEffectTypeCommand(nullptr, BrxEffect::FixedWhite));
+        QVERIFY(command->execute());
+        QCOMPARE(configuration.effectType(), int(BrxEffect::FixedWhite));
+        command->undo();
+        QCOMPARE(configuration.effect(), old.data());
+        QCOMPARE(configuration.property("color").toString(), QString("#ff123456"));
+        command->redo();
+        QCOMPARE(configuration.effectType(), int(BrxEffect::FixedWhite));
+        command.reset();
+        QVERIFY(old); // both effects stay with the configuration
+
+        std::unique_ptr<Command> play(configuration.createSetPlayTypeCommand(nullptr, BriselConfiguration::RenderedShow));
+        QVERIFY(play->execute());
+        QCOMPARE(configuration.playType(), BriselConfiguration::RenderedShow);
+        play->undo();
+        QCOMPARE(configuration.playType(), BriselConfiguration::Effect);
+    }
+
+    void propertyAndShowCommands()
+    {
+        BriselConfiguration configuration(nullptr);
+        configuration.setPlayType(BriselConfiguration::Effect);
+        auto* set = new SetBRXPropertyCommand(&configuration, "#ff010203", "color", nullptr);
+        QCOMPARE(set->description(), QString("Set BriselConfiguration Property: color"));
+        QVERIFY(set->modifiesDocument());
+        set->setAddToUndoManager(false);
+        QVERIFY(set->execute());
+        QCOMPARE(configuration.property("color").toString(), QString("#ff010203"));
+        set->undo();
+        QCOMPARE(configuration.property("color").toString(), QString("#ff00ff00"));
+        delete set;
+
+        SetBRXShowCommand show(nullptr, &configuration, "Finale");
+        QVERIFY(show.execute());
+        QCOMPARE(configuration.showName(), QString("Finale"));
+        show.undo();
+        QCOMPARE(configuration.showName(), QString("Show1"));
+    }
+
+    void modelConnectionAndLoading()
+    {
+        BriselConfigurationModel* model = BriselConfigurationModel::Instance();
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        model->setControllerConnected(true);
+        model->setControllerConnected(true);
+        QCOMPARE(changed.count(), 1);
+        model->setControllerConnected(false);
+        auto* playerSide = new BriselConfiguration(nullptr);
+        model->setControllerItem(playerSide);
+        model->clearControllerItem();
+        QCOMPARE(model->getControllerItem(), playerSide); // kept while not connected
+        model->setControllerConnected(true);
+        QPointer<BriselConfiguration> gone = playerSide;
+        model->clearControllerItem();
+        QVERIFY(!gone);
+        QCOMPARE(model->getControllerItem(), nullptr);
+        model->setControllerConnected(false);
+
+        QDomDocument doc;
+        QDomElement bare = parseTestXml(doc, "<Controller/>");
+        BriselConfiguration* before = model->getItem();
+        QString error;
+        QVERIFY(model->loadElement(bare, error, 0.2));
+        QCOMPARE(model->getItem(), before);
+        QVERIFY(!model->loadElement(bare, error, 0.3));
+        QCOMPARE(error, QString("Found NULL BriselConfigurationModel element"));
+
+        QDomElement full = parseTestXml(
+            doc, R"(<Controller><BriselConfigurationModel><BriselConfiguration type="1"/></BriselConfigurationModel></Controller>)");
+        QVERIFY(model->loadElement(full, error, 0.96));
+        QCOMPARE(model->getItem()->playType(), BriselConfiguration::RenderedShow);
+    }
+};
+
+LP_TEST_MAIN(TestBrxConfiguration)
+#include "tst_brxconfiguration.moc"
