@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-AboutDialog* AboutDialog::s_instance = nullptr;
+QPointer<AboutDialog> AboutDialog::s_instance;
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {

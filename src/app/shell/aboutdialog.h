@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 
@@ -24,7 +25,8 @@ public:
 private:
     explicit AboutDialog(QWidget* parent);
 
-    static AboutDialog* s_instance;
+    // Guarded: the dialog goes with its parent.
+    static QPointer<AboutDialog> s_instance;
     QLabel* m_versionLabel = nullptr;
     QLabel* m_noticeLabel = nullptr;
 };

@@ -218,6 +218,10 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
     project->clear(false);
     project->createDefaultConfiguration(false);
     project->resetChangeCount();
+    // The new project's show is the one the map draws; nothing else picks it
+    // while there is no show chooser.
+    if (!m_showModel->activeShow() && !m_showModel->shows().isEmpty())
+        m_showModel->setShowActive(m_showModel->shows().first()->uid());
 
     QMetaObject::connectSlotsByName(this);
 
@@ -242,6 +246,8 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
 
 Quillon::~Quillon()
 {
+    // Hiding the window on the way out hides the docks: that is no choice of the user's.
+    disconnect(m_pickerDock, nullptr, this, nullptr);
     // The layers let go of their fixtures' ports before the controllers go.
     delete takeCentralWidget();
     m_mapWidget = nullptr;
