@@ -82,6 +82,7 @@ QList<quint32>& DeviceFactory::currentlyDiscovered() { return d->currentlyDiscov
 QList<quint32>& DeviceFactory::proxyDevices() { return d->proxies; }
 QList<quint64>& DeviceFactory::proxySerialNumbers() { return d->proxySNs; }
 QHash<quint32, Device*>& DeviceFactory::deviceTable() { return d->table; }
+const QHash<quint32, Device*>& DeviceFactory::deviceTable() const { return d->table; }
 
 void DeviceFactory::test()
 {

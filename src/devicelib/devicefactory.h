@@ -73,6 +73,7 @@ protected:
     QList<quint32>& proxyDevices();
     QList<quint64>& proxySerialNumbers();
     QHash<quint32, Device*>& deviceTable();
+    const QHash<quint32, Device*>& deviceTable() const;
 
     // The device of an owned uid, or null.
     Device* ownedDevice(quint32 uid) const;

@@ -27,5 +27,16 @@ void relay(QObject* from, QObject* to, std::initializer_list<const char*> signal
         QObject::connect(from, signal, to, signal);
 }
 
+void relayDeclared(QObject* from, QObject* to, std::initializer_list<const char*> signalList)
+{
+    if (!to)
+        return;
+    for (const char* signal : signalList) {
+        // SIGNAL() puts a code character in front of the signature.
+        if (to->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(signal + 1).constData()) >= 0)
+            QObject::connect(from, signal, to, signal);
+    }
+}
+
 } // namespace SignalRelay
 } // namespace ZqDeviceLib

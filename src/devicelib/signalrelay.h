@@ -27,6 +27,9 @@ const char* destroyedFixture();
 // Connects each signal of from to the same-named signal of to; nothing when
 // to is null.
 void relay(QObject* from, QObject* to, std::initializer_list<const char*> signalList);
+// The same, skipping the signals to does not declare (a supply or factory
+// may hang under a parent that only wants some of its reports).
+void relayDeclared(QObject* from, QObject* to, std::initializer_list<const char*> signalList);
 
 } // namespace SignalRelay
 } // namespace ZqDeviceLib

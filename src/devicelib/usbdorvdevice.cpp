@@ -1,0 +1,230 @@
+#include "usbdorvdevice.h"
+
+#include "devicelib/driverthread.h"
+#include "devicelib/unreadpropertyvalue.h"
+#include "devicelib/variantpointer.h"
+
+#include <QIODevice>
+
+namespace ZqDeviceLib {
+
+namespace {
+constexpr int kSlotUid = 0;
+constexpr int kSlotWait = 5;
+constexpr int kSlotLocalPath = 14;
+constexpr int kSlotWriteName = 14;
+constexpr int kSlotWriteDevice = 24;
+constexpr int kSlotReadName = 25;
+constexpr int kSlotObject = 26;
+constexpr int kSlotEffect = 27;
+constexpr int kSlotLeaveOut = 28;
+constexpr int kSlotObjectName = 29;
+constexpr int kSlotReadDevice = 30;
+constexpr int kSlotLivePlay = 31;
+constexpr int kSlotReadValue = 32;
+}
+
+USBDorvDevice::USBDorvDevice(QObject* parent) : DorvDevice(parent), m_currentEffect(unreadPropertyValue())
+{
+    setObjectName(QStringLiteral("USBDorvDevice UID[%1]").arg(uid()));
+}
+
+USBDorvDevice::~USBDorvDevice()
+{
+    // Stop the driver while this is still a whole USB supply.
+    shutdownDriver();
+}
+
+bool USBDorvDevice::connected() const { return m_connected; }
+void USBDorvDevice::setConnected(bool connected) { m_connected = connected; }
+void USBDorvDevice::setUsbCategory(int category) { m_usbCategory = category; }
+int USBDorvDevice::getUsbCategory() const { return m_usbCategory; }
+void USBDorvDevice::setCurrentEffectValue(const QVariant& effect) { m_currentEffect = effect; }
+
+bool USBDorvDevice::mayQueue(Link link)
+{
+    if (!driverThread())
+        return false;
+    if ((link == Link::Open && !m_connected) || (link == Link::Closed && m_connected))
+        return false;
+    return !deviceCommandQueueFull();
+}
+
+void USBDorvDevice::queueRequest(ASYNCCMD code, const QString& text, bool wait,
+                                 std::initializer_list<std::pair<int, QVariant>> fields)
+{
+    logLine(LOG_INFO, text);
+    auto* cmd = new ZqCommand;
+    cmd->setCommand(code);
+    QVector<QVariant>& args = cmd->arguments();
+    args[kSlotUid] = uid();
+    args[kSlotWait] = wait;
+    for (const auto& field : fields)
+        args[field.first] = field.second;
+    appendDeviceCommand(cmd);
+}
+
+void USBDorvDevice::usbConnect(bool wait)
+{
+    if (!mayQueue(Link::Closed))
+        return;
+    m_currentEffect = unreadPropertyValue();
+    queueRequest(ASYNCCMD::UsbConnect, QStringLiteral("Connecting to device..."), wait, {});
+}
+
+void USBDorvDevice::usbDisconnect(bool wait)
+{
+    if (!mayQueue(Link::Open))
+        return;
+    stopDiscoveryTimer();
+    queueRequest(ASYNCCMD::UsbDisconnect, QStringLiteral("Disconnecting from device..."), wait, {});
+}
+
+void USBDorvDevice::getFileList(bool wait)
+{
+    if (!mayQueue(Link::Any))
+        return;
+    queueRequest(ASYNCCMD::UsbGetFileList, QStringLiteral("Get file listing from device..."), wait, {});
+}
+
+void USBDorvDevice::writeFile(QIODevice* device, const QString& name, bool wait)
+{
+    if (!mayQueue(Link::Open))
+        return;
+    queueRequest(ASYNCCMD::UsbWriteFile, QStringLiteral("write file to device..."), wait,
+                 {{kSlotWriteDevice, variantFromPointer(device)}, {kSlotWriteName, name}});
+}
+
+void USBDorvDevice::getFile(const QString& name, const QString& localPath, bool wait)
+{
+    if (!mayQueue(Link::Open))
+        return;
+    queueRequest(ASYNCCMD::UsbGetFileToPath, QStringLiteral("Get file from device..."), wait,
+                 {{kSlotReadName, name}, {kSlotLocalPath, localPath}});
+}
+
+void USBDorvDevice::getFile(const QString& name, QIODevice* device, int value, bool wait)
+{
+    if (!mayQueue(Link::Open))
+        return;
+    queueRequest(ASYNCCMD::UsbGetFileToDevice, QStringLiteral("Get file from device..."), wait,
+                 {{kSlotReadName, name}, {kSlotReadDevice, variantFromPointer(device)}, {kSlotReadValue, value}});
+}
+
+void USBDorvDevice::sendQObject(QObject* object, const QStringList& properties, bool wait)
+{
+    if (!mayQueue(Link::Open))
+        return;
+    queueRequest(ASYNCCMD::UsbSendObject, QStringLiteral("send object to device..."), wait,
+                 {{kSlotObject, variantFromPointer(object)}, {kSlotLeaveOut, properties}});
+}
+
+void USBDorvDevice::getQObject(QObject* object, const QString& name, bool wait)
+{
+    if (!mayQueue(Link::Open))
+        return;
+    queueRequest(ASYNCCMD::UsbGetObject, QStringLiteral("Get QObject from device..."), wait,
+                 {{kSlotObject, variantFromPointer(object)}, {kSlotObjectName, name}});
+}
+
+void USBDorvDevice::getActiveEffect(bool wait)
+{
+    if (!mayQueue(Link::Open))
+        return;
+    queueRequest(ASYNCCMD::UsbGetActiveEffect, QStringLiteral("Get active effect from device..."), wait, {});
+}
+
+void USBDorvDevice::setActiveEffect(const QString& name, bool wait)
+{
+    if (!mayQueue(Link::Open))
+        return;
+    queueRequest(ASYNCCMD::UsbSetActiveEffect, QStringLiteral("set active effect on device..."), wait,
+                 {{kSlotEffect, name}});
+}
+
+void USBDorvDevice::enableLivePlay(bool enable, bool wait)
+{
+    if (!mayQueue(Link::Open))
+        return;
+    queueRequest(ASYNCCMD::UsbEnableLivePlay,
+                 enable ? QStringLiteral("Enable live play on device...")
+                        : QStringLiteral("Disable live play on device..."),
+                 wait, {{kSlotLivePlay, enable}});
+}
+
+void USBDorvDevice::abortFileTransfer()
+{
+    if (DriverThread* driver = driverThread(); driver && m_connected)
+        driver->handleAbortFileTransfer();
+}
+
+QVariant USBDorvDevice::getCurrentEffect()
+{
+    if (isUnread(m_currentEffect))
+        getActiveEffect(false);
+    return m_currentEffect;
+}
+
+void USBDorvDevice::setCurrentEffect(const QVariant& name)
+{
+    m_currentEffect = unreadPropertyValue();
+    setActiveEffect(name.toString(), false);
+}
+
+void USBDorvDevice::dorv60DvProgram(quint8 portIndex, const QList<quint8>& values)
+{
+    if (!driverThread() || portIndex >= portCount())
+        return;
+    if (deviceCommandQueueFull() || !m_connected)
+        return;
+    logLine(LOG_INFO, QStringLiteral("Programming Dorv-65CA device..."));
+    if (Port* port = getPort(portIndex))
+        port->dorv60DvProgram(values);
+}
+
+void USBDorvDevice::getRDMProperty(quint32, quint64, const QString&)
+{
+    if (m_usbCategory == UsbDmxInterface)
+        logLine(LOG_WARNING, QStringLiteral("getRDMProperty() not reimplemented for this device."));
+}
+
+void USBDorvDevice::setRDMProperty(quint32, quint64, const QString&, const QVariant&)
+{
+    if (m_usbCategory == UsbDmxInterface)
+        logLine(LOG_WARNING, QStringLiteral("setRDMProperty() not reimplemented for this device."));
+}
+
+void USBDorvDevice::setDriverThread(DriverThread* driver)
+{
+    setDriver(driver);
+    if (!driver)
+        return;
+    connect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand, Qt::QueuedConnection);
+    connect(driver, &DriverThread::devicePropertyValue, this, &USBDorvDevice::handleDevicePropertyValue);
+    connect(driver, &DriverThread::devicePropertyObjectValue, this, &Device::devicePropertyObjectValue);
+    connect(driver, &DriverThread::unidirectionalCommandReply, this,
+            &DorvDevice::handleUnidirectionalCommandReply, Qt::QueuedConnection);
+}
+
+void USBDorvDevice::unqueueCommand(bool queued)
+{
+    DriverThread* driver = driverThread();
+    if (!driver)
+        return;
+    disconnect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand);
+    connect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand,
+            queued ? Qt::QueuedConnection : Qt::AutoConnection);
+}
+
+QString USBDorvDevice::firmwareVersionString()
+{
+    logLine(LOG_WARNING, QStringLiteral("firmwareVersionString() not reimplemented for this factory."));
+    return QStringLiteral("Unknown");
+}
+
+void USBDorvDevice::handleDevicePropertyValue(quint32, const QString&, const QVariant&)
+{
+    logLine(LOG_WARNING, QStringLiteral("handleDevicePropertyValue() not reimplemented for this factory."));
+}
+
+} // namespace ZqDeviceLib

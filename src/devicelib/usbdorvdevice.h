@@ -1,0 +1,90 @@
+#pragma once
+
+#include "devicelib/dorvdevice.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <initializer_list>
+#include <utility>
+
+class QIODevice;
+
+namespace ZqDeviceLib {
+
+// A supply reached over USB: the show players and the USB DMX interface. Its
+// requests (connect, files, objects, effects, live play) become commands on
+// the device queue; every outcome comes back later from the driver as a
+// usb_ result property, which the player kinds turn into ended commands. No
+// request blocks its caller. Without a driver (a proxy) every request is
+// ignored.
+class USBDorvDevice : public DorvDevice
+{
+    Q_OBJECT
+    Q_PROPERTY(bool usb_connected READ connected)
+    Q_PROPERTY(QString usb_fw_version_string READ firmwareVersionString)
+
+public:
+    // The kinds of USB supply; only the DMX interface changes behaviour.
+    enum UsbCategory : int { UsbDmxInterface = 0, Os3Player = 1, BrxPlayer = 3, PlainUsb = 4 };
+
+    explicit USBDorvDevice(QObject* parent = nullptr);
+    ~USBDorvDevice() override;
+
+    bool connected() const override;
+    void setUsbCategory(int category);
+    int getUsbCategory() const;
+
+    void usbConnect(bool wait);
+    void usbDisconnect(bool wait) override;
+    void getFileList(bool wait);
+    // device and the objects below must stay alive, untouched, until the
+    // command's result property arrives.
+    void writeFile(QIODevice* device, const QString& name, bool wait);
+    void getFile(const QString& name, const QString& localPath, bool wait);
+    void getFile(const QString& name, QIODevice* device, int value, bool wait);
+    void sendQObject(QObject* object, const QStringList& properties, bool wait);
+    void getQObject(QObject* object, const QString& name, bool wait);
+    void getActiveEffect(bool wait);
+    void setActiveEffect(const QString& name, bool wait);
+    void enableLivePlay(bool enable, bool wait);
+    // Reaches the driver at once, past the queue, so a running transfer stops.
+    void abortFileTransfer();
+
+    // The cached active effect; unread until the player has said (asks it).
+    QVariant getCurrentEffect();
+    void setCurrentEffect(const QVariant& name);
+
+    // The supply program of one port; needs seven values.
+    void dorv60DvProgram(quint8 portIndex, const QList<quint8>& values);
+
+    // Only the USB DMX interface answers these; everyone else ignores them.
+    virtual void getRDMProperty(quint32 fixtureUid, quint64 rdmUid, const QString& name);
+    virtual void setRDMProperty(quint32 fixtureUid, quint64 rdmUid, const QString& name, const QVariant& value);
+
+    void setDriverThread(DriverThread* driver) override;
+    void unqueueCommand(bool queued) override;
+    virtual QString firmwareVersionString();
+
+public slots:
+    virtual void handleDevicePropertyValue(quint32 uid, const QString& propertyName, const QVariant& propertyValue);
+
+protected:
+    // The player kinds move these as their driver's answers arrive.
+    void setConnected(bool connected);
+    void setCurrentEffectValue(const QVariant& effect);
+
+private:
+    enum class Link { Open, Closed, Any };
+    // The common guard, the progress line and the queueing of one request.
+    bool mayQueue(Link link);
+    void queueRequest(ASYNCCMD code, const QString& text, bool wait, std::initializer_list<std::pair<int, QVariant>> fields);
+
+    bool m_connected = false;
+    int m_usbCategory = PlainUsb;
+    QVariant m_currentEffect;
+};
+
+} // namespace ZqDeviceLib
