@@ -1,17 +1,67 @@
-#include "app/shell/productinfo.h"
+#include "app/shell/quillon.h"
+#include "app/shell/splashscreen.h"
+#include "app/shell/zqapplication.h"
+#include "zqcolorpicker/colorscreenrepresentation.h"
 
-#include <QApplication>
-#include <QDebug>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Without a display the window system would fail deep inside Qt; say so plainly.
+bool haveDisplay()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(ProductInfo::organizationName());
-    QCoreApplication::setApplicationName(ProductInfo::applicationName());
-    QCoreApplication::setApplicationVersion(ProductInfo::version());
+    if (!haveDisplay()) {
+        std::fprintf(stderr, "Lumaplot 3 needs a display: none was found (DISPLAY and WAYLAND_DISPLAY are empty).\n"
+                             "Start it on a desktop, under xvfb-run, or with QT_QPA_PLATFORM=offscreen.\n");
+        return 2;
+    }
+    // The start-up test runs with the settings and data folders of test mode.
+    if (qEnvironmentVariableIsSet("LP_TEST_SETTINGS"))
+        QStandardPaths::setTestModeEnabled(true);
 
-    // The main window is not part of this build yet: the engine libraries are.
-    qInfo().noquote() << ProductInfo::applicationName() << ProductInfo::version()
-                      << "- the main window is not built yet; nothing to show.";
-    return 0;
+    ZqApplication app(argc, argv);
+    int result = 0;
+    {
+        Quillon window(nullptr, {});
+        QCoreApplication::processEvents();
+        auto splash = std::make_unique<SplashScreen>();
+        splash->show();
+        window.startSplashTimer(splash.get());
+        QCoreApplication::processEvents();
+        ZqColorPickerLib::ColorScreenRepresentation::instance();
+        Quillon::setMainWidget(&window);
+        window.show();
+        window.processCommandLineArgs();
+        QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
+
+        // The start-up test closes the window the way a user would, after a while.
+        bool ok = false;
+        const int closeAfter = qEnvironmentVariableIntValue("LP_CLOSE_AFTER_MS", &ok);
+        if (ok && closeAfter >= 0) {
+            QTimer::singleShot(closeAfter, &window, [&window] {
+                QTextStream(stdout) << "shown: " << (window.isVisible() ? "yes" : "no") << " title: "
+                                    << window.windowTitle() << Qt::endl;
+                window.close();
+            });
+        }
+
+        result = app.exec();
+        splash.reset();
+    }
+    return result;
 }

@@ -1,5 +1,7 @@
 #include "mapitemtreeview.h"
 
+#include "shell/storedbool.h"
+
 #include "effects/effectcontextmenu.h"
 #include "effects/effectfactory.h"
 #include "groups/annotationcontextmenu.h"
@@ -28,17 +30,6 @@ MapItemTypeModel* modelFromFactory(MapItemFactory* factory, QObject* owner)
     auto* model = new MapItemTypeModel(owner);
     model->setRootItem(f->createItemTree(owner));
     return model;
-}
-
-// Stored bools read back as the text "true" or "false" once the settings
-// come from disk; anything else reads as closed.
-bool storedBool(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString)
-        return value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    return false;
 }
 
 const char* const kAddFormats[] = {"data/x-fixture-type", "data/x-group-type", "data/x-effect-type",

@@ -1,0 +1,62 @@
+#include "onlinehelpclient.h"
+
+#include "zqcommon/apppaths.h"
+#include "zqcommon/prompts.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+struct OnlineHelpClient::Impl
+{
+    QString helpPath() const { return ZqCommonUtils::AppPaths::resourcesDir(); }
+};
+
+OnlineHelpClient* OnlineHelpClient::Instance()
+{
+    static OnlineHelpClient* instance = new OnlineHelpClient;
+    return instance;
+}
+
+OnlineHelpClient::OnlineHelpClient() : d(std::make_unique<Impl>()) {}
+
+OnlineHelpClient::~OnlineHelpClient() = default;
+
+QString OnlineHelpClient::helpPath() const
+{
+    return d->helpPath();
+}
+
+void OnlineHelpClient::showHelp()
+{
+    openDocument(QStringLiteral("/help/Lumaplot 3 User Guide.pdf"));
+}
+
+void OnlineHelpClient::showKeyboardShortcuts()
+{
+    openDocument(QStringLiteral("/help/Lumaplot 3 Keyboard Shortcuts.pdf"));
+}
+
+void OnlineHelpClient::showTutorial()
+{
+    openDocument(QStringLiteral("/help/Lumaplot 3 Tutorial.pdf"));
+}
+
+void OnlineHelpClient::openDocument(const QString& relativePath)
+{
+    const QString path = d->helpPath() + relativePath;
+    const QString text = tr("file://") + path;
+    // The file is checked first: some desktops report success for a file
+    // that is not there and then show nothing.
+    if (QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl(text, QUrl::TolerantMode)))
+        return;
+
+    PromptRequest request;
+    request.icon = QMessageBox::Critical;
+    request.title = QStringLiteral("Error");
+    request.text = QStringLiteral("Failed to find help file at %1").arg(text);
+    request.buttons = QMessageBox::Ok;
+    request.parent = QApplication::activeWindow();
+    Prompts::instance()->messageBox(request);
+}

@@ -1,0 +1,556 @@
+#include "quillon.h"
+
+#include "aboutdialog.h"
+#include "mrulist.h"
+#include "onlinehelpclient.h"
+#include "preferences.h"
+#include "productinfo.h"
+#include "splashscreen.h"
+#include "storedbool.h"
+#include "widgetutils.h"
+
+#include "controllers/controller.h"
+#include "controllers/controllermodel.h"
+#include "controllers/controllertype.h"
+#include "map/backgroundlayer.h"
+#include "map/fixturelayer.h"
+#include "map/grouplayer.h"
+#include "map/mapitemtreeview.h"
+#include "map/mapwidget.h"
+#include "map/mapwidgetselector.h"
+#include "map/mapwidgettoolbar.h"
+#include "player3/visualizerclient.h"
+#include "project/project.h"
+#include "project/svglibrary.h"
+#include "selection/selectionmanager.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
+#include "undo/command.h"
+#include "undo/macrocommand.h"
+#include "undo/undomanager.h"
+#include "zqcolor/zqcolorlibrary.h"
+#include "zqcolorpicker/colorthumbnail.h"
+#include "zqwidgets/filterbox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDataStream>
+#include <QDebug>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <optional>
+
+Quillon* Quillon::s_Quillon = nullptr;
+QWidget* Quillon::s_mainWidget = nullptr;
+QString Quillon::s_macLaunchProjectStr;
+bool Quillon::s_appIsInitialized = false;
+
+namespace {
+
+const char* const kWindowGeometryKey = "windowGeometry";
+const char* const kPickerManuallyClosedKey = "pickerManuallyClosed";
+constexpr LayerType kTabLayers[] = {FixtureLayerType,    AddressLayerType,    GroupLayerType,
+                                    EffectLayerType,     BackgroundLayerType, ConfigurationLayerType};
+constexpr int kConfigurationTab = 5;
+
+struct VisualizerNetworks
+{
+    CITPClient::Network citp;
+    WYSVisClient::Network multicast;
+};
+std::optional<VisualizerNetworks>& visualizerNetworks()
+{
+    static std::optional<VisualizerNetworks> networks;
+    return networks;
+}
+
+QDockWidget* makeDock(QMainWindow* window, const QString& title, const char* name, Qt::DockWidgetAreas areas,
+                      QWidget* widget)
+{
+    auto* dock = new QDockWidget(title, window);
+    dock->setObjectName(QString::fromLatin1(name));
+    dock->setAllowedAreas(areas);
+    dock->setWidget(widget);
+    return dock;
+}
+
+} // namespace
+
+void Quillon::setVisualizerNetworks(const CITPClient::Network& citp, const WYSVisClient::Network& multicast)
+{
+    visualizerNetworks() = VisualizerNetworks{citp, multicast};
+}
+
+Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags)
+{
+    s_Quillon = this;
+
+    QCoreApplication::setOrganizationName(ProductInfo::organizationName());
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tavrin.com"));
+    QCoreApplication::setApplicationName(ProductInfo::applicationName());
+
+    setMinimumSize(795, 540);
+    ZqColorLibrary::Instance()->setThumbnailGenerator(&ZqColorPickerLib::ColorThumbnail::iconFromColor);
+
+    QPalette grey = QApplication::palette();
+    const QColor panel = QColor::fromRgbF(0.65f, 0.65f, 0.65f, 1.0f);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        grey.setColor(group, QPalette::Window, panel);
+        grey.setColor(group, QPalette::Dark, panel);
+    }
+    setPalette(grey);
+
+    QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
+    QApplication::setStartDragTime(0);
+
+    m_recentFiles = new MRUList(this, QStringLiteral("RecentProjects"), 10);
+    connect(m_recentFiles, &MRUList::updated, this, &Quillon::updateRecentFilesMenu);
+
+    setApplicationCaption();
+
+    ControllerModel* controllers = ControllerModel::Instance();
+    if (Controller* player = controllers->createController(ControllerType::Os3))
+        controllers->setActiveController(player->uid());
+    if (Controller* usbPlayer = controllers->createController(ControllerType::Brisel))
+        usbPlayer->setConnectable(false);
+
+    m_mapWidget = new MapWidget(this);
+    m_mapWidget->setObjectName(QStringLiteral("mapWidget"));
+    m_mapWidget->setMouseTracking(true);
+    connect(m_mapWidget, &MapWidget::activeLayerChanged, this, &Quillon::handleActiveLayerChanged);
+    connect(controllers, &ControllerModel::startRendering, m_mapWidget, &MapWidget::handleStartRendering);
+    connect(controllers, &ControllerModel::finishRendering, m_mapWidget, &MapWidget::handleFinishRendering);
+
+    m_layerSelector = new MapWidgetSelector(this);
+    m_layerSelector->setObjectName(QStringLiteral("mapWidgetSelector"));
+
+    // The element picker: the filter box above the tree of things to add.
+    auto* pickerFrame = new QFrame(this);
+    m_pickerView = new MapItemTreeView(pickerFrame);
+    connect(m_pickerView, &MapItemTreeView::doubleClickedOnWidget, this, &Quillon::handleDoubleClickedOnWidget);
+    connect(m_layerSelector, &MapWidgetSelector::currentChanged, m_pickerView, &MapItemTreeView::handleLayerChanged);
+    m_layerSelector->activateTab(0);
+    m_pickerView->handleLayerChanged(0);
+    m_filterBox = new ZqWidgetsLib::FilterBox(pickerFrame);
+    connect(m_filterBox, &QLineEdit::textChanged, m_pickerView, &MapItemTreeView::handleFilterChanged);
+    connect(m_pickerView, &MapItemTreeView::filterText, m_filterBox, &QLineEdit::setText);
+    auto* pickerLayout = new QVBoxLayout(pickerFrame);
+    pickerLayout->addWidget(m_filterBox);
+    pickerLayout->addWidget(m_pickerView);
+    pickerLayout->setContentsMargins(0, 0, 0, 0);
+    pickerLayout->setSpacing(1);
+
+    createMapWidgetToolBar();
+
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollArea->setWidget(m_mapWidget);
+    m_mapWidget->setScrollArea(m_scrollArea);
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    centralLayout->addWidget(m_layerSelector);
+    centralLayout->addWidget(m_scrollArea);
+    setCentralWidget(central);
+
+    ShowModel::setMapWidget(m_mapWidget);
+    m_showModel = ShowModel::Instance();
+    if (Show* show = m_showModel->createNewShow(*m_mapWidget))
+        m_showModel->setShowActive(show->uid());
+    connect(this, &Quillon::reloadFavoriteColors, m_showModel, &ShowModel::reloadFavoriteColors);
+    connect(m_showModel, &ShowModel::modelUpdated, this, &Quillon::handleShowModelUpdated);
+
+    // The show chooser and the property table fill these docks once they exist.
+    auto* timelines = new QWidget;
+    timelines->setObjectName(QStringLiteral("showChooserWidget"));
+    timelines->setContentsMargins(5, 5, 5, 5);
+    m_timelinesDock = makeDock(this, tr("Timelines"), "Timelines_dock", Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea,
+                               timelines);
+    m_timelinesDock->setPalette(grey);
+    addDockWidget(Qt::BottomDockWidgetArea, m_timelinesDock);
+    qDebug() << "Quillon: the Timelines dock stays empty until the show chooser exists";
+
+    m_pickerDock = makeDock(this, tr("Element Picker"), "picker_dock", Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea,
+                            pickerFrame);
+    addDockWidget(Qt::RightDockWidgetArea, m_pickerDock);
+    connect(m_pickerDock, &QDockWidget::visibilityChanged, this, &Quillon::handlePickerVisibilityChanged);
+
+    m_propertiesDock = makeDock(this, tr("Properties"), "Properties_dock",
+                                Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, new QWidget);
+    addDockWidget(Qt::LeftDockWidgetArea, m_propertiesDock);
+    qDebug() << "Quillon: the Properties dock stays empty until the property table is wired";
+
+    createMenus();
+    updateRecentFilesMenu();
+
+    // A damaged stored layout is refused by Qt as a whole and leaves the default one.
+    restoreState(Preferences::Instance()->windowState());
+    QSettings settings;
+    if (settings.contains(QLatin1String(kWindowGeometryKey)))
+        restoreGeometry(settings.value(QLatin1String(kWindowGeometryKey)).toByteArray());
+
+    m_pickerDock->show();
+
+    bool moved = false;
+    for (QWidget* window : {static_cast<QWidget*>(m_timelinesDock), static_cast<QWidget*>(m_propertiesDock),
+                            static_cast<QWidget*>(m_mapToolBar)}) {
+        // Only a floating dock or tool bar is a window of its own.
+        if (window->isWindow())
+            moved = WidgetUtils::ensureWindowIsOnDesktop(window) || moved;
+    }
+    if (moved)
+        Preferences::Instance()->setWindowState(saveState());
+
+    Project* project = Project::Instance();
+    project->setMainWindow(this);
+    project->setMapWidget(m_mapWidget);
+    project->clear(false);
+    project->createDefaultConfiguration(false);
+    project->resetChangeCount();
+    // The new project's show is the one the map draws; nothing else picks it
+    // while there is no show chooser.
+    if (!m_showModel->activeShow() && !m_showModel->shows().isEmpty())
+        m_showModel->setShowActive(m_showModel->shows().first()->uid());
+
+    QMetaObject::connectSlotsByName(this);
+
+    makeLayerActive(FixtureLayerType);
+    selectTab(0);
+
+    UndoManager::Instance()->clear();
+
+    VisualizerClient* visualizer = VisualizerClient::Instance();
+    const QStringList outputs{QStringLiteral("Output 1"), QStringLiteral("Output 2")};
+    if (visualizerNetworks())
+        visualizer->initialize(ProductInfo::applicationName(), outputs, visualizerNetworks()->citp,
+                               visualizerNetworks()->multicast);
+    else
+        visualizer->initialize(ProductInfo::applicationName(), outputs);
+    visualizer->setEnabled(Preferences::Instance()->sendDMXToVisualizer());
+    connect(Preferences::Instance(), &Preferences::prefsChanged, this, &Quillon::handlePrefsChanged);
+
+    checkForUpdate();
+    qDebug() << "Quillon: file drops and the script console come with their own parts of the program";
+}
+
+Quillon::~Quillon()
+{
+    // Hiding the window on the way out hides the docks: that is no choice of the user's.
+    disconnect(m_pickerDock, nullptr, this, nullptr);
+    // The layers let go of their fixtures' ports before the controllers go.
+    delete takeCentralWidget();
+    m_mapWidget = nullptr;
+    ControllerModel::cleanup();
+    SvgLibrary::cleanup();
+    ZqColorLibrary::cleanup();
+    if (s_Quillon == this)
+        s_Quillon = nullptr;
+    if (s_mainWidget == this)
+        s_mainWidget = nullptr;
+}
+
+void Quillon::processCommandLineArgs()
+{
+    if (!s_macLaunchProjectStr.isEmpty())
+        qDebug() << "Quillon: opening" << s_macLaunchProjectStr << "comes with the project file commands";
+    s_appIsInitialized = true;
+}
+
+void Quillon::startSplashTimer(SplashScreen* splash)
+{
+    m_splash = splash;
+    QTimer::singleShot(1000, this, &Quillon::killSplash);
+}
+
+void Quillon::killSplash()
+{
+    if (m_splash)
+        m_splash->finish(this);
+}
+
+void Quillon::setApplicationCaption()
+{
+    setWindowTitle(tr("%1[*] - %2 Release %3 [Build %4-%5]")
+                       .arg(getProjectDisplayName(), ProductInfo::applicationName(), ProductInfo::version())
+                       .arg(ProductInfo::buildDate)
+                       .arg(ProductInfo::buildNumber()));
+}
+
+QString Quillon::getProjectDisplayName() const
+{
+    if (m_currentProjectFilename.isEmpty())
+        return tr("Untitled.proj");
+    return QFileInfo(m_currentProjectFilename).fileName();
+}
+
+LayerType Quillon::layerForTab(int index)
+{
+    if (index < 0 || index >= int(std::size(kTabLayers)))
+        return NoLayer;
+    return kTabLayers[index];
+}
+
+int Quillon::tabForLayer(LayerType layer)
+{
+    for (int i = 0; i < int(std::size(kTabLayers)); ++i) {
+        if (kTabLayers[i] == layer)
+            return i;
+    }
+    return -1;
+}
+
+bool Quillon::mapHasLayer(LayerType layer) const
+{
+    switch (layer) {
+    case FixtureLayerType:
+        return m_mapWidget->fixtureLayer();
+    case AddressLayerType:
+        return m_mapWidget->addressLayer();
+    case EffectLayerType:
+        return m_mapWidget->effectLayer();
+    case GroupLayerType:
+        return m_mapWidget->groupLayer();
+    case BackgroundLayerType:
+        return m_mapWidget->backgroundLayer();
+    case ConfigurationLayerType:
+        return m_mapWidget->configLayer();
+    case NoLayer:
+        break;
+    }
+    return false;
+}
+
+void Quillon::makeLayerActive(LayerType layer)
+{
+    if (!m_mapWidget || m_mapWidget->activeLayer() == layer)
+        return;
+    if (!mapHasLayer(layer)) {
+        // No undo step that would change nothing.
+        qDebug() << "Quillon: the map has no page for layer" << int(layer) << "yet";
+        return;
+    }
+    Command* command = m_mapWidget->createSetActiveLayerCommand(this, layer);
+    if (!command->execute())
+        delete command;
+}
+
+void Quillon::selectTab(int index)
+{
+    m_layerSelector->activateTab(index);
+}
+
+void Quillon::activateLayerAndTab(LayerType layer)
+{
+    makeLayerActive(layer);
+    selectTab(tabForLayer(layer));
+}
+
+void Quillon::activateFixtureLayer() { activateLayerAndTab(FixtureLayerType); }
+void Quillon::activateAddressLayer() { activateLayerAndTab(AddressLayerType); }
+void Quillon::activateGroupLayer() { activateLayerAndTab(GroupLayerType); }
+void Quillon::activateEffectLayer() { activateLayerAndTab(EffectLayerType); }
+void Quillon::activateBackgroundLayer() { activateLayerAndTab(BackgroundLayerType); }
+void Quillon::activateConfigLayer() { activateLayerAndTab(ConfigurationLayerType); }
+
+void Quillon::on_mapWidgetSelector_currentChanged(int index)
+{
+    const bool manuallyClosed = storedBool(QSettings().value(QLatin1String(kPickerManuallyClosedKey), false));
+    const LayerType layer = layerForTab(index);
+    if (layer == NoLayer)
+        return;
+    makeLayerActive(layer);
+    selectTab(index);
+    if (index == kConfigurationTab)
+        m_pickerDock->close();
+    else if (!manuallyClosed)
+        m_pickerDock->show();
+}
+
+void Quillon::handleActiveLayerChanged(LayerType layer)
+{
+    if (layer == EffectLayerType) {
+        activateLayerAndTab(EffectLayerType);
+        return;
+    }
+    emit stopShowPlayback();
+    if (tabForLayer(layer) < 0)
+        return;
+    activateLayerAndTab(layer);
+}
+
+void Quillon::handlePickerVisibilityChanged(bool visible)
+{
+    const int tab = m_layerSelector->activeTab();
+    if (tab == kConfigurationTab) {
+        if (m_pickerDock->isVisible())
+            m_pickerDock->close();
+        return;
+    }
+    if (tab < 0 || tab > 4)
+        return;
+    // Hiding the whole window hides the dock too; that is no choice of the user's.
+    if (!visible && !isVisible())
+        return;
+    QSettings().setValue(QLatin1String(kPickerManuallyClosedKey), !visible);
+}
+
+void Quillon::createMapWidgetToolBar()
+{
+    m_mapToolBar = new MapWidgetToolBar(this, "Toolbar", m_mapWidget);
+    m_mapToolBar->setObjectName(QStringLiteral("mapWidgetToolbar"));
+    MapWidgetToolBar* bar = m_mapToolBar;
+    MapWidget* map = m_mapWidget;
+    connect(bar, &MapWidgetToolBar::pointerToggled, map, &MapWidget::handlePointerToggled);
+    connect(bar, &MapWidgetToolBar::zoomInToggled, map, &MapWidget::handleZoomInToggled);
+    connect(bar, &MapWidgetToolBar::zoomOutToggled, map, &MapWidget::handleZoomOutToggled);
+    connect(bar, &MapWidgetToolBar::zoomToFitTriggered, this, &Quillon::zoomToFit);
+    connect(bar, &MapWidgetToolBar::dragLayerToggled, map, &MapWidget::handleDragLayerToggled);
+    if (GroupLayer* groups = map->groupLayer()) {
+        connect(bar, &MapWidgetToolBar::editPointsToggled, groups, &GroupLayer::handleEditPointsToggled);
+        connect(bar, &MapWidgetToolBar::penModeToggled, groups, &GroupLayer::handlePenModeToggled);
+        connect(bar, &MapWidgetToolBar::changeNodeOrderToggled, groups, &GroupLayer::handleChangeNodeOrderToggled);
+        connect(bar, &MapWidgetToolBar::excludeNodesToggled, groups, &GroupLayer::handleExcludeNodesToggled);
+        connect(groups, &GroupLayer::clickPointerButton, bar, &MapWidgetToolBar::setPointerWidgetChecked);
+    }
+    connect(map, &MapWidget::mouseMoved, bar, &MapWidgetToolBar::handlePositionChanged);
+    connect(map, &MapWidget::scaleChanged, bar, &MapWidgetToolBar::handleZoomChanged);
+    qDebug() << "Quillon: the tool bar's file buttons, DMX address editing, fixture cloning and node selection"
+                " are connected once their receivers exist";
+    addToolBar(Qt::TopToolBarArea, bar);
+}
+
+void Quillon::zoomToFit()
+{
+    m_mapWidget->zoomToFit();
+}
+
+void Quillon::resetViews()
+{
+    for (QDockWidget* dock : {m_propertiesDock, m_timelinesDock, m_pickerDock})
+        dock->setFloating(false);
+    if (!m_mapToolBar->isFloating())
+        return;
+    QAction* oldToggle = m_mapToolBar->toggleViewAction();
+    removeToolBar(m_mapToolBar);
+    delete m_mapToolBar;
+    createMapWidgetToolBar();
+    m_mapToolBar->show();
+    if (m_viewMenu && !m_viewMenu->actions().contains(oldToggle)) {
+        // The View menu lists the new tool bar where the old one was.
+        const QList<QAction*> entries = m_viewMenu->actions();
+        QAction* before = nullptr;
+        for (QAction* entry : entries) {
+            if (entry->isSeparator()) {
+                before = entry;
+                break;
+            }
+        }
+        m_viewMenu->insertAction(before, m_mapToolBar->toggleViewAction());
+    }
+    m_mapWidget->setActiveLayer(m_mapWidget->activeLayer());
+}
+
+void Quillon::handleShowModelUpdated()
+{
+    const QList<Show*> shows = m_showModel->shows();
+    for (Controller* controller : ControllerModel::Instance()->listControllers())
+        controller->setProjectShows(shows);
+}
+
+void Quillon::handlePrefsChanged()
+{
+    VisualizerClient::Instance()->setEnabled(Preferences::Instance()->sendDMXToVisualizer());
+}
+
+void Quillon::on_controllerToolbar_userSelectedController(const QString& uid)
+{
+    auto* macro = new MacroCommand(this, true);
+    macro->setDescription(tr("Change the Active Controller"));
+    macro->addCommand(ControllerModel::Instance()->createSetActiveControllerCommand(macro, uid));
+    if (!macro->execute()) {
+        qDebug() << "Quillon: could not make controller" << uid << "active:" << macro->getLastError();
+        delete macro;
+        return;
+    }
+    m_mapWidget->update();
+}
+
+void Quillon::handleDoubleClickedOnWidget(const QMimeData& mimeData)
+{
+    const QString fixtureFormat = QStringLiteral("data/x-fixture-type");
+    if (!mimeData.hasFormat(fixtureFormat)) {
+        qDebug() << "Quillon: adding groups, effects and annotations from the picker comes with the project files";
+        return;
+    }
+    QDataStream stream(mimeData.data(fixtureFormat));
+    qint32 model = 0;
+    stream >> model;
+    if (stream.status() != QDataStream::Ok)
+        return;
+    if (m_mapWidget->activeLayer() == AddressLayerType) {
+        qDebug() << "Quillon: patching a new fixture from the Patch page comes with that page";
+        return;
+    }
+    Command* command = m_mapWidget->fixtureLayer()->createAddFixtureCommand(this, model, -1, -1);
+    if (!command || !command->execute()) {
+        delete command;
+        return;
+    }
+    m_mapWidget->setFocus(Qt::OtherFocusReason);
+    m_mapWidget->ensureBottomFixtureVisible();
+}
+
+void Quillon::checkForUpdate()
+{
+    qDebug() << "Quillon: the update check comes with the update tool";
+}
+
+void Quillon::connectToActiveController()
+{
+    qDebug() << "Quillon: connecting to the active controller comes with the timeline";
+}
+
+void Quillon::livePreviewColor(const ZqColor& inColor)
+{
+    if (m_mapWidget)
+        m_mapWidget->livePreviewColor(inColor);
+}
+
+void Quillon::showOnlineHelp()
+{
+    OnlineHelpClient::Instance()->showHelp();
+}
+
+void Quillon::showKeyboardShortcuts()
+{
+    OnlineHelpClient::Instance()->showKeyboardShortcuts();
+}
+
+void Quillon::showTutorial()
+{
+    OnlineHelpClient::Instance()->showTutorial();
+}
+
+void Quillon::showAboutDialog()
+{
+    AboutDialog::doShow(this);
+}
+
+void Quillon::closeEvent(QCloseEvent* event)
+{
+    Preferences::Instance()->setWindowState(saveState());
+    QSettings().setValue(QLatin1String(kWindowGeometryKey), saveGeometry());
+    SelectionManager::Instance()->setClosing(true);
+    event->accept();
+}

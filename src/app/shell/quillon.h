@@ -1,0 +1,162 @@
+#pragma once
+
+#include "map/layertype.h"
+#include "player3/citpclient.h"
+#include "player3/wysvisclient.h"
+#include "zqcolor/zqcolor.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+class MapItemTreeView;
+class MapWidget;
+class MapWidgetSelector;
+class MapWidgetToolBar;
+class MRUList;
+class QAction;
+class QDockWidget;
+class QMenu;
+class QMimeData;
+class QScrollArea;
+class ShowModel;
+class SplashScreen;
+
+namespace ZqWidgetsLib {
+class FilterBox;
+}
+
+// The program's one main window: the map with its page tabs, the Timelines,
+// Element Picker and Properties docks, the map tool bar and the menus. It
+// keeps the page tabs, the map's active layer and the picker's visibility in
+// step, shows the project's name in its title and stores its layout on
+// closing.
+class Quillon : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit Quillon(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~Quillon() override;
+
+    // The one main window while it exists.
+    static Quillon* instance() { return s_Quillon; }
+    // The parent window of other areas' editors and dialogs.
+    static void setMainWidget(QWidget* widget) { s_mainWidget = widget; }
+    static QWidget* mainWidget() { return s_mainWidget; }
+    // A project handed over by the desktop before start-up finished.
+    static QString launchProject() { return s_macLaunchProjectStr; }
+    static void setLaunchProject(const QString& path) { s_macLaunchProjectStr = path; }
+    static bool appIsInitialized() { return s_appIsInitialized; }
+
+    // Opens the project handed over during start-up, if any, and marks
+    // start-up finished.
+    void processCommandLineArgs();
+    // Remembers the splash screen and closes it over the window after a second.
+    void startSplashTimer(SplashScreen* splash);
+
+    void setApplicationCaption();
+    QString getProjectDisplayName() const;
+    bool isLoadingProject() const { return m_loadingProject; }
+
+    // Tab index <-> map layer: tabs Fixtures, Patch, Groups, Effects,
+    // Background, Configuration are layers 1, 2, 4, 3, 5, 6.
+    static LayerType layerForTab(int index);
+    static int tabForLayer(LayerType layer);
+
+    void createMapWidgetToolBar();
+    void checkForUpdate();
+
+    Q_INVOKABLE void connectToActiveController();
+    Q_INVOKABLE void livePreviewColor(const ZqColor& inColor);
+
+    // Read access for the rest of the program and for tests.
+    MapWidget* mapWidget() const { return m_mapWidget; }
+    MapWidgetSelector* layerSelector() const { return m_layerSelector; }
+    MapItemTreeView* pickerView() const { return m_pickerView; }
+    ZqWidgetsLib::FilterBox* filterBox() const { return m_filterBox; }
+    MapWidgetToolBar* mapToolBar() const { return m_mapToolBar; }
+    QDockWidget* timelinesDock() const { return m_timelinesDock; }
+    QDockWidget* pickerDock() const { return m_pickerDock; }
+    QDockWidget* propertiesDock() const { return m_propertiesDock; }
+    QList<QAction*> recentFileActions() const { return m_recentFileActions; }
+    MRUList* recentFiles() const { return m_recentFiles; }
+    QAction* showAddressAction() const { return m_showAddressAction; }
+    QAction* showProfileAction() const { return m_showProfileAction; }
+
+    // Tests: the visualizer links bind here instead of the standard ports.
+    static void setVisualizerNetworks(const CITPClient::Network& citp, const WYSVisClient::Network& multicast);
+
+signals:
+    void stopShowPlayback();
+    void reloadFavoriteColors();
+
+public slots:
+    void activateFixtureLayer();
+    void activateAddressLayer();
+    void activateGroupLayer();
+    void activateEffectLayer();
+    void activateBackgroundLayer();
+    void activateConfigLayer();
+    void handleActiveLayerChanged(LayerType layer);
+    void on_mapWidgetSelector_currentChanged(int index);
+    void handlePickerVisibilityChanged(bool visible);
+    void resetViews();
+    void zoomToFit();
+    void handleShowModelUpdated();
+    void handlePrefsChanged();
+    void on_controllerToolbar_userSelectedController(const QString& uid);
+    void handleDoubleClickedOnWidget(const QMimeData& mimeData);
+
+    void showOnlineHelp();
+    void showKeyboardShortcuts();
+    void showTutorial();
+    void showAboutDialog();
+
+    void updateRecentFilesMenu();
+    void recentFileSelected();
+    void alwaysShowFixtureAddressTriggered(bool value);
+    void alwaysShowFixtureProfileTriggered(bool value);
+    // The View toggles follow the preferences, whoever changed them.
+    void updateViewToggles();
+
+    void killSplash();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenus();
+    void makeLayerActive(LayerType layer);
+    void activateLayerAndTab(LayerType layer);
+    bool mapHasLayer(LayerType layer) const;
+    void selectTab(int index);
+
+    static Quillon* s_Quillon;
+    static QWidget* s_mainWidget;
+    static QString s_macLaunchProjectStr;
+    static bool s_appIsInitialized;
+
+    QString m_currentProjectFilename;
+    bool m_loadingProject = false;
+    MapWidget* m_mapWidget = nullptr;
+    MapWidgetSelector* m_layerSelector = nullptr;
+    MapItemTreeView* m_pickerView = nullptr;
+    ZqWidgetsLib::FilterBox* m_filterBox = nullptr;
+    MapWidgetToolBar* m_mapToolBar = nullptr;
+    QScrollArea* m_scrollArea = nullptr;
+    QDockWidget* m_timelinesDock = nullptr;
+    QDockWidget* m_pickerDock = nullptr;
+    QDockWidget* m_propertiesDock = nullptr;
+    ShowModel* m_showModel = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QAction* m_saveAction = nullptr;
+    QAction* m_saveAsAction = nullptr;
+    QAction* m_printAction = nullptr;
+    QAction* m_importAction = nullptr;
+    QAction* m_exportAction = nullptr;
+    QAction* m_showAddressAction = nullptr;
+    QAction* m_showProfileAction = nullptr;
+    MRUList* m_recentFiles = nullptr;
+    QList<QAction*> m_recentFileActions;
+    QPointer<SplashScreen> m_splash;
+};

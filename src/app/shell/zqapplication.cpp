@@ -1,0 +1,26 @@
+#include "zqapplication.h"
+
+#include "quillon.h"
+
+#include <QDebug>
+#include <QFileOpenEvent>
+
+ZqApplication::ZqApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool ZqApplication::event(QEvent* event)
+{
+    if (event->type() != QEvent::FileOpen)
+        return QApplication::event(event);
+    loadFile(static_cast<QFileOpenEvent*>(event)->file());
+    // Handled in every case, also when the user keeps the open project.
+    return true;
+}
+
+void ZqApplication::loadFile(const QString& path)
+{
+    if (!Quillon::appIsInitialized()) {
+        Quillon::setLaunchProject(path);
+        return;
+    }
+    qDebug() << "ZqApplication: opening" << path << "comes with the project file commands";
+}

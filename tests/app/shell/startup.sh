@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Starts the program with empty test settings, first under a virtual X display
+# (xvfb-run), then on the offscreen platform; each time the window must show
+# and the program must exit 0 once the window is closed.
+set -euo pipefail
+program=$1
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home LP_TEST_SETTINGS=1 LP_CLOSE_AFTER_MS=1500
+expected='shown: yes title: Untitled.proj[*] - Lumaplot 3 Release 2.6.2 [Build 20190326-196]'
+
+run() {
+  local what=$1; shift
+  local out
+  if ! out=$("$@" 2>"$home/stderr"); then
+    echo "$what: the program failed" >&2; cat "$home/stderr" >&2; exit 1
+  fi
+  if ! grep -qxF "$expected" <<<"$out"; then
+    echo "$what: the window did not show as expected; output was:" >&2; echo "$out" >&2; exit 1
+  fi
+  echo "$what: ok"
+}
+
+if ! command -v xvfb-run >/dev/null; then
+  echo "xvfb-run is missing: install the packages of scripts/packages.txt" >&2; exit 1
+fi
+run "xvfb-run" env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY xvfb-run -a "$program"
+run "offscreen" env QT_QPA_PLATFORM=offscreen "$program"
+
+# Without any display it says so and stops.
+if env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$program" 2>/dev/null; then
+  echo "without a display: the program did not refuse to start" >&2; exit 1
+fi
+echo "without a display: refused"

@@ -1,0 +1,489 @@
+#include "controllers/controller.h"
+#include "controllers/controllermodel.h"
+#include "controllers/controllertype.h"
+#include "map/fixturelayer.h"
+#include "project/fixture.h"
+#include "map/mapitemtreeview.h"
+#include "map/mapwidget.h"
+#include "map/mapwidgetselector.h"
+#include "map/mapwidgettoolbar.h"
+#include "player3/visualizerclient.h"
+#include "project/project.h"
+#include "selection/selectionmanager.h"
+#include "shows/showmodel.h"
+#include "shell/contextmenu.h"
+#include "shell/mrulist.h"
+#include "shell/preferences.h"
+#include "shell/quillon.h"
+#include "support/fakevisualizer.h"
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+
+namespace {
+
+QStringList menuTitles(QMainWindow& window)
+{
+    QStringList titles;
+    for (QAction* action : window.menuBar()->actions())
+        titles << action->text();
+    return titles;
+}
+
+QMenu* menuTitled(QMainWindow& window, const QString& title)
+{
+    for (QAction* action : window.menuBar()->actions()) {
+        if (action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestQuillon : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStart_data();
+    void firstStart();
+    void tabsAndLayers_data();
+    void tabsAndLayers();
+    void layerShortcutsSwitchLayerAndTab();
+    void layerChangesStopPlaybackExceptEffects();
+    void pickerFollowsPages();
+    void menus();
+    void recentFileEntries();
+    void viewTogglesFollowToolBar();
+    void activeControllerChangeIsOneStep();
+    void fixtureFromPickerIsPlacedInOneStep();
+    void closingStoresLayoutAndStopsClipboard();
+    void badStoredLayout_data();
+    void badStoredLayout();
+
+private:
+    void startWindow();
+
+    std::unique_ptr<Quillon> m_window;
+};
+
+void TestQuillon::initTestCase()
+{
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+}
+
+void TestQuillon::init()
+{
+    QSettings().clear();
+    Preferences::Instance()->reload();
+}
+
+void TestQuillon::cleanup()
+{
+    m_window.reset();
+}
+
+void TestQuillon::startWindow()
+{
+    m_window = std::make_unique<Quillon>(nullptr, Qt::WindowFlags());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestQuillon::firstStart_data()
+{
+    QTest::addColumn<bool>("sendToVisualizer");
+    QTest::newRow("visualizer preference off") << false;
+    QTest::newRow("visualizer preference on") << true;
+}
+
+void TestQuillon::firstStart()
+{
+    QFETCH(bool, sendToVisualizer);
+    Preferences::Instance()->setSendDMXToVisualizer(sendToVisualizer);
+    Preferences::Instance()->savePreferences();
+    Preferences::Instance()->reload();
+    startWindow();
+    Quillon& w = *m_window;
+
+    QCOMPARE(w.minimumSize(), QSize(795, 540));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Untitled.proj[*] - Lumaplot 3 Release 2.6.2 [Build 20190326-196]"));
+    QCOMPARE(w.timelinesDock()->objectName(), QStringLiteral("Timelines_dock"));
+    QCOMPARE(w.dockWidgetArea(w.timelinesDock()), Qt::BottomDockWidgetArea);
+    QCOMPARE(w.pickerDock()->objectName(), QStringLiteral("picker_dock"));
+    QCOMPARE(w.dockWidgetArea(w.pickerDock()), Qt::RightDockWidgetArea);
+    QCOMPARE(w.propertiesDock()->objectName(), QStringLiteral("Properties_dock"));
+    QCOMPARE(w.dockWidgetArea(w.propertiesDock()), Qt::LeftDockWidgetArea);
+    QVERIFY(w.pickerDock()->isVisible());
+    QCOMPARE(w.mapWidget()->objectName(), QStringLiteral("mapWidget"));
+    QCOMPARE(w.layerSelector()->objectName(), QStringLiteral("mapWidgetSelector"));
+    QCOMPARE(w.mapToolBar()->objectName(), QStringLiteral("mapWidgetToolbar"));
+    QCOMPARE(w.layerSelector()->activeTab(), 0);
+    QCOMPARE(w.mapWidget()->activeLayer(), FixtureLayerType);
+    QCOMPARE(w.pickerView()->currentPage(), 0);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    QVERIFY(!Project::Instance()->modified());
+    QVERIFY(!w.isWindowModified());
+    QCOMPARE(VisualizerClient::Instance()->isEnabled(), sendToVisualizer);
+    QCOMPARE(Quillon::instance(), &w);
+    QVERIFY(ShowModel::Instance()->activeShow());
+
+    // The preference switches the output while the window runs.
+    Preferences::Instance()->setSendDMXToVisualizer(!sendToVisualizer);
+    QCOMPARE(VisualizerClient::Instance()->isEnabled(), !sendToVisualizer);
+}
+
+void TestQuillon::tabsAndLayers_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("layer");
+    QTest::newRow("Fixtures") << 0 << 1;
+    QTest::newRow("Patch") << 1 << 2;
+    QTest::newRow("Groups") << 2 << 4;
+    QTest::newRow("Effects") << 3 << 3;
+    QTest::newRow("Background") << 4 << 5;
+    QTest::newRow("Configuration") << 5 << 6;
+}
+
+void TestQuillon::tabsAndLayers()
+{
+    QFETCH(int, tab);
+    QFETCH(int, layer);
+    QCOMPARE(int(Quillon::layerForTab(tab)), layer);
+    QCOMPARE(Quillon::tabForLayer(LayerType(layer)), tab);
+    QCOMPARE(int(Quillon::layerForTab(6)), int(NoLayer));
+    QCOMPARE(int(Quillon::layerForTab(-1)), int(NoLayer));
+    QCOMPARE(Quillon::tabForLayer(NoLayer), -1);
+}
+
+void TestQuillon::layerShortcutsSwitchLayerAndTab()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The pages this build's map has: fixtures, groups, background.
+    const struct
+    {
+        Qt::Key key;
+        LayerType layer;
+        int tab;
+    } rows[] = {{Qt::Key_3, GroupLayerType, 2},
+                {Qt::Key_5, BackgroundLayerType, 4},
+                {Qt::Key_1, FixtureLayerType, 0},
+                {Qt::Key_5, BackgroundLayerType, 4}};
+    for (const auto& row : rows) {
+        QTest::keyClick(&w, row.key, Qt::ControlModifier);
+        QCOMPARE(w.mapWidget()->activeLayer(), row.layer);
+        QCOMPARE(w.layerSelector()->activeTab(), row.tab);
+        QCOMPARE(w.pickerView()->currentPage(), row.tab);
+    }
+    // Each switch is an undo step; undoing one brings tab and layer back together.
+    QCOMPARE(UndoManager::Instance()->undoCount(), 4);
+    UndoManager::Instance()->undo();
+    QCOMPARE(w.mapWidget()->activeLayer(), FixtureLayerType);
+    QCOMPARE(w.layerSelector()->activeTab(), 0);
+
+    // A tab picked by the user switches the layer too.
+    w.layerSelector()->activateTab(2);
+    QCOMPARE(w.mapWidget()->activeLayer(), GroupLayerType);
+}
+
+void TestQuillon::layerChangesStopPlaybackExceptEffects()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    QSignalSpy stops(&w, &Quillon::stopShowPlayback);
+
+    w.activateGroupLayer();
+    QCOMPARE(stops.count(), 1);
+    w.activateBackgroundLayer();
+    QCOMPARE(stops.count(), 2);
+    w.handleActiveLayerChanged(EffectLayerType);
+    QCOMPARE(stops.count(), 2);
+    QCOMPARE(w.layerSelector()->activeTab(), 3);
+    // A value outside the layers stops playback and changes nothing else.
+    w.handleActiveLayerChanged(LayerType(9));
+    QCOMPARE(stops.count(), 3);
+    QCOMPARE(w.layerSelector()->activeTab(), 3);
+}
+
+void TestQuillon::pickerFollowsPages()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    QDockWidget* picker = w.pickerDock();
+    const auto manuallyClosed = [] { return QSettings().value("pickerManuallyClosed", false).toBool(); };
+
+    w.layerSelector()->activateTab(5);
+    QVERIFY(!picker->isVisible());
+    QVERIFY(!manuallyClosed());
+    w.layerSelector()->activateTab(2);
+    QVERIFY(picker->isVisible());
+    QCOMPARE(w.mapWidget()->activeLayer(), GroupLayerType);
+
+    // Closed by hand on a map page: it stays closed on the next pages.
+    picker->close();
+    QVERIFY(manuallyClosed());
+    w.layerSelector()->activateTab(0);
+    QVERIFY(!picker->isVisible());
+    w.layerSelector()->activateTab(5);
+    w.layerSelector()->activateTab(4);
+    QVERIFY(!picker->isVisible());
+
+    // Shown again by hand: the pages show it again.
+    picker->show();
+    QVERIFY(!manuallyClosed());
+    w.layerSelector()->activateTab(5);
+    QVERIFY(!picker->isVisible());
+    w.layerSelector()->activateTab(0);
+    QVERIFY(picker->isVisible());
+
+    // Shown by hand on the Configuration page: closed again, nothing stored.
+    w.layerSelector()->activateTab(5);
+    picker->show();
+    QVERIFY(!picker->isVisible());
+    QVERIFY(!manuallyClosed());
+}
+
+void TestQuillon::menus()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    QCOMPARE(menuTitles(w), (QStringList{"&File", "&Edit", "&View", "&Layer", "&Help"}));
+
+    QMenu* edit = menuTitled(w, "&Edit");
+    QList<QAction*> editActions = edit->actions();
+    QCOMPARE(editActions.size(), 9);
+    QCOMPARE(editActions.at(0), UndoManager::Instance()->createUndoAction(nullptr));
+    QCOMPARE(editActions.at(3), SelectionManager::Instance()->createCutAction(nullptr));
+    QCOMPARE(editActions.at(8), SelectionManager::Instance()->createSelectAllAction(nullptr));
+
+    QStringList layerEntries;
+    for (QAction* action : menuTitled(w, "&Layer")->actions())
+        layerEntries << action->text() + " " + action->shortcut().toString();
+    QCOMPARE(layerEntries, (QStringList{"Fixtures Ctrl+1", "Patch Ctrl+2", "Groups Ctrl+3", "Effects Ctrl+4",
+                                        "Background Ctrl+5", "Configuration Ctrl+6"}));
+
+    QStringList viewEntries;
+    for (QAction* action : menuTitled(w, "&View")->actions()) {
+        if (!action->isSeparator())
+            viewEntries << action->text();
+    }
+    for (const char* entry : {"Timelines", "Element Picker", "Properties", "Toolbar", "Redock Views",
+                              "Show fixture Address", "Show fixture property"})
+        QVERIFY2(viewEntries.contains(QLatin1String(entry)), entry);
+
+    QList<QAction*> help = menuTitled(w, "&Help")->actions();
+    QCOMPARE(help.size(), 2);
+    QCOMPARE(help.at(0)->text(), QStringLiteral("Help Contents"));
+    QCOMPARE(help.at(0)->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(help.at(1)->text(), QStringLiteral("About"));
+
+    QStringList fileEntries;
+    for (QAction* action : menuTitled(w, "&File")->actions()) {
+        if (!action->isSeparator() && action->isVisible())
+            fileEntries << action->text() + "|" + action->shortcut().toString();
+    }
+    QCOMPARE(fileEntries, (QStringList{"&New|Ctrl+N", "&Open...|Ctrl+O", "&Save|Ctrl+S", "Save &As...|Ctrl+Shift+S",
+                                       "&Print...|Ctrl+P", "&Import Fixture Information...|",
+                                       "&Export Fixture Information...|"}));
+    // Nothing to open yet: with no recent files the menu ends in its separator.
+    const QList<QAction*> file = menuTitled(w, "&File")->actions();
+    QVERIFY(file.at(file.size() - 11)->isSeparator());
+    QVERIFY(!file.last()->isVisible());
+}
+
+void TestQuillon::recentFileEntries()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    const QStringList paths{"/shows/c.proj", "/shows/b.proj", "/shows/a.proj"};
+    for (auto it = paths.crbegin(); it != paths.crend(); ++it)
+        w.recentFiles()->append(*it);
+
+    const QList<QAction*> entries = w.recentFileActions();
+    QCOMPARE(entries.size(), 10);
+    for (int i = 0; i < entries.size(); ++i) {
+        QAction* entry = entries.at(i);
+        if (i < 3) {
+            QVERIFY(entry->isVisible());
+            QCOMPARE(entry->text(), QStringLiteral("&%1 %2").arg(i + 1).arg(paths.at(i)));
+            QCOMPARE(entry->data().toString(), paths.at(i));
+            QCOMPARE(entry->toolTip(), paths.at(i));
+            QCOMPARE(entry->statusTip(), QStringLiteral("Open file \"%1\"").arg(paths.at(i)));
+        } else {
+            QVERIFY(!entry->isVisible());
+        }
+    }
+    // A new window reads the same list back.
+    m_window.reset();
+    startWindow();
+    QCOMPARE(m_window->recentFileActions().at(2)->text(), QStringLiteral("&3 /shows/a.proj"));
+    QVERIFY(!m_window->recentFileActions().at(3)->isVisible());
+}
+
+void TestQuillon::viewTogglesFollowToolBar()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    QAction* toolAddresses = w.mapToolBar()->actionNamed("Show fixture addresses");
+    QAction* toolProfiles = w.mapToolBar()->actionNamed("Show fixture profiles");
+    QVERIFY(toolAddresses && toolProfiles);
+    // Both start on, as the preferences do on a first start.
+    QVERIFY(w.showAddressAction()->isChecked());
+    QVERIFY(w.showProfileAction()->isChecked());
+
+    toolAddresses->trigger();
+    QVERIFY(!Preferences::Instance()->alwaysShowFixtureAddresses());
+    QVERIFY(!w.showAddressAction()->isChecked());
+    toolAddresses->trigger();
+    QVERIFY(Preferences::Instance()->alwaysShowFixtureAddresses());
+    QVERIFY(w.showAddressAction()->isChecked());
+    toolProfiles->trigger();
+    QVERIFY(!w.showProfileAction()->isChecked());
+
+    // And the other way: the View entry writes the preference the tool bar shows.
+    w.showAddressAction()->trigger();
+    QVERIFY(!Preferences::Instance()->alwaysShowFixtureAddresses());
+    QVERIFY(!toolAddresses->isChecked());
+    QVERIFY(!w.showAddressAction()->isChecked());
+    w.showProfileAction()->trigger();
+    QVERIFY(Preferences::Instance()->alwaysShowFixtureProfile());
+    QVERIFY(toolProfiles->isChecked());
+}
+
+void TestQuillon::activeControllerChangeIsOneStep()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    ControllerModel* controllers = ControllerModel::Instance();
+    auto* listed = new Controller(nullptr, ControllerType::Project);
+    controllers->appendController(listed);
+    const QString before = controllers->activeController() ? controllers->activeController()->uid() : QString();
+    QVERIFY(before != listed->uid());
+
+    w.on_controllerToolbar_userSelectedController(listed->uid());
+    QCOMPARE(controllers->activeController(), listed);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Change the Active Controller"));
+    UndoManager::Instance()->undo();
+    QCOMPARE(controllers->activeController() ? controllers->activeController()->uid() : QString(), before);
+
+    // A uid no controller has: nothing goes onto the undo stack.
+    UndoManager::Instance()->clear();
+    w.on_controllerToolbar_userSelectedController(QStringLiteral("{no-such-controller}"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+}
+
+void TestQuillon::fixtureFromPickerIsPlacedInOneStep()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    MapItemTreeView* view = w.pickerView();
+    FixtureLayer* fixtures = w.mapWidget()->fixtureLayer();
+    QCOMPARE(fixtures->fixtures().size(), 0);
+
+    const QModelIndex category = view->model()->index(0, 0, view->rootIndex());
+    view->expand(category);
+    const QModelIndex entry = view->model()->index(0, 0, category);
+    QVERIFY(entry.isValid());
+    view->scrollTo(entry);
+    const QImage emptyMap = w.mapWidget()->grab().toImage();
+
+    // Double click on the entry.
+    const QPoint centre = view->visualRect(entry).center();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QCOMPARE(fixtures->fixtures().size(), 1);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    Fixture* first = fixtures->fixtures().values().first();
+    QVERIFY(w.mapWidget()->grab().toImage() != emptyMap);
+
+    // "Add to Map" from the entry's menu: the next free position, another single step.
+    view->setCurrentIndex(entry);
+    QAction* add = view->pageContextMenu(0)->actions().first();
+    QCOMPARE(add->text(), QStringLiteral("Add to Map"));
+    add->trigger();
+    QCOMPARE(fixtures->fixtures().size(), 2);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 2);
+    Fixture* second = nullptr;
+    for (Fixture* f : fixtures->fixtures()) {
+        if (f != first)
+            second = f;
+    }
+    QVERIFY(second);
+    QVERIFY(QRectF(second->x(), second->y(), second->width(), second->height())
+                != QRectF(first->x(), first->y(), first->width(), first->height()));
+
+    UndoManager::Instance()->undo();
+    UndoManager::Instance()->undo();
+    QCOMPARE(fixtures->fixtures().size(), 0);
+}
+
+void TestQuillon::closingStoresLayoutAndStopsClipboard()
+{
+    startWindow();
+    m_window->resize(900, 640);
+    QVERIFY(m_window->close());
+    QVERIFY(QSettings().contains("windowGeometry"));
+    QVERIFY(!Preferences::Instance()->windowState().isEmpty());
+    // The picker went with the window, not by the user's hand.
+    QVERIFY(!QSettings().value("pickerManuallyClosed", false).toBool());
+    // From now on clipboard changes touch no action.
+    QAction* paste = SelectionManager::Instance()->createPasteAction(nullptr);
+    const bool pasteBefore = paste->isEnabled();
+    SelectionManager::Instance()->handleClipboardDataChanged();
+    QCOMPARE(paste->isEnabled(), pasteBefore);
+    SelectionManager::Instance()->setClosing(false);
+
+    // The next start comes back at the stored size.
+    m_window.reset();
+    startWindow();
+    QCOMPARE(m_window->size(), QSize(900, 640));
+}
+
+void TestQuillon::badStoredLayout_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("geometry garbage") << "windowGeometry" << QVariant(QByteArray("\x01\xd9\xd0\xcb garbage", 12));
+    QTest::newRow("geometry a number") << "windowGeometry" << QVariant(42);
+    QTest::newRow("window state garbage") << "windowState" << QVariant(QByteArray("\x00\x00\x00\xff junk", 9));
+    QTest::newRow("picker flag a word") << "pickerManuallyClosed" << QVariant(QStringLiteral("banana"));
+    QTest::newRow("picker flag a list") << "pickerManuallyClosed" << QVariant(QStringList{"a", "b"});
+}
+
+void TestQuillon::badStoredLayout()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QSettings().setValue(key, value);
+    Preferences::Instance()->reload();
+    ScriptedPrompts prompts;
+    startWindow();
+    Quillon& w = *m_window;
+    QCOMPARE(w.dockWidgetArea(w.timelinesDock()), Qt::BottomDockWidgetArea);
+    QCOMPARE(w.dockWidgetArea(w.pickerDock()), Qt::RightDockWidgetArea);
+    QCOMPARE(w.dockWidgetArea(w.propertiesDock()), Qt::LeftDockWidgetArea);
+    QVERIFY(w.pickerDock()->isVisible());
+    QVERIFY(w.timelinesDock()->isVisible());
+    QVERIFY(!w.mapToolBar()->isFloating());
+    // A map page keeps the picker shown: a damaged flag does not read as "closed by hand".
+    w.layerSelector()->activateTab(2);
+    QVERIFY(w.pickerDock()->isVisible());
+    QVERIFY(prompts.calls.isEmpty());
+}
+
+LP_TEST_MAIN(TestQuillon)
+#include "tst_quillon.moc"
