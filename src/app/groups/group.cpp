@@ -594,11 +594,15 @@ QList<OrderedNode*> Group::allCoveredNodes()
     cache.clear();
     int n = 1;
     QMap<int, int> numbers;
+    bool sameIndexSettled = false;
     for (Node* node : std::as_const(ordered)) {
         if (!coveredSet.contains(node))
             continue;
         if (m_reuseExistingOrder) {
-            allCoveredNodesUsingSameIndex(covered);
+            // Asked once per covered node; once settled, every further call
+            // would do the same work to the same end.
+            if (!sameIndexSettled)
+                sameIndexSettled = allCoveredNodesUsingSameIndex(covered);
         } else if (rowColumn) {
             numbers = allCoveredNodesSameRowColumn(node, numbers, rows);
         } else {
@@ -636,7 +640,7 @@ QMap<int, int> Group::allCoveredNodesSameRowColumn(Node* node, QMap<int, int> nu
     return numbers;
 }
 
-void Group::allCoveredNodesUsingSameIndex(const QList<Node*>& covered)
+bool Group::allCoveredNodesUsingSameIndex(const QList<Node*>& covered)
 {
     if (m_sameIndexOrder.size() != covered.size()) {
         QList<int> numbers;
@@ -673,13 +677,16 @@ void Group::allCoveredNodesUsingSameIndex(const QList<Node*>& covered)
     m_maxOrderNumber = 0;
     for (OrderedNode* on : std::as_const(m_sameIndexOrder))
         m_maxOrderNumber = qMax(m_maxOrderNumber, on->getOrderNumber());
+    bool zeroLeft = false;
     for (int i = 0; i < m_sameIndexOrder.size(); ++i) {
         if (m_sameIndexOrder.at(i)->getOrderNumber() == 0) {
             m_sameIndexOrder[i] = orderedNode(m_sameIndexOrder.at(i)->getNode(), m_maxOrderNumber);
+            zeroLeft = zeroLeft || m_maxOrderNumber == 0;
             ++m_maxOrderNumber;
         }
     }
     m_impl->allCoveredNodesCache = m_sameIndexOrder;
+    return m_sameIndexOrder.size() == covered.size() && !zeroLeft;
 }
 
 QList<OrderedNode*>& Group::coveredNodes()
