@@ -184,9 +184,75 @@ bool loadedWhole(int tiles)
     return ordered == qsizetype(tiles) * 144 && ShowModel::Instance()->listShows().size() == kShows;
 }
 
+enum Stage { Parse, Palettes, Controllers, Fixtures, Groups, Background, Shows, Prune, Done, StageCount };
+const char* const kStageNames[StageCount] = {"parse_s", "palettes_s", "controllers_s", "fixtures_s", "groups_s",
+                                            "background_s", "shows_s", "prune_s", "done_s"};
+
+struct Load
+{
+    double stage[StageCount] = {};
+    double wall = 0; // the loaders' span on the clock
+    QString error;
+    bool ok = false;
+
+    double loaders() const
+    {
+        double sum = 0;
+        for (int s = Palettes; s < StageCount; ++s)
+            sum += stage[s];
+        return sum;
+    }
+};
+
+// Clears the project, parses the text and has every model read its element,
+// timing each step in processor time of this thread: the one-core figure,
+// also on a busy machine.
+Load loadProject(const QByteArray& text)
+{
+    clearProject();
+    Load load;
+    double mark = threadSeconds();
+    QElapsedTimer wall;
+    auto lap = [&](Stage s) {
+        const double now = threadSeconds();
+        load.stage[s] = now - mark;
+        mark = now;
+    };
+
+    QDomDocument doc;
+    const bool parsed = bool(doc.setContent(text));
+    lap(Parse);
+    wall.start();
+    QString& error = load.error;
+    bool ok = parsed && PaletteLibrary::Instance()->loadDocument(doc, error);
+    lap(Palettes);
+    ok = ok && ControllerModel::Instance()->loadDocument(doc, error);
+    lap(Controllers);
+    // The map's reader, layer by layer.
+    QDomElement mapElement = doc.documentElement().firstChildElement(QStringLiteral("MapWidget"));
+    ok = ok && map().fixtureLayer()->loadElement(mapElement, error);
+    lap(Fixtures);
+    ok = ok && map().groupLayer()->loadElement(mapElement, error);
+    lap(Groups);
+    ok = ok && map().backgroundLayer()->loadElement(mapElement, error);
+    lap(Background);
+    ok = ok && ShowModel::Instance()->loadDocument(doc, error);
+    lap(Shows);
+    ShowModel::Instance()->pruneUnneededPalettes();
+    lap(Prune);
+    ControllerModel::Instance()->doneLoadingProject();
+    UndoManager::Instance()->clear();
+    lap(Done);
+    load.wall = double(wall.nsecsElapsed()) * 1e-9;
+    load.ok = ok;
+    return load;
+}
+
 // Targets: under 1.5 s at 500 tiles (72,000 nodes) on one core, the
-// document already parsed; 1,000 tiles at most 2.2 times that. The time is
-// the loading thread's processor time; wall_s is the same span on the clock.
+// document already parsed; 1,000 tiles at most 2.2 times that. The timed
+// loads follow one untimed load: the first load after the project was built
+// and cleared also pays for the allocator sorting the freed memory of the
+// project before, and is reported apart as cold_s.
 void BM_LoadProject(benchmark::State& state)
 {
     ensureBenchApplication("bench_projectload");
@@ -196,74 +262,33 @@ void BM_LoadProject(benchmark::State& state)
         state.SkipWithError("the project was not written");
         return;
     }
-    enum Stage { Parse, Palettes, Controllers, Fixtures, Groups, Background, Shows, Prune, Done, StageCount };
-    const char* names[StageCount] = {"parse_s", "palettes_s", "controllers_s", "fixtures_s", "groups_s",
-                                     "background_s", "shows_s", "prune_s", "done_s"};
+    const Load cold = loadProject(text);
+    if (!cold.ok || !loadedWhole(tiles)) {
+        state.SkipWithError(qPrintable(QStringLiteral("the project did not load whole: ") + cold.error));
+        return;
+    }
     double totals[StageCount] = {};
-    bool whole = true;
     double wallTotal = 0;
+    bool whole = true;
     for (auto _ : state) {
-        clearProject();
-        // Processor time of this thread: the one-core figure, also on a busy machine.
-        double stage[StageCount] = {};
-        double mark = threadSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        auto lap = [&](Stage s) {
-            const double now = threadSeconds();
-            stage[s] = now - mark;
-            mark = now;
-            if (s == Parse)
-                wall.restart();
-        };
-
-        QDomDocument doc;
-        const bool parsed = bool(doc.setContent(text));
-        lap(Parse);
-        QString error;
-        bool ok = parsed && PaletteLibrary::Instance()->loadDocument(doc, error);
-        lap(Palettes);
-        ok = ok && ControllerModel::Instance()->loadDocument(doc, error);
-        lap(Controllers);
-        // The map's reader, layer by layer.
-        QDomElement mapElement = doc.documentElement().firstChildElement(QStringLiteral("MapWidget"));
-        ok = ok && map().fixtureLayer()->loadElement(mapElement, error);
-        lap(Fixtures);
-        ok = ok && map().groupLayer()->loadElement(mapElement, error);
-        lap(Groups);
-        ok = ok && map().backgroundLayer()->loadElement(mapElement, error);
-        lap(Background);
-        ok = ok && ShowModel::Instance()->loadDocument(doc, error);
-        lap(Shows);
-        ShowModel::Instance()->pruneUnneededPalettes();
-        lap(Prune);
-        ControllerModel::Instance()->doneLoadingProject();
-        UndoManager::Instance()->clear();
-        lap(Done);
-
-        wallTotal += double(wall.nsecsElapsed()) * 1e-9;
-        double load = 0;
-        for (int s = Palettes; s < StageCount; ++s)
-            load += stage[s];
-        state.SetIterationTime(load);
+        const Load load = loadProject(text);
+        state.SetIterationTime(load.loaders());
         for (int s = 0; s < StageCount; ++s)
-            totals[s] += stage[s];
-        if (!ok) {
-            state.SkipWithError(qPrintable(QStringLiteral("the project did not load: ") + error));
-            break;
-        }
-        whole = whole && loadedWhole(tiles);
+            totals[s] += load.stage[s];
+        wallTotal += load.wall;
+        whole = whole && load.ok && loadedWhole(tiles);
     }
     if (!whole)
         state.SkipWithError("the loaded project is not whole");
     for (int s = 0; s < StageCount; ++s)
-        state.counters[names[s]] = benchmark::Counter(totals[s], benchmark::Counter::kAvgIterations);
+        state.counters[kStageNames[s]] = benchmark::Counter(totals[s], benchmark::Counter::kAvgIterations);
     state.counters["wall_s"] = benchmark::Counter(wallTotal, benchmark::Counter::kAvgIterations);
+    state.counters["cold_s"] = cold.loaders();
     state.counters["nodes"] = tiles * 144;
     state.counters["MB"] = double(text.size()) / (1024.0 * 1024.0);
     clearProject();
 }
-BENCHMARK(BM_LoadProject)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LoadProject)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace
 

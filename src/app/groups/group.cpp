@@ -530,11 +530,15 @@ QList<OrderedNode*> Group::allCoveredNodes()
     coveredSet.reserve(m_nodeOrder.size() + 64);
     if (FixtureLayer* layer = m_map.fixtureLayer()) {
         for (Fixture* fixture : scanOrder(layer->fixtures())) {
-            const int count = fixture->nodeCount();
-            for (int i = 0; i < count; ++i) {
-                Node* node = fixture->node(i);
+            // The fixture's position is worked out once for all its nodes
+            // (cornerOf adds it to each node's own offset).
+            const bool turned = fixture->rotation() != 0.0;
+            const double fx = turned ? 0.0 : fixture->x();
+            const double fy = turned ? 0.0 : fixture->y();
+            for (Node* node : fixture->nodes()) {
                 Q_ASSERT(node);
-                const QPointF corner = cornerOf(node);
+                const QPointF corner =
+                    turned ? cornerOf(node) : QPointF(fx + node->nodeX(), fy + node->nodeY());
                 const QPointF centre = m_map.toApparentCoords(
                     QPointF(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height()));
                 if (bounds.contains(centre) && outline.contains(centre)) {

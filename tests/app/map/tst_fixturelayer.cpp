@@ -32,6 +32,7 @@
 #include <memory>
 
 #include "support/messagecatcher.h"
+#include "support/pairwiseconflicts.h"
 #include "support/testmain.h"
 
 #include <QPointer>
@@ -1014,25 +1015,16 @@ void TestFixtureLayer::fullPortLoadsWithItsOverlaps()
         listed << n->uid();
     QCOMPARE(listed, written);
 
-    QList<Node*> expected;
     QList<bool> bitmap(512, false);
     quint32 highest = 0;
-    for (int i = 0; i < nodes.size(); ++i) {
-        const int a = nodes[i]->address(), m = nodes[i]->profile()->nodeBytes();
-        QCOMPARE(nodes[i]->port(), port);
+    for (Node* node : nodes) {
+        const int a = node->address(), m = node->profile()->nodeBytes();
+        QCOMPARE(node->port(), port);
         highest = std::max(highest, quint32(a + m));
         for (int k = a; k < a + m; ++k)
             bitmap[k] = true;
-        for (int j = i + 1; j < nodes.size(); ++j) {
-            const int b = nodes[j]->address(), n = nodes[j]->profile()->nodeBytes();
-            if (b < a + m && a < b + n) {
-                if (!expected.contains(nodes[i]))
-                    expected.append(nodes[i]);
-                if (!expected.contains(nodes[j]))
-                    expected.append(nodes[j]);
-            }
-        }
     }
+    const QList<Node*> expected = pairwiseConflicts(nodes);
     QVERIFY(expected.size() > 100);
     QCOMPARE(port->conflictingNodes(), expected);
     QCOMPARE(port->addressBitmap(), bitmap);
