@@ -20,9 +20,14 @@ MapItem* MapItemTypeModel::itemFromIndex(const QModelIndex& index) const
     return index.isValid() ? static_cast<MapItem*>(index.internalPointer()) : m_root;
 }
 
+QModelIndex MapItemTypeModel::rootIndex() const
+{
+    return createIndex(0, 0, m_root);
+}
+
 QModelIndex MapItemTypeModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (!m_root || column != 0)
+    if (!m_root || !hasIndex(row, column, parent))
         return QModelIndex();
     MapItem* parentItem = itemFromIndex(parent);
     MapItem* child = parentItem ? parentItem->child(row) : nullptr;
@@ -31,9 +36,10 @@ QModelIndex MapItemTypeModel::index(int row, int column, const QModelIndex& pare
 
 QModelIndex MapItemTypeModel::parent(const QModelIndex& index) const
 {
-    if (!index.isValid())
+    MapItem* item = itemFromIndex(index);
+    if (!index.isValid() || !item)
         return QModelIndex();
-    MapItem* parentItem = itemFromIndex(index)->parentItem();
+    MapItem* parentItem = item->parentItem();
     if (!parentItem || parentItem == m_root)
         return QModelIndex();
     return createIndex(parentItem->row(), 0, parentItem);
@@ -52,9 +58,18 @@ int MapItemTypeModel::columnCount(const QModelIndex&) const
     return 1;
 }
 
-QVariant MapItemTypeModel::data(const QModelIndex& index, int role) const
+bool MapItemTypeModel::hasChildren(const QModelIndex& index) const
 {
     if (!index.isValid())
+        return false;
+    MapItem* item = itemFromIndex(index);
+    return item && item->childCount() > 0;
+}
+
+QVariant MapItemTypeModel::data(const QModelIndex& index, int role) const
+{
+    MapItem* item = itemFromIndex(index);
+    if (!index.isValid() || !item)
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
@@ -62,18 +77,26 @@ QVariant MapItemTypeModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
     case Qt::TextAlignmentRole:
     case Qt::BackgroundRole:
-        return itemFromIndex(index)->data(role);
+        return item->data(role);
     default:
         return QVariant();
     }
 }
 
+QVariant MapItemTypeModel::headerData(int, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return tr("Types");
+    return QVariant();
+}
+
 Qt::ItemFlags MapItemTypeModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
+    MapItem* item = itemFromIndex(index);
+    if (!index.isValid() || !item)
+        return Qt::ItemIsEnabled;
     const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    return itemFromIndex(index)->childCount() == 0 ? flags | Qt::ItemIsDragEnabled : flags;
+    return item->childCount() == 0 ? flags | Qt::ItemIsDragEnabled : flags;
 }
 
 QStringList MapItemTypeModel::mimeTypes() const

@@ -1,15 +1,9 @@
 #include "fixturecontextmenu.h"
 
-#include "svgloader.h"
-
 #include <QAction>
-#include <QIcon>
 
 FixtureContextMenu::FixtureContextMenu(QWidget* parent) : ContextMenu(parent)
 {
-    auto* action = new QAction(QIcon(SvgLoader::pixmap(QStringLiteral(":/buttons/plus.svg"), iconWidth())),
-                               tr("Add to Map"), this);
-    connect(action, &QAction::triggered, this, &FixtureContextMenu::add);
-    appendAction(action);
+    connect(appendAddAction(tr("Add to Map")), &QAction::triggered, this, &FixtureContextMenu::add);
     addToWidget(parent);
 }

@@ -285,10 +285,12 @@ MapItem* FixtureFactory::createItemTree(QObject* parent)
           {36, nullptr, 0.5, 0.5, 1, -1}}},
     };
 
-    auto* root = new FixtureType(nullptr, -1, 0, QString(), 0);
-    root->setParent(parent);
-    auto* fixtures = new FixtureType(root, -1, 0, QObject::tr("Fixtures"), 0);
-    root->appendChild(fixtures);
+    // A holder owned by parent carries the tree; the picker shows the rows
+    // under "Fixtures", which it returns, as its top level.
+    auto* holder = new FixtureType(nullptr, -1, 0, QString(), 0);
+    holder->setParent(parent);
+    auto* fixtures = new FixtureType(holder, -1, 0, QObject::tr("Fixtures"), 0);
+    holder->appendChild(fixtures);
     SvgLibrary* library = SvgLibrary::Instance();
     for (const PickerCategory& category : categories) {
         auto* group = new FixtureType(fixtures, -1, 0, QObject::tr(category.title), 0);
@@ -303,7 +305,7 @@ MapItem* FixtureFactory::createItemTree(QObject* parent)
                 model->setDefaultProfile(item.defaultProfile);
         }
     }
-    return root;
+    return fixtures;
 }
 
 Fixture* FixtureFactory::CreateFixture(QObject* parent, FixtureLayer& layer)

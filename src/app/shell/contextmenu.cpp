@@ -1,6 +1,9 @@
 #include "contextmenu.h"
 
+#include "project/svgloader.h"
+
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QWidget>
 
@@ -41,4 +44,12 @@ void ContextMenu::addSeparator()
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     m_actions.append(separator);
+}
+
+QAction* ContextMenu::appendAddAction(const QString& text)
+{
+    auto* action =
+        new QAction(QIcon(SvgLoader::pixmap(QStringLiteral(":/buttons/plus.svg"), iconWidth())), text, this);
+    appendAction(action);
+    return action;
 }

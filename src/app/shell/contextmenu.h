@@ -4,6 +4,7 @@
 #include <QObject>
 
 class QAction;
+class QString;
 class QWidget;
 
 // An ordered list of actions that goes onto a widget as its right-click menu
@@ -26,6 +27,11 @@ public:
     QList<QAction*> actions() const { return m_actions; }
     // Icons of the actions are drawn at this width in pixels.
     int iconWidth() const { return 22; }
+
+protected:
+    // Appends an action with the plus icon and that text, made with the menu
+    // as parent: the one entry of the element picker's menus.
+    QAction* appendAddAction(const QString& text);
 
 private:
     QList<QAction*> m_actions;

@@ -105,12 +105,16 @@ void TestFixtureCatalogue::pickerTreeAndDragRecords()
     MapItem* root = factory.createItemTree(&owner);
     factory.createItemTree(&owner); // a second tree adds no names
     QCOMPARE(FixtureFactory::fixtureNames.size(), 47);
-    QCOMPARE(root->parent(), &owner);
-    QCOMPARE(root->childCount(), 1);
-    QCOMPARE(root->child(0)->childCount(), 7);
-    QCOMPARE(root->child(0)->data(Qt::DisplayRole).toString(), QString("Fixtures"));
+    MapItem* holder = root->parentItem();
+    QVERIFY(holder);
+    QCOMPARE(holder->parent(), &owner);
+    QCOMPARE(holder->childCount(), 1);
+    QCOMPARE(holder->child(0), root);
+    QCOMPARE(root->childCount(), 7);
+    QCOMPARE(root->data(Qt::DisplayRole).toString(), QString("Fixtures"));
+    QCOMPARE(root->child(0)->data(Qt::DisplayRole).toString(), QString("Generic Fixtures"));
     QVERIFY(!root->child(-1));
-    QCOMPARE(root->child(0)->child(3)->row(), 3);
+    QCOMPARE(root->child(3)->row(), 3);
 
     QList<FixtureType*> models;
     collectModels(root, models);
@@ -143,8 +147,7 @@ void TestFixtureCatalogue::pickerTreeAndDragRecords()
     // Through the picker's item model: both leaves in one drag, categories skipped.
     MapItemTypeModel model;
     model.setRootItem(root);
-    const QModelIndex fixtures = model.index(0, 0);
-    const QModelIndex generic = model.index(0, 0, fixtures);
+    const QModelIndex generic = model.index(0, 0);
     const QModelIndex singleIndex = model.index(2, 0, generic);
     QCOMPARE(model.rowCount(generic), 3);
     QCOMPARE(model.data(singleIndex, Qt::DisplayRole).toString(), QString("Single Channel"));
