@@ -6,6 +6,7 @@
 #include "zqcolor/zqcolorlibrary.h"
 
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QWidget>
 
@@ -102,6 +103,18 @@ ZqColor ColorDrag::colorOfUid(const QString& uid)
     if (library->getName(uid, ZqColorLibrary::NameOnly) != uid)
         return library->get(uid);
     return ZqColor(Qt::magenta);
+}
+
+bool ColorDrag::acceptDroppedColor(QDropEvent* event, const QWidget* page, bool (*pageTakes)(const ZqColor&))
+{
+    const QMimeData* mimeData = event->mimeData();
+    if (!mimeDataHasColor(mimeData) || !pageTakes(getColorFromMimeData(mimeData))) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(event->source() == page ? Qt::MoveAction : event->proposedAction());
+    event->accept();
+    return true;
 }
 
 bool ColorDrag::mimeDataHasColor(const QMimeData* mimeData)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QDrag;
+class QDropEvent;
 class QMimeData;
 class QWidget;
 
@@ -47,6 +48,12 @@ public:
     // tests put a hook of their own here. An empty hook restores the default.
     using ExecHook = std::function<Qt::DropAction(QDrag*)>;
     static void setExecHook(ExecHook hook);
+
+    // Accepts a drag entering or dropped on a page when it carries a colour
+    // and its first colour is one the page takes: a drag from the page itself
+    // as a move, any other with the proposed action. Otherwise the event is
+    // ignored and false returned.
+    static bool acceptDroppedColor(QDropEvent* event, const QWidget* page, bool (*pageTakes)(const ZqColor&));
 
     static bool mimeDataHasColor(const QMimeData* mimeData);
     static QString getColorUidFromMimeData(const QMimeData* mimeData);

@@ -397,35 +397,16 @@ void RgbPickerWidget::updateWidgetHighlightVisibility()
 // ---------------------------------------------------------------------------
 // Drops
 
-bool RgbPickerWidget::acceptsDroppedColor(const QMimeData* mimeData)
-{
-    return ColorDrag::mimeDataHasColor(mimeData) && belongsOnRgbPage(ColorDrag::getColorFromMimeData(mimeData));
-}
-
-void RgbPickerWidget::setDropAction(QDropEvent* event) const
-{
-    event->setDropAction(event->source() == this ? Qt::MoveAction : event->proposedAction());
-}
-
+// Drops are outside input: checked on entering and again on the drop.
 void RgbPickerWidget::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!acceptsDroppedColor(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    setDropAction(event);
-    event->accept();
+    ColorDrag::acceptDroppedColor(event, this, belongsOnRgbPage);
 }
 
 void RgbPickerWidget::dropEvent(QDropEvent* event)
 {
-    // Checked again: a drop is outside input even after an accepted enter.
-    if (!acceptsDroppedColor(event->mimeData())) {
-        event->ignore();
+    if (!ColorDrag::acceptDroppedColor(event, this, belongsOnRgbPage))
         return;
-    }
-    setDropAction(event);
-    event->accept();
     const ZqColor color = ColorDrag::getColorFromMimeData(event->mimeData());
     const QString uid = ColorDrag::getColorUidFromMimeData(event->mimeData());
     setColor(color);

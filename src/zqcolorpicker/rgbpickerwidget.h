@@ -86,9 +86,6 @@ private:
     // Every view but the one the colour came from, then the spectrum's zoom frame.
     void pushColor(const ZqColor& color, View source);
     void viewChanged(const ZqColor& color, View source);
-    // Drops and drags of the colours this page shows; outside input.
-    static bool acceptsDroppedColor(const QMimeData* mimeData);
-    void setDropAction(QDropEvent* event) const;
 
     std::unique_ptr<Ui_RgbPickerWidget> m_ui;
     bool m_spectrumEnabled = true;

@@ -25,4 +25,13 @@ QColor ZqColorPickerUtils::getScreenRepresentationColor(const ZqColor& color, Zq
     return ColorScreenRepresentation::instance()->getScreenRepresentationColor(color, kind);
 }
 
+QColor ZqColorPickerUtils::dimmedColor(const QColor& color, double intensity)
+{
+    // Intensities are outside input when they come with a dropped colour.
+    const double value = color.value() * intensity;
+    const int v = value > 0.0 ? int(qMin(value, 255.0)) : 0;
+    // Handed out as RGB, like every screen colour.
+    return QColor::fromHsv(color.hsvHue(), color.hsvSaturation(), v, 255).toRgb();
+}
+
 } // namespace ZqColorPickerLib

@@ -18,6 +18,9 @@ public:
     static QColor getScreenRepresentationColor(const QString& reference);
     // The colour treated as the given kind.
     static QColor getScreenRepresentationColor(const ZqColor& color, ZqColor::Spec kind);
+    // The colour at an intensity (0..1): hue and saturation kept, value scaled
+    // down (truncated), opaque. The white page's gradients dim this way.
+    static QColor dimmedColor(const QColor& color, double intensity);
     // A white given as a chromaticity: a Yxy colour or an n-channel colour made from xy.
     static bool isxyColor(const ZqColor& color) { return isxyKind(color, color.spec()); }
     static bool isxyKind(const ZqColor& color, ZqColor::Spec kind)

@@ -20,9 +20,9 @@ public:
         for (int i = 0; i < count; ++i)
             m_device.rects.append({rects[i], m_pen});
     }
-    void drawTextItem(const QPointF&, const QTextItem& item) override
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
-        m_device.texts.append({item.text(), item.font(), m_pen.color()});
+        m_device.texts.append({item.text(), item.font(), m_pen.color(), p});
     }
     void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF&) override
     {

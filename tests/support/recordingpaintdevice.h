@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPointF>
 #include <QPen>
 #include <QRectF>
 #include <QString>
@@ -23,6 +24,7 @@ public:
         QString text;
         QFont font;
         QColor color;
+        QPointF baseline; // where the text's baseline starts
     };
     struct Rect
     {

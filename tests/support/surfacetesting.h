@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
+#include <QSignalSpy>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -27,6 +28,15 @@ inline QString describeColour(const QColor& c)
 #define LP_COMPARE_COLOUR(actual, expected, tolerance)                                                   \
     QVERIFY2(colourNear((actual), (expected), (tolerance)),                                              \
              qPrintable(describeColour(actual) + QStringLiteral(" != ") + describeColour(expected)))
+
+// The first argument of every recorded emission, as ints.
+inline QList<int> intArguments(const QSignalSpy& spy)
+{
+    QList<int> result;
+    for (const QList<QVariant>& args : spy)
+        result << args.at(0).toInt();
+    return result;
+}
 
 // A top-level window that records the keys its children leave to it, with a
 // line edit that holds the focus before a test moves it.
