@@ -12,6 +12,8 @@
 #include <QDomDocument>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 const QString CONTROLLER_MODEL_ROOT = QStringLiteral("ControllerModel");
 const QString CONTROLLER_MODEL_ACTIVE_CONTROLLER_ATTRIBUTE = QStringLiteral("activeController");
@@ -178,6 +180,30 @@ bool ControllerModel::removeFixture(Fixture* fixture)
     if (!fixture || !m_fakeController)
         return false;
     return m_fakeController->removeFixture(fixture);
+}
+
+void ControllerModel::beginNodeBatch()
+{
+    if (m_nodeBatchDepth++ > 0)
+        return;
+    powerSupplyPort(QString()); // brings the index up to date
+    for (const QPointer<PowerSupplyPort>& port : std::as_const(m_portIndex)) {
+        if (port) {
+            port->beginNodeBatch();
+            m_batchPorts.append(port);
+        }
+    }
+}
+
+void ControllerModel::endNodeBatch()
+{
+    if (m_nodeBatchDepth == 0 || --m_nodeBatchDepth > 0)
+        return;
+    const QList<QPointer<PowerSupplyPort>> ports = std::exchange(m_batchPorts, {});
+    for (const QPointer<PowerSupplyPort>& port : ports) {
+        if (port)
+            port->endNodeBatch();
+    }
 }
 
 bool ControllerModel::insertAddressedNode(Node* node)

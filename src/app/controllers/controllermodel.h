@@ -55,6 +55,11 @@ public:
     bool insertFixture(Fixture* fixture);
     bool removeFixture(Fixture* fixture);
     bool insertAddressedNode(Node* node);
+    // Between these, every supply port files the nodes it accepts and works
+    // out its buffer, addresses and overlaps once, at the end: a whole map
+    // loads in time linear in its nodes. Nested pairs count.
+    void beginNodeBatch();
+    void endNodeBatch();
 
     void setActiveController(const QString& uid);
     Controller* activeController() const { return m_activeController; }
@@ -103,4 +108,6 @@ private:
     // an output tree changes shape: every node patched looks its port up.
     mutable QHash<QString, QPointer<PowerSupplyPort>> m_portIndex;
     mutable quint64 m_portIndexVersion = 0;
+    int m_nodeBatchDepth = 0;
+    QList<QPointer<PowerSupplyPort>> m_batchPorts;
 };

@@ -5,6 +5,7 @@
 #include "powersupply.h"
 #include "project/fixture.h"
 #include "project/node.h"
+#include "project/nodeframe.h"
 #include "project/nodeprofile.h"
 #include "project/svglibrary.h"
 #include "undo/removefixturefromportcommand.h"
@@ -153,7 +154,7 @@ quint32 PowerSupplyPort::highestNodeEnd() const
             continue;
         for (int i = 0; i < fixture->nodeCount(); ++i) {
             // Unsigned on purpose: a node before address 0 counts as beyond every size.
-            const quint32 end = quint32(fixture->nodeAddress(i) + fixture->nodeBytes(i));
+            const quint32 end = quint32(qint64(fixture->nodeAddress(i)) + fixture->nodeBytes(i));
             highest = std::max(highest, end);
         }
     }
@@ -404,9 +405,12 @@ bool PowerSupplyPort::insertAddressedNode(Node* node)
         return false;
     if (quint64(node->address()) + quint64(node->profile()->nodeBytes()) > d->maxBufferSize)
         return false;
+    // A fixture's nodes arrive one after another: the last entry is the usual match.
     Fixture* fixture = node->fixture();
-    if (!d->fixtures.contains(fixture))
-        d->fixtures.append(fixture);
+    if (d->fixtures.isEmpty() || d->fixtures.last() != fixture) {
+        if (!d->fixtures.contains(fixture))
+            d->fixtures.append(fixture);
+    }
     d->searchStart = node->address();
     if (d->nodeBatches > 0)
         d->recalculationPending = true;
@@ -458,7 +462,7 @@ bool PowerSupplyPort::tryChangeNodeAddress(Node* node, int address) const
 {
     Q_ASSERT_X(node && node->portUid() == d->uid, "PowerSupplyPort::tryChangeNodeAddress",
                "n->portUid() == uid()");
-    return quint32(address + node->profile()->nodeBytes()) <= d->maxBufferSize;
+    return quint32(qint64(address) + node->profile()->nodeBytes()) <= d->maxBufferSize;
 }
 
 void PowerSupplyPort::changeNodeAddress(Node* node, int address)
@@ -469,13 +473,21 @@ void PowerSupplyPort::changeNodeAddress(Node* node, int address)
         return;
     node->setAddress(address);
     d->searchStart = address;
+    // A node left off the port for an address it could not take joins it
+    // once it has one that fits.
+    NodeOutput& out = node->frame()->output();
+    if (out.port != this) {
+        out.port = this;
+        if (!d->fixtures.contains(node->fixture()))
+            d->fixtures.append(node->fixture());
+    }
     recalculateAll();
 }
 
 bool PowerSupplyPort::tryFittingFixture(const Fixture& fixture) const
 {
     for (int i = 0; i < fixture.nodeCount(); ++i) {
-        if (quint32(fixture.nodeAddress(i) + fixture.nodeBytes(i)) > d->maxBufferSize)
+        if (quint32(qint64(fixture.nodeAddress(i)) + fixture.nodeBytes(i)) > d->maxBufferSize)
             return false;
     }
     return true;

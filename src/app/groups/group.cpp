@@ -530,11 +530,15 @@ QList<OrderedNode*> Group::allCoveredNodes()
     coveredSet.reserve(m_nodeOrder.size() + 64);
     if (FixtureLayer* layer = m_map.fixtureLayer()) {
         for (Fixture* fixture : scanOrder(layer->fixtures())) {
-            const int count = fixture->nodeCount();
-            for (int i = 0; i < count; ++i) {
-                Node* node = fixture->node(i);
+            // The fixture's position is worked out once for all its nodes
+            // (cornerOf adds it to each node's own offset).
+            const bool turned = fixture->rotation() != 0.0;
+            const double fx = turned ? 0.0 : fixture->x();
+            const double fy = turned ? 0.0 : fixture->y();
+            for (Node* node : fixture->nodes()) {
                 Q_ASSERT(node);
-                const QPointF corner = cornerOf(node);
+                const QPointF corner =
+                    turned ? cornerOf(node) : QPointF(fx + node->nodeX(), fy + node->nodeY());
                 const QPointF centre = m_map.toApparentCoords(
                     QPointF(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height()));
                 if (bounds.contains(centre) && outline.contains(centre)) {
@@ -594,11 +598,15 @@ QList<OrderedNode*> Group::allCoveredNodes()
     cache.clear();
     int n = 1;
     QMap<int, int> numbers;
+    bool sameIndexSettled = false;
     for (Node* node : std::as_const(ordered)) {
         if (!coveredSet.contains(node))
             continue;
         if (m_reuseExistingOrder) {
-            allCoveredNodesUsingSameIndex(covered);
+            // Asked once per covered node; once settled, every further call
+            // would do the same work to the same end.
+            if (!sameIndexSettled)
+                sameIndexSettled = allCoveredNodesUsingSameIndex(covered);
         } else if (rowColumn) {
             numbers = allCoveredNodesSameRowColumn(node, numbers, rows);
         } else {
@@ -636,7 +644,7 @@ QMap<int, int> Group::allCoveredNodesSameRowColumn(Node* node, QMap<int, int> nu
     return numbers;
 }
 
-void Group::allCoveredNodesUsingSameIndex(const QList<Node*>& covered)
+bool Group::allCoveredNodesUsingSameIndex(const QList<Node*>& covered)
 {
     if (m_sameIndexOrder.size() != covered.size()) {
         QList<int> numbers;
@@ -673,13 +681,16 @@ void Group::allCoveredNodesUsingSameIndex(const QList<Node*>& covered)
     m_maxOrderNumber = 0;
     for (OrderedNode* on : std::as_const(m_sameIndexOrder))
         m_maxOrderNumber = qMax(m_maxOrderNumber, on->getOrderNumber());
+    bool zeroLeft = false;
     for (int i = 0; i < m_sameIndexOrder.size(); ++i) {
         if (m_sameIndexOrder.at(i)->getOrderNumber() == 0) {
             m_sameIndexOrder[i] = orderedNode(m_sameIndexOrder.at(i)->getNode(), m_maxOrderNumber);
+            zeroLeft = zeroLeft || m_maxOrderNumber == 0;
             ++m_maxOrderNumber;
         }
     }
     m_impl->allCoveredNodesCache = m_sameIndexOrder;
+    return m_sameIndexOrder.size() == covered.size() && !zeroLeft;
 }
 
 QList<OrderedNode*>& Group::coveredNodes()

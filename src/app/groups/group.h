@@ -262,7 +262,9 @@ private:
     void createVectorsFromPathUid(const QString& uid);
     // A record owned by this group; equal records are shared, never changed.
     OrderedNode* orderedNode(Node* node, int number);
-    void allCoveredNodesUsingSameIndex(const QList<Node*>& covered);
+    // True once another call with the same nodes would change nothing: an
+    // entry for each and no number 0 left.
+    bool allCoveredNodesUsingSameIndex(const QList<Node*>& covered);
     QMap<int, int> allCoveredNodesSameRowColumn(Node* node, QMap<int, int> numbers, const QList<int>& rows);
     void setResizeCursor(int handle);
     void restoreChooser(int layout, bool raster, int mode);

@@ -68,6 +68,68 @@ struct FixtureLayer::Impl
     // steadier a choice.
     std::vector<NodeFrame*> frames;
     bool framesDirty = true;
+
+    // The nodes on the map by uid, kept as fixtures and nodes come and go,
+    // so that a group naming tens of thousands of nodes finds each at once.
+    // A uid is one node's, unless a file repeats it.
+    QMultiHash<QString, Node*> nodesByUid;
+    // Each fixture's place in the table's order, for repeated uids: they
+    // answer the node a walk over the table would meet first.
+    QHash<const Fixture*, int> tableOrder;
+    bool tableOrderDirty = true;
+
+    void indexNodes(const Fixture& f)
+    {
+        for (Node* node : f.nodes())
+            nodesByUid.insert(node->uid(), node);
+    }
+    void unindexNodes(const Fixture& f)
+    {
+        for (Node* node : f.nodes())
+            nodesByUid.remove(node->uid(), node);
+    }
+    // The fixture under its uid in the table, replacing (and unindexing) a
+    // different one that had the same uid.
+    void enter(Fixture* f)
+    {
+        Fixture*& slot = fixtures[f->uid()];
+        if (slot == f)
+            return;
+        if (slot)
+            unindexNodes(*slot);
+        slot = f;
+        indexNodes(*f);
+        tableOrderDirty = true;
+    }
+    // Whatever fixture the table holds under the uid leaves it.
+    void leave(const QString& uid)
+    {
+        if (Fixture* f = fixtures.take(uid)) {
+            unindexNodes(*f);
+            tableOrderDirty = true;
+        }
+    }
+    Node* firstInTableOrder(const QList<Node*>& candidates)
+    {
+        if (tableOrderDirty) {
+            tableOrder.clear();
+            int rank = 0;
+            for (auto it = fixtures.cbegin(); it != fixtures.cend(); ++it)
+                tableOrder.insert(it.value(), rank++);
+            tableOrderDirty = false;
+        }
+        Node* best = nullptr;
+        QPair<int, qsizetype> bestPlace;
+        for (Node* node : candidates) {
+            const QPair<int, qsizetype> place(tableOrder.value(node->fixture()),
+                                              node->fixture()->nodeIndex(node));
+            if (!best || place < bestPlace) {
+                best = node;
+                bestPlace = place;
+            }
+        }
+        return best;
+    }
     quint64 layoutVersion = 1;
     int draggingFixtures = 0;
 
@@ -135,6 +197,8 @@ void FixtureLayer::clear()
     emit clearingLayer();
     const QList<Fixture*> onMap = d->fixtures.values();
     d->fixtures.clear();
+    d->nodesByUid.clear();
+    d->tableOrderDirty = true;
     for (Fixture* f : onMap) {
         disconnect(f, nullptr, nullptr, nullptr);
         ControllerModel::Instance()->removeFixture(f);
@@ -199,7 +263,7 @@ void FixtureLayer::addFixture(Fixture* fixture)
 {
     Q_ASSERT(fixture);
     d->delFixtures.remove(fixture->uid());
-    d->fixtures.insert(fixture->uid(), fixture);
+    d->enter(fixture);
     nodesChanged();
 
     // Unique connections: a fixture that comes back through undo is not
@@ -224,7 +288,7 @@ void FixtureLayer::removeFixture(Fixture* fixture)
     disconnect(fixture, &Fixture::addressChanged, this, &FixtureLayer::addressChanged);
 
     d->selection->removeFixture(fixture);
-    d->fixtures.remove(fixture->uid());
+    d->leave(fixture->uid());
     d->delFixtures.insert(fixture->uid(), fixture);
     nodesChanged();
 
@@ -243,14 +307,23 @@ void FixtureLayer::expungeFixture(const QString& uid)
 
 Node* FixtureLayer::uid2node(const QString& uid) const
 {
-    for (Fixture* f : d->fixtures) {
-        for (int i = 0; i < f->nodeCount(); ++i) {
-            Node* n = f->node(i);
-            if (n->uid() == uid)
-                return n;
-        }
-    }
-    return nullptr;
+    auto [first, last] = std::as_const(d->nodesByUid).equal_range(uid);
+    if (first == last)
+        return nullptr;
+    Node* node = *first;
+    if (++first == last)
+        return node;
+    QList<Node*> candidates{node};
+    for (; first != last; ++first)
+        candidates.append(*first);
+    return d->firstInTableOrder(candidates);
+}
+
+void FixtureLayer::nodeAdded(Fixture* fixture, Node* node)
+{
+    if (fixture && node && d->fixtures.value(fixture->uid()) == fixture)
+        d->nodesByUid.insert(node->uid(), node);
+    nodesChanged();
 }
 
 namespace {
@@ -564,6 +637,12 @@ bool FixtureLayer::loadElement(QDomElement& parent, QString& error)
     if (e.isNull())
         return true;
     emit aboutToAddOrDeleteMultipleFixturesSignal();
+    // The ports take the map's nodes first and work them out once at the end.
+    struct PortBatch
+    {
+        PortBatch() { ControllerModel::Instance()->beginNodeBatch(); }
+        ~PortBatch() { ControllerModel::Instance()->endNodeBatch(); }
+    } batch;
     for (;;) {
         Fixture* f = nullptr;
         if (!Fixture::fixtureFromElement(e, this, *this, error, f)) {

@@ -89,6 +89,9 @@ public:
     // What the frame walks and the groups' caches follow. A fixture's nodes
     // came or went, or fixtures joined or left the map:
     void nodesChanged();
+    // A node joined a fixture (on the map or not yet): it is found by uid
+    // while its fixture is on the map.
+    void nodeAdded(Fixture* fixture, Node* node);
     // A fixture or node moved, turned or changed size, or the map's view of
     // them changed:
     void geometryChanged();

@@ -42,6 +42,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 
 #include <cmath>
 
@@ -261,7 +262,15 @@ bool Fixture::loadElement(QDomElement& e, QString& error, bool keepIdentity)
         setPortUid(e.attribute(FIXTURE_PORT_UID_ATTRIBUTE, QString()));
         setActive(e.attribute(FIXTURE_ACTIVE_ATTRIBUTE, QStringLiteral("0")).toInt() != 0);
     }
-    return loadNodes(e, error, keepIdentity);
+    // The port works out its addresses and overlaps once, after the last node.
+    QPointer<PowerSupplyPort> port =
+        keepIdentity ? ControllerModel::Instance()->powerSupplyPort(d->portUid) : nullptr;
+    if (port)
+        port->beginNodeBatch();
+    const bool loaded = loadNodes(e, error, keepIdentity);
+    if (port)
+        port->endNodeBatch();
+    return loaded;
 }
 
 bool Fixture::readNode(QDomElement& e, QString& error, bool keepIdentity, Node*& node)
@@ -907,7 +916,7 @@ void Fixture::addNode(Node& node)
     connect(&node, &Node::addrChanged, this, &Fixture::handleNodeAddrChanged);
     d->nodes.append(&node);
     d->editableNodes.append(&node);
-    d->layer.nodesChanged();
+    d->layer.nodeAdded(this, &node);
 }
 
 void Fixture::addNode(Node& node, Node& parent, int offset)
@@ -915,7 +924,7 @@ void Fixture::addNode(Node& node, Node& parent, int offset)
     connect(&node, &Node::needsRepaint, this, &Fixture::needsRepaint);
     d->nodes.append(&node);
     d->dependents[&parent].append(DependentNode(&node, offset));
-    d->layer.nodesChanged();
+    d->layer.nodeAdded(this, &node);
 }
 
 QList<Fixture::DependentNode> Fixture::dependentNodes(const Node& node)

@@ -36,6 +36,8 @@ const QString NODE_SHAPE_ATTRIBUTE = QStringLiteral("shape");
 
 // A DMX universe: every node address lies in it.
 constexpr int kLastAddress = 511;
+// Beyond this a stored address is no address at all.
+constexpr int kFarAddress = 1 << 24;
 
 using ZqColorPickerLib::ZqColorPickerUtils;
 } // namespace
@@ -91,6 +93,21 @@ Node::Node(IPanAndScale& panAndScale, Fixture* fixture, int address, double x, d
     calculatePainterPath();
     Impl::errorPixmap();
     createProfile(-1);
+    refreshColorSettings();
+}
+
+Node::Node(IPanAndScale& panAndScale, Fixture* fixture, bool freshUid)
+    : QObject(nullptr), d(new Impl(panAndScale, fixture)), m_frame(NodeFrame::acquire())
+{
+    Q_ASSERT_X(fixture, "Node", "m_fixture != NULL");
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    // A node read from a file takes its uid and its profile from the
+    // element: neither is made here only to be replaced.
+    if (freshUid)
+        d->uid = UidGenerator::Instance()->createUid();
+    m_frame->output().address = 0;
+    calculatePainterPath();
+    Impl::errorPixmap();
     refreshColorSettings();
 }
 
@@ -169,10 +186,7 @@ void Node::setPortUid(const QString& uid)
 {
     d->portUid = uid;
     // The fixture stores its own uid before its nodes', so both name one port.
-    PowerSupplyPort* port = ControllerModel::Instance()->powerSupplyPort(d->fixture->portUid());
-    m_frame->output().port = port;
-    if (port)
-        port->insertAddressedNode(this);
+    fileInto(ControllerModel::Instance()->powerSupplyPort(d->fixture->portUid()));
 }
 
 PowerSupplyPort* Node::port() const
@@ -462,18 +476,21 @@ bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
     if (e.tagName() != NODE_ROOT_ELEMENT)
         return false;
 
-    // The address comes from a file and positions bytes in a port's buffer:
-    // check it before anything about the node changes.
-    const int address = e.attribute(NODE_ADDRESS_ATTRIBUTE, QStringLiteral("0")).toInt();
-    if (address < 0 || address > kLastAddress) {
-        error = tr("Node address %1 is outside 1 to %2").arg(qlonglong(address) + 1).arg(kLastAddress + 1);
-        return false;
-    }
-
     if (keepUid)
         d->uid = e.attribute(NODE_UID_ATTRIBUTE, QString());
     d->shape = static_cast<Node::Shape>(e.attribute(NODE_SHAPE_ATTRIBUTE, QStringLiteral("0")).toInt());
-    m_frame->output().address = address;
+    // Kept as stored, also one no port can take: the node then stays off its
+    // port (below) and the file is written back as it was. Only a number no
+    // universe comes near reads as "none", so address sums cannot overflow.
+    const int address = e.attribute(NODE_ADDRESS_ATTRIBUTE, QStringLiteral("0")).toInt();
+    if (address < -kFarAddress || address > kFarAddress) {
+        qWarning().noquote() << tr("Fixture \"%1\": node address %2 is read as none")
+                                    .arg(d->fixture->name())
+                                    .arg(e.attribute(NODE_ADDRESS_ATTRIBUTE));
+        m_frame->output().address = -1;
+    } else {
+        m_frame->output().address = address;
+    }
     d->addressVisible = e.attribute(NODE_ADDRESSVISIBLE_ATTRIBUTE, QStringLiteral("1")).toInt() != 0;
 
     if (keepUid) {
@@ -481,7 +498,7 @@ bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
             error = QStringLiteral("Couldn't find port ");
             return false;
         }
-        setPortUid(e.attribute(NODE_PORT_UID_ATTRIBUTE));
+        d->portUid = e.attribute(NODE_PORT_UID_ATTRIBUTE);
     }
 
     d->x = e.attribute(NODE_X_ATTRIBUTE, QStringLiteral("0.0")).toDouble();
@@ -501,20 +518,36 @@ bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
 
     if (!keepUid)
         return true;
-    if (PowerSupplyPort* port = m_frame->output().port.data()) {
-        // Now that the channel count is known the port can place the node; a
-        // node that does not fit is a broken file, not a loaded one.
-        if (!port->insertAddressedNode(this)) {
-            error = tr("Node at address %1 does not fit port %2").arg(this->address() + 1).arg(d->portUid);
-            return false;
-        }
-        return true;
-    }
-    if (!d->portUid.isEmpty()) {
+    // Filed once, now that the node's byte count is known; the fixture has
+    // named its port before its nodes load.
+    PowerSupplyPort* port = ControllerModel::Instance()->powerSupplyPort(d->fixture->portUid());
+    if (!port && !d->portUid.isEmpty()) {
+        m_frame->output().port = nullptr;
         error = QStringLiteral("Couldn't find port ") + d->portUid;
         return false;
     }
+    fileInto(port);
     return true;
+}
+
+void Node::fileInto(PowerSupplyPort* port)
+{
+    NodeOutput& out = m_frame->output();
+    out.port = nullptr;
+    if (!port)
+        return;
+    if (port->insertAddressedNode(this)) {
+        out.port = port;
+        return;
+    }
+    // One node with an address its port cannot take must not cost the
+    // user the rest of the map: it waits, off the port, for a new address.
+    qWarning().noquote() << tr("Fixture \"%1\": the node at address %2 does not fit port \"%3\" (addresses 1 to "
+                               "%4) and is left off it")
+                                .arg(d->fixture->name())
+                                .arg(qlonglong(address()) + 1)
+                                .arg(port->portName())
+                                .arg(port->maxBufferSize());
 }
 
 QDomElement Node::firstElement(const QDomElement& parent)
@@ -528,7 +561,7 @@ bool Node::fromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixtu
     node = nullptr;
     if (e.isNull())
         return true;
-    node = new Node(panAndScale, fixture, 0, 0, 0, 0, 0, Node::Rectangle);
+    node = new Node(panAndScale, fixture, !keepUid);
     if (!node->loadElement(e, error, keepUid))
         return false;
     e = e.nextSiblingElement(NODE_ROOT_ELEMENT);

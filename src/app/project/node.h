@@ -58,6 +58,8 @@ public:
     // Stores the uid, then files the node into the port its fixture names,
     // when the controller model knows that port.
     void setPortUid(const QString& uid);
+    // The port the node's bytes go to: null when unpatched, or while its
+    // address is one the port refused.
     PowerSupplyPort* port() const;
     Command* createSetNodeAddressCommand(QObject* parent, int address);
     void populateAndFormatEditWidget(NodeAddressEditWidget* w);
@@ -115,8 +117,13 @@ signals:
     void addrChanged(const Node& n, int oldAddr, int newAddr);
 
 private:
+    // A node for the file readers, without a profile until its element is read.
+    Node(IPanAndScale& panAndScale, Fixture* fixture, bool freshUid);
     static bool fromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
                             Node*& node, bool keepUid);
+    // Into the port, or left off it (with a warning) when the port refuses
+    // the node's address; null takes it off any port.
+    void fileInto(PowerSupplyPort* port);
     void calculatePainterPath();
     void drawNode(QPainter& painter);
     QPointF labelCentre(double fx, double fy);

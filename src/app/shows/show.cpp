@@ -17,6 +17,7 @@
 #include "zqcommon/clock.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QMap>
 #include <QMouseEvent>
 #include <QPointer>
@@ -666,22 +667,26 @@ void Show::addTempSingleColorEffectPalettes()
 void Show::pruneUnneededPalettes()
 {
     const QList<Effect*> effects = listEffects();
+    // How many effects hold each "palette" value right now: an effect's
+    // palette is shared when another one holds the same value at the moment
+    // it is looked at, as the effects before it have already let theirs go.
+    QHash<QString, int> holders;
+    holders.reserve(effects.size());
+    for (Effect* effect : effects)
+        ++holders[effect->property("palette").toString()];
     for (Effect* effect : effects) {
         if (!isSingleColorEffect(effect))
             continue;
         const QString palette = effect->property("palette").toString();
         if (palette.isEmpty())
             continue;
-        bool shared = false;
-        for (Effect* other : effects) {
-            if (other != effect && other->property("palette").toString() == palette)
-                shared = true;
-        }
-        if (!shared) {
+        if (holders.value(palette) < 2) {
             PaletteLibrary::Instance()->removeInstance(palette);
             PaletteLibrary::Instance()->setDeleted(palette, true);
         }
         effect->setProperty("palette", QVariant());
+        --holders[palette];
+        ++holders[effect->property("palette").toString()];
     }
 }
 

@@ -3,6 +3,7 @@
 #include "controllers/controllermodel.h"
 #include "controllers/powersupplyport.h"
 #include "project/node.h"
+#include "project/nodeframe.h"
 
 namespace {
 constexpr int kLastAddress = 511;
@@ -33,10 +34,18 @@ bool SetNodeAddressCommand::execute()
 
 void SetNodeAddressCommand::move(int address)
 {
-    if (PowerSupplyPort* port = ControllerModel::Instance()->powerSupplyPort(m_node->portUid()))
+    PowerSupplyPort* port = ControllerModel::Instance()->powerSupplyPort(m_node->portUid());
+    if (port && address >= 0 && port->tryChangeNodeAddress(m_node, address)) {
         port->changeNodeAddress(m_node, address);
-    else
-        m_node->setAddress(address);
+        return;
+    }
+    m_node->setAddress(address);
+    if (!port)
+        return;
+    // Undo gives back an address the port never took (a node loaded off its
+    // port): the node leaves the port again.
+    m_node->frame()->output().port = nullptr;
+    port->handleNodesMoved();
 }
 
 void SetNodeAddressCommand::undo()

@@ -1,3 +1,4 @@
+#include "support/pairwiseconflicts.h"
 #include "support/testfixtures.h"
 #include "support/testmain.h"
 
@@ -287,21 +288,7 @@ private slots:
                 QVERIFY(port.insertAddressedNode(fixture->node(i)));
             }
         }
-        QList<Node*> expected;
-        const QList<Node*> nodes = port.listNodes();
-        for (int i = 0; i < nodes.size(); ++i) {
-            const int a = nodes[i]->address(), m = nodes[i]->profile()->nodeBytes();
-            for (int j = i + 1; j < nodes.size(); ++j) {
-                const int b = nodes[j]->address(), n = nodes[j]->profile()->nodeBytes();
-                if (b < a + m && a < b + n) {
-                    if (!expected.contains(nodes[i]))
-                        expected.append(nodes[i]);
-                    if (!expected.contains(nodes[j]))
-                        expected.append(nodes[j]);
-                }
-            }
-        }
-        QCOMPARE(port.conflictingNodes(), expected);
+        QCOMPARE(port.conflictingNodes(), pairwiseConflicts(port.listNodes()));
     }
 
     void addressedNodeMustEndInsideTheMaximum()

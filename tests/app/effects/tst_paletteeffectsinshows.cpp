@@ -5,6 +5,8 @@
 #include "undo/addeffectcommand.h"
 #include "undo/seteffectdeletedcommand.h"
 
+#include <QMap>
+
 // Palette effects inside a real show: their palette use counts across the
 // show's add and delete commands, and the palettes that carry single colours
 // through a saved file.
@@ -15,6 +17,8 @@ private slots:
     void cleanup();
     void useCountsFollowAddDeleteUndoAndRedo();
     void singleColoursTravelInTemporaryPalettes();
+    void pruningReleasesWhatNoOtherEffectHolds_data();
+    void pruningReleasesWhatNoOtherEffectHolds();
 };
 
 void TestPaletteEffectsInShows::cleanup()
@@ -91,6 +95,56 @@ void TestPaletteEffectsInShows::singleColoursTravelInTemporaryPalettes()
     QVERIFY(!palettes->list().contains(fixedPalette));
     QCOMPARE(palettes->numInstances(fixedPalette), 0);
     QCOMPARE(fixed->property("baseColor").toString(), QStringLiteral("#00ff00"));
+}
+
+void TestPaletteEffectsInShows::pruningReleasesWhatNoOtherEffectHolds_data()
+{
+    // effects: in row order, F fixed colour, S strobe, C palette effect, each
+    // with the palette named after the colon. after: every palette's uses,
+    // "d" when it ends flagged deleted.
+    QTest::addColumn<QString>("effects");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("alone") << "F:P" << "P=0d";
+    QTest::newRow("with a palette effect") << "F:P C:P" << "P=1";
+    QTest::newRow("after a palette effect") << "C:P F:P" << "P=1";
+    QTest::newRow("two single colours") << "F:P S:P" << "P=0d";
+    QTest::newRow("three single colours") << "F:P S:P F:P" << "P=0d";
+    QTest::newRow("two palettes") << "F:P S:Q" << "P=0d Q=0d";
+    QTest::newRow("mixed") << "F:P C:Q S:Q F:P" << "P=0d Q=1";
+    QTest::newRow("palette effects only") << "C:P C:P" << "P=2";
+}
+
+// The single-colour effects let their temporary palettes go after a save;
+// a palette is dropped when no other effect of the show holds it at the
+// moment its effect is looked at.
+void TestPaletteEffectsInShows::pruningReleasesWhatNoOtherEffectHolds()
+{
+    QFETCH(QString, effects);
+    QFETCH(QString, after);
+    ShowTestBed bed;
+    Show::setEffectCreator(nullptr);
+    Show* show = bed.show();
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    QMap<QString, QString> uids;
+    const QStringList entries = effects.split(' ');
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString kind = entries[i].section(':', 0, 0);
+        const QString name = entries[i].section(':', 1);
+        if (!uids.contains(name))
+            uids.insert(name, palettes->createPalette({QStringLiteral("#%1").arg(0x101010 * (uids.size() + 1), 6, 16,
+                                                                                  QLatin1Char('0'))}));
+        const int type = kind == "F" ? 0 : kind == "S" ? 12 : 4;
+        Effect* effect = show->addEffect(type, i * 40, 30, 0, true, false);
+        QVERIFY(effect);
+        effect->setProperty("palette", uids.value(name));
+    }
+    show->pruneUnneededPalettes();
+    QStringList state;
+    for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
+        state << QStringLiteral("%1=%2%3").arg(it.key()).arg(palettes->numInstances(it.value()))
+                     .arg(palettes->list().contains(it.value()) ? "" : "d");
+    }
+    QCOMPARE(state.join(' '), after);
 }
 
 LP_TEST_MAIN(TestPaletteEffectsInShows)

@@ -1,5 +1,6 @@
 #include "support/maprig.h"
 #include "support/recordingeffect.h"
+#include "support/testfixtures.h"
 #include "support/testmain.h"
 
 #include "groups/bezierpoint.h"
@@ -36,6 +37,7 @@ private slots:
     void layoutSequenceAndSortedMode_data();
     void layoutSequenceAndSortedMode();
     void nodeOrderWithoutExcludedNodes();
+    void longHandOrderLoadsAsWritten();
     void pasteGivesFreshIdentities();
     void dataRoles();
     void groupMayOutliveItsMap();
@@ -251,6 +253,46 @@ void TestGroup::nodeOrderWithoutExcludedNodes()
     QCOMPARE(describe(g, g->nodeOrder()), QStringLiteral("A7"));
     QVERIFY(!g->isSorted());
     QVERIFY(!g->reuseExistingOrder());
+}
+
+// A hand-made order naming ten thousand nodes, in no order the map knows,
+// with uids of nodes that are gone among them: read back entry for entry.
+void TestGroup::longHandOrderLoadsAsWritten()
+{
+    FixtureLayer& layer = *m_rig->map.fixtureLayer();
+    QList<Node*> nodes;
+    for (int f = 0; f < 100; ++f) {
+        Fixture* fixture = makeTestFixture(layer, 100, 0, &layer);
+        fixture->setLocation(1000 + f * 20, 1000);
+        layer.addFixture(fixture);
+        nodes += fixture->nodes();
+    }
+    quint32 state = 63;
+    for (qsizetype i = nodes.size() - 1; i > 0; --i) {
+        state = state * 1664525u + 1013904223u;
+        nodes.swapItemsAt(i, qsizetype((state >> 8) % quint32(i + 1)));
+    }
+    QString xml = QStringLiteral("<Group x=\"90\" y=\"90\"><NodeOrder>");
+    QStringList expected;
+    for (int i = 0; i < nodes.size(); ++i) {
+        const int number = 1 + (i * 7) % 5000;
+        xml += QStringLiteral("<node uid=\"%1\" nodeOrderOrderNumber=\"%2\"/>").arg(nodes[i]->uid()).arg(number);
+        expected << nodes[i]->uid() + QLatin1Char('#') + QString::number(number);
+        if (i % 1000 == 0)
+            xml += QStringLiteral("<node uid=\"{gone %1}\" nodeOrderOrderNumber=\"3\"/>").arg(i);
+    }
+    xml += QStringLiteral("</NodeOrder></Group>");
+    QDomDocument doc;
+    QVERIFY(doc.setContent(xml));
+    QDomElement e = doc.documentElement();
+    QString error;
+    Group* g = nullptr;
+    QVERIFY(Group::groupFromElement(e, &m_rig->map, error, m_rig->map, g));
+    QStringList loaded;
+    for (OrderedNode* on : g->nodeOrder())
+        loaded << on->getNode()->uid() + QLatin1Char('#') + QString::number(on->getOrderNumber());
+    QCOMPARE(loaded.size(), 10000);
+    QCOMPARE(loaded, expected);
 }
 
 void TestGroup::pasteGivesFreshIdentities()

@@ -29,7 +29,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "support/messagecatcher.h"
+#include "support/pairwiseconflicts.h"
 #include "support/testmain.h"
 
 #include <QPointer>
@@ -100,6 +103,11 @@ private slots:
     void printingRestoresTheZoom();
     void tileStrokesStayOnePixelWide_data();
     void tileStrokesStayOnePixelWide();
+    void uid2nodeFindsExactlyTheLiveNodes();
+    void repeatedNodeUidAnswersTheFirstInTableOrder();
+    void fullPortLoadsWithItsOverlaps();
+    void nodeThePortRefusesLoadsOffIt_data();
+    void nodeThePortRefusesLoadsOffIt();
 
 private:
     // An 8-bit RGB fixture of n nodes, patched into the project's controller and on the map.
@@ -861,6 +869,236 @@ void TestFixtureLayer::tileStrokesStayOnePixelWide()
         for (bool vertical : {true, false})
             QVERIFY2(darkest(u, vertical) < fill * 3 / 4, qPrintable(QStringLiteral("outline at %1").arg(u)));
     }
+}
+
+// The layer finds a node by uid from an index it keeps as fixtures and
+// nodes come and go: every node whose fixture is on the map, and no other.
+void TestFixtureLayer::uid2nodeFindsExactlyTheLiveNodes()
+{
+    Fixture* a = addPatched(2);
+    Fixture* b = addPatched(3);
+    Fixture* c = addPatched(1);
+    b->addNode(*new Node(*m_map, b, 0, 40, 0, 10, 10, Node::Rectangle)); // joins a fixture on the map
+    std::unique_ptr<Fixture> offMap(new Fixture(nullptr, *m_layer, 0, "RectangularFixture", 0));
+    offMap->addNode(*new Node(*m_map, offMap.get(), 0, 0, 0, 10, 10, Node::Rectangle));
+    const QList<Fixture*> all{a, b, c, offMap.get()};
+    QStringList uids;
+    for (Fixture* f : all) {
+        for (Node* n : f->nodes())
+            uids << n->uid();
+    }
+    // The nodes answered wrongly: each should give itself when its fixture is on the map, else null.
+    auto wrong = [&] {
+        QStringList out;
+        for (Fixture* f : all) {
+            const bool live = m_layer->fixtures().value(f->uid()) == f;
+            for (Node* n : f->nodes()) {
+                if (m_layer->uid2node(n->uid()) != (live ? n : nullptr))
+                    out << n->uid();
+            }
+        }
+        return out;
+    };
+    QCOMPARE(wrong(), QStringList());
+    QCOMPARE(m_layer->uid2node(b->node(3)->uid()), b->node(3));
+
+    QVERIFY(m_layer->createDeleteFixtureCommand(nullptr, b)->execute());
+    QVERIFY(!m_layer->uid2node(b->node(0)->uid()));
+    QCOMPARE(wrong(), QStringList());
+    UndoManager::Instance()->undo();
+    QCOMPARE(m_layer->uid2node(b->node(3)->uid()), b->node(3));
+    QCOMPARE(wrong(), QStringList());
+    UndoManager::Instance()->redo();
+    QVERIFY(!m_layer->uid2node(b->node(3)->uid()));
+    QCOMPARE(wrong(), QStringList());
+    UndoManager::Instance()->undo();
+    QCOMPARE(wrong(), QStringList());
+
+    UndoManager::Instance()->clear();
+    m_layer->clear();
+    for (const QString& uid : std::as_const(uids)) {
+        if (m_layer->uid2node(uid))
+            QFAIL(qPrintable(uid + " is still found after clearing"));
+    }
+}
+
+// A file may give one uid to several nodes: the layer answers the node a
+// walk over its table meets first, as it always has, also when the fixture
+// that held it leaves and comes back.
+void TestFixtureLayer::repeatedNodeUidAnswersTheFirstInTableOrder()
+{
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QStringLiteral(
+        "<MapWidget><FixtureLayer>"
+        "<Fixture uid='{f1}'><Node uid='{x}' portUid=''/><Node uid='{y}' portUid=''/></Fixture>"
+        "<Fixture uid='{f2}'><Node uid='{y}' portUid=''/><Node uid='{x}' portUid=''/></Fixture>"
+        "<Fixture uid='{f3}'><Node uid='{z}' portUid=''/><Node uid='{x}' portUid=''/></Fixture>"
+        "<Fixture uid='{f4}'><Node uid='{w}' portUid=''/><Node uid='{w}' portUid=''/></Fixture>"
+        "</FixtureLayer></MapWidget>")));
+    QDomElement map = doc.documentElement();
+    QString error;
+    QVERIFY2(m_layer->loadElement(map, error), qPrintable(error));
+    QCOMPARE(m_layer->fixtures().size(), 4);
+    auto walk = [&](const QString& uid) -> Node* {
+        for (Fixture* f : m_layer->fixtures()) {
+            for (Node* n : f->nodes()) {
+                if (n->uid() == uid)
+                    return n;
+            }
+        }
+        return nullptr;
+    };
+    const QStringList uids{"{x}", "{y}", "{z}", "{w}", "{none}"};
+    auto answers = [&] {
+        QList<Node*> out;
+        for (const QString& uid : uids)
+            out << m_layer->uid2node(uid);
+        return out;
+    };
+    auto walked = [&] {
+        QList<Node*> out;
+        for (const QString& uid : uids)
+            out << walk(uid);
+        return out;
+    };
+    QCOMPARE(answers(), walked());
+    Fixture* f4 = m_layer->fixtures().value("{f4}");
+    QCOMPARE(m_layer->uid2node("{w}"), f4->node(0));
+
+    Fixture* first = m_layer->uid2node("{x}")->fixture();
+    m_layer->removeFixture(first);
+    QCOMPARE(answers(), walked());
+    QVERIFY(m_layer->uid2node("{x}")->fixture() != first);
+    m_layer->addFixture(first);
+    QCOMPARE(answers(), walked());
+}
+
+// A supply port full of overlapping 8- and 16-bit nodes, read from a file:
+// the port lists them in file order and works out its overlaps, buffer,
+// address bitmap and search start as if each node had been filed on its own.
+void TestFixtureLayer::fullPortLoadsWithItsOverlaps()
+{
+    PowerSupplyPort* port = Fixture::projectSupplyPorts().first();
+    quint32 state = 512;
+    auto next = [&state](int bound) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % quint32(bound));
+    };
+    QString xml = QStringLiteral("<MapWidget><FixtureLayer>");
+    QStringList written;
+    int lastAddress = -1;
+    for (int f = 0; f < 16; ++f) {
+        const int type = f % 3 == 2 ? 1 : 0;
+        xml += QStringLiteral("<Fixture uid='{f%1}' nodeType='%2' portUid='%3'>").arg(f).arg(type).arg(port->uid());
+        for (int i = 0; i < 32; ++i) {
+            lastAddress = next(506);
+            const QString uid = QStringLiteral("{f%1n%2}").arg(f).arg(i);
+            xml += QStringLiteral("<Node uid='%1' address='%2' nodeType='%3' portUid='%4'/>")
+                       .arg(uid)
+                       .arg(lastAddress)
+                       .arg(type)
+                       .arg(port->uid());
+            written << uid;
+        }
+        xml += QStringLiteral("</Fixture>");
+    }
+    xml += QStringLiteral("</FixtureLayer></MapWidget>");
+    QDomDocument doc;
+    QVERIFY(doc.setContent(xml));
+    QDomElement map = doc.documentElement();
+    QString error;
+    QVERIFY2(m_layer->loadElement(map, error), qPrintable(error));
+
+    const QList<Node*> nodes = port->listNodes();
+    QStringList listed;
+    for (Node* n : nodes)
+        listed << n->uid();
+    QCOMPARE(listed, written);
+
+    QList<bool> bitmap(512, false);
+    quint32 highest = 0;
+    for (Node* node : nodes) {
+        const int a = node->address(), m = node->profile()->nodeBytes();
+        QCOMPARE(node->port(), port);
+        highest = std::max(highest, quint32(a + m));
+        for (int k = a; k < a + m; ++k)
+            bitmap[k] = true;
+    }
+    const QList<Node*> expected = pairwiseConflicts(nodes);
+    QVERIFY(expected.size() > 100);
+    QCOMPARE(port->conflictingNodes(), expected);
+    QCOMPARE(port->addressBitmap(), bitmap);
+    QCOMPARE(port->bufferSize(), highest);
+    QCOMPARE(port->searchStart(), lastAddress);
+}
+
+void TestFixtureLayer::nodeThePortRefusesLoadsOffIt_data()
+{
+    QTest::addColumn<int>("address");
+    QTest::newRow("beyond the universe") << 520;
+    QTest::newRow("running past its end") << 510;
+    QTest::newRow("before its start") << -1;
+}
+
+// One node whose address its port cannot take no longer refuses the map: it
+// loads with its address, stays off the port with a warning naming its
+// fixture and address, and is written back as read; a new address that fits
+// puts it on the port, and undoing that takes it off again.
+void TestFixtureLayer::nodeThePortRefusesLoadsOffIt()
+{
+    QFETCH(int, address);
+    PowerSupplyPort* port = Fixture::projectSupplyPorts().first();
+    const QString node = QStringLiteral("<Node uid='%1' address='%2' portUid='%3'/>");
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QStringLiteral("<MapWidget><FixtureLayer>"
+                                          "<Fixture uid='{good}' name='Good' portUid='%1'>%2%3</Fixture>"
+                                          "<Fixture uid='{tile}' name='Tile 7' portUid='%1'>%4%5%6</Fixture>"
+                                          "</FixtureLayer></MapWidget>")
+                               .arg(port->uid(), node.arg("{g0}").arg(0).arg(port->uid()),
+                                    node.arg("{g1}").arg(3).arg(port->uid()),
+                                    node.arg("{t0}").arg(6).arg(port->uid()),
+                                    node.arg("{t1}").arg(address).arg(port->uid()),
+                                    node.arg("{t2}").arg(9).arg(port->uid()))));
+    QDomElement map = doc.documentElement();
+    QString error;
+    MessageCatcher catcher;
+    QVERIFY2(m_layer->loadElement(map, error), qPrintable(error));
+    QCOMPARE(m_layer->fixtures().size(), 2);
+    Fixture* tile = m_layer->fixtures().value("{tile}");
+    Node* refused = tile->node(1);
+    QCOMPARE(refused->address(), address);
+    QVERIFY(!refused->port());
+    QCOMPARE(tile->node(0)->port(), port);
+    QCOMPARE(tile->node(2)->port(), port);
+    QCOMPARE(m_layer->fixtures().value("{good}")->node(1)->port(), port);
+    QCOMPARE(catcher.warnings().size(), 1);
+    QVERIFY2(catcher.warnings().first().contains("Tile 7")
+                 && catcher.warnings().first().contains(QStringLiteral("address %1 ").arg(address + 1)),
+             qPrintable(catcher.warnings().first()));
+
+    // Frames write the other nodes and never try the refused one.
+    catcher.clear();
+    m_layer->allNodesToBlack();
+    m_layer->commitNodes(nullptr);
+    QCOMPARE(catcher.messages(), QStringList());
+
+    QDomDocument out;
+    bool ok = false;
+    const QDomElement saved = tile->createElement(out, ok);
+    const QDomElement second = saved.firstChildElement("Node").nextSiblingElement("Node");
+    QCOMPARE(second.attribute("uid"), QString("{t1}"));
+    QCOMPARE(second.attribute("address"), QString::number(address));
+    QCOMPARE(second.attribute("portUid"), port->uid());
+
+    Command* move = tile->createSetNodeAddressCommand(nullptr, 1, 101);
+    QVERIFY(move && move->execute());
+    QCOMPARE(refused->address(), 100);
+    QCOMPARE(refused->port(), port);
+    UndoManager::Instance()->undo();
+    QCOMPARE(refused->address(), address);
+    QVERIFY(!refused->port());
+    UndoManager::Instance()->redo();
+    QCOMPARE(refused->port(), port);
 }
 
 LP_TEST_MAIN(TestFixtureLayer)

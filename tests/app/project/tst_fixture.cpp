@@ -1,3 +1,4 @@
+#include "support/messagecatcher.h"
 #include "support/fixturetestbed.h"
 #include "support/testmain.h"
 
@@ -210,20 +211,23 @@ void TestFixture::nodeAddressesFromFilesAreChecked_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("withPort");
-    QTest::addColumn<bool>("loads");
+    QTest::addColumn<bool>("onPort");
     QTest::newRow("first address") << "0" << true << true;
     QTest::newRow("last that fits") << "509" << true << true;
     QTest::newRow("port refuses the end") << "510" << true << false;
-    QTest::newRow("negative") << "-1" << false << false;
-    QTest::newRow("past the universe") << "512" << false << false;
-    QTest::newRow("last address, no port") << "511" << false << true;
+    QTest::newRow("port refuses a negative") << "-1" << true << false;
+    QTest::newRow("negative, no port") << "-1" << false << false;
+    QTest::newRow("past the universe, no port") << "512" << false << false;
+    QTest::newRow("last address, no port") << "511" << false << false;
 }
 
+// Every node loads with the address it was stored with; one its port cannot
+// take stays off the port, with one warning, and its fixture loads whole.
 void TestFixture::nodeAddressesFromFilesAreChecked()
 {
     QFETCH(QString, address);
     QFETCH(bool, withPort);
-    QFETCH(bool, loads);
+    QFETCH(bool, onPort);
     FixtureTestBed bed;
     PowerSupplyPort* port = bed.ports().at(0);
     QDomDocument doc;
@@ -236,11 +240,12 @@ void TestFixture::nodeAddressesFromFilesAreChecked()
         e.setAttribute("portUid", port->uid());
     Fixture* f = nullptr;
     QString error;
-    QCOMPARE(Fixture::fixtureFromElement(e, &bed.layer, bed.layer, error, f), loads);
-    if (!loads)
-        QVERIFY(!error.isEmpty());
-    else if (withPort)
-        QCOMPARE(port->listFixtures(), QList<Fixture*>({f}));
+    MessageCatcher catcher;
+    QVERIFY2(Fixture::fixtureFromElement(e, &bed.layer, bed.layer, error, f), qPrintable(error));
+    QCOMPARE(f->nodeAddress(0), address.toInt());
+    QCOMPARE(f->node(0)->port(), onPort ? port : nullptr);
+    QCOMPARE(catcher.warnings().size(), withPort && !onPort ? 1 : 0);
+    QCOMPARE(port->listFixtures(), onPort ? QList<Fixture*>({f}) : QList<Fixture*>());
 }
 
 void TestFixture::disallowedIOModeFallsBackToTheProfileDefault()
