@@ -1,3 +1,4 @@
+#include "support/pickerwindow.h"
 #include "support/dropdata.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
@@ -25,14 +26,6 @@ const QString kUnknownUid = QStringLiteral("{00000000-0000-0000-0000-0000000000f
 ZqColor orange()
 {
     return ZqColor::fromRgb8(255, 127, 0);
-}
-
-ZqColor nChannel(ZqColor::NChannelRenderType type)
-{
-    ZqColor c = ZqColor::fromRgb8(40, 90, 200).convertTo(ZqColor::NChannel, ColorUtils::RGBW,
-                                                          ColorUtils::GENERIC_RGBW, 0);
-    c.setNChannelRenderType(type);
-    return c;
 }
 
 ZqColor warmWhite()
@@ -138,9 +131,9 @@ void TestColorViewWidget::storesColoursInTheDisplayedKind_data()
     const ZqColor hsv = ZqColor::fromHsv8(200, 100, 50);
     QTest::newRow("Hsv on an RGB swatch: clamped RGB") << int(ZqColor::Rgb) << hsv << hsv.toRgb16(true);
     QTest::newRow("n-channel from RGB on a white swatch: as it is")
-        << int(ZqColor::Yxy) << nChannel(ZqColor::FromRgb) << nChannel(ZqColor::FromRgb);
+        << int(ZqColor::Yxy) << nChannelColour(ZqColor::FromRgb) << nChannelColour(ZqColor::FromRgb);
     QTest::newRow("n-channel from xy on an RGB swatch: as it is")
-        << int(ZqColor::Rgb) << nChannel(ZqColor::FromXy) << nChannel(ZqColor::FromXy);
+        << int(ZqColor::Rgb) << nChannelColour(ZqColor::FromXy) << nChannelColour(ZqColor::FromXy);
 }
 
 void TestColorViewWidget::storesColoursInTheDisplayedKind()
@@ -232,13 +225,13 @@ void TestColorViewWidget::dropsMustFitTheDisplayedKind_data()
     QTest::addColumn<bool>("accepted");
     QTest::newRow("RGB swatch takes Rgb") << int(ZqColor::Rgb) << orange() << true;
     QTest::newRow("RGB swatch refuses Yxy") << int(ZqColor::Rgb) << warmWhite() << false;
-    QTest::newRow("RGB swatch takes n-channel from RGB") << int(ZqColor::Rgb) << nChannel(ZqColor::FromRgb) << true;
-    QTest::newRow("RGB swatch refuses n-channel from xy") << int(ZqColor::Rgb) << nChannel(ZqColor::FromXy) << false;
+    QTest::newRow("RGB swatch takes n-channel from RGB") << int(ZqColor::Rgb) << nChannelColour(ZqColor::FromRgb) << true;
+    QTest::newRow("RGB swatch refuses n-channel from xy") << int(ZqColor::Rgb) << nChannelColour(ZqColor::FromXy) << false;
     QTest::newRow("white swatch takes Yxy") << int(ZqColor::Yxy) << warmWhite() << true;
     QTest::newRow("white swatch refuses Rgb") << int(ZqColor::Yxy) << orange() << false;
-    QTest::newRow("white swatch takes n-channel from xy") << int(ZqColor::Yxy) << nChannel(ZqColor::FromXy) << true;
+    QTest::newRow("white swatch takes n-channel from xy") << int(ZqColor::Yxy) << nChannelColour(ZqColor::FromXy) << true;
     QTest::newRow("white swatch refuses n-channel from RGB")
-        << int(ZqColor::Yxy) << nChannel(ZqColor::FromRgb) << false;
+        << int(ZqColor::Yxy) << nChannelColour(ZqColor::FromRgb) << false;
 }
 
 void TestColorViewWidget::dropsMustFitTheDisplayedKind()

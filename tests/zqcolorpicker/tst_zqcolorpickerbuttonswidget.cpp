@@ -1,3 +1,4 @@
+#include "support/pickerwindow.h"
 #include "support/testmain.h"
 #include "support/whites.h"
 
@@ -6,36 +7,20 @@
 #include "zqcolorpicker/zqcolorpickerbuttonswidget.h"
 #include "zqcolorpicker/zqcolorpickerwidget.h"
 
-#include "zqcommon/apppaths.h"
-
 #include <QFrame>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using ZqColorPickerLib::NChannelPickerWidget;
 using ZqColorPickerLib::ZqColorPicker;
 using ZqColorPickerLib::ZqColorPickerButtonsWidget;
 
-namespace {
-ZqColor nChannel(ZqColor::NChannelRenderType type)
-{
-    ZqColor c = ZqColor::fromRgb8(40, 90, 200).convertTo(ZqColor::NChannel, ColorUtils::RGBW,
-                                                          ColorUtils::GENERIC_RGBW, 0);
-    c.setNChannelRenderType(type);
-    return c;
-}
-} // namespace
-
 class TestZqColorPickerButtonsWidget : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     // Runs first: nothing has been stored in the settings yet.
@@ -64,38 +49,22 @@ private:
             && !picker->findChild<NChannelPickerWidget*>(QStringLiteral("whiteNChannelPickerWidget"))->isHidden();
     }
 
-    QTemporaryDir bundle;
-    std::unique_ptr<QWidget> top;
+    std::unique_ptr<PickerWindow> window;
     ZqColorPicker* picker = nullptr;
     ZqColorPickerButtonsWidget* buttons = nullptr;
 };
 
-void TestZqColorPickerButtonsWidget::initTestCase()
-{
-    ZqCommonUtils::AppPaths::setApplicationDir(bundle.filePath(QStringLiteral("bin")));
-}
-
-void TestZqColorPickerButtonsWidget::cleanupTestCase()
-{
-    ZqCommonUtils::AppPaths::setApplicationDir(QString());
-}
-
 void TestZqColorPickerButtonsWidget::init()
 {
-    top = std::make_unique<QWidget>();
-    auto* layout = new QVBoxLayout(top.get());
-    buttons = new ZqColorPickerButtonsWidget(top.get());
-    picker = new ZqColorPicker(top.get());
-    layout->addWidget(buttons);
-    layout->addWidget(picker);
-    top->resize(700, 700);
-    top->show();
-    QVERIFY(QTest::qWaitForWindowExposed(top.get()));
+    window = std::make_unique<PickerWindow>(true);
+    picker = window->picker;
+    buttons = window->buttons;
+    QVERIFY(window->waitUntilActive());
 }
 
 void TestZqColorPickerButtonsWidget::cleanup()
 {
-    top.reset();
+    window.reset();
 }
 
 void TestZqColorPickerButtonsWidget::withoutSettingsTheRgbPageShows()
@@ -149,8 +118,8 @@ void TestZqColorPickerButtonsWidget::pageChosenByThePickerMovesTheButtons_data()
     QTest::addColumn<bool>("white");
     QTest::addColumn<bool>("nChannel");
     QTest::newRow("Yxy") << yxyWhite(3000, 0, 1.0) << true << false;
-    QTest::newRow("n-channel from xy") << nChannel(ZqColor::FromXy) << true << true;
-    QTest::newRow("n-channel from RGB") << nChannel(ZqColor::FromRgb) << false << true;
+    QTest::newRow("n-channel from xy") << nChannelColour(ZqColor::FromXy) << true << true;
+    QTest::newRow("n-channel from RGB") << nChannelColour(ZqColor::FromRgb) << false << true;
     QTest::newRow("Rgb") << ZqColor::fromRgb8(1, 2, 3) << false << false;
 }
 
@@ -171,7 +140,7 @@ void TestZqColorPickerButtonsWidget::pageChosenByThePickerMovesTheButtons()
 
 void TestZqColorPickerButtonsWidget::setButtonsForColorOnlyWhileThePickersSignalsAreBlocked()
 {
-    const ZqColor xyPanel = nChannel(ZqColor::FromXy);
+    const ZqColor xyPanel = nChannelColour(ZqColor::FromXy);
     buttons->setButtonsForColor(xyPanel);
     QVERIFY(button("showRgbPickerButton")->isChecked());
 

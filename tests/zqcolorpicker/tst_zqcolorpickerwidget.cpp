@@ -1,4 +1,5 @@
 #include "support/dropdata.h"
+#include "support/pickerwindow.h"
 #include "support/testmain.h"
 #include "support/whites.h"
 
@@ -11,16 +12,12 @@
 #include "zqcolorpicker/zqcolorpicker.h"
 #include "zqcolorpicker/zqcolorpickerwidget.h"
 
-#include "zqcommon/apppaths.h"
-
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTemporaryDir>
-#include <QVBoxLayout>
 
 using ZqColorPickerLib::ColorScreenRepresentation;
 using ZqColorPickerLib::ColorViewWidget;
@@ -32,14 +29,6 @@ namespace {
 ZqColor orange()
 {
     return ZqColor::fromRgb8(255, 127, 0);
-}
-
-ZqColor nChannel(ZqColor::NChannelRenderType type)
-{
-    ZqColor c = ZqColor::fromRgb8(40, 90, 200).convertTo(ZqColor::NChannel, ColorUtils::RGBW,
-                                                          ColorUtils::GENERIC_RGBW, 0);
-    c.setNChannelRenderType(type);
-    return c;
 }
 
 ZqColor warmWhite()
@@ -90,8 +79,6 @@ class TestZqColorPickerWidget : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     // Runs first: the process-wide swatch store starts empty only once.
@@ -123,33 +110,18 @@ private:
     }
     void showPicker();
 
-    QTemporaryDir bundle;
-    std::unique_ptr<QWidget> top;
+    std::unique_ptr<PickerWindow> window;
+    QWidget* top = nullptr;
     ZqColorPicker* picker = nullptr;
     std::unique_ptr<SignalLog> log;
 };
 
-void TestZqColorPickerWidget::initTestCase()
-{
-    // No preset colours beside the test program.
-    ZqCommonUtils::AppPaths::setApplicationDir(bundle.filePath(QStringLiteral("bin")));
-}
-
-void TestZqColorPickerWidget::cleanupTestCase()
-{
-    ZqCommonUtils::AppPaths::setApplicationDir(QString());
-}
-
 void TestZqColorPickerWidget::showPicker()
 {
-    top = std::make_unique<QWidget>();
-    auto* layout = new QVBoxLayout(top.get());
-    picker = new ZqColorPicker(top.get());
-    layout->addWidget(picker);
-    top->resize(700, 700);
-    top->show();
-    top->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(top.get()));
+    window = std::make_unique<PickerWindow>();
+    top = &window->window;
+    picker = window->picker;
+    QVERIFY(window->waitUntilActive());
     log = std::make_unique<SignalLog>(picker);
 }
 
@@ -161,7 +133,8 @@ void TestZqColorPickerWidget::init()
 void TestZqColorPickerWidget::cleanup()
 {
     log.reset();
-    top.reset();
+    window.reset();
+    top = nullptr;
     picker = nullptr;
 }
 
@@ -217,9 +190,9 @@ void TestZqColorPickerWidget::colourChoosesThePage_data()
     QTest::newRow("xy chromaticity: white page") << ZqColor(0.38177, 0.37959) << QStringList{"page(1,-)", "main"}
                                                  << 1 << false;
     QTest::newRow("n-channel from xy: white page, panels")
-        << nChannel(ZqColor::FromXy) << QStringList{"page(1,n)", "main"} << 1 << true;
+        << nChannelColour(ZqColor::FromXy) << QStringList{"page(1,n)", "main"} << 1 << true;
     QTest::newRow("n-channel from RGB: RGB page, panels")
-        << nChannel(ZqColor::FromRgb) << QStringList{"page(0,n)", "main"} << 0 << true;
+        << nChannelColour(ZqColor::FromRgb) << QStringList{"page(0,n)", "main"} << 0 << true;
     QTest::newRow("Hsv: RGB page") << ZqColor::fromHsv8(120, 200, 200) << QStringList{"page(0,-)", "main"} << 0
                                    << false;
     QTest::newRow("Invalid: no page, still reported") << ZqColor() << QStringList{"main"} << -1 << false;
@@ -247,6 +220,15 @@ void TestZqColorPickerWidget::colourChoosesThePage()
     auto* whitePanel = picker->findChild<NChannelPickerWidget*>(QStringLiteral("whiteNChannelPickerWidget"));
     QCOMPARE(!rgbPanel->isHidden(), panelsShown);
     QCOMPARE(!whitePanel->isHidden(), panelsShown);
+
+    if (page < 0) {
+        // Nor does the white page switch for it.
+        picker->activateWhitePicker();
+        log->clear();
+        picker->setColor(colour, QString());
+        QCOMPARE(this->page(), 1);
+        QCOMPARE(log->names, QStringList{"main"});
+    }
 }
 
 void TestZqColorPickerWidget::clearingThePreviousSelection()
@@ -292,7 +274,7 @@ void TestZqColorPickerWidget::comparisonSwatchLoadsIntoTheMainSwatch()
     if (how == QLatin1String("click"))
         QTest::mouseClick(source, Qt::LeftButton, {}, QPoint(5, 5));
     else
-        QTest::keySequence(top.get(), QKeySequence(how));
+        QTest::keySequence(top, QKeySequence(how));
 
     QCOMPARE(log->names, (QStringList{"page(0,-)", "main"}));
     QCOMPARE(log->mainColours.last().aName(), orange().aName());
