@@ -36,6 +36,15 @@ public:
     QString displayNameForProperty(const QString& name) override;
     void handlePaletteChanged(const QString& paletteUid) override { paletteChanges << paletteUid; }
     void followGroupOrder() { setOrdinalFromListIndex(false); }
+    QStringList imagePaths() const override { return images; }
+    QDomElement createElement(QDomDocument& doc, bool& ok, const QString& projectPath,
+                              bool withPaletteColors) override
+    {
+        QDomElement element = Effect::createElement(doc, ok, projectPath, withPaletteColors);
+        if (failWriting)
+            ok = false;
+        return element;
+    }
 
     ZqColor hookColor = ZqColor(Qt::red);
     bool offersLevel = true;
@@ -43,6 +52,8 @@ public:
     int levelWrites = 0;
     QStringList paletteChanges;
     QList<int> ordinals; // as the hook saw them
+    QStringList images; // the image files it names, as an image fade names its two
+    bool failWriting = false; // its element reports failure
 
 protected:
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;

@@ -219,6 +219,9 @@ public:
     virtual bool isPropertyEditable(const QString& name) { return true; }
     virtual bool hasPaletteProperty();
     virtual QStringList usedColors();
+    // The image files the effect draws from, start image first; the project
+    // carries copies of them in its file.
+    virtual QStringList imagePaths() const { return {}; }
     virtual Command* createSetEffectThemeCommand(QObject* parent, int theme) { return nullptr; }
     virtual int getTheme() { return 0; }
     virtual void setTheme(int theme) {}

@@ -1,7 +1,78 @@
 #include "project.h"
 
+#include "colorlib/palettelibrary.h"
+#include "controllers/controller.h"
+#include "controllers/controllermodel.h"
+#include "effects/effect.h"
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "map/backgroundlayer.h"
+#include "map/fixturelayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "projectfilepreprocessor.h"
+#include "shell/productinfo.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
+#include "undo/macrocommand.h"
+#include "undo/undomanager.h"
+#include "zqcolor/zqcolorlibrary.h"
+#include "zqcolor/zqcolorlibraryitem.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDebug>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QSet>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QString kDocumentType = QStringLiteral("Lumaplot2ProjectFile");
+const QString kRootElement = QStringLiteral("Lumaplot2");
+const QString kFileVersionAttribute = QStringLiteral("fileVersion");
+const QString kAppVersionAttribute = QStringLiteral("appVersion");
+const QString kProjectNameAttribute = QStringLiteral("projectName");
+const QString kSaveDateAttribute = QStringLiteral("saveDate");
+const QString kImageListElement = QStringLiteral("ImageList");
+const QString kImageElement = QStringLiteral("Image");
+const QString kPathAttribute = QStringLiteral("path");
+const QString kDataAttribute = QStringLiteral("data");
+// The colour list the user's custom favourites live in.
+const QString kCustomFavorites;
+
+// Files written before this version may hold old built-in presets.
+constexpr double kOldPresetsBefore = 0.96;
+// How far onto the map a shifted project's leftmost or topmost item lands.
+constexpr double kShiftMargin = 10.0;
+
+QString appVersionText()
+{
+    const QStringList parts = ProductInfo::version().split(QLatin1Char('.'));
+    return Project::tr("%1.%2.%3b%4-%5")
+        .arg(parts.value(0), parts.value(1), parts.value(2))
+        .arg(ProductInfo::buildDate)
+        .arg(ProductInfo::buildNumber());
+}
+
+// The image in bytes, read within the toolkit's allocation limit; null when
+// the bytes are not an image it reads.
+QImage decodeImage(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.read();
+}
+} // namespace
 
 Project* Project::Instance()
 {
@@ -10,6 +81,20 @@ Project* Project::Instance()
 }
 
 Project::Project(QObject* parent) : QObject(parent) {}
+
+Project::~Project() = default;
+
+void Project::setMapWidget(MapWidget* map)
+{
+    m_mapWidget = map;
+}
+
+MapWidget* Project::mapWidget() const
+{
+    return m_mapWidget;
+}
+
+// ---------------------------------------------------------------- change counter
 
 void Project::incrementChangeCount()
 {
@@ -35,17 +120,252 @@ void Project::resetChangeCount()
 void Project::setMainWindow(QWidget* window)
 {
     m_mainWindow = window;
+    updateSaveState();
+}
+
+void Project::updateSaveState()
+{
     if (m_mainWindow)
         m_mainWindow->setWindowModified(modified());
 }
 
 void Project::changeCountChanged(bool wasModified)
 {
-    if (m_mainWindow)
-        m_mainWindow->setWindowModified(modified());
+    updateSaveState();
     if (wasModified != modified())
         emit modifiedChanged(modified());
 }
+
+// ---------------------------------------------------------------- save, open, clear
+
+QDomDocument Project::createDocument(const QString& projectName, bool withImages) const
+{
+    QDomDocument doc(kDocumentType);
+    QDomElement root = doc.createElement(kRootElement);
+    root.setAttribute(kFileVersionAttribute, ProjectFilePreprocessor::kCurrentFileVersion);
+    root.setAttribute(kAppVersionAttribute, appVersionText());
+    root.setAttribute(kProjectNameAttribute, projectName);
+    root.setAttribute(kSaveDateAttribute, QDateTime::currentDateTime().toString(Qt::TextDate));
+    doc.appendChild(root);
+
+    // A model that cannot write its element would leave a file that opens
+    // without it: the save fails instead, so the old file stays.
+    bool allOk = true;
+    const auto append = [&](const QDomElement& element, bool ok, const char* failure) {
+        if (!ok) {
+            qDebug() << failure;
+            allOk = false;
+        }
+        if (!element.isNull())
+            root.appendChild(element);
+    };
+    bool ok = true;
+    QDomElement element = ZqColorLibrary::Instance()->createElement(doc, ok, LUMAPLOT3_APPLICATION_ID);
+    append(element, ok, "ZqColorLibrary failed to create element");
+    element = PaletteLibrary::Instance()->createElement(doc, ok);
+    append(element, ok, "PaletteLibrary failed to create element");
+    element = m_mapWidget->createElement(doc, ok);
+    append(element, ok, "MapWidget failed to create element");
+    element = ControllerModel::Instance()->createElement(doc, ok);
+    append(element, ok, "ControllerModel failed to create element");
+    element = ShowModel::Instance()->createElement(doc, ok, projectName);
+    append(element, ok, "ShowModel failed to create element");
+    if (withImages) {
+        element = createImageElement(doc, ok);
+        append(element, ok, "Project failed to create image element");
+    }
+    return allOk ? doc : QDomDocument();
+}
+
+bool Project::save(QIODevice* device, const QString& projectName, bool copy)
+{
+    Q_ASSERT_X(m_mapWidget, "save project", "m_mapWidget != NULL");
+    // Even a save that goes nowhere keeps the used colours in the user's file.
+    addUsedProjectColorsToCustomFavorites();
+    if (!device)
+        return false;
+
+    // Single-colour effects write their colour through a palette of their own.
+    ShowModel::Instance()->addTempSingleColorEffectPalettes();
+    const QDomDocument doc = createDocument(projectName, true);
+    ShowModel::Instance()->pruneUnneededPalettes();
+    if (doc.isNull())
+        return false;
+
+    const QByteArray bytes = doc.toByteArray(2);
+    if (device->write(bytes) != bytes.size()) {
+        qDebug().noquote() << "Project: writing the project failed:" << device->errorString();
+        return false;
+    }
+    if (auto* file = qobject_cast<QFileDevice*>(device); file && !file->flush()) {
+        qDebug().noquote() << "Project: writing the project failed:" << file->errorString();
+        return false;
+    }
+    if (!copy)
+        resetChangeCount();
+    return true;
+}
+
+bool Project::open(QIODevice* device, QString& error)
+{
+    Q_ASSERT_X(device, "open project", "no input device specified");
+    Q_ASSERT_X(m_mapWidget, "open project", "m_mapWidget != NULL");
+    error.clear();
+
+    QDomDocument doc(kDocumentType);
+    double loadedVersion = -1.0;
+    {
+        ProjectFilePreprocessor preprocessor(doc, *device);
+        if (!preprocessor.process(error))
+            return false;
+        // A broken image list is refused before anything of the open project goes.
+        if (!checkImageList(doc, error))
+            return false;
+        loadedVersion = preprocessor.loadedFileVersion();
+    }
+
+    // What the open project holds, kept to bring it back should one of the
+    // models refuse its part of the new file after the old project is gone.
+    // The cached images stay as they are, so the copy carries no image list.
+    ShowModel::Instance()->addTempSingleColorEffectPalettes();
+    const QDomDocument previous = createDocument(QString(), false);
+    ShowModel::Instance()->pruneUnneededPalettes();
+    const QMap<QString, QImage> previousImages = m_imageCache;
+    const double previousVersion = m_loadedFileVersion;
+    const int previousChangeCount = m_changeCount;
+
+    m_loadedFileVersion = loadedVersion;
+    clear(true);
+    if (loadImages(doc, error) && loadModels(doc, m_loadedFileVersion, error)) {
+        finishLoading();
+        postProcessProject();
+        return true;
+    }
+
+    qDebug().noquote() << "Project: the file was refused while loading, restoring the open project:" << error;
+    clear(true);
+    m_imageCache = previousImages;
+    m_loadedFileVersion = previousVersion;
+    QDomDocument restore = previous;
+    QString restoreError;
+    if (restore.isNull() || !loadModels(restore, ProjectFilePreprocessor::kCurrentFileVersion.toDouble(), restoreError))
+        qDebug().noquote() << "Project: the open project could not be restored:" << restoreError;
+    finishLoading();
+    // The undo history is gone with the old objects; unsaved changes stay marked.
+    if (previousChangeCount != 0) {
+        m_changeCount = previousChangeCount;
+        changeCountChanged(false);
+    }
+    return false;
+}
+
+bool Project::loadModels(QDomDocument& doc, double version, QString& error)
+{
+    if (!ZqColorLibrary::Instance()->loadDocument(doc, error, version, LUMAPLOT3_APPLICATION_ID))
+        qDebug().noquote() << "ZqColorLibrary: " << ('"' + error + '"');
+    return PaletteLibrary::Instance()->loadDocument(doc, error)
+        && ControllerModel::Instance()->loadDocument(doc, error)
+        && m_mapWidget->loadDocument(doc, error)
+        && ShowModel::Instance()->loadDocument(doc, error);
+}
+
+void Project::finishLoading()
+{
+    ShowModel::Instance()->pruneUnneededPalettes();
+    ControllerModel::Instance()->doneLoadingProject();
+    UndoManager::Instance()->clear();
+    // Without an undo history nothing can bring back the shows of the project before.
+    ShowModel::Instance()->deleteUnusedShows();
+}
+
+void Project::clear(bool recreateFakeController)
+{
+    Q_ASSERT_X(m_mapWidget, "clear project", "m_mapWidget != NULL");
+    ShowModel::Instance()->clear();
+    if (recreateFakeController) {
+        ControllerModel::Instance()->deleteFakeController();
+        ControllerModel::Instance()->createFakeController();
+    }
+    m_mapWidget->clear();
+    UndoManager::Instance()->clear();
+    ZqColorLibrary::Instance()->clear(ZqColorLibrary::kProjectSwatches);
+    PaletteLibrary::Instance()->clear();
+}
+
+void Project::createDefaultConfiguration(bool createPlayerControllers)
+{
+    ControllerModel* controllers = ControllerModel::Instance();
+    if (createPlayerControllers) {
+        if (Controller* player = controllers->createController(ControllerType::Os3))
+            controllers->setActiveController(player->uid());
+        if (Controller* usbPlayer = controllers->createController(ControllerType::Brisel))
+            usbPlayer->setConnectable(false);
+    }
+    controllers->createFakeController();
+    ShowModel::Instance()->createDefaultConfiguration();
+    controllers->doneLoadingProject();
+}
+
+void Project::postProcessProject()
+{
+    if (!m_mapWidget)
+        return;
+
+    QList<Fixture*> fixtures = m_mapWidget->fixtureLayer()->fixtures().values();
+    const QList<Group*> groups = GroupListModel::Instance()->groupList();
+
+    double minX = 0.0;
+    double minY = 0.0;
+    const auto lower = [&](double x, double y, const QString& what) {
+        // A position no arithmetic can move cannot be shifted onto the map.
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            qDebug().noquote() << "Project: skipping the position of" << what << "that is not a number:" << x << y;
+            return;
+        }
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+    };
+    for (const Fixture* fixture : std::as_const(fixtures))
+        lower(fixture->x(), fixture->y(), fixture->name());
+    for (const Group* group : groups)
+        lower(group->x(), group->y(), group->name());
+
+    if (minX < 0.0 || minY < 0.0) {
+        qDebug() << "Fixing negative fixture, group positions. Shifting by" << minX << minY;
+        // Worked in doubles: a position beyond the int range still shifts.
+        const double dx = minX < 0.0 ? std::fabs(std::trunc(minX)) + kShiftMargin : 0.0;
+        const double dy = minY < 0.0 ? std::fabs(std::trunc(minY)) + kShiftMargin : 0.0;
+
+        auto* shift = new MacroCommand(this, true);
+        for (Fixture* fixture : std::as_const(fixtures)) {
+            if (Command* c = fixture->createSetFixtureXCommand(shift, fixture->x() + dx))
+                shift->addCommand(c);
+            if (Command* c = fixture->createSetFixtureYCommand(shift, fixture->y() + dy))
+                shift->addCommand(c);
+        }
+        for (Group* group : groups) {
+            if (Command* c = group->createSetGroupXCommand(shift, group->x() + dx))
+                shift->addCommand(c);
+            if (Command* c = group->createSetGroupYCommand(shift, group->y() + dy))
+                shift->addCommand(c);
+        }
+        shift->setDescription(tr("Shift Negative Fixture, Group Positions"));
+        if (!shift->execute() || !shift->willAddToUndoManager() || shift->commandCount() == 0)
+            delete shift;
+    }
+
+    const QList<Show*> shows = ShowModel::Instance()->listShows();
+    if (shows.isEmpty())
+        return;
+    for (Show* show : shows) {
+        if (!show->effectsInValidLocations())
+            show->checkOverlappingEffects(true);
+    }
+    if (m_loadedFileVersion < kOldPresetsBefore)
+        removeUnusedOldPresetsFromCustomFavorites(getAllColorsUsedInProject());
+}
+
+// ---------------------------------------------------------------- images
 
 const QImage* Project::image(const QString& path) const
 {
@@ -59,4 +379,173 @@ void Project::addImageToCache(const QString& path)
     // claims a huge size caches a null image instead of exhausting memory.
     QImageReader reader(path);
     m_imageCache.insert(path, reader.read());
+}
+
+QStringList Project::createImagePathList() const
+{
+    QStringList paths;
+    const auto add = [&paths](const QString& path) {
+        if (!path.isEmpty() && !paths.contains(path))
+            paths.append(path);
+    };
+    const QString imageFade = tr("Image Fade Effect");
+    for (const Show* show : ShowModel::Instance()->listShows()) {
+        for (const Effect* effect : show->listEffects()) {
+            if (effect->effectTypeName() != imageFade)
+                continue;
+            for (const QString& path : effect->imagePaths())
+                add(path);
+        }
+    }
+    if (m_mapWidget && m_mapWidget->backgroundLayer())
+        add(m_mapWidget->backgroundLayer()->getBackgroundImage());
+    return paths;
+}
+
+QDomElement Project::createImageElement(QDomDocument& doc, bool& ok) const
+{
+    QDomElement list = doc.createElement(kImageListElement);
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    for (const QString& path : createImagePathList()) {
+        QString data;
+        const auto cached = m_imageCache.constFind(path);
+        if (cached != m_imageCache.constEnd()) {
+            QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+            if (!writable.contains(format))
+                format = QByteArrayLiteral("jpg");
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, format);
+            if (writer.write(cached.value()))
+                data = QString::fromLatin1(bytes.toBase64());
+            else
+                qDebug().noquote() << "Project: cannot encode the cached image" << path << writer.errorString();
+        } else {
+            data = createImageDataAsText(path);
+        }
+        QDomElement image = doc.createElement(kImageElement);
+        image.setAttribute(kPathAttribute, path);
+        image.setAttribute(kDataAttribute, data);
+        list.appendChild(image);
+    }
+    ok = true;
+    return list;
+}
+
+QString Project::createImageDataAsText(const QString& path)
+{
+    // A path comes from the project file: only an image is carried into the
+    // next save, never whatever other file the path may name.
+    if (!QImageReader(path).canRead()) {
+        qDebug().noquote() << "Project: not embedding" << path << "- not a readable image";
+        return QString();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    if (decodeImage(bytes).isNull()) {
+        qDebug().noquote() << "Project: not embedding" << path << "- not a readable image";
+        return QString();
+    }
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QImage Project::createImageFromText(const QString& text)
+{
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(text.toUtf8(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        qDebug() << "Project: image data that is not base64";
+        return QImage();
+    }
+    return decodeImage(*decoded);
+}
+
+bool Project::checkImageList(const QDomDocument& doc, QString& error) const
+{
+    const QDomNodeList lists = doc.elementsByTagName(kImageListElement);
+    if (lists.count() > 1) {
+        error = tr("Found %1 ImageList elements").arg(lists.count());
+        return false;
+    }
+    if (lists.count() == 1) {
+        const QDomNode node = lists.at(0);
+        if (node.isNull()) {
+            error = tr("Found NULL ImageList node");
+            return false;
+        }
+        if (!node.isElement()) {
+            error = tr("Found NULL ImageList element");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Project::loadImages(QDomDocument& doc, QString& error)
+{
+    if (!checkImageList(doc, error))
+        return false;
+    const QDomNodeList lists = doc.elementsByTagName(kImageListElement);
+    if (lists.isEmpty())
+        return true;
+    m_imageCache.clear();
+    const QDomElement list = lists.at(0).toElement();
+    for (QDomElement image = list.firstChildElement(kImageElement); !image.isNull();
+         image = image.nextSiblingElement(kImageElement)) {
+        m_imageCache.insert(image.attribute(kPathAttribute), createImageFromText(image.attribute(kDataAttribute)));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- colours
+
+QStringList Project::getAllColorsUsedInProject() const
+{
+    QStringList colors;
+    for (const Show* show : ShowModel::Instance()->listShows()) {
+        for (Effect* effect : show->listEffects())
+            colors += effect->usedColors();
+    }
+    const PaletteLibrary* palettes = PaletteLibrary::Instance();
+    for (const QString& uid : palettes->list())
+        colors += palettes->get(uid);
+    const ControllerModel* controllers = ControllerModel::Instance();
+    for (const Controller* controller : controllers->listControllers()) {
+        if (controller != controllers->fakeController())
+            colors += controller->getAllColors();
+    }
+    return colors;
+}
+
+void Project::addUsedProjectColorsToCustomFavorites()
+{
+    ZqColorLibrary* library = ZqColorLibrary::Instance();
+    const QStringList used = getAllColorsUsedInProject();
+    const QStringList projectUids = library->getColorUids(ZqColorLibrary::kProjectSwatches);
+    // Each uid once: a colour used in many places must not fill the user's
+    // list with copies of itself, save after save.
+    const QStringList favoriteList = library->getColorUids(kCustomFavorites);
+    QSet<QString> favorites(favoriteList.cbegin(), favoriteList.cend());
+    for (const QString& reference : used) {
+        const QString uid = ZqColorLibrary::UidAndValueToUid(reference);
+        if (uid.isEmpty() || !library->containsUid(uid) || projectUids.contains(uid) || favorites.contains(uid))
+            continue;
+        const ZqColor color = library->get(uid);
+        const QString name = library->getName(uid, ZqColorLibrary::NameOrReference);
+        library->createColorWithName(color, name, uid, kCustomFavorites, QString());
+        favorites.insert(uid);
+    }
+}
+
+void Project::removeUnusedOldPresetsFromCustomFavorites(const QStringList& usedColors)
+{
+    ZqColorLibrary* library = ZqColorLibrary::Instance();
+    for (const QString& uid : library->oldPresets()) {
+        if (!usedColors.contains(uid))
+            library->remove(uid);
+    }
+    library->clearOldPresets();
 }

@@ -1,21 +1,58 @@
 #pragma once
 
+#include <QDomElement>
 #include <QImage>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+class MapWidget;
+class QDomDocument;
+class QIODevice;
 class QWidget;
 
-// The project document. For now it holds the change counter that decides
-// whether the project differs from its file; the document's models join it
-// as they are built.
+// The project document. The fixtures, groups, colours, palettes, controllers
+// and shows live in their own models, which write and read their own
+// elements; the project decides the order in which they are written,
+// cleared, loaded and repaired, writes the file's top level and its embedded
+// images, remembers the version of the file last opened and keeps the change
+// counter behind the window's modified mark.
 class Project : public QObject
 {
     Q_OBJECT
 public:
     static Project* Instance();
+    ~Project() override;
+
+    // The map through which fixtures, groups and the background are saved,
+    // loaded and cleared; set once at start-up, before any file operation.
+    void setMapWidget(MapWidget* map);
+    MapWidget* mapWidget() const;
+    // The window whose window-modified flag follows the counter.
+    void setMainWindow(QWidget* window);
+
+    // Writes the whole project as one XML document. False, with the modified
+    // mark kept, when a model could not write its element or the device
+    // refused the bytes; the caller then discards what reached the device.
+    // A copy (the project appended to a rendered show) leaves the mark alone.
+    bool save(QIODevice* device, const QString& projectName, bool copy);
+    // Replaces the project with the file's content. False with the reason in
+    // error (empty when an upgrade step has told the user itself). A file
+    // that does not parse, is not a project, is too new, cannot be upgraded
+    // or carries a broken image list leaves the open project as it was. A
+    // file that one of the models refuses while loading brings the open
+    // project back as it was, without its undo history.
+    bool open(QIODevice* device, QString& error);
+    // Empties every model; with the flag the project's own controller is
+    // made anew. The image cache and the loaded version stay.
+    void clear(bool recreateFakeController);
+    // The content of a new project: the project's own controller and one
+    // empty show, and with the flag the two player controllers as well.
+    void createDefaultConfiguration(bool createPlayerControllers);
+    // The version of the file last opened, after upgrades; -1.0 before any.
+    double loadedFileVersion() const { return m_loadedFileVersion; }
 
     // Counter of unsaved modifications: +1 per modifying push or redo, -1 per
     // undo; 0 after new, open and save. Undoing past a save makes it negative.
@@ -24,9 +61,8 @@ public:
     void decrementChangeCount();
     void resetChangeCount();
     bool modified() const { return m_changeCount != 0; }
-
-    // The window whose window-modified flag follows the counter.
-    void setMainWindow(QWidget* window);
+    // Sets the main window's modified mark from the counter.
+    void updateSaveState();
 
     // Images the project carries for files that may be missing elsewhere,
     // keyed by the path exactly as the map or an effect references it.
@@ -34,6 +70,28 @@ public:
     const QImage* image(const QString& path) const;
     // Reads the file into the cache under its path, whether or not it loads.
     void addImageToCache(const QString& path);
+    // The "ImageList" element with one "Image" per path of createImagePathList.
+    QDomElement createImageElement(QDomDocument& doc, bool& ok) const;
+    // The image fade effects' images in show and effect order, then the
+    // background image; each path once.
+    QStringList createImagePathList() const;
+    // The file's bytes in base64 when they are an image the toolkit reads
+    // within its allocation limit; otherwise empty.
+    static QString createImageDataAsText(const QString& path);
+    // The image in the base64 text; null when the text is not a readable image.
+    static QImage createImageFromText(const QString& text);
+    // Fills the cache from the document's image list; a document without one
+    // keeps the cache. False with the reason in error for a broken list.
+    bool loadImages(QDomDocument& doc, QString& error);
+
+    // Colour references used by the shows' effects, the palettes and the
+    // device controllers, in that order, duplicates kept.
+    QStringList getAllColorsUsedInProject() const;
+    // Copies used colours known to the library only outside "Project
+    // Swatches" into the user's unnamed list, so they outlive the project.
+    void addUsedProjectColorsToCustomFavorites();
+    // Drops the old built-in presets of a pre-0.96 file that nothing uses.
+    void removeUnusedOldPresetsFromCustomFavorites(const QStringList& usedColors);
 
 signals:
     void modifiedChanged(bool modified);
@@ -41,8 +99,18 @@ signals:
 private:
     explicit Project(QObject* parent = nullptr);
     void changeCountChanged(bool wasModified);
+    // Repairs a freshly opened project: shifts negative positions onto the
+    // map, checks overlapping effects, drops unused old presets.
+    void postProcessProject();
+    // The document, or a null one when a model failed to write its element.
+    QDomDocument createDocument(const QString& projectName, bool withImages) const;
+    bool loadModels(QDomDocument& doc, double version, QString& error);
+    void finishLoading();
+    bool checkImageList(const QDomDocument& doc, QString& error) const;
 
     int m_changeCount = 0;
     QMap<QString, QImage> m_imageCache;
     QPointer<QWidget> m_mainWindow;
+    QPointer<MapWidget> m_mapWidget;
+    double m_loadedFileVersion = -1.0;
 };

@@ -649,8 +649,17 @@ void Show::addTempSingleColorEffectPalettes()
     for (Effect* effect : listEffects()) {
         if (!isSingleColorEffect(effect))
             continue;
-        const QString base = effect->property("baseColor").toString();
-        effect->setProperty("palette", PaletteLibrary::Instance()->createPalette({base}));
+        const QStringList colors{effect->property("baseColor").toString()};
+        // The temporary palette of an earlier save, deleted since, serves
+        // again: saving twice writes the same file and the library does not
+        // fill up with copies.
+        PaletteLibrary* palettes = PaletteLibrary::Instance();
+        QString uid = palettes->find(colors);
+        if (!uid.isEmpty() && !palettes->list().contains(uid))
+            palettes->setDeleted(uid, false);
+        else
+            uid = palettes->createPalette(colors);
+        effect->setProperty("palette", uid);
     }
 }
 

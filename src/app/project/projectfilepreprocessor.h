@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QDomDocument;
+class QIODevice;
+
+// Turns the bytes of a project file into a document the current loaders
+// understand: parses it, checks the root and the file version, and rewrites
+// files older than 0.92 in place, one version step after another. One
+// preprocessor per opened file.
+class ProjectFilePreprocessor : public QObject
+{
+    Q_OBJECT
+public:
+    ProjectFilePreprocessor(QDomDocument& document, QIODevice& device, QObject* parent = nullptr);
+    ~ProjectFilePreprocessor() override;
+
+    // False with the reason in error; after a failed upgrade step the user
+    // has been told already and error stays as it was.
+    bool process(QString& error);
+    // -1.0 for a file without a version.
+    double loadedFileVersion() const;
+
+    // The newest version this build reads, and the one it writes.
+    static const QString kCurrentFileVersion;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,916 @@
+#include "project/project.h"
+
+#include "colorlib/palettelibrary.h"
+#include "controllers/controller.h"
+#include "controllers/controllermodel.h"
+#include "groups/annotationmodel.h"
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "map/backgroundlayer.h"
+#include "map/fixturelayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/fixturefactory.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
+#include "zqcolor/zqcolorlibrary.h"
+
+#include "support/scriptedprompts.h"
+#include "support/testeffect.h"
+#include "support/testmain.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+
+// The whole project as one file: every model written and read back, old
+// files upgraded and repaired, images carried inside, colours kept.
+class TestProject : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void saveWritesTheTopLevelInOrder();
+    void saveOpenSaveGivesTheSameFile();
+    void modifiedMarkFollowsSaveAndUndo();
+    void failedWritesKeepTheMark_data();
+    void failedWritesKeepTheMark();
+    void oldFilesOpenUpgraded();
+    void newProjectKeepsImagesAndVersion();
+    void refusedFilesLeaveTheProjectAlone_data();
+    void refusedFilesLeaveTheProjectAlone();
+    void negativePositionsShiftInOneStep_data();
+    void negativePositionsShiftInOneStep();
+    void imagePathsOncePerPath();
+    void cachedImagesAreEncodedBySuffix_data();
+    void cachedImagesAreEncodedBySuffix();
+    void uncachedImagesCarryTheirFileOnlyWhenImages();
+    void openingFillsTheImageCache();
+    void usedColoursReachTheUserList();
+    void oldPresetsGoWhenUnused_data();
+    void oldPresetsGoWhenUnused();
+    void hostileFilesNeverCrash_data();
+    void hostileFilesNeverCrash();
+    void fuzzedFilesNeverCrash();
+
+private:
+    Project* project() const { return Project::Instance(); }
+    // Fixtures, groups, an annotation, a background, palettes, swatches,
+    // two shows with real effects and the project's own controller.
+    void buildFullProject();
+    QByteArray save(bool copy = false, bool* ok = nullptr);
+    bool open(const QByteArray& bytes, QString& error);
+    QString pngFile(const QString& name, const QColor& color, QSize size = QSize(4, 3));
+    // What a test can tell apart of the open project.
+    QString fingerprint() const;
+
+    MapWidget* m_map = nullptr;
+    QWidget* m_window = nullptr;
+    ScriptedPrompts* m_prompts = nullptr;
+    QTemporaryDir m_dir;
+};
+
+namespace {
+// The document as text with every element's attributes sorted and the
+// root's save date and program version left out.
+QString canonical(const QByteArray& bytes)
+{
+    QDomDocument doc;
+    if (!doc.setContent(bytes))
+        return QStringLiteral("<unparsable>");
+    QString out;
+    std::function<void(const QDomElement&, int)> walk = [&](const QDomElement& e, int depth) {
+        QStringList attributes;
+        const QDomNamedNodeMap map = e.attributes();
+        for (int i = 0; i < map.count(); ++i) {
+            const QDomAttr a = map.item(i).toAttr();
+            if (depth == 0 && (a.name() == "saveDate" || a.name() == "appVersion"))
+                continue;
+            attributes << a.name() + "=" + a.value();
+        }
+        attributes.sort();
+        out += QString(depth * 2, ' ') + e.tagName() + " " + attributes.join(' ') + "\n";
+        for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
+            if (n.isElement())
+                walk(n.toElement(), depth + 1);
+            else if (n.isText())
+                out += QString(depth * 2 + 2, ' ') + "\"" + n.nodeValue() + "\"\n";
+        }
+    };
+    walk(doc.documentElement(), 0);
+    return out;
+}
+
+QDomDocument parse(const QByteArray& bytes)
+{
+    QDomDocument doc;
+    doc.setContent(bytes);
+    return doc;
+}
+
+QByteArray withRoot(const QByteArray& bytes, const std::function<void(QDomDocument&, QDomElement&)>& edit)
+{
+    QDomDocument doc = parse(bytes);
+    QDomElement root = doc.documentElement();
+    edit(doc, root);
+    return doc.toByteArray(2);
+}
+
+// A device that takes no bytes.
+class RefusingDevice : public QIODevice
+{
+public:
+    RefusingDevice() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+// A device that takes the first bytes and then no more, as a full disk does.
+class ShortDevice : public QBuffer
+{
+public:
+    ShortDevice() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        const qint64 room = std::max<qint64>(0, 100 - size());
+        return room == 0 ? -1 : QBuffer::writeData(data, std::min(len, room));
+    }
+};
+
+QStringList showUids()
+{
+    QStringList uids;
+    for (const Show* show : ShowModel::Instance()->listShows())
+        uids << show->uid();
+    return uids;
+}
+} // namespace
+
+void TestProject::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_prompts = new ScriptedPrompts;
+    m_window = new QWidget;
+    m_map = new MapWidget;
+    m_map->resize(800, 600);
+    ShowModel::setMapWidget(m_map);
+    project()->setMapWidget(m_map);
+    project()->setMainWindow(m_window);
+}
+
+void TestProject::cleanupTestCase()
+{
+    Show::setEffectCreator(nullptr);
+    project()->clear(false);
+    ShowModel::Instance()->deleteUnusedShows();
+    ShowModel::setMapWidget(nullptr);
+    project()->setMapWidget(nullptr);
+    delete m_map;
+    delete m_window;
+    delete m_prompts;
+}
+
+void TestProject::init()
+{
+    Show::setEffectCreator(nullptr);
+    m_prompts->calls.clear();
+    project()->clear(true);
+    project()->createDefaultConfiguration(false);
+    ShowModel::Instance()->deleteUnusedShows();
+    project()->resetChangeCount();
+    // Without a list of that name, a file's unnamed list keeps its empty name.
+    ZqColorLibrary* library = ZqColorLibrary::Instance();
+    const QModelIndex favorites = library->getIndexOfListId(QString());
+    if (favorites.isValid())
+        library->removeRows(favorites.row(), 1, library->rootIndex());
+    QDir::setCurrent(m_dir.path());
+}
+
+QString TestProject::pngFile(const QString& name, const QColor& color, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    const QString path = m_dir.filePath(name);
+    image.save(path, "PNG");
+    return path;
+}
+
+void TestProject::buildFullProject()
+{
+    m_map->setActiveLayer(FixtureLayerType);
+    FixtureLayer* layer = m_map->fixtureLayer();
+    for (int i = 0; i < 3; ++i) {
+        Fixture* fixture = FixtureFactory::CreateFixture(layer, *layer, 1, 0);
+        fixture->setLocation(100 + 80 * i, 200);
+        layer->addFixture(fixture);
+    }
+    Group* group = GroupListModel::Instance()->addNewGroup(*m_map, "Row");
+    group->setX(100);
+    group->setY(150);
+    group->setWidth(300);
+    group->setHeight(120);
+    Command* note = AnnotationModel::Instance()->createAddNewAnnotationCommand(nullptr, *m_map, 40, 50);
+    QVERIFY(note->execute());
+    m_map->backgroundLayer()->clearAnnotationSelection(); // a selection does not survive opening
+    m_map->backgroundLayer()->setImage(pngFile("background.png", Qt::darkBlue, QSize(40, 30)), 0, 0);
+
+    ZqColorLibrary* library = ZqColorLibrary::Instance();
+    library->createColor(ZqColor(QColor(10, 20, 30)), "{00000000-0000-4000-8000-000000000001}",
+                         ZqColorLibrary::kProjectSwatches, QString(), QString());
+    PaletteLibrary::Instance()->createPalette({"#ff0000", "#00ff00", "{00000000-0000-4000-8000-000000000001}"});
+
+    ShowModel::Instance()->createNewShow(*m_map);
+    const QList<Show*> shows = ShowModel::Instance()->listShows();
+    QCOMPARE(shows.size(), 2);
+    QVERIFY(shows.at(0)->addEffect(0, 0, 40, 0, true, false)); // fixed colour
+    QVERIFY(shows.at(0)->addEffect(4, 50, 40, 0, true, false)); // colour wash with a palette
+    QVERIFY(shows.at(1)->addEffect(12, 10, 20, 0, true, false)); // strobe
+}
+
+QByteArray TestProject::save(bool copy, bool* ok)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const bool saved = project()->save(&buffer, "Test Project.proj", copy);
+    if (ok)
+        *ok = saved;
+    return buffer.data();
+}
+
+bool TestProject::open(const QByteArray& bytes, QString& error)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return project()->open(&buffer, error);
+}
+
+QString TestProject::fingerprint() const
+{
+    QStringList fixtures;
+    for (const Fixture* f : m_map->fixtureLayer()->fixtures())
+        fixtures << f->uid() + QString::number(f->x());
+    fixtures.sort();
+    QStringList groups;
+    for (const Group* g : GroupListModel::Instance()->groupList())
+        groups << g->uid() + QString::number(g->x());
+    return QStringList{fixtures.join(','), groups.join(','), showUids().join(','),
+                       PaletteLibrary::Instance()->list().join(','),
+                       ZqColorLibrary::Instance()->getColorUids(ZqColorLibrary::kProjectSwatches).join(','),
+                       QString::number(AnnotationModel::Instance()->annotationList().size()),
+                       m_map->backgroundLayer()->getBackgroundImage(),
+                       ControllerModel::Instance()->fakeController()->uid(),
+                       QString::number(project()->loadedFileVersion()),
+                       QString::number(UndoManager::Instance()->undoCount()),
+                       QString::number(project()->changeCount())}
+        .join('|');
+}
+
+void TestProject::saveWritesTheTopLevelInOrder()
+{
+    buildFullProject();
+    const QStringList palettes = PaletteLibrary::Instance()->list();
+    bool ok = false;
+    const QByteArray bytes = save(false, &ok);
+    QVERIFY(ok);
+    QVERIFY2(bytes.startsWith("<!DOCTYPE Lumaplot2ProjectFile>\n<Lumaplot2 "), bytes.left(80).constData());
+    QVERIFY(bytes.contains("\n  <")); // two spaces per level
+
+    const QDomDocument doc = parse(bytes);
+    QCOMPARE(doc.doctype().name(), QString("Lumaplot2ProjectFile"));
+    const QDomElement root = doc.documentElement();
+    QCOMPARE(root.tagName(), QString("Lumaplot2"));
+    QCOMPARE(root.attribute("fileVersion"), QString("0.96"));
+    QCOMPARE(root.attribute("appVersion"), QString("2.6.2b20190326-196"));
+    QCOMPARE(root.attribute("projectName"), QString("Test Project.proj"));
+    const QDateTime saved = QDateTime::fromString(root.attribute("saveDate"), Qt::TextDate);
+    QVERIFY2(saved.isValid(), qPrintable(root.attribute("saveDate")));
+    QVERIFY(qAbs(saved.secsTo(QDateTime::currentDateTime())) < 60);
+
+    QDomDocument names;
+    bool written = false;
+    const QStringList expected = {
+        ZqColorLibrary::Instance()->createElement(names, written, "LP3").tagName(),
+        "PaletteLibrary",
+        "MapWidget",
+        ControllerModel::Instance()->createElement(names, written).tagName(),
+        "ShowModel",
+        "ImageList"};
+    QStringList children;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        children << e.tagName();
+    QCOMPARE(children, expected);
+    // The map carries fixtures, groups, annotations and the background.
+    const QDomElement map = root.firstChildElement("MapWidget");
+    QCOMPARE(map.elementsByTagName("Fixture").count(), 3);
+    QCOMPARE(root.firstChildElement("ShowModel").elementsByTagName("Show").count(), 2);
+    QCOMPARE(root.firstChildElement("ShowModel").elementsByTagName("Effect").count(), 3);
+    QCOMPARE(root.firstChildElement("ImageList").elementsByTagName("Image").count(), 1);
+    QCOMPARE(root.firstChildElement("ImageList").firstChildElement().attribute("path"),
+             m_dir.filePath("background.png"));
+    // Temporary palettes of single colours are gone after the save.
+    QCOMPARE(PaletteLibrary::Instance()->list(), palettes);
+}
+
+void TestProject::saveOpenSaveGivesTheSameFile()
+{
+    buildFullProject();
+    const QByteArray first = save();
+    const QStringList shows = showUids();
+    const int fixtures = m_map->fixtureLayer()->fixtures().size();
+
+    QString error;
+    QVERIFY2(open(first, error), qPrintable(error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(project()->loadedFileVersion(), 0.96);
+    QCOMPARE(showUids(), shows);
+    QCOMPARE(m_map->fixtureLayer()->fixtures().size(), fixtures);
+    QCOMPARE(GroupListModel::Instance()->groupList().size(), 1);
+    QCOMPARE(AnnotationModel::Instance()->annotationList().size(), 1);
+    QCOMPARE(m_map->backgroundLayer()->getBackgroundImage(), m_dir.filePath("background.png"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    QVERIFY(!project()->modified());
+
+    const QByteArray second = save();
+    QCOMPARE(canonical(second).split('\n'), canonical(first).split('\n'));
+}
+
+void TestProject::modifiedMarkFollowsSaveAndUndo()
+{
+    buildFullProject();
+    Group* group = GroupListModel::Instance()->groupList().first();
+    Command* move = group->createSetGroupXCommand(nullptr, 120);
+    QVERIFY(move->execute());
+    QVERIFY(project()->modified());
+    QVERIFY(m_window->isWindowModified());
+
+    save(true);
+    QVERIFY(project()->modified());
+    QVERIFY(m_window->isWindowModified());
+    save(false);
+    QCOMPARE(project()->changeCount(), 0);
+    QVERIFY(!m_window->isWindowModified());
+
+    UndoManager::Instance()->undo();
+    QCOMPARE(project()->changeCount(), -1);
+    QVERIFY(project()->modified());
+    QVERIFY(m_window->isWindowModified());
+    UndoManager::Instance()->redo();
+    QCOMPARE(project()->changeCount(), 0);
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void TestProject::failedWritesKeepTheMark_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("no device") << 0;
+    QTest::newRow("device refuses writes") << 1;
+    QTest::newRow("device fills up") << 2;
+    QTest::newRow("a model fails to write") << 3;
+}
+
+// A save that did not write the whole project says so and keeps the mark,
+// so the caller does not commit and the user is still asked to save.
+void TestProject::failedWritesKeepTheMark()
+{
+    QFETCH(int, kind);
+    buildFullProject();
+    project()->resetChangeCount();
+    project()->incrementChangeCount();
+    RefusingDevice refusing;
+    ShortDevice shortDevice;
+    QIODevice* device = nullptr;
+    if (kind == 1)
+        device = &refusing;
+    else if (kind == 2)
+        device = &shortDevice;
+    QBuffer buffer;
+    if (kind == 3) {
+        buffer.open(QIODevice::WriteOnly);
+        device = &buffer;
+        Show::setEffectCreator([](QObject* parent, IPanAndScale* pan, int, bool) -> Effect* {
+            auto* e = new TestEffect(parent, pan);
+            e->failWriting = true;
+            return e;
+        });
+        QVERIFY(ShowModel::Instance()->listShows().first()->addEffect(0, 200, 20, 0, false, false));
+    }
+    const QStringList palettes = PaletteLibrary::Instance()->list();
+    QVERIFY(!project()->save(device, "x.proj", false));
+    QCOMPARE(project()->changeCount(), 1);
+    QVERIFY(m_window->isWindowModified());
+    QCOMPARE(PaletteLibrary::Instance()->list(), palettes);
+    if (kind == 3)
+        QCOMPARE(buffer.size(), 0);
+}
+
+void TestProject::oldFilesOpenUpgraded()
+{
+    buildFullProject();
+    QVERIFY(ShowModel::Instance()->listShows().at(1)->addEffect(4, 40, 20, 0, true, false));
+    const QByteArray current = save();
+    // The colour washes of a 0.4 file listed their colours.
+    const QByteArray old = withRoot(current, [](QDomDocument& doc, QDomElement& root) {
+        root.setAttribute("fileVersion", "0.4");
+        root.removeChild(root.firstChildElement("PaletteLibrary"));
+        QList<QDomElement> washes;
+        const QDomNodeList effects = root.elementsByTagName("Effect");
+        for (int i = 0; i < effects.count(); ++i) {
+            if (effects.at(i).toElement().attribute("effectType") == "Color Wash Effect")
+                washes << effects.at(i).toElement();
+        }
+        QCOMPARE(washes.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QDomElement effect = washes.at(i);
+            effect.removeChild(effect.firstChildElement("palette"));
+            QDomElement colors = doc.createElement("colors");
+            QDomElement val = doc.createElement("val");
+            val.appendChild(doc.createTextNode(i == 0 ? "#ff0000" : "#0000ff"));
+            colors.appendChild(val);
+            effect.appendChild(colors);
+        }
+    });
+    QString error;
+    QVERIFY2(open(old, error), qPrintable(error));
+    QCOMPARE(project()->loadedFileVersion(), 0.92);
+    QStringList names;
+    QStringList uids = PaletteLibrary::Instance()->list();
+    uids.sort();
+    for (const QString& uid : std::as_const(uids))
+        names << PaletteLibrary::Instance()->getName(uid);
+    QVERIFY2(names.startsWith("Palette 1") && names.contains("Palette 2"), qPrintable(names.join(',')));
+    // Saving always writes the newest version.
+    QCOMPARE(parse(save()).documentElement().attribute("fileVersion"), QString("0.96"));
+}
+
+// What "New project" does: every model emptied, one empty show and the
+// project's own controller; the image cache and the loaded version stay.
+void TestProject::newProjectKeepsImagesAndVersion()
+{
+    buildFullProject();
+    const QByteArray bytes =
+        withRoot(save(), [](QDomDocument&, QDomElement& root) { root.setAttribute("fileVersion", "0.95"); });
+    QString error;
+    QVERIFY2(open(bytes, error), qPrintable(error));
+    const QString background = m_dir.filePath("background.png");
+    const QImage* cached = project()->image(background);
+    QVERIFY(cached);
+    const QString controller = ControllerModel::Instance()->fakeController()->uid();
+    project()->incrementChangeCount();
+
+    project()->clear(false);
+    project()->createDefaultConfiguration(false);
+    QVERIFY(m_map->fixtureLayer()->fixtures().isEmpty());
+    QVERIFY(GroupListModel::Instance()->groupList().isEmpty());
+    QVERIFY(m_map->backgroundLayer()->getBackgroundImage().isEmpty());
+    QVERIFY(PaletteLibrary::Instance()->list().isEmpty());
+    QVERIFY(ZqColorLibrary::Instance()->getColorUids(ZqColorLibrary::kProjectSwatches).isEmpty());
+    QCOMPARE(ShowModel::Instance()->listShows().size(), 1);
+    QVERIFY(ShowModel::Instance()->listShows().first()->listEffects().isEmpty());
+    QVERIFY(ControllerModel::Instance()->fakeController());
+    QVERIFY(ControllerModel::Instance()->fakeController()->uid() != controller);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    QVERIFY(!project()->modified());
+    QCOMPARE(project()->loadedFileVersion(), 0.95);
+    QCOMPARE(project()->image(background), cached);
+}
+
+void TestProject::refusedFilesLeaveTheProjectAlone_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("prompted");
+    // Refused while loading, after the open project was cleared: it comes
+    // back from the copy taken before, without its undo history.
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("0.5 without shows") << 0 << QString() << true << false;
+    QTest::newRow("too new") << 1 << "Invalid file version: 0.97" << false << false;
+    QTest::newRow("not XML") << 2 << "XML error: " << false << false;
+    QTest::newRow("two image lists") << 3 << "Found 2 ImageList elements" << false << false;
+    QTest::newRow("another root") << 4 << "Invalid file root: Foo" << false << false;
+    QTest::newRow("no map") << 5 << "Found 0 MapWidget elements" << false << true;
+    QTest::newRow("no shows, after the map loaded") << 6 << "Found 0 ShowModel elements" << false << true;
+}
+
+void TestProject::refusedFilesLeaveTheProjectAlone()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, error);
+    QFETCH(bool, prompted);
+    QFETCH(bool, restored);
+    buildFullProject();
+    const QByteArray good = save();
+    QByteArray bad;
+    switch (kind) {
+    case 0:
+        bad = withRoot(good, [](QDomDocument&, QDomElement& root) {
+            root.setAttribute("fileVersion", "0.5");
+            root.removeChild(root.firstChildElement("ShowModel"));
+        });
+        break;
+    case 1:
+        bad = withRoot(good, [](QDomDocument&, QDomElement& root) { root.setAttribute("fileVersion", "0.97"); });
+        break;
+    case 2:
+        bad = good.left(good.size() - 40);
+        break;
+    case 3:
+        bad = withRoot(good, [](QDomDocument& doc, QDomElement& root) {
+            root.appendChild(doc.createElement("ImageList"));
+        });
+        break;
+    case 4:
+        bad = withRoot(good, [](QDomDocument&, QDomElement& root) { root.setTagName("Foo"); });
+        break;
+    case 5:
+        bad = withRoot(good, [](QDomDocument&, QDomElement& root) {
+            root.removeChild(root.firstChildElement("MapWidget"));
+        });
+        break;
+    case 6:
+        bad = withRoot(good, [](QDomDocument&, QDomElement& root) {
+            root.removeChild(root.firstChildElement("ShowModel"));
+        });
+        break;
+    }
+    // An edit, so the undo history and the mark are part of what stays.
+    QVERIFY(GroupListModel::Instance()->groupList().first()->createSetGroupXCommand(nullptr, 110)->execute());
+    QString before = fingerprint();
+    if (restored) {
+        QStringList parts = before.split('|');
+        parts[parts.size() - 2] = "0"; // the undo history
+        before = parts.join('|');
+    }
+    const QImage* cached = project()->image(m_dir.filePath("background.png"));
+    QVERIFY(cached && !cached->isNull());
+    const QImage cachedImage = *cached;
+    QVERIFY(project()->modified());
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
+    const QStringList appData =
+        QDir(ZqColorLibrary::applicationSupportDir()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+
+    QString text = "stale";
+    QVERIFY(!open(bad, text));
+    QVERIFY2(error.isEmpty() ? text.isEmpty() : text.startsWith(error), qPrintable(text));
+    QCOMPARE(fingerprint(), before);
+    if (restored)
+        QCOMPARE(*project()->image(m_dir.filePath("background.png")), cachedImage);
+    else
+        QCOMPARE(project()->image(m_dir.filePath("background.png")), cached);
+    QVERIFY(project()->modified());
+    QCOMPARE(m_prompts->calls.size(), prompted ? 1 : 0);
+    if (prompted)
+        QCOMPARE(m_prompts->lastCall().request.text, QString("Can't preprocess file"));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), files);
+    QCOMPARE(QDir(ZqColorLibrary::applicationSupportDir()).entryList(QDir::Files | QDir::NoDotAndDotDot), appData);
+}
+
+void TestProject::negativePositionsShiftInOneStep_data()
+{
+    QTest::addColumn<QString>("groupX");
+    QTest::addColumn<QString>("groupY");
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<double>("dy");
+    QTest::newRow("-3.7, 5") << "-3.7" << "5" << 13.0 << 0.0;
+    QTest::newRow("0, -20") << "0" << "-20" << 0.0 << 30.0;
+    QTest::newRow("nothing negative") << "0" << "0" << 0.0 << 0.0;
+    QTest::newRow("beyond the int range") << "-3e10" << "1" << 3e10 + 10 << 0.0;
+}
+
+void TestProject::negativePositionsShiftInOneStep()
+{
+    QFETCH(QString, groupX);
+    QFETCH(QString, groupY);
+    QFETCH(double, dx);
+    QFETCH(double, dy);
+    buildFullProject();
+    const QByteArray bytes = withRoot(save(), [&](QDomDocument&, QDomElement& root) {
+        QDomElement group = root.elementsByTagName("Group").at(0).toElement();
+        group.setAttribute("x", groupX);
+        group.setAttribute("y", groupY);
+    });
+    QString error;
+    QVERIFY2(open(bytes, error), qPrintable(error));
+    Group* group = GroupListModel::Instance()->groupList().first();
+    QCOMPARE(group->x(), groupX.toDouble() + dx);
+    QCOMPARE(group->y(), groupY.toDouble() + dy);
+    // Fixtures stay on the map: far shifts end at its edge.
+    QList<double> xs;
+    for (const Fixture* f : m_map->fixtureLayer()->fixtures())
+        xs << f->x() - dx;
+    std::sort(xs.begin(), xs.end());
+    if (dx < 1000)
+        QCOMPARE(xs, QList<double>({100, 180, 260}));
+
+    if (dx == 0.0 && dy == 0.0) {
+        QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+        QVERIFY(!project()->modified());
+        return;
+    }
+    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(),
+             QString("Shift Negative Fixture, Group Positions"));
+    QVERIFY(project()->modified());
+    QVERIFY(m_window->isWindowModified());
+    UndoManager::Instance()->undo();
+    QCOMPARE(group->x(), groupX.toDouble());
+    QCOMPARE(group->y(), groupY.toDouble());
+}
+
+void TestProject::imagePathsOncePerPath()
+{
+    Show::setEffectCreator([](QObject* parent, IPanAndScale* pan, int, bool) -> Effect* {
+        auto* e = new TestEffect(parent, pan);
+        e->setEffectTypeName("Image Fade Effect");
+        return e;
+    });
+    GroupListModel::Instance()->addNewGroup(*m_map, "G");
+    Show* show = ShowModel::Instance()->listShows().first();
+    auto* a = static_cast<TestEffect*>(show->addEffect(10, 0, 20, 0, false, false));
+    auto* b = static_cast<TestEffect*>(show->addEffect(10, 30, 20, 0, false, false));
+    auto* other = static_cast<TestEffect*>(show->addEffect(10, 60, 20, 0, false, false));
+    a->images = QStringList{"start.png", "end.png"};
+    b->images = QStringList{"start.png", ""};
+    other->setEffectTypeName("Fixed Color Effect");
+    other->images = QStringList{"ignored.png"};
+    m_map->backgroundLayer()->setImage(pngFile("end.png", Qt::red), 0, 0);
+    QCOMPARE(project()->createImagePathList(), QStringList({"start.png", "end.png", m_dir.filePath("end.png")}));
+
+    QDomDocument doc;
+    bool ok = false;
+    const QDomElement list = project()->createImageElement(doc, ok);
+    QVERIFY(ok);
+    QCOMPARE(list.tagName(), QString("ImageList"));
+    QCOMPARE(list.elementsByTagName("Image").count(), 3);
+
+    // Without any image the list is written empty.
+    m_map->backgroundLayer()->clear();
+    show->setDeleted(true);
+    QCOMPARE(project()->createImageElement(doc, ok).childNodes().count(), 0);
+    show->setDeleted(false);
+}
+
+void TestProject::cachedImagesAreEncodedBySuffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow(".PNG") << "shot.PNG" << QByteArray("\x89PNG");
+    QTest::newRow(".png") << "shot.png" << QByteArray("\x89PNG");
+    QTest::newRow("unknown suffix") << "shot.xyz" << QByteArray("\xff\xd8\xff");
+    QTest::newRow("no suffix") << "shot" << QByteArray("\xff\xd8\xff");
+}
+
+void TestProject::cachedImagesAreEncodedBySuffix()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, magic);
+    const QString path = m_dir.filePath(name);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QVERIFY(image.save(path, "PNG"));
+    m_map->backgroundLayer()->setImage(path, 0, 0);
+    QVERIFY(project()->image(path));
+
+    QDomDocument doc;
+    bool ok = false;
+    const QDomElement element = project()->createImageElement(doc, ok).firstChildElement("Image");
+    QCOMPARE(element.attribute("path"), path);
+    const QByteArray data = QByteArray::fromBase64(element.attribute("data").toLatin1());
+    QVERIFY2(data.startsWith(magic), data.left(8).toHex().constData());
+    QCOMPARE(Project::createImageFromText(element.attribute("data")).size(), QSize(8, 8));
+}
+
+void TestProject::uncachedImagesCarryTheirFileOnlyWhenImages()
+{
+    const QString png = pngFile("never-loaded.png", Qt::yellow);
+    QFile file(png);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(Project::createImageDataAsText(png), QString::fromLatin1(file.readAll().toBase64()));
+
+    // What an effect names is embedded only when it is an image.
+    const QString secret = m_dir.filePath("secret.txt");
+    QFile text(secret);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("user:password\n");
+    text.close();
+    QCOMPARE(Project::createImageDataAsText(secret), QString());
+    QCOMPARE(Project::createImageDataAsText(m_dir.filePath("missing.png")), QString());
+    // A PNG cut short does not decode.
+    QFile cut(m_dir.filePath("cut.png"));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    QFile whole(png);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    cut.write(whole.readAll().left(40));
+    cut.close();
+    QCOMPARE(Project::createImageDataAsText(cut.fileName()), QString());
+}
+
+void TestProject::openingFillsTheImageCache()
+{
+    QFile redFile(pngFile("red.png", Qt::red));
+    QVERIFY(redFile.open(QIODevice::ReadOnly));
+    const QString redData = QString::fromLatin1(redFile.readAll().toBase64());
+    QFile blueFile(pngFile("blue.png", Qt::blue, QSize(5, 5)));
+    QVERIFY(blueFile.open(QIODevice::ReadOnly));
+    const QString blueData = QString::fromLatin1(blueFile.readAll().toBase64());
+
+    const QByteArray base = save();
+    const auto withImages = [&](const QList<QPair<QString, QString>>& images, bool list) {
+        return withRoot(base, [&](QDomDocument& doc, QDomElement& root) {
+            root.removeChild(root.firstChildElement("ImageList"));
+            if (!list)
+                return;
+            QDomElement element = doc.createElement("ImageList");
+            for (const auto& image : images) {
+                QDomElement e = doc.createElement("Image");
+                e.setAttribute("path", image.first);
+                e.setAttribute("data", image.second);
+                element.appendChild(e);
+            }
+            root.appendChild(element);
+        });
+    };
+
+    QString error;
+    // Of two equal paths the later wins; undecodable data caches a null image.
+    QVERIFY2(open(withImages({{"a.png", redData}, {"a.png", blueData}, {"bad.png", "!!not base64!!"},
+                              {"junk.png", QString::fromLatin1(QByteArray("not an image").toBase64())}},
+                             true),
+                  error),
+             qPrintable(error));
+    QVERIFY(project()->image("a.png"));
+    QCOMPARE(project()->image("a.png")->size(), QSize(5, 5));
+    QVERIFY(project()->image("bad.png") && project()->image("bad.png")->isNull());
+    QVERIFY(project()->image("junk.png") && project()->image("junk.png")->isNull());
+    QVERIFY(!project()->image(m_dir.filePath("a.png"))); // paths match exactly
+
+    // No list keeps the cache; an empty one empties it.
+    QVERIFY(open(withImages({}, false), error));
+    QVERIFY(project()->image("a.png"));
+    QVERIFY(open(withImages({}, true), error));
+    QVERIFY(!project()->image("a.png"));
+
+    // A background whose file is gone comes from the cache.
+    QVERIFY(open(withImages({{"gone/background.png", blueData}}, true), error));
+    m_map->backgroundLayer()->setImage("gone/background.png", 0, 0);
+    QCOMPARE(m_map->backgroundLayer()->getBackgroundImage(), QString("gone/background.png"));
+    QVERIFY(m_prompts->calls.isEmpty());
+}
+
+void TestProject::usedColoursReachTheUserList()
+{
+    ZqColorLibrary* library = ZqColorLibrary::Instance();
+    const QString inSwatches = "{00000000-0000-4000-8000-0000000000a1}";
+    const QString inUserList = "{00000000-0000-4000-8000-0000000000b2}";
+    const QString unknown = "{00000000-0000-4000-8000-0000000000c3}";
+    library->createColor(ZqColor(QColor(1, 2, 3)), inSwatches, ZqColorLibrary::kProjectSwatches, QString(), QString());
+    library->createColorWithName(ZqColor(QColor(4, 5, 6)), "Sea", inUserList, "My colours", QString());
+    // Each used twice, once with its value behind the uid.
+    PaletteLibrary::Instance()->createPalette({inSwatches, inUserList, inUserList + "#040506", unknown, "#ffffff"});
+    PaletteLibrary::Instance()->createPalette({inUserList, inSwatches + "#010203"});
+    const QStringList used = project()->getAllColorsUsedInProject();
+    QVERIFY(used.contains(inUserList + "#040506"));
+
+    // Before anything is written, even when there is nowhere to write.
+    QVERIFY(!project()->save(nullptr, "x", false));
+    QCOMPARE(library->getColorUids(QString()), QStringList{inUserList});
+    QCOMPARE(library->getName(inUserList, ZqColorLibrary::NameOnly), QString("Sea"));
+    QCOMPARE(library->getColorUids(ZqColorLibrary::kProjectSwatches), QStringList{inSwatches});
+
+    // Once only, save after save.
+    save();
+    save();
+    QCOMPARE(library->getColorUids(QString()), QStringList{inUserList});
+}
+
+void TestProject::oldPresetsGoWhenUnused_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("withShow");
+    QTest::addColumn<int>("remaining");
+    QTest::newRow("0.95 with a show") << "0.95" << true << 4; // 15 - 12 + the used one
+    QTest::newRow("0.95 without a show") << "0.95" << false << 15;
+    QTest::newRow("0.96 with a show") << "0.96" << true << 15;
+}
+
+void TestProject::oldPresetsGoWhenUnused()
+{
+    QFETCH(QString, version);
+    QFETCH(bool, withShow);
+    QFETCH(int, remaining);
+    const QString used = "{00000000-0000-4000-8000-000000000005}";
+    PaletteLibrary::Instance()->createPalette({used});
+    const QByteArray bytes = withRoot(save(), [&](QDomDocument& doc, QDomElement& root) {
+        root.setAttribute("fileVersion", version);
+        QDomElement library = root.firstChildElement();
+        while (library.hasChildNodes())
+            library.removeChild(library.firstChild());
+        library.setAttribute("name", "");
+        for (int i = 1; i <= 15; ++i) {
+            QDomElement color = doc.createElement("Color");
+            color.setAttribute("name", QStringLiteral("Preset %1").arg(i));
+            color.setAttribute("uid", QStringLiteral("{00000000-0000-4000-8000-%1}").arg(i, 12, 10, QChar('0')));
+            color.setAttribute("value", ZqColor(QColor(i, i, i)).aName());
+            library.appendChild(color);
+        }
+        if (!withShow) {
+            QDomElement shows = root.firstChildElement("ShowModel");
+            while (shows.hasChildNodes())
+                shows.removeChild(shows.firstChild());
+        }
+    });
+    QString error;
+    QVERIFY2(open(bytes, error), qPrintable(error));
+    QCOMPARE(ShowModel::Instance()->listShows().isEmpty(), !withShow);
+    const QStringList swatches = ZqColorLibrary::Instance()->getColorUids(ZqColorLibrary::kProjectSwatches);
+    QCOMPARE(swatches.size(), remaining);
+    QVERIFY(swatches.contains(used));
+    QVERIFY(ZqColorLibrary::Instance()->oldPresets().isEmpty() || !withShow);
+}
+
+void TestProject::hostileFilesNeverCrash_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("fixture x not a number") << "Fixture" << "x" << "abc";
+    QTest::newRow("fixture x infinite") << "Fixture" << "x" << "inf";
+    QTest::newRow("group x not a number") << "Group" << "x" << "nan";
+    QTest::newRow("group y infinite") << "Group" << "y" << "-inf";
+    QTest::newRow("group width huge") << "Group" << "width" << "1e308";
+    QTest::newRow("show frame rate zero") << "Show" << "frameRate" << "0";
+    QTest::newRow("effect start not a number") << "Effect" << "startFrame" << "x";
+    QTest::newRow("image data not base64") << "Image" << "data" << "%%%";
+    QTest::newRow("image path empty") << "Image" << "path" << "";
+    QTest::newRow("active layer") << "MapWidget" << "activeLayer" << "99";
+}
+
+// Nonsense in any attribute gives a clear refusal or the default, never a crash.
+void TestProject::hostileFilesNeverCrash()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, attribute);
+    QFETCH(QString, value);
+    buildFullProject();
+    const QByteArray bytes = withRoot(save(), [&](QDomDocument&, QDomElement& root) {
+        const QDomNodeList found = root.elementsByTagName(element);
+        for (int i = 0; i < found.count(); ++i)
+            found.at(i).toElement().setAttribute(attribute, value);
+    });
+    QString error;
+    if (!open(bytes, error))
+        QVERIFY(!error.isEmpty() || !m_prompts->calls.isEmpty());
+    // Whatever opened can be written again.
+    bool ok = false;
+    save(false, &ok);
+    QVERIFY(ok);
+}
+
+void TestProject::fuzzedFilesNeverCrash()
+{
+    buildFullProject();
+    const QByteArray good = save();
+    QRandomGenerator random(2027);
+    for (int round = 0; round < 60; ++round) {
+        QByteArray bytes = good;
+        const int edits = 1 + random.bounded(8);
+        for (int i = 0; i < edits; ++i) {
+            const int at = random.bounded(bytes.size());
+            switch (random.bounded(3)) {
+            case 0:
+                bytes[at] = char(random.bounded(256));
+                break;
+            case 1:
+                bytes.remove(at, random.bounded(1, 40));
+                break;
+            default:
+                bytes.insert(at, bytes.mid(random.bounded(bytes.size()), random.bounded(1, 40)));
+                break;
+            }
+        }
+        QString error;
+        m_prompts->calls.clear();
+        if (!open(bytes, error))
+            QVERIFY2(!error.isEmpty() || !m_prompts->calls.isEmpty(), qPrintable(QString::number(round)));
+    }
+}
+
+LP_TEST_MAIN(TestProject)
+#include "tst_project.moc"
