@@ -112,9 +112,14 @@ bool ColorDrag::acceptDroppedColor(QDropEvent* event, const QWidget* page, bool 
         event->ignore();
         return false;
     }
-    event->setDropAction(event->source() == page ? Qt::MoveAction : event->proposedAction());
-    event->accept();
+    acceptColorDrop(event, page);
     return true;
+}
+
+void ColorDrag::acceptColorDrop(QDropEvent* event, const QWidget* target)
+{
+    event->setDropAction(event->source() == target ? Qt::MoveAction : event->proposedAction());
+    event->accept();
 }
 
 bool ColorDrag::mimeDataHasColor(const QMimeData* mimeData)

@@ -54,6 +54,9 @@ public:
     // as a move, any other with the proposed action. Otherwise the event is
     // ignored and false returned.
     static bool acceptDroppedColor(QDropEvent* event, const QWidget* page, bool (*pageTakes)(const ZqColor&));
+    // Accepts a drag as the target's own move when it started there, else
+    // with the proposed action; no test of what it carries.
+    static void acceptColorDrop(QDropEvent* event, const QWidget* target);
 
     static bool mimeDataHasColor(const QMimeData* mimeData);
     static QString getColorUidFromMimeData(const QMimeData* mimeData);

@@ -310,16 +310,6 @@ bool NChannelPickerWidget::acceptsColor(const ZqColor& color) const
 }
 
 // A colour dragged within the page moves; from anywhere else the proposed action holds.
-void NChannelPickerWidget::acceptDragFrom(QDropEvent* event)
-{
-    if (event->source() == this) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->acceptProposedAction();
-    }
-}
-
 void NChannelPickerWidget::dragEnterEvent(QDragEnterEvent* event)
 {
     const QMimeData* data = event->mimeData();
@@ -327,7 +317,7 @@ void NChannelPickerWidget::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
         return;
     }
-    acceptDragFrom(event);
+    ColorDrag::acceptColorDrop(event, this);
 }
 
 void NChannelPickerWidget::dropEvent(QDropEvent* event)
@@ -344,7 +334,7 @@ void NChannelPickerWidget::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    acceptDragFrom(event);
+    ColorDrag::acceptColorDrop(event, this);
     const QString uid = ColorDrag::getColorUidFromMimeData(data);
     m_color = dropped;
     setHuelockProfile(m_color);

@@ -73,7 +73,6 @@ protected:
 
 private:
     bool acceptsColor(const ZqColor& color) const;
-    void acceptDragFrom(QDropEvent* event);
     void applyHuelockRule(ColorUtils::HuelockProfileID profile);
     void setupTabOrder();
     void emitColorChanged();

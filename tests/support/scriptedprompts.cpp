@@ -58,6 +58,14 @@ void ScriptedPrompts::answerMenuAction(QAction* action)
     m_answers.enqueue(a);
 }
 
+void ScriptedPrompts::answerMenuEntry(const QString& text)
+{
+    Answer a;
+    a.accepted = true;
+    a.menuEntry = text;
+    m_answers.enqueue(a);
+}
+
 bool ScriptedPrompts::take(Answer* answer)
 {
     if (m_answers.isEmpty()) {
@@ -178,7 +186,14 @@ QAction* ScriptedPrompts::execMenu(QMenu* menu, const QPoint&)
     }
     calls.append(c);
     Answer a;
-    if (!take(&a) || !a.action)
+    if (!take(&a))
+        return nullptr;
+    if (!a.action && !a.menuEntry.isEmpty()) {
+        for (QAction* action : menu->actions())
+            if (action->text() == a.menuEntry)
+                a.action = action;
+    }
+    if (!a.action)
         return nullptr;
     // As a shown menu does: choosing an enabled entry triggers it.
     if (a.action->isEnabled())

@@ -32,6 +32,8 @@ public:
     void answerCancel();
     void answerColor(const QColor& color);
     void answerMenuAction(QAction* action);
+    // For menus built while the event is handled: the entry with this text.
+    void answerMenuEntry(const QString& text);
 
     QList<Call> calls;
     Call lastCall() const { return calls.isEmpty() ? Call() : calls.last(); }
@@ -57,6 +59,7 @@ private:
         QString text;
         QColor color;
         QAction* action = nullptr;
+        QString menuEntry;
     };
     bool take(Answer* answer);
     QString path(const QString& kind, QWidget* parent, const QString& caption, const QString& dir,

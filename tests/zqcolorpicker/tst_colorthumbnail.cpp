@@ -1,3 +1,4 @@
+#include "support/pickerwindow.h"
 #include "support/testmain.h"
 #include "support/whites.h"
 
@@ -31,14 +32,6 @@ QImage swatch(const ZqColor& colour, int size, int indicators)
 ZqColor warmWhite()
 {
     return yxyWhite(2700, 0, 0.6);
-}
-
-ZqColor nChannel(ZqColor::NChannelRenderType type)
-{
-    ZqColor c = ZqColor::fromRgb8(40, 90, 200).convertTo(ZqColor::NChannel, ColorUtils::RGBW,
-                                                          ColorUtils::GENERIC_RGBW, 0);
-    c.setNChannelRenderType(type);
-    return c;
 }
 
 double luminance(const ZqColor& c)
@@ -183,8 +176,8 @@ void TestColorThumbnail::iconsCarryTheMarkersOfTheirKind_data()
     QTest::newRow("rgb") << ZqColor::fromRgb8(40, 90, 200) << false << false;
     QTest::newRow("hsv") << ZqColor::fromHsv8(200, 200, 100) << false << false;
     QTest::newRow("yxy") << warmWhite() << true << false;
-    QTest::newRow("n-channel from rgb") << nChannel(ZqColor::FromRgb) << false << true;
-    QTest::newRow("n-channel from xy") << nChannel(ZqColor::FromXy) << true << true;
+    QTest::newRow("n-channel from rgb") << nChannelColour(ZqColor::FromRgb) << false << true;
+    QTest::newRow("n-channel from xy") << nChannelColour(ZqColor::FromXy) << true << true;
 }
 
 void TestColorThumbnail::iconsCarryTheMarkersOfTheirKind()
