@@ -33,6 +33,7 @@ struct TftpDeviceEmulator::Impl : QThread
     QMap<QString, QByteArray> files;
     QByteArray listing;
     bool listingSet = false;
+    bool listingWithSizes = false;
     QList<Step> steps;
     QList<Datagram> received;
     QMap<quint16, Session> sessions;
@@ -53,7 +54,8 @@ struct TftpDeviceEmulator::Impl : QThread
         if (listingSet)
             return listing;
         QStringList names{QStringLiteral("FILELIST.DIR")};
-        names += files.keys();
+        for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+            names << (listingWithSizes ? QStringLiteral("%1,%2").arg(it.key()).arg(it.value().size()) : it.key());
         return names.join(QLatin1Char(';')).toLatin1() + QByteArray(1, '\0');
     }
 
@@ -259,6 +261,12 @@ void TftpDeviceEmulator::setListing(const QByteArray& listing)
     QMutexLocker lock(&d->mutex);
     d->listing = listing;
     d->listingSet = true;
+}
+
+void TftpDeviceEmulator::setListingWithSizes(bool withSizes)
+{
+    QMutexLocker lock(&d->mutex);
+    d->listingWithSizes = withSizes;
 }
 
 void TftpDeviceEmulator::addStep(const Step& step)

@@ -56,6 +56,8 @@ public:
     // The listing sent for a directory request; by default "FILELIST.DIR",
     // then the file names, separated by ";" and ended by a 0 byte.
     void setListing(const QByteArray& listing);
+    // Lists each file as "name,size", as the light-string controller does.
+    void setListingWithSizes(bool withSizes);
 
     void addStep(const Step& step);
 

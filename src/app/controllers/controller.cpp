@@ -82,9 +82,9 @@ bool Controller::loadElement(QDomElement& element, QString& error)
     return true;
 }
 
-bool Controller::openConnection()
+int Controller::openConnection()
 {
-    return true;
+    return 0;
 }
 
 bool Controller::closeConnection()

@@ -54,7 +54,8 @@ public:
     // Document, connection and live play.
     virtual QDomElement createElement(QDomDocument& doc, bool& ok);
     virtual bool loadElement(QDomElement& element, QString& error);
-    virtual bool openConnection();
+    // 0 when connected; device controllers answer their own codes above 0.
+    virtual int openConnection();
     virtual bool closeConnection();
     virtual bool isConnected();
     virtual bool livePlayEnabled();
@@ -169,6 +170,18 @@ public:
     QStringList supplyPortNameList() const;
     // Unexecuted: takes every fixture off the other controller's supply ports.
     MacroCommand* createMoveFixturesFromControllerCommand(QObject* parent, Controller* other);
+
+    // Rendered show files: a 60-byte header, frameCount frames of the two
+    // outputs' sizes, then, optionally, the compressed project. A file carries
+    // the project when it is longer than the header and one frame more than
+    // it holds (a file over 4 GiB always does). Reads the header from the
+    // start; a closed device is opened for it and closed again.
+    static bool renderedFileHasProjectData(QIODevice& device, const QString& name);
+    // The project stored behind the frames of a rendered show file's bytes.
+    // False, with a reason, for a file shorter than its header, frames that
+    // claim to run past its end, a stated size above 256 MiB, or data that
+    // does not inflate to something.
+    static bool projectFromRenderedShow(const QByteArray& file, QByteArray& project, QString* error = nullptr);
 
     static QDomElement firstElement(const QDomElement& parent);
     // Reads one element into a new project's own controller of the controller

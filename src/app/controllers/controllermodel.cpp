@@ -2,6 +2,7 @@
 
 #include "controller.h"
 #include "controllerport.h"
+#include "fenrowcontroller.h"
 #include "outputtree.h"
 #include "powersupply.h"
 #include "powersupplyport.h"
@@ -58,8 +59,10 @@ Controller* ControllerModel::createController(ControllerType type)
         connect(created, &Controller::loadedPorts, this, &ControllerModel::fakeControllerChanged);
         emit fakeControllerChanged(false);
         break;
-    case ControllerType::Os3:
     case ControllerType::Fenrow:
+        created = new FenrowController(this, ControllerType::Fenrow);
+        break;
+    case ControllerType::Os3:
     case ControllerType::Brisel:
         // The device controllers are not part of this build yet.
         qDebug() << "Controller type" << int(type) << "is not available in this build";

@@ -89,7 +89,7 @@ private slots:
         QVERIFY(!controller.setControllerName("Booth"));
         QCOMPARE(controller.controllerName(), QString("Booth"));
         // Unsupported operations answer their fixed results.
-        QVERIFY(controller.openConnection());
+        QCOMPARE(controller.openConnection(), 0);
         QVERIFY(!controller.isConnected());
         QVERIFY(controller.supportsMultipleShows());
         QVERIFY(!controller.supportsTriggers());
