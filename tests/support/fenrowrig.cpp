@@ -6,6 +6,7 @@
 #include "zqcommon/prompts.h"
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QtEndian>
@@ -104,10 +105,20 @@ AbortPresser::AbortPresser(std::function<bool(QProgressDialog*)> when) : m_when(
 
 void AbortPresser::look()
 {
+    if (presses)
+        return;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QProgressDialog*>(widget);
-        if (!dialog || !dialog->isVisible() || !m_when(dialog))
+        if (!dialog || !dialog->isVisible())
             continue;
+        if (!m_when(dialog)) {
+            // Looked at again the moment its bar moves, not a timer tick later.
+            if (auto* bar = dialog->findChild<QProgressBar*>(); bar && !m_watched.contains(bar)) {
+                m_watched.append(bar);
+                connect(bar, &QProgressBar::valueChanged, this, &AbortPresser::look);
+            }
+            continue;
+        }
         auto* abort = dialog->findChild<QPushButton*>();
         if (!abort)
             continue;

@@ -6,6 +6,7 @@
 #include "support/scriptedprompts.h"
 #include "zqcommon/keepawake.h"
 
+#include <QPointer>
 #include <QProgressDialog>
 #include <QStringList>
 #include <QTimer>
@@ -92,6 +93,7 @@ private:
     void look();
     std::function<bool(QProgressDialog*)> m_when;
     QTimer m_timer;
+    QList<QPointer<QObject>> m_watched;
 };
 
 // A rendered show file: header, frameCount frames of frameBytes each, then

@@ -73,6 +73,8 @@ bool FenrowController::copyBufferToController(QBuffer& buffer, const QString& de
     BusyScope busy(this);
     if (!d->connectedForFileTransfer())
         return false;
+    if (!buffer.isOpen())
+        buffer.open(QIODevice::ReadOnly);
     return d->waitForCommandToFinish(d->transfer()->copyBufferToDevice(buffer, deviceName), 0, false) == Finished;
 }
 

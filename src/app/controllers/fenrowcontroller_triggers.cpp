@@ -118,12 +118,22 @@ bool FenrowController::Impl::uploadTriggers(const QList<ConfigItem*>& items)
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     dialog.setValue(0);
+    dialog.show();
 
     auto report = [this](const QString& text, bool result) {
         emit owner->status(text);
         emit owner->triggersWritten();
         return result;
     };
+
+    // A number outside the table would make room for itself by replacing
+    // the whole table with defaults: such an upload writes nothing.
+    for (ConfigItem* item : items) {
+        if (item->trigNum() < 0 || item->trigNum() >= TriggerTable::RecordCount) {
+            qDebug() << "Error writing trigger #" << item->trigNum();
+            return report(tr("Error Writing Triggers"), false);
+        }
+    }
 
     // A read-modify-write of the whole table: without the device's table the
     // other triggers would be overwritten by defaults, so nothing is written.
@@ -138,16 +148,13 @@ bool FenrowController::Impl::uploadTriggers(const QList<ConfigItem*>& items)
     if (table.size() < qint64(highest + 1) * engine_state::Size)
         table = TriggerTable::emptyTable();
 
-    dialog.show();
     bool allWritten = true;
     bool canceled = false;
     int done = 0;
     for (ConfigItem* item : items) {
         engine_state record;
         item->fillEngineState(record);
-        const int number = item->trigNum();
-        if (number < 0 || number >= TriggerTable::RecordCount || !TriggerTable::setRecord(table, number, record)) {
-            qDebug() << "Error writing trigger #" << number;
+        if (!TriggerTable::setRecord(table, item->trigNum(), record)) {
             allWritten = false;
             break;
         }
