@@ -13,7 +13,9 @@
 #include "undo/removefixturefromportcommand.h"
 #include "undo/undomanager.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
+#include <QtEndian>
 #include <QWidget>
 
 namespace {
@@ -72,6 +74,79 @@ private slots:
         Controller controller(nullptr, ControllerType::Project);
         controller.stripInvalidShowNameCharacters(name);
         QCOMPARE(name, expected);
+    }
+
+    // Header, frames of the stated sizes, then what follows them.
+    void renderedShowProjectData_data()
+    {
+        QTest::addColumn<quint32>("frameCount");
+        QTest::addColumn<quint32>("output1");
+        QTest::addColumn<quint32>("output2");
+        QTest::addColumn<int>("fileSize");
+        QTest::addColumn<bool>("hasProject");
+        // Two frames of 8 + 4 bytes: 84 bytes of header and frames; more than
+        // one frame beyond them (96) is project data.
+        QTest::newRow("header and frames only") << 2u << 8u << 4u << 84 << false;
+        QTest::newRow("within one frame more") << 2u << 8u << 4u << 96 << false;
+        QTest::newRow("past one frame more") << 2u << 8u << 4u << 97 << true;
+        QTest::newRow("short header") << 0u << 0u << 0u << 59 << false;
+        QTest::newRow("no frames, something after") << 0u << 0u << 0u << 61 << true;
+        // 32-bit arithmetic would wrap these to a few bytes and find a project.
+        QTest::newRow("frame count that wraps") << 0xFFFFFFFFu << 16u << 0u << 200 << false;
+        QTest::newRow("sizes that wrap") << 1u << 0xFFFFFFF0u << 0x20u << 200 << false;
+    }
+
+    void renderedShowProjectData()
+    {
+        QFETCH(quint32, frameCount);
+        QFETCH(quint32, output1);
+        QFETCH(quint32, output2);
+        QFETCH(int, fileSize);
+        QFETCH(bool, hasProject);
+        QByteArray bytes(fileSize, '\x11');
+        if (fileSize >= 16) {
+            qToLittleEndian<quint32>(frameCount, bytes.data() + 4);
+            qToLittleEndian<quint32>(output1, bytes.data() + 8);
+            qToLittleEndian<quint32>(output2, bytes.data() + 12);
+        }
+        QBuffer device(&bytes);
+        QCOMPARE(Controller::renderedFileHasProjectData(device, QString()), hasProject);
+        QVERIFY(!device.isOpen()); // opened for the test only
+        device.open(QIODevice::ReadOnly);
+        device.seek(7);
+        QCOMPARE(Controller::renderedFileHasProjectData(device, QString()), hasProject);
+        QVERIFY(device.isOpen());
+    }
+
+    void projectFromRenderedShow_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("project");
+        const QByteArray xml = "<Lumaplot2/>";
+        QByteArray header(60, '\0');
+        qToLittleEndian<quint32>(3, header.data() + 4);
+        qToLittleEndian<quint32>(2, header.data() + 8);
+        const QByteArray frames(6, '\x07');
+        QTest::newRow("stored project") << header + frames + qCompress(xml) << xml;
+        QTest::newRow("no project") << header + frames << QByteArray();
+        QTest::newRow("shorter than the header") << header.left(59) << QByteArray();
+        QTest::newRow("not a compressed stream") << header + frames + QByteArray("\0\0\0\x08garbage!") << QByteArray();
+        QByteArray huge = header + frames + QByteArray::fromHex("10000001") + QByteArray(8, 'z');
+        QTest::newRow("stated size above 256 MiB") << huge << QByteArray();
+        QByteArray wrapped = header + frames + qCompress(xml);
+        qToLittleEndian<quint32>(0x80000003, wrapped.data() + 4); // x 2 wraps to 6 in 32 bits
+        QTest::newRow("frame bytes that wrap") << wrapped << QByteArray();
+    }
+
+    void projectFromRenderedShow()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, project);
+        QByteArray out = "stale";
+        QString error;
+        QCOMPARE(Controller::projectFromRenderedShow(file, out, &error), !project.isEmpty());
+        QCOMPARE(out, project);
+        QCOMPARE(error.isEmpty(), !project.isEmpty());
     }
 
     void newControllerState()
