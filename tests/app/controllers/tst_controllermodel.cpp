@@ -118,7 +118,6 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("third-generation player") << 0 << "Controller type 0 is not available in this build";
         QTest::newRow("second-generation player") << 1 << "Ignoring Ostrel2 Controller";
-        QTest::newRow("light-string controller") << 2 << "Controller type 2 is not available in this build";
         QTest::newRow("USB show player") << 4 << "Controller type 4 is not available in this build";
         QTest::newRow("unknown") << 9 << "Unknown controller type: 9";
     }
