@@ -138,6 +138,15 @@ QByteArray FakeFileTransfer::readBytes(const QString& name) const
     return m_cuts.contains(name) ? bytes.left(m_cuts.value(name)) : bytes;
 }
 
+FakeFileTransfer::Outcome FakeFileTransfer::readOutcome(const QString& name) const
+{
+    Outcome outcome;
+    outcome.error = !hasFile(name);
+    outcome.info = outcome.error ? NotFound : QString();
+    outcome.bytes = readBytes(name);
+    return outcome;
+}
+
 int FakeFileTransfer::start(quint32 type, const QString& name, const std::function<Outcome()>& work,
                             const std::function<void(const Outcome&)>& deliver)
 {
@@ -268,15 +277,7 @@ int FakeFileTransfer::copyFileFromDevice(const QString& remoteName, const QStrin
         return refuse(FileFromDevice);
     return start(
         FileFromDevice, remoteName,
-        [this, remoteName] {
-            Outcome outcome;
-            if (!hasFile(remoteName)) {
-                outcome.error = true;
-                outcome.info = NotFound;
-            }
-            outcome.bytes = readBytes(remoteName);
-            return outcome;
-        },
+        [this, remoteName] { return readOutcome(remoteName); },
         [this, localPath](const Outcome& outcome) {
             if (outcome.error)
                 return;
@@ -296,13 +297,7 @@ int FakeFileTransfer::copyFileFromDeviceToObject(const QString& remoteName, QIOD
     QPointer<QIODevice> device(&target);
     return start(
         FileFromDeviceToObject, remoteName,
-        [this, remoteName] {
-            Outcome outcome;
-            outcome.error = !hasFile(remoteName);
-            outcome.info = outcome.error ? NotFound : QString();
-            outcome.bytes = readBytes(remoteName);
-            return outcome;
-        },
+        [this, remoteName] { return readOutcome(remoteName); },
         [device](const Outcome& outcome) {
             if (device && !outcome.error)
                 device->write(outcome.bytes);
@@ -316,13 +311,7 @@ int FakeFileTransfer::copyFileFromDeviceToBuffer(const QString& remoteName, QBuf
     QPointer<QBuffer> target(&buffer);
     return start(
         FileFromDeviceToBuffer, remoteName,
-        [this, remoteName] {
-            Outcome outcome;
-            outcome.error = !hasFile(remoteName);
-            outcome.info = outcome.error ? NotFound : QString();
-            outcome.bytes = readBytes(remoteName);
-            return outcome;
-        },
+        [this, remoteName] { return readOutcome(remoteName); },
         [this, target](const Outcome& outcome) {
             if (!target || outcome.error)
                 return;

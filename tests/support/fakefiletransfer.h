@@ -112,6 +112,8 @@ private:
     void end(const Command& command, const Outcome& outcome, const std::function<void(const Outcome&)>& deliver);
     int refuse(quint32 type);
     QByteArray readBytes(const QString& name) const;
+    // A read of the device file: its bytes (cut, when scripted), or not found.
+    Outcome readOutcome(const QString& name) const;
 
     mutable QMutex m_mutex;
     QMap<QString, QByteArray> m_files;

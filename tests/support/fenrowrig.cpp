@@ -6,6 +6,7 @@
 #include "zqcommon/prompts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -128,6 +129,18 @@ void AbortPresser::look()
         ++presses;
         return;
     }
+}
+
+bool writeLocalFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readLocalFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QByteArray renderedShow(quint32 frameCount, quint32 frameBytes, const QByteArray& project)

@@ -96,6 +96,10 @@ private:
     QList<QPointer<QObject>> m_watched;
 };
 
+// Local files, whole.
+bool writeLocalFile(const QString& path, const QByteArray& bytes);
+QByteArray readLocalFile(const QString& path); // "<missing>" when it cannot be read
+
 // A rendered show file: header, frameCount frames of frameBytes each, then
 // the project compressed as the renderer stores it (nothing when empty).
 QByteArray renderedShow(quint32 frameCount, quint32 frameBytes, const QByteArray& project);

@@ -134,6 +134,20 @@ void FenrowController::setBusy(bool busy)
 
 // --- Waiting for commands -------------------------------------------------
 
+PromptAnswer FenrowController::Impl::messageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton)
+{
+    PromptRequest box;
+    box.icon = icon;
+    box.title = title;
+    box.text = text;
+    box.buttons = buttons;
+    box.defaultButton = defaultButton;
+    box.parent = QApplication::activeWindow();
+    return Prompts::instance()->messageBox(box);
+}
+
 void FenrowController::Impl::keepAwake()
 {
     QTimer* timer = owner->keepAwakeTimer();
@@ -225,15 +239,9 @@ int FenrowController::Impl::waitForCommandToFinish(int id, int timeoutMs, bool s
     processEventsFor(SettleMs);
     QGuiApplication::restoreOverrideCursor();
 
-    if (commandStatus.value(id) == Failed && !aborted) {
-        PromptRequest box;
-        box.icon = QMessageBox::Critical;
-        box.title = tr("Error");
-        box.text = tr("Fenrow returned the following error: %1").arg(lastErrorText);
-        box.buttons = QMessageBox::Ok;
-        box.parent = QApplication::activeWindow();
-        Prompts::instance()->messageBox(box);
-    }
+    if (commandStatus.value(id) == Failed && !aborted)
+        messageBox(QMessageBox::Critical, tr("Error"),
+                   tr("Fenrow returned the following error: %1").arg(lastErrorText));
     if (aborted)
         commandStatus.insert(id, Aborted);
     return commandStatus.value(id);
@@ -331,15 +339,12 @@ int FenrowController::openConnection()
 
     switch (d->waitForCommandToFinish(connectId, ConnectTimeoutMs, false)) {
     case DeviceBusy: {
-        PromptRequest box;
-        box.icon = QMessageBox::Warning;
-        box.title = tr("Connection Warning");
-        box.text = tr("The Fenrow reports that it already has an active connection.  Do you want to force a "
-                      "new connection?");
-        box.buttons = QMessageBox::Yes | QMessageBox::Cancel;
-        box.defaultButton = QMessageBox::Cancel;
-        box.parent = QApplication::activeWindow();
-        if (Prompts::instance()->messageBox(box).button != QMessageBox::Yes)
+        const PromptAnswer answer =
+            Impl::messageBox(QMessageBox::Warning, tr("Connection Warning"),
+                             tr("The Fenrow reports that it already has an active connection.  Do you want to "
+                                "force a new connection?"),
+                             QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+        if (answer.button != QMessageBox::Yes)
             return finish(NotConnected);
         // Whatever the forced connect reports, the listing below decides.
         d->waitForCommandToFinish(transfer->openFTConnection(true), ConnectTimeoutMs, false);
@@ -384,15 +389,10 @@ int FenrowController::openConnection()
     QByteArray table;
     const int read = d->getAllTriggers(table);
     if (read < 0) {
-        PromptRequest box;
-        box.icon = QMessageBox::Critical;
-        box.title = tr("Connection Error");
-        box.text = tr("The triggers could not be read from the controller.  If any other Kestova ZRT devices are "
-                      "connected to this unit and are set to Master mode, set them to Slave mode and reconnect. If "
-                      "this device is playing a show, stop the show and reconnect.");
-        box.buttons = QMessageBox::Ok;
-        box.parent = QApplication::activeWindow();
-        Prompts::instance()->messageBox(box);
+        Impl::messageBox(QMessageBox::Critical, tr("Connection Error"),
+                         tr("The triggers could not be read from the controller.  If any other Kestova ZRT devices "
+                            "are connected to this unit and are set to Master mode, set them to Slave mode and "
+                            "reconnect. If this device is playing a show, stop the show and reconnect."));
         transfer->closeFTConnection();
         d->m_fileListInfo.clear();
         d->deviceFileNames.clear();

@@ -3,7 +3,6 @@
 #include "fenrowcontroller_p.h"
 
 #include "devicelib/filetransferobject.h"
-#include "zqcommon/prompts.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -29,19 +28,6 @@ private:
     FenrowController* m_controller;
 };
 
-PromptAnswer ask(QMessageBox::Icon icon, const QString& title, const QString& text,
-                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
-{
-    PromptRequest box;
-    box.icon = icon;
-    box.title = title;
-    box.text = text;
-    box.buttons = buttons;
-    box.defaultButton = defaultButton;
-    box.parent = QApplication::activeWindow();
-    return Prompts::instance()->messageBox(box);
-}
 } // namespace
 
 QString FenrowController::Impl::markerName(const QString& showFileName)
@@ -60,7 +46,8 @@ bool FenrowController::copyFileToController(const QString& path)
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ask(QMessageBox::Warning, tr("Copy File Error"), tr("Cannot open file %1:\n%2.").arg(path, file.errorString()));
+        Impl::messageBox(QMessageBox::Warning, tr("Copy File Error"),
+                         tr("Cannot open file %1:\n%2.").arg(path, file.errorString()));
         emit status(tr("Failed to copy file to controller: %1").arg(path));
         return false;
     }
@@ -90,7 +77,7 @@ bool FenrowController::copyFileFromController(const QString& name, const QString
     const int id = d->describe(d->transfer()->copyFileFromDevice(name, path), name);
     const bool copied = d->waitForCommandToFinish(id, 0, true) == Finished;
     if (copied && QFileInfo(path).size() != d->expectedTransferSize)
-        ask(QMessageBox::Warning, tr("File Size Mismatch"),
+        Impl::messageBox(QMessageBox::Warning, tr("File Size Mismatch"),
             tr("The transferred file's size does not match what was expected."));
     return copied;
 }
@@ -153,7 +140,7 @@ bool FenrowController::transferFileToController(Controller::DeviceInfo& info)
         return false;
     const QString name = info.name();
     if (fileExists(name)) {
-        const PromptAnswer answer = ask(QMessageBox::Question, tr("File exists"),
+        const PromptAnswer answer = Impl::messageBox(QMessageBox::Question, tr("File exists"),
                                         tr("%1 already exists. Do you want to replace it?").arg(name),
                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer.button != QMessageBox::Yes)
@@ -215,7 +202,8 @@ void FenrowController::startTest()
     const QString path = QStringLiteral("c:\\foo.txt");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ask(QMessageBox::Warning, tr("Save Error"), tr("Cannot write file %1:\n%2.").arg(path, file.errorString()));
+        Impl::messageBox(QMessageBox::Warning, tr("Save Error"),
+                         tr("Cannot write file %1:\n%2.").arg(path, file.errorString()));
         emit status(tr("Failed to save data file: %1").arg(path));
         return;
     }

@@ -5,9 +5,7 @@
 
 #include "shows/show.h"
 #include "devicelib/filetransferobject.h"
-#include "zqcommon/prompts.h"
 
-#include <QApplication>
 #include <QIcon>
 #include <QListView>
 #include <QRegularExpression>
@@ -59,15 +57,10 @@ bool FenrowController::Impl::reloadFileListModel()
         alignProjectAndControllerFiles();
         return true;
     }
-    PromptRequest box;
-    box.icon = QMessageBox::Critical;
-    box.title = tr("Directory List Error");
-    box.text = tr("The directory list could not be read from the controller.  If any other Kestova ZRT devices are "
+    messageBox(QMessageBox::Critical, tr("Directory List Error"),
+               tr("The directory list could not be read from the controller.  If any other Kestova ZRT devices are "
                   "connected to this unit and are set to Master mode, set them to Slave mode and reconnect.  If "
-                  "this device is playing a show, stop the show and reconnect.");
-    box.buttons = QMessageBox::Ok;
-    box.parent = QApplication::activeWindow();
-    Prompts::instance()->messageBox(box);
+                  "this device is playing a show, stop the show and reconnect."));
     return false;
 }
 

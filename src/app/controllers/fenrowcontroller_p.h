@@ -8,6 +8,8 @@
 #include "enginestate.h"
 #include "powersupplyport.h"
 
+#include "zqcommon/prompts.h"
+
 #include <QMap>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -80,5 +82,10 @@ struct FenrowController::Impl
     bool fileHasProjectData(const QString& name) const;
 
     static QString showName2FileName(const QString& name);
+
+    // A message box over the active window.
+    static PromptAnswer messageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     static void stripInvalidFilenameCharacters(QString& name);
 };

@@ -25,17 +25,6 @@ QString tableFilePath(const QString& folder)
     return folder + QLatin1Char('/') + TriggerTable::FileName;
 }
 
-void warn(const QString& title, const QString& text)
-{
-    PromptRequest box;
-    box.icon = QMessageBox::Warning;
-    box.title = title;
-    box.text = text;
-    box.buttons = QMessageBox::Ok;
-    box.parent = QApplication::activeWindow();
-    Prompts::instance()->messageBox(box);
-}
-
 // Runs the macro when it holds anything (it then sits on the undo stack);
 // an empty or failed one is dropped.
 void runMacro(MacroCommand* macro)
@@ -54,8 +43,8 @@ int FenrowController::Impl::getAllTriggers(QByteArray& table)
     if (deviceFileNames.contains(TriggerTable::FileName)) {
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
-        const int status = waitForCommandToFinish(transfer()->copyFileFromDeviceToBuffer(TriggerTable::FileName, buffer),
-                                                  0, false);
+        const int id = transfer()->copyFileFromDeviceToBuffer(TriggerTable::FileName, buffer);
+        const int status = waitForCommandToFinish(id, 0, false);
         buffer.close();
         if (status != Finished)
             return -1;
@@ -241,7 +230,8 @@ bool FenrowController::importTriggerFile(const QString& folder)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        warn(tr("Load Error"), tr("Cannot read file %1:\n%2.").arg(path, file.errorString()));
+        Impl::messageBox(QMessageBox::Warning, tr("Load Error"),
+                         tr("Cannot read file %1:\n%2.").arg(path, file.errorString()));
         return false;
     }
 
@@ -254,7 +244,7 @@ bool FenrowController::importTriggerFile(const QString& folder)
         const QByteArray bytes = file.read(engine_state::Size);
         if (bytes.size() < engine_state::Size) {
             const qint64 got = file.error() == QFileDevice::NoError ? bytes.size() : -1;
-            warn(tr("Load Error"),
+            Impl::messageBox(QMessageBox::Warning, tr("Load Error"),
                  tr("Expected %1 bytes but got %2 bytes. (File: %3)").arg(engine_state::Size).arg(got).arg(path));
             qDeleteAll(imported);
             return false;
@@ -290,7 +280,7 @@ bool FenrowController::exportTriggerFile(const QString& folder)
         engine_state record;
         item->fillEngineState(record);
         if (!TriggerTable::setRecord(table, item->trigNum(), record)) {
-            warn(tr("Save Error"), tr("Cannot open file %1:\n%2.")
+            Impl::messageBox(QMessageBox::Warning, tr("Save Error"), tr("Cannot open file %1:\n%2.")
                                        .arg(path, tr("trigger %1 is outside the table").arg(item->trigNum() + 1)));
             return false;
         }
@@ -298,11 +288,13 @@ bool FenrowController::exportTriggerFile(const QString& folder)
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        warn(tr("Save Error"), tr("Cannot open file %1:\n%2.").arg(path, file.errorString()));
+        Impl::messageBox(QMessageBox::Warning, tr("Save Error"),
+                         tr("Cannot open file %1:\n%2.").arg(path, file.errorString()));
         return false;
     }
     if (file.write(table) != table.size() || !file.commit()) {
-        warn(tr("Save Error"), tr("Cannot write file %1:\n%2.").arg(path, file.errorString()));
+        Impl::messageBox(QMessageBox::Warning, tr("Save Error"),
+                         tr("Cannot write file %1:\n%2.").arg(path, file.errorString()));
         return false;
     }
     return true;

@@ -20,19 +20,6 @@ Q_DECLARE_METATYPE(FenrowRig::Backend)
 namespace {
 const QByteArray ProjectXml = "<!DOCTYPE Lumaplot2><Lumaplot2 version=\"0.5\"><Project name=\"\"/></Lumaplot2>";
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 void addBackendRows()
 {
     QTest::addColumn<Backend>("backend");
@@ -181,7 +168,7 @@ private slots:
         FenrowRig rig(Backend::Real);
         QCOMPARE(rig.connect(), 0);
         QTemporaryDir dir;
-        writeFile(dir.filePath("My Notes.text"), "notes");
+        QVERIFY(writeLocalFile(dir.filePath("My Notes.text"), "notes"));
         QVERIFY(rig.controller->copyFileToController(dir.filePath("My Notes.text")));
         QCOMPARE(rig.file("MyNotes.tex"), QByteArray("notes"));
         QVERIFY(rig.controller->fileExists("MyNotes.tex"));
@@ -218,7 +205,7 @@ private slots:
         rig.fake()->cutReads("NOTES.TXT", 5);
         QTemporaryDir dir;
         QVERIFY(rig.controller->copyFileFromController("NOTES.TXT", dir.filePath("notes.txt")));
-        QCOMPARE(readFile(dir.filePath("notes.txt")), QByteArray("01234"));
+        QCOMPARE(readLocalFile(dir.filePath("notes.txt")), QByteArray("01234"));
         QCOMPARE(rig.boxes(), QStringList{"File Size Mismatch|The transferred file's size does not match what was "
                                           "expected."});
     }
@@ -257,9 +244,9 @@ private slots:
         QCOMPARE(rig.connect(), 0);
         QTemporaryDir dir;
         const QString path = dir.filePath("extracted.proj");
-        writeFile(path, "the user's own project");
+        QVERIFY(writeLocalFile(path, "the user's own project"));
         QCOMPARE(rig.controller->copyProjectFromController("SHOW1.SHO", path), copied);
-        QCOMPARE(readFile(path), copied ? ProjectXml : QByteArray("the user's own project"));
+        QCOMPARE(readLocalFile(path), copied ? ProjectXml : QByteArray("the user's own project"));
     }
 
     void failedDownloadKeepsTheLocalFile()
@@ -270,9 +257,9 @@ private slots:
         rig.fake()->failCommands(FakeFileTransfer::FileFromDeviceToBuffer);
         QTemporaryDir dir;
         const QString path = dir.filePath("extracted.proj");
-        writeFile(path, "kept");
+        QVERIFY(writeLocalFile(path, "kept"));
         QVERIFY(!rig.controller->copyProjectFromController("SHOW1.SHO", path));
-        QCOMPARE(readFile(path), QByteArray("kept"));
+        QCOMPARE(readLocalFile(path), QByteArray("kept"));
         QVERIFY(rig.boxes().last().startsWith("Error|Fenrow returned the following error:"));
         QVERIFY(rig.boxes().last().endsWith("for command type 11-SHOW1.SHO"));
     }

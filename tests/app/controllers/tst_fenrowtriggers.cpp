@@ -67,19 +67,6 @@ QList<int> changedRecords(const QByteArray& before, const QByteArray& after)
     return changed;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 void addBackendRows()
 {
     QTest::addColumn<Backend>("backend");
@@ -272,7 +259,7 @@ private slots:
         QByteArray table = TriggerTable::emptyTable();
         TriggerTable::setRecord(table, 3, rainbowRecord(40));
         TriggerTable::setRecord(table, 250, rainbowRecord(41));
-        writeFile(dir.filePath(Table), table + QByteArray(64, '\x05')); // a 257th record is ignored
+        QVERIFY(writeLocalFile(dir.filePath(Table), table + QByteArray(64, '\x05'))); // a 257th record is ignored
         setProjectTrigger(7, 8);
 
         QVERIFY(controller.importTriggerFile(dir.path()));
@@ -293,7 +280,7 @@ private slots:
         FenrowController controller(nullptr, ControllerType::Fenrow);
         ScriptedPrompts prompts;
         QTemporaryDir dir;
-        writeFile(dir.filePath(Table), deviceTable().left(100));
+        QVERIFY(writeLocalFile(dir.filePath(Table), deviceTable().left(100)));
         setProjectTrigger(7, 8);
         const QString before = triggers()->itemFromTrigger(7)->uid();
 
@@ -323,11 +310,11 @@ private slots:
         FenrowController controller(nullptr, ControllerType::Fenrow);
         QTemporaryDir dir;
         QVERIFY(controller.exportTriggerFile(dir.path()));
-        QCOMPARE(readFile(dir.filePath(Table)), TriggerTable::emptyTable());
+        QCOMPARE(readLocalFile(dir.filePath(Table)), TriggerTable::emptyTable());
 
         setProjectTrigger(17, 3);
         QVERIFY(controller.exportTriggerFile(dir.path()));
-        QCOMPARE(changedRecords(TriggerTable::emptyTable(), readFile(dir.filePath(Table))), QList<int>{17});
+        QCOMPARE(changedRecords(TriggerTable::emptyTable(), readLocalFile(dir.filePath(Table))), QList<int>{17});
     }
 
     void failedExportSaysSo()
