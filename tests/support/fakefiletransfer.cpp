@@ -108,21 +108,14 @@ void FakeFileTransfer::abort()
     ++m_aborts;
     if (!m_abortEndsCommands)
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            const QList<Held> held = m_held;
-            m_held.clear();
-            for (Held entry : held) {
-                entry.outcome.error = true;
-                entry.outcome.info = QStringLiteral("TFTP: aborted");
-                if (entry.deliver)
-                    entry.deliver(entry.outcome);
-                emit fileTransferCommandFinished(uid(), quint32(entry.command.id), entry.command.type, true,
-                                                 QVariant(entry.outcome.info));
-            }
-        },
-        Qt::QueuedConnection);
+    // Commands still on the worker end as aborted when they come back; held
+    // ones end now (queued, as the real object reports them).
+    m_aborted.unite(m_running);
+    const QList<Held> held = m_held;
+    m_held.clear();
+    for (const Held& entry : held)
+        QMetaObject::invokeMethod(
+            this, [this, entry] { end(entry.command, entry.outcome, entry.deliver); }, Qt::QueuedConnection);
 }
 
 int FakeFileTransfer::refuse(quint32 type)
@@ -152,6 +145,7 @@ int FakeFileTransfer::start(quint32 type, const QString& name, const std::functi
 {
     const Command command{m_nextId++, type, name};
     m_commands.append(command);
+    m_running.insert(command.id);
     QMetaObject::invokeMethod(
         this, [this, command] { emit commandStarted(command.id, command.type, command.name); }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(
@@ -168,17 +162,20 @@ int FakeFileTransfer::start(quint32 type, const QString& name, const std::functi
 void FakeFileTransfer::end(const Command& command, const Outcome& given,
                            const std::function<void(const Outcome&)>& deliver)
 {
-    if (m_silentTypes.contains(command.type))
+    Outcome outcome = given;
+    if (m_aborted.remove(command.id)) {
+        outcome.error = true;
+        outcome.info = QStringLiteral("TFTP: aborted");
+    } else if (m_silentTypes.contains(command.type)) {
         return;
-    if (m_holdTypes.contains(command.type)) {
+    } else if (m_holdTypes.contains(command.type)) {
         m_held.append({command, given, deliver});
         return;
-    }
-    Outcome outcome = given;
-    if (!outcome.error && m_failures.contains(command.type)) {
+    } else if (!outcome.error && m_failures.contains(command.type)) {
         outcome.error = true;
         outcome.info = m_failures.value(command.type);
     }
+    m_running.remove(command.id);
     if (deliver)
         deliver(outcome);
     if (command.type == Listing && !outcome.error)

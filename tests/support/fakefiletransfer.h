@@ -131,6 +131,9 @@ private:
     QSet<quint32> m_silentTypes;
     bool m_abortEndsCommands = true;
     int m_aborts = 0;
+    // Started and not yet ended; an abort catches them wherever they are.
+    QSet<int> m_running;
+    QSet<int> m_aborted;
     QList<Command> m_commands;
 
     struct Held
