@@ -1,5 +1,7 @@
 #include "fixturelayer.h"
 
+#include "addresslayer.h"
+
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "controllers/controllerport.h"
@@ -446,12 +448,14 @@ bool FixtureLayer::active() const
 
 QString FixtureLayer::activeAddressLayerPort() const
 {
-    return QString();
+    const AddressLayer* address = mapWidget()->addressLayer();
+    return address ? address->getCurrentPortName() : QString();
 }
 
 QString FixtureLayer::activeAddressLayerPortNumber() const
 {
-    return QString();
+    const AddressLayer* address = mapWidget()->addressLayer();
+    return address ? address->getCurrentPortNumber() : QString();
 }
 
 void FixtureLayer::aboutToAddOrDeleteMultipleFixtures()

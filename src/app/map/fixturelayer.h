@@ -71,7 +71,7 @@ public:
     Marquee* marquee() const;
     // Whether the map's active layer is this one.
     bool active() const;
-    // The DMX address map's current port, empty while that page is not built.
+    // The DMX address map page's current port: its name and its 1-based output number.
     QString activeAddressLayerPort() const;
     QString activeAddressLayerPortNumber() const;
     void aboutToAddOrDeleteMultipleFixtures();

@@ -12,6 +12,7 @@
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "controllers/controllertype.h"
+#include "map/addresslayer.h"
 #include "map/backgroundlayer.h"
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
@@ -423,9 +424,11 @@ void Quillon::createMapWidgetToolBar()
         connect(bar, &MapWidgetToolBar::excludeNodesToggled, groups, &GroupLayer::handleExcludeNodesToggled);
         connect(groups, &GroupLayer::clickPointerButton, bar, &MapWidgetToolBar::setPointerWidgetChecked);
     }
+    if (AddressLayer* address = map->addressLayer())
+        connect(bar, &MapWidgetToolBar::nodeSelectionToggled, address, &AddressLayer::nodeSelectionToggled);
     connect(map, &MapWidget::mouseMoved, bar, &MapWidgetToolBar::handlePositionChanged);
     connect(map, &MapWidget::scaleChanged, bar, &MapWidgetToolBar::handleZoomChanged);
-    qDebug() << "Quillon: the tool bar's file buttons, DMX address editing, fixture cloning and node selection"
+    qDebug() << "Quillon: the tool bar's file buttons, DMX address editing and fixture cloning"
                 " are connected once their receivers exist";
     addToolBar(Qt::TopToolBarArea, bar);
 }
