@@ -5,6 +5,7 @@
 
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
+#include "controllers/outputportnames.h"
 #include "controllers/controllerport.h"
 #include "controllers/powersupply.h"
 #include "controllers/powersupplyport.h"
@@ -500,14 +501,7 @@ void DmxMapScene::writeSelectionToController()
         return;
 
     // An output without a supply or supply port has no name: nothing matches it.
-    QStringList names;
-    for (ControllerPort* port : ownPorts) {
-        const QList<PowerSupply*> supplies = port->supplyList();
-        QString name;
-        if (!supplies.isEmpty() && !supplies.first()->portList().isEmpty())
-            name = supplies.first()->portList().first()->portName();
-        names.append(name);
-    }
+    const QStringList names = outputPortNames(own);
     std::vector<std::vector<char>> storage(size_t(n), std::vector<char>(DMX_BUFFER_SIZE, 0));
     for (DmxMapChannel* cell : cells()) {
         if (!cell->isSelected())

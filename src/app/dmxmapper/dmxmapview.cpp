@@ -100,6 +100,20 @@ bool DmxMapView::isProjectFile(const QString& path)
     return path.endsWith(QLatin1String(".proj"), Qt::CaseInsensitive);
 }
 
+bool DmxMapView::judgeFileDrag(QDragMoveEvent* event)
+{
+    bool hasUrls = false;
+    const QString path = firstLocalFile(*event->mimeData(), hasUrls);
+    if (!hasUrls)
+        return false;
+    if (path.isEmpty()) {
+        event->ignore();
+        return true;
+    }
+    event->setAccepted(isProjectFile(path));
+    return false;
+}
+
 // --- mouse ---
 
 void DmxMapView::mousePressEvent(QMouseEvent* event)
@@ -222,16 +236,8 @@ void DmxMapView::dragEnterEvent(QDragEnterEvent* event)
 {
     const QMimeData* data = event->mimeData();
     if (data->hasFormat(QStringLiteral("text/uri-list"))) {
-        bool hasUrls = false;
-        const QString path = firstLocalFile(*data, hasUrls);
-        if (!hasUrls)
-            return;
-        if (path.isEmpty()) {
-            event->ignore();
+        if (judgeFileDrag(event))
             QGraphicsView::dragEnterEvent(event);
-            return;
-        }
-        event->setAccepted(isProjectFile(path));
         return;
     }
     QList<QPair<quint64, int>> pairs;
@@ -251,16 +257,12 @@ void DmxMapView::dragMoveEvent(QDragMoveEvent* event)
     QRegion repaint = m_highlight.united(calculateHighlightRegion(pos));
     const QMimeData* data = event->mimeData();
     if (data->hasFormat(QStringLiteral("text/uri-list"))) {
-        bool hasUrls = false;
-        const QString path = firstLocalFile(*data, hasUrls);
-        if (!hasUrls)
-            return;
-        if (path.isEmpty()) {
-            event->ignore();
+        if (judgeFileDrag(event)) {
             QGraphicsView::dragMoveEvent(event);
             return;
         }
-        event->setAccepted(isProjectFile(path));
+        if (data->urls().isEmpty())
+            return;
     } else if (data->hasFormat(QLatin1String(kFixtureFormat))) {
         m_highlight = calculateHighlightRegion(pos);
         event->setDropAction(Qt::MoveAction);

@@ -72,6 +72,9 @@ private:
     // The first URL's local file, empty when there is none.
     static QString firstLocalFile(const QMimeData& data, bool& hasUrls);
     static bool isProjectFile(const QString& path);
+    // Accepts a dragged project file, refuses other files; true when the
+    // first URL is no local file and the base view should judge the drag.
+    static bool judgeFileDrag(QDragMoveEvent* event);
 
     DmxMapWidget* m_page = nullptr;
     QTimer* m_autoScrollTimer = nullptr;

@@ -7,6 +7,7 @@
 
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
+#include "controllers/outputportnames.h"
 #include "controllers/controllerport.h"
 #include "controllers/powersupply.h"
 #include "controllers/powersupplyport.h"
@@ -39,23 +40,6 @@ const QColor kBorder(48, 48, 48);
 const QColor kFill(240, 240, 240);
 // Tab data of the "Not Associated" tab (others hold their output's index).
 const int kNotAssociatedTab = -2;
-
-// The first supply port's name of every output of the controller, empty for
-// an output without one.
-QStringList outputNames(Controller* controller)
-{
-    QStringList names;
-    if (!controller)
-        return names;
-    for (ControllerPort* port : controller->portList()) {
-        const QList<PowerSupply*> supplies = port->supplyList();
-        QString name;
-        if (!supplies.isEmpty() && !supplies.first()->portList().isEmpty())
-            name = supplies.first()->portList().first()->portName();
-        names.append(name);
-    }
-    return names;
-}
 
 } // namespace
 
@@ -193,7 +177,8 @@ void DmxMapWidget::setPortList(const QStringList& portList, bool)
 
     // Each tab remembers the output its name came from, so that outputs
     // without a supply port do not shift the tabs after them.
-    const QStringList outputs = outputNames(ControllerModel::Instance()->fakeController());
+    Controller* own = ControllerModel::Instance()->fakeController();
+    const QStringList outputs = outputPortNames(own);
     int next = 0;
     for (const QString& name : portList) {
         int output = -1;

@@ -4,6 +4,7 @@
 
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
+#include "controllers/outputportnames.h"
 #include "controllers/controllerport.h"
 #include "controllers/powersupply.h"
 #include "controllers/powersupplyport.h"
@@ -526,14 +527,7 @@ void FixtureLayer::writeSelectionToController()
 
     std::vector<std::vector<char>> storage(size_t(n), std::vector<char>(kDmxBufferSize, 0));
     if (d->selection->count() > 0) {
-        QStringList names;
-        for (ControllerPort* port : ownPorts) {
-            const QList<PowerSupply*> supplies = port->supplyList();
-            QString name;
-            if (!supplies.isEmpty() && !supplies.first()->portList().isEmpty())
-                name = supplies.first()->portList().first()->portName();
-            names.append(name);
-        }
+        const QStringList names = outputPortNames(own);
         for (Fixture* f : d->selection->fixtures()) {
             const int k = names.indexOf(f->portName()); // "Not Associated" matches no output
             if (k < 0 || k >= n)

@@ -1,5 +1,6 @@
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
+#include "controllers/controllerport.h"
 #include "dmxmapper/dmxmapchannel.h"
 #include "dmxmapper/dmxmapfixture.h"
 #include "dmxmapper/dmxmapscene.h"
@@ -282,10 +283,16 @@ void TestDmxMapScene::liveFrameLightsTheSelectedChannels()
     expected[511] = char(255);
     QCOMPARE(live->frames.last(), (QList<QByteArray>{QByteArray(512, 0), expected}));
 
+    // An output without a supply has no name: its tab's cells find no output.
+    own->portList().at(0)->clear();
+    m_scene->writeSelectionToController();
+    QCOMPARE(live->frames.size(), 2);
+    QCOMPARE(live->frames.last(), (QList<QByteArray>{QByteArray(512, 0), expected}));
+
     // Live play off: nothing.
     live->live = false;
     m_scene->writeSelectionToController();
-    QCOMPARE(live->frames.size(), 1);
+    QCOMPARE(live->frames.size(), 2);
 }
 
 void TestDmxMapScene::bulkChangesRunOnePassEach()

@@ -29,6 +29,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
@@ -46,6 +48,7 @@ private slots:
     void pageShowsWhileItsLayerIsActive();
     void pageFitsTheVisibleMap_data();
     void pageFitsTheVisibleMap();
+    void zoomCursorZoomsTheGrid();
     void fixturesFollowTheFixtureLayer();
     void nodeDragMovesTheNodeInOneStep();
     void rightClickRunsTheMenuBeforeTheScene();
@@ -231,10 +234,58 @@ void TestDmxMapWidget::pageFitsTheVisibleMap()
     QCOMPARE(m_map->minimumWidth(), pageWidth);
     QCOMPARE(page()->pos(), QPoint(0, 0));
 
+    // Holding the pointer at the right edge scrolls the map 2 pixels a tick,
+    // 4 from the 40th tick on, until the bar's end.
+    QApplication::processEvents();
+    DmxMapView* view = page()->view();
+    QScrollBar* bar = area->horizontalScrollBar();
+    if (visibleWidth == 600) {
+        QCOMPARE(bar->maximum(), 150);
+        bar->setValue(0);
+        view->checkForAutoScroll(QPoint(view->viewport()->width() - 5, 300));
+        QCOMPARE(view->horizontalScrollStep(), 2);
+        QCOMPARE(view->verticalScrollStep(), 0);
+        QVERIFY(view->autoScrollTimer()->isActive());
+        QList<int> values;
+        for (int tick = 1; tick <= 41; ++tick) {
+            view->autoScroll();
+            values << bar->value();
+        }
+        QCOMPARE(values.at(38), 78);
+        QCOMPARE(values.at(39), 82);
+        QCOMPARE(values.at(40), 86);
+        view->checkForAutoScroll(QPoint(300, 300));
+        QVERIFY(!view->autoScrollTimer()->isActive());
+    }
+
     // Leaving the page gives the map its own size back.
     m_map->setActiveLayer(FixtureLayerType);
     QCOMPARE(m_map->size(), m_map->sizeHint());
     area->takeWidget();
+}
+
+void TestDmxMapWidget::zoomCursorZoomsTheGrid()
+{
+    m_map->resize(1100, 900);
+    m_map->setActiveLayer(AddressLayerType);
+    m_map->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_map));
+    DmxMapScene* scene = page()->scene();
+    QWidget* viewport = page()->view()->viewport();
+    m_map->handleZoomInToggled(true);
+    QVERIFY(m_map->currentCursorIsZoomIn());
+    scene->setScale(1.9);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QCOMPARE(scene->scale(), 2.0);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QCOMPARE(scene->scale(), 2.0);
+    m_map->handleZoomInToggled(false);
+    m_map->handleZoomOutToggled(true);
+    QVERIFY(m_map->currentCursorIsZoomOut());
+    scene->setScale(0.6);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QCOMPARE(scene->scale(), 0.5);
+    QVERIFY(scene->selectedItems().isEmpty()); // a zoom click selects nothing
 }
 
 void TestDmxMapWidget::fixturesFollowTheFixtureLayer()
