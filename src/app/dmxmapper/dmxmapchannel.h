@@ -47,6 +47,8 @@ public:
     double cellScale() const { return m_scale; }
     int index() const { return m_index; }
     DmxMapFixture* fixture() const { return m_fixture; }
+    // The item the cell now belongs to (DmxMapFixture::addChannel).
+    void setFixture(DmxMapFixture* fixture) { m_fixture = fixture; }
 
     bool isBase() const { return m_base; }
     void setBase(bool base);

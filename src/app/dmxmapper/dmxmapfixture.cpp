@@ -88,6 +88,7 @@ void DmxMapFixture::addChannel(DmxMapChannel* cell)
     if (!cell)
         return;
     cell->setParent(this);
+    cell->setFixture(this);
     connect(cell, &DmxMapChannel::channelDragged, this, &DmxMapFixture::handleChannelDragged);
     connect(cell, &DmxMapChannel::channelDragged, this, &DmxMapFixture::channelDragged);
     connect(this, &DmxMapFixture::fixtureLayerFixtureSet, cell, &DmxMapChannel::calcToolTip);

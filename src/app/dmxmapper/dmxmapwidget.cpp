@@ -286,12 +286,14 @@ void DmxMapWidget::createFixtureAndAddToScene(Fixture* f)
 {
     if (!f)
         return;
-    const int n = FixtureFactory::nodeCountForFixtureType(f->type());
+    // A fixture of no catalogue model shows as many nodes as it has.
+    const bool model = f->type() >= 0 && f->type() < FixtureFactory::ModelCount;
+    const int n = model ? FixtureFactory::nodeCountForFixtureType(f->type()) : f->nodeCount();
     const int t = f->nodeType();
     const int c = NodeProfileFactory::channelsForProfile(t);
     const int b = NodeProfileFactory::bytesPerChannelForProfile(t);
-    auto* item = new DmxMapFixture(this, FixtureFactory::fixtureTypeName(f->type()), 0, c * n * b,
-                                   f->nodeCount() > 0 ? f->nodeAddress(0) : 0, f->portName(), t);
+    auto* item = new DmxMapFixture(this, model ? FixtureFactory::fixtureTypeName(f->type()) : QString(), 0,
+                                   c * n * b, f->nodeCount() > 0 ? f->nodeAddress(0) : 0, f->portName(), t);
     item->setFixtureLayerFixture(f);
 
     if (f->editableNodeCount() > 0) {
@@ -387,7 +389,8 @@ void DmxMapWidget::removeChannelsFromScene(QList<DmxMapChannel*>& channels)
 
 void DmxMapWidget::handleFixtureDropped(quint64, int newDmxAddress, int fixtureType)
 {
-    if (!m_mapWidget || !m_mapWidget->fixtureLayer())
+    if (!m_mapWidget || !m_mapWidget->fixtureLayer() || fixtureType < 0
+        || fixtureType >= FixtureFactory::ModelCount)
         return;
     const QString portNumber = getCurrentPortNumber();
     const QString supply = getCurrentPortName().contains(QLatin1String("Supply Port")) ? QStringLiteral("Supply")

@@ -315,6 +315,15 @@ void TestDmxMapWidget::fixturesFollowTheFixtureLayer()
     QCOMPARE(cells->channelList().at(5)->channel(), 102);
     QVERIFY(page()->channelMoves().isEmpty());
 
+    // A fixture of no catalogue model shows the nodes it has.
+    FixtureLayer* layer = m_map->fixtureLayer();
+    auto* loose = new Fixture(layer, *layer, -1, "RectangularFixture", 0);
+    for (int i = 0; i < 2; ++i)
+        loose->addNode(*new Node(*m_map, loose, 20 + 3 * i, 10.0 * i, 0, 10, 10, Node::Rectangle));
+    layer->addFixture(loose);
+    QCOMPARE(item(loose)->channelCount(), 6);
+    QCOMPARE(item(loose)->channelList().at(3)->channel(), 23);
+
     // Clearing the fixture layer empties the page.
     m_map->clear();
     QVERIFY(page()->fixtureTable().isEmpty());
