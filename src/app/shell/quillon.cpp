@@ -423,10 +423,14 @@ void Quillon::createMapWidgetToolBar()
         connect(bar, &MapWidgetToolBar::excludeNodesToggled, groups, &GroupLayer::handleExcludeNodesToggled);
         connect(groups, &GroupLayer::clickPointerButton, bar, &MapWidgetToolBar::setPointerWidgetChecked);
     }
+    if (FixtureLayer* fixtures = map->fixtureLayer()) {
+        connect(bar, &MapWidgetToolBar::changeNodeOrderToggled, fixtures,
+                &FixtureLayer::handleEditDMXAddressesToggled);
+        connect(bar, &MapWidgetToolBar::cloneFixturesToggled, fixtures, &FixtureLayer::handleCloneFixturesToggled);
+    }
     connect(map, &MapWidget::mouseMoved, bar, &MapWidgetToolBar::handlePositionChanged);
     connect(map, &MapWidget::scaleChanged, bar, &MapWidgetToolBar::handleZoomChanged);
-    qDebug() << "Quillon: the tool bar's file buttons, DMX address editing, fixture cloning and node selection"
-                " are connected once their receivers exist";
+    qDebug() << "Quillon: the tool bar's file buttons and node selection are connected once their receivers exist";
     addToolBar(Qt::TopToolBarArea, bar);
 }
 
