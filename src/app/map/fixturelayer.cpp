@@ -549,7 +549,11 @@ void FixtureLayer::on_sm_deactivateLayer()
     PropertyTableWidget::Instance()->showDefaultModel();
     SelectionManager::Instance()->setSelection(nullptr);
     mapWidget()->resetCursor();
-    // Undo is never left off by a gesture the layer did not see end.
+    // A marquee begun outside the machine ends here too: undo never stays off.
+    if (d->marquee->dragging()) {
+        d->marquee->stop();
+        mapWidget()->stopDrag();
+    }
     UndoManager::Instance()->enable(true);
 }
 
