@@ -564,6 +564,15 @@ void FixtureLayer::on_sm_gotFocus(QFocusEvent*)
 
 // --- reactions to the state machine: selecting and dragging ---
 
+void FixtureLayer::addDeselectCommands(MacroCommand* macro)
+{
+    // The fixtures' own flags, not the selection, which follows them later.
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        if (f->active())
+            macro->addCommand(f->createSetFixtureActiveCommand(this, false));
+    }
+}
+
 void FixtureLayer::on_sm_startDrag(QMouseEvent* e, Fixture* f)
 {
     if (!f)
@@ -571,12 +580,8 @@ void FixtureLayer::on_sm_startDrag(QMouseEvent* e, Fixture* f)
     const QPointF p = e ? e->position() : QPointF();
     if (!f->active()) {
         auto* macro = new MacroCommand(this, true);
-        if (!extendsSelection()) {
-            for (Fixture* other : std::as_const(d->fixtures)) {
-                if (other->active())
-                    macro->addCommand(other->createSetFixtureActiveCommand(this, false));
-            }
-        }
+        if (!extendsSelection())
+            addDeselectCommands(macro);
         macro->addCommand(f->createSetFixtureActiveCommand(this, true));
         macro->setDescription(tr("Select Fixtures"));
         runMacro(macro);
@@ -645,10 +650,7 @@ void FixtureLayer::on_sm_startMarquee(QMouseEvent* e)
     const QPointF p = e ? e->position() : QPointF();
     if (!extendsSelection()) {
         auto* macro = new MacroCommand(this, true);
-        for (Fixture* f : std::as_const(d->fixtures)) {
-            if (f->active())
-                macro->addCommand(f->createSetFixtureActiveCommand(this, false));
-        }
+        addDeselectCommands(macro);
         macro->setDescription(tr("Deselect Fixtures"));
         runMacro(macro);
     }
@@ -759,14 +761,15 @@ void FixtureLayer::forgetAddressEditor(bool destroyNow)
         return;
     // Closed means closed: hiding it must not store what it shows.
     disconnect(editor, nullptr, this, nullptr);
-    const bool hadFocus = editor->hasFocus();
     if (destroyNow) {
         delete editor;
-    } else {
-        // It may still be handling the key or focus event that closes it.
-        editor->hide();
-        editor->deleteLater();
+        return;
     }
+    // The keys go back to the map, for the next Tab.
+    const bool hadFocus = editor->hasFocus();
+    // It may still be handling the key or focus event that closes it.
+    editor->hide();
+    editor->deleteLater();
     if (hadFocus)
         mapWidget()->setFocus(Qt::OtherFocusReason);
 }

@@ -219,6 +219,8 @@ private:
     void forgetAddressEditor(bool destroyNow);
     void forgetNodeOrder();
     bool marqueeHits(Fixture& f, const QRectF& r) const;
+    // A deselect command for every selected fixture, in table order.
+    void addDeselectCommands(MacroCommand* macro);
     bool takesFixtureOnDmxPage(Fixture* fixture) const;
 
     struct Impl;
