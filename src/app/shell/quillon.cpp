@@ -426,10 +426,14 @@ void Quillon::createMapWidgetToolBar()
     }
     if (AddressLayer* address = map->addressLayer())
         connect(bar, &MapWidgetToolBar::nodeSelectionToggled, address, &AddressLayer::nodeSelectionToggled);
+    if (FixtureLayer* fixtures = map->fixtureLayer()) {
+        connect(bar, &MapWidgetToolBar::changeNodeOrderToggled, fixtures,
+                &FixtureLayer::handleEditDMXAddressesToggled);
+        connect(bar, &MapWidgetToolBar::cloneFixturesToggled, fixtures, &FixtureLayer::handleCloneFixturesToggled);
+    }
     connect(map, &MapWidget::mouseMoved, bar, &MapWidgetToolBar::handlePositionChanged);
     connect(map, &MapWidget::scaleChanged, bar, &MapWidgetToolBar::handleZoomChanged);
-    qDebug() << "Quillon: the tool bar's file buttons, DMX address editing and fixture cloning"
-                " are connected once their receivers exist";
+    qDebug() << "Quillon: the tool bar's file buttons are connected once their receivers exist";
     addToolBar(Qt::TopToolBarArea, bar);
 }
 
