@@ -16,6 +16,7 @@
 #include "undo/undomanager.h"
 
 #include <QAbstractItemView>
+#include <QPainter>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -37,6 +38,7 @@ struct Lamp
     bool on = false;
     QString colour;
     QString serial = QStringLiteral("S-1");
+    int warmth = 0;
 };
 
 class LampCommand : public Command
@@ -117,6 +119,7 @@ public:
     ImageFileDialogWidgetFactory files;
     BooleanWidgetFactory booleans;
     ColorPickerWidgetFactory colours;
+    ColorTemperatureWidgetFactory warmth;
 
 protected:
     PropertyItemBase* rootItem() const override { return m_root.get(); }
@@ -163,6 +166,10 @@ private:
         root->appendChild(colour);
         root->appendChild(new StaticPropertyItem<Lamp, QString>("Serial", root, m_lamps, QString(), {}, {},
                                                                 getter(&Lamp::serial)));
+        auto* temperature = new StaticPropertyItem<Lamp, int>("Warmth", root, m_lamps, QString(), {}, {},
+                                                              getter(&Lamp::warmth), setter(&Lamp::warmth));
+        temperature->setEditorAndTranslater(&warmth);
+        root->appendChild(temperature);
     }
 
     QList<Lamp*> m_lamps;
@@ -296,7 +303,7 @@ private slots:
         b.nodes = {1, 9, 3, 4, 5, 6, 7, 8};
         LampModel model;
         model.setLamps({&a, &b});
-        QCOMPARE(model.rowCount(), 7 + 8);
+        QCOMPARE(model.rowCount(), 8 + 8);
         QCOMPARE(model.cell("Name").data(), QVariant("Porch"));
         // Disagreeing objects: an empty cell, also for editing; the tool tip stays.
         QCOMPARE(model.cell("Level").data(), QVariant(""));
@@ -325,7 +332,7 @@ private slots:
     void nothingSelected()
     {
         LampModel model;
-        QCOMPARE(model.rowCount(), 7);
+        QCOMPARE(model.rowCount(), 8);
         QVERIFY(!model.cell("Node 1 DMX").isValid());
         QCOMPARE(model.cell("Level").data(), QVariant("Nothing Selected"));
         QCOMPARE(model.cell("Index").data(), QVariant("Nothing Selected"));
@@ -494,6 +501,29 @@ private slots:
         QCOMPARE(a.colour, QStringLiteral("red"));
         QCOMPARE(undoSteps(), 1);
         PropertyEditorMakers::setPaletteEditorMaker(nullptr);
+    }
+
+    // Image values (a colour temperature swatch) are drawn at the cell's
+    // left edge, vertically centred, over the highlight when selected.
+    void delegatePaintsImages()
+    {
+        Lamp lamp;
+        LampModel model;
+        model.setLamps({&lamp});
+        PropertyItemDelegate delegate(&model, nullptr);
+        QImage canvas(100, 31, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 100, 31);
+        option.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected;
+        option.showDecorationSelected = true;
+        option.palette.setBrush(QPalette::Active, QPalette::Highlight, QColor(0, 0, 200));
+        QPainter painter(&canvas);
+        delegate.paint(&painter, option, model.cell("Warmth"));
+        painter.end();
+        // The swatch's colour inside it: (20, 10) of the image, 5 rows down.
+        QCOMPARE(canvas.pixelColor(20, 15), QColor(253, 231, 115));
+        QCOMPARE(canvas.pixelColor(80, 15), QColor(0, 0, 200));
     }
 
     // Effect property rows read and write a Qt property by name and show the
