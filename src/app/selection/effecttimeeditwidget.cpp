@@ -10,6 +10,7 @@
 #include <QTime>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -111,6 +112,19 @@ bool parseColons(const QRegularExpressionMatch& match, double& seconds)
     return true;
 }
 
+bool parseFrames(const QRegularExpressionMatch& match, double& seconds)
+{
+    QString number = match.captured(1);
+    if (number.isEmpty())
+        return false;
+    number.remove(QRegularExpression(QStringLiteral("(frames|frame|fs|f)$"), kNoCase));
+    double frames = 0.0;
+    if (!toNumber(number, frames))
+        return false;
+    seconds = EffectTimeEditWidget::framesToSeconds(static_cast<float>(frames));
+    return true;
+}
+
 } // namespace
 
 EffectTimeEditWidget::EffectTimeEditWidget(QWidget* parent, double minimumFrameCount)
@@ -156,36 +170,21 @@ double EffectTimeEditWidget::parseTimeString(const QString& text, bool& ok)
     prepared.replace(QLatin1Char(':'), QStringLiteral(":0"));
     prepared.remove(QRegularExpression(QStringLiteral("\\s")));
 
-    double seconds = 0.0;
     static const QRegularExpression unitsForm(kUnitsForm, kNoCase);
     static const QRegularExpression colonForm(kColonForm, kNoCase);
     static const QRegularExpression framesForm(kFramesForm, kNoCase);
-
-    QRegularExpressionMatch match = unitsForm.match(prepared);
-    if (match.hasMatch()) {
-        if (!parseUnits(match, seconds))
+    // The first form that matches the whole text decides; its fields must read.
+    const std::pair<const QRegularExpression*, bool (*)(const QRegularExpressionMatch&, double&)> forms[] = {
+        {&unitsForm, parseUnits}, {&colonForm, parseColons}, {&framesForm, parseFrames}};
+    for (const auto& [pattern, read] : forms) {
+        const QRegularExpressionMatch match = pattern->match(prepared);
+        if (!match.hasMatch())
+            continue;
+        double seconds = 0.0;
+        if (!read(match, seconds))
             return 0.0;
         ok = true;
         return seconds;
-    }
-    match = colonForm.match(prepared);
-    if (match.hasMatch()) {
-        if (!parseColons(match, seconds))
-            return 0.0;
-        ok = true;
-        return seconds;
-    }
-    match = framesForm.match(prepared);
-    if (match.hasMatch()) {
-        QString number = match.captured(1);
-        if (number.isEmpty())
-            return 0.0;
-        number.remove(QRegularExpression(QStringLiteral("(frames|frame|fs|f)$"), kNoCase));
-        double frames = 0.0;
-        if (!toNumber(number, frames))
-            return 0.0;
-        ok = true;
-        return framesToSeconds(static_cast<float>(frames));
     }
     qDebug().noquote() << "Failed to parse simplified time string:" << prepared << "originally:" << text;
     return 0.0;
