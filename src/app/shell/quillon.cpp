@@ -23,6 +23,7 @@
 #include "player3/visualizerclient.h"
 #include "project/project.h"
 #include "project/svglibrary.h"
+#include "selection/propertytablewidget.h"
 #include "selection/selectionmanager.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
@@ -172,7 +173,7 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
     connect(this, &Quillon::reloadFavoriteColors, m_showModel, &ShowModel::reloadFavoriteColors);
     connect(m_showModel, &ShowModel::modelUpdated, this, &Quillon::handleShowModelUpdated);
 
-    // The show chooser and the property table fill these docks once they exist.
+    // The show chooser fills this dock once it exists.
     auto* timelines = new QWidget;
     timelines->setObjectName(QStringLiteral("showChooserWidget"));
     timelines->setContentsMargins(5, 5, 5, 5);
@@ -188,9 +189,8 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
     connect(m_pickerDock, &QDockWidget::visibilityChanged, this, &Quillon::handlePickerVisibilityChanged);
 
     m_propertiesDock = makeDock(this, tr("Properties"), "Properties_dock",
-                                Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, new QWidget);
+                                Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, PropertyTableWidget::Instance());
     addDockWidget(Qt::LeftDockWidgetArea, m_propertiesDock);
-    qDebug() << "Quillon: the Properties dock stays empty until the property table is wired";
 
     createMenus();
     updateRecentFilesMenu();
