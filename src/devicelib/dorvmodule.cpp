@@ -25,6 +25,13 @@ constexpr quint32 kNoSupply = 0xFFFFFFFF;
 constexpr quint8 kNoPort = 255;
 constexpr int kSlotUniverse = 4;
 constexpr quint8 kResetSelfIdentifier = 7;
+
+// The wide product type of a supply's serial number, which the family
+// questions (hybrid, simple chain) are asked of.
+quint32 familyType(const DorvDevice* supply)
+{
+    return ProductTypeUtilities::productType32BitsFromSN(supply->serialNumber());
+}
 }
 
 DorvModule::DorvModule(QObject* parent) : DeviceModule(parent)
@@ -359,7 +366,7 @@ void DorvModule::enableLivePlay(quint32 uid, bool on)
 
 bool DorvModule::skipsBlindWork(DorvDevice* supply) const
 {
-    if (!ProductTypeUtilities::isSimpleDravicChainDorv(supply->productType()))
+    if (!ProductTypeUtilities::isSimpleDravicChainDorv(familyType(supply)))
         return false;
     qCDebug(lcDorvModule).noquote() << supply->name() << supply->serialNumberString(false) << "does not blind add.";
     return true;
@@ -370,7 +377,7 @@ void DorvModule::blindSetFixtureProperty(quint64 sn, const QString& propertyName
     for (quint32 uid : deviceUIDList()) {
         DorvDevice* supply = getDorvDeviceByUID(uid);
         Q_ASSERT_X(supply, "DorvModule::blindSetFixtureProperty", "NULL != dorv");
-        if (ProductTypeUtilities::isHybridDevice(supply->productType())) {
+        if (ProductTypeUtilities::isHybridDevice(familyType(supply))) {
             if (supply->serialNumber() == sn) {
                 Port* port = supply->getPort(0);
                 Q_ASSERT_X(port, "DorvModule::blindSetFixtureProperty", "NULL != port");
@@ -392,7 +399,7 @@ void DorvModule::blindFixtureAddressBySN(QHash<quint64, quint16>& snDmxPairs)
     for (quint32 uid : uids) {
         DorvDevice* supply = getDorvDeviceByUID(uid);
         Q_ASSERT_X(supply, "DorvModule::blindFixtureAddressBySN", "NULL != dorv");
-        if (!ProductTypeUtilities::isHybridDevice(supply->productType()))
+        if (!ProductTypeUtilities::isHybridDevice(familyType(supply)))
             continue;
         const auto entry = snDmxPairs.constFind(supply->serialNumber());
         if (entry == snDmxPairs.constEnd())
@@ -405,7 +412,7 @@ void DorvModule::blindFixtureAddressBySN(QHash<quint64, quint16>& snDmxPairs)
     for (quint32 uid : uids) {
         DorvDevice* supply = getDorvDeviceByUID(uid);
         Q_ASSERT_X(supply, "DorvModule::blindFixtureAddressBySN", "NULL != dorv");
-        if (ProductTypeUtilities::isHybridDevice(supply->productType()) || skipsBlindWork(supply))
+        if (ProductTypeUtilities::isHybridDevice(familyType(supply)) || skipsBlindWork(supply))
             continue;
         for (Port* port : allPortsOf(supply)) {
             for (auto it = snDmxPairs.constBegin(); it != snDmxPairs.constEnd(); ++it)
@@ -419,13 +426,13 @@ void DorvModule::clearQueueResetDevices(bool keepQueued)
     for (quint32 uid : deviceUIDList()) {
         DorvDevice* supply = getDorvDeviceByUID(uid);
         Q_ASSERT_X(supply, "DorvModule::clearQueueResetDevices", "NULL != dorv");
-        if (ProductTypeUtilities::isHybridDevice(supply->productType())) {
+        if (ProductTypeUtilities::isHybridDevice(familyType(supply))) {
             Port* port = supply->getPort(0);
             Q_ASSERT_X(port, "DorvModule::clearQueueResetDevices", "NULL != port");
             port->clearQueueAndReset(keepQueued);
             continue;
         }
-        if (ProductTypeUtilities::isSimpleDravicChainDorv(supply->productType()))
+        if (ProductTypeUtilities::isSimpleDravicChainDorv(familyType(supply)))
             continue;
         for (Port* port : allPortsOf(supply))
             port->clearQueueAndReset(keepQueued);
@@ -439,7 +446,7 @@ void DorvModule::resetDevice(int uid)
         logLine(LOG_WARNING, QStringLiteral("resetDevice(): no supply with UID[%1].").arg(uid));
         return;
     }
-    if (ProductTypeUtilities::isHybridDevice(supply->productType())) {
+    if (ProductTypeUtilities::isHybridDevice(familyType(supply))) {
         if (Port* port = supply->getPort(0))
             port->clearQueueAndReset(false);
         return;
