@@ -171,6 +171,7 @@ private slots:
         QSignalSpy passed(rig.player.get(), &Device::devicePropertyValue);
         DeviceLogSpy log(rig.player.get());
         rig.player->usbDisconnect(false);
+        QVERIFY(rig.driver->waitForCount(2));
         rig.answer("usb_live_play_enabled", false);
         QCOMPARE(rig.deviceCodes(), QList<int>{5});
         QCOMPARE(log.lines(700), QStringList{"COMMAND COMPLETION MISMATCH!!!"});
@@ -212,6 +213,7 @@ private slots:
         rig.connectLink();
         rig.player->getFileList(false);
         rig.player->getActiveEffect(false);
+        QVERIFY(rig.driver->waitForCount(2));
         rig.answer("usb_got_file_list", false);
         QCOMPARE(rig.deviceCodes(), QList<int>{13});
     }
@@ -220,11 +222,27 @@ private slots:
     {
         Rig rig(Kind::Os3);
         rig.player->usbConnect(false);
+        QVERIFY(rig.driver->waitForCount(1));
         QSignalSpy passed(rig.player.get(), &Device::devicePropertyValue);
         rig.answer("usb_got_file_list", QVariantMap());
         QCOMPARE(rig.deviceCodes(), QList<int>{4});
         QCOMPARE(passed.size(), 1);
         rig.answer("usb_connected", true);
+        QVERIFY(rig.deviceCodes().isEmpty());
+    }
+
+    // Frames already on their way fail one after another when a player is
+    // pulled: one disconnect answers them all, and the queue ends empty.
+    void faultsQueueOneDisconnect()
+    {
+        Rig rig(Kind::Os3);
+        rig.connectLink();
+        for (int i = 0; i < 3; ++i)
+            rig.player->handleDorvDeviceFault(rig.player->uid(), 1);
+        QVERIFY(!rig.player->isDiscovered());
+        QCOMPARE(rig.deviceCodes(), QList<int>{5});
+        QVERIFY(rig.driver->waitForCount(2));
+        rig.answer("usb_connected", false);
         QVERIFY(rig.deviceCodes().isEmpty());
     }
 
