@@ -16,7 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QThread>
+#include <QSemaphore>
 #include <QVector>
 
 #include <atomic>
@@ -29,6 +29,9 @@ class CountingDriver : public ZqDeviceLib::DriverThread
     Q_OBJECT
 public:
     std::atomic<qint64> frames{0};
+    // Released once `awaited` frames have arrived.
+    std::atomic<qint64> awaited{-1};
+    QSemaphore arrived;
 
 public slots:
     void receiveCommand(ZqCommand* command) override
@@ -39,8 +42,9 @@ public slots:
             emit devicePropertyValue(uid, QStringLiteral("usb_connected"), true);
             break;
         case ASYNCCMD::SendZqDMX:
-            ++frames;
             delete command;
+            if (++frames == awaited.load())
+                arrived.release();
             break;
         default:
             break;
@@ -76,8 +80,12 @@ static void BM_ModuleLightFrames(benchmark::State& state)
         for (int n = 0; n < Batch; ++n)
             module.setPortDMXBuffer(uid, false, 0, frame, false, true, 0);
         sent += Batch;
-        while (driver->frames.load() < sent)
-            QThread::yieldCurrentThread();
+        // Blocks, so the driver has the core to itself until it is done.
+        driver->awaited.store(sent);
+        if (driver->frames.load() < sent)
+            driver->arrived.acquire();
+        else
+            driver->arrived.tryAcquire();
     }
     state.SetItemsProcessed(sent);
     if (driver->frames.load() != sent)
