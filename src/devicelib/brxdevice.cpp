@@ -2,20 +2,10 @@
 
 namespace ZqDeviceLib {
 
-BrxDevice::BrxDevice(QObject* parent) : USBDorvDevice(parent)
-{
-    setObjectName(QStringLiteral("BrxDevice UID[%1]").arg(uid()));
-    setSerialNumber(PlaceholderSerialNumber);
-    setUsbCategory(BrxPlayer);
-    setSpecialIdentifier(13);
-    setDorvInterface(DORV_INTERFACE::UsbPlayer);
-}
+BrxDevice::BrxDevice(QObject* parent) : PlayerDevice(parent, QStringLiteral("BrxDevice"), BrxPlayer, 13) {}
 
 BrxDevice::~BrxDevice() = default;
 
-quint16 BrxDevice::getFirmwareVersion() { return quint16(firmwareVersion() & 0xFFFF); }
-quint32 BrxDevice::packedFirmwareVersion() { return quint32(firmwareVersion() & 0xFFFFFFFFu); }
-QString BrxDevice::firmwareVersionString() { return playerFirmwareText(firmwareVersion()); }
 bool BrxDevice::supportsDirectFileTransfer() { return true; }
 
 bool BrxDevice::deviceSpecificDeviceCommandExecutor(ZqCommand* cmd)
@@ -38,7 +28,5 @@ void BrxDevice::handleDevicePropertyValue(quint32 uid, const QString& propertyNa
 {
     takePlayerResult(uid, propertyName, propertyValue, true);
 }
-
-void BrxDevice::hardPropertyGet(const QString&, QVariant&) {}
 
 } // namespace ZqDeviceLib

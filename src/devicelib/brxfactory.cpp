@@ -14,7 +14,7 @@ BrxFactory::BrxFactory(QObject* parent)
 
 BrxFactory::~BrxFactory() = default;
 
-USBDorvDevice* BrxFactory::newDevice() { return new BrxDevice(this); }
+PlayerDevice* BrxFactory::newDevice() { return new BrxDevice(this); }
 
 DriverThread* BrxFactory::newDriver(quint64 serialNumber, QObject* creator)
 {
@@ -23,7 +23,7 @@ DriverThread* BrxFactory::newDriver(quint64 serialNumber, QObject* creator)
     return driver;
 }
 
-QObject* BrxFactory::driverCreator(USBDorvDevice*) const { return nullptr; }
+QObject* BrxFactory::driverCreator(PlayerDevice*) const { return nullptr; }
 
 void BrxFactory::connectDriver(DriverThread* driver)
 {

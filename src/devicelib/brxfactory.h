@@ -17,9 +17,9 @@ signals:
     void fileTransferProgress(quint32 percentage);
 
 protected:
-    USBDorvDevice* newDevice() override;
+    PlayerDevice* newDevice() override;
     DriverThread* newDriver(quint64 serialNumber, QObject* creator) override;
-    QObject* driverCreator(USBDorvDevice* device) const override;
+    QObject* driverCreator(PlayerDevice* device) const override;
     void connectDriver(DriverThread* driver) override;
 };
 

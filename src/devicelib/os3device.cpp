@@ -2,20 +2,9 @@
 
 namespace ZqDeviceLib {
 
-Os3Device::Os3Device(QObject* parent) : USBDorvDevice(parent)
-{
-    setObjectName(QStringLiteral("Os3Device UID[%1]").arg(uid()));
-    setSerialNumber(PlaceholderSerialNumber);
-    setUsbCategory(Os3Player);
-    setSpecialIdentifier(11);
-    setDorvInterface(DORV_INTERFACE::UsbPlayer);
-}
+Os3Device::Os3Device(QObject* parent) : PlayerDevice(parent, QStringLiteral("Os3Device"), Os3Player, 11) {}
 
 Os3Device::~Os3Device() = default;
-
-quint16 Os3Device::getFirmwareVersion() { return quint16(firmwareVersion() & 0xFFFF); }
-quint32 Os3Device::packedFirmwareVersion() { return quint32(firmwareVersion() & 0xFFFFFFFFu); }
-QString Os3Device::firmwareVersionString() { return playerFirmwareText(firmwareVersion()); }
 
 bool Os3Device::deviceSpecificDeviceCommandExecutor(ZqCommand* cmd)
 {
@@ -33,7 +22,5 @@ void Os3Device::handleDevicePropertyValue(quint32 uid, const QString& propertyNa
 {
     takePlayerResult(uid, propertyName, propertyValue, false);
 }
-
-void Os3Device::hardPropertyGet(const QString&, QVariant&) {}
 
 } // namespace ZqDeviceLib

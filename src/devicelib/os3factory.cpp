@@ -15,7 +15,7 @@ Os3Factory::Os3Factory(QObject* parent)
 
 Os3Factory::~Os3Factory() = default;
 
-USBDorvDevice* Os3Factory::newDevice() { return new Os3Device(this); }
+PlayerDevice* Os3Factory::newDevice() { return new Os3Device(this); }
 
 DriverThread* Os3Factory::newDriver(quint64 serialNumber, QObject* creator)
 {
@@ -24,6 +24,6 @@ DriverThread* Os3Factory::newDriver(quint64 serialNumber, QObject* creator)
     return driver;
 }
 
-QObject* Os3Factory::driverCreator(USBDorvDevice* device) const { return device; }
+QObject* Os3Factory::driverCreator(PlayerDevice* device) const { return device; }
 
 } // namespace ZqDeviceLib

@@ -15,9 +15,9 @@ public:
     ~Os3Factory() override;
 
 protected:
-    USBDorvDevice* newDevice() override;
+    PlayerDevice* newDevice() override;
     DriverThread* newDriver(quint64 serialNumber, QObject* creator) override;
-    QObject* driverCreator(USBDorvDevice* device) const override;
+    QObject* driverCreator(PlayerDevice* device) const override;
 };
 
 } // namespace ZqDeviceLib

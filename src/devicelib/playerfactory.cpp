@@ -2,7 +2,7 @@
 
 #include "devicelib/driverthread.h"
 #include "devicelib/producttypeutilities.h"
-#include "devicelib/usbdorvdevice.h"
+#include "devicelib/playerdevice.h"
 #include "devicelib/zqcommand.h"
 
 namespace ZqDeviceLib {
@@ -53,7 +53,7 @@ DriverThread* PlayerFactory::discoveryDriver() const { return m_discovery; }
 
 void PlayerFactory::setDriverMaker(DriverMaker maker) { m_maker = std::move(maker); }
 
-USBDorvDevice* PlayerFactory::deviceBySerialNumber(quint64 serialNumber) const
+PlayerDevice* PlayerFactory::deviceBySerialNumber(quint64 serialNumber) const
 {
     return m_bySerialNumber.value(serialNumber, nullptr);
 }
@@ -62,7 +62,7 @@ void PlayerFactory::connectDriver(DriverThread*) {}
 
 void PlayerFactory::discoverDevices()
 {
-    for (USBDorvDevice* device : std::as_const(m_bySerialNumber)) {
+    for (PlayerDevice* device : std::as_const(m_bySerialNumber)) {
         if (device->isProxy())
             continue;
         device->setDiscovered(false);
@@ -85,7 +85,7 @@ void PlayerFactory::handleDiscoveredDevice(quint64 sn, quint64 fw, QString drive
         return;
     }
 
-    if (USBDorvDevice* known = m_bySerialNumber.value(sn, nullptr)) {
+    if (PlayerDevice* known = m_bySerialNumber.value(sn, nullptr)) {
         // Re-found: it keeps its driver, its link and its versions.
         currentlyDiscovered().append(known->uid());
         known->setDiscovered(true);
@@ -93,7 +93,7 @@ void PlayerFactory::handleDiscoveredDevice(quint64 sn, quint64 fw, QString drive
         return;
     }
 
-    USBDorvDevice* device = newDevice();
+    PlayerDevice* device = newDevice();
     discoveredDevices().append(device->uid());
     currentlyDiscovered().append(device->uid());
 
@@ -128,7 +128,7 @@ void PlayerFactory::handleDiscoveredDevice(quint64 sn, quint64 fw, QString drive
 
 void PlayerFactory::createProxyDevice(const QVariant&)
 {
-    USBDorvDevice* device = newDevice();
+    PlayerDevice* device = newDevice();
     proxyDevices().append(device->uid());
     const bool wasBlocked = device->blockSignals(true);
     device->setDriverThread(nullptr);
@@ -142,7 +142,7 @@ void PlayerFactory::createProxyDevice(const QVariant&)
 
 void PlayerFactory::populateLookupTables(Device* device)
 {
-    auto* player = qobject_cast<USBDorvDevice*>(device);
+    auto* player = qobject_cast<PlayerDevice*>(device);
     Q_ASSERT_X(player, "PlayerFactory::populateLookupTables", "a player");
     deviceTable().insert(player->uid(), player);
     m_bySerialNumber.insert(player->serialNumber(), player);
@@ -158,7 +158,7 @@ void PlayerFactory::setLatestFirmwareVerison(uint major, uint minor, uint build)
     m_latestMajor = quint8(major);
     m_latestMinor = quint8(minor);
     m_latestBuild = quint8(build);
-    for (USBDorvDevice* device : std::as_const(m_bySerialNumber)) {
+    for (PlayerDevice* device : std::as_const(m_bySerialNumber)) {
         device->setLatestOstrelFirmwareVersion(m_latestMajor, m_latestMinor, m_latestBuild);
         device->getHasLatestFirmware();
     }

@@ -11,7 +11,7 @@
 namespace ZqDeviceLib {
 
 class DriverThread;
-class USBDorvDevice;
+class PlayerDevice;
 
 // What the two show-player factories share: a discovery driver that lists the
 // players on USB, one supply per player found (with a driver of its own, on
@@ -36,7 +36,7 @@ public:
     void setLatestFirmwareVerison(uint major, uint minor, uint build);
     // Every player made, proxies included (the last proxy only: they share
     // the placeholder serial number).
-    USBDorvDevice* deviceBySerialNumber(quint64 serialNumber) const;
+    PlayerDevice* deviceBySerialNumber(quint64 serialNumber) const;
     DriverThread* discoveryDriver() const;
 
 public slots:
@@ -66,10 +66,10 @@ protected:
 
     // The concrete factory makes its discovery driver in its constructor.
     void setDiscoveryDriver(DriverThread* driver);
-    virtual USBDorvDevice* newDevice() = 0;
+    virtual PlayerDevice* newDevice() = 0;
     virtual DriverThread* newDriver(quint64 serialNumber, QObject* creator) = 0;
     // The creator passed to a player's driver: the player, or nobody.
-    virtual QObject* driverCreator(USBDorvDevice* device) const = 0;
+    virtual QObject* driverCreator(PlayerDevice* device) const = 0;
     // Relays of the concrete kind, after the common ones.
     virtual void connectDriver(DriverThread* driver);
 
@@ -80,7 +80,7 @@ private:
     quint8 m_latestBuild = 0;
     DriverThread* m_discovery = nullptr;
     DriverMaker m_maker;
-    QHash<quint64, USBDorvDevice*> m_bySerialNumber;
+    QHash<quint64, PlayerDevice*> m_bySerialNumber;
 };
 
 } // namespace ZqDeviceLib

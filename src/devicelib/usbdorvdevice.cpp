@@ -4,7 +4,6 @@
 #include "devicelib/unreadpropertyvalue.h"
 #include "devicelib/variantpointer.h"
 
-#include <QHash>
 #include <QIODevice>
 
 namespace ZqDeviceLib {
@@ -41,10 +40,6 @@ void USBDorvDevice::setConnected(bool connected) { m_connected = connected; }
 void USBDorvDevice::setUsbCategory(int category) { m_usbCategory = category; }
 int USBDorvDevice::getUsbCategory() const { return m_usbCategory; }
 void USBDorvDevice::setCurrentEffectValue(const QVariant& effect) { m_currentEffect = effect; }
-void USBDorvDevice::setFirmwareVersion(quint64 version) { m_firmware = version; }
-quint64 USBDorvDevice::firmwareVersion() const { return m_firmware; }
-void USBDorvDevice::setDriverVersion(const QString& version) { m_driverVersion = version; }
-QString USBDorvDevice::driverVersionString() const { return m_driverVersion; }
 
 bool USBDorvDevice::mayQueue(Link link)
 {
@@ -232,71 +227,6 @@ QString USBDorvDevice::firmwareVersionString()
 {
     logLine(LOG_WARNING, QStringLiteral("firmwareVersionString() not reimplemented for this factory."));
     return QStringLiteral("Unknown");
-}
-
-QString USBDorvDevice::playerFirmwareText(quint64 packed)
-{
-    return QStringLiteral("%1.%2.%3").arg((packed >> 16) & 0xFF).arg((packed >> 8) & 0xFF).arg(packed & 0xFF);
-}
-
-bool USBDorvDevice::runPlayerPortCommand(quint8 portIndex, ZqCommand* cmd)
-{
-    cmd->arguments()[kSlotUid] = uid();
-    switch (cmd->command()) {
-    case ASYNCCMD::SendZqDMX:
-    case ASYNCCMD::HighlightSerialNumber:
-        // The driver owns it from here; the port is free for the next frame.
-        setPortRunning(portIndex, false);
-        takePortCommand(portIndex);
-        return true;
-    case ASYNCCMD::DvDorvProgram:
-    case ASYNCCMD::FixturePropertySet:
-    case ASYNCCMD::ClearQueueAndReset:
-    case ASYNCCMD::ClearQueue:
-        return true;
-    case ASYNCCMD::AdvancedModeEntry:
-    case ASYNCCMD::AdvancedModeReset:
-        if (Port* port = getPort(portIndex))
-            port->setInAdvancedMode(cmd->command() == ASYNCCMD::AdvancedModeEntry);
-        return true;
-    default:
-        // A player cannot run it. Dropped, and the port let go: held by a
-        // command that is gone it would never move again.
-        delete takePortCommand(portIndex);
-        setPortRunning(portIndex, false);
-        return false;
-    }
-}
-
-void USBDorvDevice::takePlayerResult(quint32 resultUid, const QString& propertyName, const QVariant& propertyValue,
-                                     bool allResults)
-{
-    logLine(LOG_FINEST_TRACE,
-            QStringLiteral("handleDevicePropertyValue(%1, %2)").arg(propertyName, propertyValue.toString()));
-    static const QHash<QString, ASYNCCMD> results = {
-        {QStringLiteral("usb_got_file_list"), ASYNCCMD::UsbGetFileList},
-        {QStringLiteral("usb_wrote_file"), ASYNCCMD::UsbWriteFile},
-        {QStringLiteral("usb_got_file"), ASYNCCMD::UsbGetFileToPath},
-        {QStringLiteral("usb_got_file2"), ASYNCCMD::UsbGetFileToDevice},
-        {QStringLiteral("usb_sent_qobject"), ASYNCCMD::UsbSendObject},
-        {QStringLiteral("usb_got_qobject"), ASYNCCMD::UsbGetObject},
-        {QStringLiteral("usb_got_active_effect"), ASYNCCMD::UsbGetActiveEffect},
-        {QStringLiteral("usb_active_effect_set"), ASYNCCMD::UsbSetActiveEffect},
-        {QStringLiteral("usb_live_play_enabled"), ASYNCCMD::UsbEnableLivePlay},
-    };
-    if (propertyName == QLatin1String("usb_connected")) {
-        const bool open = propertyValue.toBool();
-        m_connected = open;
-        endDeviceCommand(open ? ASYNCCMD::UsbConnect : ASYNCCMD::UsbDisconnect);
-    } else if (allResults) {
-        const auto result = results.constFind(propertyName);
-        if (result != results.constEnd()) {
-            if (result.value() == ASYNCCMD::UsbGetActiveEffect)
-                m_currentEffect = propertyValue;
-            endDeviceCommand(result.value());
-        }
-    }
-    emit devicePropertyValue(Category::Dorv, resultUid, propertyName, propertyValue);
 }
 
 void USBDorvDevice::handleDevicePropertyValue(quint32, const QString&, const QVariant&)

@@ -53,14 +53,6 @@ public:
     // Reaches the driver at once, past the queue, so a running transfer stops.
     void abortFileTransfer();
 
-    // The versions discovery reported for a show player: the firmware packed
-    // as 0x00MMmmbb in the low 32 bits (all ones until known) and the driver
-    // text.
-    void setFirmwareVersion(quint64 version);
-    quint64 firmwareVersion() const;
-    void setDriverVersion(const QString& version);
-    QString driverVersionString() const;
-
     // The cached active effect; unread until the player has said (asks it).
     QVariant getCurrentEffect();
     void setCurrentEffect(const QVariant& name);
@@ -84,27 +76,12 @@ protected:
     void setConnected(bool connected);
     void setCurrentEffectValue(const QVariant& effect);
 
-    // What both show players share. A player's firmware travels packed as
-    // 0x00MMmmbb and reads "major.minor.build".
-    static QString playerFirmwareText(quint64 packed);
-    // Hands out port work the way both players run it: light data and
-    // highlights fire and forget, programming steps wait for their end, the
-    // programming-mode steps mark the port, anything else is dropped.
-    bool runPlayerPortCommand(quint8 portIndex, ZqCommand* cmd);
-    // One result property from the driver: ends the device command it
-    // answers (failures too) and passes it on. allResults: every usb_ result
-    // ends its command; otherwise only usb_connected does.
-    void takePlayerResult(quint32 uid, const QString& propertyName, const QVariant& propertyValue,
-                          bool allResults);
-
 private:
     enum class Link { Open, Closed, Any };
     // The common guard, the progress line and the queueing of one request.
     bool mayQueue(Link link);
     void queueRequest(ASYNCCMD code, const QString& text, bool wait, std::initializer_list<std::pair<int, QVariant>> fields);
 
-    quint64 m_firmware = ~quint64(0);
-    QString m_driverVersion;
     bool m_connected = false;
     int m_usbCategory = PlainUsb;
     QVariant m_currentEffect;

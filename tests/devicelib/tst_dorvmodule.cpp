@@ -2,7 +2,7 @@
 #include "devicelib/dorvmodule.h"
 #include "devicelib/os3factory.h"
 #include "devicelib/port.h"
-#include "devicelib/usbdorvdevice.h"
+#include "devicelib/playerdevice.h"
 #include "support/fakeserialportlister.h"
 #include "support/recordingdriver.h"
 #include "support/recordingfacade.h"
@@ -46,19 +46,19 @@ struct ModuleRig
         module->brxFactory()->setDriverMaker([this](quint64 sn, QObject*) { return newDriver(drivers, sn); });
     }
 
-    USBDorvDevice* os3(quint64 sn = Os3Serial, quint64 fw = 0x00010035)
+    PlayerDevice* os3(quint64 sn = Os3Serial, quint64 fw = 0x00010035)
     {
         module->os3Factory()->handleDiscoveredDevice(sn, fw, QString());
         return module->os3Factory()->deviceBySerialNumber(sn);
     }
 
-    USBDorvDevice* brx(quint64 sn = BrxSerial)
+    PlayerDevice* brx(quint64 sn = BrxSerial)
     {
         module->brxFactory()->handleDiscoveredDevice(sn, 0x00010200, QString());
         return module->brxFactory()->deviceBySerialNumber(sn);
     }
 
-    void open(USBDorvDevice* player)
+    void open(PlayerDevice* player)
     {
         RecordingDriver* driver = drivers.value(player->serialNumber());
         const int before = driver->count();
@@ -124,7 +124,7 @@ private slots:
 
         QSignalSpy created(&rig.facade, &RecordingFacade::createdDorvDevice);
         QSignalSpy busy(&rig.facade, &RecordingFacade::dorvBusy);
-        USBDorvDevice* player = rig.brx();
+        PlayerDevice* player = rig.brx();
         QCOMPARE(created.size(), 1);
         QCOMPARE(created.first().at(0).toUInt(), player->uid());
         rig.open(player);
@@ -197,7 +197,7 @@ private slots:
         QFETCH(QString, appName);
         QFETCH(bool, reaches);
         ModuleRig rig;
-        USBDorvDevice* player = rig.os3(Os3Serial, 0x00010035);
+        PlayerDevice* player = rig.os3(Os3Serial, 0x00010035);
         QVERIFY(player->getHasLatestFirmware());
         rig.module->setLatestFirmwareVerison(appName, 1, 0, 54);
         QCOMPARE(player->property("has_latest_firmware").toBool(), !reaches);
@@ -208,8 +208,8 @@ private slots:
     void connectByUid()
     {
         ModuleRig rig;
-        USBDorvDevice* os3 = rig.os3();
-        USBDorvDevice* brx = rig.brx();
+        PlayerDevice* os3 = rig.os3();
+        PlayerDevice* brx = rig.brx();
         QCOMPARE(rig.module->dorvConnect(9999, false), -2);
         QCOMPARE(rig.module->dorvDisconnect(9999, true), -2);
         QVERIFY(!rig.module->dorv60DvProgram(9999, 0, {1, 2, 3, 4, 5, 6, 7}));
@@ -224,8 +224,8 @@ private slots:
     void faultLeavesTheKnownList()
     {
         ModuleRig rig;
-        USBDorvDevice* os3 = rig.os3();
-        USBDorvDevice* brx = rig.brx();
+        PlayerDevice* os3 = rig.os3();
+        PlayerDevice* brx = rig.brx();
         QSignalSpy faults(rig.module, &DorvModule::dorvDeviceFault);
         emit rig.drivers.value(BrxSerial)->dorvDeviceFault(brx->uid(), 1);
         QCOMPARE(faults.size(), 1);
@@ -258,7 +258,7 @@ private slots:
         QFETCH(Request, request);
         QFETCH(bool, knownOs3);
         ModuleRig rig;
-        USBDorvDevice* os3 = rig.os3();
+        PlayerDevice* os3 = rig.os3();
         rig.open(os3);
         const int sent = rig.drivers.value(Os3Serial)->count();
         request(*rig.module, knownOs3 ? os3->uid() : 4242);
@@ -272,7 +272,7 @@ private slots:
     void fileWorkReachesTheUsbShowPlayer()
     {
         ModuleRig rig;
-        USBDorvDevice* player = rig.brx();
+        PlayerDevice* player = rig.brx();
         rig.open(player);
         QBuffer source;
         rig.module->writeFile(player->uid(), &source, "PARTY.SHO");
@@ -298,7 +298,7 @@ private slots:
         QFETCH(int, portIndex);
         QFETCH(QList<bool>, touched);
         ModuleRig rig;
-        USBDorvDevice* player = rig.os3();
+        PlayerDevice* player = rig.os3();
         const QVector<quint8> frame(512, 9);
         rig.module->setPortDMXBuffer(player->uid(), allPorts, quint8(portIndex), frame, false, false, 0);
         for (int i = 0; i < 2; ++i)
@@ -311,8 +311,8 @@ private slots:
     void blindAddressingOfAHybridSupply()
     {
         ModuleRig rig;
-        USBDorvDevice* hybrid = rig.brx(HybridSerial);
-        USBDorvDevice* os3 = rig.os3();
+        PlayerDevice* hybrid = rig.brx(HybridSerial);
+        PlayerDevice* os3 = rig.os3();
         rig.open(hybrid);
         rig.open(os3);
         QHash<quint64, quint16> table{{HybridSerial, 10}, {0x10020005, 20}};
@@ -328,7 +328,7 @@ private slots:
     void destroyProxyFixture()
     {
         ModuleRig rig;
-        USBDorvDevice* player = rig.os3();
+        PlayerDevice* player = rig.os3();
         rig.module->handleAssignFixtureToPort(FixtureDevice::FixtureType(0), player->uid(), 0, 42, "Spot");
         QSignalSpy destroyed(&rig.facade, &RecordingFacade::destroyedFixture);
 
@@ -349,7 +349,7 @@ private slots:
     void fixtureCommandWithoutPortIsFreed()
     {
         ModuleRig rig;
-        USBDorvDevice* player = rig.brx();
+        PlayerDevice* player = rig.brx();
         auto* cmd = new ZqCommand;
         QPointer<ZqCommand> guard(cmd);
         rig.module->handleFixtureCommand(player->uid(), 3, 1, cmd);
@@ -361,7 +361,7 @@ private slots:
     void resetsReachEveryPort()
     {
         ModuleRig rig;
-        USBDorvDevice* os3 = rig.os3();
+        PlayerDevice* os3 = rig.os3();
         rig.open(os3);
         RecordingDriver* driver = rig.drivers.value(Os3Serial);
         const int before = driver->count();

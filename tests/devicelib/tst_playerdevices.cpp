@@ -15,7 +15,7 @@ namespace {
 
 enum class Kind { Os3, Brx };
 
-std::unique_ptr<USBDorvDevice> makePlayer(Kind kind)
+std::unique_ptr<PlayerDevice> makePlayer(Kind kind)
 {
     if (kind == Kind::Os3)
         return std::make_unique<Os3Device>();
@@ -60,7 +60,7 @@ struct Rig
         return codes;
     }
 
-    std::unique_ptr<USBDorvDevice> player;
+    std::unique_ptr<PlayerDevice> player;
     RecordingDriver* driver; // the player's
 };
 

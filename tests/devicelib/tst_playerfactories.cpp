@@ -1,6 +1,6 @@
 #include "devicelib/brxfactory.h"
 #include "devicelib/os3factory.h"
-#include "devicelib/usbdorvdevice.h"
+#include "devicelib/playerdevice.h"
 #include "support/fakeserialportlister.h"
 #include "support/recordingdriver.h"
 #include "support/simusbbus.h"
@@ -36,13 +36,13 @@ struct FactoryRig
         });
     }
 
-    USBDorvDevice* found(quint64 sn, quint64 fw = 0x00010200)
+    PlayerDevice* found(quint64 sn, quint64 fw = 0x00010200)
     {
         factory->handleDiscoveredDevice(sn, fw, QStringLiteral("driver 1.2"));
         return factory->deviceBySerialNumber(sn);
     }
 
-    void connectPlayer(USBDorvDevice* player, RecordingDriver* driver)
+    void connectPlayer(PlayerDevice* player, RecordingDriver* driver)
     {
         player->usbConnect(false);
         QVERIFY(driver->waitForCount(1));
@@ -117,7 +117,7 @@ private slots:
         connect(rig.factory.get(), &DeviceFactory::createdDorvDevice, this, [&](quint32 uid) {
             portsWhenCreated.append(rig.factory->getDorvDevice(uid)->portCount());
         });
-        USBDorvDevice* player = rig.found(0xFD220042, 0x00010035);
+        PlayerDevice* player = rig.found(0xFD220042, 0x00010035);
         QVERIFY(player);
         QTEST(player->name(), "deviceName");
         QCOMPARE(player->serialNumber(), quint64(0xFD220042));
@@ -143,7 +143,7 @@ private slots:
         FactoryRig rig(Kind::Brx);
         QSignalSpy created(rig.factory.get(), &DeviceFactory::createdDorvDevice);
         QSignalSpy exists(rig.factory.get(), &DorvFactory::alreadyExists);
-        USBDorvDevice* player = rig.found(0x9A0B0C0D, 0x00010200);
+        PlayerDevice* player = rig.found(0x9A0B0C0D, 0x00010200);
         rig.found(0x9A0B0C0D, 0x00020000);
         QCOMPARE(created.size(), 1);
         QCOMPARE(exists.size(), 1);
@@ -179,8 +179,8 @@ private slots:
     void passThatFindsNothing()
     {
         FactoryRig rig(Kind::Os3);
-        USBDorvDevice* first = rig.found(0xFD220001);
-        USBDorvDevice* second = rig.found(0xFD220002);
+        PlayerDevice* first = rig.found(0xFD220001);
+        PlayerDevice* second = rig.found(0xFD220002);
         QSignalSpy created(rig.factory.get(), &DeviceFactory::createdDorvDevice);
         QSignalSpy exists(rig.factory.get(), &DorvFactory::alreadyExists);
         QSignalSpy log(rig.factory.get(), &DeviceFactory::log);
@@ -213,7 +213,7 @@ private slots:
         QFETCH(Kind, kind);
         QFETCH(bool, disconnects);
         FactoryRig rig(kind);
-        USBDorvDevice* player = rig.found(0xFD220001);
+        PlayerDevice* player = rig.found(0xFD220001);
         rig.connectPlayer(player, rig.drivers.first());
         rig.discover();
         QVERIFY(!player->isDiscovered());
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(rig.factory->proxyDeviceList().size(), 1);
         const quint32 uid = rig.factory->proxyDeviceList().first();
         QVERIFY(rig.factory->discoveredDeviceList().isEmpty());
-        auto* proxy = qobject_cast<USBDorvDevice*>(rig.factory->getDorvDevice(uid));
+        auto* proxy = qobject_cast<PlayerDevice*>(rig.factory->getDorvDevice(uid));
         QVERIFY(proxy);
         QCOMPARE(created.size(), 1);
         QCOMPARE(proxy->name(), QStringLiteral("Ostrel3"));
@@ -260,10 +260,10 @@ private slots:
     void latestFirmwareReachesEveryPlayer()
     {
         FactoryRig rig(Kind::Os3);
-        USBDorvDevice* old = rig.found(0xFD220001, 0x00010035);
+        PlayerDevice* old = rig.found(0xFD220001, 0x00010035);
         rig.factory->setLatestFirmwareVerison(1, 0, 54);
         QVERIFY(!old->getHasLatestFirmware());
-        USBDorvDevice* current = rig.found(0xFD220002, 0x00010036);
+        PlayerDevice* current = rig.found(0xFD220002, 0x00010036);
         QVERIFY(current->property("has_latest_firmware").toBool());
         rig.factory->setLatestFirmwareVerison(1, 0, 53);
         QVERIFY(old->property("has_latest_firmware").toBool());
@@ -273,7 +273,7 @@ private slots:
     void driverFaultIsRelayed()
     {
         FactoryRig rig(Kind::Brx);
-        USBDorvDevice* player = rig.found(0x9A0B0C0D);
+        PlayerDevice* player = rig.found(0x9A0B0C0D);
         rig.connectPlayer(player, rig.drivers.first());
         QSignalSpy faults(rig.factory.get(), &PlayerFactory::dorvDeviceFault);
         emit rig.drivers.first()->dorvDeviceFault(player->uid(), 1);

@@ -2,7 +2,7 @@
 #include "devicelib/dorvmodule.h"
 #include "devicelib/os3factory.h"
 #include "devicelib/os3usbraw.h"
-#include "devicelib/usbdorvdevice.h"
+#include "devicelib/playerdevice.h"
 #include "support/brxplayeremulator.h"
 #include "support/fakeserialportlister.h"
 #include "support/os3playeremulator.h"
@@ -48,16 +48,16 @@ class TestPlayerLinks : public QObject
         m_ports.addPlayer(m_brx->portName());
     }
 
-    USBDorvDevice* os3() const
+    PlayerDevice* os3() const
     {
         return m_module->os3Factory()->deviceBySerialNumber(Os3Serial);
     }
-    USBDorvDevice* brx() const
+    PlayerDevice* brx() const
     {
         return m_module->brxFactory()->deviceBySerialNumber(BrxSerial);
     }
 
-    QVariant lastValue(USBDorvDevice* player, const char* name) const
+    QVariant lastValue(PlayerDevice* player, const char* name) const
     {
         const QList<QVariant> values = m_facade->values(player->uid(), QString::fromLatin1(name));
         return values.isEmpty() ? QVariant() : values.last();
@@ -71,7 +71,7 @@ class TestPlayerLinks : public QObject
         return QTest::qWaitFor([&] { return created.size() + exists.size() >= 2; }, 15000);
     }
 
-    bool connectPlayer(USBDorvDevice* player)
+    bool connectPlayer(PlayerDevice* player)
     {
         if (m_module->dorvConnect(player->uid(), false) != 0)
             return false;
@@ -80,7 +80,7 @@ class TestPlayerLinks : public QObject
     }
 
     // Waits until a fault has closed the player's link for good.
-    bool faultClosed(USBDorvDevice* player, const QSignalSpy& faults)
+    bool faultClosed(PlayerDevice* player, const QSignalSpy& faults)
     {
         const bool ok = QTest::qWaitFor(
             [&] {
@@ -140,7 +140,7 @@ private slots:
         for (int n = 0; n < 400; ++n) {
             for (int i = 0; i < frame.size(); ++i)
                 frame[i] = quint8(n + i);
-            for (USBDorvDevice* player : {os3(), brx()}) {
+            for (PlayerDevice* player : {os3(), brx()}) {
                 m_module->setPortDMXBuffer(player->uid(), true, 0, frame, false, true, 0);
                 for (int port = 0; port < player->portCount(); ++port)
                     highest = qMax(highest, int(player->portQueue(quint8(port)).size()));
@@ -176,7 +176,7 @@ private slots:
     void os3PulledMidFrames()
     {
         QVERIFY(discoverBoth());
-        USBDorvDevice* player = os3();
+        PlayerDevice* player = os3();
         const quint32 uid = player->uid();
         QVERIFY(connectPlayer(player));
         QSignalSpy faults(m_module, &DorvModule::dorvDeviceFault);
@@ -204,7 +204,7 @@ private slots:
     void brxPulledMidUpload()
     {
         QVERIFY(discoverBoth());
-        USBDorvDevice* player = brx();
+        PlayerDevice* player = brx();
         const quint32 uid = player->uid();
         QVERIFY(connectPlayer(player));
         QSignalSpy faults(m_module, &DorvModule::dorvDeviceFault);
