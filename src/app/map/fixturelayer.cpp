@@ -1,19 +1,31 @@
 #include "fixturelayer.h"
 
+#include "addresslayer.h"
+
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
+#include "controllers/outputportnames.h"
 #include "controllers/controllerport.h"
 #include "controllers/powersupply.h"
 #include "controllers/powersupplyport.h"
+#include "circularlist.h"
 #include "dragposwithsnap.h"
+#include "fixturelayersm.h"
 #include "mapwidget.h"
 #include "marquee.h"
+#include "menuitem.h"
+#include "nodeaddresseditwidget.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
 #include "project/nodeframe.h"
 #include "project/nodeprofilefactory.h"
 #include "project/node.h"
+#include "project/svgloader.h"
 #include "selection/fixtureselection.h"
+#include "selection/propertytablewidget.h"
+#include "selection/selectionmanager.h"
+#include "shell/prompts.h"
+#include "zqcommon/keyboardstate.h"
 #include "undo/addfixturecommand.h"
 #include "undo/deletefixturecommand.h"
 #include "undo/pastefixturescommand.h"
@@ -21,8 +33,22 @@
 #include "undo/macrocommand.h"
 #include "undo/undomanager.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDataStream>
 #include <QDebug>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFocusEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMap>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -36,6 +62,50 @@ namespace {
 const char* const kFixtureLayerElement = "FixtureLayer";
 const int kActivationDelayMs = 200;
 const int kDmxBufferSize = 512;
+const char* const kFixtureTypeFormat = "data/x-fixture-type";
+
+// Shift or Control (Command on the Mac) adds to the selection instead of replacing it.
+bool extendsSelection()
+{
+    return ZqCommonUtils::KeyboardState::modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+}
+
+// Executes a gesture's macro; an empty one leaves no undo step.
+void runMacro(MacroCommand* macro)
+{
+    if (macro->commandCount() == 0 || !macro->execute())
+        delete macro;
+}
+
+// Whether a convex outline and an upright rectangle share some area: no edge
+// direction of either separates them. Cheaper than intersecting polygons, which
+// the marquee would otherwise do for every turned fixture at every mouse move.
+bool convexOverlapsRect(const QPolygonF& outline, const QRectF& r)
+{
+    if (outline.size() < 3 || r.isEmpty() || !outline.boundingRect().intersects(r))
+        return false;
+    const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+    for (int i = 0; i < outline.size(); ++i) {
+        const QPointF a = outline.at(i);
+        const QPointF b = outline.at((i + 1) % outline.size());
+        const QPointF axis(b.y() - a.y(), a.x() - b.x());
+        double minP = 0, maxP = 0, minR = 0, maxR = 0;
+        for (int k = 0; k < outline.size(); ++k) {
+            const double v = QPointF::dotProduct(outline.at(k), axis);
+            minP = k == 0 ? v : std::min(minP, v);
+            maxP = k == 0 ? v : std::max(maxP, v);
+        }
+        for (int k = 0; k < 4; ++k) {
+            const double v = QPointF::dotProduct(corners[k], axis);
+            minR = k == 0 ? v : std::min(minR, v);
+            maxR = k == 0 ? v : std::max(maxR, v);
+        }
+        if (maxP <= minR || maxR <= minP)
+            return false;
+    }
+    // The rectangle's own axes are covered by the bounding-box test above.
+    return true;
+}
 
 } // namespace
 
@@ -59,6 +129,14 @@ struct FixtureLayer::Impl
     double left = 0, right = 0, top = 0, bottom = 0;
     double lastWidth = 0, lastHeight = 0;
     Fixture* lastFixtureAdded = nullptr;
+    FixtureLayerSM* sm = nullptr;
+    CircularList<Node*> allNodes;
+    // Guarded: a closed editor is deleted later, never by us twice.
+    QPointer<NodeAddressEditWidget> addressEditor;
+    QCursor cloneCursor;
+    QList<MenuItem*> menuItems;
+    // The menu entries that need a selection.
+    QList<QAction*> selectionActions;
     // Set while a batch is applied: its live frame is written once, at the end.
     bool applyingBatch = false;
 
@@ -157,12 +235,69 @@ FixtureLayer::FixtureLayer(QObject* parent, MapWidget& map, IPanAndScale& panAnd
     d->activatedTimer->setSingleShot(true);
     connect(d->activatedTimer, &QTimer::timeout, this, &FixtureLayer::handleFixtureActivated_DPC);
 
+    const QString cloneArt = QStringLiteral(":/buttons/cloneFixtures.svg");
+    if (QFile::exists(cloneArt))
+        d->cloneCursor = QCursor(SvgLoader::pixmap(cloneArt, 22), 5, 5);
+
     d->dragPos = new DragPosWithSnap(this, 0, 0, panAndScale);
     d->marquee = new Marquee(this, 0, 0);
     d->selection = new FixtureSelection(this, *this);
+    d->sm = new FixtureLayerSM(this, *this);
+    d->sm->setObjectName(QStringLiteral("sm"));
 
+    buildMenu();
     QMetaObject::connectSlotsByName(this);
     connectSelection();
+}
+
+void FixtureLayer::buildMenu()
+{
+    auto own = [this](const char* objectName, const QString& text, const QString& icon = QString()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(objectName));
+        if (!icon.isEmpty() && QFile::exists(icon))
+            action->setIcon(QIcon(SvgLoader::pixmap(icon, 22)));
+        return action;
+    };
+    auto separator = [this]() {
+        auto* action = new QAction(this);
+        action->setSeparator(true);
+        return action;
+    };
+    SelectionManager* sm = SelectionManager::Instance();
+    QAction* clone = own("cloneAction", tr("Clone..."), QStringLiteral(":/buttons/cloneFixturesNoArrow.svg"));
+    QAction* remove = sm->createDeleteAction(nullptr);
+    QAction* flipH = own("flipHorizontalAction", tr("Flip Horizontally"));
+    QAction* flipV = own("flipVerticalAction", tr("Flip Vertically"));
+    auto* align = new MenuItem({own("alignTopAction", tr("Top")), own("alignBottomAction", tr("Bottom")),
+                                own("alignLeftAction", tr("Left")), own("alignRightAction", tr("Right")),
+                                own("alignHorizontalCenterAction", tr("Horizontal Center")),
+                                own("alignVerticalCenterAction", tr("Vertical Center"))},
+                               tr("Align"), nullptr);
+    auto* distribute = new MenuItem({own("distributeHorizontalCentersAction", tr("Horizontal Centers")),
+                                     own("distributeVerticalCentersAction", tr("Vertical Centers"))},
+                                    tr("Distribute"), nullptr);
+    QAction* associate = own("associateAction", tr("Associate..."), QStringLiteral(":/buttons/plus.svg"));
+    QAction* unassociate = own("unassociateAction", tr("Unassociate"));
+
+    const QList<QAction*> before = {sm->createCutAction(nullptr), sm->createCopyAction(nullptr),
+                                    sm->createPasteAction(nullptr), separator(), clone, remove, separator(), flipH,
+                                    flipV, separator()};
+    for (QAction* a : before)
+        d->menuItems.append(new MenuItem(a));
+    d->menuItems.append(align);
+    d->menuItems.append(distribute);
+    for (QAction* a : {separator(), associate, unassociate, separator(), sm->createSelectAllAction(nullptr)})
+        d->menuItems.append(new MenuItem(a));
+    d->selectionActions = {clone, remove, flipH, flipV, align->action(), distribute->action(), associate, unassociate};
+}
+
+QList<QAction*> FixtureLayer::contextMenuActions() const
+{
+    QList<QAction*> actions;
+    for (MenuItem* item : d->menuItems)
+        actions.append(item->action());
+    return actions;
 }
 
 FixtureLayer::~FixtureLayer()
@@ -176,6 +311,10 @@ FixtureLayer::~FixtureLayer()
     d->marqueeFixtures.clear();
     delete d->selection;
     d->selection = nullptr;
+    forgetNodeOrder();
+    forgetAddressEditor(true);
+    qDeleteAll(d->menuItems);
+    d->menuItems.clear();
     QList<Fixture*> owned = d->fixtures.values() + d->delFixtures.values();
     d->fixtures.clear();
     d->delFixtures.clear();
@@ -208,6 +347,8 @@ void FixtureLayer::clear()
     d->delFixtures.clear();
     d->marqueeFixtures.clear();
     d->activatedStates.clear();
+    forgetNodeOrder();
+    forgetAddressEditor(false);
     nodesChanged();
 
     delete d->selection;
@@ -215,31 +356,509 @@ void FixtureLayer::clear()
     connectSelection();
 }
 
+void FixtureLayer::runInput(int kind, QEvent* event, Fixture* fixture, QPainter* painter)
+{
+    FixtureLayerSM::Event e;
+    e.event = event;
+    e.type = kind;
+    e.fixture = fixture;
+    e.painter = painter;
+    d->sm->event(e);
+}
+
 void FixtureLayer::paintLayer(QPainter& painter)
 {
-    painter.save();
-    const bool isActive = active();
-    for (Fixture* f : std::as_const(d->fixtures))
-        f->paint(painter, isActive);
-    d->marquee->paint(painter);
-    painter.restore();
+    runInput(FixtureLayerSM::Paint, nullptr, nullptr, &painter);
 }
 
 void FixtureLayer::setActive(bool active)
 {
-    if (active) {
-        if (d->selection->count() > 0)
-            writeSelectionToController();
-        return;
+    runInput(active ? FixtureLayerSM::Activate : FixtureLayerSM::Deactivate, nullptr);
+}
+
+void FixtureLayer::handleMousePress(QMouseEvent* event)
+{
+    runInput(FixtureLayerSM::MousePress, event, fixtureAt(event));
+    event->accept();
+}
+
+void FixtureLayer::handleMouseMove(QMouseEvent* event)
+{
+    runInput(FixtureLayerSM::MouseMove, event);
+    event->accept();
+}
+
+void FixtureLayer::handleMouseRelease(QMouseEvent* event)
+{
+    runInput(FixtureLayerSM::MouseRelease, event);
+    event->accept();
+}
+
+void FixtureLayer::handleKeyPress(QKeyEvent* event)
+{
+    runInput(event->isAutoRepeat() ? FixtureLayerSM::KeyPressRepeat : FixtureLayerSM::KeyPress, event);
+    event->accept();
+}
+
+void FixtureLayer::handleKeyRelease(QKeyEvent* event)
+{
+    runInput(event->isAutoRepeat() ? FixtureLayerSM::KeyReleaseRepeat : FixtureLayerSM::KeyRelease, event);
+    event->accept();
+}
+
+void FixtureLayer::handleFocusIn(QFocusEvent* event)
+{
+    runInput(FixtureLayerSM::FocusIn, event);
+    event->accept();
+}
+
+void FixtureLayer::handleFocusOut(QFocusEvent* event)
+{
+    runInput(FixtureLayerSM::FocusOut, event);
+    event->accept();
+}
+
+void FixtureLayer::dragEnterEvent(QDragEnterEvent* event)
+{
+    // The machine accepts or ignores it.
+    runInput(FixtureLayerSM::DragEnter, event);
+}
+
+void FixtureLayer::dragMoveEvent(QDragMoveEvent* event)
+{
+    runInput(FixtureLayerSM::DragMove, event);
+}
+
+void FixtureLayer::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    runInput(FixtureLayerSM::DragLeave, event);
+    event->accept();
+}
+
+void FixtureLayer::dropEvent(QDropEvent* event)
+{
+    runInput(FixtureLayerSM::Drop, event);
+    event->accept();
+}
+
+void FixtureLayer::handleEditDMXAddressesToggled(bool on)
+{
+    runInput(on ? FixtureLayerSM::EditDmxAddressesOn : FixtureLayerSM::ToolOff, nullptr);
+}
+
+void FixtureLayer::handleCloneFixturesToggled(bool on)
+{
+    runInput(on ? FixtureLayerSM::CloneToolOn : FixtureLayerSM::ToolOff, nullptr);
+}
+
+Fixture* FixtureLayer::fixtureAt(QMouseEvent* event) const
+{
+    if (!event)
+        return nullptr;
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        if (f->handleMousePress(event))
+            return f;
     }
-    // Leaving the layer ends a marquee that is still running; undo was off
-    // for it and must never stay off.
+    return nullptr;
+}
+
+QString FixtureLayer::toolTipForPoint(const QPoint& point)
+{
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        if (f->isAtPoint(point))
+            return f->name();
+    }
+    return QString();
+}
+
+void FixtureLayer::contextMenuEvent(QContextMenuEvent* event)
+{
+    handleFixtureActivated_DPC();
+    const bool enabled = d->selection->count() > 0;
+    for (QAction* a : std::as_const(d->selectionActions))
+        a->setEnabled(enabled);
+    QMenu menu(mapWidget());
+    for (MenuItem* item : std::as_const(d->menuItems))
+        menu.addAction(item->action());
+    Prompts::instance()->execMenu(&menu, event->globalPos());
+    event->accept();
+}
+
+// --- reactions to the state machine: painting, activation and focus ---
+
+void FixtureLayer::on_sm_repaint()
+{
+    emit needsUpdate();
+}
+
+void FixtureLayer::on_sm_paintActive(QPainter& painter)
+{
+    painter.save();
+    IPanAndScale* ps = panAndScale();
+    NodeProfileFactory::setProfileImagesParams(painter.font(), 15, ps->scale(15.0), ps->scale(1.0));
+    for (Fixture* f : std::as_const(d->fixtures))
+        f->paint(painter, true);
+    d->marquee->paint(painter);
+    painter.restore();
+}
+
+void FixtureLayer::on_sm_paintInactive(QPainter& painter)
+{
+    painter.save();
+    for (Fixture* f : std::as_const(d->fixtures))
+        f->paint(painter, false);
+    d->marquee->paint(painter);
+    painter.restore();
+}
+
+void FixtureLayer::on_sm_paintDmxAddresses(QPainter& painter)
+{
+    painter.save();
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        for (int i = 0; i < f->nodeCount(); ++i)
+            f->node(i)->paintAddress(painter);
+    }
+    painter.restore();
+}
+
+void FixtureLayer::on_sm_paintDragNDrop(QPainter& painter)
+{
+    on_sm_paintActive(painter);
+    on_sm_paintDmxAddresses(painter);
+}
+
+void FixtureLayer::on_sm_paintActiveOverlay(QPainter& painter)
+{
+    painter.save();
+    ControllerModel::Instance()->paintConflicts(painter);
+    painter.restore();
+}
+
+void FixtureLayer::on_sm_activateLayer()
+{
+    // The selection is no property model or clipboard target yet: the table
+    // shows its default, and no other layer's selection stays the target.
+    PropertyTableWidget::Instance()->showDefaultModel();
+    if (d->selection->count() > 0)
+        writeSelectionToController();
+    SelectionManager* manager = SelectionManager::Instance();
+    manager->setSelection(nullptr);
+    manager->updateLayerSelection(manager->getClipboardData());
+}
+
+void FixtureLayer::on_sm_deactivateLayer()
+{
+    mapWidget()->setFocus(Qt::OtherFocusReason);
+    PropertyTableWidget::Instance()->showDefaultModel();
+    SelectionManager::Instance()->setSelection(nullptr);
+    mapWidget()->resetCursor();
+    // A marquee begun outside the machine ends here too: undo never stays off.
     if (d->marquee->dragging()) {
         d->marquee->stop();
         mapWidget()->stopDrag();
     }
     UndoManager::Instance()->enable(true);
-    mapWidget()->resetCursor();
+}
+
+void FixtureLayer::on_sm_gotFocus(QFocusEvent*)
+{
+    PropertyTableWidget::Instance()->showDefaultModel();
+}
+
+// --- reactions to the state machine: selecting and dragging ---
+
+void FixtureLayer::addDeselectCommands(MacroCommand* macro)
+{
+    // The fixtures' own flags, not the selection, which follows them later.
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        if (f->active())
+            macro->addCommand(f->createSetFixtureActiveCommand(this, false));
+    }
+}
+
+void FixtureLayer::on_sm_startDrag(QMouseEvent* e, Fixture* f)
+{
+    if (!f)
+        return;
+    const QPointF p = e ? e->position() : QPointF();
+    if (!f->active()) {
+        auto* macro = new MacroCommand(this, true);
+        if (!extendsSelection())
+            addDeselectCommands(macro);
+        macro->addCommand(f->createSetFixtureActiveCommand(this, true));
+        macro->setDescription(tr("Select Fixtures"));
+        runMacro(macro);
+    }
+    if (!e || e->button() != Qt::LeftButton)
+        return;
+
+    d->dragPos->start(p.x(), p.y());
+    bool first = true;
+    double minX = 0, minY = 0;
+    for (Fixture* s : std::as_const(d->fixtures)) {
+        if (!s->active())
+            continue;
+        minX = first ? s->x() : std::min(minX, s->x());
+        minY = first ? s->y() : std::min(minY, s->y());
+        first = false;
+        if (!s->dragging())
+            s->setDragging(true);
+    }
+    d->dragPos->setTopLeftPoint(minX, minY);
+    mapWidget()->startDrag();
+    mapWidget()->updateDragPos(p.toPoint());
+}
+
+void FixtureLayer::on_sm_drag(QMouseEvent* e)
+{
+    if (!e)
+        return;
+    d->dragPos->setPos(e->position().x(), e->position().y());
+    mapWidget()->updateDragPos(e->position().toPoint());
+}
+
+void FixtureLayer::on_sm_stopDrag(QMouseEvent*)
+{
+    mapWidget()->stopDrag();
+    const bool moved = d->dragPos->dragging() && !d->dragPos->DragPos::deltaPos().isNull();
+    // A mouse that ends where it pressed moves nothing, even where the
+    // snapped corner would lie off the selection's own corner.
+    const QPointF delta = moved ? panAndScale()->scaleInverse(d->dragPos->deltaPos()) : QPointF();
+    if (d->dragPos->dragging())
+        d->dragPos->stop();
+
+    auto* macro = new MacroCommand(this, true);
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        if (!f->active() || !f->dragging())
+            continue;
+        f->setDragging(false);
+        if (delta.x() != 0.0 || delta.y() != 0.0)
+            macro->addCommand(f->createSetFixtureLocationCommand(this, f->x() + delta.x(), f->y() + delta.y()));
+    }
+    macro->setDescription(tr("Move Selected Fixtures"));
+    runMacro(macro);
+}
+
+// --- reactions to the state machine: marquee ---
+
+bool FixtureLayer::marqueeHits(Fixture& f, const QRectF& r) const
+{
+    if (f.rotation() == 0.0)
+        return r.contains(QPointF(f.xT() + f.widthT() * 0.5, f.yT() + f.heightT() * 0.5));
+    return convexOverlapsRect(f.polygon(), r);
+}
+
+void FixtureLayer::on_sm_startMarquee(QMouseEvent* e)
+{
+    const QPointF p = e ? e->position() : QPointF();
+    if (!extendsSelection()) {
+        auto* macro = new MacroCommand(this, true);
+        addDeselectCommands(macro);
+        macro->setDescription(tr("Deselect Fixtures"));
+        runMacro(macro);
+    }
+    beginMarquee(p.x(), p.y());
+    mapWidget()->startDrag();
+    mapWidget()->updateDragPos(p.toPoint());
+}
+
+void FixtureLayer::on_sm_marquee(QMouseEvent* e)
+{
+    if (!e)
+        return;
+    d->marquee->setPos(e->position().x(), e->position().y());
+    const QRectF r = d->marquee->rect().normalized();
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        const bool hit = marqueeHits(*f, r);
+        if (hit && !f->active()) {
+            f->setActive(true);
+            d->marqueeFixtures.insert(f->uid(), f);
+        } else if (!hit && f->active() && d->marqueeFixtures.value(f->uid()) == f) {
+            f->setActive(false);
+            d->marqueeFixtures.remove(f->uid());
+        }
+    }
+    mapWidget()->updateDragPos(e->position().toPoint());
+}
+
+void FixtureLayer::on_sm_stopMarquee(QMouseEvent*)
+{
+    mapWidget()->stopDrag();
+    if (d->marquee->dragging())
+        d->marquee->stop();
+    auto* macro = new MacroCommand(this, true);
+    for (Fixture* f : std::as_const(d->marqueeFixtures)) {
+        // Only fixtures still on the map: one taken off meanwhile is no selection.
+        if (d->fixtures.value(f->uid()) != f)
+            continue;
+        f->setActive(false);
+        macro->addCommand(f->createSetFixtureActiveCommand(this, true));
+    }
+    macro->setDescription(tr("Marquee Selection"));
+    runMacro(macro);
+    endMarquee();
+}
+
+// --- reactions to the state machine: drag and drop of fixture types ---
+
+void FixtureLayer::on_sm_dragEnterEvent(QDragEnterEvent*) {}
+void FixtureLayer::on_sm_dragMoveEvent(QDragMoveEvent*) {}
+void FixtureLayer::on_sm_dragLeaveEvent(QDragLeaveEvent*) {}
+
+void FixtureLayer::on_sm_dropEvent(QDropEvent* e)
+{
+    if (!e || !e->mimeData() || !acceptDragNDropMimeType(*e->mimeData()))
+        return;
+    const QByteArray bytes = e->mimeData()->data(QString::fromLatin1(kFixtureTypeFormat));
+    QDataStream stream(bytes);
+    qint32 type = -1;
+    stream >> type;
+    // Any program can offer the format: only a whole, known model is added.
+    if (stream.status() != QDataStream::Ok)
+        type = -1;
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    if (type < 0 || type >= FixtureFactory::ModelCount)
+        return;
+    const QPointF p = panAndScale()->snapToGrid(panAndScale()->toActualCoords(e->position()));
+    Command* add = createAddFixtureCommand(this, type, p.x(), p.y(), -1, -1);
+    if (!add->execute())
+        delete add;
+}
+
+// --- node addresses typed on the map ---
+
+const CircularList<Node*>& FixtureLayer::nodeOrder() const { return d->allNodes; }
+NodeAddressEditWidget* FixtureLayer::addressEditor() const { return d->addressEditor; }
+
+void FixtureLayer::buildNodeList()
+{
+    const QRectF r = boundaryRect();
+    QMap<qint64, QList<Node*>> byKey;
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        for (int i = 0; i < f->editableNodeCount(); ++i) {
+            Node* node = f->editableNode(i);
+            if (!node)
+                continue;
+            const qint64 key = qint64((node->x() - r.left()) + (node->y() - r.top()) * r.width());
+            byKey[key].append(node);
+        }
+    }
+    d->allNodes.clear();
+    for (const QList<Node*>& nodes : std::as_const(byKey)) {
+        for (Node* node : nodes)
+            d->allNodes.push_back(node);
+    }
+}
+
+void FixtureLayer::forgetNodeOrder()
+{
+    d->allNodes.clear();
+}
+
+void FixtureLayer::forgetAddressEditor(bool destroyNow)
+{
+    NodeAddressEditWidget* editor = d->addressEditor;
+    d->addressEditor = nullptr;
+    if (!editor)
+        return;
+    // Closed means closed: hiding it must not store what it shows.
+    disconnect(editor, nullptr, this, nullptr);
+    if (destroyNow) {
+        delete editor;
+        return;
+    }
+    // The keys go back to the map, for the next Tab.
+    const bool hadFocus = editor->hasFocus();
+    // It may still be handling the key or focus event that closes it.
+    editor->hide();
+    editor->deleteLater();
+    if (hadFocus)
+        mapWidget()->setFocus(Qt::OtherFocusReason);
+}
+
+void FixtureLayer::openAddressEditor()
+{
+    if (!d->addressEditor) {
+        auto* editor = new NodeAddressEditWidget(mapWidget());
+        connect(editor, &NodeAddressEditWidget::nextNode, this, &FixtureLayer::on_sm_editNextDmxAddress);
+        connect(editor, &NodeAddressEditWidget::previousNode, this, &FixtureLayer::on_sm_editPreviousDmxAddress);
+        connect(editor, &NodeAddressEditWidget::gotAddress, this, &FixtureLayer::handleGotAddress);
+        connect(editor, &NodeAddressEditWidget::canceled, this, &FixtureLayer::handleSetAddressCanceled);
+        d->addressEditor = editor;
+    }
+    if (Node* node = d->allNodes.current())
+        node->populateAndFormatEditWidget(d->addressEditor);
+}
+
+void FixtureLayer::on_sm_editDmxAddress(Fixture* f)
+{
+    buildNodeList();
+    if (!f || f->nodeCount() == 0 || d->allNodes.isEmpty())
+        return;
+    const Node* target = f->node(0);
+    // A full circle without the node ends where it started.
+    for (int i = 0; i < d->allNodes.size() && d->allNodes.current() != target; ++i)
+        d->allNodes.increment();
+    forgetAddressEditor(false);
+    openAddressEditor();
+}
+
+void FixtureLayer::on_sm_editNextDmxAddress()
+{
+    if (d->allNodes.isEmpty())
+        buildNodeList();
+    if (d->allNodes.isEmpty())
+        return;
+    d->allNodes.increment();
+    openAddressEditor();
+}
+
+void FixtureLayer::on_sm_editPreviousDmxAddress()
+{
+    if (d->allNodes.isEmpty())
+        buildNodeList();
+    if (d->allNodes.isEmpty())
+        return;
+    d->allNodes.decrement();
+    openAddressEditor();
+}
+
+void FixtureLayer::on_sm_editNoDmxAddress()
+{
+    if (d->addressEditor) {
+        const QString text = d->addressEditor->text();
+        forgetAddressEditor(false);
+        handleGotAddress(text);
+    }
+    forgetNodeOrder();
+}
+
+void FixtureLayer::handleGotAddress(const QString& addr)
+{
+    bool ok = false;
+    int a = addr.trimmed().toInt(&ok, 10);
+    if (!ok)
+        a = 0;
+    if (a < 0)
+        return;
+    Node* node = d->allNodes.current();
+    if (!node)
+        return;
+    Fixture* f = node->fixture();
+    const int i = f ? f->editableNodeIndex(node) : -1;
+    if (i < 0 || a == f->editableNodeFixtureAddress(i))
+        return;
+    // A refused address (the node would not fit its port) changes nothing.
+    if (Command* c = f->createSetNodeAddressCommand(this, i, a)) {
+        if (!c->execute())
+            delete c;
+    }
+}
+
+void FixtureLayer::handleSetAddressCanceled()
+{
+    forgetAddressEditor(false);
 }
 
 void FixtureLayer::invalidateLayer()
@@ -272,6 +891,7 @@ void FixtureLayer::addFixture(Fixture* fixture)
     connect(fixture, &Fixture::needsRepaint, mapWidget(), &MapWidget::requestPaint, Qt::UniqueConnection);
     connect(fixture, &Fixture::locationChanged, this, &FixtureLayer::handleFixtureLocationChanged,
             Qt::UniqueConnection);
+    connect(fixture, &Fixture::locationChanged, this, &FixtureLayer::handleSetAddressCanceled, Qt::UniqueConnection);
     connect(fixture, &Fixture::addressChanged, this, &FixtureLayer::addressChanged, Qt::UniqueConnection);
 
     d->lastFixtureAdded = fixture;
@@ -285,11 +905,15 @@ void FixtureLayer::removeFixture(Fixture* fixture)
     disconnect(fixture, &Fixture::activated, this, &FixtureLayer::handleFixtureActivated);
     disconnect(fixture, &Fixture::needsRepaint, mapWidget(), &MapWidget::requestPaint);
     disconnect(fixture, &Fixture::locationChanged, this, &FixtureLayer::handleFixtureLocationChanged);
+    disconnect(fixture, &Fixture::locationChanged, this, &FixtureLayer::handleSetAddressCanceled);
     disconnect(fixture, &Fixture::addressChanged, this, &FixtureLayer::addressChanged);
 
     d->selection->removeFixture(fixture);
     d->leave(fixture->uid());
     d->delFixtures.insert(fixture->uid(), fixture);
+    // The fixture may be expunged later: the node order never outlives its nodes.
+    forgetNodeOrder();
+    forgetAddressEditor(false);
     nodesChanged();
 
     emit needsUpdate();
@@ -438,6 +1062,7 @@ FixtureSelection* FixtureLayer::selection() const { return d->selection; }
 QPointF FixtureLayer::deltaPos() const { return d->dragPos->deltaPos(); }
 DragPosWithSnap* FixtureLayer::dragTracker() const { return d->dragPos; }
 Marquee* FixtureLayer::marquee() const { return d->marquee; }
+FixtureLayerSM* FixtureLayer::stateMachine() const { return d->sm; }
 
 bool FixtureLayer::active() const
 {
@@ -446,12 +1071,14 @@ bool FixtureLayer::active() const
 
 QString FixtureLayer::activeAddressLayerPort() const
 {
-    return QString();
+    const AddressLayer* address = mapWidget()->addressLayer();
+    return address ? address->getCurrentPortName() : QString();
 }
 
 QString FixtureLayer::activeAddressLayerPortNumber() const
 {
-    return QString();
+    const AddressLayer* address = mapWidget()->addressLayer();
+    return address ? address->getCurrentPortNumber() : QString();
 }
 
 void FixtureLayer::aboutToAddOrDeleteMultipleFixtures()
@@ -522,14 +1149,7 @@ void FixtureLayer::writeSelectionToController()
 
     std::vector<std::vector<char>> storage(size_t(n), std::vector<char>(kDmxBufferSize, 0));
     if (d->selection->count() > 0) {
-        QStringList names;
-        for (ControllerPort* port : ownPorts) {
-            const QList<PowerSupply*> supplies = port->supplyList();
-            QString name;
-            if (!supplies.isEmpty() && !supplies.first()->portList().isEmpty())
-                name = supplies.first()->portList().first()->portName();
-            names.append(name);
-        }
+        const QStringList names = outputPortNames(own);
         for (Fixture* f : d->selection->fixtures()) {
             const int k = names.indexOf(f->portName()); // "Not Associated" matches no output
             if (k < 0 || k >= n)

@@ -18,13 +18,18 @@
 class Command;
 class DragPosWithSnap;
 class Fixture;
+class FixtureLayerSM;
 class FixtureSelection;
 class Marquee;
 class MacroCommand;
 class Node;
+class NodeAddressEditWidget;
 class PasteFixturesCommand;
 class QDomDocument;
+class QEvent;
 class QTimer;
+template <typename T>
+class CircularList;
 
 // The map layer that owns the project's fixtures: those on the map, and those
 // that undoable commands took off it (kept alive for undo). It saves and loads
@@ -38,11 +43,25 @@ public:
     FixtureLayer(QObject* parent, MapWidget& map, IPanAndScale& panAndScale);
     ~FixtureLayer() override;
 
-    // Layer.
+    // Layer: input goes through the state machine.
     void clear() override;
     void paintLayer(QPainter& painter) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void handleKeyPress(QKeyEvent* event) override;
+    void handleKeyRelease(QKeyEvent* event) override;
+    void handleMousePress(QMouseEvent* event) override;
+    void handleMouseMove(QMouseEvent* event) override;
+    void handleMouseRelease(QMouseEvent* event) override;
+    void handleFocusIn(QFocusEvent* event) override;
+    void handleFocusOut(QFocusEvent* event) override;
     void setActive(bool active) override;
     void invalidateLayer() override;
+    // The name of the first fixture in table order under the point.
+    QString toolTipForPoint(const QPoint& point) override;
     // IFixtureLayer.
     bool acceptDragNDropMimeType(const QMimeData& data) override;
 
@@ -69,9 +88,20 @@ public:
     // The snapping drag tracker the layer moves its selected fixtures with.
     DragPosWithSnap* dragTracker() const;
     Marquee* marquee() const;
+    FixtureLayerSM* stateMachine() const;
+    // The first fixture in table order under the press, or null.
+    Fixture* fixtureAt(QMouseEvent* event) const;
+    // The entries of the context menu, in order (a sub-menu by its menu's action).
+    QList<QAction*> contextMenuActions() const;
+
+    // Node addresses typed on the map: the node order (top to bottom, then
+    // left to right) and the editor, null while none is shown.
+    void buildNodeList();
+    const CircularList<Node*>& nodeOrder() const;
+    NodeAddressEditWidget* addressEditor() const;
     // Whether the map's active layer is this one.
     bool active() const;
-    // The DMX address map's current port, empty while that page is not built.
+    // The DMX address map page's current port: its name and its 1-based output number.
     QString activeAddressLayerPort() const;
     QString activeAddressLayerPortNumber() const;
     void aboutToAddOrDeleteMultipleFixtures();
@@ -135,6 +165,40 @@ public slots:
     void handleFixturesDragged(QMap<Fixture*, int> fixtures);
     void writeSelectionToController();
 
+    // The tool bar's node-order and clone tools.
+    void handleEditDMXAddressesToggled(bool on);
+    void handleCloneFixturesToggled(bool on);
+    // Stores a typed 1-based address for the editor's node.
+    void handleGotAddress(const QString& addr);
+    // Closes the editor without storing.
+    void handleSetAddressCanceled();
+
+    // Reactions to the state machine, joined by name.
+    void on_sm_repaint();
+    void on_sm_paintActive(QPainter& painter);
+    void on_sm_paintInactive(QPainter& painter);
+    void on_sm_paintDmxAddresses(QPainter& painter);
+    void on_sm_paintDragNDrop(QPainter& painter);
+    void on_sm_paintActiveOverlay(QPainter& painter);
+    void on_sm_startDrag(QMouseEvent* e, Fixture* f);
+    void on_sm_drag(QMouseEvent* e);
+    // e is null when something other than the mouse release ends the drag.
+    void on_sm_stopDrag(QMouseEvent* e);
+    void on_sm_startMarquee(QMouseEvent* e);
+    void on_sm_marquee(QMouseEvent* e);
+    void on_sm_stopMarquee(QMouseEvent* e);
+    void on_sm_gotFocus(QFocusEvent* e);
+    void on_sm_activateLayer();
+    void on_sm_deactivateLayer();
+    void on_sm_dragEnterEvent(QDragEnterEvent* e);
+    void on_sm_dragMoveEvent(QDragMoveEvent* e);
+    void on_sm_dragLeaveEvent(QDragLeaveEvent* e);
+    void on_sm_dropEvent(QDropEvent* e);
+    void on_sm_editDmxAddress(Fixture* f);
+    void on_sm_editNextDmxAddress();
+    void on_sm_editPreviousDmxAddress();
+    void on_sm_editNoDmxAddress();
+
 signals:
     void needsUpdate();
     void sizeChanged(QPointF topLeft, QPointF bottomRight);
@@ -149,6 +213,14 @@ signals:
 
 private:
     void connectSelection();
+    void buildMenu();
+    void runInput(int kind, QEvent* event, Fixture* fixture = nullptr, QPainter* painter = nullptr);
+    void openAddressEditor();
+    void forgetAddressEditor(bool destroyNow);
+    void forgetNodeOrder();
+    bool marqueeHits(Fixture& f, const QRectF& r) const;
+    // A deselect command for every selected fixture, in table order.
+    void addDeselectCommands(MacroCommand* macro);
     bool takesFixtureOnDmxPage(Fixture* fixture) const;
 
     struct Impl;

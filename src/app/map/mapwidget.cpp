@@ -1,9 +1,11 @@
 #include "mapwidget.h"
 
+#include "addresslayer.h"
 #include "backgroundlayer.h"
 #include "grouplayer.h"
 
 #include "controllers/controllermodel.h"
+#include "dmxmapper/dmxmapwidget.h"
 #include "groups/annotation.h"
 #include "groups/annotationmodel.h"
 #include "groups/group.h"
@@ -31,6 +33,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPagedPaintDevice>
+#include <QPalette>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -83,12 +87,74 @@ bool sameCursor(const QCursor& a, const QCursor& b)
 
 } // namespace
 
+// While a page fills the map area the map takes that page's size, the
+// scroll area shows white behind it and starts at the top left; all of it is
+// put back when the page is left.
+class FixedSizeGuard
+{
+public:
+    FixedSizeGuard(MapWidget& map, QScrollArea* area, QSize size, bool fixedHeight)
+        : m_map(map), m_area(area), m_minimum(map.minimumSize()), m_maximum(map.maximumSize())
+    {
+        if (m_area) {
+            m_palette = m_area->palette();
+            QPalette white = m_palette;
+            white.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
+            m_area->setPalette(white);
+            m_h = m_area->horizontalScrollBar()->value();
+            m_v = m_area->verticalScrollBar()->value();
+            m_area->horizontalScrollBar()->setValue(0);
+            m_area->verticalScrollBar()->setValue(0);
+        }
+        if (fixedHeight) {
+            map.setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+            map.setMaximumHeight(size.height());
+            map.setMinimumHeight(size.height());
+        } else {
+            map.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            map.setMinimumHeight(595);
+            map.resize(size);
+        }
+        if (m_area) {
+            m_resizable = m_area->widgetResizable();
+            m_area->setWidgetResizable(true);
+        }
+    }
+    ~FixedSizeGuard()
+    {
+        if (m_area) {
+            m_area->setPalette(m_palette);
+            m_area->setWidgetResizable(m_resizable);
+        }
+        m_map.setMinimumSize(m_minimum);
+        m_map.setMaximumSize(m_maximum);
+        m_map.resize(m_map.sizeHint());
+        if (m_area) {
+            m_area->horizontalScrollBar()->setValue(m_h);
+            m_area->verticalScrollBar()->setValue(m_v);
+        }
+        m_map.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+private:
+    MapWidget& m_map;
+    QPointer<QScrollArea> m_area;
+    QPalette m_palette;
+    QSize m_minimum;
+    QSize m_maximum;
+    int m_h = 0;
+    int m_v = 0;
+    bool m_resizable = false;
+};
+
 struct MapWidget::Impl
 {
     MapWidgetSM* sm = nullptr;
     BackgroundLayer* backgroundLayer = nullptr;
     FixtureLayer* fixtureLayer = nullptr;
     GroupLayer* groupLayer = nullptr;
+    AddressLayer* addressLayer = nullptr;
+    std::unique_ptr<FixedSizeGuard> fixedSize;
     Layer* activeLayer = nullptr;
     LayerType activeLayerType = NoLayer;
     double scale = 1.0;
@@ -132,6 +198,21 @@ MapWidget::MapWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl
     d->groupLayer = new GroupLayer(this, *this, *this);
     connect(d->groupLayer, &GroupLayer::needsUpdate, this, qOverload<>(&QWidget::update));
     connect(d->groupLayer, &GroupLayer::groupActivated, this, &MapWidget::groupActivated);
+    d->addressLayer = new AddressLayer(this, *this, *this);
+
+    // The DMX address map follows the fixture layer and hands its edits back.
+    FixtureLayer* fixtures = d->fixtureLayer;
+    AddressLayer* address = d->addressLayer;
+    connect(fixtures, &FixtureLayer::portListChanged, address, &AddressLayer::portListChanged);
+    connect(fixtures, &FixtureLayer::fixtureAdded, address, &AddressLayer::fixtureAdded);
+    connect(fixtures, &FixtureLayer::fixtureDeleted, address, &AddressLayer::fixtureDeleted);
+    connect(fixtures, &FixtureLayer::addressChanged, address, &AddressLayer::addressChanged);
+    connect(fixtures, &FixtureLayer::fixtureSelectionChanged, address, &AddressLayer::fixturesSelected);
+    connect(fixtures, &FixtureLayer::aboutToAddOrDeleteMultipleFixturesSignal, address,
+            &AddressLayer::aboutToAddOrDeleteMultipleFixtures);
+    connect(fixtures, &FixtureLayer::clearingLayer, address, &AddressLayer::aboutToClearFixtureLayer);
+    connect(address, &AddressLayer::fixtureDeletionRequest, fixtures, &FixtureLayer::handleRemoveFixtureRequest);
+    connect(address, &AddressLayer::fixturesDragged, fixtures, &FixtureLayer::handleFixturesDragged);
 
     connect(ControllerModel::Instance(), &ControllerModel::activeControllerChanged, this,
             &MapWidget::activeControllerChanged);
@@ -148,7 +229,12 @@ MapWidget::~MapWidget()
     if (d->dragTimerId)
         killTimer(d->dragTimerId);
     // Layers hold references to this widget; let them go while it is whole.
+    // The DMX page goes first: it follows the fixtures the fixture layer deletes.
     d->activeLayer = nullptr;
+    d->fixedSize.reset();
+    delete d->addressLayer->widget();
+    delete d->addressLayer;
+    d->addressLayer = nullptr;
     delete d->groupLayer;
     d->groupLayer = nullptr;
     delete d->fixtureLayer;
@@ -161,7 +247,7 @@ FixtureLayer* MapWidget::fixtureLayer() const { return d->fixtureLayer; }
 EffectLayer* MapWidget::effectLayer() const { return nullptr; }
 GroupLayer* MapWidget::groupLayer() const { return d->groupLayer; }
 BackgroundLayer* MapWidget::backgroundLayer() const { return d->backgroundLayer; }
-Layer* MapWidget::addressLayer() const { return nullptr; }
+AddressLayer* MapWidget::addressLayer() const { return d->addressLayer; }
 ConfigLayer* MapWidget::configLayer() const { return nullptr; }
 MapWidgetSM* MapWidget::stateMachine() const { return d->sm; }
 LayerType MapWidget::activeLayer() const { return d->activeLayerType; }
@@ -172,6 +258,8 @@ Layer* MapWidget::layerOfType(LayerType type) const
     switch (type) {
     case FixtureLayerType:
         return d->fixtureLayer;
+    case AddressLayerType:
+        return d->addressLayer;
     case GroupLayerType:
         return d->groupLayer;
     case BackgroundLayerType:
@@ -201,6 +289,13 @@ void MapWidget::setActiveLayer(LayerType type)
         d->backgroundLayer->setDrawGrid(d->activeLayerType == FixtureLayerType
                                         || d->activeLayerType == GroupLayerType
                                         || d->activeLayerType == BackgroundLayerType);
+    }
+
+    d->fixedSize.reset();
+    if (d->activeLayerType == AddressLayerType) {
+        const int pageHeight = d->addressLayer->widget()->height();
+        d->fixedSize = std::make_unique<FixedSizeGuard>(*this, d->scrollArea,
+                                                        QSize(width(), std::max(height(), pageHeight)), true);
     }
 
     if (d->activeLayer)
@@ -252,6 +347,32 @@ void MapWidget::ensureBottomFixtureVisible()
 {
     invalidateLayers();
     update();
+}
+
+void MapWidget::resizeAddressLayer(int width)
+{
+    if (d->activeLayerType != AddressLayerType)
+        return;
+    DmxMapWidget* page = d->addressLayer->widget();
+    const int h = std::max(page->height(), page->minimumHeight());
+    if (size() == QSize(width, h))
+        return;
+    if (!d->fixedSize) {
+        d->fixedSize = std::make_unique<FixedSizeGuard>(*this, d->scrollArea, QSize(width, h), true);
+        return;
+    }
+    QWidget* shown = d->scrollArea ? d->scrollArea->widget() : nullptr;
+    if (shown)
+        shown->hide();
+    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    setMinimumWidth(width);
+    setMaximumHeight(h);
+    setMinimumHeight(h);
+    if (d->scrollArea)
+        d->scrollArea->setWidgetResizable(true);
+    resize(width, h);
+    if (shown)
+        shown->show();
 }
 
 void MapWidget::setScrollArea(QScrollArea* area) { d->scrollArea = area; }

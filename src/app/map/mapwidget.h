@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class AddressLayer;
 class BackgroundLayer;
 class Command;
 class ConfigLayer;
@@ -41,13 +42,13 @@ public:
     explicit MapWidget(QWidget* parent = nullptr);
     ~MapWidget() override;
 
-    // Layers; the effect, address and configuration pages are not built yet
-    // and answer null.
+    // Layers; the effect and configuration pages are not built yet and
+    // answer null.
     FixtureLayer* fixtureLayer() const override;
     EffectLayer* effectLayer() const override;
     GroupLayer* groupLayer() const override;
     BackgroundLayer* backgroundLayer() const;
-    Layer* addressLayer() const;
+    AddressLayer* addressLayer() const;
     ConfigLayer* configLayer() const;
     MapWidgetSM* stateMachine() const;
 
@@ -64,6 +65,9 @@ public:
     void clear();
     void invalidateLayers();
     void ensureBottomFixtureVisible();
+    // The DMX address map page fills the map area: the map takes the page's
+    // width and height while that page is active.
+    void resizeAddressLayer(int width);
 
     // The scroll area that shows the map; not owned.
     void setScrollArea(QScrollArea* area);

@@ -1,5 +1,7 @@
 #include "propertytablewidget.h"
 
+#include "ipaletteeditor.h"
+
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -25,7 +27,7 @@ PropertyTableWidget::PropertyTableWidget() : QTableView(nullptr)
     m_defaultDelegate = m_viewDelegate;
 }
 
-void PropertyTableWidget::show(QAbstractItemModel* model, QAbstractItemDelegate* delegate)
+void PropertyTableWidget::display(QAbstractItemModel* model, QAbstractItemDelegate* delegate)
 {
     // A view without any delegate cannot paint: fall back to its own.
     setItemDelegate(delegate ? delegate : m_viewDelegate.data());
@@ -40,13 +42,13 @@ void PropertyTableWidget::show(QAbstractItemModel* model, QAbstractItemDelegate*
 void PropertyTableWidget::setModel(QAbstractItemModel* model)
 {
     m_showingDefault = false;
-    show(model, itemDelegate());
+    display(model, itemDelegate());
 }
 
 void PropertyTableWidget::setModel(QAbstractItemModel* model, QAbstractItemDelegate* delegate)
 {
     m_showingDefault = false;
-    show(model, delegate);
+    display(model, delegate);
 }
 
 void PropertyTableWidget::setDefaultModel(QAbstractItemModel* model)
@@ -65,7 +67,33 @@ void PropertyTableWidget::showDefaultModel()
 {
     m_showingDefault = true;
     if (m_defaultModel)
-        show(m_defaultModel, m_defaultDelegate);
+        display(m_defaultModel, m_defaultDelegate);
+}
+
+void PropertyTableWidget::setEffectSelectionModel(QAbstractItemModel* model, QAbstractItemDelegate* delegate)
+{
+    m_effectSelectionModel = model;
+    m_effectSelectionDelegate = delegate;
+}
+
+void PropertyTableWidget::showEffectSelectionModel()
+{
+    if (!m_effectSelectionModel) {
+        showDefaultModel();
+        return;
+    }
+    display(m_effectSelectionModel, m_effectSelectionDelegate);
+}
+
+void PropertyTableWidget::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The palette editor is a window of its own that takes the focus away
+    // from the table: only its own OK or Cancel may end the edit.
+    if (IPaletteEditor* palette = asPaletteEditor(editor)) {
+        if (!palette->userHitOkOrCancel())
+            return;
+    }
+    QTableView::closeEditor(editor, hint);
 }
 
 int PropertyTableWidget::sizeHintForColumn(int column) const

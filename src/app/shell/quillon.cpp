@@ -12,6 +12,7 @@
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "controllers/controllertype.h"
+#include "map/addresslayer.h"
 #include "map/backgroundlayer.h"
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
@@ -22,6 +23,7 @@
 #include "player3/visualizerclient.h"
 #include "project/project.h"
 #include "project/svglibrary.h"
+#include "selection/propertytablewidget.h"
 #include "selection/selectionmanager.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
@@ -171,7 +173,7 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
     connect(this, &Quillon::reloadFavoriteColors, m_showModel, &ShowModel::reloadFavoriteColors);
     connect(m_showModel, &ShowModel::modelUpdated, this, &Quillon::handleShowModelUpdated);
 
-    // The show chooser and the property table fill these docks once they exist.
+    // The show chooser fills this dock once it exists.
     auto* timelines = new QWidget;
     timelines->setObjectName(QStringLiteral("showChooserWidget"));
     timelines->setContentsMargins(5, 5, 5, 5);
@@ -187,9 +189,8 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
     connect(m_pickerDock, &QDockWidget::visibilityChanged, this, &Quillon::handlePickerVisibilityChanged);
 
     m_propertiesDock = makeDock(this, tr("Properties"), "Properties_dock",
-                                Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, new QWidget);
+                                Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, PropertyTableWidget::Instance());
     addDockWidget(Qt::LeftDockWidgetArea, m_propertiesDock);
-    qDebug() << "Quillon: the Properties dock stays empty until the property table is wired";
 
     createMenus();
     updateRecentFilesMenu();
@@ -423,10 +424,16 @@ void Quillon::createMapWidgetToolBar()
         connect(bar, &MapWidgetToolBar::excludeNodesToggled, groups, &GroupLayer::handleExcludeNodesToggled);
         connect(groups, &GroupLayer::clickPointerButton, bar, &MapWidgetToolBar::setPointerWidgetChecked);
     }
+    if (AddressLayer* address = map->addressLayer())
+        connect(bar, &MapWidgetToolBar::nodeSelectionToggled, address, &AddressLayer::nodeSelectionToggled);
+    if (FixtureLayer* fixtures = map->fixtureLayer()) {
+        connect(bar, &MapWidgetToolBar::changeNodeOrderToggled, fixtures,
+                &FixtureLayer::handleEditDMXAddressesToggled);
+        connect(bar, &MapWidgetToolBar::cloneFixturesToggled, fixtures, &FixtureLayer::handleCloneFixturesToggled);
+    }
     connect(map, &MapWidget::mouseMoved, bar, &MapWidgetToolBar::handlePositionChanged);
     connect(map, &MapWidget::scaleChanged, bar, &MapWidgetToolBar::handleZoomChanged);
-    qDebug() << "Quillon: the tool bar's file buttons, DMX address editing, fixture cloning and node selection"
-                " are connected once their receivers exist";
+    qDebug() << "Quillon: the tool bar's file buttons are connected once their receivers exist";
     addToolBar(Qt::TopToolBarArea, bar);
 }
 

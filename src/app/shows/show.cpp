@@ -5,7 +5,12 @@
 #include "controllers/controllermodel.h"
 #include "effects/effectfactory.h"
 #include "map/mapwidget.h"
+#include "selection/propertyitem.h"
+#include "selection/propertytablewidget.h"
+#include "selection/widgetfactory.h"
+#include "shell/preferences.h"
 #include "shell/widgetutils.h"
+#include "shows/showitemdelegate.h"
 #include "shows/showgroup.h"
 #include "shows/showgrouplist.h"
 #include "shows/showmodel.h"
@@ -59,15 +64,21 @@ struct Show::Impl
     bool marksActive = false;
     quint64 markIn = kUnsetMark;
     quint64 markOut = kUnsetMark;
+
+    // The property rows speak for the show alone.
+    QList<Show*> selected;
+    std::unique_ptr<PropertyItem<Show>> root;
+    EffectTimeWidgetFactory timeFactory{0.0};
+    ShowItemDelegate* delegate = nullptr;
 };
 
-Show::Show(QObject* parent, const QString& uid) : QObject(parent), d(new Impl)
+Show::Show(QObject* parent, const QString& uid) : PropertyModel(parent), d(new Impl)
 {
     d->uid = uid.isEmpty() ? UidGenerator::Instance()->createUid() : uid;
     init();
 }
 
-Show::Show(QObject* parent, MapWidget& map) : QObject(parent), d(new Impl)
+Show::Show(QObject* parent, MapWidget& map) : PropertyModel(parent), d(new Impl)
 {
     d->map = &map;
     d->uid = UidGenerator::Instance()->createUid();
@@ -77,12 +88,91 @@ Show::Show(QObject* parent, MapWidget& map) : QObject(parent), d(new Impl)
 void Show::init()
 {
     d->name = tr("Show1");
+    d->selected.append(this);
+    d->delegate = new ShowItemDelegate(this, this);
     replaceRows(new ShowGroupList(this));
     d->rows->setDefaultValues();
+    connect(Preferences::Instance(), &Preferences::prefsChanged, this, &Show::rebuildPropertyList);
+    connect(this, &Show::needsRepaint, this, &Show::refreshDuration);
     d->modificationTimes.append(currentTime());
+    rebuildPropertyList();
+    PropertyTableWidget::Instance()->setDefaultModel(this);
 }
 
-Show::~Show() = default;
+Show::~Show()
+{
+    // The rows refer to the show's list of itself.
+    d->root.reset();
+}
+
+PropertyItemBase* Show::rootItem() const { return d->root.get(); }
+
+QString Show::undoText() const { return tr("Set Show Properties"); }
+
+QAbstractItemDelegate* Show::itemDelegate() const { return d->delegate; }
+
+void Show::rebuildPropertyList()
+{
+    beginResetModel();
+    d->root.reset();
+    d->root = std::make_unique<PropertyItem<Show>>(QStringLiteral("Root"), nullptr, d->selected, QString(),
+                                                   QVariant(), QVariant());
+    PropertyItem<Show>* root = d->root.get();
+    const bool debug = Preferences::Instance()->showDebugProperties();
+    if (debug) {
+        root->appendChild(new StaticPropertyItem<Show, QString>(tr("Uid"), root, d->selected, QString(), QVariant(),
+                                                                QVariant(), &Show::uid));
+    }
+    root->appendChild(new StaticPropertyItem<Show, QString>(tr("Name"), root, d->selected, QString(), QVariant(),
+                                                            QVariant(), &Show::getShowName,
+                                                            &Show::getRenameShowCommand));
+    if (debug) {
+        root->appendChild(new StaticPropertyItem<Show, bool>(tr("Deleted"), root, d->selected, QString(), QVariant(),
+                                                             QVariant(), &Show::deleted));
+    }
+    auto* duration = new StaticPropertyItem<Show, long long>(
+        tr("Duration"), root, d->selected, tr("Click and enter a new duration to scale the show."), QVariant(),
+        QVariant(), [](const Show& show) { return static_cast<long long>(show.getShowLengthInFrames()); },
+        [](Show& show, QObject* parent, const long long& frames) {
+            return show.createChangeShowDurationCommand(parent, frames);
+        });
+    duration->setEditorAndTranslater(&d->timeFactory);
+    root->appendChild(duration);
+    endResetModel();
+}
+
+void Show::refreshDuration() { updateModel(); }
+
+void Show::updateModel()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+QVariant Show::data(const QModelIndex& index, int role) const
+{
+    // The description is not shown: the show answers no tool tip.
+    if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::EditRole)
+        return QVariant();
+    if (index.column() == 0 && role != Qt::DisplayRole)
+        return QVariant();
+    return PropertyModel::data(index, role);
+}
+
+void Show::handleNameChanged(QVariant& value)
+{
+    auto* command = new RenameShowCommand(d->uid, value.toString(), this);
+    if (!command->execute())
+        delete command;
+}
+
+void Show::handleDurationChanged(QVariant& value)
+{
+    const qint64 frames = d->timeFactory.fromEdit(value).toLongLong();
+    auto* command = new ChangeShowDurationCommand(d->uid, frames, this);
+    if (!command->execute())
+        delete command;
+}
 
 void Show::replaceRows(ShowGroupList* rows)
 {
@@ -141,7 +231,7 @@ bool Show::setShowName(const QString& name)
         return false;
     d->name = valid;
     emit nameChanged(valid);
-    emit dataChanged();
+    announceAllCellsChanged();
     return true;
 }
 

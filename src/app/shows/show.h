@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/effect.h"
+#include "selection/propertymodel.h"
 #include "shows/activelocation.h"
 
 #include <QDomElement>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class MapWidget;
+class QAbstractItemDelegate;
 class QMouseEvent;
 class QPainter;
 class ShowGroup;
@@ -21,7 +23,10 @@ class TimelineLocation;
 // owns its rows and every effect it creates (the rows only list them). It
 // keeps the stack of modification times that undoable edits push and pop;
 // rendering compares the top against a rendered file's time.
-class Show : public QObject
+// It is also the property table's model of its own name and duration (with
+// the debug properties, its uid and deleted flag): what the table shows when
+// nothing is selected.
+class Show : public PropertyModel
 {
     Q_OBJECT
 public:
@@ -154,6 +159,19 @@ public:
     using EffectCreator = std::function<Effect*(QObject* parent, IPanAndScale* map, int type, bool withPalette)>;
     static void setEffectCreator(EffectCreator creator);
 
+    // The property rows.
+    QVariant data(const QModelIndex& index, int role) const override;
+    QAbstractItemDelegate* itemDelegate() const;
+    // The rows speak for one object, the show.
+    int count() const { return 1; }
+    void updateModel();
+
+public slots:
+    void rebuildPropertyList();
+    void refreshDuration();
+    void handleNameChanged(QVariant& value);
+    void handleDurationChanged(QVariant& value);
+
 signals:
     void nameChanged(const QString& name);
     void needsRepaint();
@@ -164,8 +182,10 @@ signals:
     void ensureEffectPartVisible(const Effect& effect, Effect::Part part);
     void ensureRowVisible(int row);
     void reloadFavoriteColors();
-    // The name changed through the naming rule (the property table follows it).
-    void dataChanged();
+
+protected:
+    PropertyItemBase* rootItem() const override;
+    QString undoText() const override;
 
 private:
     void init();

@@ -4,6 +4,7 @@
 #include "map/mapwidget.h"
 #include "project/uniquenamegenerator.h"
 #include "selection/effectpropertyeditwidget.h"
+#include "selection/propertytablewidget.h"
 #include "shell/widgetutils.h"
 #include "show.h"
 #include "shows/showgroup.h"
@@ -69,11 +70,19 @@ void ShowModel::setActiveShow(Show* show)
 
 void ShowModel::setShowActive(const QString& uid)
 {
+    PropertyTableWidget* table = PropertyTableWidget::Instance();
     Show* show = getShowByUid(uid);
     if (!show) {
         setActiveShow(nullptr);
+        table->setDefaultModel(nullptr);
+        table->setModel(nullptr);
         return;
     }
+    // The show's own delegate goes with it: the one set before may serve
+    // another model.
+    table->setDefaultModel(show);
+    table->setDefaultItemDelegate(show->itemDelegate());
+    table->setModel(show, show->itemDelegate());
     if (m_activeShow != show) {
         if (m_activeShow && s_mapWidget && s_mapWidget->editWidget())
             s_mapWidget->editWidget()->requestHide();

@@ -173,13 +173,14 @@ void TestQuillon::layerShortcutsSwitchLayerAndTab()
     startWindow();
     Quillon& w = *m_window;
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    // The pages this build's map has: fixtures, groups, background.
+    // The pages this build's map has: fixtures, the DMX address map, groups, background.
     const struct
     {
         Qt::Key key;
         LayerType layer;
         int tab;
     } rows[] = {{Qt::Key_3, GroupLayerType, 2},
+                {Qt::Key_2, AddressLayerType, 1},
                 {Qt::Key_5, BackgroundLayerType, 4},
                 {Qt::Key_1, FixtureLayerType, 0},
                 {Qt::Key_5, BackgroundLayerType, 4}};
@@ -190,7 +191,7 @@ void TestQuillon::layerShortcutsSwitchLayerAndTab()
         QCOMPARE(w.pickerView()->currentPage(), row.tab);
     }
     // Each switch is an undo step; undoing one brings tab and layer back together.
-    QCOMPARE(UndoManager::Instance()->undoCount(), 4);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 5);
     UndoManager::Instance()->undo();
     QCOMPARE(w.mapWidget()->activeLayer(), FixtureLayerType);
     QCOMPARE(w.layerSelector()->activeTab(), 0);

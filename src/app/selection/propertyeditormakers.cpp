@@ -1,0 +1,72 @@
+#include "propertyeditormakers.h"
+
+#include "ipaletteeditor.h"
+
+#include <QDebug>
+#include <QWidget>
+
+namespace PropertyEditorMakers {
+namespace {
+PaletteEditorMaker& paletteMaker()
+{
+    static PaletteEditorMaker maker;
+    return maker;
+}
+ComboBoxEditorMaker& comboMaker()
+{
+    static ComboBoxEditorMaker maker;
+    return maker;
+}
+ColorTemperatureEditorMaker& temperatureMaker()
+{
+    static ColorTemperatureEditorMaker maker;
+    return maker;
+}
+} // namespace
+
+void setPaletteEditorMaker(PaletteEditorMaker maker) { paletteMaker() = std::move(maker); }
+void setComboBoxEditorMaker(ComboBoxEditorMaker maker) { comboMaker() = std::move(maker); }
+void setColorTemperatureEditorMaker(ColorTemperatureEditorMaker maker) { temperatureMaker() = std::move(maker); }
+
+QWidget* makePaletteEditor(bool singleColor)
+{
+    if (!paletteMaker()) {
+        qDebug() << "No palette editor is available for this cell";
+        return nullptr;
+    }
+    QWidget* editor = paletteMaker()(singleColor);
+    if (editor && !asPaletteEditor(editor)) {
+        // The table could not keep it open or read its answer: refuse it.
+        qWarning() << "A palette editor maker gave a widget that is no palette editor";
+        delete editor;
+        return nullptr;
+    }
+    return editor;
+}
+
+QWidget* makeComboBoxEditor(const QStringList& items, QWidget* parent)
+{
+    if (!comboMaker()) {
+        qDebug() << "No list editor is available for this cell";
+        return nullptr;
+    }
+    return comboMaker()(items, parent);
+}
+
+QWidget* makeColorTemperatureEditor(QWidget* parent)
+{
+    if (!temperatureMaker()) {
+        qDebug() << "No colour temperature editor is available for this cell";
+        return nullptr;
+    }
+    return temperatureMaker()(parent);
+}
+
+} // namespace PropertyEditorMakers
+
+IPaletteEditor* asPaletteEditor(QObject* object)
+{
+    if (!object || object->objectName() != IPaletteEditor::objectName())
+        return nullptr;
+    return qobject_cast<IPaletteEditor*>(object);
+}

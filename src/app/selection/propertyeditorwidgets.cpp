@@ -1,0 +1,77 @@
+#include "propertyeditorwidgets.h"
+
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+
+BooleanWidget::BooleanWidget(QWidget* parent) : QComboBox(parent)
+{
+    m_timer.setSingleShot(true);
+    addItem(tr("false"));
+    addItem(tr("true"));
+    connect(&m_timer, &QTimer::timeout, this, &BooleanWidget::handleTimeout);
+    connect(this, &QComboBox::currentIndexChanged, this, &QWidget::close);
+}
+
+bool BooleanWidget::value() const { return currentIndex() == 1; }
+
+void BooleanWidget::setValue(bool value)
+{
+    // The view loads the editor before showing it; closing then would end the
+    // edit before the user saw it.
+    const QSignalBlocker block(this);
+    setCurrentIndex(value ? 1 : 0);
+}
+
+void BooleanWidget::handleTimeout() { showPopup(); }
+
+void BooleanWidget::showEvent(QShowEvent* event)
+{
+    QComboBox::showEvent(event);
+    m_timer.start(POPUP_DELAY_MS);
+}
+
+AutoCloseWidget::AutoCloseWidget(const QVariant& value, QWidget* parent) : QWidget(parent), m_value(value) {}
+
+void AutoCloseWidget::paintEvent(QPaintEvent*) { close(); }
+
+ScreenPosEditWidget::ScreenPosValidator::ScreenPosValidator(const QVariant& minimum, const QVariant& maximum,
+                                                           const QRegularExpression& pattern, QObject* parent)
+    : QValidator(parent),
+      m_patternValidator(new QRegularExpressionValidator(pattern, this)),
+      m_maximum(maximum),
+      m_minimum(minimum)
+{
+}
+
+QValidator::State ScreenPosEditWidget::ScreenPosValidator::validate(QString& text, int& position) const
+{
+    const State state = m_patternValidator->validate(text, position);
+    if (state != Acceptable || !hasLimits())
+        return state;
+    const float value = text.toFloat();
+    if (value < m_minimum.toFloat() || value > m_maximum.toFloat())
+        return Intermediate;
+    return Acceptable;
+}
+
+void ScreenPosEditWidget::ScreenPosValidator::fixup(QString& text) const
+{
+    if (!hasLimits())
+        return;
+    const float value = text.toFloat();
+    if (m_minimum.toFloat() > value)
+        text = m_minimum.toString();
+    else if (m_maximum.toFloat() < value)
+        text = m_maximum.toString();
+}
+
+ScreenPosEditWidget::ScreenPosEditWidget(QWidget* parent, const QVariant& minimum, const QVariant& maximum)
+    : QLineEdit(parent), m_pattern(QStringLiteral("[-+]?\\d{0,5}[.]?\\d{0,2}$"))
+{
+    if (minimum.isValid() && maximum.isValid()) {
+        m_minimum = minimum;
+        m_maximum = maximum;
+    }
+    m_validator = new ScreenPosValidator(m_minimum, m_maximum, m_pattern, this);
+    setValidator(m_validator);
+}
