@@ -130,6 +130,13 @@ void BrxDriverThread::releaseInterface()
 void BrxDriverThread::report(quint32 uid, const char* property, const QVariant& value)
 {
     emit devicePropertyValue(uid, QString::fromLatin1(property), value);
+    // A request that failed because the player is gone closes the link: the
+    // device hears it as a fault, as it does from a failed frame.
+    if (value == QVariant(false)) {
+        const CBrxUSBInterface::Handle interface = heldInterface();
+        if (interface && interface->linkLost())
+            emit dorvDeviceFault(uid, LinkFault);
+    }
 }
 
 void BrxDriverThread::reportFailedConnect(quint32 uid)

@@ -205,6 +205,8 @@ struct CBrxUSBInterface::Impl
     int byteWaitMs = DefaultByteWaitMs;
     std::atomic<bool> abortRequested{false};
     std::atomic<bool> claimed{false};
+    // The port failed as a port does when its device is gone.
+    bool linkLost = false;
     // Bytes the running attempt put into its destination.
     qint64 writtenThisAttempt = 0;
     packetUnion send;
@@ -259,6 +261,7 @@ int CBrxUSBInterface::connect()
         return PortOpenFailed;
     }
     d->port = std::move(port);
+    d->linkLost = false;
     return Success;
 }
 
@@ -270,6 +273,8 @@ int CBrxUSBInterface::disconnect()
     }
     return Success;
 }
+
+bool CBrxUSBInterface::linkLost() const { return d->linkLost; }
 
 bool CBrxUSBInterface::isOpen() const
 {
@@ -379,6 +384,7 @@ bool CBrxUSBInterface::waitForBytesAvailable(int count)
             const QSerialPort::SerialPortError error = port->error();
             if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
                 qDebug() << "CBrxUSBInterface: port error while waiting:" << port->errorString();
+                d->linkLost = true;
                 return false;
             }
             if (!port->isOpen())
@@ -391,8 +397,10 @@ bool CBrxUSBInterface::writePacket(const packetUnion& packet, int length)
 {
     QSerialPort* port = d->port.get();
     const qint64 written = port->write(reinterpret_cast<const char*>(packet.bytes), length);
-    if (written <= 0)
+    if (written <= 0) {
+        d->linkLost = port->error() != QSerialPort::NoError && port->error() != QSerialPort::TimeoutError;
         return false;
+    }
     if (written < length)
         qDebug() << "CBrxUSBInterface: wrote" << written << "of" << length << "bytes";
     QElapsedTimer timer;

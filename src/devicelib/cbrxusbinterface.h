@@ -103,6 +103,9 @@ public:
     int connect();
     int disconnect();
     bool isOpen() const;
+    // The port has failed since connect() the way it fails when the player
+    // is unplugged: only a new connection can help.
+    bool linkLost() const;
 
     SerialPortInfo portInfo() const;
     QString getSerialNumber() const;

@@ -354,10 +354,13 @@ void DorvDevice::setRuloLatestFirmware(quint32 major, quint32 minor, quint32 bui
 bool DorvDevice::getHasLatestFirmware()
 {
     const quint16 type = ProductTypeUtilities::productTypeFromSN(d->serialNumber);
-    if (type == kUsbDmxInterfaceType || type == kOs3PlayerType) {
+    if (type == kUsbDmxInterfaceType) {
         const quint16 v = getFirmwareVersion();
-        const Version& latest = type == kUsbDmxInterfaceType ? d->latestRulo : d->latestOstrel;
-        d->hasLatestFirmware = atLeast(quint32(v >> 8), quint32(v & 0xFF), 0, latest);
+        d->hasLatestFirmware = atLeast(quint32(v >> 8), quint32(v & 0xFF), 0, d->latestRulo);
+    } else if (type == kOs3PlayerType) {
+        // The player's 16-bit form lacks the major: compare the whole version.
+        const quint32 v = packedFirmwareVersion();
+        d->hasLatestFirmware = atLeast((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, d->latestOstrel);
     }
     return d->hasLatestFirmware;
 }
@@ -402,6 +405,16 @@ quint16 DorvDevice::getFirmwareVersion()
 {
     logLine(LOG_WARNING, QStringLiteral("getFirmwareVersion() not reimplemented for this device."));
     return 0;
+}
+
+quint32 DorvDevice::packedFirmwareVersion()
+{
+    return quint32(getFirmwareVersion()) << 8;
+}
+
+void DorvDevice::reset()
+{
+    logLine(LOG_WARNING, QStringLiteral("reset() not reimplemented for this device."));
 }
 
 QVariant DorvDevice::universe() const { return QVariant(); }

@@ -136,6 +136,12 @@ public:
     // Major in the high byte, minor in the low: the firmware the check reads
     // for a USB DMX interface or a third-generation player.
     virtual quint16 getFirmwareVersion();
+    // The whole firmware version, 0x00MMmmbb, of a supply that knows it; the
+    // base spreads getFirmwareVersion() as major.minor.0.
+    virtual quint32 packedFirmwareVersion();
+    // A supply that can be told to restart itself does so; the others log
+    // that they cannot.
+    virtual void reset();
     // The universe port commands carry (slot 4) when handed out; an invalid
     // value leaves slot 4 as the port set it.
     virtual QVariant universe() const;

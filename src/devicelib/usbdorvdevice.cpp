@@ -76,6 +76,13 @@ void USBDorvDevice::usbDisconnect(bool wait)
 {
     if (!mayQueue(Link::Open))
         return;
+    // One pending disconnect is enough: faults from frames already on their
+    // way would otherwise stack more behind it, and the queue does not move
+    // on by itself after a disconnect has ended.
+    for (const ZqCommand* cmd : deviceQueue()) {
+        if (cmd->command() == ASYNCCMD::UsbDisconnect)
+            return;
+    }
     stopDiscoveryTimer();
     queueRequest(ASYNCCMD::UsbDisconnect, QStringLiteral("Disconnecting from device..."), wait, {});
 }

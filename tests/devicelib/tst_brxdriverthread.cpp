@@ -460,6 +460,8 @@ void TestBrxDriverThread::failedDownloadKeepsTheOldFile()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("the show downloaded last week"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"party.lp3"});
+    // Only a player that is gone is a fault; a bad answer is a failed request.
+    QCOMPARE(m_reports->faults.isEmpty(), fault != Fault::Close);
 }
 
 void TestBrxDriverThread::downloadToBufferWithLimit()
@@ -501,6 +503,7 @@ void TestBrxDriverThread::uploadAndAbortedUpload()
     send(ASYNCCMD::UsbWriteFile);
     QTRY_COMPARE(m_reports->properties.size(), 4);
     QCOMPARE(m_reports->properties.last().value, QVariant(false));
+    QVERIFY(m_reports->faults.isEmpty());
 }
 
 void TestBrxDriverThread::programCommandRepliesAtOnce()

@@ -52,6 +52,7 @@ public slots:
 
 signals:
     void endLastCommand(int uid);
+    void dorvDeviceFault(quint32 dorvUID, quint32 faultID);
 
 private:
     mutable QMutex m_mutex;
