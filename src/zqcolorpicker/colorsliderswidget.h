@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zqcolor/zqcolor.h"
+#include "zqcolorpicker/sliderpair.h"
 
 #include <QWidget>
 
@@ -32,12 +33,7 @@ signals:
     void colorChanged(const ZqColor& color);
 
 protected:
-    struct Row
-    {
-        QSlider* slider;
-        QSpinBox* spinBox;
-        QLabel* percentLabel; // null on the hue row
-    };
+    using Row = SliderPair; // no label on the hue row
     void setRows(const std::array<Row, 3>& rows);
     // Wires each control's valueChanged to the panel's slot for it.
     template <class Panel>

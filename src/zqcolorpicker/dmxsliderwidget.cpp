@@ -29,10 +29,7 @@ QString DmxSliderWidget::sliderName() const
 
 void DmxSliderWidget::setSliderValue(int value)
 {
-    blockInternalSignals(true);
-    ui->dmxSpinBox->setValue(value);
-    ui->dmxSlider->setValue(value);
-    blockInternalSignals(false);
+    controls().show(value, {});
 }
 
 int DmxSliderWidget::getValue() const
@@ -48,19 +45,19 @@ void DmxSliderWidget::blockInternalSignals(bool block)
 
 void DmxSliderWidget::onSliderChanged(int value)
 {
-    blockInternalSignals(true);
-    ui->dmxSpinBox->setValue(value);
-    ui->dmxSlider->setValue(value);
-    blockInternalSignals(false);
+    controls().mirror(value, true, {});
     emit valueChanged(value);
 }
 
 void DmxSliderWidget::onSpinBoxChanged(int value)
 {
-    blockInternalSignals(true);
-    ui->dmxSlider->setValue(value);
-    blockInternalSignals(false);
+    controls().mirror(value, false, {});
     emit valueChanged(value);
+}
+
+SliderPair DmxSliderWidget::controls() const
+{
+    return {ui->dmxSlider, ui->dmxSpinBox, nullptr};
 }
 
 } // namespace ZqColorPickerLib

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zqcolorpicker/sliderpair.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +38,8 @@ public slots:
     void onSpinBoxChanged(int value);
 
 private:
+    SliderPair controls() const;
+
     std::unique_ptr<Ui_DmxSliderWidget> ui;
 };
 

@@ -9,6 +9,7 @@ IntensitySliderWidget::IntensitySliderWidget(QWidget* parent)
     , m_ui(std::make_unique<Ui_IntensitySliderWidget>())
 {
     m_ui->setupUi(this);
+    m_controls = {m_ui->intensitySlider, m_ui->intensitySpinBox, m_ui->intensityPercentLabel};
     setIntensityRange(m_min, m_max);
     connect(m_ui->intensitySlider, &QSlider::valueChanged, this, &IntensitySliderWidget::onIntensitySliderChanged);
     connect(m_ui->intensitySpinBox, &QSpinBox::valueChanged, this,
@@ -28,12 +29,8 @@ void IntensitySliderWidget::setIntensityRange(int min, int max)
 
 void IntensitySliderWidget::setIntensity(int intensity)
 {
-    blockInternalSignals(true);
     m_intensity = intensity;
-    m_ui->intensitySpinBox->setValue(intensity);
-    m_ui->intensitySlider->setValue(intensity);
-    m_ui->intensityPercentLabel->setText(getPercentString(intensity));
-    blockInternalSignals(false);
+    m_controls.show(intensity, getPercentString(intensity));
 }
 
 void IntensitySliderWidget::blockInternalSignals(bool block)
@@ -44,26 +41,18 @@ void IntensitySliderWidget::blockInternalSignals(bool block)
 
 void IntensitySliderWidget::onIntensitySliderChanged(int value)
 {
-    blockInternalSignals(true);
-    m_ui->intensitySpinBox->setValue(value);
-    m_ui->intensityPercentLabel->setText(getPercentString(value));
-    m_intensity = value;
-    blockInternalSignals(false);
-    eventIntensityChanged();
+    userChanged(value, true);
 }
 
 void IntensitySliderWidget::onIntensitySpinBoxChanged(int value)
 {
-    blockInternalSignals(true);
-    m_ui->intensitySlider->setValue(value);
-    m_ui->intensityPercentLabel->setText(getPercentString(value));
-    m_intensity = value;
-    blockInternalSignals(false);
-    eventIntensityChanged();
+    userChanged(value, false);
 }
 
-void IntensitySliderWidget::eventIntensityChanged()
+void IntensitySliderWidget::userChanged(int value, bool fromSlider)
 {
+    m_controls.mirror(value, fromSlider, getPercentString(value));
+    m_intensity = value;
     emit intensityChanged(m_intensity);
 }
 

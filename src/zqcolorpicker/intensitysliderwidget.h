@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zqcolorpicker/sliderpair.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -34,9 +36,10 @@ public slots:
     void onIntensitySpinBoxChanged(int value);
 
 private:
-    void eventIntensityChanged();
+    void userChanged(int value, bool fromSlider);
 
     std::unique_ptr<Ui_IntensitySliderWidget> m_ui;
+    SliderPair m_controls;
     int m_intensity = 255;
     int m_min = 0;
     int m_max = 255;

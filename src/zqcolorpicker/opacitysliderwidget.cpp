@@ -9,6 +9,7 @@ OpacitySliderWidget::OpacitySliderWidget(QWidget* parent)
     , m_ui(std::make_unique<Ui_OpacitySliderWidget>())
 {
     m_ui->setupUi(this);
+    m_controls = {m_ui->opacitySlider, m_ui->opacitySpinBox, m_ui->opacityPercentLabel};
     connect(m_ui->opacitySlider, &QSlider::valueChanged, this, &OpacitySliderWidget::onOpacitySliderChanged);
     connect(m_ui->opacitySpinBox, &QSpinBox::valueChanged, this, &OpacitySliderWidget::onOpacitySpinBoxChanged);
     setOpacity(255);
@@ -16,39 +17,26 @@ OpacitySliderWidget::OpacitySliderWidget(QWidget* parent)
 
 OpacitySliderWidget::~OpacitySliderWidget() = default;
 
-void OpacitySliderWidget::blockControls(bool block)
-{
-    m_ui->opacitySlider->blockSignals(block);
-    m_ui->opacitySpinBox->blockSignals(block);
-}
-
 void OpacitySliderWidget::setOpacity(int opacity)
 {
-    blockControls(true);
     m_opacity = opacity;
-    m_ui->opacitySpinBox->setValue(opacity);
-    m_ui->opacitySlider->setValue(opacity);
-    m_ui->opacityPercentLabel->setText(getPercentString(opacity));
-    blockControls(false);
+    m_controls.show(opacity, getPercentString(opacity));
 }
 
 void OpacitySliderWidget::onOpacitySliderChanged(int value)
 {
-    blockControls(true);
-    m_ui->opacitySpinBox->setValue(value);
-    m_ui->opacityPercentLabel->setText(getPercentString(value));
-    m_opacity = value;
-    blockControls(false);
-    emit opacityChanged(value);
+    userChanged(value, true);
 }
 
 void OpacitySliderWidget::onOpacitySpinBoxChanged(int value)
 {
-    blockControls(true);
-    m_ui->opacitySlider->setValue(value);
-    m_ui->opacityPercentLabel->setText(getPercentString(value));
+    userChanged(value, false);
+}
+
+void OpacitySliderWidget::userChanged(int value, bool fromSlider)
+{
+    m_controls.mirror(value, fromSlider, getPercentString(value));
     m_opacity = value;
-    blockControls(false);
     emit opacityChanged(value);
 }
 

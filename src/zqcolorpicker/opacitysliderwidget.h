@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zqcolorpicker/sliderpair.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -32,9 +34,10 @@ public slots:
     void onOpacitySpinBoxChanged(int value);
 
 private:
-    void blockControls(bool block);
+    void userChanged(int value, bool fromSlider);
 
     std::unique_ptr<Ui_OpacitySliderWidget> m_ui;
+    SliderPair m_controls;
     int m_opacity = 255;
 };
 
