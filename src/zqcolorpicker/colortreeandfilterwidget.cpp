@@ -9,7 +9,6 @@
 #include "zqcommon/prompts.h"
 #include "zqwidgets/filterbox.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -105,14 +104,8 @@ void ColorTreeAndFilterWidget::handleLoadGroupFromFile()
         return;
     settings.setValue(kExportDirKey, QFileInfo(path).absolutePath());
     QString error;
-    if (!ZqColorLibrary::Instance()->loadUserColors(path, &error)) {
-        PromptRequest request;
-        request.icon = QMessageBox::Critical;
-        request.title = tr("%1 Error").arg(QCoreApplication::applicationName());
-        request.text = error;
-        request.parent = this;
-        Prompts::instance()->messageBox(request);
-    }
+    if (!ZqColorLibrary::Instance()->loadUserColors(path, &error))
+        ZqColorLibraryTreeView::showErrorBox(this, error);
 }
 
 } // namespace ZqColorPickerLib

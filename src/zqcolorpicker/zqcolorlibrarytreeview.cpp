@@ -221,7 +221,8 @@ void ZqColorLibraryTreeView::mouseMoveEvent(QMouseEvent* event)
     QModelIndexList indexes = selectedColumnZero();
     if (!indexes.contains(m_pressedIndex) && (event->buttons() & Qt::LeftButton))
         indexes = m_pressedIndex.isValid() ? QModelIndexList{m_pressedIndex} : QModelIndexList();
-    if (!indexes.isEmpty()) {
+    // A pointer merely passing over a selection carries nothing away.
+    if (!indexes.isEmpty() && event->buttons() != Qt::NoButton) {
         if (QMimeData* data = m_library->mimeData(indexes)) {
             auto* drag = new QDrag(this);
             drag->setMimeData(data);
@@ -499,20 +500,20 @@ void ZqColorLibraryTreeView::handleExportRequest()
     const QByteArray bytes = text.toUtf8();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        showErrorBox(tr("The colors could not be exported to \"%1\": %2").arg(QDir::toNativeSeparators(path),
+        showErrorBox(this, tr("The colors could not be exported to \"%1\": %2").arg(QDir::toNativeSeparators(path),
                                                                                 file.errorString()));
         return;
     }
     qDebug() << text;
 }
 
-void ZqColorLibraryTreeView::showErrorBox(const QString& text)
+void ZqColorLibraryTreeView::showErrorBox(QWidget* parent, const QString& text)
 {
     PromptRequest request;
     request.icon = QMessageBox::Critical;
     request.title = tr("%1 Error").arg(QCoreApplication::applicationName());
     request.text = text;
-    request.parent = this;
+    request.parent = parent;
     Prompts::instance()->messageBox(request);
 }
 

@@ -27,6 +27,10 @@ public:
     QModelIndex pressedIndex() const { return m_pressedIndex; }
     QString filterText() const { return m_filterText; }
 
+    // The error box of the tree and its panel: a file that could not be
+    // written or read.
+    static void showErrorBox(QWidget* parent, const QString& text);
+
     // The settings key that keeps whether a list is expanded.
     static QString expandedKey(const QString& listName);
 
@@ -69,7 +73,6 @@ private:
     void applyFilter(const QModelIndex& parent);
     void addColorsFromMimeData(const QMimeData* data, const QModelIndex& target, bool sameListAllowed);
     bool isEditable(const QModelIndex& index) const;
-    void showErrorBox(const QString& text);
 
     ZqColorLibrary* m_library;
     QModelIndex m_pressedIndex;

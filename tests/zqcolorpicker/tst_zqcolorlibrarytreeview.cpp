@@ -12,6 +12,7 @@
 #include <QDomDocument>
 #include <QDrag>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSettings>
@@ -360,6 +361,22 @@ private slots:
         select(tree.get(), colour(kPreset, 0));
         QTest::keyClick(tree->viewport(), Qt::Key_Delete);
         QCOMPARE(lib()->rowCount(list(kPreset)), 1);
+    }
+
+    void renameEditsThePressedRow()
+    {
+        QSettings().setValue(QStringLiteral("My_Reds_expanded"), true);
+        auto tree = showTree();
+        QVERIFY(tree);
+        ScriptedPrompts prompts;
+        select(tree.get(), colour(kReds, 1));
+        prompts.answerMenuEntry(QStringLiteral("Rename"));
+        emit tree->customContextMenuRequested(centreOf(tree.get(), colour(kReds, 1)));
+        auto* editor = tree->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("Dark Red"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(colour(kReds, 1).data(Qt::EditRole).toString(), QStringLiteral("Dark Red"));
     }
 
     void clicksAndArrowsPickColours()

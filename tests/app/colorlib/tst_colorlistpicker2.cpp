@@ -95,6 +95,17 @@ private slots:
         QCOMPARE(prompts.lastCall().enabled, (QList<bool>{false, true}));
     }
 
+    // Before its first text the strip has no last colour to copy.
+    void plusOnAnEmptyStripAddsNothing()
+    {
+        ColorListPicker2 strip;
+        QSignalSpy counts(&strip, &ColorListPicker2::colorCountChanged);
+        strip.resize(200, 43);
+        QTest::mouseClick(&strip, Qt::LeftButton, Qt::NoModifier, strip.addButtonRect().center());
+        QCOMPARE(strip.count(), 0);
+        QCOMPARE(counts.count(), 0);
+    }
+
     void theMinimumIsKept()
     {
         auto strip = showStrip(QStringLiteral("#ff0000|#00ff00"));
