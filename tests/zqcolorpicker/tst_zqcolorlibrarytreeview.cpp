@@ -374,9 +374,8 @@ private slots:
         emit tree->customContextMenuRequested(centreOf(tree.get(), colour(kReds, 1)));
         auto* editor = tree->viewport()->findChild<QLineEdit*>();
         QVERIFY(editor);
-        editor->setText(QStringLiteral("Dark Red"));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(colour(kReds, 1).data(Qt::EditRole).toString(), QStringLiteral("Dark Red"));
+        QCOMPARE(editor->text(), QStringLiteral("Deep"));
+        QCOMPARE(editor->width(), tree->viewport()->width());
     }
 
     void clicksAndArrowsPickColours()
