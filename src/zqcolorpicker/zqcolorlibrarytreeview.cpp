@@ -89,6 +89,14 @@ ZqColorLibraryTreeView::ZqColorLibraryTreeView(QWidget* parent)
     resizeColumnToContents(0);
 }
 
+ZqColorLibraryTreeView::~ZqColorLibraryTreeView()
+{
+    // A drag still waiting for deletion dies with the view's children, after
+    // this part of the view is gone: it must not report back to it.
+    if (m_drag)
+        disconnect(m_drag, nullptr, this, nullptr);
+}
+
 QString ZqColorLibraryTreeView::expandedKey(const QString& listName)
 {
     return QString(listName + QStringLiteral("_expanded")).replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -225,6 +233,7 @@ void ZqColorLibraryTreeView::mouseMoveEvent(QMouseEvent* event)
     if (!indexes.isEmpty() && event->buttons() != Qt::NoButton) {
         if (QMimeData* data = m_library->mimeData(indexes)) {
             auto* drag = new QDrag(this);
+            m_drag = drag;
             drag->setMimeData(data);
             const QVariant decoration = indexes.first().data(Qt::DecorationRole);
             if (decoration.canConvert<QPixmap>() && !decoration.value<QPixmap>().isNull())

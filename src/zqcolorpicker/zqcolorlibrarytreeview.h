@@ -2,11 +2,13 @@
 
 #include <QItemSelection>
 #include <QModelIndex>
+#include <QPointer>
 #include <QString>
 #include <QTreeView>
 
 #include "zqcolor/zqcolor.h"
 
+class QDrag;
 class QMimeData;
 class ZqColorLibrary;
 
@@ -21,6 +23,7 @@ class ZqColorLibraryTreeView : public QTreeView
     Q_OBJECT
 public:
     explicit ZqColorLibraryTreeView(QWidget* parent = nullptr);
+    ~ZqColorLibraryTreeView() override;
 
     // The row a press, a context menu, the arrow keys or a delete left as
     // the target of rename, paste and the drag of an unselected row.
@@ -77,6 +80,8 @@ private:
     ZqColorLibrary* m_library;
     QModelIndex m_pressedIndex;
     QString m_filterText;
+    // The last drag started; it may outlive its run until its deferred deletion.
+    QPointer<QDrag> m_drag;
 };
 
 } // namespace ZqColorPickerLib
