@@ -17,14 +17,14 @@ const QString ColorDrag::LUMAPLOT3_COLOR_MIME_TYPE = QStringLiteral("x-lumaplot3
 namespace {
 bool m_colorDraggingEnabled = true;
 
-Qt::DropAction execDrag(QDrag* drag)
+Qt::DropAction defaultExec(QDrag* drag)
 {
     return drag->exec(Qt::CopyAction);
 }
 
 ColorDrag::ExecHook& execHook()
 {
-    static ColorDrag::ExecHook hook = execDrag;
+    static ColorDrag::ExecHook hook = defaultExec;
     return hook;
 }
 
@@ -43,7 +43,12 @@ bool ColorDrag::colorDraggingEnabled()
 
 void ColorDrag::setExecHook(ExecHook hook)
 {
-    execHook() = hook ? std::move(hook) : ExecHook(execDrag);
+    execHook() = hook ? std::move(hook) : ExecHook(defaultExec);
+}
+
+Qt::DropAction ColorDrag::execDrag(QDrag* drag)
+{
+    return execHook()(drag);
 }
 
 void ColorDrag::startColorDrag(QWidget* source, const QString& reference)

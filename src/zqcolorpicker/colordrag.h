@@ -48,6 +48,8 @@ public:
     // tests put a hook of their own here. An empty hook restores the default.
     using ExecHook = std::function<Qt::DropAction(QDrag*)>;
     static void setExecHook(ExecHook hook);
+    // Runs a drag built elsewhere (the library tree's) through the same hook.
+    static Qt::DropAction execDrag(QDrag* drag);
 
     // Accepts a drag entering or dropped on a page when it carries a colour
     // and its first colour is one the page takes: a drag from the page itself
