@@ -12,21 +12,9 @@ PaletteEditorMaker& paletteMaker()
     static PaletteEditorMaker maker;
     return maker;
 }
-ComboBoxEditorMaker& comboMaker()
-{
-    static ComboBoxEditorMaker maker;
-    return maker;
-}
-ColorTemperatureEditorMaker& temperatureMaker()
-{
-    static ColorTemperatureEditorMaker maker;
-    return maker;
-}
 } // namespace
 
 void setPaletteEditorMaker(PaletteEditorMaker maker) { paletteMaker() = std::move(maker); }
-void setComboBoxEditorMaker(ComboBoxEditorMaker maker) { comboMaker() = std::move(maker); }
-void setColorTemperatureEditorMaker(ColorTemperatureEditorMaker maker) { temperatureMaker() = std::move(maker); }
 
 QWidget* makePaletteEditor(bool singleColor)
 {
@@ -42,24 +30,6 @@ QWidget* makePaletteEditor(bool singleColor)
         return nullptr;
     }
     return editor;
-}
-
-QWidget* makeComboBoxEditor(const QStringList& items, QWidget* parent)
-{
-    if (!comboMaker()) {
-        qDebug() << "No list editor is available for this cell";
-        return nullptr;
-    }
-    return comboMaker()(items, parent);
-}
-
-QWidget* makeColorTemperatureEditor(QWidget* parent)
-{
-    if (!temperatureMaker()) {
-        qDebug() << "No colour temperature editor is available for this cell";
-        return nullptr;
-    }
-    return temperatureMaker()(parent);
 }
 
 } // namespace PropertyEditorMakers

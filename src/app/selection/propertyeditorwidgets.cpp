@@ -3,6 +3,8 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 BooleanWidget::BooleanWidget(QWidget* parent) : QComboBox(parent)
 {
     m_timer.setSingleShot(true);
@@ -45,6 +47,8 @@ ScreenPosEditWidget::ScreenPosValidator::ScreenPosValidator(const QVariant& mini
 
 QValidator::State ScreenPosEditWidget::ScreenPosValidator::validate(QString& text, int& position) const
 {
+    if (text.startsWith(QLatin1Char('=')))
+        return validateFormula(text, position);
     const State state = m_patternValidator->validate(text, position);
     if (state != Acceptable || !hasLimits())
         return state;
@@ -54,9 +58,25 @@ QValidator::State ScreenPosEditWidget::ScreenPosValidator::validate(QString& tex
     return Acceptable;
 }
 
+QValidator::State ScreenPosEditWidget::ScreenPosValidator::validateFormula(QString& text, int& position) const
+{
+    // "=", an optional operator, then a number of the same pattern; the
+    // limits cannot be tested, the result depending on each object's value.
+    int skip = 1;
+    if (text.size() > 1 && QStringLiteral("+-*/").contains(text.at(1)))
+        skip = 2;
+    QString number = text.mid(skip);
+    int numberPosition = std::max(0, position - skip);
+    const State state = m_patternValidator->validate(number, numberPosition);
+    if (state == Invalid)
+        return Invalid;
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    return number.contains(digit) ? state : Intermediate;
+}
+
 void ScreenPosEditWidget::ScreenPosValidator::fixup(QString& text) const
 {
-    if (!hasLimits())
+    if (!hasLimits() || text.startsWith(QLatin1Char('=')))
         return;
     const float value = text.toFloat();
     if (m_minimum.toFloat() > value)

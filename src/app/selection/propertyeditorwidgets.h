@@ -58,6 +58,7 @@ private:
 
 // A line edit for map positions: an optional sign, up to five digits, a point
 // and two decimals, and (with both limits) only values between them acceptable.
+// A formula ("=", an optional + - * or /, and such a number) is accepted too.
 class ScreenPosEditWidget : public QLineEdit
 {
     Q_OBJECT
@@ -73,6 +74,7 @@ public:
         void fixup(QString& text) const override;
 
     private:
+        State validateFormula(QString& text, int& position) const;
         bool hasLimits() const { return m_minimum.isValid() && m_maximum.isValid(); }
         QRegularExpressionValidator* m_patternValidator;
         QVariant m_maximum;

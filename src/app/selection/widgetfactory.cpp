@@ -1,6 +1,9 @@
 #include "widgetfactory.h"
 
+#include "colortemperatureeditor.h"
+#include "comboboxpropertyeditor.h"
 #include "effecttimeeditwidget.h"
+#include "colorlib/colorpatch.h"
 #include "groups/fontfamilypropertyeditor.h"
 #include "ipaletteeditor.h"
 #include "propertyeditormakers.h"
@@ -64,23 +67,6 @@ QWidget* colorEditor(bool singleColor, bool forEffects, QWidget* parent)
         editor->setAutoFillBackground(true);
     }
     return editor;
-}
-
-// The colour swatch of a 49 x 19 cell.
-void paintSwatch(QPainter* painter, const QStyleOptionViewItem& option, const QColor& color)
-{
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->translate(option.rect.left() + 4, option.rect.bottom() - 18);
-    painter->setPen(Qt::darkGray);
-    painter->setBrush(Qt::darkGray);
-    painter->drawRect(0, 0, 40, 17);
-    painter->setPen(Qt::white);
-    painter->setBrush(Qt::white);
-    painter->drawRect(1, 1, 38, 15);
-    painter->setBrush(color);
-    painter->drawRect(1, 1, 38, 15);
-    painter->restore();
 }
 
 } // namespace
@@ -171,7 +157,7 @@ QWidget* NonEffectColorListPickerWidgetFactory::createWidget(QWidget* parent, co
 QWidget* ColorTemperatureWidgetFactory::createWidget(QWidget*, const QVariant&, const QVariant&)
 {
     // A window of its own, like the palette editor.
-    return PropertyEditorMakers::makeColorTemperatureEditor(nullptr);
+    return new ColorTemperatureEditor(nullptr);
 }
 
 QVariant ColorTemperatureWidgetFactory::toDisplay(const QVariant& value)
@@ -188,7 +174,7 @@ QVariant ColorTemperatureWidgetFactory::toDisplay(const QVariant& value)
     QPainter painter(&image);
     QStyleOptionViewItem option;
     option.rect = QRect(QPoint(1, 1), QPoint(49, 19));
-    paintSwatch(&painter, option, color);
+    cpaint(painter, option, color);
     painter.end();
     return image;
 }
@@ -250,7 +236,7 @@ QVariant ImageDimensionWidgetFactory::toDisplay(const QVariant& value)
 
 QWidget* ComboBoxWidgetFactory::createWidget(QWidget* parent, const QVariant&, const QVariant&)
 {
-    return PropertyEditorMakers::makeComboBoxEditor(m_items, parent);
+    return new ComboBoxPropertyEditor(m_items, parent);
 }
 
 QVariant ComboBoxWidgetFactory::toDisplay(const QVariant& value)
@@ -273,7 +259,7 @@ QWidget* ShowListWidgetFactory::createWidget(QWidget* parent)
     for (Show* show : shows)
         names.append(show->showName());
     setItems(names);
-    return PropertyEditorMakers::makeComboBoxEditor(names, parent);
+    return new ComboBoxPropertyEditor(names, parent);
 }
 
 QWidget* ProfileWidgetFactory::createWidget(QWidget* parent, const QVariant&, const QVariant&)

@@ -1,18 +1,28 @@
 #include "project/svgloader.h"
 #include "selection/effectpropertypixmapfactory.h"
+#include "selection/colortemperatureeditor.h"
+#include "selection/comboboxpropertyeditor.h"
+#include "selection/densitywidget.h"
 #include "selection/effecttimeeditwidget.h"
-#include "selection/propertyeditormakers.h"
 #include "selection/propertyeditorwidgets.h"
 #include "selection/widgetfactory.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
+#include "shell/quillon.h"
 #include "support/testmain.h"
 #include "zqcolorpicker/profileselector.h"
 
 #include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMetaProperty>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
 #include <QDoubleSpinBox>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 // The small editors, the editor factories with their value conversions, and
@@ -48,6 +58,12 @@ private slots:
         QTest::newRow("eighth digit in a row") << none << none << "12345678" << "1234567" << true << "1234567";
         QTest::newRow("letters") << none << none << "1a" << "1" << true << "1";
         QTest::newRow("one limit is none") << QVariant(0) << none << "-50" << "-50" << true << "-50";
+        // Formulas are worked out per object: no limits apply to them.
+        QTest::newRow("formula") << QVariant(-100) << QVariant(100) << "=+150" << "=+150" << true << "=+150";
+        QTest::newRow("formula without operator") << none << none << "=12.5" << "=12.5" << true << "=12.5";
+        QTest::newRow("formula still to finish") << none << none << "=*" << "=*" << false << "=*";
+        QTest::newRow("formula of letters") << none << none << "=+1x" << "=+1" << true << "=+1";
+        QTest::newRow("no second operator") << none << none << "=+*2" << "=+2" << true << "=+2";
     }
     void screenPositionTyping()
     {
@@ -257,37 +273,208 @@ private slots:
         QCOMPARE(factory.toDisplay(9999).value<QImage>().pixelColor(20, 10), QColor(203, 252, 254));
     }
 
-    // Editors of other areas plug in through makers; without one, no editor.
-    void pluggedEditors()
+    // The list and colour-temperature factories make the real editors; the
+    // palette editor plugs in through its maker, and without one there is none.
+    void factoriesMakeTheirEditors()
     {
         ComboBoxWidgetFactory combo({"one", "two"});
-        QVERIFY(!combo.createWidget(nullptr, {}, {}));
-        QStringList seen;
-        PropertyEditorMakers::setComboBoxEditorMaker([&seen](const QStringList& items, QWidget* parent) {
-            seen = items;
-            return new QWidget(parent);
-        });
         std::unique_ptr<QWidget> editor(combo.createWidget(nullptr, {}, {}));
-        QVERIFY(editor);
-        QCOMPARE(seen, QStringList({"one", "two"}));
+        auto* list = qobject_cast<ComboBoxPropertyEditor*>(editor.get());
+        QVERIFY(list);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->itemText(1), QString("two"));
 
         ShowModel::Instance()->createNewShow();
         ShowListWidgetFactory shows{QStringList()};
         std::unique_ptr<QWidget> showEditor(shows.createWidget(nullptr));
-        QCOMPARE(seen.size(), ShowModel::Instance()->listShows().size());
-        QCOMPARE(seen.first(), ShowModel::Instance()->listShows().first()->showName());
-        QCOMPARE(shows.items(), seen);
-        PropertyEditorMakers::setComboBoxEditorMaker(nullptr);
+        auto* showList = qobject_cast<ComboBoxPropertyEditor*>(showEditor.get());
+        QVERIFY(showList);
+        QCOMPARE(showList->count(), ShowModel::Instance()->listShows().size());
+        QCOMPARE(showList->itemText(0), ShowModel::Instance()->listShows().first()->showName());
+        QCOMPARE(shows.items().size(), showList->count());
 
         ColorTemperatureWidgetFactory temperature;
         QWidget parent;
-        QVERIFY(!temperature.createWidget(&parent, {}, {}));
-        PropertyEditorMakers::setColorTemperatureEditorMaker([](QWidget* p) { return new QWidget(p); });
         std::unique_ptr<QWidget> window(temperature.createWidget(&parent, {}, {}));
+        QVERIFY(qobject_cast<ColorTemperatureEditor*>(window.get()));
         QVERIFY(!window->parentWidget());
-        PropertyEditorMakers::setColorTemperatureEditorMaker(nullptr);
 
         QVERIFY(!ColorPickerWidgetFactory().createWidget(&parent, {}, {}));
+    }
+
+    void colourTemperatureSliderCommitsOnlyOnOk()
+    {
+        ColorTemperatureEditor editor;
+        QCOMPARE(editor.metaObject()->userProperty().name(), "temperatureIndex");
+        editor.setTemperatureIndex(40);
+        auto* slider = editor.findChild<QSlider*>("temperatureSlider");
+        QCOMPARE(slider->value(), 40);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTest::keyClick(slider, Qt::Key_End);
+        QCOMPARE(slider->value(), 255);
+        QCOMPARE(editor.temperatureIndex(), 40);
+        auto* buttons = editor.findChild<QDialogButtonBox*>("buttonBox");
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QCOMPARE(editor.temperatureIndex(), 255);
+        QVERIFY(editor.userHitOkOrCancel());
+        QVERIFY(!editor.userCanceled());
+        QVERIFY(!editor.isVisible());
+    }
+
+    void colourTemperatureEndings_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<int>("index");
+        QTest::newRow("Escape") << "escape" << true << true << 7;
+        QTest::newRow("Cancel") << "cancel" << true << true << 7;
+        QTest::newRow("the close control") << "close" << true << false << 7;
+        QTest::newRow("Return") << "return" << false << true << 99;
+        QTest::newRow("Enter") << "enter" << false << true << 99;
+    }
+    void colourTemperatureEndings()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, cancelled);
+        QFETCH(bool, pressed);
+        QFETCH(int, index);
+        QWidget mainWindow;
+        Quillon::setMainWidget(&mainWindow);
+        ColorTemperatureEditor editor;
+        editor.setTemperatureIndex(7);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.findChild<QSlider*>("temperatureSlider")->setValue(99);
+        if (how == "escape")
+            QTest::keyClick(&editor, Qt::Key_Escape);
+        else if (how == "return")
+            QTest::keyClick(&editor, Qt::Key_Return);
+        else if (how == "enter")
+            QTest::keyClick(&editor, Qt::Key_Enter);
+        else if (how == "cancel")
+            QTest::mouseClick(editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                              Qt::LeftButton);
+        else
+            editor.close();
+        Quillon::setMainWidget(nullptr);
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(editor.userCanceled(), cancelled);
+        QCOMPARE(editor.userHitOkOrCancel(), pressed);
+        QCOMPARE(editor.temperatureIndex(), index);
+    }
+
+    // Every key other than the four endings stays with the editor.
+    void colourTemperatureKeepsOtherKeys()
+    {
+        ColorTemperatureEditor editor;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+        QApplication::sendEvent(&editor, &key);
+        QVERIFY(key.isAccepted());
+        QVERIFY(!editor.userHitOkOrCancel());
+    }
+
+    // The scale from warm to cool, as the swatch beside the slider shows it.
+    void colourTemperatureSwatchFollowsTheSlider_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("warm") << 0 << QColor(253, 231, 115);
+        QTest::newRow("64") << 64 << QColor(254, 251, 176);
+        QTest::newRow("neutral 127") << 127 << QColor(234, 251, 223);
+        QTest::newRow("neutral 128") << 128 << QColor(234, 251, 223);
+        QTest::newRow("192") << 192 << QColor(222, 253, 254);
+        QTest::newRow("cool") << 255 << QColor(203, 252, 254);
+    }
+    void colourTemperatureSwatchFollowsTheSlider()
+    {
+        QFETCH(int, index);
+        QFETCH(QColor, colour);
+        const QImage scale(":/misc/TempScale.png");
+        QCOMPARE(scale.size(), QSize(1, 256));
+        ColorTemperatureEditor editor;
+        editor.findChild<QSlider*>("temperatureSlider")->setValue(255 - index);
+        editor.findChild<QSlider*>("temperatureSlider")->setValue(index);
+        const QImage swatch = editor.findChild<QLabel*>("swatchLabel")->pixmap().toImage();
+        QCOMPARE(swatch.size(), QSize(51, 21));
+        QCOMPARE(swatch.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(swatch.pixelColor(5, 2), QColor(Qt::darkGray));
+        QCOMPARE(swatch.pixelColor(25, 10), colour);
+    }
+
+    void colourTemperaturePosition_data()
+    {
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("on the screen") << QPoint(150, 120) << true;
+        QTest::newRow("on no screen") << QPoint(-30000, -30000) << false;
+    }
+    void colourTemperaturePosition()
+    {
+        QFETCH(QPoint, stored);
+        QFETCH(bool, kept);
+        const QPoint initial = QWidget().pos();
+        QSettings().setValue("colorTempPickerPos", stored);
+        {
+            ColorTemperatureEditor editor;
+            QCOMPARE(editor.pos(), kept ? stored : initial);
+            editor.move(60, 70);
+            editor.close();
+        }
+        QCOMPARE(QSettings().value("colorTempPickerPos").toPoint(), QPoint(60, 70));
+        QCOMPARE(ColorTemperatureEditor().pos(), QPoint(60, 70));
+    }
+
+    void comboEditorOpensItsListThenClosesOnAChoice()
+    {
+        ComboBoxPropertyEditor editor({"one", "two", "three"}, nullptr);
+        QCOMPARE(editor.metaObject()->userProperty().name(), "currentValue");
+        editor.setValue(0);
+        editor.show();
+        QVERIFY(!editor.view()->isVisible());
+        QTRY_VERIFY(editor.view()->isVisible());
+        QAbstractItemView* list = editor.view();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+        QTRY_VERIFY(!editor.isVisible());
+        QCOMPARE(editor.property("currentValue").toInt(), 1);
+        QCOMPARE(editor.getValue(), 1);
+    }
+
+    // Loading a value is no choice: the editor stays open.
+    void comboEditorStaysOpenWhenLoaded()
+    {
+        ComboBoxPropertyEditor editor({"one", "two", "three"}, nullptr);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.setValue(2);
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.getValue(), 2);
+    }
+
+    void densityWidget()
+    {
+        DensityWidget density;
+        QCOMPARE(density.objectName(), QString("densityWidget"));
+        QVERIFY(density.windowFlags() & Qt::Popup);
+        QVERIFY(!density.isVisible());
+        density.setValue(0.25);
+        QCOMPARE(density.value(), 0.25);
+        QSignalSpy changed(&density, &DensityWidget::valueChanged);
+        QSignalSpy accepted(&density, &DensityWidget::accepted);
+        density.findChild<QSlider*>()->setValue(500);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toDouble(), 0.5);
+        density.show();
+        density.close();
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(accepted.first().at(0).toDouble(), 0.25);
+        QCOMPARE(accepted.first().at(1).toDouble(), 0.5);
+        // Values off the slider's range stay on it.
+        density.setValue(std::nan(""));
+        QCOMPARE(density.value(), 0.0);
+        density.setValue(7.0);
+        QCOMPARE(density.value(), 1.0);
     }
 
     void profileEditorOpensInPopupMode()
