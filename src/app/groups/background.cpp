@@ -1,5 +1,9 @@
 #include "background.h"
 
+#include "backgrounditemdelegate.h"
+#include "percentroundingtranslater.h"
+#include "selection/widgetfactory.h"
+
 #include "undo/backgroundlockscalecommand.h"
 #include "undo/backgroundoffsetcommand.h"
 #include "undo/backgroundscalecommand.h"
@@ -8,7 +12,18 @@
 #include <climits>
 #include <cmath>
 
-Background::Background(QObject* parent, BackgroundLayer*) : PropertyModel(parent) {}
+Background::Background(QObject* parent, BackgroundLayer*)
+    : PropertyModel(parent),
+      m_floatFactory(new PositiveFloatAndZeroWidgetFactory),
+      m_positionFactory(new ScreenPosWidgetFactory),
+      m_dimensionFactory(new ImageDimensionWidgetFactory),
+      m_booleanFactory(new BooleanWidgetFactory),
+      m_percentTranslater(new PercentRoundingTranslater),
+      m_delegate(new BackgroundItemDelegate(this)),
+      m_objects{this}
+{
+    rebuildPropertyList();
+}
 
 Background::~Background() = default;
 
@@ -92,6 +107,54 @@ void Background::setScaleLocked(bool locked)
 void Background::handleBackgroundDataChanged()
 {
     announceAllCellsChanged();
+}
+
+QAbstractItemDelegate* Background::itemDelegate() const
+{
+    return m_delegate;
+}
+
+QString Background::undoText() const
+{
+    return tr("Set Background Properties");
+}
+
+void Background::rebuildPropertyList()
+{
+    beginResetModel();
+    m_root.reset(new PropertyItem<Background>(QStringLiteral("Root"), nullptr, m_objects, QString(), QVariant(),
+                                              QVariant()));
+    PropertyItem<Background>* root = m_root.get();
+    auto row = [root](auto* item, IWidgetFactory* editor, ITranslater* translater) {
+        item->setEditorFactory(editor);
+        item->setTranslater(translater);
+        root->appendChild(item);
+    };
+    using Real = StaticPropertyItem<Background, double>;
+    using Whole = StaticPropertyItem<Background, int>;
+    using Flag = StaticPropertyItem<Background, bool>;
+    row(new Real(tr("X"), root, m_objects, QString(), QVariant(), QVariant(), &Background::getImageXOffset,
+                 &Background::createImageOffsetXCommand),
+        m_positionFactory.get(), m_positionFactory.get());
+    row(new Real(tr("Y"), root, m_objects, QString(), QVariant(), QVariant(), &Background::getImageYOffset,
+                 &Background::createImageOffsetYCommand),
+        m_positionFactory.get(), m_positionFactory.get());
+    row(new Whole(tr("Height"), root, m_objects, QString(), QVariant(), QVariant(), &Background::getImageHeight,
+                  &Background::createImageHeightCommand),
+        m_dimensionFactory.get(), m_dimensionFactory.get());
+    row(new Whole(tr("Width"), root, m_objects, QString(), QVariant(), QVariant(), &Background::getImageWidth,
+                  &Background::createImageWidthCommand),
+        m_dimensionFactory.get(), m_dimensionFactory.get());
+    row(new Real(tr("Vertical Scale"), root, m_objects, QString(), QVariant(), QVariant(),
+                 &Background::getImageYScale, &Background::createImageScaleYCommand),
+        m_floatFactory.get(), m_percentTranslater.get());
+    row(new Real(tr("Horizontal Scale"), root, m_objects, QString(), QVariant(), QVariant(),
+                 &Background::getImageXScale, &Background::createImageScaleXCommand),
+        m_floatFactory.get(), m_percentTranslater.get());
+    row(new Flag(tr("Lock Aspect Ratio"), root, m_objects, QString(), QVariant(), QVariant(),
+                 &Background::isScaleLocked, &Background::createImageLockScaleCommand),
+        m_booleanFactory.get(), nullptr);
+    endResetModel();
 }
 
 // ---------------------------------------------------------------- commands

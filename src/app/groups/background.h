@@ -1,16 +1,27 @@
 #pragma once
 
+#include "selection/propertyitem.h"
 #include "selection/propertymodel.h"
 
+#include <QList>
+#include <memory>
+
+class BackgroundItemDelegate;
 class BackgroundLayer;
+class BooleanWidgetFactory;
 class Command;
+class ImageDimensionWidgetFactory;
+class PercentRoundingTranslater;
+class PositiveFloatAndZeroWidgetFactory;
 class QAbstractItemDelegate;
+class ScreenPosWidgetFactory;
 
 // Where and how large the map's background image is: its offsets and
 // displayed size in map units, its natural pixel size, the two scales that
 // follow from them and the aspect-ratio lock. Every edit goes through the
 // command factories below, one undo step each. It is the property model the
-// property table shows for the background while no annotation is selected.
+// property table shows for the background while no annotation is selected:
+// X, Y, Height, Width, Vertical Scale, Horizontal Scale, Lock Aspect Ratio.
 class Background : public PropertyModel
 {
     Q_OBJECT
@@ -28,9 +39,8 @@ public:
     double getImageXScale() const;
     double getImageYScale() const;
     bool isScaleLocked() const { return m_scaleLocked; }
-    // The delegate the property table uses with this model; null until the
-    // background's rows have an editor delegate of their own.
-    QAbstractItemDelegate* itemDelegate() const { return nullptr; }
+    // The delegate the property table uses with this model.
+    QAbstractItemDelegate* itemDelegate() const;
 
     // A negative size means the natural one.
     void setImageWidth(int width);
@@ -65,6 +75,11 @@ signals:
 
 public slots:
     void handleBackgroundDataChanged();
+    void rebuildPropertyList();
+
+protected:
+    PropertyItemBase* rootItem() const override { return m_root.get(); }
+    QString undoText() const override;
 
 private:
     // The other axis's scale when one is edited to scale: unchanged without
@@ -78,4 +93,14 @@ private:
     double m_xOffset = 0.0;
     double m_yOffset = 0.0;
     bool m_scaleLocked = true;
+
+    std::unique_ptr<PositiveFloatAndZeroWidgetFactory> m_floatFactory;
+    std::unique_ptr<ScreenPosWidgetFactory> m_positionFactory;
+    std::unique_ptr<ImageDimensionWidgetFactory> m_dimensionFactory;
+    std::unique_ptr<BooleanWidgetFactory> m_booleanFactory;
+    std::unique_ptr<PercentRoundingTranslater> m_percentTranslater;
+    BackgroundItemDelegate* m_delegate;
+    // The rows edit this model alone.
+    QList<Background*> m_objects;
+    std::unique_ptr<PropertyItem<Background>> m_root;
 };

@@ -30,6 +30,8 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
+    // The parent given to the last editor made, while it exists.
+    QWidget* editorParent() const { return m_parentWidget; }
 
 private:
     bool filterPaletteEditor(QWidget* editor, QEvent* event);
