@@ -1,0 +1,8 @@
+#include "annotationselectionitemdelegate.h"
+
+#include "annotationselection.h"
+
+AnnotationSelectionItemDelegate::AnnotationSelectionItemDelegate(AnnotationSelection* selection)
+    : MapSelectionItemDelegate(selection, selection)
+{
+}
