@@ -23,6 +23,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDataStream>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMouseEvent>
 #include <QDebug>
 #include <QDomDocument>
 #include <QImageReader>
@@ -554,7 +558,7 @@ void BackgroundLayer::handledragNDropStateEntered() {}
 
 void BackgroundLayer::handleMarqueeStateEntered()
 {
-    startMarquee(nullptr);
+    startMarquee(m_lastPressEvent.get());
 }
 
 void BackgroundLayer::handleAnnotationAdded(const QString&)
@@ -752,15 +756,174 @@ void BackgroundLayer::on_duplicateAction_triggered()
     });
 }
 
-// ---------------------------------------------------------------- annotation editing to come
+// ---------------------------------------------------------------- mouse, marquee and drops
 
-void BackgroundLayer::startMarquee(QMouseEvent*)
+void BackgroundLayer::handleMousePress(QMouseEvent* event)
 {
-    qDebug() << "BackgroundLayer: the annotation marquee is not available yet";
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF p = event->position();
+    const QList<Annotation*> all = annotations();
+    const auto hit = std::find_if(all.begin(), all.end(),
+                                  [&p](const Annotation* a) { return a->apparentRect().contains(p); });
+    if (hit != all.end()) {
+        Annotation* clicked = *hit;
+        if (clicked->active())
+            return;
+        Command* select = clicked->createSetAnnotationActiveCommand(this, true, false);
+        if (!select->execute())
+            delete select;
+        auto* deselect = new MacroCommand(this, true);
+        for (Annotation* a : all) {
+            if (a != clicked && a->active())
+                deselect->addCommand(a->createSetAnnotationActiveCommand(this, false, true));
+        }
+        if (deselect->commandCount() == 0 || !deselect->execute())
+            delete deselect;
+        return;
+    }
+    m_lastPressEvent.reset(event->clone());
+    mapWidget()->startDrag();
+    emit startMarqueeing();
+}
+
+void BackgroundLayer::handleMouseMove(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    if (m_marquee->dragging()) {
+        mapWidget()->updateDragPos(p.toPoint());
+        m_marquee->setPos(p.x(), p.y());
+        const QRectF band = m_marquee->rect();
+        for (Annotation* a : annotations()) {
+            const QRectF r = a->apparentRect();
+            const QPointF centre(r.x() + r.width() * 0.5, r.y() + r.height() * 0.5);
+            const bool covered = band.contains(centre);
+            if (covered && !a->active()) {
+                m_marqueeSelected.append(a);
+                setAnnotationSelected(a, true);
+            } else if (!covered && a->active() && m_marqueeSelected.removeOne(a)) {
+                // Only what this marquee took: earlier picks stay selected.
+                setAnnotationSelected(a, false);
+            }
+        }
+        return;
+    }
+    if (event->buttons() != Qt::LeftButton)
+        return;
+    const QList<Annotation*> moving = selectedAnnotations();
+    if (m_dragPos->dragging()) {
+        m_dragPos->setPos(p.x(), p.y());
+        for (Annotation* a : moving) {
+            if (a->active() && a->getDragPos())
+                a->getDragPos()->setPos(p.x(), p.y());
+        }
+    } else {
+        m_dragPos->start(p.x(), p.y());
+        mapWidget()->startDrag();
+        for (Annotation* a : moving) {
+            if (a->active() && a->getDragPos())
+                a->getDragPos()->start(p.x(), p.y());
+        }
+    }
+    mapWidget()->updateDragPos(p.toPoint());
+}
+
+void BackgroundLayer::handleMouseRelease(QMouseEvent* event)
+{
+    m_lastPressEvent.reset(event->clone());
+    emit mousePressReleaseCaught();
+    if (!m_dragPos->dragging() || event->button() != Qt::LeftButton)
+        return;
+    m_dragPos->stop();
+    mapWidget()->stopDrag();
+    for (Annotation* a : selectedAnnotations()) {
+        DragPos* tracker = a->getDragPos();
+        if (a->active() && tracker && tracker->dragging())
+            tracker->stop();
+    }
+}
+
+void BackgroundLayer::handleKeyPress(QKeyEvent*) {}
+
+void BackgroundLayer::handleKeyRelease(QKeyEvent*) {}
+
+void BackgroundLayer::startMarquee(QMouseEvent* event)
+{
+    const QPointF p = event ? event->position() : QPointF();
+    m_marqueeStartCount = m_selection->count();
+    m_savedActiveStates.clear();
+    m_marqueeSelected.clear();
+    const Qt::KeyboardModifiers modifiers = event ? event->modifiers() : Qt::NoModifier;
+    if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        // Kept so that a marquee that ends up taking nothing can be undone.
+        for (Annotation* a : annotations())
+            m_savedActiveStates.append(a->active());
+        clearAnnotationSelection();
+    }
+    m_marquee->start(p.x(), p.y());
+    m_marquee->setPos(p.x() + 3, p.y() + 3);
+    mapWidget()->startDrag();
+    mapWidget()->updateDragPos(p.toPoint());
 }
 
 void BackgroundLayer::stopMarquee(QMouseEvent*)
 {
-    m_marquee->stop();
     mapWidget()->stopDrag();
+    m_marquee->stop();
+    auto* macro = new MacroCommand(this, true);
+    const QList<Annotation*> all = annotations();
+    if (m_selection->count() != m_marqueeStartCount) {
+        for (Annotation* a : selectedAnnotations()) {
+            bool before = !m_marqueeSelected.contains(a);
+            const int at = all.indexOf(a);
+            if (!m_savedActiveStates.isEmpty() && at >= 0 && at < m_savedActiveStates.size())
+                before = m_savedActiveStates.at(at);
+            macro->addCommand(a->createSetAnnotationActiveCommand(this, true, before));
+        }
+        macro->setDescription(tr("Marquee Selection"));
+    }
+    m_marqueeSelected.clear();
+    if (m_selection->count() == 0 && m_savedActiveStates.size() == all.size() && m_marqueeStartCount > 0) {
+        // The marquee cleared a selection and took nothing: record the clearing.
+        for (int i = 0; i < all.size(); ++i)
+            macro->addCommand(all.at(i)->createSetAnnotationActiveCommand(this, false, m_savedActiveStates.at(i)));
+        macro->setDescription(tr("Deselect annotations"));
+    }
+    if (macro->commandCount() == 0 || !macro->execute())
+        delete macro;
+}
+
+void BackgroundLayer::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && acceptDragNDropMimeType(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void BackgroundLayer::dragMoveEvent(QDragMoveEvent*)
+{
+    qDebug() << "drag move ";
+}
+
+void BackgroundLayer::dragLeaveEvent(QDragLeaveEvent*)
+{
+    qDebug() << "drag leave ";
+}
+
+void BackgroundLayer::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data || !acceptDragNDropMimeType(*data)) {
+        event->ignore();
+        return;
+    }
+    // The picker's item type; there is one kind of annotation, so it is not used.
+    QDataStream stream(data->data(ANNOTATION_TYPE_MIME));
+    qint32 type = 0;
+    stream >> type;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    const QPointF at = panAndScale()->toActualCoords(event->position());
+    Command* add = m_annotationModel->createAddNewAnnotationCommand(this, *mapWidget(), at.x(), at.y());
+    if (!add->execute())
+        delete add;
 }

@@ -12,6 +12,8 @@
 #include <QRect>
 #include <QRectF>
 
+#include <memory>
+
 class Annotation;
 class AnnotationModel;
 class AnnotationSelection;
@@ -21,6 +23,7 @@ class DragPos;
 class Marquee;
 class MenuItem;
 class QMimeData;
+class QMouseEvent;
 
 // The map's bottom page (layer 5): the background image, the dot grid and
 // the text annotations over them. It paints beneath every other layer
@@ -83,6 +86,20 @@ public:
     void paintLayer(QPainter& painter, int left, int top, int width, int height, bool paintAnnotations);
     void paintLayer(QPainter& painter) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    // A dropped annotation type becomes a new annotation centred there.
+    void dropEvent(QDropEvent* event) override;
+    // Delete and Select All arrive through the edit actions.
+    void handleKeyPress(QKeyEvent* event) override;
+    void handleKeyRelease(QKeyEvent* event) override;
+    // A left click on an annotation selects it alone (it stays selected
+    // when it already was, so a drag moves the whole selection); on empty map
+    // it starts a marquee, which takes the annotations whose centres it covers.
+    void handleMousePress(QMouseEvent* event) override;
+    void handleMouseMove(QMouseEvent* event) override;
+    void handleMouseRelease(QMouseEvent* event) override;
     // The entries of the context menu, in order.
     QList<QAction*> contextMenuActions() const;
 
@@ -190,6 +207,13 @@ private:
     QAction* m_clearImageAction = nullptr;
     DragPos* m_dragPos;
     Marquee* m_marquee;
+    // The press or release the marquee starts from.
+    std::unique_ptr<QMouseEvent> m_lastPressEvent;
+    int m_marqueeStartCount = 0;
+    // Active flags of all annotations, in model order, when a marquee cleared
+    // the selection at its start; empty otherwise.
+    QList<bool> m_savedActiveStates;
+    QList<Annotation*> m_marqueeSelected;
     QPointer<Annotation> m_currentAnnotation;
     QHash<QString, Annotation*> m_selected;
     bool m_forceClearSelection = false;
