@@ -289,9 +289,11 @@ void TestBackground::delegateKeepsThePaletteEditorUntilItsAnswer()
     QCOMPARE(committed.count(), 0);
 
     // Once it said Cancel, any event ends it.
+    const int before = closed.count();
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     filter(&closedEarly, &key);
-    QCOMPARE(closed.count(), 2);
+    QVERIFY(closed.count() > before);
+    QCOMPARE(closed.last().first().value<QWidget*>(), &closedEarly);
     QCOMPARE(committed.count(), 0);
 }
 

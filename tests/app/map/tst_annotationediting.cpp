@@ -114,7 +114,8 @@ void TestAnnotationEditing::press(QPointF p, Qt::MouseButton button, Qt::Keyboar
 
 void TestAnnotationEditing::moveTo(QPointF p, Qt::MouseButtons buttons)
 {
-    QMouseEvent move(QEvent::MouseMove, p, QPointF(m_map->mapToGlobal(p)), Qt::NoButton, buttons, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, p, static_cast<QWidget*>(m_map)->mapToGlobal(p), Qt::NoButton, buttons,
+                     Qt::NoModifier);
     QApplication::sendEvent(m_map, &move);
 }
 
