@@ -120,20 +120,25 @@ bool ColorTemperatureEditor::userHitOkOrCancel() const
     return d->okOrCancel;
 }
 
-void ColorTemperatureEditor::handleSliderChanged(int value)
+QImage ColorTemperatureEditor::swatch(int index)
 {
     static const QImage scale(QStringLiteral(":/misc/TempScale.png"));
     QColor color;
     if (!scale.isNull())
-        color = scale.pixelColor(0, std::clamp(value, 0, scale.height() - 1));
-    QPixmap pixmap(51, 21);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+        color = scale.pixelColor(0, std::clamp(index, 0, scale.height() - 1));
+    QImage image(51, 21, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     QStyleOptionViewItem option;
     option.rect = QRect(QPoint(1, 1), QPoint(49, 19));
     cpaint(painter, option, color);
     painter.end();
-    d->swatch->setPixmap(pixmap);
+    return image;
+}
+
+void ColorTemperatureEditor::handleSliderChanged(int value)
+{
+    d->swatch->setPixmap(QPixmap::fromImage(swatch(value)));
 }
 
 void ColorTemperatureEditor::accept()

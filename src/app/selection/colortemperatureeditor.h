@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -21,6 +22,10 @@ public:
     void setTemperatureIndex(int index);
     bool userCanceled() const;
     bool userHitOkOrCancel() const;
+
+    // The 51 x 21 swatch of an index's colour on the warm-to-cool scale
+    // (indexes off the scale take its nearer end).
+    static QImage swatch(int index);
 
     // The settings key of the last position.
     static QString positionKey() { return QStringLiteral("colorTempPickerPos"); }

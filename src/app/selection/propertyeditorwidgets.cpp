@@ -1,36 +1,14 @@
 #include "propertyeditorwidgets.h"
 
 #include <QRegularExpressionValidator>
-#include <QSignalBlocker>
 
 #include <algorithm>
 
-BooleanWidget::BooleanWidget(QWidget* parent) : QComboBox(parent)
-{
-    m_timer.setSingleShot(true);
-    addItem(tr("false"));
-    addItem(tr("true"));
-    connect(&m_timer, &QTimer::timeout, this, &BooleanWidget::handleTimeout);
-    connect(this, &QComboBox::currentIndexChanged, this, &QWidget::close);
-}
+BooleanWidget::BooleanWidget(QWidget* parent) : ComboBoxPropertyEditor({tr("false"), tr("true")}, parent) {}
 
 bool BooleanWidget::value() const { return currentIndex() == 1; }
 
-void BooleanWidget::setValue(bool value)
-{
-    // The view loads the editor before showing it; closing then would end the
-    // edit before the user saw it.
-    const QSignalBlocker block(this);
-    setCurrentIndex(value ? 1 : 0);
-}
-
-void BooleanWidget::handleTimeout() { showPopup(); }
-
-void BooleanWidget::showEvent(QShowEvent* event)
-{
-    QComboBox::showEvent(event);
-    m_timer.start(POPUP_DELAY_MS);
-}
+void BooleanWidget::setValue(bool value) { ComboBoxPropertyEditor::setValue(value ? 1 : 0); }
 
 AutoCloseWidget::AutoCloseWidget(const QVariant& value, QWidget* parent) : QWidget(parent), m_value(value) {}
 

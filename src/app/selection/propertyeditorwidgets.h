@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comboboxpropertyeditor.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -14,7 +16,7 @@ class QRegularExpressionValidator;
 // user has chosen: it closes, and the table's item delegate commits its value.
 
 // "false" / "true", with its list dropped down as soon as it is shown.
-class BooleanWidget : public QComboBox
+class BooleanWidget : public ComboBoxPropertyEditor
 {
     Q_OBJECT
     Q_PROPERTY(bool value READ value WRITE setValue USER true)
@@ -24,17 +26,6 @@ public:
     bool value() const;
     // Loading a value is no choice: it does not end the edit.
     void setValue(bool value);
-
-    static constexpr int POPUP_DELAY_MS = 100;
-
-public slots:
-    void handleTimeout();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    QTimer m_timer;
 };
 
 // Carries a value chosen elsewhere (a file dialog) into the table: it is never

@@ -3,7 +3,6 @@
 #include "colortemperatureeditor.h"
 #include "comboboxpropertyeditor.h"
 #include "effecttimeeditwidget.h"
-#include "colorlib/colorpatch.h"
 #include "groups/fontfamilypropertyeditor.h"
 #include "ipaletteeditor.h"
 #include "propertyeditormakers.h"
@@ -162,21 +161,7 @@ QWidget* ColorTemperatureWidgetFactory::createWidget(QWidget*, const QVariant&, 
 
 QVariant ColorTemperatureWidgetFactory::toDisplay(const QVariant& value)
 {
-    static const QImage scale(QStringLiteral(":/misc/TempScale.png"));
-    QColor color;
-    if (!scale.isNull()) {
-        // Stored indexes come from files: stay on the scale.
-        const int row = std::clamp(value.toInt(), 0, scale.height() - 1);
-        color = scale.pixelColor(0, row);
-    }
-    QImage image(51, 21, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    QStyleOptionViewItem option;
-    option.rect = QRect(QPoint(1, 1), QPoint(49, 19));
-    cpaint(painter, option, color);
-    painter.end();
-    return image;
+    return ColorTemperatureEditor::swatch(value.toInt());
 }
 
 QWidget* EffectTimeWidgetFactory::createWidget(QWidget* parent, const QVariant&, const QVariant&)
