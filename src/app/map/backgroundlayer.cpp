@@ -621,6 +621,8 @@ void BackgroundLayer::forgetSelection()
     m_currentAnnotation = nullptr;
     m_selected.clear();
     m_selection->clear();
+    m_marqueeSelected.clear();
+    m_savedActiveStates.clear();
 }
 
 Annotation* BackgroundLayer::setCurrentAnnotation(const QString& uid)
