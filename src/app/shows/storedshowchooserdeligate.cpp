@@ -24,5 +24,7 @@ void StoredShowChooserDeligate::paint(QPainter* painter, const QStyleOptionViewI
         item.font.setWeight(QFont::Bold);
     }
     item.text = text;
+    // Without it the style lays out no room for the text and draws none.
+    item.features |= QStyleOptionViewItem::HasDisplay;
     QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &item, painter, nullptr);
 }

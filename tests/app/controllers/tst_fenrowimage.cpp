@@ -159,7 +159,8 @@ private slots:
         QCOMPARE(texts(prompts), QStringList {"\"TWO.SHO\" already exists. Do you want to replace it?"});
 
         bool canceled = true;
-        prompts.answerCustomButton(0); // Replace
+        for (int i = 0; i < 3; ++i)
+            prompts.answerCustomButton(0); // Replace
         const QStringList written = m_controller->writeShowsToDisk(shows, dir.path(), canceled);
         QVERIFY(!canceled);
         QCOMPARE(written.size(), 3);
@@ -185,6 +186,7 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList {"ONE.SHO", "TWO.SHO"}));
 
         prompts.answerCustomButton(0);
+        prompts.answerCustomButton(0);
         QVERIFY(!m_controller->writeDiskImage(shows, dir.path()));
         QVERIFY(!QFile::exists(dir.filePath("TRIGGER.OS3")));
     }
@@ -209,7 +211,7 @@ private slots:
             QCOMPARE(dialog->folderField()->text(), QStringLiteral("/shows/before"));
             QVERIFY(dialog->dmxBox()->isChecked());
             QTest::mouseClick(dialog->browseButton(), Qt::LeftButton);
-            QTest::mouseClick(dialog->dmxBox(), Qt::LeftButton);
+            QTest::keyClick(dialog->dmxBox(), Qt::Key_Space);
             press(dialog, QDialogButtonBox::Ok);
         });
         QString folder;
