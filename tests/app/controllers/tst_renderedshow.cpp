@@ -139,8 +139,6 @@ private slots:
     void renderedShowGoesToTheController();
 
 private:
-    // A patched fixture of one RGB node at (x, y).
-    void place(double x, double y);
     // Sets the show to frames long, with a stable modification time.
     void setLength(qint64 frames);
     QByteArray renderedFile() const;
@@ -164,8 +162,8 @@ void TestRenderedShow::init()
     });
     Project::Instance()->setMapWidget(&m_bed->map);
     ControllerModel::Instance()->createFakeController();
-    place(40, 40);
-    place(70, 40);
+    m_bed->patchedFixture(40, 40);
+    m_bed->patchedFixture(70, 40);
     m_bed->group("A", 0, 0, 300, 100);
     m_show = m_bed->show();
     m_show->setName(QStringLiteral("Sunset"));
@@ -186,18 +184,6 @@ void TestRenderedShow::cleanup()
     Project::Instance()->setMapWidget(nullptr);
     delete m_bed;
     m_bed = nullptr;
-}
-
-void TestRenderedShow::place(double x, double y)
-{
-    FixtureLayer* layer = m_bed->map.fixtureLayer();
-    auto* fixture = new Fixture(layer, *layer, -1, "RectangularFixture", 0);
-    fixture->setLocation(x, y);
-    auto* node = new Node(m_bed->map, fixture, 0, 0, 0, 10, 10, Node::Rectangle);
-    fixture->addNode(*node);
-    layer->addFixture(fixture);
-    if (!ControllerModel::Instance()->insertFixture(fixture))
-        qFatal("fixture not patched");
 }
 
 void TestRenderedShow::setLength(qint64 frames)
