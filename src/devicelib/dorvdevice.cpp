@@ -564,6 +564,24 @@ void DorvDevice::setPortRunning(quint8 portIndex, bool running)
         d->portQueues[portIndex].running = running;
 }
 
+void DorvDevice::handOutPortHead(quint8 portIndex)
+{
+    setPortRunning(portIndex, false);
+    takePortCommand(portIndex);
+}
+
+void DorvDevice::dropPortHead(quint8 portIndex)
+{
+    delete takePortCommand(portIndex);
+    setPortRunning(portIndex, false);
+}
+
+void DorvDevice::followAdvancedMode(quint8 portIndex, const ZqCommand* cmd)
+{
+    if (Port* port = getPort(portIndex))
+        port->setInAdvancedMode(cmd->command() == ASYNCCMD::AdvancedModeEntry);
+}
+
 bool DorvDevice::isInAdvancedMode()
 {
     for (const Port* port : std::as_const(d->ports)) {

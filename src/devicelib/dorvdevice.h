@@ -194,6 +194,14 @@ protected:
     // Takes the head of a port's queue; the caller owns it.
     ZqCommand* takePortCommand(quint8 portIndex);
     void setPortRunning(quint8 portIndex, bool running);
+    // For port hooks. Fire and forget: the head leaves the queue for the
+    // driver to own and the port is free at once.
+    void handOutPortHead(quint8 portIndex);
+    // The head is destroyed unsent and the port let go: held by a command
+    // that is gone it would never move again.
+    void dropPortHead(quint8 portIndex);
+    // A programming-mode entry or reset going out marks its port.
+    void followAdvancedMode(quint8 portIndex, const ZqCommand* cmd);
     // Code, slots, values and bytes; never a packet.
     static ZqCommand* copyCommand(const ZqCommand* cmd);
     // Stops the discovery timer when it runs.

@@ -254,9 +254,7 @@ bool VexNETDorvDevice::deviceSpecificPortCommandExecutor(quint8 portIndex, ZqCom
             cmd->arguments()[VexNETDriverThread::ReplyWantedSlot] = true;
             return true;
         }
-        // Fire and forget: the driver owns it, the port is free at once.
-        setPortRunning(portIndex, false);
-        takePortCommand(portIndex);
+        handOutPortHead(portIndex);
         return true;
     case ASYNCCMD::FixturePropertyGet:
     case ASYNCCMD::ClearQueueAndReset:
@@ -267,14 +265,10 @@ bool VexNETDorvDevice::deviceSpecificPortCommandExecutor(quint8 portIndex, ZqCom
         return true;
     case ASYNCCMD::AdvancedModeEntry:
     case ASYNCCMD::AdvancedModeReset:
-        if (Port* port = getPort(portIndex))
-            port->setInAdvancedMode(cmd->command() == ASYNCCMD::AdvancedModeEntry);
+        followAdvancedMode(portIndex, cmd);
         return true;
     default:
-        // Dropped unsent, and the port let go: held by a command that is
-        // gone it would never move again.
-        delete takePortCommand(portIndex);
-        setPortRunning(portIndex, false);
+        dropPortHead(portIndex);
         return false;
     }
 }

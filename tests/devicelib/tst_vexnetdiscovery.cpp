@@ -3,6 +3,7 @@
 #include "support/devicelogspy.h"
 #include "support/faketimers.h"
 #include "support/propertyspy.h"
+#include "support/queuecodes.h"
 #include "support/scriptedvexnetdriver.h"
 #include "support/testmain.h"
 
@@ -40,14 +41,6 @@ public:
 
     ScriptedVexNETDriver* driver = nullptr;
 };
-
-QList<int> codesOf(const QList<ZqCommand*>& queue)
-{
-    QList<int> codes;
-    for (const ZqCommand* cmd : queue)
-        codes.append(int(cmd->command()));
-    return codes;
-}
 
 QList<int> portTypes(const DorvDevice& supply)
 {

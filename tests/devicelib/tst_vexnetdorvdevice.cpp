@@ -3,6 +3,7 @@
 #include "support/devicelogspy.h"
 #include "support/faketimers.h"
 #include "support/propertyspy.h"
+#include "support/queuecodes.h"
 #include "support/scriptedvexnetdriver.h"
 #include "support/testmain.h"
 
@@ -17,14 +18,6 @@ using namespace ZqDeviceLib;
 namespace {
 
 using Call = std::function<void(VexNETDorvDevice&)>;
-
-QList<int> codesOf(const QList<ZqCommand*>& queue)
-{
-    QList<int> codes;
-    for (const ZqCommand* cmd : queue)
-        codes.append(int(cmd->command()));
-    return codes;
-}
 
 // Slot 5, slot 12 and slot 33 of each queued command: kind, variable, pause.
 QList<QVariantList> valueCommands(const DorvDevice& supply)

@@ -118,6 +118,15 @@ void ScriptedVexNETDriver::receiveCommand(ZqCommand* command)
     answer(command);
 }
 
+void ScriptedVexNETDriver::answerVariable(QMutexLocker<QMutex>& lock, unsigned long ip, quint16 id)
+{
+    if (!m_variables.contains(id))
+        return;
+    const quint32 value = m_variables.value(id);
+    lock.unlock();
+    emit signalDeviceVariableReply(ip, id, value);
+}
+
 void ScriptedVexNETDriver::answer(ZqCommand* command)
 {
     const QVector<QVariant> args = command->arguments();
@@ -133,15 +142,9 @@ void ScriptedVexNETDriver::answer(ZqCommand* command)
         else
             delete command;
         return;
-    case ASYNCCMD::ValueGet: {
-        const quint16 id = quint16(args.at(kSlotId).toUInt());
-        if (!m_variables.contains(id))
-            return;
-        const quint32 value = m_variables.value(id);
-        lock.unlock();
-        emit signalDeviceVariableReply(ip, id, value);
+    case ASYNCCMD::ValueGet:
+        answerVariable(lock, ip, quint16(args.at(kSlotId).toUInt()));
         return;
-    }
     case ASYNCCMD::ValueSet: {
         if (!m_answerWrites)
             return;
@@ -184,12 +187,7 @@ void ScriptedVexNETDriver::answer(ZqCommand* command)
             emit signalBlinkEEReadResponse(ip, (unsigned long)(sn & 0xFFFFFFFFu), (unsigned char)address, value);
             return;
         }
-        const quint16 id = quint16(args.at(kSlotId).toUInt());
-        if (!m_variables.contains(id))
-            return;
-        const quint32 value = m_variables.value(id);
-        lock.unlock();
-        emit signalDeviceVariableReply(ip, id, value);
+        answerVariable(lock, ip, quint16(args.at(kSlotId).toUInt()));
         return;
     }
     default:

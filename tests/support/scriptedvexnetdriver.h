@@ -64,6 +64,8 @@ public slots:
 
 private:
     void answer(ZqCommand* command);
+    // A variable read or property code read, when the script has a value.
+    void answerVariable(QMutexLocker<QMutex>& lock, unsigned long ip, quint16 id);
 
     mutable QMutex m_mutex;
     QList<Received> m_received;
