@@ -461,6 +461,8 @@ private slots:
         supply.receivePortCommand(0, codeRead(352));
         supply.receivePortCommand(0, program);
         supply.receivePortCommand(0, codeRead(353, QStringLiteral("other")));
+        // The driver has the read; then its end report comes.
+        QVERIFY(supply.driver->waitForCount(1));
         supply.endPortCommand(0, ASYNCCMD::FixturePropertyGet);
         QVERIFY(program.isNull());
         QCOMPARE(codesOf(supply.portQueue(0)), QList<int>{17});
