@@ -398,6 +398,19 @@ void DorvDevice::unqueueCommand(bool)
     logLine(LOG_WARNING, QStringLiteral("unqueueCommand() not reimplemented for this device."));
 }
 
+bool DorvDevice::driverOwnsDeviceCommand(const ZqCommand*) const { return false; }
+
+ZqCommand* DorvDevice::copyCommand(const ZqCommand* cmd)
+{
+    Q_ASSERT_X(!cmd->zqdmxPacket(), "DorvDevice::copyCommand", "a command with a packet is never copied");
+    auto* copy = new ZqCommand;
+    copy->setCommand(cmd->command());
+    copy->arguments() = cmd->arguments();
+    copy->miscData() = cmd->miscData();
+    copy->byteArray() = cmd->byteArray();
+    return copy;
+}
+
 bool DorvDevice::connected() const { return false; }
 void DorvDevice::usbDisconnect(bool) {}
 
@@ -441,6 +454,36 @@ void DorvDevice::stopDiscoveryTimer()
 {
     if (d->discoveryTimer && d->discoveryTimer->isActive())
         d->discoveryTimer->stop();
+}
+
+bool DorvDevice::hasDiscoveryTimer() const { return d->discoveryTimer != nullptr; }
+bool DorvDevice::discoveryTimerRunning() const { return d->discoveryTimer && d->discoveryTimer->isActive(); }
+
+void DorvDevice::destroyDiscoveryTimer()
+{
+    ZqCommonUtils::Timer* timer = d->discoveryTimer;
+    if (!timer)
+        return;
+    d->discoveryTimer = nullptr;
+    timer->disconnect(this);
+    timer->stop();
+    // Often called from the timer's own time-out.
+    timer->deleteLater();
+}
+
+void DorvDevice::clearNodeCount()
+{
+    d->countedFixtures.clear();
+    d->storedNodeCount = unreadPropertyValue();
+}
+
+void DorvDevice::linkDriver(Qt::ConnectionType type)
+{
+    DriverThread* driver = d->driver;
+    if (!driver)
+        return;
+    disconnect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand);
+    connect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand, type);
 }
 
 void DorvDevice::setDiscoveringFixtures(bool on) { d->discoveringFixtures = on; }
@@ -501,6 +544,8 @@ void DorvDevice::appendDeviceCommand(ZqCommand* cmd)
     commandExecutor();
 }
 
+void DorvDevice::enqueueDeviceCommand(ZqCommand* cmd) { d->deviceQueue.append(cmd); }
+
 ZqCommand* DorvDevice::takePortCommand(quint8 portIndex)
 {
     if (portIndex >= d->portQueues.size() || d->portQueues[portIndex].queue.isEmpty())
@@ -517,6 +562,24 @@ void DorvDevice::setPortRunning(quint8 portIndex, bool running)
 {
     if (portIndex < d->portQueues.size())
         d->portQueues[portIndex].running = running;
+}
+
+void DorvDevice::handOutPortHead(quint8 portIndex)
+{
+    setPortRunning(portIndex, false);
+    takePortCommand(portIndex);
+}
+
+void DorvDevice::dropPortHead(quint8 portIndex)
+{
+    delete takePortCommand(portIndex);
+    setPortRunning(portIndex, false);
+}
+
+void DorvDevice::followAdvancedMode(quint8 portIndex, const ZqCommand* cmd)
+{
+    if (Port* port = getPort(portIndex))
+        port->setInAdvancedMode(cmd->command() == ASYNCCMD::AdvancedModeEntry);
 }
 
 bool DorvDevice::isInAdvancedMode()
@@ -696,7 +759,14 @@ void DorvDevice::commandExecutor()
             d->busyReported = true;
             emit dorvBusy(uid(), true);
         }
-        emit sendCommand(cmd);
+        ZqCommand* out = cmd;
+        if (driverOwnsDeviceCommand(cmd)) {
+            // The supply ends this one itself, maybe before the driver has
+            // run it: the driver gets a copy of its own to delete.
+            out = copyCommand(cmd);
+            d->trackPosted(out);
+        }
+        emit sendCommand(out);
         if (wait)
             unqueueCommand(true);
         break;
@@ -728,7 +798,9 @@ void DorvDevice::commandExecutor()
             const bool unq = cmd->arguments().at(kSlotWait).toBool() || code == ASYNCCMD::AdvancedModeEntry;
             if (unq)
                 unqueueCommand(false);
-            if (deviceSpecificPortCommandExecutor(quint8(i), cmd)) {
+            const qsizetype queuedBefore = d->portQueues[i].queue.size();
+            const bool handedOut = deviceSpecificPortCommandExecutor(quint8(i), cmd);
+            if (handedOut) {
                 const QVariant u = universe();
                 if (u.isValid())
                     cmd->arguments()[kSlotUniverse] = u;
@@ -744,6 +816,11 @@ void DorvDevice::commandExecutor()
             }
             if (unq)
                 unqueueCommand(true);
+            // A hook that dropped the head and let the port go: the next
+            // head is served now, not left until something else runs us.
+            const Impl::PortQueue& after = d->portQueues[i];
+            if (!handedOut && !after.running && !after.queue.isEmpty() && after.queue.size() < queuedBefore)
+                --i;
         }
     }
 

@@ -126,6 +126,9 @@ public:
     // driver then owns it. Returning false sends nothing; a command left at
     // the head keeps the port held, one taken off is the hook's.
     virtual bool deviceSpecificPortCommandExecutor(quint8 portIndex, ZqCommand* cmd);
+    // true for a device command the supply ends itself rather than on the
+    // driver's report: the driver is handed a copy, which it deletes.
+    virtual bool driverOwnsDeviceCommand(const ZqCommand* cmd) const;
     // false: the link to the driver becomes a direct-when-possible one for
     // one hand-over; true: back to queued.
     virtual void unqueueCommand(bool queued);
@@ -186,11 +189,32 @@ protected:
     // Device work: appends and runs the executor. Callers check
     // deviceCommandQueueFull() first.
     void appendDeviceCommand(ZqCommand* cmd);
+    // Appends without running the executor: the work goes out when it next runs.
+    void enqueueDeviceCommand(ZqCommand* cmd);
     // Takes the head of a port's queue; the caller owns it.
     ZqCommand* takePortCommand(quint8 portIndex);
     void setPortRunning(quint8 portIndex, bool running);
+    // For port hooks. Fire and forget: the head leaves the queue for the
+    // driver to own and the port is free at once.
+    void handOutPortHead(quint8 portIndex);
+    // The head is destroyed unsent and the port let go: held by a command
+    // that is gone it would never move again.
+    void dropPortHead(quint8 portIndex);
+    // A programming-mode entry or reset going out marks its port.
+    void followAdvancedMode(quint8 portIndex, const ZqCommand* cmd);
+    // Code, slots, values and bytes; never a packet.
+    static ZqCommand* copyCommand(const ZqCommand* cmd);
     // Stops the discovery timer when it runs.
     void stopDiscoveryTimer();
+    bool hasDiscoveryTimer() const;
+    bool discoveryTimerRunning() const;
+    // Stops and discards the discovery timer; the next restart makes a new one.
+    void destroyDiscoveryTimer();
+    // Forgets every counted fixture: the node count reads unread again.
+    void clearNodeCount();
+    // The link from sendCommand to the driver's receiveCommand, made anew
+    // with this connection type; nothing without a driver.
+    void linkDriver(Qt::ConnectionType type);
     void setDiscoveringFixtures(bool on);
     void setSettingValue(bool on);
     bool logWanted() const;

@@ -19,17 +19,21 @@ FileTransferObjectFactory::~FileTransferObjectFactory()
     m_objects.clear();
 }
 
+bool FileTransferObjectFactory::storesFiles(unsigned long long serialNumber)
+{
+    return ProductTypeUtilities::productNameFromType(ProductTypeUtilities::productType32BitsFromSN(serialNumber))
+        == QLatin1String(FileStoringProduct);
+}
+
 FileTransferObject* FileTransferObjectFactory::createFileTransferObject(const QString& address, unsigned int uid,
                                                                          unsigned long long serialNumber)
 {
-    const QString product =
-        ProductTypeUtilities::productNameFromType(ProductTypeUtilities::productType32BitsFromSN(serialNumber));
     const auto known = m_objects.constFind(uid);
     if (known != m_objects.constEnd())
         return known->data();
 
     FileTransferObject* object = nullptr;
-    if (product == QLatin1String(FileStoringProduct)) {
+    if (storesFiles(serialNumber)) {
         object = new TFTP2Object(address, uid, this);
         connect(object, &FileTransferObject::connected, this, [this](quint32 id) { emit connected(id); });
         connect(object, &FileTransferObject::disconnected, this, [this](quint32 id) { emit disconnect(id); });

@@ -21,6 +21,8 @@ public:
     ~FileTransferObjectFactory() override;
 
     // Null for a supply whose product stores no files.
+    // Whether the supply with this serial number stores files.
+    static bool storesFiles(unsigned long long serialNumber);
     FileTransferObject* createFileTransferObject(const QString& address, unsigned int uid,
                                                  unsigned long long serialNumber);
 

@@ -37,8 +37,7 @@ bool PlayerDevice::runPlayerPortCommand(quint8 portIndex, ZqCommand* cmd)
     case ASYNCCMD::SendZqDMX:
     case ASYNCCMD::HighlightSerialNumber:
         // The driver owns it from here; the port is free for the next frame.
-        setPortRunning(portIndex, false);
-        takePortCommand(portIndex);
+        handOutPortHead(portIndex);
         return true;
     case ASYNCCMD::DvDorvProgram:
     case ASYNCCMD::FixturePropertySet:
@@ -47,14 +46,11 @@ bool PlayerDevice::runPlayerPortCommand(quint8 portIndex, ZqCommand* cmd)
         return true;
     case ASYNCCMD::AdvancedModeEntry:
     case ASYNCCMD::AdvancedModeReset:
-        if (Port* port = getPort(portIndex))
-            port->setInAdvancedMode(cmd->command() == ASYNCCMD::AdvancedModeEntry);
+        followAdvancedMode(portIndex, cmd);
         return true;
     default:
-        // A player cannot run it. Dropped, and the port let go: held by a
-        // command that is gone it would never move again.
-        delete takePortCommand(portIndex);
-        setPortRunning(portIndex, false);
+        // A player cannot run it.
+        dropPortHead(portIndex);
         return false;
     }
 }

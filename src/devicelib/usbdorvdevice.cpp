@@ -215,12 +215,7 @@ void USBDorvDevice::setDriverThread(DriverThread* driver)
 
 void USBDorvDevice::unqueueCommand(bool queued)
 {
-    DriverThread* driver = driverThread();
-    if (!driver)
-        return;
-    disconnect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand);
-    connect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand,
-            queued ? Qt::QueuedConnection : Qt::AutoConnection);
+    linkDriver(queued ? Qt::QueuedConnection : Qt::AutoConnection);
 }
 
 QString USBDorvDevice::firmwareVersionString()

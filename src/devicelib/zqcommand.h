@@ -69,6 +69,7 @@ public:
     QVector<QVariant>& miscData() { return m_miscData; }
     const QVector<QVariant>& miscData() const { return m_miscData; }
     QByteArray& byteArray() { return m_byteArray; }
+    const QByteArray& byteArray() const { return m_byteArray; }
 
     // Makes ZqCommand* known to queued connections by name.
     static void registerMetaType();
