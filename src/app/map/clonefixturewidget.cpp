@@ -4,10 +4,12 @@
 #include "ipanandscale.h"
 #include "project/fixture.h"
 #include "shell/preferences.h"
+#include "shell/widgetutils.h"
 #include "undo/fixturemacrocommand.h"
 
 #include <QFont>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -52,18 +54,21 @@ int gridGap(double size, int grid)
 struct CloneFixtureWidget::Impl
 {
     FixtureLayer* layer = nullptr;
-    QList<Fixture*> fixtures;
+    // Guarded: an undo during a drag may take a fixture away for good.
+    QList<QPointer<Fixture>> fixtures;
     QRectF source;
     int gapX = 1;
     int gapY = 1;
 
     void takeBlock(const QList<Fixture*>& list)
     {
-        fixtures = list;
+        fixtures.clear();
+        for (Fixture* f : list)
+            fixtures.append(f);
         source = QRectF();
         bool first = true;
         double left = 0, top = 0, right = 0, bottom = 0;
-        for (const Fixture* f : std::as_const(fixtures)) {
+        for (const Fixture* f : list) {
             const QPointF c(f->x() + f->width() / 2, f->y() + f->height() / 2);
             const QSizeF b = f->actualPolygon().boundingRect().size();
             const double l = c.x() - b.width() / 2, t = c.y() - b.height() / 2;
@@ -87,6 +92,7 @@ struct CloneFixtureWidget::Impl
     {
         if (fixtures.isEmpty() || !layer)
             return;
+        const StWaitCursor wait;
         const double x0 = source.x(), y0 = source.y();
         const QList<double> rows = gridStarts(y0, stepY(), target.y(), target.height());
         const QList<double> cols = gridStarts(x0, stepX(), target.x(), target.width());
@@ -105,6 +111,8 @@ struct CloneFixtureWidget::Impl
                 if ((r == 0 && c == 0) || x < 0)
                     continue;
                 for (Fixture* f : std::as_const(fixtures)) {
+                    if (!f)
+                        continue;
                     // Held inside the map's right and bottom edges only.
                     const double fx = std::min(f->x() - x0 + x, mapWidth - f->width());
                     const double fy = std::min(f->y() - y0 + y, mapHeight - f->height());
@@ -130,7 +138,15 @@ CloneFixtureWidget::CloneFixtureWidget(FixtureLayer* layer, double x, double y)
 
 CloneFixtureWidget::~CloneFixtureWidget() = default;
 
-const QList<Fixture*>& CloneFixtureWidget::fixtures() const { return d->fixtures; }
+QList<Fixture*> CloneFixtureWidget::fixtures() const
+{
+    QList<Fixture*> list;
+    for (Fixture* f : d->fixtures) {
+        if (f)
+            list.append(f);
+    }
+    return list;
+}
 QRectF CloneFixtureWidget::sourceRect() const { return d->source; }
 QSizeF CloneFixtureWidget::pitch() const { return QSizeF(d->stepX(), d->stepY()); }
 
@@ -195,8 +211,10 @@ void CloneFixtureWidget::paint(QPainter& painter)
                 continue;
             painter.save();
             painter.translate(x - ax, y - ay);
-            for (Fixture* f : std::as_const(d->fixtures))
-                f->paint(painter, false);
+            for (Fixture* f : std::as_const(d->fixtures)) {
+                if (f)
+                    f->paint(painter, false);
+            }
             painter.restore();
         }
     }

@@ -37,7 +37,7 @@ public:
     // The preview of the copies and their "columns x rows" label, while a drag runs.
     void paint(QPainter& painter);
 
-    const QList<Fixture*>& fixtures() const;
+    QList<Fixture*> fixtures() const;
     // The block in map units: the union of the fixtures' turned outlines.
     QRectF sourceRect() const;
     // The distance between neighbouring cells, in map units.

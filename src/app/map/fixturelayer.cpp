@@ -776,6 +776,9 @@ void FixtureLayer::on_sm_startClone(QMouseEvent* e, Fixture* f)
         block.append(f);
     sortByAddress(block);
 
+    // Any press selects; only the left button spans a grid.
+    if (e->button() != Qt::LeftButton)
+        return;
     const QPointF p = e->position();
     d->cloneWidget->start(block, p.x(), p.y());
     // Never an empty rectangle, even before the mouse moves.

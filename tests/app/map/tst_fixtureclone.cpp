@@ -12,6 +12,7 @@
 #include "undo/undomanager.h"
 #include "zqcommon/keyboardstate.h"
 
+#include "support/mapevents.h"
 #include "support/recordingpaintdevice.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
@@ -89,14 +90,8 @@ void TestFixtureClone::init()
     UndoManager::Instance()->clear();
     UndoManager::Instance()->enable(true);
 
-    m_area = new QScrollArea;
     m_map = new MapWidget;
-    m_area->setWidget(m_map);
-    m_area->setWidgetResizable(false);
-    m_map->setScrollArea(m_area);
-    m_map->resize(m_map->sizeHint());
-    m_area->resize(900, 700);
-    m_area->show();
+    m_area = MapEvents::show(m_map);
     QVERIFY(QTest::qWaitForWindowExposed(m_area));
     m_map->setActiveLayer(FixtureLayerType);
     m_layer = m_map->fixtureLayer();
@@ -135,25 +130,22 @@ void TestFixtureClone::select(const QList<Fixture*>& fixtures)
 
 void TestFixtureClone::press(QPoint p, Qt::KeyboardModifiers modifiers)
 {
-    QTest::mousePress(m_map, Qt::LeftButton, modifiers, p);
+    MapEvents::press(m_map, p, Qt::LeftButton, modifiers);
 }
 
 void TestFixtureClone::moveTo(QPoint p)
 {
-    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(m_map->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(m_map, &move);
+    MapEvents::moveTo(m_map, p);
 }
 
 void TestFixtureClone::release(QPoint p)
 {
-    QTest::mouseRelease(m_map, Qt::LeftButton, Qt::NoModifier, p);
+    MapEvents::release(m_map, p);
 }
 
 void TestFixtureClone::key(int code, bool press)
 {
-    QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, code, Qt::NoModifier);
-    QApplication::sendEvent(m_map, &e);
+    MapEvents::key(m_map, code, press);
 }
 
 QTimer* TestFixtureClone::whenDialogShows(const std::function<void(CloneSelectedFixturesDialog*)>& body)
