@@ -193,7 +193,7 @@ void TestFixtureListCsv::goldenFileOfThreeFixtures()
     const QByteArray bytes = exported();
     for (const QString& line : QString::fromUtf8(bytes).split('\n').mid(1, 3))
         QVERIFY2(line.endsWith(','), qPrintable(line));
-    QFile golden(QFINDTESTDATA("data/fixturelist.csv"));
+    QFile golden(QStringLiteral(LP_TEST_DATA_DIR "/fixturelist.csv"));
     QVERIFY(golden.open(QIODevice::ReadOnly));
     QCOMPARE(sortedLines(bytes), sortedLines(golden.readAll()));
 }
