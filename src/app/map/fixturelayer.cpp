@@ -9,6 +9,8 @@
 #include "controllers/powersupply.h"
 #include "controllers/powersupplyport.h"
 #include "circularlist.h"
+#include "clonefixturewidget.h"
+#include "cloneselectedfixturesdialog.h"
 #include "dragposwithsnap.h"
 #include "fixturelayersm.h"
 #include "mapwidget.h"
@@ -134,6 +136,9 @@ struct FixtureLayer::Impl
     // Guarded: a closed editor is deleted later, never by us twice.
     QPointer<NodeAddressEditWidget> addressEditor;
     QCursor cloneCursor;
+    CloneFixtureWidget* cloneWidget = nullptr;
+    // Whether the clone cursor is ours on the map's cursor stack.
+    bool cloneCursorPushed = false;
     QList<MenuItem*> menuItems;
     // The menu entries that need a selection.
     QList<QAction*> selectionActions;
@@ -241,6 +246,7 @@ FixtureLayer::FixtureLayer(QObject* parent, MapWidget& map, IPanAndScale& panAnd
 
     d->dragPos = new DragPosWithSnap(this, 0, 0, panAndScale);
     d->marquee = new Marquee(this, 0, 0);
+    d->cloneWidget = new CloneFixtureWidget(this, 0, 0);
     d->selection = new FixtureSelection(this, *this);
     d->sm = new FixtureLayerSM(this, *this);
     d->sm->setObjectName(QStringLiteral("sm"));
@@ -364,6 +370,7 @@ void FixtureLayer::runInput(int kind, QEvent* event, Fixture* fixture, QPainter*
     e.fixture = fixture;
     e.painter = painter;
     d->sm->event(e);
+    settleClone();
 }
 
 void FixtureLayer::paintLayer(QPainter& painter)
@@ -499,6 +506,7 @@ void FixtureLayer::on_sm_paintActive(QPainter& painter)
     for (Fixture* f : std::as_const(d->fixtures))
         f->paint(painter, true);
     d->marquee->paint(painter);
+    d->cloneWidget->paint(painter);
     painter.restore();
 }
 
@@ -508,6 +516,7 @@ void FixtureLayer::on_sm_paintInactive(QPainter& painter)
     for (Fixture* f : std::as_const(d->fixtures))
         f->paint(painter, false);
     d->marquee->paint(painter);
+    d->cloneWidget->paint(painter);
     painter.restore();
 }
 
@@ -552,6 +561,7 @@ void FixtureLayer::on_sm_deactivateLayer()
     PropertyTableWidget::Instance()->showDefaultModel();
     SelectionManager::Instance()->setSelection(nullptr);
     mapWidget()->resetCursor();
+    d->cloneCursorPushed = false;
     // A marquee begun outside the machine ends here too: undo never stays off.
     if (d->marquee->dragging()) {
         d->marquee->stop();
@@ -697,6 +707,120 @@ void FixtureLayer::on_sm_stopMarquee(QMouseEvent*)
     macro->setDescription(tr("Marquee Selection"));
     runMacro(macro);
     endMarquee();
+}
+
+// --- reactions to the state machine: cloning by dragging ---
+
+namespace {
+
+// Copies follow the addresses of the fixtures they copy, so that the
+// controller addresses them in the same order.
+void sortByAddress(QList<Fixture*>& fixtures)
+{
+    std::stable_sort(fixtures.begin(), fixtures.end(),
+                     [](Fixture* a, Fixture* b) { return FixtureLayer::fixtureAddressLessThan(a, b); });
+}
+
+} // namespace
+
+CloneFixtureWidget* FixtureLayer::cloneWidget() const { return d->cloneWidget; }
+
+void FixtureLayer::on_sm_startCloneFixtures()
+{
+    if (d->cloneCursorPushed)
+        return;
+    mapWidget()->pushCursor(d->cloneCursor);
+    d->cloneCursorPushed = true;
+}
+
+void FixtureLayer::on_sm_stopCloneFixtures()
+{
+    if (!d->cloneCursorPushed)
+        return;
+    mapWidget()->popCursor();
+    d->cloneCursorPushed = false;
+}
+
+void FixtureLayer::settleClone()
+{
+    using SM = FixtureLayerSM;
+    const SM::StateFn s = d->sm->state();
+    const bool dragging = s == &SM::cloneFixturesCloneState || s == &SM::hotKeyCloningState
+        || s == &SM::waitStopHotKeyCloningState;
+    const bool waiting = dragging || s == &SM::cloneFixturesWaitState || s == &SM::waitHotKeyCloningState;
+    if (!dragging && d->cloneWidget->dragging()) {
+        d->cloneWidget->cancel();
+        mapWidget()->stopDrag();
+        emit needsUpdate();
+    }
+    if (!waiting)
+        on_sm_stopCloneFixtures();
+}
+
+void FixtureLayer::on_sm_startClone(QMouseEvent* e, Fixture* f)
+{
+    if (!e || !f)
+        return;
+    if (!f->active()) {
+        auto* macro = new MacroCommand(this, true);
+        if (!(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && !extendsSelection())
+            addDeselectCommands(macro);
+        macro->addCommand(f->createSetFixtureActiveCommand(this, true));
+        macro->setDescription(tr("Select Fixtures"));
+        runMacro(macro);
+    }
+    // The block is the selection as it stands now, not after the batch delay.
+    handleFixtureActivated_DPC();
+    QList<Fixture*> block = d->selection->fixtures();
+    if (block.isEmpty())
+        block.append(f);
+    sortByAddress(block);
+
+    // Any press selects; only the left button spans a grid.
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QPointF p = e->position();
+    d->cloneWidget->start(block, p.x(), p.y());
+    // Never an empty rectangle, even before the mouse moves.
+    d->cloneWidget->setPos(p.x() + 3, p.y() + 3);
+    mapWidget()->startDrag();
+    mapWidget()->updateDragPos(p.toPoint());
+}
+
+void FixtureLayer::on_sm_clone(QMouseEvent* e)
+{
+    if (!e || !d->cloneWidget->dragging())
+        return;
+    d->cloneWidget->setPos(e->position().x(), e->position().y());
+    mapWidget()->updateDragPos(e->position().toPoint());
+}
+
+void FixtureLayer::on_sm_stopClone(QMouseEvent*)
+{
+    mapWidget()->stopDrag();
+    if (d->cloneWidget->dragging())
+        d->cloneWidget->stop();
+    emit needsUpdate();
+}
+
+void FixtureLayer::on_cloneAction_triggered()
+{
+    if (d->selection->count() == 0)
+        return;
+    int rows = 1, cols = 1;
+    {
+        CloneSelectedFixturesDialog dialog(mapWidget());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        rows = dialog.rows();
+        cols = dialog.cols();
+    }
+    // Taken after the dialog: its event loop may have changed the selection.
+    QList<Fixture*> block = d->selection->fixtures();
+    if (block.isEmpty())
+        return;
+    sortByAddress(block);
+    d->cloneWidget->clone(block, rows, cols);
 }
 
 // --- reactions to the state machine: drag and drop of fixture types ---

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ifixturelayer.h"
+#include "ilayer.h"
 #include "layer.h"
 #include "project/fixture.h"
 #include "zqcolor/zqcolor.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 
+class CloneFixtureWidget;
 class Command;
 class DragPosWithSnap;
 class Fixture;
@@ -27,6 +29,7 @@ class NodeAddressEditWidget;
 class PasteFixturesCommand;
 class QDomDocument;
 class QEvent;
+class QIODevice;
 class QTimer;
 template <typename T>
 class CircularList;
@@ -88,6 +91,8 @@ public:
     // The snapping drag tracker the layer moves its selected fixtures with.
     DragPosWithSnap* dragTracker() const;
     Marquee* marquee() const;
+    // The clone tracker: the drag of the clone tool and hot key, and its preview.
+    CloneFixtureWidget* cloneWidget() const;
     FixtureLayerSM* stateMachine() const;
     // The first fixture in table order under the press, or null.
     Fixture* fixtureAt(QMouseEvent* event) const;
@@ -110,6 +115,13 @@ public:
     // when it ends or the layer is left.
     void beginMarquee(double x, double y);
     void endMarquee();
+
+    // The fixture list as comma-separated text, for spreadsheets. The caller
+    // opens the device (export: a QSaveFile it commits only on success). A
+    // false answer comes with the reason in error; a refused import creates
+    // nothing, and every line it takes is its own "Add Fixture" step.
+    bool exportFixtureInfo(QIODevice& device, QString* error = nullptr);
+    bool importFixtureInfo(QIODevice& device, QString* error = nullptr);
 
     // Output.
     void allNodesToBlack();
@@ -168,6 +180,23 @@ public slots:
     // The tool bar's node-order and clone tools.
     void handleEditDMXAddressesToggled(bool on);
     void handleCloneFixturesToggled(bool on);
+    // Arranging the selected fixtures: each is one undo step.
+    void handleAlignSelectedFixtures(ILayer::Alignment alignment);
+    void on_alignTopAction_triggered();
+    void on_alignBottomAction_triggered();
+    void on_alignLeftAction_triggered();
+    void on_alignRightAction_triggered();
+    void on_alignHorizontalCenterAction_triggered();
+    void on_alignVerticalCenterAction_triggered();
+    void on_distributeHorizontalCentersAction_triggered();
+    void on_distributeVerticalCentersAction_triggered();
+    void on_flipHorizontalAction_triggered();
+    void on_flipVerticalAction_triggered();
+    // Patching the selected fixtures to a chosen supply port, or off their ports.
+    void on_associateAction_triggered();
+    void on_unassociateAction_triggered();
+    // Clones the selection into the rows and columns the clone dialog asks for.
+    void on_cloneAction_triggered();
     // Stores a typed 1-based address for the editor's node.
     void handleGotAddress(const QString& addr);
     // Closes the editor without storing.
@@ -194,6 +223,11 @@ public slots:
     void on_sm_dragMoveEvent(QDragMoveEvent* e);
     void on_sm_dragLeaveEvent(QDragLeaveEvent* e);
     void on_sm_dropEvent(QDropEvent* e);
+    void on_sm_startCloneFixtures();
+    void on_sm_stopCloneFixtures();
+    void on_sm_startClone(QMouseEvent* e, Fixture* f);
+    void on_sm_clone(QMouseEvent* e);
+    void on_sm_stopClone(QMouseEvent* e);
     void on_sm_editDmxAddress(Fixture* f);
     void on_sm_editNextDmxAddress();
     void on_sm_editPreviousDmxAddress();
@@ -222,6 +256,12 @@ private:
     // A deselect command for every selected fixture, in table order.
     void addDeselectCommands(MacroCommand* macro);
     bool takesFixtureOnDmxPage(Fixture* fixture) const;
+    // After every input: a clone drag or clone cursor that outlived the
+    // machine's cloning states (a tool switched off, another mode, the layer
+    // left mid-drag) ends here.
+    void settleClone();
+    void distributeSelectedFixtures(bool horizontal);
+    void flipSelectedFixtures(bool horizontal);
 
     struct Impl;
     std::unique_ptr<Impl> d;

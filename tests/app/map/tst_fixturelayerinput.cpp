@@ -13,6 +13,7 @@
 #include "zqcommon/keyboardstate.h"
 
 #include "support/dropdata.h"
+#include "support/mapevents.h"
 #include "support/recordingpaintdevice.h"
 #include "support/scriptedprompts.h"
 #include "support/signallog.h"
@@ -85,14 +86,8 @@ void TestFixtureLayerInput::init()
     UndoManager::Instance()->clear();
     UndoManager::Instance()->enable(true);
 
-    m_area = new QScrollArea;
     m_map = new MapWidget;
-    m_area->setWidget(m_map);
-    m_area->setWidgetResizable(false);
-    m_map->setScrollArea(m_area);
-    m_map->resize(m_map->sizeHint());
-    m_area->resize(900, 700);
-    m_area->show();
+    m_area = MapEvents::show(m_map);
     QVERIFY(QTest::qWaitForWindowExposed(m_area));
     m_map->setActiveLayer(FixtureLayerType);
     m_layer = m_map->fixtureLayer();
@@ -125,25 +120,22 @@ Fixture* TestFixtureLayerInput::place(double x, double y, int nodes, const QStri
 
 void TestFixtureLayerInput::press(QPoint p, Qt::MouseButton button)
 {
-    QTest::mousePress(m_map, button, Qt::NoModifier, p);
+    MapEvents::press(m_map, p, button);
 }
 
 void TestFixtureLayerInput::moveTo(QPoint p)
 {
-    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(m_map->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(m_map, &move);
+    MapEvents::moveTo(m_map, p);
 }
 
 void TestFixtureLayerInput::release(QPoint p)
 {
-    QTest::mouseRelease(m_map, Qt::LeftButton, Qt::NoModifier, p);
+    MapEvents::release(m_map, p);
 }
 
 void TestFixtureLayerInput::key(int code, bool press)
 {
-    QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, code, Qt::NoModifier);
-    QApplication::sendEvent(m_map, &e);
+    MapEvents::key(m_map, code, press);
 }
 
 QString TestFixtureLayerInput::lastStep() const

@@ -1,0 +1,495 @@
+#include "controllers/controller.h"
+#include "controllers/controllermodel.h"
+#include "controllers/controllerport.h"
+#include "controllers/powersupply.h"
+#include "controllers/powersupplyport.h"
+#include "map/fixturelayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/fixturefactory.h"
+#include "shell/preferences.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
+
+#include "support/testmain.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+// The fixture list as comma-separated text: what goes out, what comes back,
+// and what is refused without touching the map.
+class TestFixtureListCsv : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyLayerWritesOnlyTheHeader();
+    void goldenFileOfThreeFixtures();
+    void failedWritesAreReported();
+    void roundTripKeepsEverythingThatIsRead();
+
+    void importReadsALine_data();
+    void importReadsALine();
+    void withoutPositionsFixturesGoOneBelowTheOther();
+    void headerAloneImportsNothing();
+    void refusedFilesChangeNothing_data();
+    void refusedFilesChangeNothing();
+    void badValuesAreNotApplied_data();
+    void badValuesAreNotApplied();
+
+private:
+    // A fixture of the model, patched to the port of the output (-1: none).
+    Fixture* place(int model, double x, double y, int output = 0);
+    QByteArray exported();
+    bool import(const QByteArray& bytes, QString* error = nullptr);
+    static QStringList sortedLines(const QByteArray& bytes);
+    PowerSupplyPort* supplyPort(int output) const;
+    QList<int> addresses(const Fixture* f) const;
+    Fixture* only() const;
+    int steps() const { return UndoManager::Instance()->undoCount(); }
+
+    MapWidget* m_map = nullptr;
+    FixtureLayer* m_layer = nullptr;
+};
+
+namespace {
+
+const char* const kHeader = "Serial Number,DMX Address,Fixture,Supply,IP Address,Fixture Name,Manufacturer,X,Y,"
+                            "PortName,NodeDMXAddresses,NodeTypes,HueLockProfile,HueLockEnabled,IO Mode,"
+                            "Bits Per Channel,Curve,Fixture Curve,Width,Height,Rotation";
+
+// A device that takes the first bytes and then fails every write.
+class FailingDevice : public QIODevice
+{
+public:
+    explicit FailingDevice(qint64 room) : m_room(room) {}
+    QByteArray written;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (qint64(written.size()) + size > m_room) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        written.append(data, size);
+        return size;
+    }
+
+private:
+    qint64 m_room;
+};
+
+} // namespace
+
+void TestFixtureListCsv::init()
+{
+    Preferences::Instance()->setMapWidth(2000);
+    Preferences::Instance()->setMapHeight(1500);
+    Preferences::Instance()->setGridSize(30);
+    Preferences::Instance()->setSnapToGrid(true);
+    ControllerModel::Instance()->clear(true);
+    UndoManager::Instance()->clear();
+    m_map = new MapWidget;
+    m_map->setActiveLayer(FixtureLayerType);
+    m_layer = m_map->fixtureLayer();
+    UndoManager::Instance()->clear();
+}
+
+void TestFixtureListCsv::cleanup()
+{
+    UndoManager::Instance()->clear();
+    delete m_map;
+    m_map = nullptr;
+    ControllerModel::Instance()->clear(true);
+}
+
+Fixture* TestFixtureListCsv::place(int model, double x, double y, int output)
+{
+    Fixture* f = FixtureFactory::CreateFixture(m_layer, *m_layer, model, -1);
+    f->setLocation(x, y);
+    if (output >= 0) {
+        Controller* own = ControllerModel::Instance()->fakeController();
+        ControllerPort* port = own->portList().at(output);
+        own->setLastModifiedControllerPort(port);
+        port->supplyList().first()->setLastModifiedPort(supplyPort(output));
+        ControllerModel::Instance()->insertFixture(f);
+    }
+    m_layer->addFixture(f);
+    return f;
+}
+
+QByteArray TestFixtureListCsv::exported()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly | QIODevice::Text);
+    QString error;
+    [&] { QVERIFY2(m_layer->exportFixtureInfo(buffer, &error), qPrintable(error)); }();
+    return buffer.data();
+}
+
+bool TestFixtureListCsv::import(const QByteArray& bytes, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Text);
+    return m_layer->importFixtureInfo(buffer, error);
+}
+
+QStringList TestFixtureListCsv::sortedLines(const QByteArray& bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes).split('\n');
+    std::sort(lines.begin() + 1, lines.end());
+    return lines;
+}
+
+PowerSupplyPort* TestFixtureListCsv::supplyPort(int output) const
+{
+    Controller* own = ControllerModel::Instance()->fakeController();
+    return own->portList().at(output)->supplyList().first()->portList().first();
+}
+
+QList<int> TestFixtureListCsv::addresses(const Fixture* f) const
+{
+    QList<int> result;
+    for (int i = 0; i < f->nodeCount(); ++i)
+        result << f->nodeAddress(i);
+    return result;
+}
+
+Fixture* TestFixtureListCsv::only() const
+{
+    return m_layer->fixtures().size() == 1 ? *m_layer->fixtures().cbegin() : nullptr;
+}
+
+// --- export ---
+
+void TestFixtureListCsv::emptyLayerWritesOnlyTheHeader()
+{
+    const QByteArray bytes = exported();
+    QCOMPARE(bytes, QByteArray(kHeader) + '\n');
+    QCOMPARE(bytes.count(',') + 1, 21);
+}
+
+void TestFixtureListCsv::goldenFileOfThreeFixtures()
+{
+    Fixture* plain = place(0, 60, 40, 0);
+    plain->setWidth(100);
+    plain->setHeight(50);
+    Fixture* tube = place(13, 300.5, 120.25, 1); // four nodes on the second port
+    tube->setName("Bar, left \"A\"");
+    tube->setCurveType(2);
+    tube->setOnBoardCurveType(1);
+    tube->setRotation(22.5);
+    Fixture* cirrel = place(23, 1200, 700, -1); // a model name with a comma, on no port
+    cirrel->setAllNodeAddresses(99);
+    cirrel->setHueLockEnabled(1);
+
+    const QByteArray bytes = exported();
+    for (const QString& line : QString::fromUtf8(bytes).split('\n').mid(1, 3))
+        QVERIFY2(line.endsWith(','), qPrintable(line));
+    QFile golden(QStringLiteral(LP_TEST_DATA_DIR "/fixturelist.csv"));
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    QCOMPARE(sortedLines(bytes), sortedLines(golden.readAll()));
+}
+
+void TestFixtureListCsv::failedWritesAreReported()
+{
+    for (int i = 0; i < 40; ++i)
+        place(13, 10 * i, 10 * i, i % 2);
+
+    FailingDevice full(300); // the header and a line or so
+    full.open(QIODevice::WriteOnly);
+    QString error;
+    QVERIFY(!m_layer->exportFixtureInfo(full, &error));
+    QVERIFY(error.contains("No space left on device"));
+
+    FailingDevice readOnly(1 << 20);
+    readOnly.open(QIODevice::ReadOnly);
+    QVERIFY(!m_layer->exportFixtureInfo(readOnly, &error));
+    QVERIFY(readOnly.written.isEmpty());
+
+    // Through a save file: a failed export is never committed over the old list.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fixtures.csv");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old list\n");
+    }
+    QSaveFile save(path);
+    QVERIFY(save.open(QIODevice::WriteOnly | QIODevice::Text));
+    QVERIFY(m_layer->exportFixtureInfo(save));
+    QVERIFY(save.commit());
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), exported());
+}
+
+void TestFixtureListCsv::roundTripKeepsEverythingThatIsRead()
+{
+    Fixture* a = place(0, 60, 40, 0);
+    a->setName("Stage, left");
+    a->setWidth(120);
+    a->setHeight(45.5);
+    a->setRotation(45);
+    Fixture* b = place(13, 300, 120.5, 1);
+    b->setCurveType(2);
+    b->setOnBoardCurveType(1);
+    b->setRotation(22.5);
+    QVERIFY(b->setNodeType(1)); // 16-bit RGB
+    b->setAllNodeAddresses(200);
+    Fixture* c = place(18, 900, 600, -1); // its own colour-matching profile, on no port
+    c->setAllNodeAddresses(30);
+    c->setHueLockEnabled(0);
+    Fixture* d = place(23, 1200, 700, 0); // a model name with a comma
+    d->setHueLockEnabled(1);
+    QVERIFY(c->huelockProfileIDInt() != 0);
+
+    const QByteArray first = exported();
+    struct Kept
+    {
+        int type;
+        double width, height, rotation;
+        QList<int> addresses;
+        int nodeType, curve, onBoard, profile, ioMode, enabled, port;
+    };
+    QMap<QString, Kept> before;
+    for (const Fixture* f : m_layer->fixtures())
+        before.insert(f->name(), {f->type(), f->width(), f->height(), f->rotation(), addresses(f), f->nodeType(),
+                                  f->curveType(), f->onBoardCurveType(), f->huelockProfileIDInt(), f->ioMode(),
+                                  f->huelockEnabled(), f->portNameIndex()});
+
+    m_layer->clear();
+    UndoManager::Instance()->clear();
+    QVERIFY(import(first));
+    QCOMPARE(steps(), 4);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QString("Add Fixture"));
+    QCOMPARE(m_layer->fixtures().size(), 4);
+    for (const Fixture* f : m_layer->fixtures()) {
+        QVERIFY2(before.contains(f->name()), qPrintable(f->name()));
+        const Kept k = before.value(f->name());
+        QCOMPARE(f->type(), k.type);
+        QCOMPARE(f->width(), k.width);
+        QCOMPARE(f->height(), k.height);
+        QCOMPARE(f->rotation(), k.rotation);
+        QCOMPARE(addresses(f), k.addresses);
+        QCOMPARE(f->nodeType(), k.nodeType);
+        QCOMPARE(f->curveType(), k.curve);
+        QCOMPARE(f->onBoardCurveType(), k.onBoard);
+        QCOMPARE(f->huelockProfileIDInt(), k.profile);
+        QCOMPARE(f->ioMode(), k.ioMode);
+        QCOMPARE(f->huelockEnabled(), k.enabled);
+        QCOMPARE(f->portNameIndex(), k.port);
+    }
+    // And out again, line for line.
+    QCOMPARE(sortedLines(exported()), sortedLines(first));
+}
+
+// --- import ---
+
+void TestFixtureListCsv::importReadsALine_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QVariantMap>("expected");
+
+    const QVariantMap defaults{{"type", 0},        {"name", "Rectangular Fixture"}, {"at", "next"},
+                               {"nodeType", 0},    {"rotation", 0.0},               {"profile", 0},
+                               {"ioMode", 0},      {"onBoard", 0},                  {"enabled", 0},
+                               {"addresses", QVariant::fromValue(QList<int>{0})}};
+    auto with = [&defaults](const QVariantMap& changes) {
+        QVariantMap m = defaults;
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            m.insert(it.key(), it.value());
+        return m;
+    };
+    const QString tube = "Tesmor Dynafil (2 Foot)"; // two nodes
+
+    QTest::newRow("only Fixture: the model, its name, defaults") << "Fixture" << "Rectangular Fixture" << defaults;
+    QTest::newRow("X without Y: next free position") << "Fixture,X" << "Rectangular Fixture,500" << defaults;
+    QTest::newRow("x is not X") << "Fixture,x,Y" << "Rectangular Fixture,500,600" << defaults;
+    QTest::newRow("' X' is not X") << "Fixture, X,Y" << "Rectangular Fixture,500,600" << defaults;
+    QTest::newRow("X and Y") << "Fixture,X,Y" << "Rectangular Fixture,500.5,600"
+                             << with({{"at", QPointF(500.5, 600)}});
+    QTest::newRow("node addresses in order")
+        << "Fixture,NodeDMXAddresses" << tube + ",1:10;2:13;"
+        << with({{"type", 12}, {"name", tube}, {"addresses", QVariant::fromValue(QList<int>{9, 12})}});
+    QTest::newRow("node addresses as they stand")
+        << "Fixture,NodeDMXAddresses" << tube + ",2:13;1:10;"
+        << with({{"type", 12}, {"name", tube}, {"addresses", QVariant::fromValue(QList<int>{12, 9})}});
+    QTest::newRow("an entry without a colon is skipped")
+        << "Fixture,NodeDMXAddresses" << tube + ",1:10;junk;2:13;"
+        << with({{"type", 12}, {"name", tube}, {"addresses", QVariant::fromValue(QList<int>{9, 12})}});
+    QTest::newRow("DMX Address abc: the controller's address") << "Fixture,DMX Address" << "Rectangular Fixture,abc"
+                                                               << defaults;
+    QTest::newRow("DMX Address 101") << "Fixture,DMX Address" << "Rectangular Fixture,101"
+                                     << with({{"addresses", QVariant::fromValue(QList<int>{100})}});
+    QTest::newRow("HueLockEnabled 2 is on") << "Fixture,HueLockEnabled" << "Rectangular Fixture,2"
+                                            << with({{"enabled", 1}});
+    QTest::newRow("HueLockEnabled 0 is off") << "Fixture,HueLockEnabled" << "Rectangular Fixture,0" << defaults;
+    QTest::newRow("HueLockEnabled yes is off") << "Fixture,HueLockEnabled" << "Rectangular Fixture,yes" << defaults;
+    QTest::newRow("HueLockEnabled -1 stays unset") << "Fixture,HueLockEnabled" << "Rectangular Fixture,-1"
+                                                   << with({{"enabled", "model"}});
+    QTest::newRow("HueLockEnabled -1 stays unset, matching model")
+        << "Fixture,HueLockEnabled" << "Ambrel ZRT,-1"
+        << with({{"type", 18}, {"name", "Ambrel ZRT"}, {"enabled", 1}});
+    QTest::newRow("HueLockEnabled 0 is off, matching model")
+        << "Fixture,HueLockEnabled" << "Ambrel ZRT,0" << with({{"type", 18}, {"name", "Ambrel ZRT"}});
+    QTest::newRow("Rotation 45") << "Fixture,Rotation" << "Rectangular Fixture,45" << with({{"rotation", 45.0}});
+    QTest::newRow("Rotation 22.5") << "Fixture,Rotation" << "Rectangular Fixture,22.5"
+                                   << with({{"rotation", 22.5}});
+    QTest::newRow("a quoted name keeps its commas")
+        << "Fixture,Fixture Name" << "\"Rectangular Fixture\",\"Stage, left, upper\""
+        << with({{"name", "Stage, left, upper"}});
+    QTest::newRow("quotes inside a name are dropped")
+        << "Fixture,Fixture Name" << "Rectangular Fixture,\"Bar \"A\" left\"" << with({{"name", "Bar A left"}});
+    QTest::newRow("a quoted name to the end of the line")
+        << "Fixture,Fixture Name" << "Rectangular Fixture,\"Stage, left" << with({{"name", "Stage, left"}});
+    QTest::newRow("an unknown model: model 0 named with the text") << "Fixture" << "Bogus Lamp"
+                                                                   << with({{"name", "Bogus Lamp"}});
+    QTest::newRow("curves by name")
+        << "Fixture,Curve,Fixture Curve" << "Rectangular Fixture,\"Tungsten/Incandescent\",\"Normal (Zq Gamma)\""
+        << with({{"curve", 2}, {"onBoard", 1}});
+    QTest::newRow("IO mode by name, the node type following")
+        << "Fixture,IO Mode" << "Rectangular Fixture,\"RGBW In/Out\"" << with({{"ioMode", 2}, {"nodeType", 4}});
+    QTest::newRow("size") << "Fixture,Width,Height" << "Rectangular Fixture,120.5,33"
+                          << with({{"width", 120.5}, {"height", 33.0}});
+    QTest::newRow("columns in any order, others ignored")
+        << "Rotation,Colour,Fixture Name,Fixture" << "90,red,Spot,Rectangular Fixture"
+        << with({{"rotation", 90.0}, {"name", "Spot"}});
+}
+
+void TestFixtureListCsv::importReadsALine()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, line);
+    QFETCH(QVariantMap, expected);
+
+    double nextX = 0, nextY = 0;
+    m_layer->getNextAvailPosition(nextX, nextY);
+    QString error;
+    QVERIFY(import((header + '\n' + line + '\n').toUtf8(), &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(steps(), 1);
+    Fixture* f = only();
+    QVERIFY(f);
+    std::unique_ptr<Fixture> model(FixtureFactory::CreateFixture(nullptr, *m_layer, f->type(), -1));
+
+    QCOMPARE(f->type(), expected.value("type").toInt());
+    QCOMPARE(f->name(), expected.value("name").toString());
+    const QVariant atValue = expected.value("at");
+    const QPointF at = atValue.typeId() == QMetaType::QString ? QPointF(nextX, nextY) : atValue.toPointF();
+    QCOMPARE(QPointF(f->x(), f->y()), at);
+    QCOMPARE(f->nodeType(), expected.value("nodeType").toInt());
+    QCOMPARE(f->rotation(), expected.value("rotation").toDouble());
+    QCOMPARE(f->huelockProfileIDInt(), expected.value("profile").toInt());
+    QCOMPARE(f->ioMode(), expected.value("ioMode").toInt());
+    QCOMPARE(f->onBoardCurveType(), expected.value("onBoard").toInt());
+    QCOMPARE(f->curveType(), expected.value("curve", model->curveType()).toInt());
+    const QVariant enabled = expected.value("enabled");
+    QCOMPARE(f->huelockEnabled(), enabled.typeId() == QMetaType::QString ? model->huelockEnabled() : enabled.toInt());
+    QCOMPARE(addresses(f), expected.value("addresses").value<QList<int>>());
+    QCOMPARE(f->width(), expected.value("width", model->width()).toDouble());
+    QCOMPARE(f->height(), expected.value("height", model->height()).toDouble());
+    QCOMPARE(f->portUid(), supplyPort(0)->uid());
+}
+
+void TestFixtureListCsv::withoutPositionsFixturesGoOneBelowTheOther()
+{
+    QVERIFY(import("Fixture,X\nRectangular Fixture,5\nRectangular Fixture,5\n"));
+    QCOMPARE(m_layer->fixtures().size(), 2);
+    QList<Fixture*> fixtures = m_layer->fixtures().values();
+    std::sort(fixtures.begin(), fixtures.end(), [](Fixture* a, Fixture* b) { return a->y() < b->y(); });
+    QCOMPARE(fixtures.at(0)->x(), 30.0);
+    QVERIFY(fixtures.at(1)->y() >= fixtures.at(0)->y() + fixtures.at(0)->height());
+    QCOMPARE(steps(), 2);
+}
+
+void TestFixtureListCsv::headerAloneImportsNothing()
+{
+    QString error;
+    QVERIFY(import("Fixture,X,Y\n", &error));
+    QVERIFY(import(QByteArray("\xef\xbb\xbf") + "Fixture\r\n", &error)); // a spreadsheet's BOM and line ends
+    QVERIFY(m_layer->fixtures().isEmpty());
+    QCOMPARE(steps(), 0);
+}
+
+void TestFixtureListCsv::refusedFilesChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("empty") << QByteArray() << "empty";
+    QTest::newRow("blank lines") << QByteArray("\n\n") << "empty";
+    QTest::newRow("no Fixture column") << QByteArray("Fixture Name,X,Y\nSpot,1,2\n") << "\"Fixture\"";
+    QTest::newRow("lower-case fixture") << QByteArray("fixture\nRectangular Fixture\n") << "\"Fixture\"";
+    QTest::newRow("not UTF-8") << QByteArray("Fixture\nAmbrel \xff\xfe 12\n") << "UTF-8";
+    QTest::newRow("binary") << QByteArray("Fixture\n\x01\x00\x02\x03", 10) << "UTF-8";
+}
+
+void TestFixtureListCsv::refusedFilesChangeNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+
+    Fixture* kept = place(0, 60, 40);
+    QString error;
+    QVERIFY(!import(bytes, &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(m_layer->fixtures().size(), 1);
+    QCOMPARE(only(), kept);
+    QCOMPARE(steps(), 0);
+}
+
+void TestFixtureListCsv::badValuesAreNotApplied_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("created");
+
+    const QString all = "Fixture,Fixture Name,NodeDMXAddresses,NodeTypes,IO Mode,Width,Height,DMX Address";
+    const QString tube = "Tesmor Dynafil (2 Foot)";
+    QTest::newRow("blank line") << all << "" << 0;
+    QTest::newRow("spaces only") << all << "   " << 0;
+    QTest::newRow("short line") << all << tube + ",Spot" << 0;
+    QTest::newRow("address list shorter than the nodes") << all << tube + ",Spot,1:10;,,,,," << 1;
+    QTest::newRow("address 0") << all << tube + ",Spot,1:0;2:10;,,,,," << 1;
+    QTest::newRow("address 513") << all << tube + ",Spot,1:10;2:513;,,,,," << 1;
+    QTest::newRow("unknown node type") << all << tube + ",Spot,,1:\"9-bit RGB\";,,,," << 1;
+    QTest::newRow("unknown IO mode") << all << tube + ",Spot,,,\"RGBX In/Out\",,," << 1;
+    QTest::newRow("negative size") << all << tube + ",Spot,,,,-40,-1e9," << 1;
+    QTest::newRow("size not a number") << all << tube + ",Spot,,,,nan,inf," << 1;
+    QTest::newRow("single address 0") << all << tube + ",Spot,,,,,,0" << 1;
+    QTest::newRow("single address 600") << all << tube + ",Spot,,,,,,600" << 1;
+}
+
+void TestFixtureListCsv::badValuesAreNotApplied()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, line);
+    QFETCH(int, created);
+
+    QVERIFY(import((header + '\n' + line + '\n').toUtf8()));
+    QCOMPARE(m_layer->fixtures().size(), created);
+    QCOMPARE(steps(), created);
+    if (!created)
+        return;
+    // What the model and the controller give a fresh fixture stays.
+    Fixture* f = only();
+    std::unique_ptr<Fixture> model(FixtureFactory::CreateFixture(nullptr, *m_layer, f->type(), -1));
+    QCOMPARE(f->type(), 12);
+    QCOMPARE(addresses(f), (QList<int>{0, 3}));
+    QCOMPARE(f->nodeType(), 0);
+    QCOMPARE(f->ioMode(), model->ioMode());
+    QCOMPARE(f->width(), model->width());
+    QCOMPARE(f->height(), model->height());
+}
+
+LP_TEST_MAIN(TestFixtureListCsv)
+#include "tst_fixturelistcsv.moc"
