@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class Command;
 class Effect;
 class EffectSelection;
 class IWidgetFactory;
@@ -157,7 +158,11 @@ private:
     // Runs the macro when it holds commands; false when it fails. An empty or
     // failed macro is deleted.
     static bool runMacro(MacroCommand* macro, const QString& undoText);
-    bool checkShow();
+    // Appends the command to the caller's macro, else to our own macro and
+    // runs that, else runs it alone.
+    static bool appendOrRun(Command* command, MacroCommand* macro, MacroCommand* own, const QString& undoText);
+    // Whether the live edit leaves the show valid; marks the selection invalid if not.
+    bool checkLiveLocation();
     void markSelected(bool valid);
 
     QPointer<Show> m_show;

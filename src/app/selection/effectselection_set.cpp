@@ -115,6 +115,23 @@ bool EffectSelection::runMacro(MacroCommand* macro, const QString& undoText)
     return ok;
 }
 
+bool EffectSelection::appendOrRun(Command* command, MacroCommand* macro, MacroCommand* own, const QString& undoText)
+{
+    if (macro) {
+        macro->addCommand(command);
+        return true;
+    }
+    if (own) {
+        own->addCommand(command);
+        return runMacro(own, undoText);
+    }
+    command->setDescription(undoText);
+    if (command->execute())
+        return true;
+    delete command;
+    return false;
+}
+
 bool EffectSelection::addEffect(Effect* effect, const QString& undoText, MacroCommand* macro)
 {
     Q_ASSERT(effect);
@@ -126,20 +143,8 @@ bool EffectSelection::addEffect(Effect* effect, const QString& undoText, MacroCo
         own = new MacroCommand(this, true);
         setEffectEditable(effect, own);
     }
-    auto* command = new SetEffectActiveCommand(effect, true, this);
-    if (macro) {
-        macro->addCommand(command);
-    } else if (own) {
-        own->addCommand(command);
-        if (!runMacro(own, undoText))
-            return false;
-    } else {
-        command->setDescription(undoText);
-        if (!command->execute()) {
-            delete command;
-            return false;
-        }
-    }
+    if (!appendOrRun(new SetEffectActiveCommand(effect, true, this), macro, own, undoText))
+        return false;
     watch(effect, true);
     rebuildPropertyList();
     return true;
@@ -158,20 +163,8 @@ bool EffectSelection::removeEffect(Effect* effect, const QString& undoText, Macr
         else
             setNextEffectEditable(own);
     }
-    auto* command = new SetEffectActiveCommand(effect, false, this);
-    if (macro) {
-        macro->addCommand(command);
-    } else if (own) {
-        own->addCommand(command);
-        if (!runMacro(own, undoText))
-            return false;
-    } else {
-        command->setDescription(undoText);
-        if (!command->execute()) {
-            delete command;
-            return false;
-        }
-    }
+    if (!appendOrRun(new SetEffectActiveCommand(effect, false, this), macro, own, undoText))
+        return false;
     watch(effect, false);
     rebuildPropertyList();
     return true;

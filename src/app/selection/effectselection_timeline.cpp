@@ -17,10 +17,14 @@ QList<Effect*> EffectSelection::sortedSelection() const
     return sorted;
 }
 
-bool EffectSelection::checkShow()
+bool EffectSelection::checkLiveLocation()
 {
     // Without a show there is nothing to collide with.
-    return !m_show || m_show->effectsInValidLocations();
+    if (!m_show || m_show->effectsInValidLocations())
+        return true;
+    m_lastLocationValid = false;
+    markSelected(false);
+    return false;
 }
 
 void EffectSelection::markSelected(bool valid)
@@ -51,12 +55,7 @@ bool EffectSelection::setDraggingDelta(qint64 frames, int rows, bool noSnap, boo
             effect->setDraggingDelta(frames, rows, true, scale);
     }
     markSelected(true);
-    if (check && !checkShow()) {
-        m_lastLocationValid = false;
-        markSelected(false);
-        return false;
-    }
-    return true;
+    return !check || checkLiveLocation();
 }
 
 bool EffectSelection::setLastValidDragLocation()
@@ -96,12 +95,7 @@ bool EffectSelection::setRightResizingDelta(qint64 frames, bool noSnap, double s
             effect->setRightResizeDelta(1 - effect->currentDuration());
         effect->setValidDragLocation(true);
     }
-    if (!checkShow()) {
-        m_lastLocationValid = false;
-        markSelected(false);
-        return false;
-    }
-    return true;
+    return checkLiveLocation();
 }
 
 bool EffectSelection::setLastValidRightResizingLocation(double scale)
@@ -146,12 +140,7 @@ bool EffectSelection::setLeftResizingDelta(qint64 frames, bool noSnap, double sc
             effect->setLeftResizeDelta(effect->currentDuration() - 1);
         effect->setValidDragLocation(true);
     }
-    if (!checkShow()) {
-        m_lastLocationValid = false;
-        markSelected(false);
-        return false;
-    }
-    return true;
+    return checkLiveLocation();
 }
 
 bool EffectSelection::setLastValidLeftResizingLocation(double scale)
