@@ -32,6 +32,10 @@ public:
     }
     int speed() const { return m_speed; }
     void setSpeed(int speed) { m_speed = speed; }
+    QString displayNameForProperty(const QString& name) override
+    {
+        return name == QLatin1String("speed") ? QStringLiteral("Speed") : TestEffect::displayNameForProperty(name);
+    }
 
 private:
     int m_speed = 1;
@@ -184,7 +188,7 @@ void TestEffectSelection::rowsFollowTheSelection_data()
     QTest::newRow("one effect with repeat") << QList<int>{NoRepeat, Plain} << QStringList{"Repeat"} << QStringList{};
     QTest::newRow("two types") << QList<int>{Plain, Speed}
                                << QStringList{"All Properties", "Fixed Color Effect Properties",
-                                              "Speed Effect Properties", "speed"}
+                                              "Speed Effect Properties", "Speed"}
                                << QStringList{};
 }
 
@@ -194,17 +198,22 @@ void TestEffectSelection::rowsFollowTheSelection()
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
     int row = 0;
-    for (int type : types)
-        QVERIFY(m_sel->addEffect(add(type, row++, 0, 100), "Select Effect"));
+    QSet<QString> typeNames;
+    for (int type : types) {
+        Effect* e = add(type, row++, 0, 100);
+        typeNames.insert(e->effectTypeName());
+        QVERIFY(m_sel->addEffect(e, "Select Effect"));
+    }
     QCOMPARE(PropertyTableWidget::Instance()->model(), m_sel);
     const QStringList names = rowNames(*m_sel);
     for (const QString& name : present)
         QVERIFY2(names.contains(name), qPrintable(name + " missing from " + names.join(',')));
     for (const QString& name : absent)
         QVERIFY2(!names.contains(name), qPrintable(name + " present in " + names.join(',')));
-    // One type alone gets each property once, without section rows.
-    if (!present.contains("All Properties"))
-        QCOMPARE(names.count("Level"), 1);
+    // One type alone gets each property once, without section rows; mixed
+    // types list it under All Properties and in each section.
+    QCOMPARE(names.count("Level"), typeNames.size() == 1 ? 1 : 1 + typeNames.size());
+    QCOMPARE(names.contains("All Properties"), typeNames.size() > 1);
     // Nothing selected: the table falls back to the show's own rows.
     QVERIFY(m_sel->removeAllEffects("Deselect Effects"));
     QCOMPARE(PropertyTableWidget::Instance()->model(), m_show);
@@ -258,7 +267,7 @@ void TestEffectSelection::mergedRowsEditTheirOwnEffects()
     // "level" under All Properties and in each type's section; "speed" in both
     // places it belongs to.
     QCOMPARE(names.count("Level"), 3);
-    QCOMPARE(names.count("speed"), 2);
+    QCOMPARE(names.count("Speed"), 2);
     QVERIFY(names.indexOf("All Properties") < names.indexOf("Fixed Color Effect Properties"));
 
     QVERIFY(m_sel->setData(valueCell(*m_sel, "Level", 0), 7, Qt::EditRole));
@@ -277,7 +286,7 @@ void TestEffectSelection::mergedRowsEditTheirOwnEffects()
     QCOMPARE(speed->level(), 9);
     QCOMPARE(plain->level(), 7);
     QCOMPARE(lastUndoText(), QString("Set Effect Property: Level"));
-    QVERIFY(m_sel->setData(valueCell(*m_sel, "speed"), 4, Qt::EditRole));
+    QVERIFY(m_sel->setData(valueCell(*m_sel, "Speed"), 4, Qt::EditRole));
     QCOMPARE(speed->speed(), 4);
 
     // Differing values show an empty cell; read-only rows take no edit.

@@ -141,7 +141,7 @@ void TestEffectTimelineEditing::gridSteps()
     QCOMPARE(a, after);
     // 75 pixels spanning more than 1000 days: no grid, outputs untouched.
     b = a = -1;
-    QVERIFY(!Effect::findInterestingTimes(b, a, t, 1e-6));
+    QVERIFY(!Effect::findInterestingTimes(b, a, t, 1e-7));
     QCOMPARE(b, -1.0);
 
     // A lone effect dragged to 6 pixels either side of a grid line lands on it.
