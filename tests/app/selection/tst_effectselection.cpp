@@ -224,7 +224,7 @@ void TestEffectSelection::timingRowsPushOnlyForOneEffect_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<qint64>("value");
     QTest::newRow("start") << "Start" << qint64(150);
-    QTest::newRow("duration") << "Duration" << qint64(150);
+    QTest::newRow("duration") << "Duration" << qint64(250);
     QTest::newRow("end") << "End" << qint64(250);
 }
 

@@ -4,6 +4,7 @@
 
 #include "selection/effectselection.h"
 #include "shows/activelocation.h"
+#include "undo/command.h"
 #include "undo/undomanager.h"
 
 #include <QtTest>
