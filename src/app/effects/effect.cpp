@@ -4,6 +4,7 @@
 #include "undo/seteffectpropertycommand.h"
 #include "groups/group.h"
 #include "project/orderednode.h"
+#include "selection/selectionmanager.h"
 #include "map/ipanandscale.h"
 #include "shows/show.h"
 #include "shows/showgroup.h"
@@ -358,6 +359,8 @@ void Effect::setDeleted(bool deleted)
     d->deleted = deleted;
     emit needsRepaint();
     emit doubleCheckSelection(deleted);
+    // Cut, Copy and Delete follow the effects that exist.
+    SelectionManager::Instance()->updateSelectionState();
 }
 
 int Effect::maxColors() const { return d->maxColors; }
@@ -424,9 +427,20 @@ void Effect::setLeftResizeDelta(qint64 frames) { d->leftResizeDelta = frames; }
 bool Effect::mayChangeFade() const { return d->mayChangeFade; }
 void Effect::setMayChangeFade(bool may) { d->mayChangeFade = may; }
 bool Effect::changingFadeIn() const { return d->changingFadeIn; }
-void Effect::setChangingFadeIn(bool changing) { d->changingFadeIn = changing; }
+void Effect::setChangingFadeIn(bool changing)
+{
+    // A new fade gesture starts from the stored length.
+    if (changing)
+        d->fadeDelta = 0;
+    d->changingFadeIn = changing;
+}
 bool Effect::changingFadeOut() const { return d->changingFadeOut; }
-void Effect::setChangingFadeOut(bool changing) { d->changingFadeOut = changing; }
+void Effect::setChangingFadeOut(bool changing)
+{
+    if (changing)
+        d->fadeDelta = 0;
+    d->changingFadeOut = changing;
+}
 qint64 Effect::getFadeDelta() const { return d->fadeDelta; }
 void Effect::setFadeInDelta(qint64 frames) { d->fadeDelta = frames; }
 void Effect::setFadeOutDelta(qint64 frames) { d->fadeDelta = frames; }

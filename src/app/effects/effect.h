@@ -22,6 +22,8 @@
 
 class Command;
 class Group;
+class MacroCommand;
+struct ActiveLocation;
 class IPanAndScale;
 class OrderedNode;
 class QContextMenuEvent;
@@ -180,6 +182,64 @@ public:
     Q_INVOKABLE void setFadeInDelta(qint64 frames);
     Q_INVOKABLE void setFadeOutDelta(qint64 frames);
 
+    // --- timeline editing: snapping, pushing, hit tests ---
+    // Edges snap when closer than this many pixels; handles are this wide.
+    static constexpr double kSnapPixels = 8.0;
+    static constexpr double kHandlePixels = 10.0;
+    // Stores the drag deltas and, unless noSnap, snaps the frame delta to the
+    // neighbours or the time grid, writing the snapped delta back.
+    void setDraggingDelta(qint64& frames, int rows, bool noSnap, double pixelsPerSecond);
+    void getDraggingDelta(qint64& frames, int& rows) const;
+    // Without a row nothing happens. Starting clears the delta and any push
+    // delta left on the later effects of the row; stopping releases the push.
+    void setRightResizing(bool on, double pixelsPerSecond);
+    // Snaps the new end unless noSnap or push; push moves the later effects of
+    // the row out of the way live, end to start up to the first clear one.
+    void setRightResizingDelta(qint64 frames, bool noSnap, double pixelsPerSecond, bool push);
+    qint64 getRightResizingDelta() const { return rightResizeDelta(); }
+    void setLeftResizing(bool on, double pixelsPerSecond);
+    void setLeftResizingDelta(qint64 frames, bool noSnap, double pixelsPerSecond);
+    qint64 getLeftResizingDelta() const { return leftResizeDelta(); }
+    // The moves of the effects a right resize pushed, as one macro (possibly empty).
+    MacroCommand* createPushEffectsRightCommand();
+
+    // The nearest effect before or after on the row (the row dragged to while
+    // dragging across rows) and the free frames between; gap 0 and null
+    // without a row. No effect before: the gap is the start frame.
+    Effect* leftNeighbor(qint64& gap) const;
+    Effect* rightNeighbor(qint64& gap) const;
+    qint64 framesToLeftNeighbor() const;
+    qint64 framesToRightNeighbor() const;
+    // The grid times around t seconds for the first grid step wider than 75
+    // pixels; false (outputs untouched) when no step is.
+    static bool findInterestingTimes(double& before, double& after, double t, double pixelsPerSecond);
+
+    // Handle hits for the frame and row under the mouse; never on a block
+    // narrower than two handles.
+    bool intersectsLeftResizeHandle(qint64 frame, int row, const ActiveLocation& location) const;
+    bool intersectsRightResizeHandle(qint64 frame, int row, const ActiveLocation& location) const;
+    bool intersectsFadeIn(qint64 frame, int row, const ActiveLocation& location) const;
+    bool intersectsFadeOut(qint64 frame, int row, const ActiveLocation& location) const;
+
+    // --- commands of the timeline and the property table (caller owns) ---
+    Command* createSetEffectLocationCommand(QObject* parent, qint64 start, int row);
+    Command* createSetEffectStartFrameCommand(QObject* parent, qint64 start);
+    Command* createSetEffectDurationCommand(QObject* parent, qint64 frames);
+    Command* createSetEffectDurationEndCommand(QObject* parent, qint64 end);
+    Command* createSetEffectRepeatCommand(QObject* parent, int repeat);
+    Command* createSetEffectRowCommand(QObject* parent, int row);
+    Command* createSetEffectFadeCommand(QObject* parent, qint64 fadeIn, qint64 fadeOut);
+    Command* createSetEffectFadeInCommand(QObject* parent, qint64 fadeIn);
+    Command* createSetEffectFadeOutCommand(QObject* parent, qint64 fadeOut);
+    Command* createSetEffectFadeInColorCommand(QObject* parent, const QString& color);
+    Command* createSetEffectFadeOutColorCommand(QObject* parent, const QString& color);
+    // When the new value would overlap a later effect, asks whether to push the
+    // later effects of the row by the same amount: null on Cancel, else the
+    // plain command or a macro that moves them first.
+    Command* createSetEffectStartFrameWithPushingCommand(QObject* parent, qint64 start);
+    Command* createSetEffectDurationWithPushingCommand(QObject* parent, qint64 frames);
+    Command* createSetEffectDurationEndWithPushingCommand(QObject* parent, qint64 end);
+
     // --- time model ---
     virtual double progress(qint64 frame);
     virtual int repeatNumber(qint64 frame);
@@ -320,6 +380,14 @@ private:
     void connectEditWidget(bool connectIt);
     EffectPropertyEditWidget* mapEditWidget() const;
     void applyPaletteConversions(const QString& paletteUid);
+    // Frames to pixels at the show's rate; 0 without a show.
+    double framesToPixels(qint64 frames, double pixelsPerSecond) const;
+    double showFrameRate() const;
+    // The grid snap of a time edge: the distance is measured from one frame,
+    // the other lands on the grid time. False when not near the grid.
+    bool snapToGrid(qint64 measuredFrame, qint64 edgeFrame, qint64 delta, double pixelsPerSecond,
+                    qint64& snapped) const;
+    Command* pushingCommand(QObject* parent, qint64 newValue, bool isStart);
 
     struct Impl;
     std::unique_ptr<Impl> d;

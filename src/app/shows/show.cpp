@@ -5,7 +5,9 @@
 #include "controllers/controllermodel.h"
 #include "effects/effectfactory.h"
 #include "map/mapwidget.h"
+#include "selection/effectselection.h"
 #include "selection/propertyitem.h"
+#include "selection/selectionmanager.h"
 #include "selection/propertytablewidget.h"
 #include "selection/widgetfactory.h"
 #include "shell/preferences.h"
@@ -50,6 +52,7 @@ struct Show::Impl
     MapWidget* map = nullptr;
     ShowGroupList* rows = nullptr;
     QPointer<Effect> dropEffect;
+    QPointer<EffectSelection> effectSelection;
     QString uid;
     QString name;
     bool deleted = false;
@@ -207,6 +210,26 @@ quint64 Show::markOutFrame() const { return d->markOut; }
 void Show::setMarkOutFrame(quint64 frame) { d->markOut = frame; }
 Effect* Show::dropEffect() const { return d->dropEffect; }
 void Show::deselectAllEffects() { emit requestDeselectAllEffects(); }
+
+void Show::setEffectSelection(EffectSelection* selection)
+{
+    if (d->effectSelection)
+        disconnect(this, &Show::reloadFavoriteColors, d->effectSelection, &EffectSelection::reloadFavoriteColors);
+    d->effectSelection = selection;
+    if (selection)
+        connect(this, &Show::reloadFavoriteColors, selection, &EffectSelection::reloadFavoriteColors);
+}
+
+EffectSelection* Show::effectSelection() const { return d->effectSelection; }
+
+void Show::selectEffect(const QString& uid, MacroCommand* macro)
+{
+    Effect* effect = getEffectByUid(uid);
+    if (!d->effectSelection || !effect)
+        return;
+    SelectionManager::Instance()->setSelection(d->effectSelection);
+    d->effectSelection->removeAllAndAddEffect(effect, tr("Select effect"), macro);
+}
 
 void Show::setName(const QString& name)
 {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class EffectSelection;
+class MacroCommand;
 class MapWidget;
 class QAbstractItemDelegate;
 class QMouseEvent;
@@ -108,6 +110,13 @@ public:
     void ensureEffectVisible(const Effect& effect, Effect::Part part);
     void ensureShowGroupVisible(const QString& rowUid);
     void deselectAllEffects();
+    // The timeline's selection bound to this show (null for none); it hears
+    // the show's favourite-colour reloads.
+    void setEffectSelection(EffectSelection* selection);
+    EffectSelection* effectSelection() const;
+    // Makes the effect the only selected one: the selection's commands go
+    // into the macro. Nothing without a bound selection or such an effect.
+    void selectEffect(const QString& uid, MacroCommand* macro);
 
     // Placement of effects.
     Effect* addEffect(int type, qint64 start, qint64 duration, int row, bool withDefaultPalette,

@@ -1,5 +1,6 @@
 #include "shows/timelinelocation.h"
 
+#include "selection/effectselection.h"
 #include "shows/show.h"
 
 #include <QAbstractButton>
@@ -235,3 +236,7 @@ void TimelineLocation::handleMouseWheelEvent(QWheelEvent* event)
     }
     event->accept();
 }
+
+void TimelineLocation::setEffectSelection(EffectSelection* selection) { m_effectSelection = selection; }
+
+EffectSelection* TimelineLocation::effectSelection() const { return m_effectSelection; }

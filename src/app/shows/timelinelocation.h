@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+class EffectSelection;
 class QAbstractButton;
 class QScrollBar;
 class QSlider;
@@ -26,8 +27,9 @@ public:
     void setShow(Show* show);
     Show* currentShow() const { return m_show; }
     void setMainWidget(QWidget* widget);
-    void setEffectSelection(QObject* selection) { m_effectSelection = selection; }
-    QObject* effectSelection() const { return m_effectSelection; }
+    // The canvas's selection, kept for the row headers.
+    void setEffectSelection(EffectSelection* selection);
+    EffectSelection* effectSelection() const;
 
     ActiveLocation activeLocation() const;
     double pixelsPerFrame() const { return m_pixelsPerFrame; }
@@ -75,6 +77,6 @@ private:
     // Guarded: the show model destroys deleted shows while one may be shown.
     QPointer<Show> m_show;
     QPointer<QWidget> m_mainWidget;
-    QPointer<QObject> m_effectSelection;
+    QPointer<EffectSelection> m_effectSelection;
     double m_pixelsPerFrame = 4.0;
 };

@@ -67,6 +67,8 @@ bool AddEffectCommand::execute()
         setLastError(tr("Failed to create effect (type = %1)").arg(m_effectType));
         return false;
     }
+    // The new effect becomes the only selected one, undone and redone with it.
+    show->selectEffect(effect->uid(), m_selectionMacro);
     m_selectionMacro->execute();
     ensureEffectPartVisible(m_showUid, *effect, Effect::EffectEnd);
     m_effectUid = effect->uid();

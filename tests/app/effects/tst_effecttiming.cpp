@@ -156,6 +156,8 @@ void TestEffectTiming::rightResizeAndFadeDeltas()
     QCOMPARE(e.fadeOut(), qint64(6));
     e.setChangingFadeIn(false);
     e.setChangingFadeOut(true);
+    QCOMPARE(e.fadeOut(), qint64(6)); // a new fade gesture starts without a delta
+    e.setFadeOutDelta(3);
     QCOMPARE(e.fadeOut(), qint64(3)); // a positive delta moves the fade-out handle right
 }
 
