@@ -1,6 +1,7 @@
 #include "support/testeffect.h"
 #include "support/testmain.h"
 
+#include "groups/group.h"
 #include "map/mapwidget.h"
 #include "selection/effectpropertyeditwidget.h"
 #include "shows/show.h"
@@ -173,7 +174,7 @@ void TestEffectPropertyEditWidget::fourIconsAroundTheCentre()
 
     QImage image(m_overlay->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    m_overlay->render(&image);
+    m_overlay->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     QCOMPARE(image.pixelColor(99, 61), QColor(Qt::red));
     QCOMPARE(image.pixelColor(below.center()), QColor(Qt::blue));
     QCOMPARE(image.pixelColor(62, 62).alpha(), 0); // the map shows through the hole
@@ -187,7 +188,7 @@ void TestEffectPropertyEditWidget::emptyRingPassesPressesOn()
     m_overlay->setEffect(*e);
     QImage image(m_overlay->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    m_overlay->render(&image);
+    m_overlay->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     QVERIFY(image.pixelColor(20, 62).alpha() > 0); // the ring
     QCOMPARE(image.pixelColor(62, 62).alpha(), 0);
 
@@ -226,7 +227,7 @@ void TestEffectPropertyEditWidget::toggleClickIsAWholeChange()
     QCOMPARE(m_overlay->properties().first().value.typeId(), QMetaType::Bool);
     QCOMPARE(m_overlay->properties().first().value, QVariant(false));
     QImage image(m_overlay->size(), QImage::Format_ARGB32_Premultiplied);
-    m_overlay->render(&image);
+    m_overlay->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     QCOMPARE(image.pixelColor(icon), QColor(Qt::black));
 
     // A move after the click drags nothing; a second click flips it back.
@@ -234,7 +235,7 @@ void TestEffectPropertyEditWidget::toggleClickIsAWholeChange()
     QCOMPARE(changed.count(), 1);
     QTest::mouseClick(m_overlay, Qt::LeftButton, {}, icon);
     QCOMPARE(changed.last().at(1).toList(), QVariantList({true}));
-    m_overlay->render(&image);
+    m_overlay->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     QCOMPARE(image.pixelColor(icon), QColor(Qt::green));
 }
 
@@ -372,10 +373,12 @@ void TestEffectPropertyEditWidget::hidingDuringADragEndsIt()
     // The effect opens the map's overlay itself and stops listening when asked to hide it.
     TestEffect* e = m_scene->addEffect(0, 30);
     EffectPropertyEditWidget* overlay = m_scene->map.editWidget();
-    QMouseEvent over(QEvent::MouseMove, QPointF(150, 125), QPointF(150, 125), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    e->setEditable(true); // the effect being edited
+    Group* g = m_scene->group;
+    const QPointF hotspot(g->xApparent() + g->widthApparent() * 0.5, g->yApparent() + g->heightApparent() * 0.5);
+    QMouseEvent over(QEvent::MouseMove, hotspot, hotspot, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QVERIFY(e->handleMouseMove(&over));
-    QTRY_COMPARE(overlay->width(), 125);
+    QTRY_VERIFY(overlay->isVisible() && overlay->width() == 125);
     QCOMPARE(overlay->properties().size(), 1);
 
     const QPoint icon = overlay->iconRect(0).center();

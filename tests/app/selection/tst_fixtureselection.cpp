@@ -300,7 +300,12 @@ void TestFixtureSelection::bitsThatDoNotFitChangeNothing()
     ScriptedPrompts prompts;
     Fixture* a = addPatched(1, 0);
     Fixture* b = addPatched(1, 100);
-    Fixture* c = addPatched(1, 508); // 6 bytes from 508 end past the universe
+    Fixture* c = addPatched(1, 200);
+    // 6 bytes from 508 end past the universe.
+    Command* last = c->createSetNodeAddressCommand(nullptr, 0, 509);
+    QVERIFY(last && last->execute());
+    QCOMPARE(c->node(0)->address(), 508);
+    UndoManager::Instance()->clear();
     select({a, b, c});
     QCOMPARE(cell(*selection(), "Bits Per Channel").data(), QVariant("8"));
     chooseInTable("Bits Per Channel", 1);
@@ -364,7 +369,9 @@ void TestFixtureSelection::hueLockIsAppliedByState()
     QVERIFY(selection()->setData(cell(*selection(), "Huelock"), 0, Qt::EditRole));
     QCOMPARE(both->huelockEnabled(), int(ColorUtils::Enabled));
     QCOMPARE(off->huelockEnabled(), int(ColorUtils::Disabled));
-    QVERIFY(selection()->setData(cell(*selection(), "Huelock"), 1, Qt::EditRole));
+    // After a change the choices follow the first selected fixture.
+    QCOMPARE(selection()->choices("Huelock"), QStringList({"Disabled"}));
+    QVERIFY(selection()->setData(cell(*selection(), "Huelock"), 0, Qt::EditRole));
     QCOMPARE(both->huelockEnabled(), int(ColorUtils::Disabled));
     QCOMPARE(off->huelockEnabled(), int(ColorUtils::Disabled));
     QCOMPARE(UndoManager::Instance()->undoCount(), 2);
