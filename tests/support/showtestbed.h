@@ -2,9 +2,13 @@
 
 #include "testeffect.h"
 
+#include "controllers/controllermodel.h"
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
+#include "map/fixturelayer.h"
 #include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/node.h"
 #include "shows/show.h"
 #include "shows/showgroup.h"
 #include "shows/showgrouplist.h"
@@ -59,6 +63,21 @@ public:
     static TestEffect* place(Show* show, int row, qint64 start, qint64 duration)
     {
         return static_cast<TestEffect*>(show->addEffect(0, start, duration, row, false, false));
+    }
+
+    // A fixture of one 8-bit RGB node whose top-left corner is at (x, y),
+    // patched into the project's own controller.
+    Fixture* patchedFixture(double x, double y)
+    {
+        FixtureLayer* layer = map.fixtureLayer();
+        auto* fixture = new Fixture(layer, *layer, -1, "RectangularFixture", 0);
+        fixture->setLocation(x, y);
+        auto* node = new Node(map, fixture, 0, 0, 0, 10, 10, Node::Rectangle);
+        fixture->addNode(*node);
+        layer->addFixture(fixture);
+        if (!ControllerModel::Instance()->insertFixture(fixture))
+            qFatal("fixture not patched");
+        return fixture;
     }
 
     MapWidget map;

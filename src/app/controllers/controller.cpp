@@ -269,9 +269,9 @@ QString Controller::promptUserForLoadFromDiskPath() const
     return QString();
 }
 
-QStringList Controller::writeShowsToDisk(const QList<Show*>&, const QString&, bool& ok)
+QStringList Controller::writeShowsToDisk(const QList<Show*>&, const QString&, bool& canceled)
 {
-    ok = false;
+    canceled = false;
     return {};
 }
 

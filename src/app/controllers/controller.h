@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllertype.h"
+#include "showhdr.h"
 
 #include <QDateTime>
 #include <QDomElement>
@@ -101,7 +102,7 @@ public:
     virtual bool canceledTransfer();
     virtual QString promptUserForWriteToDiskPath() const;
     virtual QString promptUserForLoadFromDiskPath() const;
-    virtual QStringList writeShowsToDisk(const QList<Show*>& shows, const QString& folder, bool& ok);
+    virtual QStringList writeShowsToDisk(const QList<Show*>& shows, const QString& folder, bool& canceled);
     virtual bool writeDiskImage(const QList<Show*>& shows, const QString& folder);
 
     // Alarms, daylight-saving data, capabilities and configurations.
@@ -172,10 +173,30 @@ public:
     MacroCommand* createMoveFixturesFromControllerCommand(QObject* parent, Controller* other);
 
     // Rendered show files: a 60-byte header, frameCount frames of the two
-    // outputs' sizes, then, optionally, the compressed project. A file carries
-    // the project when it is longer than the header and one frame more than
-    // it holds (a file over 4 GiB always does). Reads the header from the
-    // start; a closed device is opened for it and closed again.
+    // outputs' sizes, then, optionally, the compressed project.
+
+    // Renders the show into its file in the output folder unless the file is
+    // up to date, adds or removes the project as the preference asks, and
+    // with transfer set hands the file to the device. New content always goes
+    // through a save file, so a failed step leaves the previous file whole; a
+    // canceled rendering is kept (its checksum 0 asks for rendering again)
+    // but reported as false.
+    bool renderShow(Show* show, bool transfer);
+    // Application data folder + "/Lumaplot3/output", created when missing.
+    QString getRenderOutputDir() const;
+    // The output folder, "/", the show's uid and ".lp3".
+    QString getRenderFilePath(const Show& show) const;
+    // Cuts a file carrying the project back to header and frames; false
+    // when it carries none or the new file cannot be written whole.
+    virtual bool removeProjectFromRenderedShow(QIODevice& device);
+    // Appends the project, saved with an empty name and compressed.
+    virtual bool writeProjectToRenderedShow(QIODevice& device, Show& show);
+    // The first 60 bytes; false when fewer are there. A closed device is
+    // opened for it and closed again.
+    static bool readShowHeader(QIODevice& device, show_hdr& header);
+    // A file carries the project when it is longer than the header and one
+    // frame more than it holds (a file over 4 GiB always does). Reads the
+    // header from the start; a closed device is opened for it and closed again.
     static bool renderedFileHasProjectData(QIODevice& device, const QString& name);
     // The project stored behind the frames of a rendered show file's bytes.
     // False, with a reason, for a file shorter than its header, frames that
@@ -221,6 +242,10 @@ protected:
     void setCanceledRendering(bool canceled) { m_canceledRendering = canceled; }
 
 private:
+    // The frame loop of renderShow: true when every frame and the header were
+    // written and the rendering was not canceled.
+    bool renderFrames(Show& show, QIODevice& device, const QString& path);
+
     QTimer* m_keepAwakeTimer;
     bool m_canceledTransfer = false;
     bool m_connectable = false;

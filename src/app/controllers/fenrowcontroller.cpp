@@ -471,10 +471,7 @@ bool FenrowController::writeLivePlayFrame()
     if (!livePlayEnabled() || !d->supplyPort)
         return false;
     // The light-string controller always plays the project's first universe.
-    Controller* project = ControllerModel::Instance()->fakeController();
-    ControllerPort* port = project ? project->portList().value(0) : nullptr;
-    PowerSupply* supply = port ? port->supplyList().value(0) : nullptr;
-    PowerSupplyPort* source = supply ? supply->portList().value(0) : nullptr;
+    PowerSupplyPort* source = Impl::projectOutputPort();
     if (!source)
         return false;
     return writeLivePlayFrame(reinterpret_cast<const char*>(source->buffer()), int(source->bufferSize()));

@@ -73,6 +73,29 @@ public:
     bool removeFile(const QString& name) override;
     QString showName2FileName(const QString& name) override;
     void setProjectShows(const QList<Show*>& shows) override;
+    // Letters and digits only, at most 8 of them, unique ignoring case: so
+    // every show gets a file name of its own on the card.
+    void getValidShowName(const QString& name, const QList<QString>& existing, QString& result) const override;
+
+    // Rendered show files: one output of the project's first universe.
+    QIODevice* openRenderFile(const QString& path) override;
+    bool showNeedsRendering(Show& show, QIODevice& device) const override;
+    bool prepareToRenderShow(Show& show, long long lastFrame, Controller::DeviceInfo& info) override;
+    bool renderShowNewFrameReady(long long frame, long long lastFrame, Controller::DeviceInfo& info) override;
+    bool finishRenderingShow(long long lastFrame, Controller::DeviceInfo& info, bool canceled) override;
+
+    // Save to disk and controller images.
+    void promptUserForSaveToDiskParams(const QStringList& names, QString& folder, bool& writeDmx) override;
+    // A folder named FENROW (added when the chosen one is not), confirmed or
+    // created; empty when the user backs out.
+    QString promptUserForWriteToDiskPath() const override;
+    QString promptUserForLoadFromDiskPath() const override;
+    // Copies each show's rendered file into the folder under its card name;
+    // an existing file is replaced only by a complete copy. Stops at the
+    // first failure (canceled set). Returns the paths written.
+    QStringList writeShowsToDisk(const QList<Show*>& shows, const QString& folder, bool& canceled) override;
+    // The shows and the trigger table; false when either failed.
+    bool writeDiskImage(const QList<Show*>& shows, const QString& folder) override;
 
     bool supportsTriggers() override;
     bool supportsAlarms() override;

@@ -47,6 +47,14 @@ struct FenrowController::Impl
     QString lastErrorText;
     int expectedTransferSize = 0;
 
+    // The rendering under way; each preparation overwrites it.
+    QPointer<PowerSupplyPort> renderSourcePort;
+    qint32 frameSize = 0;
+    QByteArray frameBuffer; // null when none is held
+    quint16 checksum = 0;
+    quint32 renderModificationTime = 0;
+    QString renderShowName;
+
     // The transfer object of the device, fetched on first use; null when
     // the device library has none for devLibUID.
     ZqDeviceLib::FileTransferObject* transfer();
@@ -82,6 +90,9 @@ struct FenrowController::Impl
     bool fileHasProjectData(const QString& name) const;
 
     static QString showName2FileName(const QString& name);
+    // The first supply port of the project's output 1, which every painted
+    // frame fills; null when the project's controller has none.
+    static PowerSupplyPort* projectOutputPort();
 
     // A message box over the active window.
     static PromptAnswer messageBox(QMessageBox::Icon icon, const QString& title, const QString& text,

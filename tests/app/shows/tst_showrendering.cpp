@@ -64,14 +64,8 @@ void TestShowRendering::cleanup()
 
 Node* TestShowRendering::place(double x, double y)
 {
-    FixtureLayer* layer = m_bed->map.fixtureLayer();
-    auto* fixture = new Fixture(layer, *layer, -1, "RectangularFixture", 0);
-    fixture->setLocation(x, y);
-    auto* node = new Node(m_bed->map, fixture, 0, 0, 0, 10, 10, Node::Rectangle);
-    fixture->addNode(*node);
-    layer->addFixture(fixture);
-    if (!ControllerModel::Instance()->insertFixture(fixture))
-        qFatal("fixture not patched");
+    Fixture* fixture = m_bed->patchedFixture(x, y);
+    Node* node = fixture->node(0);
     m_fixtures.insert(node, fixture);
     return node;
 }
