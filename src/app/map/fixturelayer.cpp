@@ -331,6 +331,7 @@ FixtureLayer::~FixtureLayer()
 
 void FixtureLayer::connectSelection()
 {
+    connect(d->dragPos, &DragPosWithSnap::deltaPosChanged, d->selection, &FixtureSelection::handleDragPosChanged);
     connect(d->selection, &FixtureSelection::selectionChanged, this, &FixtureLayer::writeSelectionToController);
     connect(d->selection, &FixtureSelection::selectionChanged, this, &FixtureLayer::selectionChanged);
 }
@@ -357,9 +358,13 @@ void FixtureLayer::clear()
     forgetAddressEditor(false);
     nodesChanged();
 
+    // The Edit menu follows the new selection where it followed the old one.
+    const bool current = SelectionManager::Instance()->selection() == d->selection;
     delete d->selection;
     d->selection = new FixtureSelection(this, *this);
     connectSelection();
+    if (current)
+        SelectionManager::Instance()->setSelection(d->selection);
 }
 
 void FixtureLayer::runInput(int kind, QEvent* event, Fixture* fixture, QPainter* painter)
@@ -545,13 +550,14 @@ void FixtureLayer::on_sm_paintActiveOverlay(QPainter& painter)
 
 void FixtureLayer::on_sm_activateLayer()
 {
-    // The selection is no property model or clipboard target yet: the table
-    // shows its default, and no other layer's selection stays the target.
-    PropertyTableWidget::Instance()->showDefaultModel();
-    if (d->selection->count() > 0)
+    if (d->selection->count() > 0) {
+        showSelectionInPropertyTable();
         writeSelectionToController();
+    } else {
+        PropertyTableWidget::Instance()->showDefaultModel();
+    }
     SelectionManager* manager = SelectionManager::Instance();
-    manager->setSelection(nullptr);
+    manager->setSelection(d->selection);
     manager->updateLayerSelection(manager->getClipboardData());
 }
 
@@ -572,7 +578,21 @@ void FixtureLayer::on_sm_deactivateLayer()
 
 void FixtureLayer::on_sm_gotFocus(QFocusEvent*)
 {
-    PropertyTableWidget::Instance()->showDefaultModel();
+    useFixtureLayerSelectionModel();
+}
+
+void FixtureLayer::useFixtureLayerSelectionModel()
+{
+    if (d->selection->count() > 0)
+        showSelectionInPropertyTable();
+    else
+        PropertyTableWidget::Instance()->showDefaultModel();
+    SelectionManager::Instance()->setSelection(d->selection);
+}
+
+void FixtureLayer::showSelectionInPropertyTable()
+{
+    PropertyTableWidget::Instance()->setModel(d->selection, d->selection->itemDelegate());
 }
 
 // --- reactions to the state machine: selecting and dragging ---
@@ -1250,6 +1270,10 @@ void FixtureLayer::handleFixtureActivated_DPC()
             d->selection->removeFixture(s.fixture);
     }
     d->applyingBatch = false;
+    // The table shows the selection afresh: its node rows may have changed.
+    PropertyTableWidget::Instance()->showDefaultModel();
+    if (d->selection->count() > 0)
+        showSelectionInPropertyTable();
     emit fixtureSelectionChanged(d->selection->fixtures());
     writeSelectionToController();
 }

@@ -176,6 +176,9 @@ public slots:
     void handleRemoveFixtureRequest(QList<Fixture*> fixtureList);
     void handleFixturesDragged(QMap<Fixture*, int> fixtures);
     void writeSelectionToController();
+    // The property table shows the selection (its default model while the
+    // selection is empty), and the Edit menu acts on it.
+    void useFixtureLayerSelectionModel();
 
     // The tool bar's node-order and clone tools.
     void handleEditDMXAddressesToggled(bool on);
@@ -247,6 +250,7 @@ signals:
 
 private:
     void connectSelection();
+    void showSelectionInPropertyTable();
     void buildMenu();
     void runInput(int kind, QEvent* event, Fixture* fixture = nullptr, QPainter* painter = nullptr);
     void openAddressEditor();

@@ -14,6 +14,7 @@
 #include "mapwidgetsm.h"
 #include "project/fixture.h"
 #include "project/svgloader.h"
+#include "selection/effectpropertyeditwidget.h"
 #include "shell/preferences.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
@@ -154,6 +155,7 @@ struct MapWidget::Impl
     FixtureLayer* fixtureLayer = nullptr;
     GroupLayer* groupLayer = nullptr;
     AddressLayer* addressLayer = nullptr;
+    EffectPropertyEditWidget* editWidget = nullptr;
     std::unique_ptr<FixedSizeGuard> fixedSize;
     Layer* activeLayer = nullptr;
     LayerType activeLayerType = NoLayer;
@@ -213,6 +215,11 @@ MapWidget::MapWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl
     connect(fixtures, &FixtureLayer::clearingLayer, address, &AddressLayer::aboutToClearFixtureLayer);
     connect(address, &AddressLayer::fixtureDeletionRequest, fixtures, &FixtureLayer::handleRemoveFixtureRequest);
     connect(address, &AddressLayer::fixturesDragged, fixtures, &FixtureLayer::handleFixturesDragged);
+    connect(address, &AddressLayer::addressLayerActivated, fixtures, &FixtureLayer::useFixtureLayerSelectionModel);
+
+    // The effect being edited shows it over its group when asked.
+    d->editWidget = new EffectPropertyEditWidget(this);
+    d->editWidget->hide();
 
     connect(ControllerModel::Instance(), &ControllerModel::activeControllerChanged, this,
             &MapWidget::activeControllerChanged);
@@ -481,7 +488,7 @@ double MapWidget::snapToGridY(double y) const
 }
 
 QWidget* MapWidget::parentWidget() const { return const_cast<MapWidget*>(this); }
-EffectPropertyEditWidget* MapWidget::editWidget() const { return nullptr; }
+EffectPropertyEditWidget* MapWidget::editWidget() const { return d->editWidget; }
 
 // --- slots ---
 

@@ -539,6 +539,7 @@ void Fixture::setHueLockEnabled(int enabled)
 {
     d->huelockEnabled = enabled;
     refreshNodeColorSettings();
+    emit huelockEnabledChanged(this, enabled);
 }
 
 int Fixture::currentHueLockEnabledIndex() const

@@ -211,6 +211,7 @@ signals:
     void ioModeChanged(Fixture* f, int mode);
     void rotationChanged(Fixture* f, qreal rotation);
     void huelockProfileIDChanged(Fixture* f, ColorUtils::HuelockProfileID profile);
+    void huelockEnabledChanged(Fixture* f, int enabled);
 
 private:
     // Stores a curve type up to 2 that differs and hands it to every profile.

@@ -1,154 +1,385 @@
 #include "selection/effectpropertyeditwidget.h"
 
 #include "effects/effect.h"
+#include "map/ipanandscale.h"
+#include "project/svgloader.h"
 
+#include <QHash>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QtMath>
+#include <QPainterPath>
+#include <QTransform>
+
+#include <cmath>
 
 namespace {
+
 constexpr int kOnOffKind = 12;
 
-bool isDragKind(int kind)
+const QStringList kFocalAndCenter{QStringLiteral("focalPointX"), QStringLiteral("focalPointY"),
+                                  QStringLiteral("centerX"), QStringLiteral("centerY")};
+const QStringList kCenter{QStringLiteral("centerX"), QStringLiteral("centerY")};
+const QString kAngle = QStringLiteral("angle");
+
+// The upper bound first, then the lower one.
+double bounded(double value, double lower, double upper)
 {
-    return kind >= 2 && kind <= 11;
+    return std::max(lower, std::min(upper, value));
 }
+
 } // namespace
 
-EffectPropertyEditWidget::EffectPropertyEditWidget(QWidget* parent) : QWidget(parent)
+struct EffectPropertyEditWidget::Impl
 {
+    explicit Impl(EffectPropertyEditWidget* owner) : owner(owner) {}
+
+    EffectPropertyEditWidget* owner;
+    bool centerDragging = false;
+    bool focalDragging = false;
+    bool rotating = false;
+    int pressedIndex = -1;
+    QVariant currentValue;
+    QPointF pressPoint;
+    QPointF currentPoint;
+    bool cursorOverridden = false;
+    double angle = 0.0;
+    QList<Property> properties;
+    mutable QHash<QString, QMap<int, QPixmap>> iconCache;
+    QList<QPointF> iconDirections;
+    bool needsRotation = false;
+    bool needsCenterPoint = false;
+    bool needsFocalPoint = false;
+    Effect* effect = nullptr;
+
+    double cx() const { return owner->width() * 0.5; }
+    double cy() const { return owner->height() * 0.5; }
+    double radius() const { return owner->width() / 3.3; }
+    bool dragging() const { return pressedIndex >= 0 || centerDragging || focalDragging || rotating; }
+
+    QRect centerHotspot() const
+    {
+        return QRect(int(owner->width() * 0.5 - 12), int(owner->height() * 0.5 - 12), 25, 25);
+    }
+    QRect rotationZone() const
+    {
+        return QRect(int(owner->width() * 0.5 - 30), int(owner->height() * 0.5 - 30), 60, 60);
+    }
+
+    void layoutProperties()
+    {
+        iconDirections.clear();
+        const int n = properties.size();
+        for (int i = 0; i < n; ++i) {
+            const double a = i * (360.0 / n) * Effect::PI_DIVIDED_BY_180;
+            iconDirections.append(QPointF(std::cos(a), std::sin(a)));
+        }
+    }
+
+    QRectF iconSquare(int i) const
+    {
+        const double r = radius();
+        const QPointF dir = iconDirections.at(i);
+        return QRectF(cx() + dir.x() * r - r / 2, cy() + dir.y() * r - r / 2, r, r);
+    }
+
+    // The event position in the map widget (P) and in the effect's map units
+    // relative to its group's centre (M).
+    QPointF inParent(const QPointF& p) const { return owner->mapToParent(p); }
+    QPointF inEffect(const QPointF& p) const
+    {
+        const QPointF parentPoint = inParent(p);
+        if (!effect || !effect->panAndScale())
+            return parentPoint;
+        return effect->panAndScale()->toActualCoords(parentPoint) - effect->groupCenter();
+    }
+
+    void followMouse(const QPointF& parentPoint)
+    {
+        owner->move(QPoint(int(parentPoint.x() - owner->width() / 2), int(parentPoint.y() - owner->height() / 2)));
+    }
+
+    QCursor rotateCursor(bool upper) const
+    {
+        QPixmap arrow = SvgLoader::pixmap(QStringLiteral(":/images/src/rotateArrow.svg"), 26, 13);
+        if (upper)
+            arrow = arrow.transformed(QTransform().rotate(180));
+        return QCursor(arrow, arrow.width() / 2, arrow.height() / 2);
+    }
+
+    // Ends the drag in progress as its release does; false when none runs.
+    bool finishDrag()
+    {
+        if (focalDragging) {
+            focalDragging = false;
+            emit owner->stopChangingProperty(kFocalAndCenter);
+            return true;
+        }
+        if (centerDragging) {
+            centerDragging = false;
+            emit owner->stopChangingProperty(kCenter);
+            return true;
+        }
+        if (pressedIndex >= 0 && pressedIndex < properties.size()) {
+            Property& p = properties[pressedIndex];
+            // The next drag of this icon starts from where this one ended.
+            p.value = currentValue;
+            pressedIndex = -1;
+            emit owner->stopChangingProperty({p.name});
+            return true;
+        }
+        pressedIndex = -1;
+        if (rotating) {
+            rotating = false;
+            emit owner->stopChangingProperty({kAngle});
+            return true;
+        }
+        return false;
+    }
+};
+
+EffectPropertyEditWidget::EffectPropertyEditWidget(QWidget* parent)
+    : QWidget(parent), d(std::make_unique<Impl>(this))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    resize(125, 125);
     setMouseTracking(true);
 }
 
+EffectPropertyEditWidget::~EffectPropertyEditWidget() = default;
+
 void EffectPropertyEditWidget::setEffect(Effect& effect)
 {
-    m_properties = effect.propertyList();
-    m_rotate = effect.needsRotateWidget();
-    m_centerPoint = effect.needsCenterPointWidget();
-    m_focalPoint = effect.needsFocalPointWidget();
-    m_dragIndex = -1;
+    d->properties = effect.propertyList();
+    d->layoutProperties();
+    d->needsRotation = effect.needsRotateWidget();
+    d->needsCenterPoint = effect.needsCenterPointWidget();
+    d->needsFocalPoint = effect.needsFocalPointWidget();
+    d->effect = &effect;
     update();
 }
 
+Effect* EffectPropertyEditWidget::effect() const { return d->effect; }
+QList<EffectPropertyEditWidget::Property> EffectPropertyEditWidget::properties() const { return d->properties; }
+bool EffectPropertyEditWidget::showsRotateHandle() const { return d->needsRotation; }
+bool EffectPropertyEditWidget::showsCenterPointHandle() const { return d->needsCenterPoint; }
+bool EffectPropertyEditWidget::showsFocalPointHandle() const { return d->needsFocalPoint; }
+QSize EffectPropertyEditWidget::sizeHint() const { return size(); }
+
 void EffectPropertyEditWidget::requestHide()
 {
-    hide();
+    // The effect stops listening on hideMe: a drag must end before, or its
+    // live values would stay without an undo step.
+    d->finishDrag();
+    emit hideMe();
+}
+
+void EffectPropertyEditWidget::hideEvent(QHideEvent* event)
+{
+    d->finishDrag();
+    d->centerDragging = false;
+    d->focalDragging = false;
+    d->rotating = false;
+    d->pressedIndex = -1;
+    QWidget::hideEvent(event);
 }
 
 QVariant EffectPropertyEditWidget::draggedValue(int kind, const QVariant& pressValue, int d)
 {
-    const double start = pressValue.toDouble();
-    const bool integral = pressValue.typeId() == QMetaType::Int || pressValue.typeId() == QMetaType::LongLong;
-    auto keepType = [integral](double v) { return integral ? QVariant(qRound(v)) : QVariant(v); };
+    const double v = pressValue.toDouble();
     switch (kind) {
     case 2:
-        return qBound(0.0, start + (d / 3) / 100.0, 1.0);
+        return bounded(v + std::trunc(d / 3.0) / 100.0, 0.0, 1.0);
     case 3:
-        return qMax(0, qRound(start) + d / 10);
+        return std::max(0, int(std::trunc(int(v) + d / 10.0)));
     case 4:
-        return qMax(1, qRound(start) + d / 10);
+        return std::max(1, int(std::trunc(int(v) + d / 10.0)));
     case 5:
-        return qMax(0.0, start + d / 100.0);
+        return std::max(0.0, v + d / 100.0);
     case 6:
-        return qBound(0.0, start + d / 100.0, 1.0);
+        return bounded(v + d / 100.0, 0.0, 1.0);
     case 7:
-        return qBound(-1.0, start + d / 100.0, 1.0);
+        return bounded(v + d / 100.0, -1.0, 1.0);
     case 8:
-        return keepType(qBound(0.0, start + d, 360.0));
+        return bounded(v + d, 0.0, 360.0);
     case 9:
-        return keepType(qBound(-360.0, start + d, 360.0));
+        return bounded(v + d, -360.0, 360.0);
     case 10:
-        return keepType(qBound(0.0, start + d, 255.0));
+        return bounded(v + d, 0.0, 255.0);
     case 11:
-        return keepType(qMax(0.0, start + d));
+        return std::max(0.0, v + d);
     default:
         return pressValue;
     }
 }
 
-QRect EffectPropertyEditWidget::entryRect(int index) const
+QRect EffectPropertyEditWidget::iconRect(int index) const
 {
-    if (m_properties.isEmpty())
+    if (index < 0 || index >= d->iconDirections.size())
         return QRect();
-    const int h = height() / m_properties.size();
-    return QRect(0, index * h, width(), h);
+    const QRectF square = d->iconSquare(index);
+    const int side = int(d->radius());
+    return QRect(int(square.x()), int(square.y()), side, side);
 }
 
-int EffectPropertyEditWidget::entryAt(const QPoint& pos) const
+int EffectPropertyEditWidget::overProperty(const QPoint& point) const
 {
-    for (int i = 0; i < m_properties.size(); ++i) {
-        if (entryRect(i).contains(pos))
+    for (int i = 0; i < d->iconDirections.size(); ++i) {
+        if (d->iconSquare(i).contains(point))
             return i;
     }
     return -1;
 }
 
-void EffectPropertyEditWidget::mousePressEvent(QMouseEvent* event)
+QPixmap EffectPropertyEditWidget::iconPixmap(const QString& path, int size) const
 {
-    const int i = entryAt(event->position().toPoint());
-    if (i < 0 || event->button() != Qt::LeftButton)
-        return;
-    Property& p = m_properties[i];
-    const QList<QString> names{p.name};
-    if (p.kind == kOnOffKind) {
-        emit startChangingProperty(names);
-        p.value = !p.value.toBool();
-        emit propertyChanged(names, {p.value});
-        emit stopChangingProperty(names);
-        update();
-        return;
-    }
-    if (!isDragKind(p.kind))
-        return;
-    m_dragIndex = i;
-    m_pressY = event->position().toPoint().y();
-    m_pressValue = p.value;
-    emit startChangingProperty(names);
-}
-
-void EffectPropertyEditWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragIndex < 0) {
-        const int i = entryAt(event->position().toPoint());
-        const bool drag = i >= 0 && isDragKind(m_properties.at(i).kind);
-        const bool click = i >= 0 && m_properties.at(i).kind == kOnOffKind;
-        setCursor(drag ? Qt::SizeVerCursor : click ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        return;
-    }
-    Property& p = m_properties[m_dragIndex];
-    const QVariant value = draggedValue(p.kind, m_pressValue, m_pressY - event->position().toPoint().y());
-    if (value == p.value)
-        return;
-    p.value = value;
-    emit propertyChanged({p.name}, {value});
-    update();
-}
-
-void EffectPropertyEditWidget::mouseReleaseEvent(QMouseEvent*)
-{
-    if (m_dragIndex < 0)
-        return;
-    const QString name = m_properties.at(m_dragIndex).name;
-    m_dragIndex = -1;
-    emit stopChangingProperty({name});
-}
-
-void EffectPropertyEditWidget::enterEvent(QEnterEvent*)
-{
-    emit gotMouseEnterEvent();
+    QMap<int, QPixmap>& sizes = d->iconCache[path];
+    auto it = sizes.constFind(size);
+    if (it != sizes.constEnd())
+        return it.value();
+    const QPixmap pixmap = SvgLoader::pixmap(path, size);
+    sizes.insert(size, pixmap);
+    return pixmap;
 }
 
 void EffectPropertyEditWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(255, 255, 255, 220));
-    painter.setPen(Qt::darkGray);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    for (int i = 0; i < m_properties.size(); ++i) {
-        const Property& p = m_properties.at(i);
-        const QString value = p.kind == kOnOffKind ? (p.value.toBool() ? tr("on") : tr("off"))
-                                                   : p.value.toString();
-        painter.drawText(entryRect(i).adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         p.label + QLatin1Char(' ') + value);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = width();
+    const double h = height();
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addEllipse(QRectF(2, 2, w - 4, h - 4));
+    // A hole through which the map shows.
+    const double hole = std::min(0.33 * w, 40.0);
+    path.addEllipse(QPointF(d->cx(), d->cy()), hole / 2, hole / 2);
+
+    if (d->dragging()) {
+        painter.setPen(QPen(QBrush(QColor::fromRgbF(0.5, 0.5, 0.5, 0.5)), 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setBrush(QColor::fromRgbF(0.5, 0.5, 0.5, 0.0));
+        painter.drawPath(path);
+        return;
     }
+    painter.setPen(QPen(QBrush(Qt::darkGray), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(QColor::fromRgbF(0.5, 0.5, 0.5, 0.5));
+    painter.drawPath(path);
+    const int side = int(d->radius());
+    for (int i = 0; i < d->properties.size(); ++i) {
+        const Property& p = d->properties.at(i);
+        const QString icon = p.kind == kOnOffKind ? (p.value.toBool() ? p.iconOn : p.iconOff) : p.icon;
+        painter.drawPixmap(iconRect(i).topLeft(), iconPixmap(icon, side));
+    }
+}
+
+void EffectPropertyEditWidget::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    const QPoint pixel = p.toPoint();
+    if (d->needsFocalPoint && d->centerHotspot().contains(pixel)) {
+        d->focalDragging = true;
+        d->currentPoint = d->inEffect(p);
+        emit startChangingProperty(kFocalAndCenter);
+        return;
+    }
+    if (d->needsCenterPoint && d->centerHotspot().contains(pixel)) {
+        d->centerDragging = true;
+        d->currentPoint = d->inEffect(p);
+        emit startChangingProperty(kCenter);
+        return;
+    }
+    d->pressedIndex = overProperty(pixel);
+    if (d->pressedIndex < 0) {
+        if (d->needsRotation && d->rotationZone().contains(pixel)) {
+            d->rotating = true;
+            d->currentPoint = p;
+            emit startChangingProperty({kAngle});
+            return;
+        }
+        d->rotating = false;
+        event->ignore(); // on to the map beneath
+        return;
+    }
+    const int index = d->pressedIndex;
+    Property& prop = d->properties[index];
+    if (prop.kind == kOnOffKind) {
+        // A click is a whole change: no drag follows.
+        const QString name = prop.name;
+        const QVariant flipped = !prop.value.toBool();
+        d->pressedIndex = -1;
+        emit startChangingProperty({name});
+        emit propertyChanged({name}, {flipped});
+        emit stopChangingProperty({name});
+        if (index < d->properties.size())
+            d->properties[index].value = flipped;
+        update();
+        return;
+    }
+    d->pressPoint = d->inParent(p);
+    d->currentValue = prop.value;
+    emit startChangingProperty({prop.name});
+    update();
+}
+
+void EffectPropertyEditWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    emit gotMouseEnterEvent();
+    setToolTip(QString());
+    const QPointF p = event->position();
+    const QPoint pixel = p.toPoint();
+    if (d->focalDragging || d->centerDragging) {
+        d->currentPoint = d->inEffect(p);
+        const double x = d->currentPoint.x();
+        const double y = d->currentPoint.y();
+        if (d->focalDragging)
+            emit propertyChanged(kFocalAndCenter, {x, y, x, y});
+        else
+            emit propertyChanged(kCenter, {x, y});
+        d->followMouse(d->inParent(p));
+        return;
+    }
+    if (d->pressedIndex >= 0) {
+        const Property& prop = d->properties.at(d->pressedIndex);
+        d->currentPoint = d->inParent(p);
+        const int travel = int(d->pressPoint.y() - d->currentPoint.y());
+        d->currentValue = draggedValue(prop.kind, prop.value, travel);
+        emit propertyChanged({prop.name}, {d->currentValue});
+        return;
+    }
+    if (d->rotating) {
+        d->currentPoint = p;
+        d->angle = std::atan2(std::trunc(d->cy() - p.y()), std::trunc(p.x() - d->cx())) * Effect::_180_DIVIDED_BY_PI;
+        emit propertyChanged({kAngle}, {d->angle});
+        return;
+    }
+
+    // Hovering: the tool tip and cursor of what lies under the mouse.
+    const int icon = overProperty(pixel);
+    if ((d->needsFocalPoint || d->needsCenterPoint) && d->centerHotspot().contains(pixel)) {
+        setToolTip(d->needsFocalPoint ? tr("Focal Point") : tr("Center Point"));
+        setCursor(Qt::SizeAllCursor);
+    } else if (icon >= 0) {
+        const Property& prop = d->properties.at(icon);
+        setToolTip(prop.label);
+        setCursor(prop.kind == kOnOffKind ? Qt::PointingHandCursor : Qt::SizeVerCursor);
+    } else if (d->needsRotation && d->rotationZone().contains(pixel)) {
+        setToolTip(tr("Rotate"));
+        setCursor(d->rotateCursor(p.y() < d->cy()));
+    } else {
+        if (d->cursorOverridden) {
+            d->cursorOverridden = false;
+            unsetCursor();
+        }
+        return;
+    }
+    d->cursorOverridden = true;
+}
+
+void EffectPropertyEditWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!d->finishDrag()) {
+        event->ignore(); // on to the map beneath
+        return;
+    }
+    update();
 }

@@ -1,23 +1,29 @@
 #pragma once
 
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 
+#include <memory>
+
 class Effect;
 
-// The map's one overlay for editing the editable effect's properties: one
-// entry per property the effect offers. Entries of the drag kinds change their
-// value by the vertical drag distance; on/off entries flip on a click. Every
-// gesture is reported as start, changes and stop, so the effect can show the
-// values live and record the whole gesture as one undo step.
+// The map's one overlay for editing the properties of the effect being
+// edited: a ring of icons around the effect's hotspot. Dragging an icon up or
+// down steps its value, clicking an on/off icon flips it; the centre drags
+// the effect's centre (and focal) point and the zone around it turns the
+// effect. The overlay changes nothing itself: every gesture is reported as
+// start, changes and stop, so the effect can show the values live and record
+// the whole gesture as one undo step.
 class EffectPropertyEditWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // One entry. Kind 12 is an on/off entry drawn with iconOn or iconOff;
-    // every other kind uses icon.
+    // One icon of the ring. Kind 12 is an on/off entry drawn with iconOn
+    // while its value is true and iconOff while false; every other kind uses
+    // icon. Kinds 2 to 11 change their value by dragging (draggedValue).
     struct Property
     {
         QString name; // the Qt property edited
@@ -25,24 +31,36 @@ public:
         QString icon;
         QString iconOn;
         QString iconOff;
-        QString label; // already translated
+        QString label; // already translated; the icon's tool tip
         QVariant value;
     };
 
     explicit EffectPropertyEditWidget(QWidget* parent = nullptr);
+    ~EffectPropertyEditWidget() override;
 
-    // Binds the widget to an effect: its entries and the handles it asks for.
+    // Takes the effect's icons (fresh copies), lays them out and stores which
+    // hotspots it uses.
     void setEffect(Effect& effect);
-    QList<Property> properties() const { return m_properties; }
-    bool showsRotateHandle() const { return m_rotate; }
-    bool showsCenterPointHandle() const { return m_centerPoint; }
-    bool showsFocalPointHandle() const { return m_focalPoint; }
+    Effect* effect() const;
+    QList<Property> properties() const;
+    bool showsRotateHandle() const;
+    bool showsCenterPointHandle() const;
+    bool showsFocalPointHandle() const;
+    // Ends a drag in progress as a release would, then asks the effect to
+    // hide the overlay (hideMe).
     void requestHide();
+    QSize sizeHint() const override;
 
     // The value an entry of a drag kind takes after a drag of d pixels
-    // (upwards positive) from a press at pressValue.
+    // (upwards positive) from a press at pressValue. Kinds 3 and 4 give an
+    // int, the other drag kinds a double; any other kind keeps pressValue.
     static QVariant draggedValue(int kind, const QVariant& pressValue, int d);
-    int entryAt(const QPoint& pos) const;
+    // The square icon i is drawn in; its hit area is the same square unrounded.
+    QRect iconRect(int index) const;
+    // The icon at the point, -1 for none.
+    int overProperty(const QPoint& point) const;
+    // The icon rendered at that size, cached for the overlay's life.
+    QPixmap iconPixmap(const QString& path, int size) const;
 
 signals:
     void startChangingProperty(const QList<QString>& properties);
@@ -52,20 +70,13 @@ signals:
     void hideMe();
 
 protected:
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
 
 private:
-    QRect entryRect(int index) const;
-
-    QList<Property> m_properties;
-    bool m_rotate = false;
-    bool m_centerPoint = false;
-    bool m_focalPoint = false;
-    int m_dragIndex = -1;
-    int m_pressY = 0;
-    QVariant m_pressValue;
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };

@@ -1,19 +1,34 @@
 #pragma once
 
+#include "iclipboardselection.h"
+#include "propertymodel.h"
+#include "zqcolor/colorutils.h"
+
+#include <QColor>
 #include <QList>
-#include <QObject>
 #include <QStringList>
+
+#include <memory>
 
 class Fixture;
 class FixtureLayer;
+class QAbstractItemDelegate;
+template <class T>
+class PropertyItem;
 
 // The fixtures selected on the map, in the order they were selected. The
-// fixture layer feeds it in batches from the fixtures' own selected flags.
-class FixtureSelection : public QObject
+// fixture layer feeds it in batches from the fixtures' own selected flags. It
+// is the model the property table shows while fixtures are selected (one row
+// per property, speaking for all of them; one node row per node number) and
+// the fixture layer's clipboard target. It also keeps the choice lists of its
+// combo-box rows: the project's output ports and the colour modes a fixture
+// offers.
+class FixtureSelection : public PropertyModel, public IClipboardSelection
 {
     Q_OBJECT
 public:
     FixtureSelection(QObject* parent, FixtureLayer& layer);
+    ~FixtureSelection() override;
 
     // Each emits selectionChanged() when the set changed.
     void addFixture(Fixture* fixture);
@@ -21,12 +36,48 @@ public:
     QList<Fixture*> fixtures() const { return m_fixtures; }
     int count() const { return m_fixtures.size(); }
     bool contains(Fixture* fixture) const { return m_fixtures.contains(fixture); }
+    QAbstractItemDelegate* itemDelegate() const;
+
+    // Runs the edit's macro for every selected fixture; answers whether it ran.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // The IO mode, Huelock and profile choices, taken from this fixture.
+    void rebuildProfileComboBoxes(Fixture* fixture);
+    // The texts of a combo-box row's choices, for the row with this name.
+    QStringList choices(const QString& rowName) const;
+
+    void handleCut() override;
+    void handleCopy() override;
+    void handlePaste() override;
+    void handleDelete() override;
+    void handleSelectAll() override;
+    bool hasItems() override;
+    bool hasItemsSelected() override;
+    bool hasActiveItems() override;
+    bool pasteSupports(const QMimeData* data) override;
+
+public slots:
+    void rebuildPropertyList();
+    // Every cell may have changed; the edit actions follow the selection.
+    void addFixture_DPC();
+    void handleControllerChanged(bool onlyAppendedNewPorts);
+    void handleDragPosChanged(qreal x, qreal y);
+    void handleFixtureLocationChanged(Fixture* fixture, qreal x, qreal y);
+    void handleFixtureNameChanged(const QString& uid, const QString& name);
+    void handleFixtureColorChanged(Fixture* fixture, const QColor& color);
+    void handleFixturePortChanged(Fixture* fixture, const QString& portUid);
+    void handleFixturePropertiesChanged();
 
 signals:
     void selectionChanged();
     void portListChanged(const QStringList& portList, bool onlyAppendedNewPorts);
 
+protected:
+    PropertyItemBase* rootItem() const override;
+
 private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
     FixtureLayer& m_layer;
     QList<Fixture*> m_fixtures;
 };

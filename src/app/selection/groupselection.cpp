@@ -1,11 +1,15 @@
 #include "groupselection.h"
 
 #include "clipboarddocument.h"
+#include "propertyitem.h"
+#include "propertyitemdelegate.h"
 #include "selectionmanager.h"
+#include "widgetfactory.h"
 
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
 #include "map/grouplayer.h"
+#include "shell/preferences.h"
 #include "shows/show.h"
 #include "shows/showgroup.h"
 #include "shows/showgrouplist.h"
@@ -18,9 +22,66 @@
 static const QString COPIED_GROUPS_MIME = QStringLiteral("data/x-copied-groups-type");
 static const QString COPIED_GROUPS_ROOT = QStringLiteral("CopiedGroups");
 
-GroupSelection::GroupSelection(GroupLayer& layer) : PropertyModel(&layer), m_layer(layer) {}
+struct GroupSelection::Rows
+{
+    explicit Rows(GroupSelection* owner) : delegate(owner, owner) {}
 
-GroupSelection::~GroupSelection() = default;
+    std::unique_ptr<PropertyItem<Group>> root;
+    PropertyItemDelegate delegate;
+    ScreenPosWidgetFactory positionFactory;
+    IntegerWidgetFactory sizeFactory;
+};
+
+GroupSelection::GroupSelection(GroupLayer& layer)
+    : PropertyModel(&layer), d(std::make_unique<Rows>(this)), m_layer(layer)
+{
+    connect(Preferences::Instance(), &Preferences::prefsChanged, this, &GroupSelection::rebuildPropertyList);
+    rebuildPropertyList();
+}
+
+GroupSelection::~GroupSelection()
+{
+    // The rows refer to the group list.
+    d->root.reset();
+}
+
+PropertyItemBase* GroupSelection::rootItem() const { return d->root.get(); }
+
+QAbstractItemDelegate* GroupSelection::itemDelegate() const { return &d->delegate; }
+
+void GroupSelection::rebuildPropertyList()
+{
+    beginResetModel();
+    d->root.reset();
+    d->root = std::make_unique<PropertyItem<Group>>(QStringLiteral("Root"), nullptr, m_groups, QString(), QVariant(),
+                                                    QVariant());
+    PropertyItem<Group>* root = d->root.get();
+    Preferences* prefs = Preferences::Instance();
+    using DoubleRow = StaticPropertyItem<Group, double>;
+    const QVariant none;
+    if (prefs->showDebugProperties())
+        root->appendChild(new StaticPropertyItem<Group, QString>(tr("Uid"), root, m_groups, QString(), none, none,
+                                                                 &Group::uid));
+    auto* x = new DoubleRow(tr("X"), root, m_groups, tr("The horizontal position of the group"), 0,
+                            prefs->mapWidth() - 10, &Group::x, &Group::createSetGroupXCommand);
+    x->setEditorAndTranslater(&d->positionFactory);
+    root->appendChild(x);
+    auto* y = new DoubleRow(tr("Y"), root, m_groups, tr("The vertical position of the group"), 0,
+                            prefs->mapHeight() - 10, &Group::y, &Group::createSetGroupYCommand);
+    y->setEditorAndTranslater(&d->positionFactory);
+    root->appendChild(y);
+    root->appendChild(new StaticPropertyItem<Group, QString>(tr("Name"), root, m_groups, tr("Group's Name"), none,
+                                                             none, &Group::name, &Group::createSetGroupNameCommand));
+    auto* width = new DoubleRow(tr("Width"), root, m_groups, tr("Group's width"), 10, 10000, &Group::width,
+                                &Group::createSetGroupWidthCommand);
+    width->setEditorFactory(&d->sizeFactory);
+    root->appendChild(width);
+    auto* height = new DoubleRow(tr("Height"), root, m_groups, tr("Group's height"), 10, 10000, &Group::height,
+                                 &Group::createSetGroupHeightCommand);
+    height->setEditorFactory(&d->sizeFactory);
+    root->appendChild(height);
+    endResetModel();
+}
 
 QStringList GroupSelection::listGroupUids() const
 {

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
+
 class Group;
 class GroupLayer;
 class QAbstractItemDelegate;
@@ -29,9 +31,8 @@ public:
     QStringList listGroupUids() const;
     int count() const { return m_groups.size(); }
     bool contains(Group* group) const { return m_groups.contains(group); }
-    // The delegate the property table uses with this model; null until the
-    // group rows have an editor delegate of their own.
-    QAbstractItemDelegate* itemDelegate() const { return nullptr; }
+    // The delegate the property table uses with this model.
+    QAbstractItemDelegate* itemDelegate() const;
 
     // Set while the layer's Duplicate runs: the paste is named "Duplicate group".
     void setDuplicateGroup(bool duplicate) { m_duplicate = duplicate; }
@@ -53,13 +54,20 @@ public:
     bool pasteSupports(const QMimeData* data) override;
 
 public slots:
+    // The rows again: the debug row and the position limits follow the preferences.
+    void rebuildPropertyList();
     void handleDragPosChanged(qreal x, qreal y);
     void handleGroupLocationChanged(Group* group, qreal x, qreal y);
     void handleGroupDimensionsChanged(Group* group, qreal width, qreal height);
     void handleGroupNameChanged(const QString& uid, const QString& name);
     void handleGroupColorChanged(Group* group, const QColor& color);
 
+protected:
+    PropertyItemBase* rootItem() const override;
+
 private:
+    struct Rows;
+    std::unique_ptr<Rows> d;
     GroupLayer& m_layer;
     QList<Group*> m_groups;
     int m_pasteCount = 0;

@@ -118,8 +118,8 @@ void TestEffectMapEditing::dragInTheWidgetIsOneUndoStep()
     EffectScene scene;
     TestEffect* e = scene.addEffect(0, 30);
     openWidget(e);
-    QWidget* w = &scene.map.widget;
-    const QPoint press(60, 100);
+    EffectPropertyEditWidget* w = &scene.map.widget;
+    const QPoint press = w->iconRect(0).center(); // the level's icon
     sendMouse(w, QEvent::MouseButtonPress, press, Qt::LeftButton);
     for (int dy : {10, 20, 30, 40}) // six, seven, eight, nine
         sendMouse(w, QEvent::MouseMove, press - QPoint(0, dy), Qt::LeftButton);

@@ -230,9 +230,19 @@ void TestEffectProperties::editWidgetDragKinds_data()
     QTest::newRow("3: whole steps of 10 px, from 0") << 3 << QVariant(1) << -40 << QVariant(0);
     QTest::newRow("4: whole steps, at least 1") << 4 << QVariant(3) << -40 << QVariant(1);
     QTest::newRow("7: -1..1") << 7 << QVariant(0.0) << -250 << QVariant(-1.0);
-    QTest::newRow("8: degrees 0..360") << 8 << QVariant(350) << 30 << QVariant(360);
-    QTest::newRow("10: byte") << 10 << QVariant(10) << -20 << QVariant(0);
+    QTest::newRow("8: degrees 0..360") << 8 << QVariant(350) << 30 << QVariant(360.0);
+    QTest::newRow("10: byte") << 10 << QVariant(10) << -20 << QVariant(0.0);
     QTest::newRow("11: at least 0") << 11 << QVariant(5.5) << 10 << QVariant(15.5);
+    QTest::newRow("4: 40 px down from 3 is held at 1") << 4 << QVariant(3) << -40 << QVariant(1);
+    QTest::newRow("4: 9 px up from 3 stays 3") << 4 << QVariant(3) << 9 << QVariant(3);
+    QTest::newRow("4: from a stored real") << 4 << QVariant(250.0) << 10 << QVariant(251);
+    QTest::newRow("2: 2 px up changes nothing") << 2 << QVariant(0.5) << 2 << QVariant(0.5);
+    QTest::newRow("2: 300 px up from 0.5 reaches 1") << 2 << QVariant(0.5) << 300 << QVariant(1.0);
+    QTest::newRow("5: at least 0") << 5 << QVariant(0.5) << -80 << QVariant(0.0);
+    QTest::newRow("6: 0..1") << 6 << QVariant(0.9) << 30 << QVariant(1.0);
+    QTest::newRow("8: an int value gives a double") << 8 << QVariant(10) << 5 << QVariant(15.0);
+    QTest::newRow("9: -360..360") << 9 << QVariant(-350) << -30 << QVariant(-360.0);
+    QTest::newRow("12: not dragged") << 12 << QVariant(true) << 50 << QVariant(true);
 }
 
 void TestEffectProperties::editWidgetDragKinds()
@@ -243,6 +253,8 @@ void TestEffectProperties::editWidgetDragKinds()
     QFETCH(QVariant, value);
     const QVariant got = EffectPropertyEditWidget::draggedValue(kind, press, distance);
     QVERIFY2(qAbs(got.toDouble() - value.toDouble()) < 1e-9, qPrintable(got.toString()));
+    // Kinds 3 and 4 give whole numbers, the others reals.
+    QCOMPARE(got.typeId(), value.typeId());
 }
 
 LP_TEST_MAIN(TestEffectProperties)
