@@ -5,7 +5,6 @@
 #include "project/fixture.h"
 #include "project/node.h"
 #include "selection/fixtureselection.h"
-#include "selection/propertyeditormakers.h"
 #include "selection/propertytablewidget.h"
 #include "selection/selectionmanager.h"
 #include "shell/preferences.h"
@@ -32,15 +31,6 @@
 namespace {
 
 const QString kMime = QStringLiteral("data/x-copied-fixtures-type");
-
-// A list editor whose value is the chosen position, as the table's own is.
-class IndexComboBox : public QComboBox
-{
-    Q_OBJECT
-    Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex USER true)
-public:
-    using QComboBox::QComboBox;
-};
 
 QModelIndex cell(const QAbstractItemModel& model, const QString& name)
 {
@@ -110,11 +100,6 @@ void TestFixtureSelection::init()
     ControllerModel::Instance()->createFakeController();
     UndoManager::Instance()->clear();
     QGuiApplication::clipboard()->clear();
-    PropertyEditorMakers::setComboBoxEditorMaker([](const QStringList& items, QWidget* parent) {
-        auto* combo = new IndexComboBox(parent);
-        combo->addItems(items);
-        return combo;
-    });
     m_map = new MapWidget;
     m_map->setActiveLayer(FixtureLayerType);
     m_table = PropertyTableWidget::Instance();
@@ -131,7 +116,6 @@ void TestFixtureSelection::cleanup()
     delete m_map;
     m_map = nullptr;
     ControllerModel::Instance()->clear(true);
-    PropertyEditorMakers::setComboBoxEditorMaker(nullptr);
 }
 
 Fixture* TestFixtureSelection::addFixture(int nodes, int start, const QString& name)
