@@ -47,6 +47,9 @@ public:
     int getHorizontalPageStep() const;
     int horizontalValue() const;
     int verticalValue() const;
+    // The bars the canvas's autoscroll moves.
+    QScrollBar* verticalScrollBar() const { return m_vertical; }
+    QScrollBar* horizontalScrollBar() const { return m_horizontal; }
 
     void handleMouseWheelEvent(QWheelEvent* event);
 

@@ -3,9 +3,13 @@
 #include "support/testmain.h"
 
 #include "effects/effectfactory.h"
+#include "effects/effectcontextmenu.h"
 #include "effects/effecttype.h"
 
+#include <QAction>
 #include <QDataStream>
+#include <QSignalSpy>
+#include <QWidget>
 #include <QFile>
 
 // The effect type table, creation by id, icons and the element picker's branch.
@@ -22,6 +26,7 @@ private slots:
     void everyArtworkResourceIsThere();
     void idsWithoutAClassCreateNothing();
     void defaultColours();
+    void contextMenuAddsToTheTimeline();
 };
 
 void TestEffectFactory::typeNamesTranslateExactly_data()
@@ -178,6 +183,20 @@ void TestEffectFactory::defaultColours()
         const EffectFactory::DefaultColors none = EffectFactory::defaultColors(id);
         QVERIFY(none.palette.isEmpty() && none.background.isEmpty() && none.baseColor.isEmpty());
     }
+}
+
+void TestEffectFactory::contextMenuAddsToTheTimeline()
+{
+    QWidget tree;
+    EffectContextMenu menu(&tree);
+    QCOMPARE(tree.actions().size(), 1);
+    QAction* add = tree.actions().first();
+    QCOMPARE(add->text(), QStringLiteral("Add to Timeline"));
+    QVERIFY(!add->icon().isNull());
+    QCOMPARE(add->parent(), &menu);
+    QSignalSpy added(&menu, &EffectContextMenu::add);
+    add->trigger();
+    QCOMPARE(added.size(), 1);
 }
 
 LP_TEST_MAIN(TestEffectFactory)
