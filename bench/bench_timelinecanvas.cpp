@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QSlider>
+#include <QWidget>
 
 namespace {
 constexpr int kRows = 20;
@@ -52,7 +53,9 @@ struct CanvasRig
     QScrollBar horizontal{Qt::Horizontal};
     QSlider zoom;
     TimelineLocation location{&vertical, &horizontal, &zoom, nullptr, nullptr, nullptr};
-    TimelineWidget canvas{&location, nullptr};
+    // A child, as in the Timelines panel: no window background under it.
+    QWidget panel;
+    TimelineWidget canvas{&location, &panel};
     QImage image{1600, 600, QImage::Format_ARGB32_Premultiplied};
     int effects = 0;
 };

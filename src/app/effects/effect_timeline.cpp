@@ -6,6 +6,9 @@
 #include "shows/showgroup.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
 
+#include <QCache>
+#include <QImage>
+#include <QPair>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -28,6 +31,50 @@ const QPixmap& repeatMarkerPixmap(int height)
 bool inLiveMove(const Effect& e)
 {
     return e.dragging() || e.pushing() || e.rightResizing() || e.leftResizing();
+}
+
+// Filling an antialiased shape costs far more than copying its pixels, and
+// the blocks of a show share a few fade shapes: each is filled once into a
+// sprite at its sub-pixel offset (to 1/64 pixel) and then copied. Only small
+// shapes are kept, and only so many.
+void fillFadeShape(QPainter& painter, const QPainterPath& path, const QColor& color)
+{
+    const QRectF box = path.boundingRect();
+    if (box.width() <= 0.0 || box.height() <= 0.0)
+        return; // a fade without length covers nothing
+    if (box.width() > 64.0 || box.height() > 64.0 || !painter.deviceTransform().isIdentity()) {
+        painter.fillPath(path, color);
+        return;
+    }
+    static QCache<QByteArray, QImage> sprites(512);
+    const QPoint origin(int(std::floor(box.x())), int(std::floor(box.y())));
+    const QPointF offset(std::round((box.x() - origin.x()) * 64.0) / 64.0,
+                         std::round((box.y() - origin.y()) * 64.0) / 64.0);
+    // The shape relative to its box, at the quantised offset; the key is its
+    // outline to 1/1024 pixel and the colour.
+    const QPainterPath local = path.translated(offset - box.topLeft());
+    QByteArray key;
+    key.reserve(4 + local.elementCount() * 9);
+    const QRgb rgba = color.rgba();
+    key.append(reinterpret_cast<const char*>(&rgba), sizeof(rgba));
+    for (int i = 0; i < local.elementCount(); ++i) {
+        const QPainterPath::Element e = local.elementAt(i);
+        const qint32 xy[2] = {qint32(std::lround(e.x * 1024.0)), qint32(std::lround(e.y * 1024.0))};
+        key.append(char(e.type));
+        key.append(reinterpret_cast<const char*>(xy), sizeof(xy));
+    }
+    QImage* sprite = sprites.object(key);
+    if (!sprite) {
+        sprite = new QImage(int(std::ceil(offset.x() + box.width())) + 1, int(std::ceil(offset.y() + box.height())) + 1,
+                            QImage::Format_ARGB32_Premultiplied);
+        sprite->fill(Qt::transparent);
+        QPainter p(sprite);
+        p.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::Antialiasing));
+        p.fillPath(local, color);
+        p.end();
+        sprites.insert(key, sprite);
+    }
+    painter.drawImage(origin, *sprite);
 }
 } // namespace
 
@@ -90,15 +137,15 @@ void Effect::paintActiveOverlay(QPainter& painter, PainterInfo& info, const QRec
 
 void Effect::paintRepeatMarkers(QPainter& painter, PainterInfo&, const QRectF& rect)
 {
+    const double m = qMin(double(effectRepeat()), rect.width());
+    if (m <= 1.0)
+        return;
     painter.save();
     painter.translate(rect.topLeft());
-    const double m = qMin(double(effectRepeat()), rect.width());
-    if (m > 1.0) {
-        const QPixmap& marker = repeatMarkerPixmap(int(rect.height()));
-        const double segment = rect.width() / m;
-        for (int i = 1; i < m; ++i)
-            painter.drawPixmap(int(i * segment - 5), 0, marker);
-    }
+    const QPixmap& marker = repeatMarkerPixmap(int(rect.height()));
+    const double segment = rect.width() / m;
+    for (int i = 1; i < m; ++i)
+        painter.drawPixmap(int(i * segment - 5), 0, marker);
     painter.restore();
 }
 
@@ -155,7 +202,7 @@ void Effect::paintFade(QPainter& painter, PainterInfo& info, const QRectF& rect)
             painter.setBrush(c);
             painter.drawPath(path);
         } else {
-            painter.fillPath(path, c);
+            fillFadeShape(painter, path, c);
         }
     };
     paintOne(fadeInColor(), fadeInPath(info, rect));
@@ -175,11 +222,32 @@ void Effect::paintEffectIcon(QPainter& painter, PainterInfo& info, const QRectF&
     const QPixmap* icon = EffectFactory::effectTypeName2Pixmap(effectTypeName(), m - 3, -1);
     if (!icon || icon->isNull())
         return;
+    const int o = int(q.width() * 0.5 - m / 2);
+    // The box with its icon, composed once per icon and size: one copy per
+    // block instead of a translucent box and an icon. It needs no clip when
+    // it fits the block.
+    if (m > 0 && o >= 0 && o + m + 1 <= q.width() && m + 4 <= q.height() && painter.deviceTransform().isIdentity()) {
+        static QCache<QPair<qint64, int>, QImage> boxes(64);
+        const QPair<qint64, int> key(icon->cacheKey(), m);
+        QImage* box = boxes.object(key);
+        if (!box) {
+            box = new QImage(m + 1, m + 1, QImage::Format_ARGB32_Premultiplied);
+            box->fill(Qt::transparent);
+            QPainter p(box);
+            p.setPen(Qt::gray);
+            p.setBrush(QColor(255, 255, 255, 192));
+            p.drawRect(0, 0, m, m);
+            p.drawPixmap(2, 2, *icon);
+            p.end();
+            boxes.insert(key, box);
+        }
+        painter.drawImage(QPoint(q.x() + o, q.y() + 3), *box);
+        return;
+    }
     painter.save();
     painter.setClipRect(q);
     painter.translate(q.x(), q.y());
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const int o = int(q.width() * 0.5 - m / 2);
     painter.setPen(Qt::gray);
     painter.setBrush(QColor(255, 255, 255, 192));
     painter.drawRect(o, 3, m, m);
@@ -200,8 +268,9 @@ void Effect::paintOutline(QPainter& painter, PainterInfo& info, const QRectF& re
     const int top = int(std::floor(rect.y()));
     const int bottom = int(std::floor(rect.y() + rect.height() - 1));
     if (!active()) {
-        painter.drawLine(left, top, left, bottom);
-        painter.drawLine(right, top, right, bottom);
+        // The two ends of a block at rest, filled as the one-pixel lines they are.
+        painter.fillRect(QRect(QPoint(left, qMin(top, bottom)), QPoint(left, qMax(top, bottom))), Qt::gray);
+        painter.fillRect(QRect(QPoint(right, qMin(top, bottom)), QPoint(right, qMax(top, bottom))), Qt::gray);
         painter.restore();
         return;
     }

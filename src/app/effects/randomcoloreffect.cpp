@@ -156,15 +156,18 @@ void RandomColorEffect::paintTimeline_impl(QPainter& painter, PainterInfo& info)
     };
     double x = r.x();
     for (int i = 0; i < m; ++i) {
-        QLinearGradient gradient(x, r.y(), x + w, r.y());
-        gradient.setColorAt(0.0, screen(i));
+        const QRectF segment(x, r.y(), w, r.height());
         if (t != 0.0) {
+            QLinearGradient gradient(x, r.y(), x + w, r.y());
+            gradient.setColorAt(0.0, screen(i));
             gradient.setColorAt(1.0 - t, screen(i));
             gradient.setColorAt(1.0, screen(i == m - 1 ? 0 : i + 1));
+            painter.fillRect(segment, QBrush(gradient));
         } else {
-            gradient.setColorAt(1.0, screen(i));
+            // Without a fade each colour is solid: a plain fill paints the
+            // same pixels as a gradient of one colour, far cheaper.
+            painter.fillRect(segment, screen(i));
         }
-        painter.fillRect(QRectF(x, r.y(), w, r.height()), QBrush(gradient));
         x += w;
     }
     painter.restore();

@@ -90,11 +90,12 @@ void StrobeEffect::paintTimeline_impl(QPainter& painter, PainterInfo& info)
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.fillRect(r, ZqColorPickerUtils::getScreenRepresentationColor(lib->get(getBackgroundColor())));
-    painter.translate(r.x() + x0, 0.0);
     painter.setBrush(ZqColorPickerUtils::getScreenRepresentationColor(lib->get(getBaseColor())));
+    // Each pulse a spacing further; summed as a moving origin would be.
+    double x = r.x() + x0;
     for (int i = 0; i < m; ++i) {
-        painter.drawRect(QRectF(0.0, r.y(), pulse, r.height()));
-        painter.translate(spacing, 0.0);
+        painter.drawRect(QRectF(x, r.y(), pulse, r.height()));
+        x += spacing;
     }
     painter.restore();
 }

@@ -26,6 +26,8 @@ private slots:
     void outlineColourTellsTheState();
     void fadeOutShapeIsCutByTheFadeIn();
     void faintFadeColoursAreOutlined();
+    void fadesPaintAsFilledInPlace_data();
+    void fadesPaintAsFilledInPlace();
     void previewSweepOnlyWhileNotPlaying();
     void iconOnlyWhenTheBlockCentreIsOnScreen();
     void typeWithoutIconPaintsNoIconBox();
@@ -89,6 +91,19 @@ QImage blank(int w = 400, int h = 60)
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     return image;
+}
+
+// The largest difference of any channel between two images of one size.
+int maxDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = qMax(worst, qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))),
+                                     qMax(qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q)))));
+        }
+    return worst;
 }
 
 bool anyPainted(const QImage& image)
@@ -307,6 +322,57 @@ void TestEffectTimeline::faintFadeColoursAreOutlined()
     }
     QCOMPARE(image.pixelColor(11, 3), QColor(Qt::red));
     QVERIFY(image.pixelColor(10, 12) != QColor(Qt::darkGray));
+}
+
+void TestEffectTimeline::fadesPaintAsFilledInPlace_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<qint64>("duration");
+    QTest::addColumn<qint64>("fadeIn");
+    QTest::addColumn<qint64>("fadeOut");
+    QTest::newRow("on the pixel grid") << 10.0 << qint64(20) << qint64(5) << qint64(3);
+    QTest::newRow("a third of a pixel over") << 10.33 << qint64(20) << qint64(5) << qint64(3);
+    QTest::newRow("most of a pixel over") << 47.77 << qint64(20) << qint64(2) << qint64(7);
+    QTest::newRow("fade-in past the block") << 12.5 << qint64(5) << qint64(10) << qint64(3);
+    QTest::newRow("fade-out cut by the fade-in") << 12.5 << qint64(20) << qint64(16) << qint64(8);
+    QTest::newRow("longer than a copy is kept for") << 12.5 << qint64(20) << qint64(19) << qint64(0);
+}
+
+void TestEffectTimeline::fadesPaintAsFilledInPlace()
+{
+    // Fade shapes are copied from shapes filled once: the block must look as
+    // if each were filled where it stands, clipped to the block.
+    QFETCH(double, x);
+    QFETCH(qint64, duration);
+    QFETCH(qint64, fadeIn);
+    QFETCH(qint64, fadeOut);
+    FakePanAndScale map;
+    Effect e(nullptr, &map);
+    e.setDuration(duration);
+    e.setFadeIn(fadeIn);
+    e.setFadeOut(fadeOut);
+    e.setFadeInColor(QStringLiteral("#ff3060c0"));
+    e.setFadeOutColor(QStringLiteral("#c0ff8000"));
+    PainterInfo info = window(4.0);
+    const QRectF r(x, 1.25, duration * 4.0 - 1.0, 24);
+    for (int pass = 0; pass < 2; ++pass) { // filled, then copied
+        QImage painted = blank(200, 30);
+        painted.fill(Qt::white);
+        QImage reference = painted;
+        {
+            QPainter painter(&painted);
+            painter.setRenderHint(QPainter::Antialiasing);
+            e.paintFade(painter, info, r);
+        }
+        {
+            QPainter painter(&reference);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setClipRect(r);
+            painter.fillPath(e.fadeInPath(info, r), QColor(0x30, 0x60, 0xc0));
+            painter.fillPath(e.fadeOutPath(info, r), QColor(0xff, 0x80, 0x00, 0xc0));
+        }
+        QVERIFY2(maxDifference(painted, reference) <= 2, qPrintable(QString::number(maxDifference(painted, reference))));
+    }
 }
 
 void TestEffectTimeline::previewSweepOnlyWhileNotPlaying()
