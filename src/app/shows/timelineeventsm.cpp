@@ -202,17 +202,17 @@ void TimelineEventSM::mayResizeState(TimelineEvent& e)
     }
 }
 
-void TimelineEventSM::draggingState(TimelineEvent& e)
+void TimelineEventSM::gestureState(TimelineEvent& e, AutoScroll autoScroll, Follow follow, Follow stop, State after)
 {
-    if (customEvent(e, &TimelineEventSM::dragAutoScroll))
+    if (customEvent(e, autoScroll))
         return;
     switch (e.eventType()) {
     case TimelineMouseMove:
-        emit drag(mouseEvent(e));
+        (this->*follow)(mouseEvent(e));
         break;
     case TimelineMouseRelease:
-        emit stopDrag(mouseEvent(e));
-        transition(&TimelineEventSM::idleState, e);
+        (this->*stop)(mouseEvent(e));
+        transition(after, e);
         break;
     case TimelineKeyPress:
         busyKeys(e);
@@ -220,69 +220,36 @@ void TimelineEventSM::draggingState(TimelineEvent& e)
     default:
         break;
     }
+}
+
+void TimelineEventSM::draggingState(TimelineEvent& e)
+{
+    gestureState(e, &TimelineEventSM::dragAutoScroll, &TimelineEventSM::drag, &TimelineEventSM::stopDrag,
+                 &TimelineEventSM::idleState);
 }
 
 void TimelineEventSM::marqueeingState(TimelineEvent& e)
 {
-    if (customEvent(e, &TimelineEventSM::marqueeAutoScroll))
-        return;
-    switch (e.eventType()) {
-    case TimelineEnter:
+    if (e.eventType() == TimelineEnter) {
         qDebug("enter marquee state");
         emit startMarquee(mouseEvent(e));
-        break;
-    case TimelineMouseMove:
-        emit marquee(mouseEvent(e));
-        break;
-    case TimelineMouseRelease:
-        qDebug(" stop marquee ");
-        emit stopMarquee(mouseEvent(e));
-        transition(&TimelineEventSM::idleState, e);
-        break;
-    case TimelineKeyPress:
-        busyKeys(e);
-        break;
-    default:
-        break;
+        return;
     }
+    if (e.eventType() == TimelineMouseRelease)
+        qDebug(" stop marquee ");
+    gestureState(e, &TimelineEventSM::marqueeAutoScroll, &TimelineEventSM::marquee, &TimelineEventSM::stopMarquee,
+                 &TimelineEventSM::idleState);
 }
 
+// After a resize the pointer still rests over the handle.
 void TimelineEventSM::leftResizeState(TimelineEvent& e)
 {
-    if (customEvent(e, &TimelineEventSM::leftResizeAutoScroll))
-        return;
-    switch (e.eventType()) {
-    case TimelineMouseMove:
-        emit leftResize(mouseEvent(e));
-        break;
-    case TimelineMouseRelease:
-        emit stopLeftResize(mouseEvent(e));
-        transition(&TimelineEventSM::mayResizeState, e);
-        break;
-    case TimelineKeyPress:
-        busyKeys(e);
-        break;
-    default:
-        break;
-    }
+    gestureState(e, &TimelineEventSM::leftResizeAutoScroll, &TimelineEventSM::leftResize,
+                 &TimelineEventSM::stopLeftResize, &TimelineEventSM::mayResizeState);
 }
 
 void TimelineEventSM::rightResizeState(TimelineEvent& e)
 {
-    if (customEvent(e, &TimelineEventSM::rightResizeAutoScroll))
-        return;
-    switch (e.eventType()) {
-    case TimelineMouseMove:
-        emit rightResize(mouseEvent(e));
-        break;
-    case TimelineMouseRelease:
-        emit stopRightResize(mouseEvent(e));
-        transition(&TimelineEventSM::mayResizeState, e);
-        break;
-    case TimelineKeyPress:
-        busyKeys(e);
-        break;
-    default:
-        break;
-    }
+    gestureState(e, &TimelineEventSM::rightResizeAutoScroll, &TimelineEventSM::rightResize,
+                 &TimelineEventSM::stopRightResize, &TimelineEventSM::mayResizeState);
 }

@@ -57,6 +57,7 @@ signals:
 private:
     using State = void (TimelineEventSM::*)(TimelineEvent&);
     using AutoScroll = void (TimelineEventSM::*)(int, int);
+    using Follow = void (TimelineEventSM::*)(QMouseEvent*);
 
     void transition(State next, TimelineEvent& e);
     // What lies under the pointer of a mouse event.
@@ -68,6 +69,9 @@ private:
     void busyKeys(TimelineEvent& e);
     // The custom events every state answers; the tick goes to its own signal.
     bool customEvent(TimelineEvent& e, AutoScroll autoScroll);
+    // A running gesture: moves follow it, the release ends it and leads to
+    // the state after, only Tab acts among the keys.
+    void gestureState(TimelineEvent& e, AutoScroll autoScroll, Follow follow, Follow stop, State after);
 
     void idleState(TimelineEvent& e);
     void mayResizeState(TimelineEvent& e);

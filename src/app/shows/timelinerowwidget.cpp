@@ -75,6 +75,16 @@ QPointer<TimelineRowWidget>& instance()
     return widget;
 }
 
+// Runs a row command; a failure only writes the debug line.
+bool run(Command* command, const char* failure)
+{
+    if (command->execute())
+        return true;
+    qDebug("%s", failure);
+    delete command;
+    return false;
+}
+
 QRectF buttonRect(Button button, const QRectF& row)
 {
     switch (button) {
@@ -244,13 +254,8 @@ bool TimelineRowWidget::cloneGroup(int row)
     ShowGroup* showGroup = groupRow(row);
     if (!showGroup)
         return false;
-    auto* command = new CloneRowCommand(d->show->uid(), showGroup->group()->uid(), row, this);
-    if (!command->execute()) {
-        qDebug("TimelineRowWidget::cloneGroup cloneCommand failed");
-        delete command;
-        return false;
-    }
-    return true;
+    return run(new CloneRowCommand(d->show->uid(), showGroup->group()->uid(), row, this),
+               "TimelineRowWidget::cloneGroup cloneCommand failed");
 }
 
 bool TimelineRowWidget::removeGroup(int row)
@@ -270,12 +275,7 @@ bool TimelineRowWidget::removeGroup(int row)
     auto* command = new DeleteRowCommand(d->show->uid(), showGroup->uid(), this);
     macro->addCommand(command);
     macro->setDescription(command->description());
-    if (!macro->execute()) {
-        qDebug("TimelineRowWidget::mousePressEvent deleteCommand failed");
-        delete macro;
-        return false;
-    }
-    return true;
+    return run(macro, "TimelineRowWidget::mousePressEvent deleteCommand failed");
 }
 
 bool TimelineRowWidget::toggleSimulateRow(int row)
@@ -303,12 +303,7 @@ bool TimelineRowWidget::removeAllUnusedGroups()
         return false;
     }
     macro->setDescription(count == 1 ? tr("Delete Unused Timeline Row") : tr("Delete %1 Unused Timeline Rows").arg(count));
-    if (!macro->execute()) {
-        qDebug("TimelineRowWidget::removeAllUnusedGroups failed");
-        delete macro;
-        return false;
-    }
-    return true;
+    return run(macro, "TimelineRowWidget::removeAllUnusedGroups failed");
 }
 
 // ---------------------------------------------------------------- painting
@@ -451,11 +446,8 @@ void TimelineRowWidget::mouseReleaseEvent(QMouseEvent* event)
             row = std::clamp(row, 0, list->rows() - 1);
             const QString uid = d->draggedRow->uid();
             if (row != d->pressRow) {
-                auto* command = new MoveRowCommand(d->show->uid(), uid, d->pressRow, row, this);
-                if (!command->execute()) {
-                    qDebug("TimelineRowWidget::mouseReleaseEvent moveRowCommand failed");
-                    delete command;
-                }
+                run(new MoveRowCommand(d->show->uid(), uid, d->pressRow, row, this),
+                    "TimelineRowWidget::mouseReleaseEvent moveRowCommand failed");
             } else if (d->draggedRow->row() != d->pressRow) {
                 // Released where it started: the live moves are taken back.
                 list->moveGroupToRow(uid, d->pressRow);

@@ -78,7 +78,40 @@ void TimelineWidget::Impl::restoreOverrideCursor()
     --overrideCursors;
 }
 
-TimelineWidget::TimelineWidget(TimelineLocation* location, QWidget* parent) : QWidget(parent), d(new Impl)
+void TimelineWidget::Impl::startTracking(QMouseEvent* e)
+{
+    snappingOff = e->modifiers().testFlag(Qt::AltModifier);
+    tracker->start(e->position().x(), e->position().y());
+}
+
+void TimelineWidget::Impl::follow(QMouseEvent* e, qint64& frames, int& rows)
+{
+    tracker->setPos(e->position().x(), e->position().y());
+    snappingOff = e->modifiers().testFlag(Qt::AltModifier);
+    q->computeDragDelta(frames, rows);
+}
+
+void TimelineWidget::Impl::scrolled(int horizontalDelta, int verticalDelta, qint64& frames, int& rows)
+{
+    // The start moves with the content, so the travel follows what scrolled.
+    tracker->incrementStartPos(-horizontalDelta, -verticalDelta);
+    q->computeDragDelta(frames, rows);
+}
+
+void TimelineWidget::Impl::selectForResize(QMouseEvent* e, Effect* effect, const QString& slot)
+{
+    if (effect->active())
+        return;
+    if (e->modifiers().testFlag(Qt::ShiftModifier)) {
+        if (!selection->addEffect(effect, TimelineWidget::tr("Select Effect")))
+            timelineWarning(q, TimelineWidget::tr("Selection Error"), slot + TimelineWidget::tr(": Failed to add effect"));
+    } else if (!selection->removeAllAndAddEffect(effect, TimelineWidget::tr("Select Effect"))) {
+        timelineWarning(q, TimelineWidget::tr("Selection Error"),
+                        slot + TimelineWidget::tr(": Failed to remove all and add new effect"));
+    }
+}
+
+TimelineWidget::TimelineWidget(TimelineLocation* location, QWidget* parent) : QWidget(parent), d(new Impl(this))
 {
     d->location = location;
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -417,8 +450,7 @@ void TimelineWidget::on_sm_startDrag(QMouseEvent* e, Effect* f)
     } else if (!d->selection->removeAllAndAddEffect(f, tr("Select Effect"))) {
         timelineWarning(this, tr("Selection Error"), tr("on_sm_startDrag: Failed to remove all and add new effect"));
     }
-    d->snappingOff = mods.testFlag(Qt::AltModifier);
-    d->tracker->start(e->position().x(), e->position().y());
+    d->startTracking(e);
     d->selection->setDragging(true);
     d->setOverrideCursor(Qt::SizeAllCursor);
     update();
@@ -426,11 +458,9 @@ void TimelineWidget::on_sm_startDrag(QMouseEvent* e, Effect* f)
 
 void TimelineWidget::on_sm_drag(QMouseEvent* e)
 {
-    d->tracker->setPos(e->position().x(), e->position().y());
-    d->snappingOff = e->modifiers().testFlag(Qt::AltModifier);
     qint64 frames = 0;
     int rows = 0;
-    computeDragDelta(frames, rows);
+    d->follow(e, frames, rows);
     d->selection->setDraggingDelta(frames, rows, d->snappingOff, true, d->pixelsPerSecond());
     d->checkAutoScroll(e->position().toPoint(), size());
     update();
@@ -449,21 +479,19 @@ void TimelineWidget::on_sm_stopDrag(QMouseEvent*)
 
 void TimelineWidget::on_sm_dragAutoScroll(int horizontalDelta, int verticalDelta)
 {
-    d->tracker->incrementStartPos(-horizontalDelta, -verticalDelta);
     qint64 frames = 0;
     int rows = 0;
-    computeDragDelta(frames, rows);
+    d->scrolled(horizontalDelta, verticalDelta, frames, rows);
     d->selection->setDraggingDelta(frames, rows, d->snappingOff, true, d->pixelsPerSecond());
     update();
 }
 
 void TimelineWidget::on_sm_dragAndDropAutoScroll(int horizontalDelta, int verticalDelta)
 {
-    // A new effect dragged in from the library always snaps.
-    d->tracker->incrementStartPos(-horizontalDelta, -verticalDelta);
     qint64 frames = 0;
     int rows = 0;
-    computeDragDelta(frames, rows);
+    d->scrolled(horizontalDelta, verticalDelta, frames, rows);
+    // A new effect dragged in from the library always snaps.
     d->selection->setDraggingDelta(frames, rows, false, true, d->pixelsPerSecond());
     update();
 }
@@ -492,28 +520,17 @@ void TimelineWidget::on_sm_startLeftResize(QMouseEvent* e, Effect* f)
     Q_ASSERT_X(f, "TimelineWidget::on_sm_startLeftResize", "eff != NULL");
     if (!f || !e)
         return;
-    if (!f->active()) {
-        if (e->modifiers().testFlag(Qt::ShiftModifier)) {
-            if (!d->selection->addEffect(f, tr("Select Effect")))
-                timelineWarning(this, tr("Selection Error"), tr("on_sm_startLeftResize: Failed to add effect"));
-        } else if (!d->selection->removeAllAndAddEffect(f, tr("Select Effect"))) {
-            timelineWarning(this, tr("Selection Error"),
-                            tr("on_sm_startLeftResize: Failed to remove all and add new effect"));
-        }
-    }
-    d->snappingOff = e->modifiers().testFlag(Qt::AltModifier);
-    d->tracker->start(e->position().x(), e->position().y());
+    d->selectForResize(e, f, QStringLiteral("on_sm_startLeftResize"));
+    d->startTracking(e);
     d->selection->setLeftResizing(true, d->pixelsPerSecond());
     update();
 }
 
 void TimelineWidget::on_sm_leftResize(QMouseEvent* e)
 {
-    d->tracker->setPos(e->position().x(), e->position().y());
     qint64 frames = 0;
     int rows = 0;
-    computeDragDelta(frames, rows);
-    d->snappingOff = e->modifiers().testFlag(Qt::AltModifier);
+    d->follow(e, frames, rows);
     d->selection->setLeftResizingDelta(frames, d->snappingOff, d->pixelsPerSecond());
     d->checkAutoScroll(e->position().toPoint(), size());
     update();
@@ -531,10 +548,9 @@ void TimelineWidget::on_sm_stopLeftResize(QMouseEvent*)
 
 void TimelineWidget::on_sm_leftResizeAutoScroll(int horizontalDelta, int verticalDelta)
 {
-    d->tracker->incrementStartPos(-horizontalDelta, -verticalDelta);
     qint64 frames = 0;
     int rows = 0;
-    computeDragDelta(frames, rows);
+    d->scrolled(horizontalDelta, verticalDelta, frames, rows);
     d->selection->setLeftResizingDelta(frames, d->snappingOff, d->pixelsPerSecond());
     update();
 }
@@ -544,28 +560,18 @@ void TimelineWidget::on_sm_startRightResize(QMouseEvent* e, Effect* f)
     Q_ASSERT_X(f, "TimelineWidget::on_sm_startRightResize", "eff != NULL");
     if (!f || !e)
         return;
-    if (!f->active()) {
-        if (e->modifiers().testFlag(Qt::ShiftModifier)) {
-            if (!d->selection->addEffect(f, tr("Select Effect")))
-                timelineWarning(this, tr("Selection Error"), tr("on_sm_startRightResize: Failed to add effect"));
-        } else if (!d->selection->removeAllAndAddEffect(f, tr("Select Effect"))) {
-            timelineWarning(this, tr("Selection Error"),
-                            tr("on_sm_startRightResize: Failed to remove all and add new effect"));
-        }
-    }
-    d->snappingOff = e->modifiers().testFlag(Qt::AltModifier);
-    d->tracker->start(e->position().x(), e->position().y());
+    d->selectForResize(e, f, QStringLiteral("on_sm_startRightResize"));
+    d->startTracking(e);
     d->selection->setRightResizing(true, d->pixelsPerSecond());
     update();
 }
 
 void TimelineWidget::on_sm_rightResize(QMouseEvent* e)
 {
-    d->tracker->setPos(e->position().x(), e->position().y());
     qint64 frames = 0;
     int rows = 0;
-    computeDragDelta(frames, rows);
-    d->snappingOff = e->modifiers().testFlag(Qt::AltModifier);
+    d->follow(e, frames, rows);
+    // Shift pushes the effects after it along.
     d->selection->setRightResizingDelta(frames, d->snappingOff, d->pixelsPerSecond(),
                                         e->modifiers().testFlag(Qt::ShiftModifier));
     d->checkAutoScroll(e->position().toPoint(), size());
@@ -584,10 +590,9 @@ void TimelineWidget::on_sm_stopRightResize(QMouseEvent*)
 
 void TimelineWidget::on_sm_rightResizeAutoScroll(int horizontalDelta, int verticalDelta)
 {
-    d->tracker->incrementStartPos(-horizontalDelta, -verticalDelta);
     qint64 frames = 0;
     int rows = 0;
-    computeDragDelta(frames, rows);
+    d->scrolled(horizontalDelta, verticalDelta, frames, rows);
     d->selection->setRightResizingDelta(frames, d->snappingOff, d->pixelsPerSecond(), false);
     update();
 }

@@ -17,6 +17,9 @@ class TimelineEventSM;
 
 struct TimelineWidget::Impl
 {
+    explicit Impl(TimelineWidget* canvas) : q(canvas) {}
+
+    TimelineWidget* q;
     // Guarded: loading a project destroys the shows while one is shown.
     QPointer<Show> show;
     TimelineEventSM* sm = nullptr;
@@ -46,6 +49,15 @@ struct TimelineWidget::Impl
     // Takes the preview of a library drag off the show and gives the
     // selection back.
     void clearDropPreview();
+    // The tracker through a drag or resize: where it starts, where the
+    // pointer took it and where a scroll of the view left its start. Each
+    // gives the travel in frames and rows; Alt at the event turns snapping off.
+    void startTracking(QMouseEvent* e);
+    void follow(QMouseEvent* e, qint64& frames, int& rows);
+    void scrolled(int horizontalDelta, int verticalDelta, qint64& frames, int& rows);
+    // A resize grabs an unselected effect: Shift adds it, else it becomes the
+    // selection. The warnings name the slot.
+    void selectForResize(QMouseEvent* e, Effect* effect, const QString& slot);
 };
 
 // A warning box on the canvas with an OK button.
