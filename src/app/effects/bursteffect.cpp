@@ -1,5 +1,6 @@
 #include "effects/bursteffect.h"
 
+#include "effects/frameprogress.h"
 #include "effects/mappainter.h"
 #include "effects/modifierutils.h"
 #include "effects/patterngeometry.h"
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <array>
+#include <bitset>
 #include <cmath>
 
 using ZqColorPickerLib::ZqColorPickerUtils;
@@ -61,6 +64,13 @@ struct BurstEffect::Impl
     double cachedHeight = 0.0;
     QList<ZqColor> colors;
 
+    // The grey a node reads has 256 values: their colours for the progress
+    // of the frame being rendered, each worked out when first read.
+    FrameProgress progress;
+    double greysProgress = -1.0;
+    std::array<ZqColor, 256> greyColors;
+    std::bitset<256> greyReady;
+
     Rings rings(double W, double H, const QPointF& offset) const
     {
         IPanAndScale* ps = owner->panAndScale();
@@ -78,6 +88,7 @@ void BurstEffect::Impl::rebuild(double W, double H)
     cachedWidth = W;
     cachedHeight = H;
     rebuildNeeded = false;
+    greyReady.reset();
     ZqColorLibrary* lib = ZqColorLibrary::Instance();
     colors.clear();
     const int n = owner->numColors();
@@ -236,7 +247,9 @@ ZqColor BurstEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, 
     // The palette is read again only after a change, which every palette edit reports.
     if (!g || (d->rebuildNeeded ? numColors() : d->colors.size()) == 0)
         return ZqColor(Qt::black);
-    const double p = directedProgress(d->still.progressFrame(*this, frame));
+    double p = d->progress.of(*this, d->still.progressFrame(*this, frame));
+    if (d->reverse)
+        p = 1.0 - p;
     IPanAndScale* ps = panAndScale();
     const double W = std::ceil(ps->scale(g->width()));
     const double H = std::ceil(ps->scale(g->height()));
@@ -247,23 +260,28 @@ ZqColor BurstEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, 
         return ZqColor(Qt::black);
 
     // The nearest pixel, halves upwards; beyond the image the circle's grey.
-    double v = 0.0;
+    int grey = 0;
     const double px = std::floor(point.x() + 0.5);
     const double py = std::floor(point.y() + 0.5);
-    if (px >= 0.0 && py >= 0.0 && px < d->positionImage.width() && py < d->positionImage.height()) {
-        const QRgb pixel = reinterpret_cast<const QRgb*>(d->positionImage.constScanLine(int(py)))[int(px)];
-        v = qRed(pixel) / 255.0;
+    if (px >= 0.0 && py >= 0.0 && px < d->positionImage.width() && py < d->positionImage.height())
+        grey = qRed(reinterpret_cast<const QRgb*>(d->positionImage.constScanLine(int(py)))[int(px)]);
+    if (p != d->greysProgress) {
+        d->greysProgress = p;
+        d->greyReady.reset();
     }
-    double at = v + p;
-    while (at > 1.0)
-        at -= 1.0;
-    const double step = 1.0 / (N - 1);
-    int k = at / step >= double(N - 1) ? N - 1 : int(at / step);
-    if (k < 0)
-        k = 0;
-    const double t = qBound(0.0, (at - k * step) / step, 1.0);
-    const ZqColor c = ZqColor::unpremultiply(ZqColor::blend(d->colors.at(k), d->colors.at((k + 1) % N), t));
-    return ZqColor::mix(c, under);
+    if (!d->greyReady.test(grey)) {
+        double at = grey / 255.0 + p;
+        while (at > 1.0)
+            at -= 1.0;
+        const double step = 1.0 / (N - 1);
+        int k = at / step >= double(N - 1) ? N - 1 : int(at / step);
+        if (k < 0)
+            k = 0;
+        const double t = qBound(0.0, (at - k * step) / step, 1.0);
+        d->greyColors[grey] = ZqColor::unpremultiply(ZqColor::blend(d->colors.at(k), d->colors.at((k + 1) % N), t));
+        d->greyReady.set(grey);
+    }
+    return ZqColor::mix(d->greyColors[grey], under);
 }
 
 void BurstEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

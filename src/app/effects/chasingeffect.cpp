@@ -136,10 +136,13 @@ ZqColor ChasingEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point
     // wrapped into one palette width from above only.
     double v = (x - W / 2.0) * d->cosAngle - (y - H / 2.0) * d->sinAngle + W / 2.0;
     if (v > rp) {
-        // As subtracting rp until v is no more than rp, in one step.
-        v = std::fmod(v, rp);
-        if (v == 0.0)
-            v = rp;
+        // As subtracting rp until v is no more than rp, in one step: v ends
+        // in (0, rp].
+        v -= rp * (std::ceil(v / rp) - 1.0);
+        if (v > rp)
+            v -= rp;
+        else if (!(v > 0.0))
+            v += rp;
     }
     const double t = rp - v > 0.0 ? (rp - v) / rp : 0.0;
     double c = t + p;

@@ -60,6 +60,7 @@ void ChasingNodeEffect::handlePropertiesChanged() { m_colorListDirty = true; }
 void ChasingNodeEffect::buildColorList(int stripWidth, int orderCount, bool, Group*)
 {
     m_colorCount = numColors();
+    m_greyReady.reset();
     if (orderCount <= 0)
         return;
 
@@ -95,13 +96,14 @@ void ChasingNodeEffect::buildColorList(int stripWidth, int orderCount, bool, Gro
     }
 }
 
-double ChasingNodeEffect::phaseAt(int place) const
+int ChasingNodeEffect::greyAt(int place) const
 {
     if (place < 0 || place >= m_phaseStrip.width())
-        return 0.0;
-    const QRgb pixel = reinterpret_cast<const QRgb*>(m_phaseStrip.constScanLine(0))[place];
-    return qRed(pixel) / 255.0;
+        return 0;
+    return qRed(reinterpret_cast<const QRgb*>(m_phaseStrip.constScanLine(0))[place]);
 }
+
+double ChasingNodeEffect::phaseAt(int place) const { return greyAt(place) / 255.0; }
 
 ZqColor ChasingNodeEffect::colorOfPhase(const QList<ZqColor>& list, double phase, double p)
 {
@@ -137,7 +139,18 @@ ZqColor ChasingNodeEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QP
     if (m_colorCount == 0)
         return ZqColor(Qt::black);
     const double p = m_progress.of(*this, m_still.progressFrame(*this, frame));
-    return colorOfPhase(m_colorList, phaseAt(ordinal), p);
+    // A place's phase has 256 values: their colours for this frame's
+    // progress, each worked out when first asked for.
+    if (p != m_greysProgress) {
+        m_greysProgress = p;
+        m_greyReady.reset();
+    }
+    const int grey = greyAt(ordinal);
+    if (!m_greyReady.test(grey)) {
+        m_greyColors[grey] = colorOfPhase(m_colorList, grey / 255.0, p);
+        m_greyReady.set(grey);
+    }
+    return m_greyColors[grey];
 }
 
 void ChasingNodeEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -1,6 +1,7 @@
 #include "effects/spiraleffect.h"
 
 #include "effects/colorstops.h"
+#include "effects/frameprogress.h"
 #include "effects/mappainter.h"
 #include "effects/modifierutils.h"
 #include "effects/patterngeometry.h"
@@ -36,6 +37,44 @@ QImage& rowImage(int width)
         row.fill(Qt::transparent);
     }
     return row;
+}
+
+// The arc tangent of y / x in the quadrant of (x, y), as std::atan2 gives it
+// to within a few units in the last place, at a fraction of its cost: the
+// map picture takes one per pixel and the nodes one each. A rational approximation of atan on
+// 0 .. 1 after folding the angle into the first octant.
+double atanOfUnit(double a)
+{
+    static constexpr double P[] = {-8.750608600031904122785e-1, -1.615753718733365076637e1,
+                                   -7.500855792314704667340e1, -1.228866684490136173410e2,
+                                   -6.485021904942025371773e1};
+    static constexpr double Q[] = {2.485846490142306297962e1, 1.650270098316988542046e2, 4.328810604912902668951e2,
+                                   4.853903996359136964868e2, 1.945506571482613964425e2};
+    double base = 0.0;
+    double extra = 0.0;
+    if (a > 0.66) {
+        base = 0.78539816339744830962; // pi / 4
+        extra = 0.5 * 6.123233995736765886130e-17;
+        a = (a - 1.0) / (a + 1.0);
+    }
+    const double z = a * a;
+    const double p = (((P[0] * z + P[1]) * z + P[2]) * z + P[3]) * z + P[4];
+    const double q = ((((z + Q[0]) * z + Q[1]) * z + Q[2]) * z + Q[3]) * z + Q[4];
+    return base + (a * (z * p / q) + a + extra);
+}
+
+double fastAtan2(double y, double x)
+{
+    const double ax = std::fabs(x);
+    const double ay = std::fabs(y);
+    if (!(ax > 0.0 || ay > 0.0) || !std::isfinite(ax) || !std::isfinite(ay))
+        return std::atan2(y, x); // zeros and the infinite: the library's own cases
+    constexpr double halfPi = 1.57079632679489661923;
+    constexpr double pi = 3.14159265358979323846;
+    double t = ay > ax ? halfPi - atanOfUnit(ax / ay) : atanOfUnit(ay / ax);
+    if (std::signbit(x))
+        t = pi - t;
+    return std::signbit(y) ? -t : t;
 }
 
 using ModifierUtils::PropertyText;
@@ -78,22 +117,24 @@ struct SpiralEffect::Impl
     bool rebuildNeeded = true;
     int colorCount = 0;
     qint64 pixelsComputed = 0;
+    FrameProgress progress;
 
-    void rebuildIfNeeded(Group& g);
+    // The group's size in map units is passed in: callers need it anyway.
+    void rebuildIfNeeded(double groupWidth, double groupHeight);
     void reloadColors();
     // The phase of a point dx, dy from the centre for the rotation and the
     // arm width r: its distance in arm widths less its angle.
     static double phase(double rot, double r, double dx, double dy)
     {
-        return rot + TWO_PI + (std::sqrt(dx * dx + dy * dy) / r - std::atan2(dx, dy));
+        return rot + TWO_PI + (std::sqrt(dx * dx + dy * dy) / r - fastAtan2(dx, dy));
     }
 };
 
-void SpiralEffect::Impl::rebuildIfNeeded(Group& g)
+void SpiralEffect::Impl::rebuildIfNeeded(double groupWidth, double groupHeight)
 {
     IPanAndScale* ps = spiralEffect->panAndScale();
-    const double W = std::ceil(ps->scale(g.width()));
-    const double H = std::ceil(ps->scale(g.height()));
+    const double W = std::ceil(ps->scale(groupWidth));
+    const double H = std::ceil(ps->scale(groupHeight));
     if (W == cachedWidth && H == cachedHeight && !rebuildNeeded)
         return;
     cachedWidth = W;
@@ -239,12 +280,17 @@ ZqColor SpiralEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
     // The palette is read again only after a change, which every palette edit reports.
     if (!g || (d->rebuildNeeded ? numColors() : d->colorCount) == 0)
         return ZqColor(Qt::transparent);
-    const double rot = (1.0 - directedProgress(d->still.progressFrame(*this, frame))) * Impl::TWO_PI;
-    d->rebuildIfNeeded(*g);
+    double p = d->progress.of(*this, d->still.progressFrame(*this, frame));
+    if (d->reverse)
+        p = 1.0 - p;
+    const double rot = (1.0 - p) * Impl::TWO_PI;
+    const double groupWidth = g->width();
+    const double groupHeight = g->height();
+    d->rebuildIfNeeded(groupWidth, groupHeight);
     IPanAndScale* ps = panAndScale();
     const double r = ps->scale(d->radius);
-    const double cx = ps->scale(g->width() * 0.5 + d->centerX);
-    const double cy = ps->scale(g->height() * 0.5 + d->centerY);
+    const double cx = ps->scale(groupWidth * 0.5 + d->centerX);
+    const double cy = ps->scale(groupHeight * 0.5 + d->centerY);
     const double phase = Impl::phase(rot, r, cx - point.x(), cy - point.y());
     return d->outputTable[tableIndex(phase, 1000.0 * Impl::TWO_PI)];
 }
@@ -268,7 +314,7 @@ void SpiralEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline,
     QImage& row = rowImage(int(W));
     const double cx = 0.5 * W + ps->scale(d->centerX);
     const double cy = 0.5 * H + ps->scale(d->centerY);
-    d->rebuildIfNeeded(*g);
+    d->rebuildIfNeeded(g->width(), g->height());
 
     // Only the columns and rows inside the region asked for, or else the
     // outline's box, are computed.
@@ -299,10 +345,22 @@ void SpiralEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline,
     pt.save();
     pt.setClipPath(map.path(), Qt::ReplaceClip);
     QRgb* pixels = reinterpret_cast<QRgb*>(row.scanLine(0));
+    const QRgb* table = d->screenTable.data();
+    // Entries per thousandth of a turn, as a factor: the picture may differ
+    // from the division by a table entry at an entry boundary, as it may
+    // from the nodes anyway.
+    const double perThousandth = TABLE_SIZE / Impl::THOUSANDTIMESTWOPI;
     for (int y = rowStart; y < rowEnd; ++y) {
         const double dy = cy - y;
-        for (int x = columnStart; x < columnEnd; ++x)
-            pixels[x] = d->screenTable[tableIndex(Impl::phase(rot, r, cx - x, dy), Impl::THOUSANDTIMESTWOPI)];
+        for (int x = columnStart; x < columnEnd; ++x) {
+            const double thousandths = Impl::phase(rot, r, cx - x, dy) * 1000.0;
+            int k = 0;
+            if (std::fabs(thousandths) < double(INT_MAX))
+                k = qBound(0, int((int(thousandths) % kPhaseModulus) * perThousandth), TABLE_SIZE - 1);
+            else
+                k = tableIndex(thousandths / 1000.0, Impl::THOUSANDTIMESTWOPI);
+            pixels[x] = table[k];
+        }
         pt.drawImage(QPointF(ox, oy + y), row);
     }
     d->pixelsComputed += qint64(rowEnd - rowStart) * (columnEnd - columnStart);
