@@ -1,6 +1,8 @@
 #include "effects/bursteffect.h"
 
+#include "effects/colorstops.h"
 #include "effects/frameprogress.h"
+#include "effects/greycolortable.h"
 #include "effects/mappainter.h"
 #include "effects/modifierutils.h"
 #include "effects/patterngeometry.h"
@@ -15,8 +17,6 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-#include <array>
-#include <bitset>
 #include <cmath>
 
 using ZqColorPickerLib::ZqColorPickerUtils;
@@ -64,12 +64,8 @@ struct BurstEffect::Impl
     double cachedHeight = 0.0;
     QList<ZqColor> colors;
 
-    // The grey a node reads has 256 values: their colours for the progress
-    // of the frame being rendered, each worked out when first read.
     FrameProgress progress;
-    double greysProgress = -1.0;
-    std::array<ZqColor, 256> greyColors;
-    std::bitset<256> greyReady;
+    GreyColorTable greyColors;
 
     Rings rings(double W, double H, const QPointF& offset) const
     {
@@ -88,7 +84,7 @@ void BurstEffect::Impl::rebuild(double W, double H)
     cachedWidth = W;
     cachedHeight = H;
     rebuildNeeded = false;
-    greyReady.reset();
+    greyColors.clear();
     ZqColorLibrary* lib = ZqColorLibrary::Instance();
     colors.clear();
     const int n = owner->numColors();
@@ -255,8 +251,7 @@ ZqColor BurstEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, 
     const double H = std::ceil(ps->scale(g->height()));
     if (H != d->cachedHeight || W != d->cachedWidth || d->rebuildNeeded)
         d->rebuild(W, H);
-    const int N = int(d->colors.size());
-    if (N == 0)
+    if (d->colors.isEmpty())
         return ZqColor(Qt::black);
 
     // The nearest pixel, halves upwards; beyond the image the circle's grey.
@@ -265,23 +260,11 @@ ZqColor BurstEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, 
     const double py = std::floor(point.y() + 0.5);
     if (px >= 0.0 && py >= 0.0 && px < d->positionImage.width() && py < d->positionImage.height())
         grey = qRed(reinterpret_cast<const QRgb*>(d->positionImage.constScanLine(int(py)))[int(px)]);
-    if (p != d->greysProgress) {
-        d->greysProgress = p;
-        d->greyReady.reset();
-    }
-    if (!d->greyReady.test(grey)) {
-        double at = grey / 255.0 + p;
-        while (at > 1.0)
-            at -= 1.0;
-        const double step = 1.0 / (N - 1);
-        int k = at / step >= double(N - 1) ? N - 1 : int(at / step);
-        if (k < 0)
-            k = 0;
-        const double t = qBound(0.0, (at - k * step) / step, 1.0);
-        d->greyColors[grey] = ZqColor::unpremultiply(ZqColor::blend(d->colors.at(k), d->colors.at((k + 1) % N), t));
-        d->greyReady.set(grey);
-    }
-    return ZqColor::mix(d->greyColors[grey], under);
+    const QList<ZqColor>& colors = d->colors;
+    const ZqColor& c = d->greyColors.at(grey, p, [&](double v) {
+        return ZqColor::unpremultiply(ColorStops::alongList(colors, v, p));
+    });
+    return ZqColor::mix(c, under);
 }
 
 void BurstEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,
@@ -332,13 +315,8 @@ void BurstEffect::paintEditDecoration_impl(QPainter& painter, const QRectF& rect
 
 QList<EffectPropertyEditWidget::Property> BurstEffect::propertyList_impl()
 {
-    EffectPropertyEditWidget::Property radius;
-    radius.name = QStringLiteral("radius");
-    radius.kind = 4;
-    radius.icon = QStringLiteral(":/effectIcons/changeRadiusIcon.svg");
-    radius.label = tr("Burst Radius");
-    radius.value = d->radius;
-    return {radius, StaticFrameCapture::toggleEntry(*this, staticEffect()),
+    return {SweepProperties::entry("radius", 4, ":/effectIcons/changeRadiusIcon.svg", tr("Burst Radius"), d->radius),
+            StaticFrameCapture::toggleEntry(*this, staticEffect()),
             SweepProperties::toggleEntry("reverse", ":/effectIcons/reverseEffectOn.svg",
                                          ":/effectIcons/reverseEffectOff.svg", tr("Reverse"), d->reverse)};
 }
@@ -379,27 +357,14 @@ bool isRanged(const QString& name)
 
 QString BurstEffect::displayNameForProperty(const QString& name)
 {
-    if (StaticFrameCapture::isOwnProperty(name))
-        return StaticFrameCapture::displayName(*this, name);
-    if (const PropertyText* row = ModifierUtils::find(kTexts, name))
-        return ModifierUtils::translated(*metaObject(), row->label);
-    return ColorListEffect::displayNameForProperty(name);
+    return StaticFrameCapture::displayName(*this, kTexts, name);
 }
 
-QString BurstEffect::toolTipForProperty(const QString& name)
-{
-    if (const PropertyText* row = ModifierUtils::find(kTexts, name))
-        return ModifierUtils::translated(*metaObject(), row->toolTip);
-    return Effect::toolTipForProperty(name);
-}
+QString BurstEffect::toolTipForProperty(const QString& name) { return StaticFrameCapture::toolTip(*this, kTexts, name); }
 
 Effect::EditWidgetFactoryEnum BurstEffect::widgetFactoryForProperty(const QString& name)
 {
-    if (StaticFrameCapture::isOwnProperty(name))
-        return StaticFrameCapture::editor(name);
-    if (const PropertyText* row = ModifierUtils::find(kTexts, name))
-        return row->editor;
-    return ColorListEffect::widgetFactoryForProperty(name);
+    return StaticFrameCapture::editor(*this, kTexts, name);
 }
 
 QVariant BurstEffect::minValueForProperty(const QString& name)

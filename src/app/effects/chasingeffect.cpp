@@ -4,6 +4,7 @@
 #include "effects/frameprogress.h"
 #include "effects/mappainter.h"
 #include "effects/staticframecapture.h"
+#include "effects/sweepproperties.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
@@ -18,6 +19,15 @@ using ZqColorPickerLib::ZqColorPickerUtils;
 
 namespace {
 constexpr double kMinRepeat = 10.0;
+
+const ModifierUtils::PropertyText kTexts[] = {
+    {"repeat", QT_TRANSLATE_NOOP("ChasingEffect", "Color Width"),
+     QT_TRANSLATE_NOOP("ChasingEffect", "The apparent width of the palette in the effect, in pixels."),
+     Effect::EditPositiveInteger},
+    {"angle", QT_TRANSLATE_NOOP("ChasingEffect", "Angle (deg)"),
+     QT_TRANSLATE_NOOP("ChasingEffect", "The apparent angle and direction in which the color bars chase each other."),
+     Effect::EditAngleValue},
+};
 
 // The palette's screen colours as stops at i / n, closed by the first colour
 // again at 1, so the bands cycle smoothly from the last colour to the first.
@@ -206,44 +216,20 @@ void ChasingEffect::paintEditDecoration_impl(QPainter& painter, const QRectF& re
 
 QList<EffectPropertyEditWidget::Property> ChasingEffect::propertyList_impl()
 {
-    EffectPropertyEditWidget::Property width;
-    width.name = QStringLiteral("repeat");
-    width.kind = 4;
-    width.icon = QStringLiteral(":/effectIcons/changeRepeatLineIcon.svg");
-    width.label = tr("Color Width");
-    width.value = repeat();
-    return {width, StaticFrameCapture::toggleEntry(*this, staticEffect())};
+    return {SweepProperties::entry("repeat", 4, ":/effectIcons/changeRepeatLineIcon.svg", tr("Color Width"), repeat()),
+            StaticFrameCapture::toggleEntry(*this, staticEffect())};
 }
 
 QString ChasingEffect::displayNameForProperty(const QString& name)
 {
-    if (StaticFrameCapture::isOwnProperty(name))
-        return StaticFrameCapture::displayName(*this, name);
-    if (name == QLatin1String("repeat"))
-        return tr("Color Width");
-    if (name == QLatin1String("angle"))
-        return tr("Angle (deg)");
-    return ColorListEffect::displayNameForProperty(name);
+    return StaticFrameCapture::displayName(*this, kTexts, name);
 }
 
-QString ChasingEffect::toolTipForProperty(const QString& name)
-{
-    if (name == QLatin1String("repeat"))
-        return tr("The apparent width of the palette in the effect, in pixels.");
-    if (name == QLatin1String("angle"))
-        return tr("The apparent angle and direction in which the color bars chase each other.");
-    return Effect::toolTipForProperty(name);
-}
+QString ChasingEffect::toolTipForProperty(const QString& name) { return StaticFrameCapture::toolTip(*this, kTexts, name); }
 
 Effect::EditWidgetFactoryEnum ChasingEffect::widgetFactoryForProperty(const QString& name)
 {
-    if (StaticFrameCapture::isOwnProperty(name))
-        return StaticFrameCapture::editor(name);
-    if (name == QLatin1String("repeat"))
-        return EditPositiveInteger;
-    if (name == QLatin1String("angle"))
-        return EditAngleValue;
-    return ColorListEffect::widgetFactoryForProperty(name);
+    return StaticFrameCapture::editor(*this, kTexts, name);
 }
 
 QVariant ChasingEffect::minValueForProperty(const QString& name)

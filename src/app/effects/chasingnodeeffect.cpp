@@ -1,5 +1,6 @@
 #include "effects/chasingnodeeffect.h"
 
+#include "effects/colorstops.h"
 #include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
 #include "groups/group.h"
@@ -13,6 +14,19 @@
 #include <cmath>
 
 using ZqColorPickerLib::ZqColorPickerUtils;
+
+namespace {
+const ModifierUtils::PropertyText kTexts[] = {
+    {"reverseEffect", QT_TRANSLATE_NOOP("ChasingNodeEffect", "Reverse Direction"),
+     QT_TRANSLATE_NOOP("ChasingNodeEffect", "If true, colors chase in the opposite direction."), Effect::EditDefault},
+    {"reverseColors", QT_TRANSLATE_NOOP("ChasingNodeEffect", "Reverse Colors"),
+     QT_TRANSLATE_NOOP("ChasingNodeEffect", "If true, colors chase through the node pattern \nin the opposite order."),
+     Effect::EditDefault},
+    {"repeat", QT_TRANSLATE_NOOP("ChasingNodeEffect", "Color Width"),
+     QT_TRANSLATE_NOOP("ChasingNodeEffect", "The apparent width of the palette in the effect, in nodes."),
+     Effect::EditPositiveInteger},
+};
+} // namespace
 
 ChasingNodeEffect::ChasingNodeEffect(QObject* parent, IPanAndScale* panAndScale)
     : ColorListEffect(parent, panAndScale, tr("Chasing Node Effect"))
@@ -60,7 +74,7 @@ void ChasingNodeEffect::handlePropertiesChanged() { m_colorListDirty = true; }
 void ChasingNodeEffect::buildColorList(int stripWidth, int orderCount, bool, Group*)
 {
     m_colorCount = numColors();
-    m_greyReady.reset();
+    m_greyColors.clear();
     if (orderCount <= 0)
         return;
 
@@ -105,25 +119,6 @@ int ChasingNodeEffect::greyAt(int place) const
 
 double ChasingNodeEffect::phaseAt(int place) const { return greyAt(place) / 255.0; }
 
-ZqColor ChasingNodeEffect::colorOfPhase(const QList<ZqColor>& list, double phase, double p)
-{
-    const int m = int(list.size());
-    // No list was ever built: the group had no order numbers in use.
-    if (m == 0)
-        return ZqColor(Qt::black);
-    if (m == 1)
-        return list.first();
-    double t = phase + p;
-    while (t > 1.0)
-        t -= 1.0;
-    const double step = 1.0 / (m - 1);
-    int a = t / step >= double(m - 1) ? m - 1 : int(t / step);
-    if (a < 0)
-        a = 0;
-    const double f = qBound(0.0, (t - a * step) / step, 1.0);
-    return ZqColor::blend(list.at(a), list.at((a + 1) % m), f);
-}
-
 ZqColor ChasingNodeEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF&, const ZqColor&)
 {
     Group* g = group();
@@ -139,18 +134,9 @@ ZqColor ChasingNodeEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QP
     if (m_colorCount == 0)
         return ZqColor(Qt::black);
     const double p = m_progress.of(*this, m_still.progressFrame(*this, frame));
-    // A place's phase has 256 values: their colours for this frame's
-    // progress, each worked out when first asked for.
-    if (p != m_greysProgress) {
-        m_greysProgress = p;
-        m_greyReady.reset();
-    }
-    const int grey = greyAt(ordinal);
-    if (!m_greyReady.test(grey)) {
-        m_greyColors[grey] = colorOfPhase(m_colorList, grey / 255.0, p);
-        m_greyReady.set(grey);
-    }
-    return m_greyColors[grey];
+    // A place's phase has 256 values: their colours for this frame.
+    const QList<ZqColor>& list = m_colorList;
+    return m_greyColors.at(greyAt(ordinal), p, [&](double phase) { return ColorStops::alongList(list, phase, p); });
 }
 
 void ChasingNodeEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,
@@ -171,7 +157,7 @@ void ChasingNodeEffect::paintMapImage_impl(qint64 frame, const QPainterPath& out
     // The picture places each node by its order number.
     m_nodeColors.clear();
     for (OrderedNode* node : g->coveredNodes())
-        m_nodeColors.append(colorOfPhase(m_screenColorList, phaseAt(node->getOrderNumber() - 1), p));
+        m_nodeColors.append(ColorStops::alongList(m_screenColorList, phaseAt(node->getOrderNumber() - 1), p));
     g->paintFromColorList(map.painter(), m_nodeColors, map.path());
 }
 
@@ -189,13 +175,8 @@ void ChasingNodeEffect::paintEditDecoration_impl(QPainter& painter, const QRectF
 QList<EffectPropertyEditWidget::Property> ChasingNodeEffect::propertyList_impl()
 {
     using SweepProperties::toggleEntry;
-    EffectPropertyEditWidget::Property width;
-    width.name = QStringLiteral("repeat");
-    width.kind = 4;
-    width.icon = QStringLiteral(":/effectIcons/changeRepeatLineIcon.svg");
-    width.label = tr("Color Width");
-    width.value = m_repeat;
-    return {width, StaticFrameCapture::toggleEntry(*this, staticEffect()),
+    return {SweepProperties::entry("repeat", 4, ":/effectIcons/changeRepeatLineIcon.svg", tr("Color Width"), m_repeat),
+            StaticFrameCapture::toggleEntry(*this, staticEffect()),
             toggleEntry("reverseEffect", ":/effectIcons/reverseEffectOn.svg", ":/effectIcons/reverseEffectOff.svg",
                         tr("Reverse Effect"), m_reverseEffect),
             toggleEntry("reverseColors", ":/effectIcons/reverseColorsOn.svg", ":/effectIcons/reverseColorsOff.svg",
@@ -204,33 +185,15 @@ QList<EffectPropertyEditWidget::Property> ChasingNodeEffect::propertyList_impl()
 
 QString ChasingNodeEffect::displayNameForProperty(const QString& name)
 {
-    if (StaticFrameCapture::isOwnProperty(name))
-        return StaticFrameCapture::displayName(*this, name);
-    if (name == QLatin1String("reverseEffect"))
-        return tr("Reverse Direction");
-    if (name == QLatin1String("reverseColors"))
-        return tr("Reverse Colors");
-    if (name == QLatin1String("repeat"))
-        return tr("Color Width");
-    return ColorListEffect::displayNameForProperty(name);
+    return StaticFrameCapture::displayName(*this, kTexts, name);
 }
 
 QString ChasingNodeEffect::toolTipForProperty(const QString& name)
 {
-    if (name == QLatin1String("reverseEffect"))
-        return tr("If true, colors chase in the opposite direction.");
-    if (name == QLatin1String("reverseColors"))
-        return tr("If true, colors chase through the node pattern \nin the opposite order.");
-    if (name == QLatin1String("repeat"))
-        return tr("The apparent width of the palette in the effect, in nodes.");
-    return Effect::toolTipForProperty(name);
+    return StaticFrameCapture::toolTip(*this, kTexts, name);
 }
 
 Effect::EditWidgetFactoryEnum ChasingNodeEffect::widgetFactoryForProperty(const QString& name)
 {
-    if (StaticFrameCapture::isOwnProperty(name))
-        return StaticFrameCapture::editor(name);
-    if (name == QLatin1String("repeat"))
-        return EditPositiveInteger;
-    return ColorListEffect::widgetFactoryForProperty(name);
+    return StaticFrameCapture::editor(*this, kTexts, name);
 }

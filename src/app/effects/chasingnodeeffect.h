@@ -4,11 +4,10 @@
 #include "effects/frameprogress.h"
 #include "effects/staticframecapture.h"
 
+#include "effects/greycolortable.h"
+
 #include <QImage>
 #include <QList>
-
-#include <array>
-#include <bitset>
 
 // The chase laid along the group's node order: each place in the order gets
 // a phase that repeats every repeat places at map zoom 1 (the period follows
@@ -68,9 +67,6 @@ protected:
 private:
     // The 8-bit grey of a place's phase; 0 outside the strip.
     int greyAt(int place) const;
-    // The colour at a phase moved on by the progress p, blended between two
-    // neighbouring entries of the list given.
-    static ZqColor colorOfPhase(const QList<ZqColor>& list, double phase, double p);
 
     StaticFrameCapture m_still{true};
     bool m_reverseEffect = false;
@@ -83,7 +79,5 @@ private:
     QList<ZqColor> m_nodeColors;
     int m_colorCount = 0; // the palette's size at the last build
     FrameProgress m_progress;
-    double m_greysProgress = -1.0;
-    std::array<ZqColor, 256> m_greyColors;
-    std::bitset<256> m_greyReady;
+    GreyColorTable m_greyColors;
 };

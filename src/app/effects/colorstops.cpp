@@ -38,3 +38,21 @@ ZqColor ColorStops::at(double position, int& hint) const
     }
     return m_stops.last().color;
 }
+
+ZqColor ColorStops::alongList(const QList<ZqColor>& list, double phase, double p)
+{
+    const int m = int(list.size());
+    if (m == 0)
+        return ZqColor(Qt::black);
+    if (m == 1)
+        return list.first();
+    double t = phase + p;
+    while (t > 1.0)
+        t -= 1.0;
+    const double step = 1.0 / (m - 1);
+    int a = t / step >= double(m - 1) ? m - 1 : int(t / step);
+    if (a < 0)
+        a = 0;
+    const double f = qBound(0.0, (t - a * step) / step, 1.0);
+    return ZqColor::blend(list.at(a), list.at((a + 1) % m), f);
+}

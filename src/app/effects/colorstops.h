@@ -3,6 +3,7 @@
 #include "zqcolor/zqcolor.h"
 
 #include <QGradient>
+#include <QList>
 #include <QVector>
 
 // The stops of a gradient held as colours of our own, read at any position
@@ -25,6 +26,11 @@ public:
     // The same for rising positions read one after another: the search goes
     // on from where the last one ended. Restart with hint 0.
     ZqColor at(double position, int& hint) const;
+
+    // A list of colours laid evenly over 0 .. 1, read at phase + p taken
+    // round into 0 .. 1: the blend of the two entries around it (after the
+    // last entry the first). Black for an empty list.
+    static ZqColor alongList(const QList<ZqColor>& list, double phase, double p);
 
 private:
     struct Stop

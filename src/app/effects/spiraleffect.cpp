@@ -382,17 +382,9 @@ void SpiralEffect::paintEditDecoration_impl(QPainter& painter, const QRectF& rec
 
 QList<EffectPropertyEditWidget::Property> SpiralEffect::propertyList_impl()
 {
-    auto drag = [](const char* name, const char* icon, const QString& label, const QVariant& value) {
-        EffectPropertyEditWidget::Property p;
-        p.name = QLatin1String(name);
-        p.kind = 4;
-        p.icon = QLatin1String(icon);
-        p.label = label;
-        p.value = value;
-        return p;
-    };
-    return {drag("radius", ":/effectIcons/changeRadiusIcon.svg", tr("Spiral Radius"), d->radius),
-            drag("armCount", ":/effectIcons/changeSpiralArmCountIcon.svg", tr("Spiral Arm Count"), d->armCount),
+    using SweepProperties::entry;
+    return {entry("radius", 4, ":/effectIcons/changeRadiusIcon.svg", tr("Spiral Radius"), d->radius),
+            entry("armCount", 4, ":/effectIcons/changeSpiralArmCountIcon.svg", tr("Spiral Arm Count"), d->armCount),
             StaticFrameCapture::toggleEntry(*this, staticEffect()),
             SweepProperties::toggleEntry("reverse", ":/effectIcons/reverseEffectOn.svg",
                                          ":/effectIcons/reverseEffectOff.svg", tr("Reverse"), d->reverse)};
@@ -407,27 +399,14 @@ QPointF SpiralEffect::editWidgetHotspot() { return PatternGeometry::hotspot(*thi
 
 QString SpiralEffect::displayNameForProperty(const QString& name)
 {
-    if (StaticFrameCapture::isOwnProperty(name))
-        return StaticFrameCapture::displayName(*this, name);
-    if (const PropertyText* row = ModifierUtils::find(kTexts, name))
-        return ModifierUtils::translated(*metaObject(), row->label);
-    return ColorListEffect::displayNameForProperty(name);
+    return StaticFrameCapture::displayName(*this, kTexts, name);
 }
 
-QString SpiralEffect::toolTipForProperty(const QString& name)
-{
-    if (const PropertyText* row = ModifierUtils::find(kTexts, name))
-        return ModifierUtils::translated(*metaObject(), row->toolTip);
-    return Effect::toolTipForProperty(name);
-}
+QString SpiralEffect::toolTipForProperty(const QString& name) { return StaticFrameCapture::toolTip(*this, kTexts, name); }
 
 Effect::EditWidgetFactoryEnum SpiralEffect::widgetFactoryForProperty(const QString& name)
 {
-    if (StaticFrameCapture::isOwnProperty(name))
-        return StaticFrameCapture::editor(name);
-    if (const PropertyText* row = ModifierUtils::find(kTexts, name))
-        return row->editor;
-    return ColorListEffect::widgetFactoryForProperty(name);
+    return StaticFrameCapture::editor(*this, kTexts, name);
 }
 
 QVariant SpiralEffect::maxValueForProperty(const QString& name)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "effects/effect.h"
+#include "effects/colorlisteffect.h"
+#include "effects/modifierutils.h"
 
 #include <QString>
 
@@ -42,6 +43,37 @@ public:
     static Effect::EditWidgetFactoryEnum editor(const QString& name);
     // The on/off entry of "staticEffect".
     static EffectPropertyEditWidget::Property toggleEntry(const Effect& effect, bool on);
+
+    // The property-table answers of a palette effect that freezes this way:
+    // the two values above, then the rows of its own table, then the
+    // palette effect's answers (tool tips: the framework's).
+    template <int N>
+    static QString displayName(ColorListEffect& effect, const ModifierUtils::PropertyText (&table)[N],
+                               const QString& name)
+    {
+        if (isOwnProperty(name))
+            return displayName(effect, name);
+        if (const ModifierUtils::PropertyText* row = ModifierUtils::find(table, name))
+            return ModifierUtils::translated(*effect.metaObject(), row->label);
+        return effect.ColorListEffect::displayNameForProperty(name);
+    }
+    template <int N>
+    static QString toolTip(Effect& effect, const ModifierUtils::PropertyText (&table)[N], const QString& name)
+    {
+        const ModifierUtils::PropertyText* row = ModifierUtils::find(table, name);
+        return row ? ModifierUtils::translated(*effect.metaObject(), row->toolTip)
+                   : effect.Effect::toolTipForProperty(name);
+    }
+    template <int N>
+    static Effect::EditWidgetFactoryEnum editor(ColorListEffect& effect, const ModifierUtils::PropertyText (&table)[N],
+                                                const QString& name)
+    {
+        if (isOwnProperty(name))
+            return editor(name);
+        if (const ModifierUtils::PropertyText* row = ModifierUtils::find(table, name))
+            return row->editor;
+        return effect.ColorListEffect::widgetFactoryForProperty(name);
+    }
 
 private:
     bool m_on = false;

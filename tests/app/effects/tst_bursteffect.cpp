@@ -1,3 +1,4 @@
+#include "support/colourcheck.h"
 #include "support/nodeline.h"
 #include "support/testmain.h"
 
@@ -30,17 +31,6 @@ private slots:
 namespace {
 const QList<ZqColor> kRgb = {ZqColor(Qt::red), ZqColor(Qt::green), ZqColor(Qt::blue)};
 
-bool near(const ZqColor& a, const ZqColor& b, double tolerance = 1e-9)
-{
-    double r1, g1, b1, a1, r2, g2, b2, a2;
-    a.getRgbF(&r1, &g1, &b1, &a1);
-    b.getRgbF(&r2, &g2, &b2, &a2);
-    return qAbs(r1 - r2) <= tolerance && qAbs(g1 - g2) <= tolerance && qAbs(b1 - b2) <= tolerance
-           && qAbs(a1 - a2) <= tolerance;
-}
-
-QString describe(const ZqColor& c) { return c.getQColor().name(QColor::HexArgb); }
-
 // The effect runs frames 0 .. 100: progress = frame / 100.
 BurstEffect* burst(NodeLine& line, const QList<ZqColor>& palette = kRgb)
 {
@@ -49,17 +39,7 @@ BurstEffect* burst(NodeLine& line, const QList<ZqColor>& palette = kRgb)
     return e;
 }
 
-QList<ZqColor> frameColours(NodeLine& line, qint64 frame)
-{
-    for (Node* node : std::as_const(line.nodes)) {
-        ZqColor black(Qt::black);
-        node->setCurrentColor(black);
-    }
-    line.render(frame);
-    return line.currentColors();
-}
-
-QString describe(const QGradientStops& stops)
+QString describeStops(const QGradientStops& stops)
 {
     QStringList out;
     for (const QGradientStop& s : stops)
@@ -100,7 +80,7 @@ void TestBurstEffect::stopsMoveWithTheProgress()
         same = qAbs(got.at(i).first - stops.at(i).first) < 1e-12 && qAbs(a.red() - b.red()) <= 1
                && qAbs(a.green() - b.green()) <= 1 && qAbs(a.blue() - b.blue()) <= 1 && a.alpha() == b.alpha();
     }
-    QVERIFY2(same, qPrintable(describe(got)));
+    QVERIFY2(same, qPrintable(describeStops(got)));
 }
 
 void TestBurstEffect::bandsTravelFromOrToTheFocalPoint_data()
@@ -124,12 +104,12 @@ void TestBurstEffect::bandsTravelFromOrToTheFocalPoint()
     e->setCenterY(4);
     e->setRadius(120);
     e->setReverse(reverse);
-    const QList<ZqColor> before = frameColours(line, 30);
-    const QList<ZqColor> after = frameColours(line, 40);
+    const QList<ZqColor> before = line.renderFromBlack(30);
+    const QList<ZqColor> after = line.renderFromBlack(40);
     for (int i = 2; i < 8; ++i)
-        QVERIFY2(near(after.at(i + step), before.at(i), 0.03),
-                 qPrintable(QString::number(i) + " " + describe(after.at(i + step)) + " " + describe(before.at(i))));
-    QVERIFY(!near(after.at(4), before.at(4), 0.1));
+        QVERIFY2(nearColour(after.at(i + step), before.at(i), 0.03),
+                 qPrintable(QString::number(i) + " " + colourText(after.at(i + step)) + " " + colourText(before.at(i))));
+    QVERIFY(!nearColour(after.at(4), before.at(4), 0.1));
 }
 
 void TestBurstEffect::nodesReadTheMapsRings()
@@ -141,7 +121,7 @@ void TestBurstEffect::nodesReadTheMapsRings()
     e->setCenterY(6);
     for (qint64 frame : {0, 45, 80}) {
         const QImage image = e->paintMapImage(frame, line.group->getPainterPath(), nullptr, nullptr, nullptr);
-        const QList<ZqColor> nodes = frameColours(line, frame);
+        const QList<ZqColor> nodes = line.renderFromBlack(frame);
         for (int i = 0; i < nodes.size(); ++i) {
             const QColor pixel = image.pixelColor(10 + 12 * (i % 4), 10 + 12 * (i / 4));
             const QColor node = nodes.at(i).getQColor();
@@ -175,7 +155,7 @@ void TestBurstEffect::nodeOutsideTheGroupReadsTheCircle()
     // At p = 0.3 the circle's grey (v = 0) reads 0.3 along c0, c2, c1, c0.
     const ZqColor c = e->colorAtPoint(30, 0, point, ZqColor(Qt::black));
     const ZqColor circle = ZqColor::blend(ZqColor(Qt::red), ZqColor(Qt::blue), 0.3 / (1.0 / 3));
-    QCOMPARE(near(c, circle, 1e-6), outside);
+    QCOMPARE(nearColour(c, circle, 1e-6), outside);
 }
 
 void TestBurstEffect::onePaletteColourEverywhere()
@@ -183,8 +163,8 @@ void TestBurstEffect::onePaletteColourEverywhere()
     NodeLine line(16, 4);
     BurstEffect* e = burst(line, {ZqColor(Qt::yellow)});
     e->setFocalPointX(7);
-    for (const ZqColor& c : frameColours(line, 64))
-        QVERIFY2(near(c, ZqColor(Qt::yellow)), qPrintable(describe(c)));
+    for (const ZqColor& c : line.renderFromBlack(64))
+        QVERIFY2(nearColour(c, ZqColor(Qt::yellow)), qPrintable(colourText(c)));
     const QImage image = e->paintMapImage(64, line.group->getPainterPath(), nullptr, nullptr, nullptr);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -197,10 +177,10 @@ void TestBurstEffect::zeroRadiusPaintsAndColours()
     BurstEffect* e = burst(line);
     e->setRadius(0);
     // No rings: every node and pixel shows the colour on the circle.
-    const QList<ZqColor> nodes = frameColours(line, 30);
+    const QList<ZqColor> nodes = line.renderFromBlack(30);
     const ZqColor circle = ZqColor::blend(ZqColor(Qt::red), ZqColor(Qt::blue), 0.9);
     for (const ZqColor& c : nodes)
-        QVERIFY2(near(c, circle, 1e-6), qPrintable(describe(c)));
+        QVERIFY2(nearColour(c, circle, 1e-6), qPrintable(colourText(c)));
     const QImage image = e->paintMapImage(30, line.group->getPainterPath(), nullptr, nullptr, nullptr);
     const QColor first = image.pixelColor(0, 0);
     QVERIFY(qAbs(first.red() - circle.getQColor().red()) <= 1 && qAbs(first.blue() - circle.getQColor().blue()) <= 1);
@@ -208,7 +188,7 @@ void TestBurstEffect::zeroRadiusPaintsAndColours()
         for (int x = 0; x < image.width(); ++x)
             QCOMPARE(image.pixelColor(x, y), first);
     e->setRadius(-40);
-    frameColours(line, 31);
+    line.renderFromBlack(31);
 }
 
 void TestBurstEffect::settersLimitAndReport()

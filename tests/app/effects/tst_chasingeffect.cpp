@@ -1,3 +1,4 @@
+#include "support/colourcheck.h"
 #include "support/nodeline.h"
 #include "support/testmain.h"
 
@@ -31,17 +32,6 @@ private slots:
 namespace {
 const QList<ZqColor> kRgb = {ZqColor(Qt::red), ZqColor(Qt::green), ZqColor(Qt::blue)};
 
-bool near(const ZqColor& a, const ZqColor& b, double tolerance = 1e-6)
-{
-    double r1, g1, b1, a1, r2, g2, b2, a2;
-    a.getRgbF(&r1, &g1, &b1, &a1);
-    b.getRgbF(&r2, &g2, &b2, &a2);
-    return qAbs(r1 - r2) <= tolerance && qAbs(g1 - g2) <= tolerance && qAbs(b1 - b2) <= tolerance
-           && qAbs(a1 - a2) <= tolerance;
-}
-
-QString describe(const ZqColor& c) { return c.getQColor().name(QColor::HexArgb); }
-
 // A 4 x 4 block of nodes in a 48 x 48 group; the effect runs frames 0 .. 100,
 // so its progress is the frame / 100.
 ChasingEffect* chase(NodeLine& line, const QList<ZqColor>& palette = kRgb)
@@ -72,7 +62,7 @@ void TestChasingEffect::onePaletteColourEverywhere()
     e->setAngle(30);
     line.render(37);
     for (const ZqColor& c : line.currentColors())
-        QVERIFY2(near(c, ZqColor(Qt::magenta)), qPrintable(describe(c)));
+        QVERIFY2(nearColour(c, ZqColor(Qt::magenta)), qPrintable(colourText(c)));
     const QImage image = mapImage(e, line, 37);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -101,9 +91,9 @@ void TestChasingEffect::paletteWrapsToTheFirstColour()
     ChasingEffect* e = chase(line);
     e->setRepeat(100);
     const ZqColor c = at(e, frame, QPointF(x, 20));
-    QCOMPARE(near(c, ZqColor(Qt::red)), firstColour);
+    QCOMPARE(nearColour(c, ZqColor(Qt::red)), firstColour);
     if (!firstColour) // halfway between green (1/3) and blue (2/3)
-        QVERIFY2(near(c, ZqColor::blend(ZqColor(Qt::green), ZqColor(Qt::blue), 0.5), 1e-9), qPrintable(describe(c)));
+        QVERIFY2(nearColour(c, ZqColor::blend(ZqColor(Qt::green), ZqColor(Qt::blue), 0.5), 1e-9), qPrintable(colourText(c)));
 }
 
 void TestChasingEffect::bandsMoveAlongTheAngle_data()
@@ -127,8 +117,8 @@ void TestChasingEffect::bandsMoveAlongTheAngle()
     e->setAngle(angle);
     // Ten frames are a tenth of the palette width: ten map units.
     const ZqColor shown = at(e, 20, from);
-    QVERIFY(!near(shown, at(e, 20, to), 0.01));
-    QVERIFY2(near(at(e, 30, to), shown, 1e-6), qPrintable(describe(at(e, 30, to)) + " " + describe(shown)));
+    QVERIFY(!nearColour(shown, at(e, 20, to), 0.01));
+    QVERIFY2(nearColour(at(e, 30, to), shown, 1e-6), qPrintable(colourText(at(e, 30, to)) + " " + colourText(shown)));
 }
 
 void TestChasingEffect::mapShowsTheNodeColours_data()
@@ -212,7 +202,7 @@ void TestChasingEffect::zoomKeepsColoursAndRebuildsOnce()
     // Node centres fall on whole pixels at both zooms: nothing to round.
     for (int f = 0; f < 2; ++f)
         for (int i = 0; i < 16; ++i)
-            QVERIFY2(near(atOne.at(f).at(i), atTwo.at(f).at(i), 1e-9), qPrintable(QString::number(i)));
+            QVERIFY2(nearColour(atOne.at(f).at(i), atTwo.at(f).at(i), 1e-9), qPrintable(QString::number(i)));
 }
 
 void TestChasingEffect::withoutPaletteBlackAndNothingPainted()
@@ -221,7 +211,7 @@ void TestChasingEffect::withoutPaletteBlackAndNothingPainted()
     ChasingEffect* e = chase(line, {});
     line.render(20);
     for (const ZqColor& c : line.currentColors())
-        QVERIFY(near(c, ZqColor(Qt::black)));
+        QVERIFY(nearColour(c, ZqColor(Qt::black)));
     const QImage image = mapImage(e, line, 20);
     QCOMPARE(image.pixel(10, 10), 0u);
 }

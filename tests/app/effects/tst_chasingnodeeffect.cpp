@@ -1,4 +1,5 @@
 #include "support/fakepanandscale.h"
+#include "support/colourcheck.h"
 #include "support/nodeline.h"
 #include "support/testmain.h"
 
@@ -32,17 +33,6 @@ private slots:
 namespace {
 const QList<ZqColor> kRgb = {ZqColor(Qt::red), ZqColor(Qt::green), ZqColor(Qt::blue)};
 
-bool near(const ZqColor& a, const ZqColor& b, double tolerance = 1e-9)
-{
-    double r1, g1, b1, a1, r2, g2, b2, a2;
-    a.getRgbF(&r1, &g1, &b1, &a1);
-    b.getRgbF(&r2, &g2, &b2, &a2);
-    return qAbs(r1 - r2) <= tolerance && qAbs(g1 - g2) <= tolerance && qAbs(b1 - b2) <= tolerance
-           && qAbs(a1 - a2) <= tolerance;
-}
-
-QString describe(const ZqColor& c) { return c.getQColor().name(QColor::HexArgb); }
-
 // The effect runs frames 0 .. 80 over the line: progress = frame / 80.
 ChasingNodeEffect* chase(NodeLine& line, double repeat, const QList<ZqColor>& palette = kRgb)
 {
@@ -51,16 +41,6 @@ ChasingNodeEffect* chase(NodeLine& line, double repeat, const QList<ZqColor>& pa
         e->setPaletteColors(palette);
     e->setRepeat(repeat);
     return e;
-}
-
-QList<ZqColor> frameColours(NodeLine& line, qint64 frame)
-{
-    for (Node* node : std::as_const(line.nodes)) {
-        ZqColor black(Qt::black);
-        node->setCurrentColor(black);
-    }
-    line.render(frame);
-    return line.currentColors();
 }
 
 QList<ZqColor> preview(ChasingNodeEffect* e, NodeLine& line, qint64 frame)
@@ -130,11 +110,11 @@ void TestChasingNodeEffect::colourListRunsThePaletteAndBack()
     e->setReverseColors(reverseColors);
     e->setDuration(4);
     e->setEffectRepeat(1);
-    frameColours(line, 0);
+    line.renderFromBlack(0);
     QCOMPARE(e->phaseAt(0), 0.0);
     for (int f = 0; f < 4; ++f)
-        QVERIFY2(near(frameColours(line, f).at(0), ZqColor(sequence.at(f))),
-                 qPrintable(QString::number(f) + " " + describe(frameColours(line, f).at(0))));
+        QVERIFY2(nearColour(line.renderFromBlack(f).at(0), ZqColor(sequence.at(f))),
+                 qPrintable(QString::number(f) + " " + colourText(line.renderFromBlack(f).at(0))));
 }
 
 void TestChasingNodeEffect::coloursTravelAlongTheOrder_data()
@@ -153,12 +133,12 @@ void TestChasingNodeEffect::coloursTravelAlongTheOrder()
     ChasingNodeEffect* e = chase(line, 8);
     e->setReverseEffect(reverseEffect);
     // Ten frames move the chase on by an eighth of its width: one place.
-    const QList<ZqColor> before = frameColours(line, 20);
-    const QList<ZqColor> after = frameColours(line, 30);
+    const QList<ZqColor> before = line.renderFromBlack(20);
+    const QList<ZqColor> after = line.renderFromBlack(30);
     for (int i = 2; i < 10; ++i)
-        QVERIFY2(near(after.at(i + step), before.at(i), 0.02),
-                 qPrintable(QString::number(i) + " " + describe(after.at(i + step)) + " " + describe(before.at(i))));
-    QVERIFY(!near(after.at(4), before.at(4), 0.1));
+        QVERIFY2(nearColour(after.at(i + step), before.at(i), 0.02),
+                 qPrintable(QString::number(i) + " " + colourText(after.at(i + step)) + " " + colourText(before.at(i))));
+    QVERIFY(!nearColour(after.at(4), before.at(4), 0.1));
 }
 
 void TestChasingNodeEffect::sharedOrderNumbersOnePreviewColour()
@@ -178,29 +158,29 @@ void TestChasingNodeEffect::sharedOrderNumbersOnePreviewColour()
     QVERIFY(shown.at(0) != shown.at(2));
 
     // The nodes themselves take their places in the covered-node list.
-    const QList<ZqColor> nodes = frameColours(line, 12);
-    QVERIFY(!near(nodes.at(0), nodes.at(1), 0.01));
+    const QList<ZqColor> nodes = line.renderFromBlack(12);
+    QVERIFY(!nearColour(nodes.at(0), nodes.at(1), 0.01));
     NodeLine plain(8);
     chase(plain, 8);
-    const QList<ZqColor> byPlace = frameColours(plain, 12);
+    const QList<ZqColor> byPlace = plain.renderFromBlack(12);
     for (int i = 0; i < 8; ++i)
-        QVERIFY2(near(nodes.at(i), byPlace.at(i)), qPrintable(QString::number(i)));
+        QVERIFY2(nearColour(nodes.at(i), byPlace.at(i)), qPrintable(QString::number(i)));
 }
 
 void TestChasingNodeEffect::nodeJoiningTheGroupGetsItsPlace()
 {
     NodeLine line(7, 4); // a free place at the end of the second row
     ChasingNodeEffect* e = chase(line, 4);
-    frameColours(line, 16);
+    line.renderFromBlack(16);
     line.nodes << line.rig.place(QStringLiteral("7"), 10 + 36, 22);
     line.group->setDirty();
     QCOMPARE(line.group->numberOfNodes(), 8);
 
     // Only the node colours are asked for, as in a show: no picture first.
-    const QList<ZqColor> colours = frameColours(line, 16);
+    const QList<ZqColor> colours = line.renderFromBlack(16);
     // Places 3 and 7 lie one colour width apart.
-    QVERIFY2(near(colours.at(7), colours.at(3)),
-             qPrintable(describe(colours.at(7)) + " " + describe(colours.at(3))));
+    QVERIFY2(nearColour(colours.at(7), colours.at(3)),
+             qPrintable(colourText(colours.at(7)) + " " + colourText(colours.at(3))));
     QVERIFY(e->phaseAt(7) > 0.0);
 }
 
@@ -213,21 +193,21 @@ void TestChasingNodeEffect::noOrderNumbersInUseGiveBlack()
     QVERIFY(line.group->numberOfNodes() > 0);
     line.group->setMode(4);
     QCOMPARE(line.group->orderNumberOfActiveNodes(), 0);
-    for (const ZqColor& c : frameColours(line, 10))
-        QVERIFY2(near(c, ZqColor(Qt::black)) && c.alphaF() == 1.0, qPrintable(describe(c)));
+    for (const ZqColor& c : line.renderFromBlack(10))
+        QVERIFY2(nearColour(c, ZqColor(Qt::black)) && c.alphaF() == 1.0, qPrintable(colourText(c)));
     const QList<ZqColor> shown = preview(e, line, 10);
     for (const ZqColor& c : shown)
-        QVERIFY(near(c, ZqColor(Qt::black)));
+        QVERIFY(nearColour(c, ZqColor(Qt::black)));
 }
 
 void TestChasingNodeEffect::onePaletteColourEverywhere()
 {
     NodeLine line(10);
     ChasingNodeEffect* e = chase(line, 3, {ZqColor(Qt::cyan)});
-    for (const ZqColor& c : frameColours(line, 33))
-        QVERIFY(near(c, ZqColor(Qt::cyan)));
+    for (const ZqColor& c : line.renderFromBlack(33))
+        QVERIFY(nearColour(c, ZqColor(Qt::cyan)));
     for (const ZqColor& c : preview(e, line, 33))
-        QVERIFY(near(c, ZqColor(Qt::cyan)));
+        QVERIFY(nearColour(c, ZqColor(Qt::cyan)));
 }
 
 LP_TEST_MAIN(TestChasingNodeEffect)

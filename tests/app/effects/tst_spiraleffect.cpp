@@ -1,3 +1,4 @@
+#include "support/colourcheck.h"
 #include "support/nodeline.h"
 #include "support/testmain.h"
 
@@ -36,29 +37,12 @@ namespace {
 const QList<ZqColor> kTwo = {ZqColor(Qt::red), ZqColor(Qt::blue)};
 const double kTurns = 1000.0 * 2.0 * 3.14159265;
 
-bool near(const ZqColor& a, const ZqColor& b, double tolerance = 1e-9)
-{
-    double r1, g1, b1, a1, r2, g2, b2, a2;
-    a.getRgbF(&r1, &g1, &b1, &a1);
-    b.getRgbF(&r2, &g2, &b2, &a2);
-    return qAbs(r1 - r2) <= tolerance && qAbs(g1 - g2) <= tolerance && qAbs(b1 - b2) <= tolerance
-           && qAbs(a1 - a2) <= tolerance;
-}
-
-QString describe(const ZqColor& c) { return c.getQColor().name(QColor::HexArgb); }
-
 // The effect runs frames 0 .. 100: progress = frame / 100.
 SpiralEffect* spiral(NodeLine& line, const QList<ZqColor>& palette = kTwo)
 {
     auto* e = line.put(new SpiralEffect(nullptr, &line.rig.map), 0, 101);
     e->setPaletteColors(palette);
     return e;
-}
-
-QList<ZqColor> frameColours(NodeLine& line, qint64 frame)
-{
-    line.render(frame);
-    return line.currentColors();
 }
 
 int maxDifference(const QColor& a, const QColor& b)
@@ -133,20 +117,20 @@ void TestSpiralEffect::centreDependsOnlyOnProgress()
     QCOMPARE(e->colorAtPoint(30, 0, centre, ZqColor()), c);
     e->setRadius(900);
     QCOMPARE(e->colorAtPoint(30, 0, centre, ZqColor()), c);
-    QVERIFY(!near(e->colorAtPoint(60, 0, centre, ZqColor()), c, 0.05));
+    QVERIFY(!nearColour(e->colorAtPoint(60, 0, centre, ZqColor()), c, 0.05));
 }
 
 void TestSpiralEffect::repeatEndMatchesItsStart()
 {
     NodeLine line(16, 4);
     spiral(line, {ZqColor(Qt::red), ZqColor(Qt::green), ZqColor(Qt::blue)});
-    const QList<ZqColor> start = frameColours(line, 0);
-    const QList<ZqColor> end = frameColours(line, 100);
+    const QList<ZqColor> start = line.renderFromBlack(0);
+    const QList<ZqColor> end = line.renderFromBlack(100);
     // A whole turn apart: at most one entry of 1024 between them.
     for (int i = 0; i < start.size(); ++i)
-        QVERIFY2(near(start.at(i), end.at(i), 3.0 * 3 / 1024 + 1e-9),
-                 qPrintable(describe(start.at(i)) + " " + describe(end.at(i))));
-    QVERIFY(start != frameColours(line, 50));
+        QVERIFY2(nearColour(start.at(i), end.at(i), 3.0 * 3 / 1024 + 1e-9),
+                 qPrintable(colourText(start.at(i)) + " " + colourText(end.at(i))));
+    QVERIFY(start != line.renderFromBlack(50));
 }
 
 void TestSpiralEffect::mapShowsTheNodeColours()
@@ -157,14 +141,14 @@ void TestSpiralEffect::mapShowsTheNodeColours()
     e->setCenterX(-5);
     for (qint64 frame : {0, 37, 90}) {
         const QImage image = e->paintMapImage(frame, line.group->getPainterPath(), nullptr, nullptr, nullptr);
-        const QList<ZqColor> nodes = frameColours(line, frame);
+        const QList<ZqColor> nodes = line.renderFromBlack(frame);
         for (int i = 0; i < nodes.size(); ++i) {
             const QColor pixel = image.pixelColor(10 + 12 * (i % 4), 10 + 12 * (i / 4));
             QVERIFY2(maxDifference(pixel, nodes.at(i).getQColor()) <= 3,
                      qPrintable(QStringLiteral("frame %1 node %2: %3 %4")
                                     .arg(frame)
                                     .arg(i)
-                                    .arg(pixel.name(), describe(nodes.at(i)))));
+                                    .arg(pixel.name(), colourText(nodes.at(i)))));
         }
     }
 }
@@ -199,8 +183,8 @@ void TestSpiralEffect::onePaletteColourEverywhere()
 {
     NodeLine line(16, 4);
     SpiralEffect* e = spiral(line, {ZqColor(Qt::magenta)});
-    for (const ZqColor& c : frameColours(line, 40))
-        QVERIFY2(near(c, ZqColor(Qt::magenta)), qPrintable(describe(c)));
+    for (const ZqColor& c : line.renderFromBlack(40))
+        QVERIFY2(nearColour(c, ZqColor(Qt::magenta)), qPrintable(colourText(c)));
     const QImage image = e->paintMapImage(40, line.group->getPainterPath(), nullptr, nullptr, nullptr);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -213,8 +197,8 @@ void TestSpiralEffect::zeroRadiusPaintsAndColours()
     SpiralEffect* e = spiral(line);
     e->setRadius(0);
     // Distances of no arm width: the first table entry, the first colour.
-    for (const ZqColor& c : frameColours(line, 30))
-        QVERIFY2(near(c, ZqColor(Qt::red)), qPrintable(describe(c)));
+    for (const ZqColor& c : line.renderFromBlack(30))
+        QVERIFY2(nearColour(c, ZqColor(Qt::red)), qPrintable(colourText(c)));
     const QImage image = e->paintMapImage(30, line.group->getPainterPath(), nullptr, nullptr, nullptr);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -238,7 +222,7 @@ void TestSpiralEffect::armCountHeldAtAHundred()
     QCOMPARE(changed.count(), 2);
     QCOMPARE(e->maxValueForProperty("armCount"), QVariant(100));
     // Still paints with a hundred arms per colour.
-    QVERIFY(!frameColours(line, 5).isEmpty());
+    QVERIFY(!line.renderFromBlack(5).isEmpty());
 }
 
 LP_TEST_MAIN(TestSpiralEffect)

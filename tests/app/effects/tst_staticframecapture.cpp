@@ -1,4 +1,5 @@
 #include "support/fakepanandscale.h"
+#include "support/colourcheck.h"
 #include "support/nodeline.h"
 #include "support/testmain.h"
 
@@ -36,17 +37,6 @@ private slots:
 };
 
 namespace {
-// The node colours of one frame, each node starting from black as in a show.
-QList<ZqColor> frameColours(NodeLine& line, qint64 frame)
-{
-    for (Node* node : std::as_const(line.nodes)) {
-        ZqColor black(Qt::black);
-        node->setCurrentColor(black);
-    }
-    line.render(frame);
-    return line.currentColors();
-}
-
 // The colours an effect of the type shows at each frame while not static.
 QList<QList<ZqColor>> referenceFrames(int id, const QList<qint64>& frames)
 {
@@ -54,7 +44,7 @@ QList<QList<ZqColor>> referenceFrames(int id, const QList<qint64>& frames)
     line.put(EffectFactory::CreateEffectWithDefaultPalette(nullptr, &line.rig.map, id), 0, 100);
     QList<QList<ZqColor>> out;
     for (qint64 f : frames)
-        out << frameColours(line, f);
+        out << line.renderFromBlack(f);
     return out;
 }
 
@@ -163,31 +153,31 @@ void TestStaticFrameCapture::effectsFreezeTheFrameShown()
 
     NodeLine line(16, 4);
     Effect* e = line.put(EffectFactory::CreateEffectWithDefaultPalette(nullptr, &line.rig.map, id), 0, 100);
-    frameColours(line, 10); // played while not static
+    line.renderFromBlack(10); // played while not static
     QVERIFY(e->setProperty("staticEffect", true));
-    QCOMPARE(frameColours(line, 40), ref.at(0));
+    QCOMPARE(line.renderFromBlack(40), ref.at(0));
     QCOMPARE(e->property("staticFrame").toInt(), 40);
-    QCOMPARE(frameColours(line, 41), ref.at(0));
-    QCOMPARE(frameColours(line, 90), ref.at(0));
+    QCOMPARE(line.renderFromBlack(41), ref.at(0));
+    QCOMPARE(line.renderFromBlack(90), ref.at(0));
 
     // Off and on with no frame between: still frame 40.
     e->setProperty("staticEffect", false);
     e->setProperty("staticEffect", true);
-    QCOMPARE(frameColours(line, 90), ref.at(0));
+    QCOMPARE(line.renderFromBlack(90), ref.at(0));
 
     // Off, a frame shown, on again at 70: frame 70.
     e->setProperty("staticEffect", false);
-    QCOMPARE(frameColours(line, 90), ref.at(2));
+    QCOMPARE(line.renderFromBlack(90), ref.at(2));
     e->setProperty("staticEffect", true);
-    QCOMPARE(frameColours(line, 70), ref.at(1));
-    QCOMPARE(frameColours(line, 90), ref.at(1));
+    QCOMPARE(line.renderFromBlack(70), ref.at(1));
+    QCOMPARE(line.renderFromBlack(90), ref.at(1));
     QCOMPARE(e->property("staticFrame").toInt(), 70);
 
     // Taken at the effect's last frame: duration - 1.
     e->setProperty("staticEffect", false);
-    frameColours(line, 20);
+    line.renderFromBlack(20);
     e->setProperty("staticEffect", true);
-    QCOMPARE(frameColours(line, 99), ref.at(3));
+    QCOMPARE(line.renderFromBlack(99), ref.at(3));
     QCOMPARE(e->property("staticFrame").toInt(), 99);
 }
 
@@ -216,7 +206,7 @@ void TestStaticFrameCapture::loadedStaticFrameIsShownAsItIs()
     Effect* e = line.put(EffectFactory::CreateEffect(nullptr, &line.rig.map, id), 0, 100);
     QString error;
     QVERIFY(e->loadElement(element, error));
-    QCOMPARE(frameColours(line, 50), ref.at(0));
+    QCOMPARE(line.renderFromBlack(50), ref.at(0));
     QCOMPARE(e->property("staticFrame").toInt(), 12);
 }
 
@@ -245,16 +235,16 @@ void TestStaticFrameCapture::chasingNodeFreezesWhicheverPathRunsFirst()
         e->paintMapImage(frame, outline, &region, &origin, &painter);
         return e->nodeColors();
     };
-    const QList<ZqColor> nodes15 = frameColours(line, 15);
+    const QList<ZqColor> nodes15 = line.renderFromBlack(15);
     const QList<ZqColor> preview15 = preview(15);
-    frameColours(line, 5);
+    line.renderFromBlack(5);
     e->setStaticEffect(true);
     if (previewFirst)
         preview(15);
     else
-        frameColours(line, 15);
+        line.renderFromBlack(15);
     QCOMPARE(e->staticFrame(), 15.0);
-    QCOMPARE(frameColours(line, 60), nodes15);
+    QCOMPARE(line.renderFromBlack(60), nodes15);
     QCOMPARE(preview(60), preview15);
 }
 
