@@ -50,6 +50,18 @@ struct NodeLine
     // Renders one frame of the effect onto the nodes, as a show does.
     void render(qint64 frame) { group->paintSimulation(nullptr, owned.get(), frame); }
 
+    // The node colours of one frame, every node starting from black as a
+    // show's frame does.
+    QList<ZqColor> renderFromBlack(qint64 frame)
+    {
+        for (Node* node : std::as_const(nodes)) {
+            ZqColor black(Qt::black);
+            node->setCurrentColor(black);
+        }
+        render(frame);
+        return currentColors();
+    }
+
     QList<ZqColor> currentColors() const
     {
         QList<ZqColor> out;

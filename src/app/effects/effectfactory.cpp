@@ -1,9 +1,13 @@
 #include "effects/effectfactory.h"
 
+#include "effects/bursteffect.h"
+#include "effects/chasingeffect.h"
+#include "effects/chasingnodeeffect.h"
 #include "effects/colorwasheffect.h"
 #include "effects/effect.h"
 #include "effects/fixedcoloreffect.h"
 #include "effects/randomcoloreffect.h"
+#include "effects/spiraleffect.h"
 #include "effects/streakeffect.h"
 #include "effects/strobeeffect.h"
 #include "effects/sweepeffect.h"
@@ -142,14 +146,22 @@ Effect* EffectFactory::CreateEffect(QObject* parent, IPanAndScale* panAndScale, 
     }
     case 2:
         return new StreakEffect(parent, panAndScale);
+    case 3:
+        return new ChasingEffect(parent, panAndScale);
     case 4:
         return new ColorWashEffect(parent, panAndScale);
+    case 9:
+        return new BurstEffect(parent, panAndScale);
     case 11:
         return new RandomColorEffect(parent, panAndScale);
     case 12:
         return new StrobeEffect(parent, panAndScale);
     case 13:
         return new SweepEffect(parent, panAndScale);
+    case 14:
+        return new SpiralEffect(parent, panAndScale);
+    case 20:
+        return new ChasingNodeEffect(parent, panAndScale);
     case 23:
         return new SweepNodeEffect(parent, panAndScale);
     case 27:

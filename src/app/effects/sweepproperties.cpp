@@ -9,6 +9,7 @@ const char* const kBgFade = "bgFadePercentage";
 const char* const kFade = "fadePercentage";
 
 QString tr(const Effect& effect, const char* text) { return effect.metaObject()->tr(text, nullptr, -1); }
+} // namespace
 
 EffectPropertyEditWidget::Property entry(const char* name, int kind, const char* icon, const QString& label,
                                          const QVariant& value)
@@ -21,7 +22,6 @@ EffectPropertyEditWidget::Property entry(const char* name, int kind, const char*
     p.value = value;
     return p;
 }
-} // namespace
 
 double clampPercentage(int percent) { return double(qMax(qMin(percent, kMaxPercentage), 0)); }
 

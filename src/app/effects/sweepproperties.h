@@ -27,6 +27,10 @@ constexpr int kMaxPercentage = 100;
 QList<EffectPropertyEditWidget::Property> percentageEntries(const Effect& effect, int kind, double bgFade,
                                                             double fade);
 
+// An entry of the edit widget drawn with one icon, of any kind but on/off.
+EffectPropertyEditWidget::Property entry(const char* name, int kind, const char* icon, const QString& label,
+                                         const QVariant& value);
+
 // An on/off entry of the edit widget, drawn with the icon of its value.
 EffectPropertyEditWidget::Property toggleEntry(const char* name, const char* iconOn, const char* iconOff,
                                                const QString& label, bool value);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "zqcolor/zqcolor.h"
+
+#include <QGradient>
+#include <QList>
+#include <QVector>
+
+// The stops of a gradient held as colours of our own, read at any position
+// exactly as ZqColor::colorFromGradient reads the gradient, without turning
+// every stop into a colour again on each read: for effects that look one
+// gradient up for many nodes or table entries.
+class ColorStops
+{
+public:
+    ColorStops() = default;
+    explicit ColorStops(const QGradientStops& stops);
+
+    bool isEmpty() const { return m_stops.isEmpty(); }
+    int size() const { return int(m_stops.size()); }
+
+    // The blend of the first pair of stops that encloses the position; the
+    // last stop's colour where none does; an empty colour without stops.
+    ZqColor at(double position) const;
+
+    // The same for rising positions read one after another: the search goes
+    // on from where the last one ended. Restart with hint 0.
+    ZqColor at(double position, int& hint) const;
+
+    // A list of colours laid evenly over 0 .. 1, read at phase + p taken
+    // round into 0 .. 1: the blend of the two entries around it (after the
+    // last entry the first). Black for an empty list.
+    static ZqColor alongList(const QList<ZqColor>& list, double phase, double p);
+
+private:
+    struct Stop
+    {
+        double at;
+        ZqColor color;
+        bool sameAsNext; // the pair starting here blends nothing
+    };
+    QVector<Stop> m_stops;
+};
