@@ -368,12 +368,6 @@ QList<Group*> GroupLayer::selectedInListOrder() const
     return result;
 }
 
-void GroupLayer::addToDragMacro(MacroCommand* macro)
-{
-    if (m_dragMacro)
-        m_dragMacro->addCommand(macro);
-}
-
 QList<Group*> GroupLayer::pasteGroups(const QDomElement& first)
 {
     QList<Group*> pasted;
@@ -431,8 +425,7 @@ void GroupLayer::handleSelectAllGroups()
         setCurrentGroup(kept->uid());
     }
     macro->setDescription(tr("Select All"));
-    if (macro->commandCount() == 0 || !macro->execute())
-        delete macro;
+    executeOrDiscard(macro);
 }
 
 void GroupLayer::on_duplicateAction_triggered()

@@ -202,6 +202,8 @@ private:
     // The hit groups under the event's position, in list order (bottom first).
     QList<Group*> groupsUnder(QMouseEvent* e) const;
     QStringList selectedUids() const;
+    // Executes a macro that holds something; an empty or failed one leaves no step.
+    static void executeOrDiscard(MacroCommand* macro);
     QList<Group*> selectedInListOrder() const;
     void showSelectionInPropertyTable();
     QAction* ownAction(const QString& objectName, const QString& text, const QString& icon = QString());

@@ -26,13 +26,6 @@
 
 namespace {
 
-// Executes a macro that holds something; an empty one leaves no step.
-void executeOrDiscard(MacroCommand* macro)
-{
-    if (macro->commandCount() == 0 || !macro->execute())
-        delete macro;
-}
-
 Show* activeShow()
 {
     ShowModel* shows = ShowModel::Instance();
@@ -40,6 +33,12 @@ Show* activeShow()
 }
 
 } // namespace
+
+void GroupLayer::executeOrDiscard(MacroCommand* macro)
+{
+    if (macro->commandCount() == 0 || !macro->execute())
+        delete macro;
+}
 
 QStringList GroupLayer::selectedUids() const
 {

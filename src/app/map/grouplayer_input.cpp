@@ -247,8 +247,7 @@ void GroupLayer::on_sm_groupActivated(Group* g)
     }
     macro->addCommand(g->createSetGroupActiveCommand(this, true, g->active()));
     macro->setDescription(tr("Select group"));
-    if (!macro->execute())
-        delete macro;
+    executeOrDiscard(macro);
     setCurrentGroup(g->uid());
 }
 
@@ -315,8 +314,7 @@ void GroupLayer::on_sm_stopDrag(QMouseEvent* e)
     MacroCommand* macro = m_dragMacro;
     m_dragMacro = nullptr;
     macro->setDescription(tr("Drag groups"));
-    if (macro->commandCount() == 0 || !macro->execute())
-        delete macro; // nothing moved
+    executeOrDiscard(macro); // nothing when nothing moved
 }
 
 void GroupLayer::addToDragMacro(MacroCommand* macro)
@@ -381,8 +379,7 @@ void GroupLayer::on_sm_stopMarquee(QMouseEvent*)
             macro->addCommand(list.at(i)->createSetGroupActiveCommand(this, false, m_preMarqueeStates.at(i)));
         macro->setDescription(tr("Deselect groups"));
     }
-    if (macro->commandCount() == 0 || !macro->execute())
-        delete macro;
+    executeOrDiscard(macro);
 }
 
 // ---------------------------------------------------------------- modes
@@ -437,6 +434,8 @@ void GroupLayer::on_sm_stopExcludeNodes()
 
 void GroupLayer::on_sm_mousePress(QMouseEvent* e)
 {
+    if (!e)
+        return;
     for (Group* g : selectedInListOrder())
         g->handleMousePress(e);
 }

@@ -186,6 +186,7 @@ void TestEffectLayer::withoutActiveShowNothingHappens()
 {
     ScriptedPrompts prompts;
     ShowModel::Instance()->setActiveShow(nullptr);
+    UndoManager::Instance()->clear();
     QVERIFY(dragEnter({200, 200}));
     drop({200, 200});
     MapEvents::press(&m_bed->map, {200, 200});

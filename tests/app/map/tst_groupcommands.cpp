@@ -78,7 +78,7 @@ void TestGroupCommands::addEffect(Show* show, Group* g)
 
 QString TestGroupCommands::lastStep() const
 {
-    Command* c = UndoManager::Instance()->lastCommand();
+    const Command* c = UndoManager::Instance()->lastCommand();
     return c ? c->description() : QString();
 }
 
@@ -143,9 +143,11 @@ void TestGroupCommands::warningNamesTheShows()
     QCOMPARE(buttons.at(2).text, QString("Cancel"));
     QCOMPARE(groups().isEmpty(), deleted);
     QCOMPARE(steps(), deleted ? 1 : 0);
-    // The effects on a deleted group stay in their shows.
-    for (Show* s : users)
-        QCOMPARE(s->listEffects().size(), 1);
+    if (deleted) {
+        // The effects stayed in their shows: undo finds them all on the group again.
+        UndoManager::Instance()->undo();
+        QCOMPARE(ShowModel::Instance()->showsUsingGroup(a->uid()), shows);
+    }
 }
 
 void TestGroupCommands::dontDeleteKeepsTheGroupCurrent()

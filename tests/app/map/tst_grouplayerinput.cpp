@@ -82,7 +82,7 @@ Group* TestGroupLayerInput::add(const QString& name, double cx, double cy)
 
 QString TestGroupLayerInput::lastStep() const
 {
-    Command* c = UndoManager::Instance()->lastCommand();
+    const Command* c = UndoManager::Instance()->lastCommand();
     return c ? c->description() : QString();
 }
 

@@ -72,7 +72,7 @@ void TestGroupLayerSM::decisions_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("nodeTool");
-    QTest::addColumn<QStringList>("signals");
+    QTest::addColumn<QStringList>("emitted");
     QTest::addColumn<QString>("to");
     QTest::addColumn<int>("deletes");
 
@@ -172,7 +172,7 @@ void TestGroupLayerSM::decisions()
     QFETCH(int, modifiers);
     QFETCH(int, key);
     QFETCH(bool, nodeTool);
-    QFETCH(QStringList, signals);
+    QFETCH(QStringList, emitted);
     QFETCH(QString, to);
     QFETCH(int, deletes);
 
@@ -228,7 +228,7 @@ void TestGroupLayerSM::decisions()
         payload = &keyPress;
     send(kind, payload);
 
-    QCOMPARE(log.names, signals);
+    QCOMPARE(log.names, emitted);
     QCOMPARE(sm.stateName(), to);
     QCOMPARE(selection.deletes, deletes);
     SelectionManager::Instance()->setSelection(nullptr);
