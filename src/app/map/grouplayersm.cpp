@@ -341,13 +341,8 @@ void GroupLayerSM::excludeNodesState(Event& e)
         emit mousePress(mouse);
         break;
     }
-    case MouseMove: emit mouseMove(mouseOf(e)); break;
-    case MouseRelease: emit mouseRelease(mouseOf(e)); break;
-    case KeyPress: emit keyPress(keyOf(e)); break;
-    case KeyRelease: emit keyRelease(keyOf(e)); break;
-    case LeaveMode:
-    case ToolOff: transitionTo(&GroupLayerSM::activeState, e); break;
-    default: activeState(e); break;
+    // Moves, releases, keys and leaving the mode as in node numbering.
+    default: changeNodeOrderState(e); break;
     }
 }
 

@@ -29,6 +29,7 @@ private slots:
     void cleanup();
 
     void clicksNumberNodesUntilTheLastEndsTheTool();
+    void dragNumbersEachNodeOnceInARow();
     void closingGapsFromTheMenu();
     void autoNumberSpot_data();
     void autoNumberSpot();
@@ -120,6 +121,33 @@ void TestGroupEditing::clicksNumberNodesUntilTheLastEndsTheTool()
     QCOMPARE(pointer.last().at(0).toBool(), true);
     QCOMPARE(g->stateMachine()->currentState(), GroupSM::ActiveState);
     QCOMPARE(m_rig->describe(g->coveredNodes()), QString("C1 A2 B3"));
+    QCOMPARE(undo()->undoCount(), 3);
+}
+
+void TestGroupEditing::dragNumbersEachNodeOnceInARow()
+{
+    m_rig->place("A", 100, 100);
+    m_rig->place("B", 120, 100);
+    m_rig->place("C", 140, 100);
+    Group* g = currentGroup();
+    g->orderNodes(0, true, 2);
+    layer()->handleChangeNodeOrderToggled(true);
+    auto moveTo = [this](QPointF at, Qt::MouseButtons held = Qt::LeftButton) {
+        QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, held, Qt::NoModifier);
+        layer()->handleMouseMove(&move);
+    };
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(145, 105), QPointF(145, 105), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    layer()->handleMousePress(&press);
+    QCOMPARE(undo()->undoCount(), 1);
+    moveTo({123, 105});
+    moveTo({127, 105}); // still on B: numbered once
+    QCOMPARE(undo()->undoCount(), 2);
+    moveTo({105, 105});
+    QCOMPARE(undo()->undoCount(), 3);
+    releaseAt({105, 105});
+    QCOMPARE(m_rig->describe(g->coveredNodes()), QString("C1 B2 A3"));
+    moveTo({125, 105}, Qt::NoButton); // no button: no numbering
     QCOMPARE(undo()->undoCount(), 3);
 }
 
