@@ -1,4 +1,5 @@
 #include "map/backgroundlayer.h"
+#include "map/effectlayer.h"
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
 #include "map/mapwidget.h"
