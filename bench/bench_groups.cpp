@@ -1,5 +1,7 @@
 // Groups on a busy map: refreshing which of 5,000 nodes an outline covers,
-// and one frame of a list effect rendered onto 10 groups of 1,000 nodes.
+// one frame of a list effect rendered onto 10 groups of 1,000 nodes, and the
+// selected look of a 2,000-node group with its node numbers (target: under
+// 16 ms, one frame at 60 Hz).
 #include "support/maprig.h"
 #include "support/recordingeffect.h"
 
@@ -7,6 +9,9 @@
 #include "groups/group.h"
 #include "groups/path.h"
 #include "groups/pathlibrary.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -97,5 +102,24 @@ static void BM_ListEffectFrame10Groups1000Nodes(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ListEffectFrame10Groups1000Nodes)->Unit(benchmark::kMillisecond);
+
+static void BM_SelectedLookWithNumbers2000(benchmark::State& state)
+{
+    ensureBenchApplication("bench_groups");
+    MapRig rig;
+    for (int i = 0; i < 2000; ++i)
+        rig.place(QString::number(i), 10.0 + 12.0 * (i % 50), 10.0 + 12.0 * (i / 50));
+    Group* g = rectangleGroup(rig, 5, 5, 610, 490);
+    g->orderNodes(0, true, 2);
+    g->setActive(true); // the selected look, numbers on: 26 map units are 26 pixels
+    if (g->numberOfNodes() != 2000)
+        state.SkipWithError("the outline does not cover every node");
+    QImage image(700, 600, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        g->paint(painter, true);
+    }
+}
+BENCHMARK(BM_SelectedLookWithNumbers2000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -740,11 +740,13 @@ int Group::orderNumberOfActiveNodes()
 
 int Group::orderOfNode(Node* node)
 {
+    // Zero-based; a node numbered twice counts by its last entry.
+    int order = -1;
     for (OrderedNode* on : coveredNodes()) {
         if (on->getNode() == node)
-            return on->getOrderNumber();
+            order = on->getOrderNumber() - 1;
     }
-    return 0;
+    return order;
 }
 
 QList<OrderedNode*> Group::removeExcludedNodes()

@@ -35,6 +35,7 @@ class QJSEngine;
 class QJSValue;
 class QKeyEvent;
 class QPainter;
+class QRegion;
 class Vector2;
 
 // A named outline on the map that gathers the fixture nodes whose centres it
@@ -144,6 +145,18 @@ public:
     void createQImageFromColorList(QImage& image, QList<QColor> colors, const QPainterPath& path);
     void createQImageFromColorList(QImage& image, QList<ZqColor> colors, const QPainterPath& path);
     void paint(QPainter& painter, bool active);
+    // Decoration pieces, drawn with the painter's pen and brush unless said.
+    void paintNodeOrder(QPainter& painter);
+    void paintExcludedNodes(QPainter& painter);
+    void paintFrame(QPainter& painter);
+    void paintResizeHandles(QPainter& painter);
+
+    // --- numbering by hand (screen positions)
+    // Renumbers the entry's node as a click on it would.
+    Q_INVOKABLE void changeNodeOrder(OrderedNode* entry);
+    Q_INVOKABLE QList<OrderedNode*> orderedNodesAtPoint(qreal x, qreal y);
+    Q_INVOKABLE bool setNodeOrderAtExactPoint(qreal x, qreal y, bool reusePreviousOrder,
+                                              bool preventMultipleReorderingOfSameNode);
 
     // --- shape changes used by the commands
     void addPoint(Point* point);
@@ -218,6 +231,10 @@ public slots:
     QList<int> handleRemoveNodeOrderGaps();
     // Each entry of the kept order gets the number at its place in the list.
     void setNodeOrderNumbers(QList<int> numbers);
+    // Exclusions: all covered nodes back in, or every second node by address.
+    void handleIncludeAllNodes();
+    void handleExcludeEvenNodes();
+    void handleExcludeOddNodes();
 
     // Reactions to the editing state machine, connected by name.
     void on_sm_queryResponse(bool active);
@@ -239,6 +256,24 @@ public slots:
     void on_sm_startPenMode();
     void on_sm_stopPenMode();
     void on_sm_addPoint(QPointF pt);
+    void on_sm_startChangeNodeOrder();
+    void on_sm_clickNode(QPointF pt);
+    void on_sm_setChangeOrderDrag(bool dragging);
+    void on_sm_changeOrderDrag(QPointF pt);
+    void on_sm_stopChangeNodeOrder();
+    void on_sm_goInCtrlMode(bool same);
+    void on_sm_goToRegularMode();
+    void on_sm_startAutoNumberNodeOrder();
+    void on_sm_stopAutoNumberNodeOrder();
+    void on_sm_startExcludeNodes();
+    void on_sm_stopExcludeNodes();
+    void on_sm_excludeNode(QPointF pt);
+    void on_sm_paintActive(QPainter& painter);
+    void on_sm_paintInactive(QPainter& painter);
+    void on_sm_paintOutline(QPainter& painter);
+    void on_sm_paintEditMode(QPainter& painter);
+    void on_sm_paintChangeNodeOrder(QPainter& painter);
+    void on_sm_paintExcludeNodes(QPainter& painter);
 
 signals:
     void needsRepaint();
@@ -275,6 +310,15 @@ private:
     void beginResize(const QPointF& pos);
     void resizeLive(double dx, double dy, double dw, double dh);
     MacroCommand* commitResize(QObject* parent, bool push);
+    // Whether the node lies under the screen position: its polygon for a
+    // turned fixture (unless rectOnly), else its rectangle on screen.
+    bool nodeUnder(Node* node, const QPointF& pt, bool rectOnly) const;
+    // One hand renumbering of the node; nodes lists the order when the gesture began.
+    void renumberNode(Node* node, const QList<Node*>& nodes, const QList<Node*>& excluded);
+    void excludeEverySecondNode(bool oddAddresses);
+    void paintFilledOutline(QPainter& painter, const QColor& fill);
+    void paintNameLabel(QPainter& painter, const QColor& color, const QPointF& baseline);
+    QRegion visibleArea(QPainter& painter) const;
 
     Impl* m_impl;
     GroupSM* m_sm;

@@ -7,7 +7,7 @@
 #include "groups/group.h"
 #include "groups/groupfactory.h"
 #include "groups/grouplistmodel.h"
-#include "groups/groupsm.h"
+#include "grouplayersm.h"
 #include "project/uniquenamegenerator.h"
 #include "selection/clipboarddocument.h"
 #include "selection/groupselection.h"
@@ -49,6 +49,8 @@ GroupLayer::GroupLayer(QObject* parent, MapWidget& map, IPanAndScale& panAndScal
     m_marquee = new Marquee(this, 0, 0);
     m_selection = new GroupSelection(*this);
     connect(m_selection, &GroupSelection::dataChanged, this, &GroupLayer::dataChanged);
+    m_sm = new GroupLayerSM(this, *this);
+    m_sm->setObjectName(QStringLiteral("sm"));
 
     SelectionManager* sm = SelectionManager::Instance();
     auto separator = [this] {
@@ -170,6 +172,11 @@ static bool shiftOrControlHeld()
     return ZqCommonUtils::KeyboardState::modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
 }
 
+QList<Group*> GroupLayer::selectedGroups() const
+{
+    return m_selection->listGroups();
+}
+
 Group* GroupLayer::currentGroup() const
 {
     return m_currentGroup;
@@ -260,9 +267,8 @@ Group* GroupLayer::prepare_SetCurrentGroup(const QString& uid)
 {
     const bool modifiers = shiftOrControlHeld();
     if (m_currentGroup && !modifiers) {
-        GroupSM::Event leave;
-        leave.type = GroupSM::StopChangeNodeOrder;
-        m_currentGroup->stateMachine()->event(leave);
+        // Ends the modes of the group that stops being current.
+        sendToMachine(GroupLayerSM::LeaveMode);
         disconnectModeSignals(m_currentGroup);
     }
     if (!modifiers || m_forceClearSelection)
@@ -362,59 +368,6 @@ QList<Group*> GroupLayer::selectedInListOrder() const
     return result;
 }
 
-void GroupLayer::on_sm_startDrag(QMouseEvent* e)
-{
-    const QPointF p = e ? e->position() : QPointF();
-    if (e && e->button() != Qt::LeftButton && e->button() != Qt::NoButton)
-        return;
-    const QList<Group*> selected = selectedInListOrder();
-    bool overHandle = false;
-    for (Group* g : GroupListModel::Instance()->groupList()) {
-        if (g->overResizeWidget(p) != 0)
-            overHandle = true;
-    }
-    for (Group* g : selected) {
-        if (!overHandle || g->overResizeWidget(p) != 0)
-            g->getDragPos()->start(p.x(), p.y());
-    }
-}
-
-void GroupLayer::on_sm_drag(QMouseEvent* e)
-{
-    const QPointF p = e ? e->position() : QPointF();
-    for (Group* g : selectedInListOrder())
-        g->getDragPos()->setPos(p.x(), p.y());
-}
-
-void GroupLayer::on_sm_stopDrag(QMouseEvent* e)
-{
-    m_dragMacro = new MacroCommand(this, true);
-    const QList<Group*> selected = selectedInListOrder();
-    for (Group* g : selected) {
-        if (g->getDragPos()->dragging())
-            g->getDragPos()->stop();
-    }
-    if (e) {
-        for (Group* g : selected)
-            g->handleMouseRelease(e);
-    }
-    for (Group* g : selected)
-        setCurrentGroup(g->uid());
-    MacroCommand* macro = m_dragMacro;
-    m_dragMacro = nullptr;
-    macro->setDescription(tr("Drag groups"));
-    if (macro->commandCount() == 0)
-        delete macro; // nothing moved
-    else
-        macro->execute();
-}
-
-void GroupLayer::addToDragMacro(MacroCommand* macro)
-{
-    if (m_dragMacro)
-        m_dragMacro->addCommand(macro);
-}
-
 QList<Group*> GroupLayer::pasteGroups(const QDomElement& first)
 {
     QList<Group*> pasted;
@@ -472,8 +425,7 @@ void GroupLayer::handleSelectAllGroups()
         setCurrentGroup(kept->uid());
     }
     macro->setDescription(tr("Select All"));
-    if (macro->commandCount() == 0 || !macro->execute())
-        delete macro;
+    executeOrDiscard(macro);
 }
 
 void GroupLayer::on_duplicateAction_triggered()
@@ -490,31 +442,6 @@ void GroupLayer::on_duplicateAction_triggered()
 }
 
 // ---------------------------------------------------------------- map page
-
-void GroupLayer::paintLayer(QPainter& painter)
-{
-    painter.save();
-    const QList<Group*> list = groups();
-    if (m_active) {
-        // The current group last, on top of the others.
-        for (Group* g : list) {
-            if (g != m_currentGroup)
-                g->paint(painter, true);
-        }
-        if (m_currentGroup && list.contains(m_currentGroup))
-            m_currentGroup->paint(painter, true);
-    } else {
-        for (Group* g : list)
-            g->paint(painter, false);
-    }
-    m_marquee->paint(painter);
-    painter.restore();
-}
-
-void GroupLayer::setActive(bool active)
-{
-    m_active = active;
-}
 
 void GroupLayer::invalidateLayer()
 {
@@ -569,56 +496,4 @@ void GroupLayer::contextMenuEvent(QContextMenuEvent* event)
     for (QAction* a : actions)
         menu.addAction(a);
     Prompts::instance()->execMenu(&menu, event->globalPos());
-}
-
-// ---------------------------------------------------------------- to come with the group tools
-
-void GroupLayer::handleEditPointsToggled(bool)
-{
-    qDebug() << "GroupLayer: point editing is not available yet";
-}
-
-void GroupLayer::handlePenModeToggled(bool)
-{
-    qDebug() << "GroupLayer: the pen is not available yet";
-}
-
-void GroupLayer::handleChangeNodeOrderToggled(bool)
-{
-    qDebug() << "GroupLayer: changing the node order on the map is not available yet";
-}
-
-void GroupLayer::handleExcludeNodesToggled(bool)
-{
-    qDebug() << "GroupLayer: excluding nodes on the map is not available yet";
-}
-
-void GroupLayer::handleDeleteSelectedGroups()
-{
-    qDebug() << "GroupLayer: deleting groups from the map is not available yet";
-}
-
-void GroupLayer::on_addToTimelineAction_triggered()
-{
-    qDebug() << "GroupLayer: adding a group to the timeline is not available yet";
-}
-
-void GroupLayer::on_includeAllLightsAction_triggered()
-{
-    qDebug() << "GroupLayer: including all covered lights is not available yet";
-}
-
-void GroupLayer::on_renameGroupAction_triggered()
-{
-    qDebug() << "GroupLayer: renaming from the map is not available yet";
-}
-
-void GroupLayer::on_combineGroupAction_triggered()
-{
-    qDebug() << "GroupLayer: combining from the map is not available yet";
-}
-
-void GroupLayer::on_removeGapsGroupAction_triggered()
-{
-    qDebug() << "GroupLayer: removing node order gaps from the map is not available yet";
 }

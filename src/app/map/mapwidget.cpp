@@ -2,6 +2,7 @@
 
 #include "addresslayer.h"
 #include "backgroundlayer.h"
+#include "effectlayer.h"
 #include "grouplayer.h"
 
 #include "controllers/controllermodel.h"
@@ -153,6 +154,7 @@ struct MapWidget::Impl
     MapWidgetSM* sm = nullptr;
     BackgroundLayer* backgroundLayer = nullptr;
     FixtureLayer* fixtureLayer = nullptr;
+    EffectLayer* effectLayer = nullptr;
     GroupLayer* groupLayer = nullptr;
     AddressLayer* addressLayer = nullptr;
     EffectPropertyEditWidget* editWidget = nullptr;
@@ -190,13 +192,13 @@ MapWidget::MapWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl
     d->sm->setObjectName(QStringLiteral("sm"));
     QMetaObject::connectSlotsByName(this);
 
-    // The pages this build has; the effect, address and configuration pages
-    // join here as they are built.
+    // The pages this build has; the configuration page joins here once built.
     d->backgroundLayer = new BackgroundLayer(this, *this, *this);
     connect(d->backgroundLayer, &BackgroundLayer::needsUpdate, this, qOverload<>(&QWidget::update));
     d->fixtureLayer = new FixtureLayer(this, *this, *this);
     connect(d->fixtureLayer, &FixtureLayer::needsUpdate, this, qOverload<>(&QWidget::update));
     connect(d->fixtureLayer, &FixtureLayer::sizeChanged, this, &MapWidget::handleLayerSizeChanged);
+    d->effectLayer = new EffectLayer(this, *this, *this);
     d->groupLayer = new GroupLayer(this, *this, *this);
     connect(d->groupLayer, &GroupLayer::needsUpdate, this, qOverload<>(&QWidget::update));
     connect(d->groupLayer, &GroupLayer::groupActivated, this, &MapWidget::groupActivated);
@@ -244,6 +246,8 @@ MapWidget::~MapWidget()
     d->addressLayer = nullptr;
     delete d->groupLayer;
     d->groupLayer = nullptr;
+    delete d->effectLayer;
+    d->effectLayer = nullptr;
     delete d->fixtureLayer;
     d->fixtureLayer = nullptr;
     delete d->backgroundLayer;
@@ -251,7 +255,7 @@ MapWidget::~MapWidget()
 }
 
 FixtureLayer* MapWidget::fixtureLayer() const { return d->fixtureLayer; }
-EffectLayer* MapWidget::effectLayer() const { return nullptr; }
+EffectLayer* MapWidget::effectLayer() const { return d->effectLayer; }
 GroupLayer* MapWidget::groupLayer() const { return d->groupLayer; }
 BackgroundLayer* MapWidget::backgroundLayer() const { return d->backgroundLayer; }
 AddressLayer* MapWidget::addressLayer() const { return d->addressLayer; }
@@ -267,6 +271,8 @@ Layer* MapWidget::layerOfType(LayerType type) const
         return d->fixtureLayer;
     case AddressLayerType:
         return d->addressLayer;
+    case EffectLayerType:
+        return d->effectLayer;
     case GroupLayerType:
         return d->groupLayer;
     case BackgroundLayerType:
@@ -338,6 +344,8 @@ void MapWidget::clear()
         d->backgroundLayer->clear();
     if (d->fixtureLayer)
         d->fixtureLayer->clear();
+    if (d->effectLayer)
+        d->effectLayer->clear();
     if (d->groupLayer)
         d->groupLayer->clear();
 }

@@ -42,8 +42,7 @@ public:
     explicit MapWidget(QWidget* parent = nullptr);
     ~MapWidget() override;
 
-    // Layers; the effect and configuration pages are not built yet and
-    // answer null.
+    // Layers; the configuration page is not built yet and answers null.
     FixtureLayer* fixtureLayer() const override;
     EffectLayer* effectLayer() const override;
     GroupLayer* groupLayer() const override;

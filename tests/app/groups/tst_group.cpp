@@ -116,10 +116,7 @@ Group* TestGroup::makeGroup(double x, double y)
 QString TestGroup::describe(Group* g, const QList<OrderedNode*>& list) const
 {
     Q_UNUSED(g)
-    QStringList parts;
-    for (OrderedNode* on : list)
-        parts << m_rig->nameOf(on->getNode()) + QString::number(on->getOrderNumber());
-    return parts.join(' ');
+    return m_rig->describe(list);
 }
 
 static OrderedNode* entryOf(Group* g, Node* node)
@@ -603,18 +600,7 @@ void TestGroup::rowNumbering()
 
 static Group* readSameIndexGroup(MapRig& rig, const QList<QPair<QString, int>>& kept)
 {
-    QString nodes;
-    for (const auto& k : kept)
-        nodes += QStringLiteral("<node uid=\"%1\" nodeOrderOrderNumber=\"%2\"/>").arg(rig.nodes[k.first]->uid()).arg(k.second);
-    QDomDocument doc;
-    doc.setContent(QStringLiteral("<Group x=\"0\" y=\"0\" nodeOrderSameIndex=\"1\"><NodeOrder>%1</NodeOrder>"
-                                  "<ExcludedNodes/></Group>")
-                       .arg(nodes));
-    QDomElement e = doc.documentElement();
-    QString error;
-    Group* g = nullptr;
-    Group::groupFromElement(e, &rig.map, error, rig.map, g);
-    return g;
+    return rig.sameIndexGroup(kept);
 }
 
 void TestGroup::sameIndexKeepsNumbers()

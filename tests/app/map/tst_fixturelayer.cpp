@@ -756,10 +756,12 @@ void TestFixtureLayer::paintingNeedsAnActiveShow()
     }
     QVERIFY(anyInk);
 
-    // No effect layer in this map: a simulation request leaves no empty undo step.
+    // A simulation request brings the effect page up as one undoable step.
     const int steps = UndoManager::Instance()->undoCount();
     m_map->requestPaintSimulation();
-    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+    QCOMPARE(m_map->activeLayer(), EffectLayerType);
+    UndoManager::Instance()->undo();
     QCOMPARE(m_map->activeLayer(), FixtureLayerType);
     ShowModel::Instance()->setActiveShow(nullptr);
 }

@@ -1,4 +1,5 @@
 #include "map/backgroundlayer.h"
+#include "map/effectlayer.h"
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
 #include "map/mapwidget.h"
@@ -255,20 +256,25 @@ void TestMapWidget::activeLayerSwitching()
     QCOMPARE(changed.count(), 1);
 
     // A page this build does not have is refused and changes nothing.
-    map.setActiveLayer(EffectLayerType);
+    map.setActiveLayer(ConfigurationLayerType);
     QCOMPARE(map.activeLayer(), FixtureLayerType);
     QCOMPARE(changed.count(), 1);
+    // The effect page is there.
+    map.setActiveLayer(EffectLayerType);
+    QCOMPARE(map.activeLayerObject(), static_cast<Layer*>(map.effectLayer()));
+    map.setActiveLayer(FixtureLayerType);
+    QCOMPARE(changed.count(), 3);
 
     // Outside 1 to 6: no layer.
     map.setActiveLayer(static_cast<LayerType>(9));
     QCOMPARE(map.activeLayer(), NoLayer);
     QVERIFY(!map.activeLayerObject());
-    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.count(), 4);
 
     // The same type again deactivates and reactivates.
     map.setActiveLayer(FixtureLayerType);
     map.setActiveLayer(FixtureLayerType);
-    QCOMPARE(changed.count(), 4);
+    QCOMPARE(changed.count(), 6);
 
     // The group and background pages, each with the dot grid.
     map.setActiveLayer(GroupLayerType);
