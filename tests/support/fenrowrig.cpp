@@ -16,11 +16,12 @@ using ZqDeviceLib::DeviceLib2;
 using ZqDeviceLib::TFTP2Object;
 
 namespace {
-quint32 g_nextUid = 7000;
 constexpr unsigned long long LightStringSerial = 0x89012345; // a "Kestova ZRT"
 } // namespace
 
-FenrowRig::FenrowRig(Backend backend) : m_backend(backend), m_uid(++g_nextUid)
+FenrowRig::FenrowRig(Backend backend)
+    : m_backend(backend),
+      m_uid(DeviceLib2::instance()->addNetworkSupply(TftpDeviceEmulator::host(), LightStringSerial, 1))
 {
     clock.install();
     QObject::connect(&m_ticker, &QTimer::timeout, [this] { clock.advance(10); });
@@ -37,7 +38,6 @@ FenrowRig::FenrowRig(Backend backend) : m_backend(backend), m_uid(++g_nextUid)
         m_fake = std::make_unique<FakeFileTransfer>(m_uid);
         object = m_fake.get();
     }
-    DeviceLib2::instance()->addNetworkSupply(m_uid, TftpDeviceEmulator::host(), LightStringSerial, 1);
     DeviceLib2::instance()->setFileTransferObject(m_uid, object);
 
     controller = std::make_unique<FenrowController>(nullptr, ControllerType::Fenrow);
