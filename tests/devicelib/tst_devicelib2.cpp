@@ -55,13 +55,14 @@ class TestDeviceLib2 : public QObject
     // timers are fakes too.
     FakeTimers& m_timers = *new FakeTimers;
     RecordingDriver* m_driver = nullptr; // owned by the player
-    quint32 m_player = 0;
+    quint32 m_player = 0; // uids count from 0: this may well be 0
+    bool m_playerOpen = false;
 
     // A USB show player found and connected, with a driver that records.
-    quint32 player()
+    bool openPlayer()
     {
-        if (m_player)
-            return m_player;
+        if (m_playerOpen)
+            return true;
         DorvModule* module = DeviceLib2::instance()->dorvModule();
         module->brxFactory()->setDriverMaker([this](quint64, QObject*) {
             m_driver = new RecordingDriver;
@@ -72,9 +73,10 @@ class TestDeviceLib2 : public QObject
         PlayerDevice* device = module->brxFactory()->deviceBySerialNumber(PlayerSerial);
         m_player = device->uid();
         if (DeviceLib2::instance()->dorvConnect(m_player, false) != 0 || !m_driver->waitForCount(1))
-            return 0;
+            return false;
         emit m_driver->devicePropertyValue(m_player, QStringLiteral("usb_connected"), true);
-        return device->connected() ? m_player : 0;
+        m_playerOpen = device->connected();
+        return m_playerOpen;
     }
 
 private slots:
@@ -112,8 +114,8 @@ private slots:
     void liveFramesGoOnlyToPortsThatExist()
     {
         DeviceLib2* lib = DeviceLib2::instance();
-        const quint32 uid = player();
-        QVERIFY(uid);
+        QVERIFY(openPlayer());
+        const quint32 uid = m_player;
         lib->setFrameRecording(true);
         const int before = m_driver->count();
 
@@ -144,8 +146,8 @@ private slots:
         DeviceLib2* lib = DeviceLib2::instance();
         QCOMPARE(lib->dorvConnect(4242, false), -2);
         QCOMPARE(lib->dorvDisconnect(4242, false), -2);
-        const quint32 uid = player();
-        QVERIFY(uid);
+        QVERIFY(openPlayer());
+        const quint32 uid = m_player;
         QCOMPARE(lib->dorvConnect(uid, false), 0);
         QCOMPARE(lib->deviceCategory(uid), int(Device::Category::Dorv));
         QCOMPARE(lib->dorvDeviceInterface(uid), DORV_INTERFACE::UsbPlayer);
@@ -272,9 +274,8 @@ private slots:
         const quint32 other = lib->addNetworkSupply(QStringLiteral("127.0.0.2"), FixtureSerial, 1);
         QCOMPARE(lib->getFileTransferObject(other), nullptr);
         QCOMPARE(lib->getFileTransferObject(4242), nullptr);
-        const quint32 usb = player();
-        QVERIFY(usb);
-        QCOMPARE(lib->getFileTransferObject(usb), nullptr);
+        QVERIFY(openPlayer());
+        QCOMPARE(lib->getFileTransferObject(m_player), nullptr);
 
         // A stand-in wins while it is set, and only while it lives.
         {
