@@ -21,30 +21,36 @@ static void BM_FacadeLightFrames(benchmark::State& state)
 {
     ensureBenchApplication("bench_devicelib2");
     ZqDeviceLib::DeviceLib2* lib = ZqDeviceLib::DeviceLib2::instance();
-    lib->setLogLevel(600); // the per-command trace lines are not what is measured
-    ZqDeviceLib::BrxFactory* players = lib->dorvModule()->brxFactory();
-    CountingDriver* driver = nullptr;
-    players->setDriverMaker([&driver](quint64, QObject*) { return driver = new CountingDriver; });
-    players->handleDiscoveredDevice(0x9A0B0C0D, 0x00010200, QString());
-    ZqDeviceLib::PlayerDevice* player = players->deviceBySerialNumber(0x9A0B0C0D);
-    lib->dorvConnect(player->uid(), false);
-    while (!player->connected())
-        QCoreApplication::processEvents();
+    // The library is one per process: the player is found and connected on
+    // the first run and kept for the following ones.
+    static CountingDriver* driver = nullptr;
+    static ZqDeviceLib::PlayerDevice* player = nullptr;
+    if (!player) {
+        lib->setLogLevel(600); // the per-command trace lines are not what is measured
+        ZqDeviceLib::BrxFactory* players = lib->dorvModule()->brxFactory();
+        players->setDriverMaker([](quint64, QObject*) { return driver = new CountingDriver; });
+        players->handleDiscoveredDevice(0x9A0B0C0D, 0x00010200, QString());
+        player = players->deviceBySerialNumber(0x9A0B0C0D);
+        lib->dorvConnect(player->uid(), false);
+        while (!player->connected())
+            QCoreApplication::processEvents();
+    }
 
     QVector<quint8> frame(512);
     for (int i = 0; i < frame.size(); ++i)
         frame[i] = quint8(i);
     constexpr int Batch = 1000;
+    const qint64 before = driver->frames.load();
     qint64 sent = 0;
     bool refused = false;
     for (auto _ : state) {
         for (int n = 0; n < Batch; ++n)
             refused |= !lib->setPortDMXBuffer(player->uid(), false, 0, frame, false, true, 0xFFFFFFFF);
         sent += Batch;
-        driver->waitFor(sent);
+        driver->waitFor(before + sent);
     }
     state.SetItemsProcessed(sent);
-    if (refused || driver->frames.load() != sent)
+    if (refused || driver->frames.load() != before + sent)
         state.SkipWithError("a frame did not reach the driver");
 }
 // Wall time: the driver thread shares the core.
