@@ -115,12 +115,18 @@ FixtureDevice* FixtureFactory::createFixtureObjectFromType(quint32 t)
     return objectOfFamily(t >> 12, this);
 }
 
+void FixtureFactory::nameAfter(FixtureDevice* fixture, quint32 type, bool custom)
+{
+    using P = ProductTypeUtilities;
+    fixture->setName(custom ? P::customProductNameFromType(type) : P::productNameFromType(type));
+    fixture->setImagePath(custom ? P::customProductImageFromType(type) : P::productImageFromType(type));
+    fixture->setProductURL(custom ? P::customProductURLFromType(type) : P::productURLFromType(type));
+}
+
 void FixtureFactory::dress(FixtureDevice* fixture, quint32 productType)
 {
     fixture->setProductType(productType);
-    fixture->setName(ProductTypeUtilities::productNameFromType(productType));
-    fixture->setImagePath(ProductTypeUtilities::productImageFromType(productType));
-    fixture->setProductURL(ProductTypeUtilities::productURLFromType(productType));
+    nameAfter(fixture, productType);
 }
 
 // ------------------------------------------------------------------ discovery
@@ -189,9 +195,7 @@ void FixtureFactory::handleDiscoveredPixelChain(quint32 dorvUID, quint8 portInde
         if (chain && ProductTypeUtilities::isSimpleDravicChainDorv(dorvProductType)) {
             chain->setDiscoveredNodeCount(QVariant(numPixels));
         } else {
-            fixture->setName(ProductTypeUtilities::productNameFromType(dorvProductType));
-            fixture->setImagePath(ProductTypeUtilities::productImageFromType(dorvProductType));
-            fixture->setProductURL(ProductTypeUtilities::productURLFromType(dorvProductType));
+            nameAfter(fixture, dorvProductType);
             fixture->setPixelCount(QVariant(numPixels));
         }
         connect(fixture, &FixtureDevice::dravicStringFound, this, &FixtureFactory::dravicStringFound);
@@ -222,9 +226,7 @@ void FixtureFactory::createProxyDevice(quint64 deviceIDorSN, quint32 dorvUID, qu
         fixture->setDorvUID(dorvUID);
         fixture->setProductType(type);
         fixture->setPortIndex(portIndex);
-        fixture->setName(ProductTypeUtilities::productNameFromType(type));
-        fixture->setImagePath(ProductTypeUtilities::productImageFromType(type));
-        fixture->setProductURL(ProductTypeUtilities::productURLFromType(type));
+        nameAfter(fixture, type);
         auto* serialised = qobject_cast<ZqDMXFixtureDevice*>(fixture);
         if (serialised && (fixture->type() == FixtureDevice::TypeZqDMX || fixture->type() == FixtureDevice::TypeRdm))
             serialised->setSerialNumber(ProductTypeUtilities::proxySNFromIDorSN(deviceIDorSN));
@@ -391,15 +393,7 @@ void FixtureFactory::handleUpdatePropertyList(quint32 uid, int dorvFW, quint8 ki
         const quint32 type = replaced->productType();
         replacement->setProductType(type);
         replacement->setPixelCount(replaced->pixelCount());
-        if (kind == kElviTrimKind) {
-            replacement->setName(ProductTypeUtilities::customProductNameFromType(type));
-            replacement->setImagePath(ProductTypeUtilities::customProductImageFromType(type));
-            replacement->setProductURL(ProductTypeUtilities::customProductURLFromType(type));
-        } else {
-            replacement->setName(ProductTypeUtilities::productNameFromType(type));
-            replacement->setImagePath(ProductTypeUtilities::productImageFromType(type));
-            replacement->setProductURL(ProductTypeUtilities::productURLFromType(type));
-        }
+        nameAfter(replacement, type, kind == kElviTrimKind);
     }
     deviceTable().insert(uid, replacement);
 }

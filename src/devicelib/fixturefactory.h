@@ -73,6 +73,8 @@ signals:
     void destroyProxyFixture(quint32 dorvUID, quint8 portIndex, quint32 fixtureUID);
 
 private:
+    // Name, picture and page of a product type (a trim string's own with custom).
+    static void nameAfter(FixtureDevice* fixture, quint32 productType, bool custom = false);
     // Product type, then name, picture and page of that type.
     static void dress(FixtureDevice* fixture, quint32 productType);
     // Drops every serial-number entry that points to one of these objects.
