@@ -6,56 +6,16 @@
 // batch waits until the driver has taken every frame, so its work is counted
 // too. The target is at least 100,000 frames a second on one core
 // (items_per_second; pin with taskset -c N).
-#include "devicelib/driverthread.h"
 #include "devicelib/dorvmodule.h"
 #include "devicelib/os3factory.h"
 #include "devicelib/usbdorvdevice.h"
-#include "devicelib/zqcommand.h"
 #include "support/benchapplication.h"
+#include "support/countingdriver.h"
 #include "support/simusbbus.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QSemaphore>
 #include <QVector>
-
-#include <atomic>
-
-namespace {
-
-// Counts and frees what it is given; answers a connect at once.
-class CountingDriver : public ZqDeviceLib::DriverThread
-{
-    Q_OBJECT
-public:
-    std::atomic<qint64> frames{0};
-    // Released once `awaited` frames have arrived.
-    std::atomic<qint64> awaited{-1};
-    QSemaphore arrived;
-
-public slots:
-    void receiveCommand(ZqCommand* command) override
-    {
-        const quint32 uid = command->arguments().value(0).toUInt();
-        switch (command->command()) {
-        case ASYNCCMD::UsbConnect:
-            emit devicePropertyValue(uid, QStringLiteral("usb_connected"), true);
-            break;
-        case ASYNCCMD::SendZqDMX:
-            delete command;
-            if (++frames == awaited.load())
-                arrived.release();
-            break;
-        default:
-            break;
-        }
-    }
-
-signals:
-    void endLastCommand(int uid);
-};
-
-} // namespace
 
 static void BM_ModuleLightFrames(benchmark::State& state)
 {
@@ -80,12 +40,7 @@ static void BM_ModuleLightFrames(benchmark::State& state)
         for (int n = 0; n < Batch; ++n)
             module.setPortDMXBuffer(uid, false, 0, frame, false, true, 0);
         sent += Batch;
-        // Blocks, so the driver has the core to itself until it is done.
-        driver->awaited.store(sent);
-        if (driver->frames.load() < sent)
-            driver->arrived.acquire();
-        else
-            driver->arrived.tryAcquire();
+        driver->waitFor(sent);
     }
     state.SetItemsProcessed(sent);
     if (driver->frames.load() != sent)
@@ -95,5 +50,3 @@ static void BM_ModuleLightFrames(benchmark::State& state)
 BENCHMARK(BM_ModuleLightFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
-
-#include "bench_dorvmodule.moc"

@@ -66,6 +66,31 @@ DorvModule::~DorvModule() = default;
 Os3Factory* DorvModule::os3Factory() const { return m_os3; }
 BrxFactory* DorvModule::brxFactory() const { return m_brx; }
 
+void DorvModule::adoptSupply(DorvDevice* supply)
+{
+    if (!supply || m_adopted.contains(supply))
+        return;
+    supply->setParent(this);
+    m_adopted.append(supply);
+}
+
+void DorvModule::removeAdoptedSupply(quint32 uid)
+{
+    if (DorvDevice* supply = adoptedSupply(uid)) {
+        m_adopted.removeOne(supply);
+        delete supply;
+    }
+}
+
+DorvDevice* DorvModule::adoptedSupply(quint32 uid) const
+{
+    for (DorvDevice* supply : m_adopted) {
+        if (supply->uid() == uid)
+            return supply;
+    }
+    return nullptr;
+}
+
 // ------------------------------------------------------------------ lookups
 
 PlayerFactory* DorvModule::owningFactory(quint32 uid) const
@@ -80,7 +105,7 @@ PlayerFactory* DorvModule::owningFactory(quint32 uid) const
 DorvDevice* DorvModule::getDorvDeviceByUID(quint32 uid) const
 {
     PlayerFactory* factory = owningFactory(uid);
-    return factory ? factory->getDorvDevice(uid) : nullptr;
+    return factory ? factory->getDorvDevice(uid) : adoptedSupply(uid);
 }
 
 DorvDevice* DorvModule::getDorvDeviceBySN(quint64) const { return nullptr; }
@@ -107,8 +132,11 @@ bool DorvModule::isProxyDevice(DorvDevice* device) const
 
 QList<quint32> DorvModule::deviceUIDList()
 {
-    return m_brx->discoveredDeviceList() + m_os3->discoveredDeviceList() + m_brx->proxyDeviceList()
+    QList<quint32> uids = m_brx->discoveredDeviceList() + m_os3->discoveredDeviceList() + m_brx->proxyDeviceList()
         + m_os3->proxyDeviceList();
+    for (const DorvDevice* supply : std::as_const(m_adopted))
+        uids.append(supply->uid());
+    return uids;
 }
 
 QList<quint32> DorvModule::currentlyAvailableDeviceUIDList() const
@@ -145,14 +173,20 @@ QList<quint32> DorvModule::dravicFixtureUIDList(quint32 uid) const
 
 QStringList DorvModule::devicePropertiesList(quint32 uid)
 {
-    PlayerFactory* factory = owningFactory(uid);
-    return factory ? factory->devicePropertiesList(uid) : QStringList();
+    if (PlayerFactory* factory = owningFactory(uid))
+        return factory->devicePropertiesList(uid);
+    QStringList names;
+    if (DorvDevice* supply = adoptedSupply(uid))
+        supply->appendPropertiesUpToClass(names, supply->metaObject());
+    return names;
 }
 
 void DorvModule::getDeviceProperty(quint32 uid, const QString& propertyName, bool hardRead)
 {
     if (PlayerFactory* factory = owningFactory(uid))
         factory->getDeviceProperty(uid, propertyName, hardRead);
+    else if (DorvDevice* supply = adoptedSupply(uid))
+        supply->getProperty(propertyName, hardRead);
 }
 
 void DorvModule::setDeviceProperty(quint32 uid, const QString& propertyName, const QVariant& value)

@@ -42,6 +42,12 @@ public:
     Os3Factory* os3Factory() const;
     BrxFactory* brxFactory() const;
 
+    // Takes over a supply that neither player factory makes (an Ethernet
+    // supply found by other means): it is listed after the players', as
+    // discovered, and lives until removed or the module goes.
+    void adoptSupply(DorvDevice* supply);
+    void removeAdoptedSupply(quint32 uid);
+
     // Lookups.
     DorvDevice* getDorvDeviceByUID(quint32 uid) const;
     DorvDevice* getDorvDeviceBySN(quint64 sn) const;
@@ -146,6 +152,7 @@ signals:
     void fixturePropertyMapByteData(quint32 sn, QString propertyName, QVector<QVariant> propertyData);
     void proxyFixturePropertyMapByteData(quint32 sn, QString propertyName, QVector<QVariant> propertyData);
     void fixturePropertyVXTypeData(quint32 fixtureUID, QString propertyName, quint32 propertyVal);
+    void fixtureRDMPropertyData(quint32 fixtureUID, QString propertyName, QVariant propertyVal);
     void updateChainPixelCount(quint32 fixtureUID, quint8 pixelCount);
     void dorvBusy(quint32 dorvUID, bool busy);
     void fileTransferProgress(quint32 percentage);
@@ -166,8 +173,11 @@ private:
     // through it.
     bool skipsBlindWork(DorvDevice* supply) const;
 
+    DorvDevice* adoptedSupply(quint32 uid) const;
+
     Os3Factory* m_os3 = nullptr;
     BrxFactory* m_brx = nullptr;
+    QList<DorvDevice*> m_adopted;
 };
 
 } // namespace ZqDeviceLib

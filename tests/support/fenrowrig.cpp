@@ -16,11 +16,22 @@ using ZqDeviceLib::DeviceLib2;
 using ZqDeviceLib::TFTP2Object;
 
 namespace {
-quint32 g_nextUid = 7000;
 constexpr unsigned long long LightStringSerial = 0x89012345; // a "Kestova ZRT"
+
+// The light-string supply the rig's controller is given. Device uids count
+// from 0, which the controller reads as "no device": the first process-wide
+// uid goes to a spare supply that stays unused.
+quint32 lightStringSupply()
+{
+    DeviceLib2* lib = DeviceLib2::instance();
+    const quint32 uid = lib->addNetworkSupply(TftpDeviceEmulator::host(), LightStringSerial, 1);
+    return uid != 0 ? uid : lib->addNetworkSupply(TftpDeviceEmulator::host(), LightStringSerial, 1);
+}
 } // namespace
 
-FenrowRig::FenrowRig(Backend backend) : m_backend(backend), m_uid(++g_nextUid)
+FenrowRig::FenrowRig(Backend backend)
+    : m_backend(backend),
+      m_uid(lightStringSupply())
 {
     clock.install();
     QObject::connect(&m_ticker, &QTimer::timeout, [this] { clock.advance(10); });
@@ -37,7 +48,6 @@ FenrowRig::FenrowRig(Backend backend) : m_backend(backend), m_uid(++g_nextUid)
         m_fake = std::make_unique<FakeFileTransfer>(m_uid);
         object = m_fake.get();
     }
-    DeviceLib2::instance()->addNetworkSupply(m_uid, TftpDeviceEmulator::host(), LightStringSerial, 1);
     DeviceLib2::instance()->setFileTransferObject(m_uid, object);
 
     controller = std::make_unique<FenrowController>(nullptr, ControllerType::Fenrow);

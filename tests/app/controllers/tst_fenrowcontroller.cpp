@@ -72,6 +72,7 @@ private slots:
     void init()
     {
         triggers()->resetItems();
+        DeviceLib2::instance()->setFrameRecording(true);
         DeviceLib2::instance()->clearSentFrames();
     }
 
