@@ -27,16 +27,16 @@ void press(QWidget* map, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers
     QTest::mousePress(map, button, modifiers, p);
 }
 
-void moveTo(QWidget* map, QPoint p)
+void moveTo(QWidget* map, QPoint p, Qt::MouseButtons buttons)
 {
-    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(map->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton,
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(map->mapToGlobal(p)), Qt::NoButton, buttons,
                      Qt::NoModifier);
     QApplication::sendEvent(map, &move);
 }
 
-void release(QWidget* map, QPoint p)
+void release(QWidget* map, QPoint p, Qt::MouseButton button)
 {
-    QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(map, button, Qt::NoModifier, p);
 }
 
 void key(QWidget* map, int code, bool press)

@@ -15,9 +15,9 @@ namespace MapEvents {
 QScrollArea* show(MapWidget* map);
 void press(QWidget* map, QPoint p, Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-// A move with the left button held.
-void moveTo(QWidget* map, QPoint p);
-void release(QWidget* map, QPoint p);
+// A move with the given buttons (the left one by default) held.
+void moveTo(QWidget* map, QPoint p, Qt::MouseButtons buttons = Qt::LeftButton);
+void release(QWidget* map, QPoint p, Qt::MouseButton button = Qt::LeftButton);
 void key(QWidget* map, int code, bool press);
 
 } // namespace MapEvents

@@ -1,3 +1,4 @@
+#include "support/mapevents.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
@@ -74,14 +75,8 @@ void TestAnnotationEditing::init()
     undo()->clear();
     undo()->enable(true);
     SelectionManager::Instance()->clearClipboardData();
-    m_area = new QScrollArea;
     m_map = new MapWidget;
-    m_area->setWidget(m_map);
-    m_area->setWidgetResizable(false);
-    m_map->setScrollArea(m_area);
-    m_map->resize(m_map->sizeHint());
-    m_area->resize(900, 700);
-    m_area->show();
+    m_area = MapEvents::show(m_map);
     QVERIFY(QTest::qWaitForWindowExposed(m_area));
     m_map->setActiveLayer(BackgroundLayerType);
     QCOMPARE(m_map->currentScale(), 1.0);
@@ -109,19 +104,17 @@ Annotation* TestAnnotationEditing::place(double x, double y, const QString& text
 
 void TestAnnotationEditing::press(QPointF p, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    QTest::mousePress(m_map, button, modifiers, p.toPoint());
+    MapEvents::press(m_map, p.toPoint(), button, modifiers);
 }
 
 void TestAnnotationEditing::moveTo(QPointF p, Qt::MouseButtons buttons)
 {
-    QMouseEvent move(QEvent::MouseMove, p, static_cast<QWidget*>(m_map)->mapToGlobal(p), Qt::NoButton, buttons,
-                     Qt::NoModifier);
-    QApplication::sendEvent(m_map, &move);
+    MapEvents::moveTo(m_map, p.toPoint(), buttons);
 }
 
 void TestAnnotationEditing::release(QPointF p, Qt::MouseButton button)
 {
-    QTest::mouseRelease(m_map, button, Qt::NoModifier, p.toPoint());
+    MapEvents::release(m_map, p.toPoint(), button);
 }
 
 void TestAnnotationEditing::setClipboardText(const QByteArray& text)
