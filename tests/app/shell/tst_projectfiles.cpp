@@ -8,6 +8,7 @@
 #include "map/backgroundlayer.h"
 #include "map/fixturelayer.h"
 #include "map/mapwidget.h"
+#include "map/mapwidgettoolbar.h"
 #include "map/mapwidgetselector.h"
 #include "map/nodeaddresseditwidget.h"
 #include "project/fixture.h"
@@ -102,6 +103,7 @@ private slots:
     void saveQuestion();
     void saveOnUntitledIsSaveAs();
     void saveAsNamesTheFile();
+    void toolBarFileButtons();
     void openErrorsKeepTheProject_data();
     void openErrorsKeepTheProject();
     void unwritableTargetKeepsTheOldFile_data();
@@ -380,6 +382,28 @@ void TestProjectFiles::saveAsNamesTheFile()
     m_window->handleSaveProjectAction();
     QVERIFY(QFileInfo::exists(filePath("plain.proj")));
     QCOMPARE(m_window->currentProjectFilename(), filePath("plain.proj"));
+}
+
+void TestProjectFiles::toolBarFileButtons()
+{
+    MapWidgetToolBar* bar = m_window->mapToolBar();
+    addFixture();
+    // Save on a new project asks for a name.
+    m_prompts->answerText(filePath("bar"));
+    bar->actionNamed("Save Project")->trigger();
+    QCOMPARE(m_prompts->lastCall().title, QStringLiteral("Save Project"));
+    QVERIFY(QFileInfo::exists(filePath("bar.proj")));
+
+    addFixture();
+    m_prompts->answerButton(QMessageBox::Discard);
+    bar->actionNamed("New Project")->trigger();
+    QCOMPARE(fixtureCount(), 0);
+
+    m_prompts->answerText(filePath("bar.proj"));
+    bar->actionNamed("Open Project")->trigger();
+    QCOMPARE(m_prompts->lastCall().title, QStringLiteral("Open Project"));
+    QCOMPARE(fixtureCount(), 1);
+    QCOMPARE(m_window->currentProjectFilename(), filePath("bar.proj"));
 }
 
 // ---------------------------------------------------------------- failures
