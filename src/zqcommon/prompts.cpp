@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -115,4 +117,12 @@ QColor WidgetPrompts::getColor(const QColor& initial, QWidget* parent, const QSt
 QAction* WidgetPrompts::execMenu(QMenu* menu, const QPoint& globalPos)
 {
     return menu ? menu->exec(globalPos) : nullptr;
+}
+
+bool WidgetPrompts::printDialog(QPrinter* printer, QWidget* parent)
+{
+    if (!printer)
+        return false;
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }

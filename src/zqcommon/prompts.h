@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class QPoint;
+class QPrinter;
 class QWidget;
 
 // What a message box should show.
@@ -66,6 +67,9 @@ public:
     // The chosen action, already triggered as a menu triggers it, or null
     // when the menu was dismissed.
     virtual QAction* execMenu(QMenu* menu, const QPoint& globalPos) = 0;
+    // The print dialog for printer; true when the user chose to print, with
+    // the printer set up as chosen.
+    virtual bool printDialog(QPrinter* printer, QWidget* parent) = 0;
 
     // The installed service; the widget implementation unless one was set.
     static Prompts* instance();
@@ -88,4 +92,5 @@ public:
                             const QString& filter) override;
     QColor getColor(const QColor& initial, QWidget* parent, const QString& title) override;
     QAction* execMenu(QMenu* menu, const QPoint& globalPos) override;
+    bool printDialog(QPrinter* printer, QWidget* parent) override;
 };

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPrinter>
 
 ScriptedPrompts::ScriptedPrompts()
 {
@@ -64,6 +65,11 @@ void ScriptedPrompts::answerMenuEntry(const QString& text)
     a.accepted = true;
     a.menuEntry = text;
     m_answers.enqueue(a);
+}
+
+void ScriptedPrompts::answerPrintToFile(const QString& path)
+{
+    answerText(path);
 }
 
 bool ScriptedPrompts::take(Answer* answer)
@@ -199,4 +205,18 @@ QAction* ScriptedPrompts::execMenu(QMenu* menu, const QPoint&)
     if (a.action->isEnabled())
         a.action->trigger();
     return a.action;
+}
+
+bool ScriptedPrompts::printDialog(QPrinter* printer, QWidget* parent)
+{
+    Call c;
+    c.kind = QStringLiteral("print");
+    c.parent = parent;
+    calls.append(c);
+    Answer a;
+    if (!take(&a) || !printer)
+        return false;
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(a.text);
+    return true;
 }

@@ -13,7 +13,7 @@ class ScriptedPrompts : public Prompts
 public:
     struct Call
     {
-        QString kind; // "message", "text", "list", "directory", "open", "save", "color", "menu"
+        QString kind; // "message", "text", "list", "directory", "open", "save", "color", "menu", "print"
         PromptRequest request; // message boxes
         QString title;
         QString label;
@@ -34,6 +34,8 @@ public:
     void answerMenuAction(QAction* action);
     // For menus built while the event is handled: the entry with this text.
     void answerMenuEntry(const QString& text);
+    // The print dialog accepted, printing into a PDF file at path.
+    void answerPrintToFile(const QString& path);
 
     QList<Call> calls;
     Call lastCall() const { return calls.isEmpty() ? Call() : calls.last(); }
@@ -50,6 +52,7 @@ public:
                             const QString& filter) override;
     QColor getColor(const QColor& initial, QWidget* parent, const QString& title) override;
     QAction* execMenu(QMenu* menu, const QPoint& globalPos) override;
+    bool printDialog(QPrinter* printer, QWidget* parent) override;
 
 private:
     struct Answer

@@ -1,6 +1,8 @@
 #include "projectslots.h"
 
 #include "alarmsmodel.h"
+#include "controller.h"
+#include "controllermodel.h"
 #include "configurationlistmodel.h"
 #include "usbplayer/briselconfigurationmodel.h"
 
@@ -40,6 +42,13 @@ void reset()
     ConfigurationListModel::Instance()->resetItems();
     FenrowConfigurationListModel::Instance()->resetItems();
     AlarmsModel::Instance()->resetItems();
+}
+
+void clearProjectTriggersAndAlarms()
+{
+    for (Controller* controller : ControllerModel::Instance()->listControllers())
+        controller->clearProjectTriggersAndAlarms();
+    reset();
 }
 
 } // namespace ProjectSlots

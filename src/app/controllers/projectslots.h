@@ -19,5 +19,9 @@ void loadElements(QDomElement& controllerElement, QString& error);
 // whichever controllers the project lists. New and Open call it, before the
 // undo history is cleared.
 void reset();
+// What New and Open do before the project's content changes: every
+// controller of the model clears its project triggers and alarms, then
+// reset() refills the lists.
+void clearProjectTriggersAndAlarms();
 
 } // namespace ProjectSlots

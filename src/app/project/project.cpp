@@ -3,6 +3,7 @@
 #include "colorlib/palettelibrary.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
+#include "controllers/projectslots.h"
 #include "effects/effect.h"
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
@@ -18,6 +19,7 @@
 #include "undo/undomanager.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolor/zqcolorlibraryitem.h"
+#include "zqcommon/clock.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -145,7 +147,7 @@ QDomDocument Project::createDocument(const QString& projectName, bool withImages
     root.setAttribute(kFileVersionAttribute, ProjectFilePreprocessor::kCurrentFileVersion);
     root.setAttribute(kAppVersionAttribute, appVersionText());
     root.setAttribute(kProjectNameAttribute, projectName);
-    root.setAttribute(kSaveDateAttribute, QDateTime::currentDateTime().toString(Qt::TextDate));
+    root.setAttribute(kSaveDateAttribute, ZqCommonUtils::Clock::instance()->now().toString(Qt::TextDate));
     doc.appendChild(root);
 
     // A model that cannot write its element would leave a file that opens
@@ -235,6 +237,8 @@ bool Project::open(QIODevice* device, QString& error)
     const int previousChangeCount = m_changeCount;
 
     m_loadedFileVersion = loadedVersion;
+    // Only a file that passed the checks above empties the trigger and alarm lists.
+    ProjectSlots::clearProjectTriggersAndAlarms();
     clear(true);
     if (loadImages(doc, error) && loadModels(doc, m_loadedFileVersion, error)) {
         finishLoading();
@@ -243,6 +247,7 @@ bool Project::open(QIODevice* device, QString& error)
     }
 
     qDebug().noquote() << "Project: the file was refused while loading, restoring the open project:" << error;
+    ProjectSlots::clearProjectTriggersAndAlarms();
     clear(true);
     m_imageCache = previousImages;
     m_loadedFileVersion = previousVersion;

@@ -1,6 +1,9 @@
 #include "preferences.h"
 
+#include "editpreferencesdialog.h"
 #include "secretstore.h"
+
+#include <QAction>
 
 #include <QDebug>
 #include <QDir>
@@ -41,18 +44,30 @@ struct Preferences::Impl
     bool alwaysShowFixtureProfile = false;
 };
 
+// The edit action and the dialog live as long as the store; they survive reload().
+struct Preferences::Ui
+{
+    QAction* editAction = nullptr;
+    // Made on first use: a widget needs the GUI application, which the store
+    // does not (benchmarks and services read preferences without one).
+    EditPreferencesDialog* dialog = nullptr;
+};
+
 Preferences* Preferences::Instance()
 {
     static Preferences* instance = new Preferences;
     return instance;
 }
 
-Preferences::Preferences(QObject* parent) : QObject(parent), d(new Impl)
+Preferences::Preferences(QObject* parent) : QObject(parent), d(new Impl), m_ui(new Ui)
 {
     load();
 }
 
-Preferences::~Preferences() = default;
+Preferences::~Preferences()
+{
+    delete m_ui->dialog;
+}
 
 void Preferences::reload()
 {
@@ -227,3 +242,52 @@ QColor Preferences::groupLayerColor() const { return WIDGET_SELECTOR_LIST_BACKGR
 QColor Preferences::effectLayerColor() const { return WIDGET_SELECTOR_LIST_BACKGROUND_COLOR; }
 QColor Preferences::addressLayerColor() const { return WIDGET_SELECTOR_LIST_BACKGROUND_COLOR; }
 QColor Preferences::backgroundLayerColor() const { return WIDGET_SELECTOR_LIST_BACKGROUND_COLOR; }
+
+QAction* Preferences::createEditPreferencesAction(QWidget*) const
+{
+    if (!m_ui->editAction) {
+        auto* self = const_cast<Preferences*>(this);
+        auto* action = new QAction(tr("Preferences"), self);
+        connect(action, &QAction::triggered, self, &Preferences::editPreferences);
+        action->setToolTip(tr("Edit Preferences"));
+        action->setStatusTip(tr("Edit Preferences"));
+        action->setEnabled(true);
+        m_ui->editAction = action;
+    }
+    return m_ui->editAction;
+}
+
+EditPreferencesDialog* Preferences::editPreferencesDialog() const
+{
+    if (!m_ui->dialog) {
+        auto* self = const_cast<Preferences*>(this);
+        auto* dialog = new EditPreferencesDialog(*self, nullptr);
+        dialog->setModal(true);
+        connect(dialog, &QDialog::accepted, self, &Preferences::on_editPrefsDialog_accepted);
+        m_ui->dialog = dialog;
+    }
+    return m_ui->dialog;
+}
+
+void Preferences::editPreferences()
+{
+    EditPreferencesDialog* dialog = editPreferencesDialog();
+    dialog->reloadPreferences();
+    dialog->show();
+}
+
+void Preferences::on_editPrefsDialog_accepted()
+{
+    editPreferencesDialog()->savePreferences();
+    savePreferences();
+}
+
+void Preferences::resetUpdateLabel()
+{
+    editPreferencesDialog()->resetUpdateLabel();
+}
+
+void Preferences::updateLastCheckedOnLabel()
+{
+    editPreferencesDialog()->updateLastCheckedOnLabel();
+}

@@ -7,6 +7,10 @@
 #include <QString>
 #include <memory>
 
+class EditPreferencesDialog;
+class QAction;
+class QWidget;
+
 // The user's preferences, read from the settings store on first use and kept
 // in memory. Display preferences emit prefsChanged() when they change; the whole
 // set is written back by savePreferences() (after the preferences dialog is
@@ -78,8 +82,22 @@ public:
     QColor addressLayerColor() const;
     QColor backgroundLayerColor() const;
 
+    // The one "Preferences" action, which opens the dialog; the widget is not used.
+    QAction* createEditPreferencesAction(QWidget* parent) const;
+    // The preferences dialog, made on first use and kept.
+    EditPreferencesDialog* editPreferencesDialog() const;
+    // The dialog's label of the last update check, from the stored time.
+    void updateLastCheckedOnLabel();
+
     // Tests: forget the singleton's state and read the settings store again.
     void reload();
+
+public slots:
+    // Shows the dialog with every widget loaded from the preferences in memory.
+    void editPreferences();
+    // OK in the dialog: its values through the setters, then all of them to the store.
+    void on_editPrefsDialog_accepted();
+    void resetUpdateLabel();
 
 signals:
     void prefsChanged();
@@ -90,4 +108,6 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> d;
+    struct Ui;
+    std::unique_ptr<Ui> m_ui;
 };

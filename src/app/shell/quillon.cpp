@@ -36,19 +36,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDataStream>
 #include <QDebug>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QFrame>
 #include <QMenu>
-#include <QMimeData>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 Quillon* Quillon::s_Quillon = nullptr;
 QWidget* Quillon::s_mainWidget = nullptr;
@@ -213,16 +212,15 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
     if (moved)
         Preferences::Instance()->setWindowState(saveState());
 
+    Preferences::Instance()->updateLastCheckedOnLabel();
+
     Project* project = Project::Instance();
     project->setMainWindow(this);
     project->setMapWidget(m_mapWidget);
     project->clear(false);
     project->createDefaultConfiguration(false);
     project->resetChangeCount();
-    // The new project's show is the one the map draws; nothing else picks it
-    // while there is no show chooser.
-    if (!m_showModel->activeShow() && !m_showModel->shows().isEmpty())
-        m_showModel->setShowActive(m_showModel->shows().first()->uid());
+    activateFirstShowIfNone();
 
     QMetaObject::connectSlotsByName(this);
 
@@ -242,7 +240,11 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
     connect(Preferences::Instance(), &Preferences::prefsChanged, this, &Quillon::handlePrefsChanged);
 
     checkForUpdate();
-    qDebug() << "Quillon: file drops and the script console come with their own parts of the program";
+    setAcceptDrops(true);
+    // A project file dropped on the Patch page opens as one dropped on the window.
+    if (AddressLayer* address = m_mapWidget->addressLayer())
+        connect(address, &AddressLayer::projectFileDropped, this, &Quillon::offerToSaveAndOpenProject);
+    qDebug() << "Quillon: the script console comes with its own part of the program";
 }
 
 Quillon::~Quillon()
@@ -263,8 +265,11 @@ Quillon::~Quillon()
 
 void Quillon::processCommandLineArgs()
 {
-    if (!s_macLaunchProjectStr.isEmpty())
-        qDebug() << "Quillon: opening" << s_macLaunchProjectStr << "comes with the project file commands";
+    // The project is still the fresh one: nothing to ask. A request that
+    // arrives while this one opens is stored, not opened.
+    const QString launch = std::exchange(s_macLaunchProjectStr, QString());
+    if (!launch.isEmpty())
+        openProject(launch);
     s_appIsInitialized = true;
 }
 
@@ -433,7 +438,9 @@ void Quillon::createMapWidgetToolBar()
     }
     connect(map, &MapWidget::mouseMoved, bar, &MapWidgetToolBar::handlePositionChanged);
     connect(map, &MapWidget::scaleChanged, bar, &MapWidgetToolBar::handleZoomChanged);
-    qDebug() << "Quillon: the tool bar's file buttons are connected once their receivers exist";
+    connect(bar, &MapWidgetToolBar::newProject, this, &Quillon::handleNewProjectAction);
+    connect(bar, &MapWidgetToolBar::saveProject, this, &Quillon::handleSaveProjectAction);
+    connect(bar, &MapWidgetToolBar::openProject, this, &Quillon::handleOpenProjectAction);
     addToolBar(Qt::TopToolBarArea, bar);
 }
 
@@ -493,29 +500,10 @@ void Quillon::on_controllerToolbar_userSelectedController(const QString& uid)
     m_mapWidget->update();
 }
 
-void Quillon::handleDoubleClickedOnWidget(const QMimeData& mimeData)
+void Quillon::activateFirstShowIfNone()
 {
-    const QString fixtureFormat = QStringLiteral("data/x-fixture-type");
-    if (!mimeData.hasFormat(fixtureFormat)) {
-        qDebug() << "Quillon: adding groups, effects and annotations from the picker comes with the project files";
-        return;
-    }
-    QDataStream stream(mimeData.data(fixtureFormat));
-    qint32 model = 0;
-    stream >> model;
-    if (stream.status() != QDataStream::Ok)
-        return;
-    if (m_mapWidget->activeLayer() == AddressLayerType) {
-        qDebug() << "Quillon: patching a new fixture from the Patch page comes with that page";
-        return;
-    }
-    Command* command = m_mapWidget->fixtureLayer()->createAddFixtureCommand(this, model, -1, -1);
-    if (!command || !command->execute()) {
-        delete command;
-        return;
-    }
-    m_mapWidget->setFocus(Qt::OtherFocusReason);
-    m_mapWidget->ensureBottomFixtureVisible();
+    if (!m_showModel->activeShow() && !m_showModel->shows().isEmpty())
+        m_showModel->setShowActive(m_showModel->shows().first()->uid());
 }
 
 void Quillon::checkForUpdate()
@@ -556,6 +544,12 @@ void Quillon::showAboutDialog()
 
 void Quillon::closeEvent(QCloseEvent* event)
 {
+    bool cancelled = false;
+    offerToSaveIfNeeded(cancelled);
+    if (cancelled) {
+        event->ignore();
+        return;
+    }
     Preferences::Instance()->setWindowState(saveState());
     QSettings().setValue(QLatin1String(kWindowGeometryKey), saveGeometry());
     SelectionManager::Instance()->setClosing(true);

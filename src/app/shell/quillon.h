@@ -16,6 +16,8 @@ class MapWidgetToolBar;
 class MRUList;
 class QAction;
 class QDockWidget;
+class QDragEnterEvent;
+class QDropEvent;
 class QMenu;
 class QMimeData;
 class QScrollArea;
@@ -25,6 +27,11 @@ class SplashScreen;
 namespace ZqWidgetsLib {
 class FilterBox;
 }
+
+// Takes the keyboard focus from a focused combo box, spin box, line edit or
+// effect property editor (not from the map's node address editor), so that
+// an edit in progress is committed before the document changes.
+void clearFocusWidget();
 
 // The program's one main window: the map with its page tabs, the Timelines,
 // Element Picker and Properties docks, the map tool bar and the menus. It
@@ -57,6 +64,26 @@ public:
     void setApplicationCaption();
     QString getProjectDisplayName() const;
     bool isLoadingProject() const { return m_loadingProject; }
+    // The file the project was last opened from or saved to; empty when untitled.
+    QString currentProjectFilename() const { return m_currentProjectFilename; }
+
+    // Project files. Every failure is shown to the user where it happens; the
+    // process's current folder is the file's folder only while it is read or
+    // written.
+    Q_INVOKABLE void openProject(const QString& filename);
+    Q_INVOKABLE void offerToSaveAndOpenProject(const QString& filename);
+    // The save question when the project has unsaved changes. Cancel, and a
+    // Save that did not write the file, set cancelled.
+    void offerToSaveIfNeeded(bool& cancelled);
+    bool okToDiscardChanges();
+    void doNewProject();
+    void doSaveProjectAs(bool& cancelled);
+    // Writes the project (".proj" added when missing); false after showing why not.
+    bool saveProject(const QString& filename);
+    void updateCurrentProjectFilename(const QString& filename);
+    void doPrint();
+    void importFixtureInfo(const QString& filename);
+    void exportFixtureInfo(const QString& filename);
 
     // Tab index <-> map layer: tabs Fixtures, Patch, Groups, Effects,
     // Background, Configuration are layers 1, 2, 4, 3, 5, 6.
@@ -107,6 +134,14 @@ public slots:
     void on_controllerToolbar_userSelectedController(const QString& uid);
     void handleDoubleClickedOnWidget(const QMimeData& mimeData);
 
+    void handleNewProjectAction();
+    void handleOpenProjectAction();
+    void handleSaveProjectAction();
+    void handleSaveProjectAsAction();
+    void handlePrintAction();
+    void handleImportFixturesAction();
+    void handleExportFixturesAction();
+
     void showOnlineHelp();
     void showKeyboardShortcuts();
     void showTutorial();
@@ -123,6 +158,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createMenus();
@@ -130,6 +167,14 @@ private:
     void activateLayerAndTab(LayerType layer);
     bool mapHasLayer(LayerType layer) const;
     void selectTab(int index);
+    // The file dialog loop of Save As and Export: the chosen name, empty when
+    // cancelled; asks before replacing a file the extension had to be added to.
+    QString askForSaveName(const QString& title, const QString& proposedName, const QString& filter,
+                           const QString& extension);
+    void addFixturesFromList(const QString& text);
+    // The show the map draws and effects go to; nothing else picks one while
+    // there is no show chooser.
+    void activateFirstShowIfNone();
 
     static Quillon* s_Quillon;
     static QWidget* s_mainWidget;

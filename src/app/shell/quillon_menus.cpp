@@ -24,9 +24,10 @@ struct FileEntry
     const char* icon;
     const char* toolTip;
     const char* statusTip;
+    void (Quillon::*target)();
 };
 
-QAction* makeFileAction(QObject* parent, const FileEntry& entry)
+QAction* makeFileAction(Quillon* parent, const FileEntry& entry)
 {
     auto* action = new QAction(Quillon::tr(entry.text), parent);
     if (!entry.shortcut.isEmpty())
@@ -35,9 +36,7 @@ QAction* makeFileAction(QObject* parent, const FileEntry& entry)
         action->setIcon(QIcon(SvgLoader::pixmap(QString::fromLatin1(entry.icon), 16)));
     action->setToolTip(Quillon::tr(entry.toolTip));
     action->setStatusTip(Quillon::tr(entry.statusTip));
-    // Opening, saving, printing and the fixture list come with the project
-    // file commands; until then the entries show but do not pretend to act.
-    action->setEnabled(false);
+    QObject::connect(action, &QAction::triggered, parent, entry.target);
     return action;
 }
 
@@ -48,28 +47,34 @@ void Quillon::createMenus()
     QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
     fileMenu->addAction(makeFileAction(this, {"&New", QKeySequence(Qt::CTRL | Qt::Key_N), ":/buttons/blankPage.svg",
                                               "Create a new project",
-                                              "Create a new project, checking for unsaved changes"}));
+                                              "Create a new project, checking for unsaved changes",
+                                              &Quillon::handleNewProjectAction}));
     fileMenu->addAction(makeFileAction(this, {"&Open...", QKeySequence(Qt::CTRL | Qt::Key_O),
                                               ":/buttons/fileFolder.svg", "Open an existing project",
-                                              "Open an exisiting project, checking for unsaved changes"}));
+                                              "Open an exisiting project, checking for unsaved changes",
+                                              &Quillon::handleOpenProjectAction}));
     fileMenu->addSeparator();
     m_saveAction = makeFileAction(this, {"&Save", QKeySequence(Qt::CTRL | Qt::Key_S), ":/buttons/floppyDisk.svg",
-                                         "Save the project", "Save the current project"});
+                                         "Save the project", "Save the current project",
+                                         &Quillon::handleSaveProjectAction});
     fileMenu->addAction(m_saveAction);
     m_saveAsAction = makeFileAction(this, {"Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                                            ":/buttons/floppyDiskPencil.svg", "Save the project to a new file",
-                                           "Save the current project to as a new filename"});
+                                           "Save the current project to as a new filename",
+                                           &Quillon::handleSaveProjectAsAction});
     fileMenu->addAction(m_saveAsAction);
     fileMenu->addSeparator();
     m_printAction = makeFileAction(this, {"&Print...", QKeySequence(Qt::CTRL | Qt::Key_P), ":/buttons/printer.svg",
-                                          "Print Project Map", "Print Project Map"});
+                                          "Print Project Map", "Print Project Map", &Quillon::handlePrintAction});
     fileMenu->addAction(m_printAction);
     fileMenu->addSeparator();
     m_importAction = makeFileAction(this, {"&Import Fixture Information...", QKeySequence(), nullptr,
-                                           "Import fixture information", "Import fixture information from file"});
+                                           "Import fixture information", "Import fixture information from file",
+                                           &Quillon::handleImportFixturesAction});
     fileMenu->addAction(m_importAction);
     m_exportAction = makeFileAction(this, {"&Export Fixture Information...", QKeySequence(), nullptr,
-                                           "Export fixture information", "Export fixture information to file"});
+                                           "Export fixture information", "Export fixture information to file",
+                                           &Quillon::handleExportFixturesAction});
     fileMenu->addAction(m_exportAction);
     const QList<QAction*> layerFileActions = m_mapWidget->fileMenuActions();
     if (!layerFileActions.isEmpty()) {
@@ -80,7 +85,6 @@ void Quillon::createMenus()
     for (unsigned int i = 0; i < m_recentFiles->depth(); ++i) {
         auto* entry = new QAction(this);
         entry->setVisible(false);
-        entry->setEnabled(false); // opens projects once the project file commands exist
         connect(entry, &QAction::triggered, this, &Quillon::recentFileSelected);
         m_recentFileActions.append(entry);
         fileMenu->addAction(entry);
@@ -106,7 +110,7 @@ void Quillon::createMenus()
     editMenu->addAction(selection->createDeleteAction(this));
     editMenu->addSeparator();
     editMenu->addAction(selection->createSelectAllAction(this));
-    qDebug() << "Quillon: the Edit menu gains its preferences entry with the preferences dialog";
+    editMenu->addAction(Preferences::Instance()->createEditPreferencesAction(this));
 
     m_viewMenu = createPopupMenu();
     m_viewMenu->setTitle(tr("&View"));
@@ -186,7 +190,12 @@ void Quillon::recentFileSelected()
     auto* entry = qobject_cast<QAction*>(sender());
     if (!entry)
         return;
+    // Read first: saving in the save question reorders the entries.
     const QString path = entry->data().toString();
-    if (!path.isEmpty())
-        qDebug() << "Quillon: opening" << path << "comes with the project file commands";
+    bool cancelled = false;
+    offerToSaveIfNeeded(cancelled);
+    if (cancelled || path.isEmpty())
+        return;
+    Preferences::Instance()->setLastAccessedDirectoryPath(path);
+    openProject(path);
 }

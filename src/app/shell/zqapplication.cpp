@@ -2,7 +2,6 @@
 
 #include "quillon.h"
 
-#include <QDebug>
 #include <QFileOpenEvent>
 
 ZqApplication::ZqApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -19,8 +18,11 @@ bool ZqApplication::event(QEvent* event)
 void ZqApplication::loadFile(const QString& path)
 {
     if (!Quillon::appIsInitialized()) {
+        // The last request made while starting wins.
         Quillon::setLaunchProject(path);
         return;
     }
-    qDebug() << "ZqApplication: opening" << path << "comes with the project file commands";
+    Quillon* window = Quillon::instance();
+    if (window && window->okToDiscardChanges())
+        window->openProject(path);
 }

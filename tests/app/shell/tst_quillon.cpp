@@ -266,10 +266,12 @@ void TestQuillon::menus()
 
     QMenu* edit = menuTitled(w, "&Edit");
     QList<QAction*> editActions = edit->actions();
-    QCOMPARE(editActions.size(), 9);
+    QCOMPARE(editActions.size(), 10);
     QCOMPARE(editActions.at(0), UndoManager::Instance()->createUndoAction(nullptr));
     QCOMPARE(editActions.at(3), SelectionManager::Instance()->createCutAction(nullptr));
     QCOMPARE(editActions.at(8), SelectionManager::Instance()->createSelectAllAction(nullptr));
+    QCOMPARE(editActions.at(9), Preferences::Instance()->createEditPreferencesAction(nullptr));
+    QCOMPARE(editActions.at(9)->text(), QStringLiteral("Preferences"));
 
     QStringList layerEntries;
     for (QAction* action : menuTitled(w, "&Layer")->actions())
@@ -300,6 +302,10 @@ void TestQuillon::menus()
     QCOMPARE(fileEntries, (QStringList{"&New|Ctrl+N", "&Open...|Ctrl+O", "&Save|Ctrl+S", "Save &As...|Ctrl+Shift+S",
                                        "&Print...|Ctrl+P", "&Import Fixture Information...|",
                                        "&Export Fixture Information...|"}));
+    for (QAction* action : menuTitled(w, "&File")->actions()) {
+        if (action->isVisible())
+            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+    }
     // Nothing to open yet: with no recent files the menu ends in its separator.
     const QList<QAction*> file = menuTitled(w, "&File")->actions();
     QVERIFY(file.at(file.size() - 11)->isSeparator());

@@ -1,0 +1,79 @@
+// The File menu's save and open of a project of 500 Velta Tile fixtures
+// (72,000 nodes), through the main window: the real file written beside the
+// old one and put in its place, the wait cursor, the recent files and the
+// zoom to fit after opening. The target is under 3 s for each on one core.
+#include "support/benchapplication.h"
+
+#include "map/fixturelayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/fixturefactory.h"
+#include "shell/quillon.h"
+#include "undo/undomanager.h"
+
+#include "support/fakevisualizer.h"
+#include "support/scriptedprompts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Window
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts; // an error box would show up as a call
+    Quillon window{nullptr, Qt::WindowFlags()};
+    QString path = dir.filePath("tiles.proj");
+
+    Window()
+    {
+        FixtureLayer* layer = window.mapWidget()->fixtureLayer();
+        const int tile = FixtureFactory::fixtureNameIndex(QStringLiteral("Velta Tile FX"));
+        for (int i = 0; i < 500; ++i) {
+            Fixture* fixture = FixtureFactory::CreateFixture(layer, *layer, tile, 0);
+            fixture->setLocation(40.0 * (i % 25), 40.0 * (i / 25));
+            layer->addFixture(fixture);
+        }
+        if (!window.saveProject(path))
+            qFatal("saving the project failed");
+    }
+
+    void checkNoErrors()
+    {
+        if (!prompts.calls.isEmpty())
+            qFatal("the file command showed a box: %s", qPrintable(prompts.calls.last().text));
+    }
+};
+
+} // namespace
+
+static void BM_SaveThroughFileCommand(benchmark::State& state)
+{
+    ensureBenchApplication("bench_projectfilecommands");
+    // The window's visualizer links stay on loopback, off the standard ports.
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    Window w;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.window.saveProject(w.path));
+    w.checkNoErrors();
+    state.counters["fileMB"] = double(QFileInfo(w.path).size()) / (1024 * 1024);
+}
+BENCHMARK(BM_SaveThroughFileCommand)->Unit(benchmark::kMillisecond);
+
+static void BM_OpenThroughFileCommand(benchmark::State& state)
+{
+    ensureBenchApplication("bench_projectfilecommands");
+    // The window's visualizer links stay on loopback, off the standard ports.
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    Window w;
+    for (auto _ : state)
+        w.window.openProject(w.path);
+    w.checkNoErrors();
+    state.counters["fixtures"] = double(w.window.mapWidget()->fixtureLayer()->fixtures().size());
+}
+BENCHMARK(BM_OpenThroughFileCommand)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

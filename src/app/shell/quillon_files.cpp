@@ -1,0 +1,393 @@
+// The main window's commands on whole files: new, open, save, save as, the
+// save question, printing the map and the fixture list.
+#include "quillon.h"
+
+#include "mrulist.h"
+#include "preferences.h"
+#include "prompts.h"
+#include "widgetutils.h"
+
+#include "controllers/projectslots.h"
+#include "map/fixturelayer.h"
+#include "map/mapwidget.h"
+#include "map/nodeaddresseditwidget.h"
+#include "project/project.h"
+#include "selection/effectpropertyeditwidget.h"
+#include "selection/selectionmanager.h"
+#include "undo/undomanager.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace {
+
+const QString kProjectExtension = QStringLiteral(".proj");
+const QString kFixtureListExtension = QStringLiteral(".csv");
+
+QString projectFilter()
+{
+    return Quillon::tr("Project Files (*.proj);;All Files (*.* *)");
+}
+
+QString fixtureListFilter()
+{
+    return Quillon::tr("CSV Files (*.csv);;All Files (*.* *)");
+}
+
+QString withExtension(const QString& name, const QString& extension)
+{
+    return name.endsWith(extension) ? name : name + extension;
+}
+
+// Makes the file's folder the process's current folder for as long as it
+// lives, so that paths stored relative to the project resolve, and puts the
+// old one back on every way out.
+class CurrentFolder
+{
+public:
+    explicit CurrentFolder(const QString& absoluteFile) : m_previous(QDir::currentPath())
+    {
+        QDir::setCurrent(QFileInfo(absoluteFile).absolutePath());
+    }
+    ~CurrentFolder() { QDir::setCurrent(m_previous); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    QString m_previous;
+};
+
+// The loading flag for the whole of an open, cleared on every way out.
+class LoadingFlag
+{
+public:
+    explicit LoadingFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~LoadingFlag() { m_flag = false; }
+    LoadingFlag(const LoadingFlag&) = delete;
+    LoadingFlag& operator=(const LoadingFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+void showFileBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                 const QString& reason = QString())
+{
+    PromptRequest r;
+    r.icon = icon;
+    r.title = title;
+    r.text = text;
+    r.informativeText = reason;
+    r.buttons = QMessageBox::Ok;
+    r.parent = parent;
+    Prompts::instance()->messageBox(r);
+}
+
+} // namespace
+
+void clearFocusWidget()
+{
+    QWidget* focus = QApplication::focusWidget();
+    // The map's address editor goes on to the next node on its own terms.
+    if (!focus || qobject_cast<NodeAddressEditWidget*>(focus))
+        return;
+    if (qobject_cast<QComboBox*>(focus) || qobject_cast<QAbstractSpinBox*>(focus) || qobject_cast<QLineEdit*>(focus)
+        || qobject_cast<EffectPropertyEditWidget*>(focus))
+        focus->clearFocus();
+}
+
+// ---------------------------------------------------------------- the save question
+
+void Quillon::offerToSaveIfNeeded(bool& cancelled)
+{
+    cancelled = false;
+    if (!Project::Instance()->modified())
+        return;
+
+    PromptRequest r;
+    r.icon = QMessageBox::Warning;
+    r.text = tr("Do you want to save the changes you made to the project '%1'?").arg(getProjectDisplayName());
+    r.informativeText = QStringLiteral("Your changes will be lost if you don't save them.");
+    r.buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    r.defaultButton = QMessageBox::Save;
+    r.parent = this;
+    const PromptAnswer answer = Prompts::instance()->messageBox(r);
+    switch (answer.button) {
+    case QMessageBox::Save:
+        // A save that did not reach the file must not let the asking command
+        // go on and throw the changes away.
+        if (!m_currentProjectFilename.isEmpty())
+            cancelled = !saveProject(m_currentProjectFilename);
+        else
+            doSaveProjectAs(cancelled);
+        break;
+    case QMessageBox::Discard:
+        break;
+    case QMessageBox::Cancel:
+        cancelled = true;
+        break;
+    default:
+        qDebug() << "offerToSaveIfNeeded: unknown result" << int(answer.button);
+        cancelled = true;
+        break;
+    }
+}
+
+bool Quillon::okToDiscardChanges()
+{
+    bool cancelled = false;
+    offerToSaveIfNeeded(cancelled);
+    return !cancelled;
+}
+
+void Quillon::offerToSaveAndOpenProject(const QString& filename)
+{
+    if (okToDiscardChanges())
+        openProject(filename);
+}
+
+// ---------------------------------------------------------------- new and open
+
+void Quillon::handleNewProjectAction()
+{
+    if (!okToDiscardChanges())
+        return;
+    clearFocusWidget();
+    doNewProject();
+}
+
+void Quillon::doNewProject()
+{
+    SelectionManager::Instance()->setSelection(nullptr);
+    ProjectSlots::clearProjectTriggersAndAlarms();
+    Project* project = Project::Instance();
+    project->clear(false);
+    project->createDefaultConfiguration(false);
+    activateFirstShowIfNone();
+    updateCurrentProjectFilename(QString());
+    UndoManager::Instance()->clear();
+}
+
+void Quillon::handleOpenProjectAction()
+{
+    if (!okToDiscardChanges())
+        return;
+    Preferences* prefs = Preferences::Instance();
+    const QString name =
+        Prompts::instance()->getOpenFileName(this, tr("Open Project"), prefs->lastAccessedDirectoryPath(), projectFilter());
+    if (name.isEmpty())
+        return;
+    prefs->setLastAccessedDirectoryPath(name);
+    openProject(name);
+}
+
+void Quillon::openProject(const QString& filename)
+{
+    LoadingFlag loading(m_loadingProject);
+    StWaitCursor wait;
+    clearFocusWidget();
+    const QString path = QFileInfo(filename).absoluteFilePath();
+    CurrentFolder folder(path);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        showFileBox(this, QMessageBox::Warning, tr("Open Error"),
+                    tr("Cannot read file %1:\n%2.").arg(filename, file.errorString()));
+        m_recentFiles->remove(filename);
+        return;
+    }
+
+    // The project checks the file before it lets go of anything, empties the
+    // trigger and alarm lists only for a file it takes, and brings the open
+    // project back when a model refuses its part: a refused file leaves the
+    // open project, its name and its modified mark as they were.
+    QString error;
+    const bool opened = Project::Instance()->open(&file, error);
+    activateFirstShowIfNone();
+    if (opened) {
+        updateCurrentProjectFilename(filename);
+        m_recentFiles->append(filename);
+        m_mapWidget->zoomToFit();
+    } else {
+        showFileBox(this, QMessageBox::Critical, tr("Open Error"),
+                    tr("Failed to open project file: %1\n%2").arg(filename, error));
+        m_recentFiles->remove(filename);
+    }
+}
+
+// ---------------------------------------------------------------- save
+
+void Quillon::handleSaveProjectAction()
+{
+    if (!m_currentProjectFilename.isEmpty()) {
+        saveProject(m_currentProjectFilename);
+        return;
+    }
+    bool cancelled = false;
+    doSaveProjectAs(cancelled);
+}
+
+void Quillon::handleSaveProjectAsAction()
+{
+    bool cancelled = false;
+    doSaveProjectAs(cancelled);
+}
+
+QString Quillon::askForSaveName(const QString& title, const QString& proposedName, const QString& filter,
+                                const QString& extension)
+{
+    Preferences* prefs = Preferences::Instance();
+    const QString proposed = QDir(prefs->lastAccessedDirectoryPath()).filePath(proposedName);
+    for (;;) {
+        const QString name = Prompts::instance()->getSaveFileName(this, title, proposed, filter);
+        if (name.isEmpty())
+            return QString();
+        // The dialog itself asked about a name it was given in full.
+        if (!name.endsWith(extension)) {
+            QFileInfo target(name + extension);
+            if (target.exists() && !WidgetUtils::replaceFileQuestion(this, target))
+                continue;
+        }
+        prefs->setLastAccessedDirectoryPath(name);
+        return name;
+    }
+}
+
+void Quillon::doSaveProjectAs(bool& cancelled)
+{
+    const QString name = askForSaveName(tr("Save Project"), QStringLiteral("Untitled.proj"), projectFilter(),
+                                        kProjectExtension);
+    if (name.isEmpty()) {
+        cancelled = true;
+        return;
+    }
+    cancelled = !saveProject(name);
+}
+
+bool Quillon::saveProject(const QString& filename)
+{
+    StWaitCursor wait;
+    const QString target = withExtension(filename, kProjectExtension);
+    const QString path = QFileInfo(target).absoluteFilePath();
+    CurrentFolder folder(path);
+
+    // Written beside the old file and put in its place only once complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        showFileBox(this, QMessageBox::Warning, tr("Save Error"),
+                    tr("Cannot open file %1:\n%2.").arg(target, file.errorString()));
+        return false;
+    }
+    Project* project = Project::Instance();
+    // Written as a copy: the modified mark goes only once the file is in place.
+    if (!project->save(&file, path, true) || !file.commit()) {
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
+        file.cancelWriting();
+        showFileBox(this, QMessageBox::Critical, tr("Save Error"), tr("Failed to save project file: %1").arg(target),
+                    reason);
+        return false;
+    }
+    project->resetChangeCount();
+    updateCurrentProjectFilename(target);
+    m_recentFiles->append(target);
+    return true;
+}
+
+void Quillon::updateCurrentProjectFilename(const QString& filename)
+{
+    m_currentProjectFilename = filename;
+    const QString shown = QFileInfo(filename).fileName();
+    m_saveAction->setText(tr("&Save %1").arg(shown));
+    m_saveAsAction->setText(tr("Save %1 &As...").arg(shown));
+    setApplicationCaption();
+}
+
+// ---------------------------------------------------------------- printing
+
+void Quillon::handlePrintAction()
+{
+    doPrint();
+}
+
+void Quillon::doPrint()
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    if (Prompts::instance()->printDialog(&printer, this))
+        m_mapWidget->print(printer);
+}
+
+// ---------------------------------------------------------------- fixture list
+
+void Quillon::handleImportFixturesAction()
+{
+    Preferences* prefs = Preferences::Instance();
+    const QString name = Prompts::instance()->getOpenFileName(this, tr("Import Fixtures Info"),
+                                                              prefs->lastAccessedDirectoryPath(), fixtureListFilter());
+    if (name.isEmpty())
+        return;
+    prefs->setLastAccessedDirectoryPath(name);
+    importFixtureInfo(name);
+}
+
+void Quillon::importFixtureInfo(const QString& filename)
+{
+    StWaitCursor wait;
+    const QString target = withExtension(filename, kFixtureListExtension);
+    const QString path = QFileInfo(target).absoluteFilePath();
+    CurrentFolder folder(path);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        showFileBox(this, QMessageBox::Warning, tr("Import Error"),
+                    tr("Cannot open file %1:\n%2.").arg(target, file.errorString()));
+        return;
+    }
+    QString error;
+    if (m_mapWidget->fixtureLayer()->importFixtureInfo(file, &error)) {
+        // Straight to the page, not as an undo step of its own.
+        m_mapWidget->setActiveLayer(FixtureLayerType);
+    } else {
+        showFileBox(this, QMessageBox::Critical, tr("Import Error"),
+                    tr("Failed to import fixture information: %1").arg(target), error);
+    }
+}
+
+void Quillon::handleExportFixturesAction()
+{
+    const QString name = askForSaveName(tr("Export Fixtures Info"), QStringLiteral("fixtures.csv"),
+                                        fixtureListFilter(), kFixtureListExtension);
+    if (!name.isEmpty())
+        exportFixtureInfo(name);
+}
+
+void Quillon::exportFixtureInfo(const QString& filename)
+{
+    StWaitCursor wait;
+    const QString target = withExtension(filename, kFixtureListExtension);
+    const QString path = QFileInfo(target).absoluteFilePath();
+    CurrentFolder folder(path);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        showFileBox(this, QMessageBox::Warning, tr("Export Error"),
+                    tr("Cannot open file %1:\n%2.").arg(target, file.errorString()));
+        return;
+    }
+    QString error;
+    if (!m_mapWidget->fixtureLayer()->exportFixtureInfo(file, &error) || !file.commit()) {
+        if (error.isEmpty() && file.error() != QFileDevice::NoError)
+            error = file.errorString();
+        file.cancelWriting();
+        showFileBox(this, QMessageBox::Critical, tr("Export Error"),
+                    tr("Failed to export fixture information: %1").arg(target), error);
+    }
+}

@@ -1,0 +1,749 @@
+#include "colorlib/palettelibrary.h"
+#include "controllers/configitem.h"
+#include "controllers/configurationlistmodel.h"
+#include "undo/deleteconfigitemcommand.h"
+#include "groups/annotationmodel.h"
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "map/backgroundlayer.h"
+#include "map/fixturelayer.h"
+#include "map/mapwidget.h"
+#include "map/mapwidgettoolbar.h"
+#include "map/mapwidgetselector.h"
+#include "map/nodeaddresseditwidget.h"
+#include "project/fixture.h"
+#include "project/fixturefactory.h"
+#include "project/project.h"
+#include "shell/mrulist.h"
+#include "shell/preferences.h"
+#include "shell/quillon.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
+#include "zqcolor/zqcolorlibrary.h"
+
+#include "support/fakeclock.h"
+#include "support/fakevisualizer.h"
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QDomDocument>
+#include <QFile>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Lowers the limit on the size of files this process writes for as long as
+// it lives, as a full disk would: writes beyond it fail.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+// The File menu's commands on whole files, driven through the shown window
+// with every dialog answered by script.
+class TestProjectFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void saveQuestion_data();
+    void saveQuestion();
+    void saveOnUntitledIsSaveAs();
+    void saveAsNamesTheFile();
+    void toolBarFileButtons();
+    void openErrorsKeepTheProject_data();
+    void openErrorsKeepTheProject();
+    void unwritableTargetKeepsTheOldFile_data();
+    void unwritableTargetKeepsTheOldFile();
+    void failedWriteKeepsTheOldFileAndTheMark();
+    void roundTripGivesIdenticalFiles();
+    void newAndOpenEmptyTheTriggerLists();
+    void printsTheMap();
+    void fixtureListInAndOut();
+    void editsInProgressCommitBeforeNew();
+
+private:
+    Quillon& window() { return *m_window; }
+    QAction* fileAction(const QString& text) const;
+    QString filePath(const QString& name) const { return m_dir->filePath(name); }
+    // One fixture added as the user does: one undo step, the project modified.
+    Fixture* addFixture(int model = 1);
+    // A project file of n fixtures written through Save As, then a new project.
+    QString writeProject(const QString& name, int fixtures);
+    QStringList messageTexts() const;
+    int fixtureCount() const { return m_window->mapWidget()->fixtureLayer()->fixtures().size(); }
+
+    // A folder of its own for every test.
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_startFolder;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<Quillon> m_window;
+    FakeClock m_clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0))};
+};
+
+void TestProjectFiles::initTestCase()
+{
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    m_clock.install();
+    // The program's folder while no file is being read or written.
+    m_startFolder = QDir::currentPath();
+}
+
+void TestProjectFiles::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QSettings().clear();
+    Preferences::Instance()->reload();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_window = std::make_unique<Quillon>(nullptr, Qt::WindowFlags());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    Preferences::Instance()->setLastAccessedDirectoryPath(filePath("x"));
+}
+
+void TestProjectFiles::cleanup()
+{
+    QCOMPARE(QDir::currentPath(), m_startFolder);
+    // The models outlive the window: empty them while its map still exists.
+    m_window->doNewProject();
+    m_window.reset();
+    m_prompts.reset();
+    m_dir.reset();
+}
+
+QAction* TestProjectFiles::fileAction(const QString& text) const
+{
+    for (QAction* menu : m_window->menuBar()->actions()) {
+        if (menu->text() != QLatin1String("&File"))
+            continue;
+        for (QAction* action : menu->menu()->actions()) {
+            if (action->text().startsWith(text))
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+Fixture* TestProjectFiles::addFixture(int model)
+{
+    FixtureLayer* layer = m_window->mapWidget()->fixtureLayer();
+    const QList<Fixture*> before = layer->fixtures().values();
+    Command* add = layer->createAddFixtureCommand(nullptr, model, -1, -1);
+    if (!add->execute()) {
+        delete add;
+        return nullptr;
+    }
+    for (Fixture* f : layer->fixtures()) {
+        if (!before.contains(f))
+            return f;
+    }
+    return nullptr;
+}
+
+QString TestProjectFiles::writeProject(const QString& name, int fixtures)
+{
+    for (int i = 0; i < fixtures; ++i)
+        addFixture();
+    m_prompts->answerText(filePath(name));
+    fileAction("Save ")->trigger(); // "Save &As..."
+    const QString path = filePath(name.endsWith(".proj") ? name : name + ".proj");
+    m_window->doNewProject();
+    m_prompts->calls.clear();
+    return path;
+}
+
+QStringList TestProjectFiles::messageTexts() const
+{
+    QStringList texts;
+    for (const ScriptedPrompts::Call& call : m_prompts->calls) {
+        if (call.kind == QLatin1String("message"))
+            texts << call.request.title + "|" + call.text;
+    }
+    return texts;
+}
+
+// ---------------------------------------------------------------- the save question
+
+void TestProjectFiles::saveQuestion_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("goesOn");
+    for (const char* command : {"new", "open", "recent", "close"}) {
+        QTest::addRow("%s, unmodified", command) << command << "unmodified" << true;
+        QTest::addRow("%s, Discard", command) << command << "discard" << true;
+        QTest::addRow("%s, Save", command) << command << "save" << true;
+        QTest::addRow("%s, Cancel", command) << command << "cancel" << false;
+        QTest::addRow("%s, Save that fails", command) << command << "failing save" << false;
+    }
+}
+
+void TestProjectFiles::saveQuestion()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QFETCH(bool, goesOn);
+    const QString other = writeProject("other.proj", 2);
+    m_window->recentFiles()->append(other);
+
+    if (answer != QLatin1String("unmodified"))
+        addFixture();
+    if (answer == QLatin1String("failing save"))
+        m_window->updateCurrentProjectFilename(filePath("no folder/mine.proj"));
+    else if (answer == QLatin1String("save"))
+        m_window->updateCurrentProjectFilename(filePath("mine.proj"));
+    const int fixturesBefore = fixtureCount();
+    const QString nameBefore = m_window->currentProjectFilename();
+
+    if (answer == QLatin1String("discard"))
+        m_prompts->answerButton(QMessageBox::Discard);
+    else if (answer == QLatin1String("cancel"))
+        m_prompts->answerButton(QMessageBox::Cancel);
+    else if (answer != QLatin1String("unmodified"))
+        m_prompts->answerButton(QMessageBox::Save);
+
+    if (command == QLatin1String("new")) {
+        QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+    } else if (command == QLatin1String("open")) {
+        m_prompts->answerText(other);
+        fileAction("&Open")->trigger();
+    } else if (command == QLatin1String("recent")) {
+        m_window->recentFileActions().first()->trigger();
+    } else {
+        m_window->close();
+    }
+
+    const QStringList boxes = messageTexts();
+    if (answer == QLatin1String("unmodified")) {
+        QVERIFY(boxes.isEmpty());
+    } else {
+        QVERIFY(!boxes.isEmpty());
+        const ScriptedPrompts::Call question = m_prompts->calls.first();
+        const QString shown = nameBefore.isEmpty() ? QStringLiteral("Untitled.proj") : QFileInfo(nameBefore).fileName();
+        QCOMPARE(question.text,
+                 QStringLiteral("Do you want to save the changes you made to the project '%1'?").arg(shown));
+        QCOMPARE(question.request.informativeText, QStringLiteral("Your changes will be lost if you don't save them."));
+        QCOMPARE(question.request.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(question.request.defaultButton, QMessageBox::Save);
+        QCOMPARE(question.parent, m_window.get());
+    }
+    if (answer == QLatin1String("save"))
+        QVERIFY(QFileInfo::exists(filePath("mine.proj")));
+    if (answer == QLatin1String("failing save"))
+        QVERIFY(boxes.last().startsWith(QStringLiteral("Save Error|Cannot open file ")));
+
+    if (command == QLatin1String("close")) {
+        QCOMPARE(m_window->isVisible(), !goesOn);
+    } else if (command == QLatin1String("new")) {
+        QCOMPARE(fixtureCount(), goesOn ? 0 : fixturesBefore);
+        QCOMPARE(m_window->currentProjectFilename(), goesOn ? QString() : nameBefore);
+    } else {
+        QCOMPARE(m_window->currentProjectFilename(), goesOn ? other : nameBefore);
+        QCOMPARE(fixtureCount(), goesOn ? 2 : fixturesBefore);
+    }
+    // Stopped: the changes are still there to be saved.
+    if (!goesOn)
+        QVERIFY(Project::Instance()->modified());
+}
+
+void TestProjectFiles::saveOnUntitledIsSaveAs()
+{
+    addFixture();
+    QSignalSpy saves(Project::Instance(), &Project::modifiedChanged);
+    const QString title = m_window->windowTitle();
+
+    // Save on a new project asks where; cancelling that changes nothing.
+    m_prompts->answerCancel();
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompts->lastCall().kind, QStringLiteral("save"));
+    QCOMPARE(m_prompts->lastCall().title, QStringLiteral("Save Project"));
+    QVERIFY(Project::Instance()->modified());
+    QCOMPARE(m_window->windowTitle(), title);
+    QVERIFY(m_window->recentFiles()->getItems().isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
+
+    // Through the save question of New: cancelling the file dialog stops New.
+    m_prompts->answerButton(QMessageBox::Save);
+    m_prompts->answerCancel();
+    m_window->handleNewProjectAction();
+    QCOMPARE(fixtureCount(), 1);
+    QVERIFY(Project::Instance()->modified());
+
+    // And a name lets it save, then go on.
+    m_prompts->answerButton(QMessageBox::Save);
+    m_prompts->answerText(filePath("first"));
+    m_window->handleNewProjectAction();
+    QVERIFY(QFileInfo::exists(filePath("first.proj")));
+    QCOMPARE(fixtureCount(), 0);
+    QVERIFY(!Project::Instance()->modified());
+    QCOMPARE(m_window->recentFiles()->getItems().value(0), filePath("first.proj"));
+}
+
+void TestProjectFiles::saveAsNamesTheFile()
+{
+    addFixture();
+    m_prompts->answerText(filePath("foo"));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    const ScriptedPrompts::Call dialog = m_prompts->lastCall();
+    QCOMPARE(dialog.kind, QStringLiteral("save"));
+    QCOMPARE(dialog.text, filePath("Untitled.proj"));
+    QCOMPARE(dialog.label, QStringLiteral("Project Files (*.proj);;All Files (*.* *)"));
+    QVERIFY(QFileInfo::exists(filePath("foo.proj")));
+    QVERIFY(!QFileInfo::exists(filePath("foo")));
+    QCOMPARE(m_window->currentProjectFilename(), filePath("foo.proj"));
+    QCOMPARE(fileAction("&Save")->text(), QStringLiteral("&Save foo.proj"));
+    QCOMPARE(fileAction("Save foo")->text(), QStringLiteral("Save foo.proj &As..."));
+    QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("foo.proj[*] - Lumaplot 3")));
+    QCOMPARE(m_window->recentFiles()->getItems().value(0), filePath("foo.proj"));
+    QCOMPARE(m_window->recentFileActions().first()->data().toString(), filePath("foo.proj"));
+    QVERIFY(!Project::Instance()->modified());
+    QVERIFY(messageTexts().isEmpty());
+
+    // "foo" again: the file with the extension exists, so it asks; No asks
+    // for a name again, from the same proposal.
+    Preferences::Instance()->setLastAccessedDirectoryPath(QDir::homePath() + "/x");
+    const QByteArray fooBytes = readAll(filePath("foo.proj"));
+    addFixture();
+    m_prompts->calls.clear();
+    m_prompts->answerText(filePath("foo"));
+    m_prompts->answerButton(QMessageBox::Cancel); // the replace question's No
+    m_prompts->answerText(filePath("bar.proj"));
+    m_window->handleSaveProjectAsAction();
+    QStringList kinds;
+    for (const ScriptedPrompts::Call& call : m_prompts->calls)
+        kinds << call.kind;
+    QCOMPARE(kinds, (QStringList{"save", "message", "save"}));
+    QCOMPARE(m_prompts->calls.at(1).text, QStringLiteral("\"foo.proj\" already exists. Do you want to replace it?"));
+    QCOMPARE(m_prompts->calls.at(2).text, QDir::homePath() + "/Untitled.proj");
+    QCOMPARE(readAll(filePath("foo.proj")), fooBytes);
+    QVERIFY(QFileInfo::exists(filePath("bar.proj")));
+    QCOMPARE(m_window->currentProjectFilename(), filePath("bar.proj"));
+    QCOMPARE(Preferences::Instance()->lastAccessedDirectoryPath(), m_dir->path());
+    QCOMPARE(m_window->recentFiles()->getItems().mid(0, 2), (QStringList{filePath("bar.proj"), filePath("foo.proj")}));
+
+    // Saving a project opened from a name without the extension writes a second file.
+    QFile::copy(filePath("bar.proj"), filePath("plain"));
+    m_window->openProject(filePath("plain"));
+    QCOMPARE(m_window->currentProjectFilename(), filePath("plain"));
+    m_window->handleSaveProjectAction();
+    QVERIFY(QFileInfo::exists(filePath("plain.proj")));
+    QCOMPARE(m_window->currentProjectFilename(), filePath("plain.proj"));
+}
+
+void TestProjectFiles::toolBarFileButtons()
+{
+    MapWidgetToolBar* bar = m_window->mapToolBar();
+    addFixture();
+    // Save on a new project asks for a name.
+    m_prompts->answerText(filePath("bar"));
+    bar->actionNamed("Save Project")->trigger();
+    QCOMPARE(m_prompts->lastCall().title, QStringLiteral("Save Project"));
+    QVERIFY(QFileInfo::exists(filePath("bar.proj")));
+
+    addFixture();
+    m_prompts->answerButton(QMessageBox::Discard);
+    bar->actionNamed("New Project")->trigger();
+    QCOMPARE(fixtureCount(), 0);
+
+    m_prompts->answerText(filePath("bar.proj"));
+    bar->actionNamed("Open Project")->trigger();
+    QCOMPARE(m_prompts->lastCall().title, QStringLiteral("Open Project"));
+    QCOMPARE(fixtureCount(), 1);
+    QCOMPARE(m_window->currentProjectFilename(), filePath("bar.proj"));
+}
+
+// ---------------------------------------------------------------- failures
+
+void TestProjectFiles::openErrorsKeepTheProject_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("not a project") << "text" << "Open Error|Failed to open project file: %1\n";
+    QTest::newRow("truncated") << "truncated" << "Open Error|Failed to open project file: %1\n";
+    QTest::newRow("too new") << "0.97" << "Open Error|Failed to open project file: %1\n";
+    QTest::newRow("missing") << "missing" << "Open Error|Cannot read file %1:\n";
+}
+
+void TestProjectFiles::openErrorsKeepTheProject()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, box);
+    const QString good = writeProject("good.proj", 3);
+    const QByteArray bytes = readAll(good);
+    const QString bad = filePath("bad.proj");
+    if (kind == QLatin1String("text"))
+        writeFile(bad, "Shopping list: bulbs, cable ties\n");
+    else if (kind == QLatin1String("truncated"))
+        writeFile(bad, bytes.left(bytes.size() / 2));
+    else if (kind == QLatin1String("0.97"))
+        writeFile(bad, QByteArray(bytes).replace("fileVersion=\"0.96\"", "fileVersion=\"0.97\""));
+
+    // The open project: saved once, then changed.
+    m_window->openProject(good);
+    addFixture();
+    QCOMPARE(fixtureCount(), 4);
+    m_window->recentFiles()->append(bad);
+    const QString title = m_window->windowTitle();
+    m_prompts->calls.clear();
+
+    m_prompts->answerButton(QMessageBox::Discard);
+    m_prompts->answerText(bad);
+    m_window->handleOpenProjectAction();
+
+    const QStringList boxes = messageTexts();
+    QCOMPARE(boxes.size(), 2); // the save question, then the error
+    QVERIFY2(boxes.last().startsWith(box.arg(bad)), qPrintable(boxes.last()));
+    if (kind == QLatin1String("missing"))
+        QVERIFY(boxes.last().endsWith(QStringLiteral(".")));
+    QCOMPARE(fixtureCount(), 4);
+    QCOMPARE(m_window->currentProjectFilename(), good);
+    QCOMPARE(m_window->windowTitle(), title);
+    QVERIFY(Project::Instance()->modified());
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(!m_window->recentFiles()->getItems().contains(bad));
+    QVERIFY(m_window->recentFiles()->getItems().contains(good));
+    QVERIFY(!m_window->isLoadingProject());
+}
+
+void TestProjectFiles::unwritableTargetKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder missing") << "missing";
+    QTest::newRow("a folder of that name") << "folder";
+    QTest::newRow("read-only file and folder") << "read-only";
+}
+
+void TestProjectFiles::unwritableTargetKeepsTheOldFile()
+{
+    QFETCH(QString, kind);
+    QString target;
+    QString oldFile;
+    QDir dir(m_dir->path());
+    if (kind == QLatin1String("missing")) {
+        target = filePath("gone/t.proj");
+    } else if (kind == QLatin1String("folder")) {
+        target = filePath("box.proj");
+        QVERIFY(dir.mkpath("box.proj"));
+        oldFile = filePath("box.proj/inside.txt");
+        writeFile(oldFile, "kept");
+    } else {
+        if (geteuid() == 0)
+            QSKIP("permissions do not stop the superuser");
+        QVERIFY(dir.mkpath("locked"));
+        target = filePath("locked/t.proj");
+        oldFile = target;
+        writeFile(oldFile, "old bytes");
+        QFile::setPermissions(oldFile, QFileDevice::ReadOwner);
+        QFile::setPermissions(filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    addFixture();
+    m_prompts->answerText(target);
+    m_window->handleSaveProjectAsAction();
+    if (kind == QLatin1String("read-only"))
+        QFile::setPermissions(filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    const QStringList boxes = messageTexts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith(QStringLiteral("Save Error|Cannot open file %1:\n").arg(target)),
+             qPrintable(boxes.first()));
+    QVERIFY(boxes.first().endsWith(QLatin1Char('.')));
+    QCOMPARE(m_prompts->lastCall().request.icon, QMessageBox::Warning);
+    if (!oldFile.isEmpty())
+        QCOMPARE(readAll(oldFile), kind == QLatin1String("folder") ? QByteArray("kept") : QByteArray("old bytes"));
+    QVERIFY(Project::Instance()->modified());
+    QCOMPARE(m_window->currentProjectFilename(), QString());
+    QVERIFY(m_window->recentFiles()->getItems().isEmpty());
+}
+
+void TestProjectFiles::failedWriteKeepsTheOldFileAndTheMark()
+{
+    const QString path = writeProject("full.proj", 1);
+    m_window->openProject(path);
+    const QByteArray old = readAll(path);
+    for (int i = 0; i < 20; ++i)
+        addFixture();
+    m_prompts->calls.clear();
+    {
+        // The new file is far larger than the old one: the write breaks off.
+        FileSizeLimit limit(rlim_t(old.size()));
+        QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    }
+    const QStringList boxes = messageTexts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith(QStringLiteral("Save Error|Failed to save project file: %1").arg(path)),
+             qPrintable(boxes.first()));
+    QCOMPARE(m_prompts->lastCall().request.icon, QMessageBox::Critical);
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(m_dir->path()).entryList({"full.proj*"}, QDir::Files), QStringList{"full.proj"});
+    QVERIFY(Project::Instance()->modified());
+    QVERIFY(m_window->isWindowModified());
+
+    // The same save without the limit goes through.
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(readAll(path).size() > old.size());
+    QVERIFY(!Project::Instance()->modified());
+}
+
+// ---------------------------------------------------------------- round trip
+
+void TestProjectFiles::roundTripGivesIdenticalFiles()
+{
+    // A project holding every model.
+    addFixture(1);
+    addFixture(5);
+    MapWidget* map = m_window->mapWidget();
+    Group* group = GroupListModel::Instance()->addNewGroup(*map, "Row");
+    group->setX(100);
+    group->setY(150);
+    Command* note = AnnotationModel::Instance()->createAddNewAnnotationCommand(nullptr, *map, 40, 50);
+    QVERIFY(note->execute());
+    map->backgroundLayer()->clearAnnotationSelection();
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QVERIFY(image.save(filePath("plan.png")));
+    map->backgroundLayer()->setImage(filePath("plan.png"), 0, 0);
+    ZqColorLibrary::Instance()->createColor(ZqColor(QColor(10, 20, 30)), "{00000000-0000-4000-8000-000000000001}",
+                                            ZqColorLibrary::kProjectSwatches, QString(), QString());
+    PaletteLibrary::Instance()->createPalette({"#ff0000", "{00000000-0000-4000-8000-000000000001}"});
+    ShowModel::Instance()->createNewShow(*map);
+    const QList<Show*> shows = ShowModel::Instance()->listShows();
+    QVERIFY(shows.size() >= 2);
+    QVERIFY(shows.at(0)->addEffect(0, 0, 40, 0, true, false));
+    QVERIFY(shows.at(1)->addEffect(4, 50, 40, 0, true, false));
+    ConfigurationListModel::Instance()->itemFromTrigger(3)->setName("Opening");
+
+    m_prompts->answerText(filePath("round"));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    const QByteArray first = readAll(filePath("round.proj"));
+    QVERIFY(first.contains("saveDate=\"Fri May 17 10:30:00 2024\""));
+    QVERIFY(first.contains("Opening"));
+
+    QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(fixtureCount(), 0);
+    QVERIFY(!readAll(filePath("round.proj")).isEmpty());
+    m_prompts->answerText(filePath("round.proj"));
+    QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(m_prompts->lastCall().title, QStringLiteral("Open Project"));
+    QCOMPARE(fixtureCount(), 2);
+    QCOMPARE(ConfigurationListModel::Instance()->itemFromTrigger(3)->name(), QStringLiteral("Opening"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    QVERIFY(!Project::Instance()->modified());
+
+    QVERIFY(QFile::remove(filePath("round.proj")));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readAll(filePath("round.proj")), first);
+    QVERIFY(messageTexts().isEmpty());
+}
+
+void TestProjectFiles::newAndOpenEmptyTheTriggerLists()
+{
+    ConfigurationListModel* player = ConfigurationListModel::Instance();
+    FenrowConfigurationListModel* lights = FenrowConfigurationListModel::Instance();
+    ConfigItem* seven = lights->itemFromTrigger(7);
+    seven->setName("Seven");
+    Command* remove = lights->createDeleteItemCommand(nullptr, seven->uid());
+    QVERIFY(remove && remove->execute());
+    lights->itemFromTrigger(9)->setName("Nine");
+    player->itemFromTrigger(2)->setName("Two");
+
+    m_prompts->answerButton(QMessageBox::Discard);
+    m_window->handleNewProjectAction();
+    m_prompts->answerText(filePath("empty"));
+    m_window->handleSaveProjectAction();
+
+    QDomDocument doc;
+    QVERIFY(doc.setContent(readAll(filePath("empty.proj"))));
+    const QDomElement list = doc.documentElement().elementsByTagName("FenrowConfigurationListModel").item(0).toElement();
+    QVERIFY(!list.isNull());
+    QCOMPARE(list.childNodes().count(), 256);
+    QCOMPARE(lights->rowCount(), 256);
+    const QString fresh = ConfigItem(nullptr, 0, AbstractConfigAction::NoShow).name();
+    for (int row = 0; row < 256; ++row) {
+        QVERIFY(lights->itemList().at(row)->actionIsNoShow());
+        QCOMPARE(lights->itemList().at(row)->name(), fresh);
+        QCOMPARE(player->itemList().at(row)->name(), fresh);
+    }
+    const QByteArray saved = readAll(filePath("empty.proj"));
+    for (const char* name : {"Seven", "Nine", "Two"})
+        QVERIFY2(!saved.contains(name), name);
+
+    // Opening a project brings its own lists, not what was there before.
+    player->itemFromTrigger(5)->setName("Five");
+    m_window->openProject(filePath("empty.proj"));
+    QCOMPARE(player->itemFromTrigger(5)->name(), fresh);
+}
+
+// ---------------------------------------------------------------- printing and the fixture list
+
+void TestProjectFiles::printsTheMap()
+{
+    addFixture();
+    // Cancelled: nothing printed.
+    QTest::keyClick(m_window.get(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(m_prompts->lastCall().kind, QStringLiteral("print"));
+    QCOMPARE(m_prompts->lastCall().parent, m_window.get());
+    QVERIFY(!QFileInfo::exists(filePath("map.pdf")));
+
+    m_prompts->answerPrintToFile(filePath("map.pdf"));
+    fileAction("&Print")->trigger();
+    const QByteArray pdf = readAll(filePath("map.pdf"));
+    QVERIFY(pdf.startsWith("%PDF"));
+    QVERIFY(pdf.size() > 1000);
+}
+
+void TestProjectFiles::fixtureListInAndOut()
+{
+    addFixture(1);
+    addFixture(2);
+    addFixture(3);
+
+    m_prompts->answerText(filePath("list"));
+    fileAction("&Export Fixture")->trigger();
+    const ScriptedPrompts::Call dialog = m_prompts->lastCall();
+    QCOMPARE(dialog.title, QStringLiteral("Export Fixtures Info"));
+    QCOMPARE(dialog.text, filePath("fixtures.csv"));
+    QCOMPARE(dialog.label, QStringLiteral("CSV Files (*.csv);;All Files (*.* *)"));
+    const QByteArray csv = readAll(filePath("list.csv"));
+    QVERIFY(csv.count('\n') >= 4);
+
+    // An export that cannot be written says so and leaves no file.
+    m_prompts->answerText(filePath("nowhere/list.csv"));
+    m_window->handleExportFixturesAction();
+    QVERIFY(messageTexts().last().startsWith(QStringLiteral("Export Error|Cannot open file %1:\n").arg(filePath("nowhere/list.csv"))));
+
+    // Importing from another page: the fixtures come, the fixture page is
+    // active, and only the fixtures are undo steps.
+    m_prompts->answerButton(QMessageBox::Discard);
+    m_window->handleNewProjectAction();
+    m_window->activateGroupLayer();
+    UndoManager::Instance()->clear();
+    m_prompts->calls.clear();
+    m_prompts->answerText(filePath("list.csv"));
+    fileAction("&Import Fixture")->trigger();
+    QCOMPARE(m_prompts->lastCall().title, QStringLiteral("Import Fixtures Info"));
+    QVERIFY(messageTexts().isEmpty());
+    QCOMPARE(fixtureCount(), 3);
+    QCOMPARE(m_window->mapWidget()->activeLayer(), FixtureLayerType);
+    QCOMPARE(m_window->layerSelector()->activeTab(), 0);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 3);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Add Fixture"));
+
+    // A name chosen without the extension reads the name with ".csv" added.
+    QVERIFY(QFile::copy(filePath("list.csv"), filePath("copy")));
+    m_prompts->answerText(filePath("copy"));
+    m_window->handleImportFixturesAction();
+    QVERIFY(messageTexts().last().startsWith(QStringLiteral("Import Error|Cannot open file %1:\n").arg(filePath("copy.csv"))));
+    QVERIFY(messageTexts().last().endsWith(QLatin1Char('.')));
+    QCOMPARE(fixtureCount(), 3);
+
+    // A file the layer refuses changes nothing.
+    writeFile(filePath("bad.csv"), "no fixtures here\n");
+    m_window->activateGroupLayer();
+    m_prompts->answerText(filePath("bad.csv"));
+    m_window->handleImportFixturesAction();
+    QCOMPARE(messageTexts().last(),
+             QStringLiteral("Import Error|Failed to import fixture information: %1").arg(filePath("bad.csv")));
+    QCOMPARE(m_prompts->lastCall().request.icon, QMessageBox::Critical);
+    QCOMPARE(m_window->mapWidget()->activeLayer(), GroupLayerType);
+    QCOMPARE(fixtureCount(), 3);
+}
+
+void TestProjectFiles::editsInProgressCommitBeforeNew()
+{
+    auto* dock = new QDockWidget(m_window.get());
+    auto* panel = new QWidget(dock);
+    auto* layout = new QVBoxLayout(panel);
+    auto* edit = new QLineEdit(panel);
+    auto* spin = new QSpinBox(panel);
+    auto* list = new QComboBox(panel);
+    auto* address = new NodeAddressEditWidget(panel);
+    auto* button = new QPushButton(QStringLiteral("Button"), panel);
+    for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(spin), static_cast<QWidget*>(list),
+                       static_cast<QWidget*>(address), static_cast<QWidget*>(button)}) {
+        w->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(w);
+    }
+    dock->setWidget(panel);
+    m_window->addDockWidget(Qt::TopDockWidgetArea, dock);
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+    // A half-typed value is committed before New empties the project.
+    QSignalSpy committed(edit, &QLineEdit::editingFinished);
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, "half-typed");
+    m_window->handleNewProjectAction();
+    QCOMPARE(committed.count(), 1);
+    QVERIFY(!edit->hasFocus());
+
+    // Which focused widgets let go: editors do; the map's address editor goes
+    // on to the next node itself, and other widgets are left alone.
+    const struct
+    {
+        QWidget* widget;
+        bool keeps;
+    } rows[] = {{spin, false}, {list, false}, {address, true}, {button, true}};
+    for (const auto& row : rows) {
+        row.widget->setFocus();
+        QTRY_VERIFY(row.widget->hasFocus());
+        clearFocusWidget();
+        QCOMPARE(row.widget->hasFocus(), row.keeps);
+    }
+}
+
+LP_TEST_MAIN(TestProjectFiles)
+#include "tst_projectfiles.moc"
