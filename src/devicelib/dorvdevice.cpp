@@ -110,6 +110,14 @@ struct DorvDevice::Impl
     bool settingValue = false;
     std::shared_ptr<PostedCommands> posted = std::make_shared<PostedCommands>();
 
+    // The interface's own serial number carries its manufacturer id above
+    // bit 31, which gives it product type 0: its interface kind tells it too.
+    bool isUsbDmxInterface() const
+    {
+        return ProductTypeUtilities::productTypeFromSN(serialNumber) == kUsbDmxInterfaceType
+            || interfaceKind == DORV_INTERFACE::UsbDmx;
+    }
+
     // The first queue position wrapping may touch: never the head the
     // driver is running.
     static int firstMovable(const PortQueue& q)
@@ -354,7 +362,7 @@ void DorvDevice::setRuloLatestFirmware(quint32 major, quint32 minor, quint32 bui
 bool DorvDevice::getHasLatestFirmware()
 {
     const quint16 type = ProductTypeUtilities::productTypeFromSN(d->serialNumber);
-    if (type == kUsbDmxInterfaceType) {
+    if (d->isUsbDmxInterface()) {
         const quint16 v = getFirmwareVersion();
         d->hasLatestFirmware = atLeast(quint32(v >> 8), quint32(v & 0xFF), 0, d->latestRulo);
     } else if (type == kOs3PlayerType) {
@@ -913,7 +921,7 @@ void DorvDevice::endDeviceCommand(ASYNCCMD code)
     }
     d->deviceQueue.removeFirst();
     bool done = true;
-    const bool usbDmxInterface = ProductTypeUtilities::productTypeFromSN(d->serialNumber) == kUsbDmxInterfaceType;
+    const bool usbDmxInterface = d->isUsbDmxInterface();
     switch (code) {
     case ASYNCCMD::DiscoverFixtures:
         delete cmd;
