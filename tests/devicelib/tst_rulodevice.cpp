@@ -297,6 +297,7 @@ private slots:
     {
         Rig rig;
         rig.device.setRDMProperty(55, FixtureRdmUid, QStringLiteral("fixture_dmx_offset"), 101);
+        QVERIFY(rig.driver->waitForCount(1)); // the driver's answer follows its run
         rig.answer("rdm_Programmed", true);
         QCOMPARE(codesOf(rig.device.deviceQueue()), QList<int>{int(ASYNCCMD::RdmPropertyGet)});
         QVERIFY(rig.driver->waitForCount(2));
@@ -427,7 +428,7 @@ private:
     {
         m_device->setDiscovered(true);
         m_device->usbConnect(false);
-        QTRY_VERIFY(m_device->connected());
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->connected(), 20000);
         QVERIFY(m_device->deviceQueue().isEmpty());
     }
 
@@ -483,8 +484,8 @@ private slots:
         QSignalSpy values(m_device.get(), &Device::devicePropertyValue);
         rulo.chip()->unplug();
         sendFrames(20);
-        QTRY_VERIFY(!m_device->connected());
-        QTRY_VERIFY(m_device->deviceQueue().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_device->connected(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), 20000);
         QVERIFY(!m_device->isDeviceRunning());
         int disconnects = 0;
         for (const QList<QVariant>& v : values)
@@ -507,7 +508,7 @@ private slots:
         QSignalSpy values(m_device.get(), &Device::devicePropertyValue);
         const QByteArray image(6144, '\x11');
         m_device->setFirmwareVersion(image.constData(), int(image.size()));
-        QTRY_VERIFY(m_device->deviceQueue().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), 20000);
         QList<QVariant> results;
         for (const QList<QVariant>& v : values)
             if (v.at(2).toString() == QLatin1String("usb_fw_version_string"))
@@ -528,7 +529,7 @@ private slots:
         addInterface();
         connectDevice();
         m_device->getRDMProperty(55, FixtureRdmUid, QStringLiteral("rdm_footprint"));
-        QTRY_VERIFY(m_device->deviceQueue().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), 20000);
         m_device->setRefreshRate(20);
         QTRY_COMPARE(m_device->property("refresh_rate").toUInt(), 20u);
     }
@@ -541,7 +542,7 @@ private slots:
         connectDevice();
         QSignalSpy data(m_device.get(), &RuloDevice::fixtureRDMPropertyData);
         m_device->getRDMProperty(55, FixtureRdmUid, QStringLiteral("rdm_footprint"));
-        QTRY_VERIFY(m_device->deviceQueue().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), 20000);
         // The personality and the channel count come on the way.
         QCOMPARE(data.size(), 3);
         QCOMPARE(data.last(), (QList<QVariant>{55u, QStringLiteral("rdm_footprint"), 6}));

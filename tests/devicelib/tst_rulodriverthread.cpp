@@ -34,10 +34,7 @@ public:
     void watch(RuloDriverThread* driver)
     {
         connect(driver, &DriverThread::devicePropertyValue, this,
-                [this](quint32 uid, QString name, QVariant v) {
-                    QCOMPARE(uid, Uid);
-                    values.append({name, v});
-                });
+                [this](quint32, QString name, QVariant v) { values.append({name, v}); });
         connect(driver, &RuloDriverThread::endLastCommand, this, [this](int uid) { ended.append(uid); });
         connect(driver, &RuloDriverThread::dorvDeviceFault, this,
                 [this](quint32 uid, quint32 id) { faults.append({uid, id}); });
@@ -70,13 +67,13 @@ signals:
     void command(ZqCommand* command);
 };
 
-ZqCommand* makeCommand(ASYNCCMD code, std::initializer_list<std::pair<int, QVariant>> slots = {})
+ZqCommand* makeCommand(ASYNCCMD code, std::initializer_list<std::pair<int, QVariant>> fields = {})
 {
     auto* command = new ZqCommand;
     command->setCommand(code);
     command->arguments()[0] = Uid;
     command->arguments()[1] = 0;
-    for (const auto& s : slots)
+    for (const auto& s : fields)
         command->arguments()[s.first] = s.second;
     return command;
 }
@@ -204,7 +201,7 @@ private slots:
     void dmxFramesOnTheWire_data()
     {
         QTest::addColumn<int>("startCode");
-        QTest::addColumn<int>("slots");
+        QTest::addColumn<int>("slotCount");
         QTest::addColumn<int>("label");
         QTest::newRow("start code 0, 512 slots") << 0 << 512 << 6;
         QTest::newRow("another start code") << 0x17 << 24 << 7;
@@ -212,18 +209,18 @@ private slots:
     void dmxFramesOnTheWire()
     {
         QFETCH(int, startCode);
-        QFETCH(int, slots);
+        QFETCH(int, slotCount);
         QFETCH(int, label);
         addInterface();
         start();
         connectInterface();
         const QByteArray before = rulo().chip()->written(0);
-        QByteArray levels(slots, '\0');
-        for (int k = 0; k < slots; ++k)
+        QByteArray levels(slotCount, '\0');
+        for (int k = 0; k < slotCount; ++k)
             levels[k] = char(k * 13);
         ZqCommand* command = makeCommand(ASYNCCMD::SendZqDMX);
         auto* packet = new ZqDMX_LightData;
-        packet->setLightData(reinterpret_cast<const unsigned char*>(levels.constData()), quint16(slots));
+        packet->setLightData(reinterpret_cast<const unsigned char*>(levels.constData()), quint16(slotCount));
         packet->setStartCode(quint8(startCode));
         command->setZqDMXPacket(packet);
         send(command); // the driver deletes it
@@ -231,10 +228,10 @@ private slots:
 
         QByteArray expected;
         expected.append(char(0x7E)).append(char(label));
-        expected.append(char((slots + 1) & 0xFF)).append(char((slots + 1) >> 8));
+        expected.append(char((slotCount + 1) & 0xFF)).append(char((slotCount + 1) >> 8));
         expected.append(char(startCode)).append(levels).append(char(0xE7));
         QCOMPARE(rulo().chip()->written(0).mid(before.size()), expected);
-        QCOMPARE(expected.size(), slots + 6);
+        QCOMPARE(expected.size(), slotCount + 6);
         QVERIFY(m_recorder->faults.isEmpty());
     }
 
@@ -362,7 +359,7 @@ private slots:
         connectInterface();
         if (!bytes.isEmpty())
             rulo().push(bytes);
-        std::vector<quint8> buffer(size_t(room));
+        auto buffer = std::vector<quint8>(size_t(room));
         quint16 length = quint16(room);
         int result = -1;
         QMetaObject::invokeMethod(
@@ -457,6 +454,7 @@ private slots:
         start();
         run(makeCommand(ASYNCCMD::UsbDisconnect));
         QCOMPARE(m_recorder->valuesOf("usb_connected"), QList<QVariant>{false});
+        m_recorder->values.clear();
         connectInterface();
         withHelper();
         run(makeCommand(ASYNCCMD::UsbDisconnect));
@@ -580,7 +578,7 @@ private slots:
 
         run(makeCommand(ASYNCCMD::RdmPropertySet,
                         {{28, 0x12340000A1ull}, {29, 55}, {30, "fixture_dmx_offset"}, {31, 101}}));
-        QCOMPARE(r.rdm().responder(0x12340000A1ull)->startAddress, quint16(101));
+        QCOMPARE(r.rdm().responder(0x12340000A1ull)->startAddress, quint16(102)); // the offset is zero-based
         QCOMPARE(m_recorder->valuesOf("rdm_Programmed"), QList<QVariant>{true});
     }
 

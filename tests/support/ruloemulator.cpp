@@ -219,8 +219,9 @@ void RuloEmulator::dispatch(const Frame& f)
     }
     case 10: {
         const quint32 sn = m_spec.serialNumber;
-        answer(10, QByteArray({char(sn & 0xFF), char((sn >> 8) & 0xFF), char((sn >> 16) & 0xFF),
-                               char((sn >> 24) & 0xFF)}));
+        const char bytes[4] = {char(sn & 0xFF), char((sn >> 8) & 0xFF), char((sn >> 16) & 0xFF),
+                               char((sn >> 24) & 0xFF)};
+        answer(10, QByteArray(bytes, 4));
         break;
     }
     default:
