@@ -21,7 +21,7 @@ bool BrxDevice::deviceSpecificPortCommandExecutor(quint8 portIndex, ZqCommand* c
     // the queue is cleared.
     if (!connected())
         return false;
-    return runPlayerPortCommand(portIndex, cmd);
+    return runUsbPortCommand(portIndex, cmd);
 }
 
 void BrxDevice::handleDevicePropertyValue(quint32 uid, const QString& propertyName, const QVariant& propertyValue)

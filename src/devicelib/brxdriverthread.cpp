@@ -188,18 +188,8 @@ void BrxDriverThread::receiveCommand(ZqCommand* command)
     case ASYNCCMD::UsbGetActiveEffect: commandUSBGetActiveEffect(uid); break;
     case ASYNCCMD::UsbSetActiveEffect: commandUSBSetActiveEffect(uid, arguments.value(27).toString()); break;
     case ASYNCCMD::UsbEnableLivePlay: commandUSBEnableLivePlay(uid, arguments.value(31).toBool()); break;
-    case ASYNCCMD::SendZqDMX:
-        sendZqDMX(arguments, command->zqdmxPacket());
-        delete command;
-        break;
-    case ASYNCCMD::FixturePropertySet:
-        zqdmxAdvancedModeWrite(arguments);
-        zqdmxAdvancedModeSaveSector(arguments);
-        break;
-    case ASYNCCMD::AdvancedModeEntry: zqdmxAdvancedModeEntry(arguments); break;
-    case ASYNCCMD::AdvancedModeReset: zqdmxAdvancedModeReset(arguments); break;
     case ASYNCCMD::HighlightSerialNumber: zqdmxHighlightSerialNumber(arguments); break;
-    default: break;
+    default: runLinePortCommand(command); break;
     }
 }
 

@@ -19,6 +19,7 @@ constexpr int ResetSettleMs = 4500;
 constexpr int SaveSectorSettleMs = 200;
 constexpr int WriteByteGapMs = 100;
 constexpr int MaxWriteWidth = 4;
+constexpr int SupplyProgramSettleMs = 500;
 
 void sleepMs(int ms)
 {
@@ -164,6 +165,36 @@ void DriverThread::zqdmxHighlightSerialNumber(QVector<QVariant> arguments)
 void DriverThread::parentHighlightSerialNumber(QVector<QVariant> arguments)
 {
     zqdmxHighlightSerialNumber(arguments);
+}
+
+bool DriverThread::runLinePortCommand(ZqCommand* command)
+{
+    const QVector<QVariant> arguments = command->arguments();
+    switch (command->command()) {
+    case ASYNCCMD::SendZqDMX:
+        sendZqDMX(arguments, command->zqdmxPacket());
+        delete command;
+        return true;
+    case ASYNCCMD::FixturePropertySet:
+        zqdmxAdvancedModeWrite(arguments);
+        zqdmxAdvancedModeSaveSector(arguments);
+        return true;
+    case ASYNCCMD::AdvancedModeEntry:
+        zqdmxAdvancedModeEntry(arguments);
+        return true;
+    case ASYNCCMD::AdvancedModeReset:
+        zqdmxAdvancedModeReset(arguments);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DriverThread::sendSupplyProgram(const QVector<QVariant>& arguments, ZqDMX* packet)
+{
+    sendZqDMX(arguments, packet);
+    sleepMs(SupplyProgramSettleMs);
+    reply(arguments, static_cast<quint32>(ASYNCCMD::DvDorvProgram));
 }
 
 void DriverThread::reply(const QVector<QVariant>& arguments, quint32 code)

@@ -79,6 +79,12 @@ signals:
 
 protected:
     void logLine(eLogPriority priority, const QString& text);
+    // The port work every driver with a DMX line runs alike: light data (the
+    // command is deleted here: fire and forget), fixture property writes and
+    // the programming-mode entry and reset. False for any other command.
+    bool runLinePortCommand(ZqCommand* command);
+    // A supply program: the packet, a settling pause, then its end report.
+    void sendSupplyProgram(const QVector<QVariant>& arguments, ZqDMX* packet);
 
 private:
     void reply(const QVector<QVariant>& arguments, quint32 code);

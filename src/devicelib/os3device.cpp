@@ -15,7 +15,7 @@ bool Os3Device::deviceSpecificDeviceCommandExecutor(ZqCommand* cmd)
 
 bool Os3Device::deviceSpecificPortCommandExecutor(quint8 portIndex, ZqCommand* cmd)
 {
-    return runPlayerPortCommand(portIndex, cmd);
+    return runUsbPortCommand(portIndex, cmd);
 }
 
 void Os3Device::handleDevicePropertyValue(quint32 uid, const QString& propertyName, const QVariant& propertyValue)

@@ -12,7 +12,6 @@ namespace ZqDeviceLib {
 namespace {
 
 constexpr quint32 UnreachableFault = 1;
-constexpr int ProgramSettleMs = 500;
 constexpr int BeepGapMs = 100;
 
 const QString& connectedProperty()
@@ -68,30 +67,13 @@ void Os3DriverThread::receiveCommand(ZqCommand* command)
         commandUSBDisconnect(uid);
         break;
     case ASYNCCMD::DvDorvProgram:
-        sendZqDMX(arguments, command->zqdmxPacket());
-        sleepMs(ProgramSettleMs);
-        emit unidirectionalCommandReply(arguments.value(0).toUInt(), quint8(arguments.value(1).toUInt()),
-                                        quint32(ASYNCCMD::DvDorvProgram));
-        break;
-    case ASYNCCMD::SendZqDMX:
-        // Light data is fire and forget: the command is the driver's to end.
-        sendZqDMX(arguments, command->zqdmxPacket());
-        delete command;
-        break;
-    case ASYNCCMD::FixturePropertySet:
-        zqdmxAdvancedModeWrite(arguments);
-        zqdmxAdvancedModeSaveSector(arguments);
-        break;
-    case ASYNCCMD::AdvancedModeEntry:
-        zqdmxAdvancedModeEntry(arguments);
-        break;
-    case ASYNCCMD::AdvancedModeReset:
-        zqdmxAdvancedModeReset(arguments);
+        sendSupplyProgram(arguments, command->zqdmxPacket());
         break;
     case ASYNCCMD::HighlightSerialNumber:
         zqdmxHighlightSerialNumber(arguments);
         break;
     default:
+        runLinePortCommand(command);
         break;
     }
 }

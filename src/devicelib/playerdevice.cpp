@@ -30,31 +30,6 @@ QString PlayerDevice::firmwareVersionString()
     return QStringLiteral("%1.%2.%3").arg((packed >> 16) & 0xFF).arg((packed >> 8) & 0xFF).arg(packed & 0xFF);
 }
 
-bool PlayerDevice::runPlayerPortCommand(quint8 portIndex, ZqCommand* cmd)
-{
-    cmd->arguments()[0] = uid();
-    switch (cmd->command()) {
-    case ASYNCCMD::SendZqDMX:
-    case ASYNCCMD::HighlightSerialNumber:
-        // The driver owns it from here; the port is free for the next frame.
-        handOutPortHead(portIndex);
-        return true;
-    case ASYNCCMD::DvDorvProgram:
-    case ASYNCCMD::FixturePropertySet:
-    case ASYNCCMD::ClearQueueAndReset:
-    case ASYNCCMD::ClearQueue:
-        return true;
-    case ASYNCCMD::AdvancedModeEntry:
-    case ASYNCCMD::AdvancedModeReset:
-        followAdvancedMode(portIndex, cmd);
-        return true;
-    default:
-        // A player cannot run it.
-        dropPortHead(portIndex);
-        return false;
-    }
-}
-
 void PlayerDevice::takePlayerResult(quint32 resultUid, const QString& propertyName, const QVariant& propertyValue,
                                      bool allResults)
 {

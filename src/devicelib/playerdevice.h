@@ -41,10 +41,6 @@ public slots:
 protected:
     PlayerDevice(QObject* parent, const QString& className, int usbCategory, quint8 specialIdentifier);
 
-    // Light data and highlights fire and forget, programming steps wait for
-    // their end, the programming-mode steps mark the port, anything else is
-    // dropped.
-    bool runPlayerPortCommand(quint8 portIndex, ZqCommand* cmd);
     // One result from the driver: ends the device command it answers
     // (failures too) and passes it on. allResults: every usb_ result ends its
     // command; otherwise only usb_connected does.

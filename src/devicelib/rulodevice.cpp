@@ -65,68 +65,52 @@ bool RuloDevice::mayRequest(bool needsLink)
     return !deviceCommandQueueFull();
 }
 
-ZqCommand* RuloDevice::newCommand(ASYNCCMD code)
+void RuloDevice::queue(ASYNCCMD code, eLogPriority priority, const QString& text,
+                       std::initializer_list<std::pair<int, QVariant>> fields, const QByteArray& bytes)
 {
+    logLine(priority, text);
     auto* cmd = new ZqCommand;
     cmd->setCommand(code);
     cmd->arguments()[SlotUid] = uid();
-    return cmd;
+    for (const auto& field : fields)
+        cmd->arguments()[field.first] = field.second;
+    cmd->byteArray() = bytes;
+    appendDeviceCommand(cmd);
 }
 
 void RuloDevice::getRDMProperty(quint32 fixtureUid, quint64 rdmUid, const QString& name)
 {
-    if (!mayRequest(true))
-        return;
-    logLine(LOG_INFO, QStringLiteral("Getting RDM %1 property").arg(name));
-    ZqCommand* cmd = newCommand(ASYNCCMD::RdmPropertyGet);
-    cmd->arguments()[SlotRdmUid] = rdmUid;
-    cmd->arguments()[SlotFixtureUid] = fixtureUid;
-    cmd->arguments()[SlotRdmName] = name;
-    appendDeviceCommand(cmd);
+    if (mayRequest(true))
+        queue(ASYNCCMD::RdmPropertyGet, LOG_INFO, QStringLiteral("Getting RDM %1 property").arg(name),
+              {{SlotRdmUid, rdmUid}, {SlotFixtureUid, fixtureUid}, {SlotRdmName, name}});
 }
 
 void RuloDevice::setRDMProperty(quint32 fixtureUid, quint64 rdmUid, const QString& name, const QVariant& value)
 {
-    if (!mayRequest(true))
-        return;
-    logLine(LOG_INFO, QStringLiteral("Setting RDM %1 property").arg(name));
-    ZqCommand* cmd = newCommand(ASYNCCMD::RdmPropertySet);
-    cmd->arguments()[SlotRdmUid] = rdmUid;
-    cmd->arguments()[SlotFixtureUid] = fixtureUid;
-    cmd->arguments()[SlotRdmName] = name;
-    cmd->arguments()[SlotRdmValue] = value;
-    appendDeviceCommand(cmd);
+    if (mayRequest(true))
+        queue(ASYNCCMD::RdmPropertySet, LOG_INFO, QStringLiteral("Setting RDM %1 property").arg(name),
+              {{SlotRdmUid, rdmUid}, {SlotFixtureUid, fixtureUid}, {SlotRdmName, name}, {SlotRdmValue, value}});
 }
 
 void RuloDevice::setRefreshRate(quint32 rate)
 {
-    if (!mayRequest(true))
-        return;
-    logLine(LOG_INFO, QStringLiteral("Setting Rulo refresh rate.."));
-    ZqCommand* cmd = newCommand(ASYNCCMD::SetRefreshRate);
-    cmd->arguments()[SlotRefreshRate] = rate;
-    appendDeviceCommand(cmd);
+    if (mayRequest(true))
+        queue(ASYNCCMD::SetRefreshRate, LOG_INFO, QStringLiteral("Setting Rulo refresh rate.."),
+              {{SlotRefreshRate, rate}});
 }
 
 void RuloDevice::setFirmwareVersion(const char* data, int size)
 {
-    if (!mayRequest(true) || size < 0 || (size > 0 && !data))
+    if (size < 0 || (size > 0 && !data) || !mayRequest(true))
         return;
-    logLine(LOG_INFO, QStringLiteral("Setting Rulo firmware version.."));
-    ZqCommand* cmd = newCommand(ASYNCCMD::SetFirmware);
-    cmd->arguments()[SlotImageSize] = size;
-    cmd->byteArray().append(data, size);
-    appendDeviceCommand(cmd);
+    queue(ASYNCCMD::SetFirmware, LOG_INFO, QStringLiteral("Setting Rulo firmware version.."),
+          {{SlotImageSize, size}}, QByteArray(data, size));
 }
 
 void RuloDevice::discoverFixtures()
 {
-    if (m_rdmCapability != 1 || !mayRequest(true))
-        return;
-    logLine(LOG_FINE_TRACE, QStringLiteral("Discovering RDM fixtures..."));
-    auto* cmd = new ZqCommand;
-    cmd->setCommand(ASYNCCMD::DiscoverFixtures);
-    appendDeviceCommand(cmd);
+    if (m_rdmCapability == 1 && mayRequest(true))
+        queue(ASYNCCMD::DiscoverFixtures, LOG_FINE_TRACE, QStringLiteral("Discovering RDM fixtures..."), {});
 }
 
 quint32 RuloDevice::getRefreshRate() const { return m_refreshRate; }
@@ -287,32 +271,14 @@ bool RuloDevice::deviceSpecificDeviceCommandExecutor(ZqCommand* cmd)
 
 bool RuloDevice::deviceSpecificPortCommandExecutor(quint8 portIndex, ZqCommand* cmd)
 {
-    cmd->arguments()[SlotUid] = uid();
-    switch (cmd->command()) {
-    case ASYNCCMD::SendZqDMX:
-    case ASYNCCMD::HighlightSerialNumber:
-        if (discoveryTimerRunning()) {
-            // DMX would talk over the discovery's replies; and the driver
-            // deletes these, so one must never stay queued once sent.
-            dropPortHead(portIndex);
-            return false;
-        }
-        // Sent without holding the port: the driver owns it from here.
-        handOutPortHead(portIndex);
-        return true;
-    case ASYNCCMD::DvDorvProgram:
-    case ASYNCCMD::FixturePropertySet:
-    case ASYNCCMD::ClearQueueAndReset:
-    case ASYNCCMD::ClearQueue:
-        return true;
-    case ASYNCCMD::AdvancedModeEntry:
-    case ASYNCCMD::AdvancedModeReset:
-        followAdvancedMode(portIndex, cmd);
-        return true;
-    default:
+    const ASYNCCMD code = cmd->command();
+    if ((code == ASYNCCMD::SendZqDMX || code == ASYNCCMD::HighlightSerialNumber) && discoveryTimerRunning()) {
+        // DMX would talk over the discovery's replies; and the driver
+        // deletes these, so one must never stay queued once sent.
         dropPortHead(portIndex);
         return false;
     }
+    return runUsbPortCommand(portIndex, cmd);
 }
 
 } // namespace ZqDeviceLib

@@ -2,7 +2,9 @@
 
 #include "devicelib/usbdorvdevice.h"
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace ZqDeviceLib {
 
@@ -64,7 +66,8 @@ signals:
 
 private:
     bool mayRequest(bool needsLink);
-    ZqCommand* newCommand(ASYNCCMD code);
+    void queue(ASYNCCMD code, eLogPriority priority, const QString& text,
+               std::initializer_list<std::pair<int, QVariant>> fields, const QByteArray& bytes = QByteArray());
     void endDiscovery();
 
     quint16 m_firmwareVersion = UnknownFirmware;

@@ -38,7 +38,6 @@ constexpr int PageReplySize = 4;
 constexpr int PacketFrameSize = 514;
 
 constexpr int SlotUid = 0;
-constexpr int SlotPort = 1;
 constexpr int SlotHighlightSerial = 14;
 constexpr int SlotRefreshPeriod = 26;
 constexpr int SlotImageSize = 27;
@@ -122,25 +121,7 @@ void RuloDriverThread::receiveCommand(ZqCommand* command)
         commandUSBDisconnect(uid);
         break;
     case ASYNCCMD::DvDorvProgram:
-        sendZqDMX(arguments, command->zqdmxPacket());
-        sleepMs(500);
-        emit unidirectionalCommandReply(arguments.value(SlotUid).toUInt(), quint8(arguments.value(SlotPort).toUInt()),
-                                        quint32(ASYNCCMD::DvDorvProgram));
-        break;
-    case ASYNCCMD::SendZqDMX:
-        // Light data is fire and forget: the command is the driver's to end.
-        sendZqDMX(arguments, command->zqdmxPacket());
-        delete command;
-        break;
-    case ASYNCCMD::FixturePropertySet:
-        zqdmxAdvancedModeWrite(arguments);
-        zqdmxAdvancedModeSaveSector(arguments);
-        break;
-    case ASYNCCMD::AdvancedModeEntry:
-        zqdmxAdvancedModeEntry(arguments);
-        break;
-    case ASYNCCMD::AdvancedModeReset:
-        zqdmxAdvancedModeReset(arguments);
+        sendSupplyProgram(arguments, command->zqdmxPacket());
         break;
     case ASYNCCMD::HighlightSerialNumber: {
         const quint64 sn = arguments.value(SlotHighlightSerial).toULongLong();
@@ -171,6 +152,7 @@ void RuloDriverThread::receiveCommand(ZqCommand* command)
         emit devicePropertyValue(arguments.value(SlotReportUid).toUInt(), QStringLiteral("rdm_Programmed"), true);
         break;
     default:
+        runLinePortCommand(command);
         break;
     }
 }

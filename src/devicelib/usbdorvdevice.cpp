@@ -189,6 +189,31 @@ void USBDorvDevice::dorv60DvProgram(quint8 portIndex, const QList<quint8>& value
         port->dorv60DvProgram(values);
 }
 
+bool USBDorvDevice::runUsbPortCommand(quint8 portIndex, ZqCommand* cmd)
+{
+    cmd->arguments()[0] = uid();
+    switch (cmd->command()) {
+    case ASYNCCMD::SendZqDMX:
+    case ASYNCCMD::HighlightSerialNumber:
+        // The driver owns it from here; the port is free for the next frame.
+        handOutPortHead(portIndex);
+        return true;
+    case ASYNCCMD::DvDorvProgram:
+    case ASYNCCMD::FixturePropertySet:
+    case ASYNCCMD::ClearQueueAndReset:
+    case ASYNCCMD::ClearQueue:
+        return true;
+    case ASYNCCMD::AdvancedModeEntry:
+    case ASYNCCMD::AdvancedModeReset:
+        followAdvancedMode(portIndex, cmd);
+        return true;
+    default:
+        // Not port work of a USB supply.
+        dropPortHead(portIndex);
+        return false;
+    }
+}
+
 void USBDorvDevice::getRDMProperty(quint32, quint64, const QString&)
 {
     if (m_usbCategory == UsbDmxInterface)

@@ -72,6 +72,10 @@ public slots:
     virtual void handleDevicePropertyValue(quint32 uid, const QString& propertyName, const QVariant& propertyValue);
 
 protected:
+    // The port hook of the USB supplies: light data and highlights fire and
+    // forget, programming steps wait for their end, the programming-mode
+    // steps mark the port, anything else is dropped.
+    bool runUsbPortCommand(quint8 portIndex, ZqCommand* cmd);
     // The player kinds move these as their driver's answers arrive.
     void setConnected(bool connected);
     void setCurrentEffectValue(const QVariant& effect);
