@@ -88,6 +88,7 @@ void RuloDriverThread::associateWithSN(quint64 serialNumber) { m_serialNumber = 
 void RuloDriverThread::setHelper(RDMHelper* helper) { m_helper.store(helper); }
 RDMHelper* RuloDriverThread::helper() const { return m_helper.load(); }
 bool RuloDriverThread::isOpen() const { return m_handle != nullptr; }
+FT_HANDLE RuloDriverThread::openHandle() const { return m_handle; }
 quint64 RuloDriverThread::serialNumber() const { return m_serialNumber; }
 
 void RuloDriverThread::cmdDiscoverFixtures()

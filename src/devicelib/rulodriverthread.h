@@ -60,6 +60,8 @@ public:
     RDMHelper* helper() const;
     void cmdDiscoverFixtures();
     bool isOpen() const;
+    // The open interface's chip handle, null when disconnected.
+    FT_HANDLE openHandle() const;
 
     // The bound serial number: its low 48 bits are the interface's RDM UID.
     quint64 serialNumber() const override;

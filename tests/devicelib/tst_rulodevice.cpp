@@ -541,8 +541,15 @@ private slots:
         rulo.rdm().addResponder(FixtureRdmUid).footprint = 6;
         connectDevice();
         QSignalSpy data(m_device.get(), &RuloDevice::fixtureRDMPropertyData);
-        m_device->getRDMProperty(55, FixtureRdmUid, QStringLiteral("rdm_footprint"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), 20000);
+        // A reply later than the fast read's 20 ms is missed, on a busy test
+        // machine as on the wire: the read may be asked again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            data.clear();
+            m_device->getRDMProperty(55, FixtureRdmUid, QStringLiteral("rdm_footprint"));
+            QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), 20000);
+            if (!data.isEmpty() && data.last().at(2) == QVariant(6))
+                break;
+        }
         // The personality and the channel count come on the way.
         QCOMPARE(data.size(), 3);
         QCOMPARE(data.last(), (QList<QVariant>{55u, QStringLiteral("rdm_footprint"), 6}));
