@@ -94,16 +94,34 @@ inline QRgb sample(const QImage& picture, const QPointF& point, double left, dou
     return reinterpret_cast<const QRgb*>(picture.constScanLine(int(sy)))[int(sx)];
 }
 
-// One step of the blur on one byte, whose accumulator holds 16 times its value.
-inline void blurStep(int& acc, uchar& byte, float c, double q)
+// The blur's steps. A byte b moves its accumulator A (16 times the byte's
+// value) by (16 b - A) c / q: that change depends on 16 b - A alone, so it is
+// worked out once for each of the 8161 differences, with the very same
+// arithmetic (the product in single precision, the quotient in double).
+class BlurSteps
 {
-    acc = int(std::trunc(double(acc) + double(float(int(byte) * 16 - acc) * c) / q));
-    byte = uchar((acc >> 4) & 0xff);
-}
+public:
+    BlurSteps(float c, double q) : m_change(2 * kRange + 1)
+    {
+        for (int d = -kRange; d <= kRange; ++d)
+            m_change[size_t(d + kRange)] = double(float(d) * c) / q;
+    }
+
+    // One step on one byte.
+    void step(int& acc, uchar& byte) const
+    {
+        acc = int(std::trunc(double(acc) + m_change[size_t(int(byte) * 16 - acc + kRange)]));
+        byte = uchar((acc >> 4) & 0xff);
+    }
+
+private:
+    static constexpr int kRange = 255 * 16;
+    std::vector<double> m_change;
+};
 
 // Down (or up) every column: one accumulator per byte of a row, seeded from
 // the first row, each later row stepped against it.
-void blurColumns(QImage& image, float c, double q, bool downward)
+void blurColumns(QImage& image, const BlurSteps& steps, bool downward)
 {
     const int h = image.height();
     const int bytes = image.width() * 4;
@@ -116,13 +134,13 @@ void blurColumns(QImage& image, float c, double q, bool downward)
     for (int n = 1; n < h; ++n) {
         uchar* row = image.scanLine(downward ? n : h - 1 - n);
         for (int i = 0; i < bytes; ++i)
-            blurStep(a[i], row[i], c, q);
+            steps.step(a[i], row[i]);
     }
 }
 
 // Along every row to the right (or left). Several rows go side by side, so
 // their independent steps overlap.
-void blurRows(QImage& image, float c, double q, bool rightward)
+void blurRows(QImage& image, const BlurSteps& steps, bool rightward)
 {
     constexpr int kBlock = 8;
     const int w = image.width();
@@ -142,7 +160,7 @@ void blurRows(QImage& image, float c, double q, bool rightward)
             for (int r = 0; r < n; ++r) {
                 uchar* px = rows[r] + x * 4;
                 for (int k = 0; k < 4; ++k)
-                    blurStep(acc[r][k], px[k], c, q);
+                    steps.step(acc[r][k], px[k]);
             }
         }
     }
@@ -503,12 +521,11 @@ void ImageFadeEffect::blur(QImage& image, float radius)
         return;
     if (image.depth() != 32)
         image = image.convertToFormat(QImage::Format_ARGB32);
-    const float c = blurStrength(radius);
-    const double q = blurDivisor(image.size());
-    blurColumns(image, c, q, true);
-    blurRows(image, c, q, true);
-    blurColumns(image, c, q, false);
-    blurRows(image, c, q, false);
+    const BlurSteps steps(blurStrength(radius), blurDivisor(image.size()));
+    blurColumns(image, steps, true);
+    blurRows(image, steps, true);
+    blurColumns(image, steps, false);
+    blurRows(image, steps, false);
 }
 
 // ---------------------------------------------------------------- frames and node colours
@@ -573,7 +590,7 @@ ZqColor ImageFadeEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& poi
     if (!g)
         return ZqColor::fromRgba(0);
     d->updateCachedImage(QSize(truncToInt(g->width()), truncToInt(g->height())));
-    return ZqColor::fromRgba(d->colorAtPoint(point, progress(frame)));
+    return ZqColor::fromRgba(d->colorAtPoint(point, d->progress.of(*this, frame)));
 }
 
 // ---------------------------------------------------------------- map and timeline pictures

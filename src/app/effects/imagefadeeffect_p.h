@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/frameprogress.h"
 #include "effects/imagefadeeffect.h"
 
 #include <QPen>
@@ -69,6 +70,7 @@ struct ImageFadeEffect::Impl
     double currentHeight = 0.0;
     double currentLeft = 0.0;
     double currentTop = 0.0;
+    FrameProgress progress;
 
     // On-map editing.
     QPen boxPen;

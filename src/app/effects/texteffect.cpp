@@ -271,58 +271,65 @@ void TextEffect::blur(QImage& image, int r)
         image = image.convertToFormat(QImage::Format_ARGB32);
     const int w = image.width();
     const int h = image.height();
+    const int bytes = w * 4;
     // The window is a rectangle cut to the picture, so its sum is the sum of
-    // its rows' sums and its pixel count the product of its two sides: two
-    // running sums give exactly the mean of the 2r x 2r reads.
-    std::vector<int> rowSums(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y) {
-        const uchar* src = image.constScanLine(y);
-        int* out = rowSums.data() + size_t(y) * size_t(w) * 4;
-        int sum[4] = {0, 0, 0, 0};
+    // its rows' sums and its pixel count the product of its two sides:
+    // running sums give exactly the mean of the 2r x 2r reads. The row sums
+    // of the 2r + 1 rows around the current one are kept in a ring.
+    const int ring = 2 * r + 1;
+    std::vector<int> rowSums(size_t(ring) * size_t(bytes));
+    auto rowSum = [&](int y) { return rowSums.data() + size_t(y % ring) * size_t(bytes); };
+    auto sumRow = [&](int y) {
         // The window of column x covers x - r + 1 .. x + r.
+        const uchar* src = image.constScanLine(y);
+        int* out = rowSum(y);
+        int sum[4] = {0, 0, 0, 0};
         for (int x = 0; x < qMin(r, w); ++x) {
             for (int k = 0; k < 4; ++k)
                 sum[k] += src[x * 4 + k];
         }
         for (int x = 0; x < w; ++x) {
-            const int in = x + r;
-            const int outCol = x - r;
-            if (in < w) {
+            if (x + r < w) {
                 for (int k = 0; k < 4; ++k)
-                    sum[k] += src[in * 4 + k];
+                    sum[k] += src[(x + r) * 4 + k];
             }
-            if (outCol >= 0) {
+            if (x - r >= 0) {
                 for (int k = 0; k < 4; ++k)
-                    sum[k] -= src[outCol * 4 + k];
+                    sum[k] -= src[(x - r) * 4 + k];
             }
             for (int k = 0; k < 4; ++k)
                 out[x * 4 + k] = sum[k];
         }
-    }
+    };
     auto span = [r](int at, int size) { return qMin(at + r, size - 1) - qMax(at - r + 1, 0) + 1; };
-    const int bytes = w * 4;
-    std::vector<int> colSums(size_t(bytes), 0);
-    auto rowAt = [&](int y) { return rowSums.data() + size_t(y) * size_t(bytes); };
+    std::vector<int> columnSpans(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+        columnSpans[size_t(x)] = span(x, w);
+    std::vector<int> colSums(static_cast<size_t>(bytes), 0);
     for (int y = 0; y < qMin(r, h); ++y) {
-        const int* row = rowAt(y);
+        sumRow(y);
+        const int* row = rowSum(y);
         for (int i = 0; i < bytes; ++i)
             colSums[size_t(i)] += row[i];
     }
     for (int y = 0; y < h; ++y) {
+        // Rows are read before this one is written: only rows below y are
+        // still to be summed, and they are still untouched.
         if (y + r < h) {
-            const int* row = rowAt(y + r);
+            sumRow(y + r);
+            const int* row = rowSum(y + r);
             for (int i = 0; i < bytes; ++i)
                 colSums[size_t(i)] += row[i];
         }
         if (y - r >= 0) {
-            const int* row = rowAt(y - r);
+            const int* row = rowSum(y - r);
             for (int i = 0; i < bytes; ++i)
                 colSums[size_t(i)] -= row[i];
         }
         uchar* dst = image.scanLine(y);
         const int rows = span(y, h);
         for (int x = 0; x < w; ++x) {
-            const int count = rows * span(x, w);
+            const int count = rows * columnSpans[size_t(x)];
             for (int k = 0; k < 4; ++k)
                 dst[x * 4 + k] = uchar(colSums[size_t(x * 4 + k)] / count);
         }

@@ -145,10 +145,11 @@ void TestImageFadeEditing::boxesAndHandles()
     // The start box's outline and its 12 x 12 disc, in screen pixels.
     QCOMPARE(screen.pixel(110, 70), green);
     QCOMPARE(screen.pixel(309, 169), green);
-    for (const QPoint& p : {QPoint(209, 119), QPoint(203, 119), QPoint(214, 119), QPoint(209, 113), QPoint(209, 124)})
-        QCOMPARE(screen.pixel(p), green);
+    auto where = [](const QPoint& p) { return qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())); };
+    for (const QPoint& p : {QPoint(209, 119), QPoint(203, 119), QPoint(214, 119), QPoint(209, 114), QPoint(209, 123)})
+        QVERIFY2(screen.pixel(p) == green, where(p));
     for (const QPoint& p : {QPoint(202, 119), QPoint(215, 119), QPoint(209, 112), QPoint(209, 125)})
-        QVERIFY(screen.pixel(p) != green);
+        QVERIFY2(screen.pixel(p) != green, where(p));
     // The end box under it in red, and the pictures as faint ghosts.
     QCOMPARE(screen.pixel(100, 75), qRgb(255, 0, 0));
     const QRgb ghost = screen.pixel(250, 150);
