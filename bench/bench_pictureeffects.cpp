@@ -87,30 +87,30 @@ static const QImage& bigPicture()
     return picture;
 }
 
-static void BM_ImageFadeBlur4000x3000(benchmark::State& state)
+// One blur of the picture per iteration, on a fresh copy.
+template <typename Blur>
+static void blurOfABigPicture(benchmark::State& state, Blur blur)
 {
     ensureBenchApplication("bench_pictureeffects");
     for (auto _ : state) {
         state.PauseTiming();
         QImage picture = bigPicture().copy();
         state.ResumeTiming();
-        ImageFadeEffect::blur(picture, 0.5f);
+        blur(picture);
         benchmark::DoNotOptimize(picture.constBits());
     }
+}
+
+static void BM_ImageFadeBlur4000x3000(benchmark::State& state)
+{
+    blurOfABigPicture(state, [](QImage& picture) { ImageFadeEffect::blur(picture, 0.5f); });
 }
 BENCHMARK(BM_ImageFadeBlur4000x3000)->Unit(benchmark::kMillisecond);
 
 static void BM_TextBlur4000x3000(benchmark::State& state)
 {
-    ensureBenchApplication("bench_pictureeffects");
-    for (auto _ : state) {
-        state.PauseTiming();
-        QImage picture = bigPicture().copy();
-        state.ResumeTiming();
-        // The largest radius the softness and detail allow.
-        TextEffect::blur(picture, 12);
-        benchmark::DoNotOptimize(picture.constBits());
-    }
+    // The largest radius the softness and detail allow.
+    blurOfABigPicture(state, [](QImage& picture) { TextEffect::blur(picture, 12); });
 }
 BENCHMARK(BM_TextBlur4000x3000)->Unit(benchmark::kMillisecond);
 

@@ -215,19 +215,6 @@ ResizeObjectWidget* ImageFadeEffect::resizeWidget() const { return d->resizeWidg
 bool ImageFadeEffect::resizingStart() const { return d->resizing[Impl::Start]; }
 bool ImageFadeEffect::resizingEnd() const { return d->resizing[Impl::End]; }
 
-namespace {
-// A position above the limit is held at it; only a change is reported.
-bool setOffset(int& stored, int value)
-{
-    if (value > ImageFadeEffect::kMaxOffset)
-        value = ImageFadeEffect::kMaxOffset;
-    if (value == stored)
-        return false;
-    stored = value;
-    return true;
-}
-} // namespace
-
 void ImageFadeEffect::setStartImage(const QString& path)
 {
     d->frames[Impl::Start].image = path;
@@ -242,85 +229,38 @@ void ImageFadeEffect::setEndImage(const QString& path)
     emit propertiesChanged();
 }
 
-void ImageFadeEffect::setStartX(int x)
+void ImageFadeEffect::Impl::setOffset(int& stored, int value)
 {
-    if (!setOffset(d->frames[Impl::Start].x, x))
+    // Held at the limit above, not below; only a change counts.
+    if (value > kMaxOffset)
+        value = kMaxOffset;
+    if (value == stored)
         return;
-    d->geometrySet = true;
-    emit propertiesChanged();
-}
-
-void ImageFadeEffect::setStartY(int y)
-{
-    if (!setOffset(d->frames[Impl::Start].y, y))
-        return;
-    d->geometrySet = true;
-    emit propertiesChanged();
-}
-
-void ImageFadeEffect::setEndX(int x)
-{
-    if (!setOffset(d->frames[Impl::End].x, x))
-        return;
-    d->geometrySet = true;
-    emit propertiesChanged();
-}
-
-void ImageFadeEffect::setEndY(int y)
-{
-    if (!setOffset(d->frames[Impl::End].y, y))
-        return;
-    d->geometrySet = true;
-    emit propertiesChanged();
-}
-
-namespace {
-// Sizes below -1 mean nothing and are ignored; any other is stored, even
-// unchanged, and the sizes are worked out again.
-bool setSize(int& stored, int value)
-{
-    if (value < -1)
-        return false;
     stored = value;
-    return true;
-}
-} // namespace
-
-void ImageFadeEffect::setStartWidth(int width)
-{
-    if (!setSize(d->frames[Impl::Start].width, width))
-        return;
-    d->sizeKey = d->thumbnailKey = QSize(0, 0);
-    d->geometrySet = true;
-    emit propertiesChanged();
+    geometrySet = true;
+    emit q.propertiesChanged();
 }
 
-void ImageFadeEffect::setStartHeight(int height)
+void ImageFadeEffect::Impl::setSize(int& stored, int value)
 {
-    if (!setSize(d->frames[Impl::Start].height, height))
+    // Below -1 a size means nothing; any other is stored, even unchanged,
+    // and the sizes are worked out again.
+    if (value < -1)
         return;
-    d->sizeKey = d->thumbnailKey = QSize(0, 0);
-    d->geometrySet = true;
-    emit propertiesChanged();
+    stored = value;
+    sizeKey = thumbnailKey = QSize(0, 0);
+    geometrySet = true;
+    emit q.propertiesChanged();
 }
 
-void ImageFadeEffect::setEndWidth(int width)
-{
-    if (!setSize(d->frames[Impl::End].width, width))
-        return;
-    d->sizeKey = d->thumbnailKey = QSize(0, 0);
-    d->geometrySet = true;
-    emit propertiesChanged();
-}
-
-void ImageFadeEffect::setEndHeight(int height)
-{
-    if (!setSize(d->frames[Impl::End].height, height))
-        return;
-    d->sizeKey = d->thumbnailKey = QSize(0, 0);
-    d->geometrySet = true;
-    emit propertiesChanged();
-}
+void ImageFadeEffect::setStartX(int x) { d->setOffset(d->frames[Impl::Start].x, x); }
+void ImageFadeEffect::setStartY(int y) { d->setOffset(d->frames[Impl::Start].y, y); }
+void ImageFadeEffect::setEndX(int x) { d->setOffset(d->frames[Impl::End].x, x); }
+void ImageFadeEffect::setEndY(int y) { d->setOffset(d->frames[Impl::End].y, y); }
+void ImageFadeEffect::setStartWidth(int width) { d->setSize(d->frames[Impl::Start].width, width); }
+void ImageFadeEffect::setStartHeight(int height) { d->setSize(d->frames[Impl::Start].height, height); }
+void ImageFadeEffect::setEndWidth(int width) { d->setSize(d->frames[Impl::End].width, width); }
+void ImageFadeEffect::setEndHeight(int height) { d->setSize(d->frames[Impl::End].height, height); }
 
 void ImageFadeEffect::setSoftenRadius(double radius)
 {

@@ -84,7 +84,9 @@ struct ImageFadeEffect::Impl
     Frame savedFrames[2];
     bool cursorSet = false;
 
-    Frame& frame(Which which) { return frames[which]; }
+    // The rules of the position and size setters.
+    void setOffset(int& stored, int value);
+    void setSize(int& stored, int value);
 
     // --- pictures ---
     // Reads both pictures afresh: from their files, else from the project's
