@@ -49,19 +49,21 @@ void ShowPopupButton::init()
         qDebug() << "ShowPopupButton didn't get initial items correctly...";
         return;
     }
-    m_popupSeparator1 = popupItems.at(0);
-    m_popupAdd = popupItems.at(1);
-    m_popupDelete = popupItems.at(2);
-    m_popupRename = popupItems.at(3);
-    m_popupSeparator2 = popupItems.at(4);
-    m_popupDeleteUnused = popupItems.at(5);
-    m_mainSeparator1 = mainItems.at(0);
-    m_mainAdd = mainItems.at(1);
-    m_mainDelete = mainItems.at(2);
-    m_mainRename = mainItems.at(3);
-    m_mainSeparator2 = mainItems.at(4);
-    m_mainDeleteUnused = mainItems.at(5);
+    m_popupItems = fixedItems(popupItems);
+    m_mainItems = fixedItems(mainItems);
     connect(m_mainMenu, &QMenu::triggered, this, &ShowPopupButton::handleMainMenuActionTriggered);
+}
+
+ShowPopupButton::FixedItems ShowPopupButton::fixedItems(const QList<QAction*>& actions)
+{
+    FixedItems items;
+    items.separator1 = actions.at(0);
+    items.add = actions.at(1);
+    items.remove = actions.at(2);
+    items.rename = actions.at(3);
+    items.separator2 = actions.at(4);
+    items.deleteUnused = actions.at(5);
+    return items;
 }
 
 void ShowPopupButton::addItem(const QString& name, const QString& uid)
@@ -71,10 +73,10 @@ void ShowPopupButton::addItem(const QString& name, const QString& uid)
         return;
     auto* entry = new QAction(name, popup);
     entry->setCheckable(true);
-    popup->insertAction(m_popupSeparator1, entry);
+    popup->insertAction(m_popupItems.separator1, entry);
     auto* mainEntry = new QAction(name, m_mainMenu);
     mainEntry->setCheckable(true);
-    m_mainMenu->insertAction(m_mainSeparator1, mainEntry);
+    m_mainMenu->insertAction(m_mainItems.separator1, mainEntry);
     m_uids.append(uid);
 }
 
@@ -108,10 +110,10 @@ void ShowPopupButton::setShows(const QList<Show*>& shows)
 
 void ShowPopupButton::setDeleteEnabled(bool enabled)
 {
-    if (m_popupDelete)
-        m_popupDelete->setEnabled(enabled);
-    if (m_mainDelete)
-        m_mainDelete->setEnabled(enabled);
+    for (QAction* action : {m_popupItems.remove, m_mainItems.remove}) {
+        if (action)
+            action->setEnabled(enabled);
+    }
 }
 
 QString ShowPopupButton::uidAtIndex(int index) const
@@ -136,13 +138,13 @@ void ShowPopupButton::setCurrentIndex(int index)
     PopupButton::setCurrentIndex(index);
     popupMenu()->actions().at(index)->setChecked(true);
     m_mainMenu->actions().at(index)->setChecked(true);
-    if (!m_popupDelete)
+    if (!m_popupItems.remove)
         return;
     const QString caption = text();
-    for (QAction* action : {m_popupDelete, m_mainDelete})
-        action->setText(tr("Delete ") + caption);
-    for (QAction* action : {m_popupRename, m_mainRename})
-        action->setText(tr("Rename ") + caption + QStringLiteral("..."));
+    for (const FixedItems* items : {&m_popupItems, &m_mainItems}) {
+        items->remove->setText(tr("Delete ") + caption);
+        items->rename->setText(tr("Rename ") + caption + QStringLiteral("..."));
+    }
 }
 
 void ShowPopupButton::handleMenuActionTriggered(QAction* action) { handleTriggered(popupMenu(), action); }

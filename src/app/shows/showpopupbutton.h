@@ -36,8 +36,8 @@ public:
     QMenu* getMainMenu() const { return m_mainMenu; }
 
     // The fixed items of either menu, for the window's and tests' use.
-    QAction* deleteAction(bool mainMenu) const { return mainMenu ? m_mainDelete : m_popupDelete; }
-    QAction* renameAction(bool mainMenu) const { return mainMenu ? m_mainRename : m_popupRename; }
+    QAction* deleteAction(bool mainMenu) const { return (mainMenu ? m_mainItems : m_popupItems).remove; }
+    QAction* renameAction(bool mainMenu) const { return (mainMenu ? m_mainItems : m_popupItems).rename; }
 
 public slots:
     void handleMenuActionTriggered(QAction* action) override;
@@ -54,18 +54,20 @@ private:
     void handleTriggered(QMenu* menu, QAction* action);
     void setDeleteEnabled(bool enabled);
 
+    // The fixed items that follow the show entries in one menu.
+    struct FixedItems
+    {
+        QAction* separator1 = nullptr; // show entries go in before it
+        QAction* add = nullptr;
+        QAction* remove = nullptr;
+        QAction* rename = nullptr;
+        QAction* separator2 = nullptr;
+        QAction* deleteUnused = nullptr;
+    };
+    static FixedItems fixedItems(const QList<QAction*>& actions);
+
     QStringList m_uids;
-    QAction* m_popupSeparator1 = nullptr;
-    QAction* m_popupSeparator2 = nullptr;
-    QAction* m_popupAdd = nullptr;
-    QAction* m_popupRename = nullptr;
-    QAction* m_popupDelete = nullptr;
-    QAction* m_popupDeleteUnused = nullptr;
-    QAction* m_mainSeparator1 = nullptr;
-    QAction* m_mainSeparator2 = nullptr;
-    QAction* m_mainAdd = nullptr;
-    QAction* m_mainRename = nullptr;
-    QAction* m_mainDelete = nullptr;
-    QAction* m_mainDeleteUnused = nullptr;
+    FixedItems m_popupItems;
+    FixedItems m_mainItems;
     QMenu* m_mainMenu = nullptr;
 };
