@@ -18,14 +18,10 @@ using ZqDeviceLib::TFTP2Object;
 namespace {
 constexpr unsigned long long LightStringSerial = 0x89012345; // a "Kestova ZRT"
 
-// The light-string supply the rig's controller is given. Device uids count
-// from 0, which the controller reads as "no device": the first process-wide
-// uid goes to a spare supply that stays unused.
+// The light-string supply the rig's controller is given.
 quint32 lightStringSupply()
 {
-    DeviceLib2* lib = DeviceLib2::instance();
-    const quint32 uid = lib->addNetworkSupply(TftpDeviceEmulator::host(), LightStringSerial, 1);
-    return uid != 0 ? uid : lib->addNetworkSupply(TftpDeviceEmulator::host(), LightStringSerial, 1);
+    return DeviceLib2::instance()->addNetworkSupply(TftpDeviceEmulator::host(), LightStringSerial, 1);
 }
 } // namespace
 

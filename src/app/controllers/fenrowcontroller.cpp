@@ -90,7 +90,7 @@ FenrowController::~FenrowController()
 
 FileTransferObject* FenrowController::Impl::transfer()
 {
-    if (!fileTransfer && devLibUID != 0)
+    if (!fileTransfer && hasDevice)
         fileTransfer = DeviceLib2::instance()->getFileTransferObject(devLibUID);
     return fileTransfer;
 }
@@ -106,6 +106,7 @@ void FenrowController::setdevLibUID(unsigned int uid)
     if (d->fileTransfer)
         disconnect(d->fileTransfer, nullptr, this, nullptr);
     d->devLibUID = uid;
+    d->hasDevice = true;
     d->fileTransfer = nullptr;
     FileTransferObject* transfer = d->transfer();
     if (!transfer)

@@ -43,6 +43,8 @@ struct FenrowController::Impl
     QMap<QString, int> m_fileListInfo;
     QStringList deviceFileNames;
     quint32 devLibUID = 0;
+    // Device uids count from 0, so 0 alone cannot mean "no device".
+    bool hasDevice = false;
     float transferProgress = 0.0f;
     QString lastErrorText;
     int expectedTransferSize = 0;

@@ -98,15 +98,15 @@ public:
     FixedSizeGuard(MapWidget& map, QScrollArea* area, QSize size, bool fixedHeight)
         : m_map(map), m_area(area), m_minimum(map.minimumSize()), m_maximum(map.maximumSize())
     {
-        if (m_area) {
-            m_palette = m_area->palette();
+        if (area) {
+            m_palette = area->palette();
             QPalette white = m_palette;
             white.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
-            m_area->setPalette(white);
-            m_h = m_area->horizontalScrollBar()->value();
-            m_v = m_area->verticalScrollBar()->value();
-            m_area->horizontalScrollBar()->setValue(0);
-            m_area->verticalScrollBar()->setValue(0);
+            area->setPalette(white);
+            m_h = area->horizontalScrollBar()->value();
+            m_v = area->verticalScrollBar()->value();
+            area->horizontalScrollBar()->setValue(0);
+            area->verticalScrollBar()->setValue(0);
         }
         if (fixedHeight) {
             map.setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
@@ -117,30 +117,33 @@ public:
             map.setMinimumHeight(595);
             map.resize(size);
         }
-        if (m_area) {
-            m_resizable = m_area->widgetResizable();
-            m_area->setWidgetResizable(true);
+        if (area) {
+            m_resizable = area->widgetResizable();
+            area->setWidgetResizable(true);
         }
     }
     ~FixedSizeGuard()
     {
-        if (m_area) {
-            m_area->setPalette(m_palette);
-            m_area->setWidgetResizable(m_resizable);
+        // A scroll area that is itself being destroyed (the window closing on
+        // this page) is no longer one: nothing to put back there.
+        QScrollArea* area = qobject_cast<QScrollArea*>(m_area.data());
+        if (area) {
+            area->setPalette(m_palette);
+            area->setWidgetResizable(m_resizable);
         }
         m_map.setMinimumSize(m_minimum);
         m_map.setMaximumSize(m_maximum);
         m_map.resize(m_map.sizeHint());
-        if (m_area) {
-            m_area->horizontalScrollBar()->setValue(m_h);
-            m_area->verticalScrollBar()->setValue(m_v);
+        if (area) {
+            area->horizontalScrollBar()->setValue(m_h);
+            area->verticalScrollBar()->setValue(m_v);
         }
         m_map.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
 private:
     MapWidget& m_map;
-    QPointer<QScrollArea> m_area;
+    QPointer<QObject> m_area;
     QPalette m_palette;
     QSize m_minimum;
     QSize m_maximum;

@@ -223,6 +223,18 @@ private slots:
         QCOMPARE(rig.keepAwake.calls, 1);
     }
 
+    void firstDeviceOfTheProcessIsADevice()
+    {
+        // Device uids count from 0: a controller given uid 0 talks to that device.
+        FenrowRig rig(Backend::Fake);
+        DeviceLib2::instance()->setFileTransferObject(0, rig.fake());
+        rig.controller->setdevLibUID(0);
+        QCOMPARE(rig.connect(), 0);
+        QCOMPARE(rig.fake()->countOf(FakeFileTransfer::Connect), 1);
+        rig.controller->closeConnection();
+        DeviceLib2::instance()->setFileTransferObject(0, nullptr);
+    }
+
     void connectReadsTheTriggerTable_data()
     {
         addBackends();

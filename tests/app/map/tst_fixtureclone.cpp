@@ -12,9 +12,9 @@
 #include "undo/undomanager.h"
 #include "zqcommon/keyboardstate.h"
 
-#include "support/mapevents.h"
 #include "support/recordingpaintdevice.h"
 #include "support/scriptedprompts.h"
+#include "support/shownfixturemap.h"
 #include "support/testmain.h"
 
 #include <QContextMenuEvent>
@@ -33,7 +33,7 @@ using Offsets = QList<QPointF>;
 
 // Cloning the selected fixtures into grids: by rows and columns, by a drag
 // with the clone tool or the C key held, on a shown map.
-class TestFixtureClone : public QObject
+class TestFixtureClone : public ShownFixtureMap
 {
     Q_OBJECT
 private slots:
@@ -60,21 +60,13 @@ private:
     // A catalogue fixture of the given box, patched and on the map.
     Fixture* place(double x, double y, double w, double h);
     void select(const QList<Fixture*>& fixtures);
-    void press(QPoint p, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void moveTo(QPoint p);
-    void release(QPoint p);
-    void key(int code, bool press);
     // Runs body once the modal dialog is up.
     QTimer* whenDialogShows(const std::function<void(CloneSelectedFixturesDialog*)>& body);
     // Where each copy made since the spy started lies, relative to the fixture at origin.
     static Offsets offsets(const QSignalSpy& added, QPointF origin);
     QStringList labels(int* paintedCopies = nullptr);
     int steps() const { return UndoManager::Instance()->undoCount(); }
-    QString lastStep() const;
 
-    QScrollArea* m_area = nullptr;
-    MapWidget* m_map = nullptr;
-    FixtureLayer* m_layer = nullptr;
 };
 
 void TestFixtureClone::init()
@@ -90,23 +82,13 @@ void TestFixtureClone::init()
     UndoManager::Instance()->clear();
     UndoManager::Instance()->enable(true);
 
-    m_map = new MapWidget;
-    m_area = MapEvents::show(m_map);
-    QVERIFY(QTest::qWaitForWindowExposed(m_area));
-    m_map->setActiveLayer(FixtureLayerType);
-    m_layer = m_map->fixtureLayer();
-    QCOMPARE(m_map->currentScale(), 1.0);
+    QVERIFY(showMap());
     UndoManager::Instance()->clear();
 }
 
 void TestFixtureClone::cleanup()
 {
-    ZqCommonUtils::KeyboardState::setOverride(false);
-    UndoManager::Instance()->clear();
-    delete m_area;
-    m_area = nullptr;
-    m_map = nullptr;
-    m_layer = nullptr;
+    closeMap();
     ControllerModel::Instance()->clear(true);
 }
 
@@ -126,26 +108,6 @@ void TestFixtureClone::select(const QList<Fixture*>& fixtures)
     for (Fixture* f : fixtures)
         f->setActive(true);
     m_layer->handleFixtureActivated_DPC();
-}
-
-void TestFixtureClone::press(QPoint p, Qt::KeyboardModifiers modifiers)
-{
-    MapEvents::press(m_map, p, Qt::LeftButton, modifiers);
-}
-
-void TestFixtureClone::moveTo(QPoint p)
-{
-    MapEvents::moveTo(m_map, p);
-}
-
-void TestFixtureClone::release(QPoint p)
-{
-    MapEvents::release(m_map, p);
-}
-
-void TestFixtureClone::key(int code, bool press)
-{
-    MapEvents::key(m_map, code, press);
 }
 
 QTimer* TestFixtureClone::whenDialogShows(const std::function<void(CloneSelectedFixturesDialog*)>& body)
@@ -186,12 +148,6 @@ QStringList TestFixtureClone::labels(int* paintedCopies)
     if (paintedCopies)
         *paintedCopies = int(device.images.size());
     return texts;
-}
-
-QString TestFixtureClone::lastStep() const
-{
-    const Command* last = UndoManager::Instance()->lastCommand();
-    return last ? last->description() : QString();
 }
 
 // --- by rows and columns ---
@@ -478,7 +434,7 @@ void TestFixtureClone::pressOnAnUnselectedFixture()
     UndoManager::Instance()->clear();
     m_layer->handleCloneFixturesToggled(true);
     ZqCommonUtils::KeyboardState::setOverride(true, modifiers);
-    press(QPoint(140, 60), modifiers);
+    press(QPoint(140, 60), Qt::LeftButton, modifiers);
     ZqCommonUtils::KeyboardState::setOverride(false);
     QCOMPARE(steps(), 1);
     QCOMPARE(lastStep(), QString("Select Fixtures"));

@@ -13,9 +13,9 @@
 #include "zqcommon/keyboardstate.h"
 
 #include "support/dropdata.h"
-#include "support/mapevents.h"
 #include "support/recordingpaintdevice.h"
 #include "support/scriptedprompts.h"
+#include "support/shownfixturemap.h"
 #include "support/signallog.h"
 #include "support/testmain.h"
 
@@ -27,7 +27,7 @@
 #include <QScrollArea>
 
 // The fixture layer driven through a shown map, as the user drives it.
-class TestFixtureLayerInput : public QObject
+class TestFixtureLayerInput : public ShownFixtureMap
 {
     Q_OBJECT
 private slots:
@@ -61,18 +61,10 @@ private slots:
 private:
     // A fixture of 40 × 40 with its nodes (10 × 10) in a row, on the map.
     Fixture* place(double x, double y, int nodes = 1, const QString& name = QString());
-    void press(QPoint p, Qt::MouseButton button = Qt::LeftButton);
-    void moveTo(QPoint p);
-    void release(QPoint p);
-    void key(int code, bool press = true);
     // Opens the editor on the fixture as a click in address editing does.
     NodeAddressEditWidget* editOn(Fixture* f);
     int undoSteps() const { return UndoManager::Instance()->undoCount(); }
-    QString lastStep() const;
 
-    QScrollArea* m_area = nullptr;
-    MapWidget* m_map = nullptr;
-    FixtureLayer* m_layer = nullptr;
 };
 
 void TestFixtureLayerInput::init()
@@ -86,22 +78,12 @@ void TestFixtureLayerInput::init()
     UndoManager::Instance()->clear();
     UndoManager::Instance()->enable(true);
 
-    m_map = new MapWidget;
-    m_area = MapEvents::show(m_map);
-    QVERIFY(QTest::qWaitForWindowExposed(m_area));
-    m_map->setActiveLayer(FixtureLayerType);
-    m_layer = m_map->fixtureLayer();
-    QCOMPARE(m_map->currentScale(), 1.0);
+    QVERIFY(showMap());
 }
 
 void TestFixtureLayerInput::cleanup()
 {
-    ZqCommonUtils::KeyboardState::setOverride(false);
-    UndoManager::Instance()->clear();
-    delete m_area;
-    m_area = nullptr;
-    m_map = nullptr;
-    m_layer = nullptr;
+    closeMap();
 }
 
 Fixture* TestFixtureLayerInput::place(double x, double y, int nodes, const QString& name)
@@ -118,31 +100,6 @@ Fixture* TestFixtureLayerInput::place(double x, double y, int nodes, const QStri
     return f;
 }
 
-void TestFixtureLayerInput::press(QPoint p, Qt::MouseButton button)
-{
-    MapEvents::press(m_map, p, button);
-}
-
-void TestFixtureLayerInput::moveTo(QPoint p)
-{
-    MapEvents::moveTo(m_map, p);
-}
-
-void TestFixtureLayerInput::release(QPoint p)
-{
-    MapEvents::release(m_map, p);
-}
-
-void TestFixtureLayerInput::key(int code, bool press)
-{
-    MapEvents::key(m_map, code, press);
-}
-
-QString TestFixtureLayerInput::lastStep() const
-{
-    const Command* last = UndoManager::Instance()->lastCommand();
-    return last ? last->description() : QString();
-}
 
 NodeAddressEditWidget* TestFixtureLayerInput::editOn(Fixture* f)
 {

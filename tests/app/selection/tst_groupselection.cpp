@@ -89,7 +89,7 @@ void TestGroupSelection::typedWidthResizesAllInOneStep()
 {
     QAbstractItemModelTester tester(selection(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QList<Group*> groups;
-    for (const QString& name : {"A", "B", "C"}) {
+    for (const char* name : {"A", "B", "C"}) {
         groups << m_bed->group(name, 100, 100, 50 + groups.size() * 10, 80);
         layer()->setGroupSelected(groups.last(), true);
     }
@@ -166,7 +166,7 @@ void TestGroupSelection::positionLimitsFollowTheMapSize()
 
 void TestGroupSelection::copyFollowsTheActiveShowsRows()
 {
-    for (const QString& name : {"A", "B", "C", "D"})
+    for (const char* name : {"A", "B", "C", "D"})
         m_bed->group(name);
     Show* show = m_bed->show();
     QVERIFY(show);

@@ -125,9 +125,6 @@ void TestMainDrops::cleanup()
 {
     // The models outlive the window: empty them while its map still exists.
     m_window->doNewProject();
-    // The map's fixed size on the Patch page is undone against a scroll area
-    // that is itself being destroyed when the window goes: leave the page first.
-    m_window->activateFixtureLayer();
     m_window.reset();
     m_prompts.reset();
     m_dir.reset();

@@ -75,6 +75,8 @@ private slots:
     void activeControllerChangeIsOneStep();
     void fixtureFromPickerIsPlacedInOneStep();
     void closingStoresLayoutAndStopsClipboard();
+    void windowGoesOnEveryPage_data();
+    void windowGoesOnEveryPage();
     void badStoredLayout_data();
     void badStoredLayout();
 
@@ -489,6 +491,26 @@ void TestQuillon::closingStoresLayoutAndStopsClipboard()
     m_window.reset();
     startWindow();
     QCOMPARE(m_window->size(), QSize(900, 640));
+}
+
+void TestQuillon::windowGoesOnEveryPage_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Fixtures") << int(Qt::Key_1);
+    // The Patch page sizes the map inside its scroll area, which is itself
+    // being destroyed when the window goes.
+    QTest::newRow("Patch") << int(Qt::Key_2);
+    QTest::newRow("Groups") << int(Qt::Key_3);
+    QTest::newRow("Background") << int(Qt::Key_5);
+}
+
+void TestQuillon::windowGoesOnEveryPage()
+{
+    QFETCH(int, key);
+    startWindow();
+    QTest::keyClick(m_window.get(), Qt::Key(key), Qt::ControlModifier);
+    QVERIFY(m_window->mapWidget()->activeLayer() != NoLayer);
+    m_window.reset();
 }
 
 void TestQuillon::badStoredLayout_data()
