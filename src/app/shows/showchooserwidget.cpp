@@ -125,7 +125,13 @@ ShowChooserWidget::ShowChooserWidget(QWidget* parent)
     m_transport->setShow(m_showModel->activeShow());
 }
 
-ShowChooserWidget::~ShowChooserWidget() = default;
+ShowChooserWidget::~ShowChooserWidget()
+{
+    // Closing the window takes the focus from a time field, whose finished
+    // edit must not reach a panel that is half destroyed.
+    for (TimeEdit* field : {m_playheadField, m_markInField, m_markOutField})
+        disconnect(field, nullptr, this, nullptr);
+}
 
 void ShowChooserWidget::buildTimeline()
 {
