@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
@@ -51,12 +52,15 @@ struct Scene
 
         FixtureLayer* layer = map.fixtureLayer();
         const int tile = FixtureFactory::fixtureNameIndex(QStringLiteral("Velta Tile FX"));
+        // Added as one batch, as a paste or a clone adds them.
+        layer->aboutToAddOrDeleteMultipleFixtures();
         for (int i = 0; i < 500; ++i) {
             Fixture* fixture = FixtureFactory::CreateFixture(layer, *layer, tile, 0);
             fixture->setLocation(40.0 * (i % 25), 40.0 * (i / 25));
             layer->addFixture(fixture);
         }
         file = save();
+        QCoreApplication::processEvents();
     }
 
     ~Scene()
@@ -103,8 +107,12 @@ static void BM_ProjectOpen(benchmark::State& state)
 {
     ensureBenchApplication("bench_projectfile");
     Scene scene;
-    for (auto _ : state)
+    for (auto _ : state) {
         scene.open();
+        // What the window does as soon as the project is in: the event loop
+        // readies the new cells of the address map for drawing.
+        QCoreApplication::processEvents();
+    }
     state.counters["fixtures"] = double(scene.map.fixtureLayer()->fixtures().size());
 }
 BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond);

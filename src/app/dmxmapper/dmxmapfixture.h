@@ -37,6 +37,9 @@ public:
     void setNumChannels(int count);
     const QList<DmxMapChannel*>& channelList() const { return m_channelList; }
     void addChannel(DmxMapChannel* cell);
+    // Forgets the cells without deleting them: the scene that holds them
+    // deletes them all at once.
+    void releaseChannels() { m_channelList.clear(); }
 
     void calculateFixtureColor();
     QColor& fixtureColor() { return m_color; }

@@ -280,11 +280,30 @@ void DmxMapScene::fixturePortChanged(DmxMapFixture* fixture, const QString& port
 
 void DmxMapScene::removeBaseFixtures()
 {
-    for (QGraphicsItem* item : items())
-        removeItem(item);
     m_baseChannels.clear();
+    for (DmxMapFixture* base : std::as_const(m_baseFixtures))
+        base->setNumChannels(0);
     qDeleteAll(m_baseFixtures);
     m_baseFixtures.clear();
+}
+
+void DmxMapScene::removeAllCells(const QList<DmxMapFixture*>& fixtures)
+{
+    QStringList ports;
+    for (DmxMapFixture* base : std::as_const(m_baseFixtures)) {
+        if (!ports.contains(base->port()))
+            ports.append(base->port());
+        base->releaseChannels();
+    }
+    for (DmxMapFixture* fixture : fixtures)
+        fixture->releaseChannels();
+    m_baseChannels.clear();
+    clear();
+    qDeleteAll(m_baseFixtures);
+    m_baseFixtures.clear();
+    for (const QString& port : std::as_const(ports))
+        createBaseChannels(1, port);
+    setBaseChannelsAreSelectable(false);
 }
 
 void DmxMapScene::deletePort(const QString& port)

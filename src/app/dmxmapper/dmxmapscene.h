@@ -61,7 +61,13 @@ public:
 
     void setChannelsDirty();
     void setFlowDirty();
+    // Takes the base cells of every port out of the scene; fixture cells stay.
     void removeBaseFixtures();
+    // Deletes every cell, those of the given fixtures included (which keep
+    // no cells), and lays the base cells of the same ports out anew. Cells
+    // taken out one by one cost the scene time in proportion to all it
+    // holds; this takes them out at once.
+    void removeAllCells(const QList<DmxMapFixture*>& fixtures);
     void deletePort(const QString& port);
     void fillBuffer(uchar* buffer, uchar value) const;
 

@@ -198,12 +198,6 @@ void DmxMapWidget::setPortList(const QStringList& portList, bool)
     m_scene->createBaseChannels(1, notAssociated());
     m_scene->setBaseChannelsAreSelectable(false);
 
-    // The fixtures' cells left the scene with the old grid: put them back.
-    for (auto it = m_fixtures.cbegin(); it != m_fixtures.cend(); ++it) {
-        for (DmxMapChannel* cell : it.key()->channelList())
-            m_scene->addChannel(cell);
-    }
-
     bar->setCurrentIndex(0);
     on_portTabBar_currentChanged(0);
     updateTabButtons();
@@ -369,10 +363,8 @@ void DmxMapWidget::removeAllFixtures()
     const QList<DmxMapFixture*> items = m_fixtures.keys();
     m_fixtures.clear();
     m_channelMoves.clear();
-    for (DmxMapFixture* item : items) {
-        item->setNumChannels(0);
-        delete item;
-    }
+    m_scene->removeAllCells(items);
+    qDeleteAll(items);
 }
 
 void DmxMapWidget::removeChannelsFromScene(QList<DmxMapChannel*>& channels)

@@ -6,12 +6,14 @@
 #include "effects/colorwasheffect.h"
 #include "effects/effect.h"
 #include "effects/fixedcoloreffect.h"
+#include "effects/imagefadeeffect.h"
 #include "effects/randomcoloreffect.h"
 #include "effects/spiraleffect.h"
 #include "effects/streakeffect.h"
 #include "effects/strobeeffect.h"
 #include "effects/sweepeffect.h"
 #include "effects/sweepnodeeffect.h"
+#include "effects/texteffect.h"
 #include "effects/whitewasheffect.h"
 #include "effects/effecttype.h"
 #include "effects/blackwhitemodifier.h"
@@ -152,6 +154,8 @@ Effect* EffectFactory::CreateEffect(QObject* parent, IPanAndScale* panAndScale, 
         return new ColorWashEffect(parent, panAndScale);
     case 9:
         return new BurstEffect(parent, panAndScale);
+    case 10:
+        return new ImageFadeEffect(parent, panAndScale);
     case 11:
         return new RandomColorEffect(parent, panAndScale);
     case 12:
@@ -160,6 +164,8 @@ Effect* EffectFactory::CreateEffect(QObject* parent, IPanAndScale* panAndScale, 
         return new SweepEffect(parent, panAndScale);
     case 14:
         return new SpiralEffect(parent, panAndScale);
+    case 15:
+        return new TextEffect(parent, panAndScale);
     case 20:
         return new ChasingNodeEffect(parent, panAndScale);
     case 23:

@@ -152,8 +152,10 @@ void TestDmxMapWidget::outputWithoutSupplyKeepsTheTabsOnTheirOutputs()
     QCOMPARE(tabs->tabText(0), QString("Supply Port 2"));
     QCOMPARE(page()->getCurrentPortNumber(), QString("2"));
     QCOMPARE(page()->getCurrentSupplyName(), QString("Supply on Output 2"));
-    // The fixtures' cells are back on the rebuilt grid.
+    // The fixtures' cells stay on the rebuilt grid, next to one base cell per address of each tab.
     QCOMPARE(item(before)->channelList().first()->scene(), page()->scene());
+    QCOMPARE(page()->scene()->items().size(),
+             tabs->count() * DmxMapScene::DMX_BUFFER_SIZE + item(before)->channelCount());
 
     // A drop on that tab patches the new fixture to output 2's port.
     m_map->setActiveLayer(AddressLayerType);
@@ -324,9 +326,15 @@ void TestDmxMapWidget::fixturesFollowTheFixtureLayer()
     QCOMPARE(item(loose)->channelCount(), 6);
     QCOMPARE(item(loose)->channelList().at(3)->channel(), 23);
 
-    // Clearing the fixture layer empties the page.
+    // Clearing the fixture layer empties the page down to the grid of every port.
+    const int tabCount = page()->portTabBar()->count();
     m_map->clear();
     QVERIFY(page()->fixtureTable().isEmpty());
+    QCOMPARE(page()->scene()->items().size(), tabCount * DmxMapScene::DMX_BUFFER_SIZE);
+    QCOMPARE(page()->scene()->baseChannels().size(), tabCount * DmxMapScene::DMX_BUFFER_SIZE);
+    QCOMPARE(page()->portTabBar()->count(), tabCount);
+    for (DmxMapChannel* base : page()->scene()->baseChannels())
+        QVERIFY(!(base->flags() & QGraphicsItem::ItemIsSelectable));
 }
 
 void TestDmxMapWidget::nodeDragMovesTheNodeInOneStep()

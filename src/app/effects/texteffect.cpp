@@ -1,0 +1,542 @@
+#include "effects/texteffect.h"
+
+#include "effects/frameprogress.h"
+#include "effects/mappainter.h"
+#include "effects/modifierutils.h"
+#include "effects/staticframecapture.h"
+#include "effects/sweepproperties.h"
+#include "groups/group.h"
+#include "map/ipanandscale.h"
+#include "undo/seteffectpropertycommand.h"
+#include "zqcolor/zqcolorlibrary.h"
+
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+const char* const kCenterX = "centerX";
+const char* const kCenterY = "centerY";
+
+// The editor EditDefault stands for the palette effect's own answer.
+const ModifierUtils::PropertyText kTexts[] = {
+    {"text", QT_TRANSLATE_NOOP("TextEffect", "Text"),
+     QT_TRANSLATE_NOOP("TextEffect", "The text message to scroll across the background."), Effect::EditDefault},
+    {"textHeight", QT_TRANSLATE_NOOP("TextEffect", "Text Height"),
+     QT_TRANSLATE_NOOP("TextEffect", "The relative size of the type."), Effect::EditPositiveFloatAndZero},
+    {"centerX", QT_TRANSLATE_NOOP("TextEffect", "Center X"),
+     QT_TRANSLATE_NOOP("TextEffect", "The X coordinate of the center of the effect."), Effect::EditScreenPos},
+    {"centerY", QT_TRANSLATE_NOOP("TextEffect", "Center Y"),
+     QT_TRANSLATE_NOOP("TextEffect", "The Y coordinate of the center of the effect."), Effect::EditScreenPos},
+    {"textDetail", QT_TRANSLATE_NOOP("TextEffect", "Level of Detail"),
+     QT_TRANSLATE_NOOP("TextEffect", "The relative resolution of the type,"), Effect::EditPercentageValue},
+    {"softenRadius", QT_TRANSLATE_NOOP("TextEffect", "Softness"),
+     QT_TRANSLATE_NOOP("TextEffect", "The amount of blur applied to the type, from 0.00 (no blur) to 1.00."),
+     Effect::EditPercentageValue},
+    {"smoothTransform", QT_TRANSLATE_NOOP("TextEffect", "Antialiasing"),
+     QT_TRANSLATE_NOOP("TextEffect", "Apply antialiasing to the type."), Effect::EditDefault},
+    {"fontFamily", QT_TRANSLATE_NOOP("TextEffect", "Font"), QT_TRANSLATE_NOOP("TextEffect", "The font for the effect."),
+     Effect::EditFont},
+    {"transparentFg", QT_TRANSLATE_NOOP("TextEffect", "FG Mixing Ignores BG"), nullptr, Effect::EditDefault},
+    {"staticEffect", QT_TRANSLATE_NOOP("TextEffect", "Static"), nullptr, Effect::EditDefault},
+    {"staticFrame", QT_TRANSLATE_NOOP("TextEffect", "Static Index"), nullptr, Effect::EditEffectTime},
+};
+
+// A value of the unit range; one that is no number at all reads as 0.
+double unitValue(double v)
+{
+    return std::isnan(v) ? 0.0 : qBound(0.0, v, 1.0);
+}
+} // namespace
+
+struct TextEffect::Impl
+{
+    QString text = TextEffect::tr("edit me.");
+    QString fontFamily = QStringLiteral("Arial");
+    double textHeight = 0.9;
+    double centerX = 0.0;
+    double centerY = 0.0;
+    double textDetail = 0.75;
+    double softenRadius = 0.15;
+    bool smoothTransform = true;
+    bool transparentFg = true;
+    StaticFrameCapture still{false};
+
+    QImage textPicture;
+    QImage workingPicture;
+    QSizeF lastSize{0.0, 0.0};
+    bool outOfDate = true;
+
+    // What the node colours of one frame share, read once per frame.
+    bool frameCacheValid = false;
+    qint64 cachedFrame = std::numeric_limits<qint64>::min();
+    int colorCount = 0;
+    ZqColor background;
+    FrameProgress progress;
+
+    int pixelSize() const { return qMax(1, int(textDetail * 60.0)); }
+    int margin() const { return int(pixelSize() * (softenRadius / 5.0)); }
+    void markOutOfDate()
+    {
+        outOfDate = true;
+        frameCacheValid = false;
+    }
+    void updateCachedImage(const TextEffect& effect, const QRectF& target, const ZqColor& backgroundColor);
+    void paintText(QPainter& painter, const QFont& font) const;
+};
+
+TextEffect::TextEffect(QObject* parent, IPanAndScale* panAndScale)
+    : ColorListWithBGEffect(parent, panAndScale, tr("Text Effect")), d(std::make_unique<Impl>())
+{
+    connect(this, &ColorListEffect::gotNewColorList, this, qOverload<>(&TextEffect::handlePropertiesChanged));
+    connect(this, &ColorListEffect::appendedColor, this, qOverload<>(&TextEffect::handlePropertiesChanged));
+    connect(this, qOverload<>(&Effect::propertiesChanged), this, qOverload<>(&TextEffect::handlePropertiesChanged));
+    connect(this, qOverload<const QStringList&, const QList<QVariant>&>(&Effect::propertiesChanged), this,
+            qOverload<const QStringList&, const QList<QVariant>&>(&TextEffect::handlePropertiesChanged));
+    setStaticFrame(0);
+    emit propertiesChanged();
+}
+
+TextEffect::~TextEffect() = default;
+
+// ---------------------------------------------------------------- properties
+
+QString TextEffect::text() const { return d->text; }
+QString TextEffect::fontFamily() const { return d->fontFamily; }
+double TextEffect::textHeight() const { return d->textHeight; }
+qreal TextEffect::centerX() const { return d->centerX; }
+qreal TextEffect::centerY() const { return d->centerY; }
+qreal TextEffect::textDetail() const { return d->textDetail; }
+qreal TextEffect::softenRadius() const { return d->softenRadius; }
+bool TextEffect::smoothTransform() const { return d->smoothTransform; }
+bool TextEffect::getTransparentFg() const { return d->transparentFg; }
+bool TextEffect::staticEffect() const { return d->still.isOn(); }
+qreal TextEffect::staticFrame() const { return qreal(d->still.frame()); }
+int TextEffect::pixelSize() const { return d->pixelSize(); }
+int TextEffect::blurRadius() const { return d->margin(); }
+const QImage& TextEffect::textPicture() const { return d->textPicture; }
+bool TextEffect::textPictureOutOfDate() const { return d->outOfDate; }
+
+void TextEffect::setText(const QString& text)
+{
+    d->text = text;
+    emit propertiesChanged();
+}
+
+void TextEffect::setFontFamily(const QString& family)
+{
+    d->fontFamily = family;
+    emit propertiesChanged();
+}
+
+void TextEffect::setTextHeight(double height)
+{
+    if (height > kMaxTextHeight)
+        height = kMaxTextHeight;
+    if (height == d->textHeight)
+        return;
+    d->textHeight = height;
+    emit propertiesChanged();
+}
+
+void TextEffect::setCenterX(qreal x)
+{
+    d->centerX = x;
+    emit propertiesChanged();
+}
+
+void TextEffect::setCenterY(qreal y)
+{
+    d->centerY = y;
+    emit propertiesChanged();
+}
+
+void TextEffect::setTextDetail(qreal detail)
+{
+    d->textDetail = unitValue(detail);
+    emit propertiesChanged();
+}
+
+void TextEffect::setSoftenRadius(qreal radius)
+{
+    d->softenRadius = unitValue(radius);
+    emit propertiesChanged();
+}
+
+void TextEffect::setSmoothTransform(bool smooth)
+{
+    d->smoothTransform = smooth;
+    emit propertiesChanged();
+}
+
+void TextEffect::setTransparentFg(bool transparent)
+{
+    d->transparentFg = transparent;
+    emit propertiesChanged();
+}
+
+void TextEffect::setStaticEffect(bool on)
+{
+    d->still.setOn(on);
+    emit propertiesChanged();
+}
+
+void TextEffect::setStaticFrame(qreal frame)
+{
+    d->still.setFrame(frame, duration());
+    emit propertiesChanged();
+}
+
+void TextEffect::updateStaticFrame(double offset)
+{
+    if (d->still.update(offset, duration()))
+        emit propertiesChanged();
+}
+
+bool TextEffect::handleTextChanged(const QString& oldText, const QString& newText)
+{
+    // The old text first, so that the step's undo returns to it.
+    setText(oldText);
+    auto* command = new SetEffectPropertyCommand(this, newText, QStringLiteral("text"), this);
+    if (command->execute())
+        return true;
+    delete command;
+    return false;
+}
+
+void TextEffect::handlePropertiesChanged() { d->markOutOfDate(); }
+
+void TextEffect::handlePropertiesChanged(const QStringList& properties, const QList<QVariant>&)
+{
+    for (const QString& name : properties) {
+        if (name != QLatin1String(kCenterX) && name != QLatin1String(kCenterY)) {
+            d->markOutOfDate();
+            return;
+        }
+    }
+}
+
+void TextEffect::handleTimerTimeout() { d->markOutOfDate(); }
+
+QString TextEffect::displayNameForProperty(const QString& name)
+{
+    if (const ModifierUtils::PropertyText* row = ModifierUtils::find(kTexts, name))
+        return ModifierUtils::translated(*metaObject(), row->label);
+    return ColorListWithBGEffect::displayNameForProperty(name);
+}
+
+QString TextEffect::toolTipForProperty(const QString& name)
+{
+    const ModifierUtils::PropertyText* row = ModifierUtils::find(kTexts, name);
+    return row && row->toolTip ? ModifierUtils::translated(*metaObject(), row->toolTip)
+                               : Effect::toolTipForProperty(name);
+}
+
+Effect::EditWidgetFactoryEnum TextEffect::widgetFactoryForProperty(const QString& name)
+{
+    const ModifierUtils::PropertyText* row = ModifierUtils::find(kTexts, name);
+    return row && row->editor != EditDefault ? row->editor : ColorListWithBGEffect::widgetFactoryForProperty(name);
+}
+
+QVariant TextEffect::maxValueForProperty(const QString& name)
+{
+    return name == QLatin1String("textHeight") ? QVariant(kMaxTextHeight) : Effect::maxValueForProperty(name);
+}
+
+QList<EffectPropertyEditWidget::Property> TextEffect::propertyList_impl()
+{
+    using SweepProperties::entry;
+    using SweepProperties::toggleEntry;
+    return {entry("textHeight", 5, ":/effectIcons/changeTextHeightIcon.svg", tr("Text Height"), d->textHeight),
+            entry("textDetail", 2, ":/effectIcons/changeTextLevelOfDetailIcon.svg", tr("Level of Detail"),
+                  d->textDetail),
+            entry("softenRadius", 2, ":/effectIcons/changeTextSoftnessIcon.svg", tr("Softness"), d->softenRadius),
+            toggleEntry("smoothTransform", ":/effectIcons/smoothScaling.svg", ":/effectIcons/fastScaling.svg",
+                        tr("Antialiasing"), d->smoothTransform),
+            SweepProperties::transparentFgEntry(*this, d->transparentFg),
+            StaticFrameCapture::toggleEntry(*this, staticEffect())};
+}
+
+// ---------------------------------------------------------------- the text picture
+
+void TextEffect::blur(QImage& image, int r)
+{
+    if (r <= 0 || image.isNull())
+        return;
+    if (image.depth() != 32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    const int w = image.width();
+    const int h = image.height();
+    const int bytes = w * 4;
+    // The window is a rectangle cut to the picture, so its sum is the sum of
+    // its rows' sums and its pixel count the product of its two sides:
+    // running sums give exactly the mean of the 2r x 2r reads. The row sums
+    // of the 2r + 1 rows around the current one are kept in a ring.
+    const int ring = 2 * r + 1;
+    std::vector<int> rowSums(size_t(ring) * size_t(bytes));
+    auto rowSum = [&](int y) { return rowSums.data() + size_t(y % ring) * size_t(bytes); };
+    auto sumRow = [&](int y) {
+        // The window of column x covers x - r + 1 .. x + r.
+        const uchar* src = image.constScanLine(y);
+        int* out = rowSum(y);
+        int sum[4] = {0, 0, 0, 0};
+        for (int x = 0; x < qMin(r, w); ++x) {
+            for (int k = 0; k < 4; ++k)
+                sum[k] += src[x * 4 + k];
+        }
+        for (int x = 0; x < w; ++x) {
+            if (x + r < w) {
+                for (int k = 0; k < 4; ++k)
+                    sum[k] += src[(x + r) * 4 + k];
+            }
+            if (x - r >= 0) {
+                for (int k = 0; k < 4; ++k)
+                    sum[k] -= src[(x - r) * 4 + k];
+            }
+            for (int k = 0; k < 4; ++k)
+                out[x * 4 + k] = sum[k];
+        }
+    };
+    auto span = [r](int at, int size) { return qMin(at + r, size - 1) - qMax(at - r + 1, 0) + 1; };
+    std::vector<int> columnSpans(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+        columnSpans[size_t(x)] = span(x, w);
+    std::vector<int> colSums(static_cast<size_t>(bytes), 0);
+    for (int y = 0; y < qMin(r, h); ++y) {
+        sumRow(y);
+        const int* row = rowSum(y);
+        for (int i = 0; i < bytes; ++i)
+            colSums[size_t(i)] += row[i];
+    }
+    for (int y = 0; y < h; ++y) {
+        // Rows are read before this one is written: only rows below y are
+        // still to be summed, and they are still untouched.
+        if (y + r < h) {
+            sumRow(y + r);
+            const int* row = rowSum(y + r);
+            for (int i = 0; i < bytes; ++i)
+                colSums[size_t(i)] += row[i];
+        }
+        if (y - r >= 0) {
+            const int* row = rowSum(y - r);
+            for (int i = 0; i < bytes; ++i)
+                colSums[size_t(i)] -= row[i];
+        }
+        uchar* dst = image.scanLine(y);
+        const int rows = span(y, h);
+        for (int x = 0; x < w; ++x) {
+            const int count = rows * columnSpans[size_t(x)];
+            for (int k = 0; k < 4; ++k)
+                dst[x * 4 + k] = uchar(colSums[size_t(x * 4 + k)] / count);
+        }
+    }
+}
+
+void TextEffect::Impl::paintText(QPainter& painter, const QFont& font) const
+{
+    const int m = margin();
+    const double baseline = workingPicture.height() - m - QFontMetrics(font).descent();
+    painter.drawText(QPointF(m, baseline), text);
+}
+
+void TextEffect::Impl::updateCachedImage(const TextEffect& effect, const QRectF& target,
+                                         const ZqColor& backgroundColor)
+{
+    if (target.size() == lastSize && !outOfDate)
+        return;
+    outOfDate = false;
+    lastSize = target.size();
+
+    QFont font(fontFamily);
+    font.setPixelSize(pixelSize());
+    font.setWeight(QFont::Bold);
+    const QRect br = QFontMetrics(font).boundingRect(text);
+    if (br.width() == 0 || br.height() == 0) {
+        // Nothing to draw (an empty text, or only blanks): the nodes and the
+        // map show the background.
+        workingPicture = QImage();
+        textPicture = QImage();
+        return;
+    }
+    const int m = margin();
+    workingPicture = QImage(br.width() + 2 * m, br.height() + 2 * m, QImage::Format_ARGB32);
+    workingPicture.fill(Qt::transparent);
+
+    const QStringList colors = effect.getColors();
+    if (colors.isEmpty())
+        return;
+    ZqColorLibrary* lib = ZqColorLibrary::Instance();
+    const QColor bg8 = backgroundColor.getQColor(true);
+    const int n = colors.size();
+    QColor single;
+    QLinearGradient gradient(0, 0, workingPicture.width(), 0);
+    if (n == 1) {
+        single = lib->getQColor(colors.first());
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const QColor stop = transparentFg ? lib->getQColor(colors.at(i))
+                                              : ZqColor::mix(lib->get(colors.at(i)), ZqColor(bg8)).getQColor(true);
+            gradient.setColorAt(double(i) / double(n - 1), stop);
+        }
+    }
+
+    QPainter painter(&workingPicture);
+    painter.fillRect(workingPicture.rect(), bg8);
+    painter.setFont(font);
+    const QPen thinPen(QBrush(Qt::black), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    if (transparentFg) {
+        // The glyphs are cut out of the background first, so their colours
+        // land on nothing and keep their own alpha.
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.setBrush(QBrush(Qt::black, Qt::SolidPattern));
+        painter.setPen(thinPen);
+        paintText(painter, font);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (n == 1) {
+        QBrush brush = painter.brush();
+        brush.setColor(single);
+        painter.setBrush(brush);
+        QPen pen = painter.pen();
+        pen.setColor(single);
+        painter.setPen(pen);
+    } else {
+        painter.setBrush(gradient);
+        QPen pen = thinPen;
+        pen.setBrush(gradient);
+        painter.setPen(pen);
+    }
+    paintText(painter, font);
+    painter.end();
+
+    TextEffect::blur(workingPicture, m);
+
+    const double height = std::trunc(target.height() * textHeight);
+    if (!(height >= 1.0) || workingPicture.isNull()) {
+        textPicture = QImage();
+        return;
+    }
+    const QImage scaled = workingPicture.scaledToHeight(int(height), smoothTransform ? Qt::SmoothTransformation
+                                                                                     : Qt::FastTransformation);
+    // Sampled as non-premultiplied colours with their alpha.
+    textPicture = scaled.convertToFormat(QImage::Format_ARGB32);
+}
+
+void TextEffect::updateTextPicture(const QRectF& target)
+{
+    d->updateCachedImage(*this, target, ZqColorLibrary::Instance()->get(getBackgroundColor()));
+}
+
+// ---------------------------------------------------------------- node colours
+
+ZqColor TextEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+{
+    if (!d->frameCacheValid || frame != d->cachedFrame) {
+        d->colorCount = numColors();
+        d->background = ZqColorLibrary::Instance()->get(getBackgroundColor());
+        d->cachedFrame = frame;
+        d->frameCacheValid = true;
+    }
+    if (d->colorCount == 0)
+        return ZqColor(Qt::black);
+    const qint64 shown = d->still.progressFrame(*this, frame);
+    Group* g = group();
+    if (!g)
+        return d->background;
+    const double w = g->width();
+    const double h = g->height();
+    d->updateCachedImage(*this, QRectF(0, 0, w, h), d->background);
+    const double t = d->progress.of(*this, shown);
+
+    const QImage& picture = d->textPicture;
+    QPoint cell;
+    if (!pictureCell(point - QPointF(d->centerX, d->centerY), QSizeF(w, h), picture.size(), t, &cell))
+        return d->background;
+    return ZqColor::fromRgba(reinterpret_cast<const QRgb*>(picture.constScanLine(cell.y()))[cell.x()]);
+}
+
+bool TextEffect::pictureCell(const QPointF& p, const QSizeF& group, const QSize& picture, double t, QPoint* cell)
+{
+    // The picture's left edge starts at the group's right edge and travels
+    // the picture's width and the group's; it is centred on the group's height.
+    const double pw = picture.width();
+    const double ph = picture.height();
+    const double column = std::trunc((p.x() - group.width()) + std::ceil((pw + group.width()) * t));
+    const double row = std::trunc(p.y() + (ph - group.height()) * 0.5);
+    if (!(column >= 0.0 && column < pw && row >= 0.0 && row < ph))
+        return false;
+    *cell = QPoint(int(column), int(row));
+    return true;
+}
+
+// ---------------------------------------------------------------- pictures
+
+void TextEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,
+                                    QPainter* painter)
+{
+    if (!group())
+        return;
+    updateStaticFrame(double(frame) - double(startFrame()));
+    MapPainter map(mapImage(), outline, offset, painter);
+    if (!map.isValid())
+        return;
+    QPainter& p = map.painter();
+    const QRectF r = map.path().controlPointRect();
+    const QString bgUid = getBackgroundColor();
+    p.save();
+    p.setClipPath(map.path(), Qt::ReplaceClip);
+    p.fillPath(map.path(), QBrush(ZqColorLibrary::Instance()->getQColor(bgUid), Qt::SolidPattern));
+    if (d->textHeight != 0.0) {
+        d->updateCachedImage(*this, r, ZqColorLibrary::Instance()->get(bgUid));
+        const double t = progress(d->still.isOn() ? startFrame() + d->still.frame() : frame);
+        const QImage& picture = d->textPicture;
+        const QPointF o = offset ? *offset : QPointF();
+        IPanAndScale* m = panAndScale();
+        const int x = int(o.x() + m->scale(d->centerX) + r.width() - t * (picture.width() + r.width()));
+        const int y = int(o.y() + m->scale(d->centerY) + r.height() * 0.5 - picture.height() * 0.5);
+        if (!picture.isNull()) {
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.fillRect(QRect(x, y, picture.width(), picture.height()), Qt::white);
+            p.drawImage(x, y, picture);
+        }
+    }
+    p.restore();
+}
+
+void TextEffect::paintTimeline_impl(QPainter& painter, PainterInfo& info)
+{
+    ColorListWithBGEffect::paintTimeline_impl(painter, info);
+    painter.save();
+    painter.setFont(QFont(d->fontFamily));
+    painter.drawText(effectRectangle(info).translated(5, 2), d->text);
+    painter.restore();
+}
+
+void TextEffect::paintEditDecoration_impl(QPainter& painter, const QRectF& rect)
+{
+    ColorListWithBGEffect::paintEditDecoration_impl(painter, rect);
+    painter.save();
+    const QPointF shift = panAndScale()->scale(QPointF(d->centerX, d->centerY));
+    paintEditDecorationCenterPoint(painter, rect.translated(shift));
+    painter.restore();
+}
+
+bool TextEffect::overEditWidgetHotspot(const QPoint& point)
+{
+    Group* g = group();
+    if (!g)
+        return false;
+    IPanAndScale* m = panAndScale();
+    const double cx = m->toApparentX(g->x() + d->centerX) + m->scale(g->width()) * 0.5;
+    const double cy = m->toApparentY(g->y() + d->centerY) + m->scale(g->height()) * 0.5;
+    return QRect(int(cx - 15), int(cy - 15), 30, 30).contains(point);
+}
+
+QPointF TextEffect::editWidgetHotspot()
+{
+    return Effect::editWidgetHotspot() + panAndScale()->scale(QPointF(d->centerX, d->centerY));
+}

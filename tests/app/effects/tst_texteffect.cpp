@@ -1,0 +1,321 @@
+#include "support/placeeffect.h"
+#include "support/testeffect.h"
+#include "support/testmain.h"
+
+#include "effects/effectfactory.h"
+#include "effects/texteffect.h"
+#include "undo/undomanager.h"
+#include "zqcolor/zqcolorlibrary.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The scrolling text: its values, the picture it samples, the blur, where a
+// node falls on the moving picture, and the frozen frame.
+class TestTextEffect : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void setterRules_data();
+    void setterRules();
+    void pixelSizeAndBlurRadius_data();
+    void pixelSizeAndBlurRadius();
+    void blur_data();
+    void blur();
+    void whereANodeFallsOnThePicture_data();
+    void whereANodeFallsOnThePicture();
+    void nothingToDrawShowsTheBackground_data();
+    void nothingToDrawShowsTheBackground();
+    void glyphsKeepTheirAlphaOverTheBackground_data();
+    void glyphsKeepTheirAlphaOverTheBackground();
+    void centreChangesKeepThePicture();
+    void staticFreezesTheFrameShown();
+    void textChangeIsOneUndoStep();
+    void centrePointHotspot();
+
+private:
+    TextEffect* place(qint64 duration = 101);
+
+    EffectScene* m_scene = nullptr;
+};
+
+void TestTextEffect::init()
+{
+    m_scene = new EffectScene;
+}
+
+void TestTextEffect::cleanup()
+{
+    delete m_scene;
+    m_scene = nullptr;
+}
+
+TextEffect* TestTextEffect::place(qint64 duration)
+{
+    auto* e = static_cast<TextEffect*>(
+        EffectFactory::CreateEffectWithDefaultPalette(m_scene->show, &m_scene->map, 15));
+    e->setFontFamily(QStringLiteral("DejaVu Sans"));
+    return placeEffect(*m_scene, e, 0, duration);
+}
+
+void TestTextEffect::setterRules_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("height held at 100") << "textHeight" << QVariant(250.0) << QVariant(100.0) << 1;
+    QTest::newRow("unchanged height") << "textHeight" << QVariant(0.9) << QVariant(0.9) << 0;
+    QTest::newRow("detail above 1") << "textDetail" << QVariant(3.0) << QVariant(1.0) << 1;
+    QTest::newRow("detail below 0") << "textDetail" << QVariant(-1.0) << QVariant(0.0) << 1;
+    QTest::newRow("softness above 1") << "softenRadius" << QVariant(40.0) << QVariant(1.0) << 1;
+    QTest::newRow("static frame past the end") << "staticFrame" << QVariant(45.0) << QVariant(29.0) << 1;
+    QTest::newRow("static frame before the start") << "staticFrame" << QVariant(-3.0) << QVariant(0.0) << 1;
+    QTest::newRow("static frame cut") << "staticFrame" << QVariant(12.7) << QVariant(12.0) << 1;
+}
+
+void TestTextEffect::setterRules()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, stored);
+    QFETCH(int, changes);
+    TextEffect* e = place(30);
+    QSignalSpy spy(e, qOverload<>(&Effect::propertiesChanged));
+    QVERIFY(e->setProperty(property.toLatin1().constData(), value));
+    QCOMPARE(e->property(property.toLatin1().constData()).toDouble(), stored.toDouble());
+    QCOMPARE(spy.size(), changes);
+    QCOMPARE(e->maxValueForProperty("textHeight"), QVariant(100.0));
+}
+
+void TestTextEffect::pixelSizeAndBlurRadius_data()
+{
+    QTest::addColumn<double>("softness");
+    QTest::addColumn<double>("detail");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("radius");
+    QTest::newRow("defaults") << 0.15 << 0.75 << 45 << 1;
+    QTest::newRow("no softness") << 0.0 << 0.75 << 45 << 0;
+    QTest::newRow("all of both") << 1.0 << 1.0 << 60 << 12;
+    QTest::newRow("no detail") << 0.5 << 0.0 << 1 << 0;
+}
+
+void TestTextEffect::pixelSizeAndBlurRadius()
+{
+    QFETCH(double, softness);
+    QFETCH(double, detail);
+    QFETCH(int, pixelSize);
+    QFETCH(int, radius);
+    TextEffect* e = place();
+    e->setSoftenRadius(softness);
+    e->setTextDetail(detail);
+    QCOMPARE(e->pixelSize(), pixelSize);
+    QCOMPARE(e->blurRadius(), radius);
+}
+
+void TestTextEffect::blur_data()
+{
+    QTest::addColumn<int>("r");
+    QTest::addColumn<QList<int>>("expected");
+    // Each pixel the mean of the window from r - 1 before it to r after it,
+    // cut to the picture, rounded down; worked by hand on 17 x (0 .. 15).
+    QTest::newRow("r = 1") << 1
+                           << QList<int>{42, 59, 76, 85, 110, 127, 144, 153, 178, 195, 212, 221, 212, 229, 246, 255};
+    QTest::newRow("r = 2") << 2
+                           << QList<int>{85, 93, 102, 110, 119, 127, 136, 144, 153, 161, 170, 178, 187, 195, 204, 212};
+    QList<int> same;
+    for (int i = 0; i < 16; ++i)
+        same << 17 * i;
+    QTest::newRow("r = 0") << 0 << same;
+}
+
+void TestTextEffect::blur()
+{
+    QFETCH(int, r);
+    QFETCH(QList<int>, expected);
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    for (int i = 0; i < 16; ++i)
+        picture.setPixel(i % 4, i / 4, qRgba(17 * i, 0, 0, 255));
+    TextEffect::blur(picture, r);
+    for (int i = 0; i < 16; ++i) {
+        const QRgb p = picture.pixel(i % 4, i / 4);
+        QCOMPARE(qRed(p), expected[i]);
+        QCOMPARE(qAlpha(p), 255);
+        QCOMPARE(qGreen(p), 0);
+    }
+}
+
+void TestTextEffect::whereANodeFallsOnThePicture_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("t");
+    QTest::addColumn<int>("column");
+    // A group 50 wide, a picture 100 wide: -1 for no column.
+    QTest::newRow("just in, cut toward zero") << 49.5 << 0.0 << 0;
+    QTest::newRow("not yet in") << 48.0 << 0.0 << -1;
+    QTest::newRow("halfway") << 0.0 << 0.5 << 25;
+    QTest::newRow("gone at the left edge") << 0.0 << 1.0 << -1;
+    QTest::newRow("gone at the right edge") << 50.0 << 1.0 << -1;
+}
+
+void TestTextEffect::whereANodeFallsOnThePicture()
+{
+    QFETCH(double, x);
+    QFETCH(double, t);
+    QFETCH(int, column);
+    QPoint cell(-1, -1);
+    const bool inside = TextEffect::pictureCell(QPointF(x, 25), QSizeF(50, 40), QSize(100, 20), t, &cell);
+    QCOMPARE(inside, column >= 0);
+    if (inside) {
+        QCOMPARE(cell.x(), column);
+        QCOMPARE(cell.y(), 15); // centred on the group: 25 + (20 - 40) / 2
+    }
+}
+
+void TestTextEffect::nothingToDrawShowsTheBackground_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("height");
+    QTest::newRow("empty text") << QString() << 0.9;
+    QTest::newRow("blanks") << QStringLiteral("   ") << 0.9;
+    QTest::newRow("no height") << QStringLiteral("Hello") << 0.0;
+}
+
+void TestTextEffect::nothingToDrawShowsTheBackground()
+{
+    QFETCH(QString, text);
+    QFETCH(double, height);
+    TextEffect* e = place();
+    e->setBackgroundColor(QStringLiteral("#0000ff"));
+    e->setText(text);
+    e->setTextHeight(height);
+    // Every frame, every node: the background.
+    for (qint64 frame : {0, 30, 60, 100}) {
+        for (double x : {0.0, 25.0, 50.0, 99.0}) {
+            const ZqColor c = e->colorAtPoint(frame, 0, QPointF(x, 25), ZqColor(Qt::black));
+            QCOMPARE(c.rgba(), qRgb(0, 0, 255));
+        }
+    }
+    // The map shows the background only.
+    QImage map(100, 50, QImage::Format_ARGB32);
+    map.fill(Qt::transparent);
+    QPainter painter(&map);
+    QPointF offset(0, 0);
+    e->paintMapImage(50, m_scene->group->getPainterPath(), nullptr, &offset, &painter);
+    painter.end();
+    QCOMPARE(map.pixel(50, 25), qRgb(0, 0, 255));
+    QCOMPARE(map.pixel(10, 40), qRgb(0, 0, 255));
+}
+
+void TestTextEffect::glyphsKeepTheirAlphaOverTheBackground_data()
+{
+    QTest::addColumn<bool>("transparentFg");
+    QTest::addColumn<bool>("partlyClear");
+    QTest::newRow("foreground ignores the background") << true << true;
+    QTest::newRow("foreground over the background") << false << false;
+}
+
+void TestTextEffect::glyphsKeepTheirAlphaOverTheBackground()
+{
+    QFETCH(bool, transparentFg);
+    QFETCH(bool, partlyClear);
+    TextEffect* e = place();
+    e->setTransparentFg(transparentFg);
+    e->setText(QStringLiteral("Wow"));
+    e->updateTextPicture(QRectF(0, 0, 100, 50));
+    const QImage& picture = e->textPicture();
+    QCOMPARE(picture.height(), 45); // 50 x 0.9
+    const QColor background = ZqColorLibrary::Instance()->getQColor(e->getBackgroundColor());
+    // Smooth scaling may leave a flat area one step off.
+    auto isBackground = [&background](QRgb p) {
+        return qAbs(qRed(p) - background.red()) <= 1 && qAbs(qGreen(p) - background.green()) <= 1
+               && qAbs(qBlue(p) - background.blue()) <= 1;
+    };
+    int clear = 0, backgroundPixels = 0, opaqueForeground = 0;
+    // The last column is only partly covered when the scaled width has a fraction.
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x + 1 < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (qAlpha(p) < 250)
+                ++clear;
+            else if (qAlpha(p) == 255 && isBackground(p))
+                ++backgroundPixels;
+            else
+                ++opaqueForeground;
+        }
+    }
+    QVERIFY(backgroundPixels > 0);
+    QVERIFY(opaqueForeground > 0);
+    QCOMPARE(clear > 0, partlyClear);
+}
+
+void TestTextEffect::centreChangesKeepThePicture()
+{
+    TextEffect* e = place();
+    e->updateTextPicture(QRectF(0, 0, 100, 50));
+    QVERIFY(!e->textPictureOutOfDate());
+    emit e->propertiesChanged(QStringList{"centerX", "centerY"}, QList<QVariant>{1.0, 2.0});
+    QVERIFY(!e->textPictureOutOfDate());
+    emit e->propertiesChanged(QStringList{"centerX", "textDetail"}, QList<QVariant>{1.0, 0.5});
+    QVERIFY(e->textPictureOutOfDate());
+    e->updateTextPicture(QRectF(0, 0, 100, 50));
+    QVERIFY(!e->textPictureOutOfDate());
+    // Every setter marks it, the centre's included.
+    e->setCenterX(4);
+    QVERIFY(e->textPictureOutOfDate());
+}
+
+void TestTextEffect::staticFreezesTheFrameShown()
+{
+    TextEffect* e = place(101);
+    e->setText(QStringLiteral("Moving"));
+    auto row = [e](qint64 frame) {
+        QList<QRgb> colours;
+        for (int x = 0; x < 100; x += 3)
+            colours << e->colorAtPoint(frame, 0, QPointF(x, 25), ZqColor(Qt::black)).rgba();
+        return colours;
+    };
+    QVERIFY(row(40) != row(60)); // it scrolls
+    e->setStaticEffect(true);
+    const QList<QRgb> shown = row(40);
+    QCOMPARE(e->staticFrame(), 40.0);
+    QCOMPARE(row(60), shown);
+    // Off, then on again elsewhere: the new frame is kept.
+    e->setStaticEffect(false);
+    row(70);
+    e->setStaticEffect(true);
+    row(60);
+    QCOMPARE(e->staticFrame(), 60.0);
+}
+
+void TestTextEffect::textChangeIsOneUndoStep()
+{
+    TextEffect* e = place();
+    UndoManager::Instance()->clear();
+    e->setText(QStringLiteral("typed live"));
+    QVERIFY(e->handleTextChanged(QStringLiteral("before"), QStringLiteral("after")));
+    QCOMPARE(e->text(), QStringLiteral("after"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    UndoManager::Instance()->undo();
+    QCOMPARE(e->text(), QStringLiteral("before"));
+}
+
+void TestTextEffect::centrePointHotspot()
+{
+    TextEffect* e = place();
+    e->setCenterX(20);
+    e->setCenterY(-10);
+    // Group at (100, 100), 100 x 50: centre (150, 125) moved by (20, -10).
+    QVERIFY(e->overEditWidgetHotspot(QPoint(155, 100)));
+    QVERIFY(e->overEditWidgetHotspot(QPoint(184, 129)));
+    QVERIFY(!e->overEditWidgetHotspot(QPoint(185, 115)));
+    QVERIFY(!e->overEditWidgetHotspot(QPoint(150, 125)));
+    QCOMPARE(e->editWidgetHotspot(), QPointF(170, 115));
+}
+
+LP_TEST_MAIN(TestTextEffect)
+#include "tst_texteffect.moc"
