@@ -14,11 +14,23 @@ public:
     {
         if (state.state() & QPaintEngine::DirtyPen)
             m_pen = state.pen();
+        if (state.state() & QPaintEngine::DirtyBrush)
+            m_brush = state.brush();
     }
     void drawRects(const QRectF* rects, int count) override
     {
         for (int i = 0; i < count; ++i)
-            m_device.rects.append({rects[i], m_pen});
+            m_device.rects.append({rects[i], m_pen, m_brush});
+    }
+    void drawLines(const QLineF* lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            m_device.lines.append({lines[i], m_pen.color()});
+    }
+    void drawLines(const QLine* lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            m_device.lines.append({QLineF(lines[i]), m_pen.color()});
     }
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
@@ -37,6 +49,7 @@ public:
 private:
     RecordingPaintDevice& m_device;
     QPen m_pen;
+    QBrush m_brush;
 };
 
 RecordingPaintDevice::RecordingPaintDevice(const QSize& size) : m_size(size), m_engine(std::make_unique<Engine>(*this))

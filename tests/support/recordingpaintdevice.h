@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QBrush>
 #include <QFont>
+#include <QLineF>
 #include <QList>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -30,6 +32,12 @@ public:
     {
         QRectF rect;
         QPen pen;
+        QBrush brush;
+    };
+    struct Line
+    {
+        QLineF line;
+        QColor color;
     };
     struct Image
     {
@@ -44,6 +52,7 @@ public:
     QList<Text> texts;
     QList<Rect> rects;
     QList<Image> images;
+    QList<Line> lines;
 
 protected:
     int metric(PaintDeviceMetric metric) const override;

@@ -14,6 +14,7 @@
 #include "controllers/controllertype.h"
 #include "map/addresslayer.h"
 #include "map/backgroundlayer.h"
+#include "map/effectlayer.h"
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
 #include "map/mapitemtreeview.h"
@@ -26,7 +27,9 @@
 #include "selection/propertytablewidget.h"
 #include "selection/selectionmanager.h"
 #include "shows/show.h"
+#include "shows/showchooserwidget.h"
 #include "shows/showmodel.h"
+#include "shows/timelinewidget.h"
 #include "undo/command.h"
 #include "undo/macrocommand.h"
 #include "undo/undomanager.h"
@@ -172,15 +175,14 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
     connect(this, &Quillon::reloadFavoriteColors, m_showModel, &ShowModel::reloadFavoriteColors);
     connect(m_showModel, &ShowModel::modelUpdated, this, &Quillon::handleShowModelUpdated);
 
-    // The show chooser fills this dock once it exists.
-    auto* timelines = new QWidget;
+    ShowChooserWidget* timelines = ShowChooserWidget::Instance();
     timelines->setObjectName(QStringLiteral("showChooserWidget"));
     timelines->setContentsMargins(5, 5, 5, 5);
     m_timelinesDock = makeDock(this, tr("Timelines"), "Timelines_dock", Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea,
                                timelines);
     m_timelinesDock->setPalette(grey);
     addDockWidget(Qt::BottomDockWidgetArea, m_timelinesDock);
-    qDebug() << "Quillon: the Timelines dock stays empty until the show chooser exists";
+    connectTimelines(timelines);
 
     m_pickerDock = makeDock(this, tr("Element Picker"), "picker_dock", Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea,
                             pickerFrame);
@@ -500,6 +502,23 @@ void Quillon::on_controllerToolbar_userSelectedController(const QString& uid)
     m_mapWidget->update();
 }
 
+void Quillon::connectTimelines(ShowChooserWidget* timelines)
+{
+    MapWidget* map = m_mapWidget;
+    connect(timelines, &ShowChooserWidget::timelineClicked, map, &MapWidget::enterEffectEditingMode);
+    connect(timelines, &ShowChooserWidget::timelineRowClicked, map, &MapWidget::handleTimelineRowClicked);
+    connect(map, &MapWidget::groupActivated, timelines, &ShowChooserWidget::groupActivated);
+    ControllerModel* controllers = ControllerModel::Instance();
+    connect(timelines, &ShowChooserWidget::livePlayToggled, controllers, &ControllerModel::toggleLivePlay);
+    connect(controllers, &ControllerModel::livePlayEnabled, timelines, &ShowChooserWidget::setLivePlayEnabled);
+    connect(timelines, &ShowChooserWidget::connectToController, this, &Quillon::connectToActiveController);
+    connect(this, &Quillon::stopShowPlayback, timelines, &ShowChooserWidget::stopShowPlayback);
+    // Working on effects means working on the timeline: it takes the keys.
+    if (EffectLayer* effects = map->effectLayer())
+        connect(effects, &EffectLayer::timelineFocusRequested, timelines,
+                [timelines] { timelines->timelineWidget()->takeFocus(); });
+}
+
 void Quillon::activateFirstShowIfNone()
 {
     if (!m_showModel->activeShow() && !m_showModel->shows().isEmpty())
@@ -513,7 +532,7 @@ void Quillon::checkForUpdate()
 
 void Quillon::connectToActiveController()
 {
-    qDebug() << "Quillon: connecting to the active controller comes with the timeline";
+    qDebug() << "Quillon: connecting to the active controller comes with the configuration page";
 }
 
 void Quillon::livePreviewColor(const ZqColor& inColor)

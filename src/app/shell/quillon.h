@@ -21,6 +21,7 @@ class QDropEvent;
 class QMenu;
 class QMimeData;
 class QScrollArea;
+class ShowChooserWidget;
 class ShowModel;
 class SplashScreen;
 
@@ -163,6 +164,8 @@ protected:
 
 private:
     void createMenus();
+    // The Timelines panel's connections to the map and the controllers.
+    void connectTimelines(ShowChooserWidget* timelines);
     void makeLayerActive(LayerType layer);
     void activateLayerAndTab(LayerType layer);
     bool mapHasLayer(LayerType layer) const;
@@ -172,8 +175,7 @@ private:
     QString askForSaveName(const QString& title, const QString& proposedName, const QString& filter,
                            const QString& extension);
     void addFixturesFromList(const QString& text);
-    // The show the map draws and effects go to; nothing else picks one while
-    // there is no show chooser.
+    // The show the map draws and effects go to, should nothing have picked one.
     void activateFirstShowIfNone();
 
     static Quillon* s_Quillon;

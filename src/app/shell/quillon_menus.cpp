@@ -6,6 +6,7 @@
 #include "map/mapwidget.h"
 #include "project/svgloader.h"
 #include "selection/selectionmanager.h"
+#include "shows/showchooserwidget.h"
 #include "undo/undomanager.h"
 
 #include <QAction>
@@ -144,7 +145,8 @@ void Quillon::createMenus()
         QAction* action = layerMenu->addAction(tr(layer.text), this, layer.slot);
         action->setShortcut(QKeySequence(Qt::CTRL | layer.key));
     }
-    qDebug() << "Quillon: the Shows menu comes with the timelines panel, the Tools menu with the script console";
+    menuBar()->addMenu(ShowChooserWidget::Instance()->getShowsMenu());
+    qDebug() << "Quillon: the Tools menu comes with the script console";
 
     QMenu* helpMenu = menuBar()->addMenu(tr("&Help"));
     QAction* help = helpMenu->addAction(tr("Help Contents"), this, &Quillon::showOnlineHelp);

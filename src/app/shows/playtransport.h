@@ -1,11 +1,12 @@
 #pragma once
 
+#include "shows/timelinelocation.h"
+
 #include <QObject>
 #include <QPointer>
 
 class QTimer;
 class Show;
-class TimelineLocation;
 
 // The playback engine of the Timelines panel: the play timer that moves the
 // active show's playhead to the frame due by the elapsed time and renders it,

@@ -10,7 +10,11 @@
 #include "player3/visualizerclient.h"
 #include "project/project.h"
 #include "selection/selectionmanager.h"
+#include "shows/playtransport.h"
+#include "shows/showchooserwidget.h"
 #include "shows/showmodel.h"
+#include "shows/timelinewidget.h"
+#include "shell/custombutton.h"
 #include "shell/contextmenu.h"
 #include "shell/mrulist.h"
 #include "shell/preferences.h"
@@ -63,6 +67,7 @@ private slots:
     void tabsAndLayers();
     void layerShortcutsSwitchLayerAndTab();
     void layerChangesStopPlaybackExceptEffects();
+    void timelinesPanelIsDockedAndWired();
     void pickerFollowsPages();
     void menus();
     void recentFileEntries();
@@ -222,6 +227,31 @@ void TestQuillon::layerChangesStopPlaybackExceptEffects()
     QCOMPARE(w.layerSelector()->activeTab(), 3);
 }
 
+void TestQuillon::timelinesPanelIsDockedAndWired()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    ShowChooserWidget* panel = ShowChooserWidget::Instance();
+    QCOMPARE(w.timelinesDock()->widget(), panel);
+    QCOMPARE(panel->objectName(), QStringLiteral("showChooserWidget"));
+    QCOMPARE(panel->contentsMargins(), QMargins(5, 5, 5, 5));
+    QCOMPARE(panel->transport()->show(), ShowModel::Instance()->activeShow());
+
+    // Working on effects gives the timeline the keys.
+    w.activateEffectLayer();
+    QCOMPARE(w.focusWidget(), panel->timelineWidget());
+    // Clicking the timeline from another page brings up the effects.
+    w.activateGroupLayer();
+    QTest::mouseClick(panel->timelineWidget(), Qt::LeftButton, {}, QPoint(100, 30));
+    QCOMPARE(w.mapWidget()->activeLayer(), EffectLayerType);
+
+    // Another page stops play.
+    auto* play = panel->findChild<CustomButton*>(QStringLiteral("playButton"));
+    play->setChecked(true);
+    w.activateFixtureLayer();
+    QVERIFY(!play->isChecked());
+}
+
 void TestQuillon::pickerFollowsPages()
 {
     startWindow();
@@ -264,7 +294,8 @@ void TestQuillon::menus()
 {
     startWindow();
     Quillon& w = *m_window;
-    QCOMPARE(menuTitles(w), (QStringList{"&File", "&Edit", "&View", "&Layer", "&Help"}));
+    QCOMPARE(menuTitles(w), (QStringList{"&File", "&Edit", "&View", "&Layer", "&Shows", "&Help"}));
+    QCOMPARE(menuTitled(w, "&Shows"), ShowChooserWidget::Instance()->getShowsMenu());
 
     QMenu* edit = menuTitled(w, "&Edit");
     QList<QAction*> editActions = edit->actions();
