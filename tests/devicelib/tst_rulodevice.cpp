@@ -37,8 +37,14 @@ struct Rig
             device.handleDevicePropertyValue(device.uid(), QStringLiteral("usb_connected"), true);
     }
 
+    // An interface answers only what its driver has taken: the driver's
+    // thread takes every command sent so far before an answer or a
+    // disconnect may end one of them.
+    void settle() { QMetaObject::invokeMethod(driver, [] {}, Qt::BlockingQueuedConnection); }
+
     void answer(const char* name, const QVariant& value)
     {
+        settle();
         device.handleDevicePropertyValue(device.uid(), QString::fromLatin1(name), value);
     }
 
@@ -272,6 +278,7 @@ private slots:
         QSignalSpy data(&rig.device, &RuloDevice::fixtureRDMPropertyData);
         QSignalSpy values(&rig.device, &Device::devicePropertyValue);
         QSignalSpy empty(&rig.device, &DorvDevice::emptyQueue);
+        rig.settle();
         rig.device.handleRDMPropertyValue(55, name, 4);
         QTEST(codesOf(rig.device.deviceQueue()), "queueAfter");
         QTEST(int(data.size()), "fixtureData");
@@ -346,6 +353,7 @@ private slots:
         rig.answer("usb_fw_version_string", 0x0200);
         QSignalSpy timer(&rig.device, &DorvDevice::discoveryTimerStart);
         rig.device.discoverFixtures();
+        rig.settle();
         rig.device.usbDisconnect(false);
         QCOMPARE(timer.size(), 2);
         QCOMPARE(codesOf(rig.device.deviceQueue()), QList<int>{int(ASYNCCMD::UsbDisconnect)});
