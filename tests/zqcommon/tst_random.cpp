@@ -1,5 +1,6 @@
 #include "support/testmain.h"
 #include "zqcommon/random.h"
+#include "zqcommon/randomsource.h"
 
 #include <QSet>
 
@@ -13,6 +14,7 @@ private slots:
     void boundedStaysInRange_data();
     void boundedStaysInRange();
     void unitIsHalfOpen();
+    void sourceDrawsLikeRandAndReplaysItsSeed();
 };
 
 void TestRandom::sameSeedSameSeries()
@@ -63,6 +65,32 @@ void TestRandom::unitIsHalfOpen()
         const double u = r.unit();
         QVERIFY(u >= 0.0 && u < 1.0);
     }
+}
+
+void TestRandom::sourceDrawsLikeRandAndReplaysItsSeed()
+{
+    using ZqCommonUtils::RandomSource;
+    auto a = RandomSource::seeded(5), b = RandomSource::seeded(5);
+    bool high = false;
+    for (int i = 0; i < 1000; ++i) {
+        const int v = a->next();
+        QVERIFY(v >= 0 && v <= RandomSource::Max);
+        QCOMPARE(v, b->next());
+        high |= v > (1 << 30);
+    }
+    QVERIFY(high);
+    // An empty range draws nothing and gives 0 rather than dividing by zero.
+    QCOMPARE(a->below(0), 0);
+    QCOMPARE(a->below(-3), 0);
+    QCOMPARE(a->next(), b->next());
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(a->below(7) < 7);
+    // Two default sources are seeded apart.
+    auto c = RandomSource::create(), d = RandomSource::create();
+    bool differs = false;
+    for (int i = 0; i < 10; ++i)
+        differs |= c->next() != d->next();
+    QVERIFY(differs);
 }
 
 LP_TEST_MAIN(TestRandom)
