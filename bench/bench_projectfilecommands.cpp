@@ -2,8 +2,14 @@
 // (72,000 nodes), through the main window: the real file written beside the
 // old one and put in its place, the wait cursor, the recent files and the
 // zoom to fit after opening. The target is under 3 s for each on one core.
+// The address map builds its cells only when it shows: the open on another
+// page, the first showing after it, and an open while it shows (when the old
+// cells go and the new ones come with the fixtures) are measured apart.
 #include "support/benchapplication.h"
 
+#include "dmxmapper/dmxmapscene.h"
+#include "dmxmapper/dmxmapwidget.h"
+#include "map/addresslayer.h"
 #include "map/fixturelayer.h"
 #include "map/mapwidget.h"
 #include "project/fixture.h"
@@ -16,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -75,5 +82,40 @@ static void BM_OpenThroughFileCommand(benchmark::State& state)
     state.counters["fixtures"] = double(w.window.mapWidget()->fixtureLayer()->fixtures().size());
 }
 BENCHMARK(BM_OpenThroughFileCommand)->Unit(benchmark::kMillisecond);
+
+// The address map builds its cells (one a DMX channel: 216,000 here) the
+// first time it shows after an open, not during the open.
+static void BM_PatchPageAfterOpen(benchmark::State& state)
+{
+    ensureBenchApplication("bench_projectfilecommands");
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    Window w;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.window.activateFixtureLayer();
+        w.window.openProject(w.path);
+        state.ResumeTiming();
+        w.window.activateAddressLayer();
+        QCoreApplication::processEvents();
+    }
+    w.checkNoErrors();
+    state.counters["cells"] = double(w.window.mapWidget()->addressLayer()->widget()->scene()->items().size());
+}
+// Opening while the address map shows builds its cells as the fixtures load.
+static void BM_OpenOnPatchPage(benchmark::State& state)
+{
+    ensureBenchApplication("bench_projectfilecommands");
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    Window w;
+    w.window.activateAddressLayer();
+    for (auto _ : state) {
+        w.window.openProject(w.path);
+        QCoreApplication::processEvents();
+    }
+    w.checkNoErrors();
+}
+BENCHMARK(BM_OpenOnPatchPage)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_PatchPageAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

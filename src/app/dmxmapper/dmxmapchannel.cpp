@@ -30,6 +30,19 @@ QHash<QString, QPixmap>& namePixmaps()
 }
 double s_pixmapScale = 0;
 
+// The line spacing of the cell font. Every cell of the map shares one scale,
+// so the metrics are measured once per font, not once per cell.
+double lineSpacingOf(const QFont& font)
+{
+    static QFont measured;
+    static double spacing = -1;
+    if (spacing < 0 || !(font == measured)) {
+        measured = font;
+        spacing = QFontMetricsF(font).lineSpacing();
+    }
+    return spacing;
+}
+
 const QColor kSelectedFill(255, 245, 104);
 const QColor kSeparator(240, 240, 240);
 const QColor kHoverShade(50, 50, 50, 100);
@@ -85,7 +98,7 @@ void DmxMapChannel::setScale(double s)
     if (int(12 * s) > 0)
         m_font.setPointSize(int(12 * s));
     m_cellRect = QRectF(0, 0, 50 * s, 50 * s);
-    const double lineSpacing = QFontMetricsF(m_font).lineSpacing();
+    const double lineSpacing = lineSpacingOf(m_font);
     m_textRect = QRectF(2 * s, 2 * s, 50 * s - 4 * s, lineSpacing);
     const double r = m_textRect.right();
     const double t = m_textRect.top();
@@ -138,7 +151,7 @@ void DmxMapChannel::calcNameSegmentRect()
     if (m_base)
         return;
     const double s = m_scale;
-    const double lineSpacing = QFontMetricsF(m_font).lineSpacing();
+    const double lineSpacing = lineSpacingOf(m_font);
     const double h = m_cellRect.height() - lineSpacing - 2 * s - 1;
     m_nameSourceRect = QRectF(0, 0, 50 * s + 1, h);
     m_nameTargetRect = QRectF(0, 2 * s + lineSpacing, 50 * s + 1, h);

@@ -23,16 +23,19 @@
 #include "undo/command.h"
 #include "undo/macrocommand.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSet>
 #include <QTabBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -161,7 +164,40 @@ DmxMapFixture* DmxMapWidget::itemForFixture(Fixture* fixture) const
 
 QString DmxMapWidget::notAssociated() const { return tr("Not Associated"); }
 
-void DmxMapWidget::setPageActive(bool active) { m_scene->setLiveOutputEnabled(active); }
+void DmxMapWidget::setPageActive(bool active)
+{
+    m_pageActive = active;
+    if (active)
+        buildPendingFixtures();
+    m_scene->setLiveOutputEnabled(active);
+}
+
+void DmxMapWidget::buildPendingFixtures()
+{
+    if (m_pending.isEmpty())
+        return;
+    const QList<QPointer<Fixture>> pending = std::exchange(m_pending, {});
+    QSet<Fixture*> shown;
+    for (Fixture* f : std::as_const(m_fixtures))
+        shown.insert(f);
+    const bool many = pending.size() > 1;
+    if (many)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    // One batch: the scene lays its cells out once at the end, not per fixture.
+    m_scene->setAddingOrDeletingMultipleFixtures();
+    for (const QPointer<Fixture>& f : pending) {
+        if (f && !shown.contains(f)) {
+            shown.insert(f);
+            buildFixture(f);
+        }
+    }
+    m_scene->reflowAllItems();
+    m_scene->setCollidingBaseChannelsSelectable();
+    if (m_mapWidget && m_mapWidget->fixtureLayer())
+        handleFixtureSelectionChanged(m_mapWidget->fixtureLayer()->selectedFixtures());
+    if (many)
+        QApplication::restoreOverrideCursor();
+}
 
 // --- ports and tabs ---
 
@@ -280,6 +316,15 @@ void DmxMapWidget::createFixtureAndAddToScene(Fixture* f)
 {
     if (!f)
         return;
+    if (!m_pageActive) {
+        m_pending.append(f);
+        return;
+    }
+    buildFixture(f);
+}
+
+void DmxMapWidget::buildFixture(Fixture* f)
+{
     // A fixture of no catalogue model shows as many nodes as it has.
     const bool model = f->type() >= 0 && f->type() < FixtureFactory::ModelCount;
     const int n = model ? FixtureFactory::nodeCountForFixtureType(f->type()) : f->nodeCount();
@@ -354,12 +399,14 @@ bool DmxMapWidget::removeFixtureFromScene(DmxMapFixture* fixture)
 
 void DmxMapWidget::deleteFixture(Fixture* f)
 {
+    m_pending.removeAll(f);
     removeFixtureFromScene(itemForFixture(f));
     updateTabButtons();
 }
 
 void DmxMapWidget::removeAllFixtures()
 {
+    m_pending.clear();
     const QList<DmxMapFixture*> items = m_fixtures.keys();
     m_fixtures.clear();
     m_channelMoves.clear();

@@ -8,6 +8,7 @@
 #include <QItemSelection>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -64,8 +65,14 @@ public:
     QString getCurrentSupplyName() const;
     void setTableModel(QAbstractItemModel*) {}
     void setUpActionMenu() {}
-    // Whether the page is the map's shown page: only then does it light its selection.
+    // Whether the page is the map's shown page: only then does it light its
+    // selection. While it is hidden, fixtures added to the map wait in a queue
+    // and get their cells when the page next shows: a large project opens
+    // without building hundreds of thousands of cells nobody looks at.
     void setPageActive(bool active);
+    bool pageActive() const { return m_pageActive; }
+    // Fixtures added while the page was hidden, not yet on the page.
+    int pendingFixtureCount() const { return int(m_pending.size()); }
 
 public slots:
     void setPortList(const QStringList& portList, bool onlyAppendedNewPorts);
@@ -111,6 +118,9 @@ protected:
 
 private:
     void addFixtureToScene(DmxMapFixture* fixture);
+    void buildFixture(Fixture* f);
+    // Builds the cells of the fixtures queued while the page was hidden.
+    void buildPendingFixtures();
     // The output index (0-based) the tab stands for; -1 for none.
     int outputOfTab(int index) const;
     QString notAssociated() const;
@@ -120,4 +130,6 @@ private:
     DmxMapScene* m_scene = nullptr;
     QMap<DmxMapFixture*, Fixture*> m_fixtures;
     QMap<DmxMapChannel*, int> m_channelMoves;
+    QList<QPointer<Fixture>> m_pending;
+    bool m_pageActive = false;
 };

@@ -57,6 +57,7 @@ private slots:
     void deletedCellsDeleteTheirFixtures();
     void liveFrameOnlyFromTheShownPage();
     void bulkAddRunsOnePassEach();
+    void hiddenPageBuildsItsFixturesWhenShown();
     void escapeAndCloseFinishThePage();
     void moveFixturesDialog();
 
@@ -78,7 +79,8 @@ void TestDmxMapWidget::init()
     ControllerModel::Instance()->clear(true);
     UndoManager::Instance()->clear();
     m_map = new MapWidget;
-    m_map->setActiveLayer(FixtureLayerType);
+    // The page builds its fixtures' cells while it shows.
+    m_map->setActiveLayer(AddressLayerType);
 }
 
 void TestDmxMapWidget::cleanup()
@@ -184,6 +186,7 @@ void TestDmxMapWidget::outputWithoutSupplyKeepsTheTabsOnTheirOutputs()
 
 void TestDmxMapWidget::pageShowsWhileItsLayerIsActive()
 {
+    m_map->setActiveLayer(FixtureLayerType);
     QSignalSpy activated(m_map->addressLayer(), &AddressLayer::addressLayerActivated);
     QVERIFY(!page()->isVisibleTo(m_map));
     m_map->setActiveLayer(AddressLayerType);
@@ -481,6 +484,7 @@ void TestDmxMapWidget::liveFrameOnlyFromTheShownPage()
     auto* live = new RecordingController(2);
     ControllerModel::Instance()->appendController(live);
     ControllerModel::Instance()->setActiveController(live->uid());
+    m_map->setActiveLayer(FixtureLayerType);
     Fixture* f = addFixture(0);
 
     // On the fixtures page only the fixture layer's frame goes out.
@@ -518,6 +522,56 @@ void TestDmxMapWidget::bulkAddRunsOnePassEach()
     QTest::qWait(100);
     QCOMPARE(scene->reflowCount(), reflows + 1);
     QCOMPARE(scene->selectablePassCount(), passes + 1);
+}
+
+void TestDmxMapWidget::hiddenPageBuildsItsFixturesWhenShown()
+{
+    m_map->setActiveLayer(FixtureLayerType);
+    DmxMapScene* scene = page()->scene();
+    const int grid = scene->items().size();
+    Fixture* a = addFixture(0);
+    Fixture* b = addFixture(12);
+    Fixture* gone = addFixture(0);
+    m_map->fixtureLayer()->removeFixture(gone);
+    m_map->fixtureLayer()->selection()->addFixture(b);
+    // Nothing is built while the page is hidden.
+    QVERIFY(page()->fixtureTable().isEmpty());
+    QCOMPARE(scene->items().size(), grid);
+    QCOMPARE(page()->pendingFixtureCount(), 2);
+    QVERIFY(!item(a));
+
+    // Showing it builds the waiting fixtures in one pass, with the map's selection.
+    const int reflows = scene->reflowCount();
+    const int passes = scene->selectablePassCount();
+    m_map->setActiveLayer(AddressLayerType);
+    QCOMPARE(page()->pendingFixtureCount(), 0);
+    QCOMPARE(page()->fixtureTable().size(), 2);
+    QVERIFY(!item(gone));
+    QCOMPARE(scene->items().size(), grid + item(a)->channelCount() + item(b)->channelCount());
+    QCOMPARE(scene->reflowCount(), reflows + 1);
+    QCOMPARE(scene->selectablePassCount(), passes + 1);
+    QVERIFY(item(b)->isSelected());
+    QVERIFY(!item(a)->isSelected());
+    for (DmxMapChannel* cell : item(b)->channelList()) {
+        QCOMPARE(cell->channel(), b->nodeAddress(0) + cell->index());
+        QCOMPARE(cell->pos(), QPointF(scene->channelToPoint(cell->channel())));
+    }
+    // A fixture's address cell becomes selectable under its cells.
+    DmxMapChannel* base = nullptr;
+    for (DmxMapChannel* cell : scene->baseChannels()) {
+        if (cell->channel() == a->nodeAddress(0) && cell->fixture()->port() == a->portName())
+            base = cell;
+    }
+    QVERIFY(base);
+    QVERIFY(base->flags() & QGraphicsItem::ItemIsSelectable);
+
+    // Fixtures that came and went while hidden, or a cleared map, build nothing.
+    m_map->setActiveLayer(FixtureLayerType);
+    addFixture(0);
+    m_map->clear();
+    m_map->setActiveLayer(AddressLayerType);
+    QVERIFY(page()->fixtureTable().isEmpty());
+    QCOMPARE(page()->pendingFixtureCount(), 0);
 }
 
 void TestDmxMapWidget::escapeAndCloseFinishThePage()
