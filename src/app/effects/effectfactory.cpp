@@ -7,7 +7,9 @@
 #include "effects/effect.h"
 #include "effects/fixedcoloreffect.h"
 #include "effects/imagefadeeffect.h"
+#include "effects/particleeffect.h"
 #include "effects/randomcoloreffect.h"
+#include "effects/sparkleeffect.h"
 #include "effects/spiraleffect.h"
 #include "effects/streakeffect.h"
 #include "effects/strobeeffect.h"
@@ -152,6 +154,10 @@ Effect* EffectFactory::CreateEffect(QObject* parent, IPanAndScale* panAndScale, 
         return new ChasingEffect(parent, panAndScale);
     case 4:
         return new ColorWashEffect(parent, panAndScale);
+    case 7:
+        return new ParticleEffect(parent, panAndScale);
+    case 8:
+        return new SparkleEffect(parent, panAndScale);
     case 9:
         return new BurstEffect(parent, panAndScale);
     case 10:
