@@ -22,9 +22,9 @@ namespace {
 // sequences and the like stay out, since they would reach for other files.
 const char kContainers[] = "mov,mp4,m4a,3gp,3g2,mj2,avi,matroska,webm,mpeg,mpegts,flv,asf,ogg,nut";
 constexpr int kIoBufferSize = 64 * 1024;
-// Without a keyframe index, a forward step shorter than this is decoded
-// rather than sought.
-constexpr double kForwardSeconds = 2.0;
+// A forward step shorter than this is decoded rather than sought, keyframe
+// or not: a playing show asks for frame after frame.
+constexpr double kSmallStepSeconds = 1.0;
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
 constexpr AVPixelFormat kArgb32 = AV_PIX_FMT_BGRA;
@@ -213,12 +213,14 @@ struct FfmpegVideoDecoder::Impl
     {
         if (!hasShown || target < shownPts)
             return false;
+        if (double(target - shownPts) * av_q2d(timeBase) < kSmallStepSeconds)
+            return true;
+        // Further on, decoding on still wins while no keyframe lies between.
         AVStream* st = format->streams[stream];
-        if (avformat_index_get_entries_count(st) > 0) {
-            const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(st, target, AVSEEK_FLAG_BACKWARD);
-            return !key || key->timestamp <= shownPts;
-        }
-        return double(target - shownPts) * av_q2d(timeBase) < kForwardSeconds;
+        if (avformat_index_get_entries_count(st) == 0)
+            return false;
+        const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(st, target, AVSEEK_FLAG_BACKWARD);
+        return key && key->timestamp <= shownPts;
     }
 
     bool frameAt(int64_t target)

@@ -10,7 +10,8 @@
 // file that names further files or addresses is refused, as is a movie whose
 // frames are wider or taller than kMaxFrameSide. The frame shown at a time is
 // found by seeking to the keyframe before it and decoding forward; a step
-// forward that no keyframe lies within is decoded without seeking.
+// forward of under a second, or with no keyframe between, is decoded on
+// without seeking.
 class FfmpegVideoDecoder : public VideoDecoderBase
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "support/placeeffect.h"
+#include "support/recordingpaintdevice.h"
 #include "support/scriptedprompts.h"
 #include "support/syntheticvideodecoder.h"
 #include "support/testeffect.h"
@@ -48,6 +49,7 @@ private slots:
     void savedRelativeToTheProject();
     void newEffectCoversItsGroup();
     void demoMovie();
+    void timelineShowsTheFirstFrame();
     void propertyTable();
 
 private:
@@ -453,6 +455,40 @@ void TestVideoEffect::demoMovie()
     VideoEffect plain(nullptr, &m_scene->map);
     QCOMPARE(plain.getVideoPath(), QString());
     QCOMPARE(QSize(plain.getVideoWidth(), plain.getVideoHeight()), QSize(320, 240));
+}
+
+void TestVideoEffect::timelineShowsTheFirstFrame()
+{
+    SyntheticDecoders decoders;
+    VideoEffect* e = placed(0, 101);
+    e->setVideoPath(touch("g.mov"));
+    SyntheticVideoDecoder* decoder = decoders.last();
+    PainterInfo info;
+    info.pixelsPerFrame = 1.0;
+    info.pixelsPerRow = 21.0;
+    RecordingPaintDevice device;
+    QPainter painter(&device);
+    auto thumbnails = [&] {
+        QList<RecordingPaintDevice::Image> found;
+        for (const RecordingPaintDevice::Image& image : device.images) {
+            if (image.size == QSize(40, 20))
+                found << image;
+        }
+        device.images.clear();
+        return found;
+    };
+    e->paintTimeline(painter, info, false);
+    QList<RecordingPaintDevice::Image> drawn = thumbnails();
+    QCOMPARE(drawn.size(), 1);
+    QCOMPARE(drawn.first().target, QRectF(10, 1, 100, 20));
+    QCOMPARE(decoder->frameTimes, QList<float>{0.0f});
+    // Made once for its size; a new size of the rectangle makes it again.
+    e->paintTimeline(painter, info, false);
+    QCOMPARE(thumbnails().size(), 1);
+    QCOMPARE(decoder->frameTimes.size(), 1);
+    e->setStartWidth(30);
+    e->paintTimeline(painter, info, false);
+    QCOMPARE(decoder->frameTimes.size(), 2);
 }
 
 void TestVideoEffect::propertyTable()
