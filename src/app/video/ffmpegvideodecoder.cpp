@@ -267,17 +267,18 @@ struct FfmpegVideoDecoder::Impl
     }
 };
 
-FfmpegVideoDecoder::FfmpegVideoDecoder(QObject* parent) : VideoDecoderBase(parent), d(std::make_unique<Impl>()) {}
-
-FfmpegVideoDecoder::~FfmpegVideoDecoder() = default;
-
-bool FfmpegVideoDecoder::init()
+FfmpegVideoDecoder::FfmpegVideoDecoder(QObject* parent) : VideoDecoderBase(parent), d(std::make_unique<Impl>())
 {
     // The libraries' own warnings about damaged files would flood the
     // output; their errors reach the user through the messages below.
-    av_log_set_level(AV_LOG_FATAL);
-    return true;
+    static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
+    Q_UNUSED(quiet);
 }
+
+FfmpegVideoDecoder::~FfmpegVideoDecoder() = default;
+
+// The libraries need no start-up of their own.
+bool FfmpegVideoDecoder::init() { return true; }
 
 QString FfmpegVideoDecoder::errorText(int code)
 {

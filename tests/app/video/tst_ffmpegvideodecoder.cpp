@@ -63,7 +63,12 @@ void TestFfmpegVideoDecoder::initTestCase()
     ordinary.codec = QStringLiteral("libx264");
     make("ordinary.mp4", ordinary);
 
+    // The index first, and enough picture after it that half the file
+    // holds whole frames.
     TestMovies::Spec faststart = ordinary;
+    faststart.width = 160;
+    faststart.height = 120;
+    faststart.pattern = true;
     faststart.extra = QStringList{"-movflags", "+faststart"};
     make("faststart.mp4", faststart);
 
