@@ -89,6 +89,9 @@ bool MapRectangleEditor::placeOverlay(int which, const Box& box)
 
 void MapRectangleEditor::hideOverlay()
 {
+    // Asked for every node of every frame while a show plays: cheap when down.
+    if (m_overlayFor < 0 && (!m_overlay || m_overlay->isHidden()))
+        return;
     if (m_overlay) {
         m_overlay->disconnect();
         m_overlay->hide();

@@ -406,8 +406,10 @@ void VideoEffect::Impl::paint(QPainter& painter, double seconds, const QPointF* 
         frameTime = t;
         layer->getFrame(float(t), frame);
     }
-    updateCachedImage();
     IPanAndScale* map = q.panAndScale();
+    if (!map)
+        return;
+    updateCachedImage();
     const int ox = offset ? MapRectangleEditor::toInt(offset->x()) : 0;
     const int oy = offset ? MapRectangleEditor::toInt(offset->y()) : 0;
     const QRect target(ox + MapRectangleEditor::toInt(map->scale(double(startX))),
