@@ -54,8 +54,8 @@ bool MapRectangleEditor::overMoveHandle(const Box& box, const QPoint& point) con
     IPanAndScale* map = m_effect.panAndScale();
     const double cx = map->toApparentX(g->x() + box.x) + box.width / 2;
     const double cy = map->toApparentY(g->y() + box.y) + box.height / 2;
-    const int side = toInt(map->scale(double(std::min({box.width, box.height, kMaxHandle}))));
-    return QRect(toInt(cx - side / 2), toInt(cy - side / 2), side, side).contains(point);
+    const int side = toPixels(map->scale(double(std::min({box.width, box.height, kMaxHandle}))));
+    return QRect(toPixels(cx - side / 2), toPixels(cy - side / 2), side, side).contains(point);
 }
 
 bool MapRectangleEditor::overBorderBand(const Box& box, const QPointF& point) const
@@ -79,8 +79,8 @@ bool MapRectangleEditor::placeOverlay(int which, const Box& box)
     if (m_effect.idle())
         return false;
     const QRectF r = screenRect(box);
-    m_overlay->move(toInt(r.x()), toInt(r.y()));
-    m_overlay->setFixedSize(std::max(0, box.width), std::max(0, box.height));
+    m_overlay->move(toPixels(r.x()), toPixels(r.y()));
+    m_overlay->setFixedSize(qBound(0, box.width, QWIDGETSIZE_MAX), qBound(0, box.height, QWIDGETSIZE_MAX));
     m_overlay->setRectF(r);
     m_overlay->show();
     m_overlayFor = which;
@@ -162,7 +162,8 @@ void MapRectangleEditor::restoreCursor()
 QRect MapRectangleEditor::decorationRect(const Box& box) const
 {
     IPanAndScale* map = m_effect.panAndScale();
-    return QRect(toInt(map->scale(double(box.x))), toInt(map->scale(double(box.y))), box.width, box.height);
+    return QRect(toPixels(map->scale(double(box.x))), toPixels(map->scale(double(box.y))),
+                 std::min(box.width, kMaxPixels), std::min(box.height, kMaxPixels));
 }
 
 void MapRectangleEditor::drawBox(QPainter& painter, const QRect& r, const QColor& color) const

@@ -116,6 +116,15 @@ public:
         return int(t);
     }
 
+    // toInt for positions and sizes on the map widget, held within
+    // ±kMaxPixels so that a rectangle's far edge never leaves the range of int.
+    static constexpr int kMaxPixels = 1 << 24;
+    static int toPixels(double v)
+    {
+        const int i = toInt(v);
+        return i > kMaxPixels ? kMaxPixels : (i < -kMaxPixels ? -kMaxPixels : i);
+    }
+
 private:
     // Unwires the overlay and puts it over box; false (and no overlay) while
     // the effect is idle.

@@ -279,11 +279,17 @@ double VideoEffect::Impl::showSeconds(qint64 frame) const
 
 double VideoEffect::videoTime(qint64 frame) { return d->videoTimeAt(d->showSeconds(frame)); }
 
+// A video time as the decoder takes it, within the range of float.
+static float decoderSeconds(double t)
+{
+    return float(qBound(-1.0e30, t, 1.0e30));
+}
+
 void VideoEffect::Impl::renewFrame(double t)
 {
     frameTime = t;
     if (t <= outTime)
-        layer->getFrame(float(t), frame);
+        layer->getFrame(decoderSeconds(t), frame);
     else
         frame.fill(QColor(0, 0, 0, 255));
 }
@@ -378,8 +384,8 @@ void VideoEffect::Impl::updateCachedImage()
     IPanAndScale* map = q.panAndScale();
     if (!map)
         return;
-    displayedWidth = MapRectangleEditor::toInt(map->scale(size.width()));
-    displayedHeight = MapRectangleEditor::toInt(map->scale(size.height()));
+    displayedWidth = MapRectangleEditor::toPixels(map->scale(size.width()));
+    displayedHeight = MapRectangleEditor::toPixels(map->scale(size.height()));
 }
 
 void VideoEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,
@@ -404,16 +410,16 @@ void VideoEffect::Impl::paint(QPainter& painter, double seconds, const QPointF* 
     const bool past = !(t <= outTime);
     if (!past && !(t == frameTime)) {
         frameTime = t;
-        layer->getFrame(float(t), frame);
+        layer->getFrame(decoderSeconds(t), frame);
     }
     IPanAndScale* map = q.panAndScale();
     if (!map)
         return;
     updateCachedImage();
-    const int ox = offset ? MapRectangleEditor::toInt(offset->x()) : 0;
-    const int oy = offset ? MapRectangleEditor::toInt(offset->y()) : 0;
-    const QRect target(ox + MapRectangleEditor::toInt(map->scale(double(startX))),
-                       oy + MapRectangleEditor::toInt(map->scale(double(startY))), displayedWidth, displayedHeight);
+    const int ox = offset ? MapRectangleEditor::toPixels(offset->x()) : 0;
+    const int oy = offset ? MapRectangleEditor::toPixels(offset->y()) : 0;
+    const QRect target(ox + MapRectangleEditor::toPixels(map->scale(double(startX))),
+                       oy + MapRectangleEditor::toPixels(map->scale(double(startY))), displayedWidth, displayedHeight);
     if (target.isEmpty())
         return;
     // Past the out time the rectangle is painted black: a picture of the

@@ -12,6 +12,7 @@
 #include "undo/undomanager.h"
 
 #include <QFile>
+#include <climits>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -42,6 +43,8 @@ private slots:
     void cancelledChoiceChangesNothing();
     void pathChangedIsAnUndoStep();
     void editingNeedsAGroup();
+    void extremeStoredValuesAreHarmless_data();
+    void extremeStoredValuesAreHarmless();
 
 private:
     // Zoom 1, group at (100, 50), a 200 x 100 rectangle at (10, 20): on the
@@ -368,6 +371,45 @@ void TestVideoEditing::editingNeedsAGroup()
     m_effect->handleVideoStopResize(QRectF(0, 0, 10, 10));
     QCOMPARE(m_effect->getStartWidth(), 500);
     QVERIFY(m_prompts->calls.isEmpty());
+}
+
+void TestVideoEditing::extremeStoredValuesAreHarmless_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("largest size") << 0 << INT_MAX << 1.0;
+    QTest::newRow("far corner, largest size") << INT_MAX << INT_MAX << 2.0;
+    QTest::newRow("far negative corner") << INT_MIN << 50 << 3.0;
+}
+
+void TestVideoEditing::extremeStoredValuesAreHarmless()
+{
+    // Values a file or a paste may carry: painting, hovering and pressing
+    // stay within the range of int.
+    QFETCH(int, x);
+    QFETCH(int, size);
+    QFETCH(double, zoom);
+    placed();
+    m_scene->map.zoom = zoom;
+    m_effect->setStartX(x);
+    m_effect->setStartY(x);
+    m_effect->setStartWidth(size);
+    m_effect->setStartHeight(size);
+    QImage screen(200, 200, QImage::Format_ARGB32);
+    screen.fill(Qt::transparent);
+    QPainter painter(&screen);
+    m_effect->paintEditDecoration(painter, QRectF());
+    QPainterPath outline;
+    outline.addRect(0, 0, 200, 100);
+    m_effect->paintMapImage(10, outline, nullptr, nullptr, &painter);
+    painter.end();
+    for (const QPoint& p : {QPoint(0, 0), QPoint(150, 120), QPoint(199, 199)}) {
+        send(QEvent::MouseMove, p);
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p);
+    }
+    QVERIFY(m_effect->displayedSize().width() <= (1 << 24));
 }
 
 LP_TEST_MAIN(TestVideoEditing)
