@@ -16,6 +16,7 @@
 #include "effects/sweepeffect.h"
 #include "effects/sweepnodeeffect.h"
 #include "effects/texteffect.h"
+#include "effects/videoeffect.h"
 #include "effects/whitewasheffect.h"
 #include "effects/effecttype.h"
 #include "effects/blackwhitemodifier.h"
@@ -172,6 +173,8 @@ Effect* EffectFactory::CreateEffect(QObject* parent, IPanAndScale* panAndScale, 
         return new SpiralEffect(parent, panAndScale);
     case 15:
         return new TextEffect(parent, panAndScale);
+    case 18:
+        return new VideoEffect(parent, panAndScale);
     case 20:
         return new ChasingNodeEffect(parent, panAndScale);
     case 23:

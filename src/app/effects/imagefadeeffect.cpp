@@ -6,7 +6,6 @@
 #include "effects/modifierutils.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
-#include "map/resizeobjectwidget.h"
 #include "project/project.h"
 #include "shell/widgetutils.h"
 #include "zqcommon/prompts.h"
@@ -169,10 +168,9 @@ void blurRows(QImage& image, const BlurSteps& steps, bool rightward)
 
 // ---------------------------------------------------------------- construction
 
-ImageFadeEffect::Impl::Impl(ImageFadeEffect& owner) : q(owner)
+ImageFadeEffect::Impl::Impl(ImageFadeEffect& owner) : q(owner), editor(owner)
 {
     frames[Start].image = kDefaultImage;
-    boxPen = QPen(QBrush(Qt::black), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
 
 ImageFadeEffect::ImageFadeEffect(QObject* parent, IPanAndScale* panAndScale)
@@ -180,20 +178,12 @@ ImageFadeEffect::ImageFadeEffect(QObject* parent, IPanAndScale* panAndScale)
 {
     setEffectTypeName(tr("Image Fade Effect"));
     EffectFactory::ensureResources();
-    QWidget* mapWidget = panAndScale ? panAndScale->parentWidget() : nullptr;
-    d->resizeWidget = new ResizeObjectWidget(mapWidget, true);
-    d->resizeWidget->hide();
     d->updatedImage();
     connect(this, qOverload<>(&Effect::propertiesChanged), this, &ImageFadeEffect::handlePropertiesChanged);
 }
 
-ImageFadeEffect::~ImageFadeEffect()
-{
-    d->endFrameResize();
-    // The overlay lives on the map; it goes with its effect rather than
-    // piling up there.
-    delete d->resizeWidget.data();
-}
+// The editor takes its overlay down and away with it.
+ImageFadeEffect::~ImageFadeEffect() = default;
 
 // ---------------------------------------------------------------- properties
 
@@ -211,9 +201,9 @@ double ImageFadeEffect::getSoftenRadius() const { return d->softenRadius; }
 bool ImageFadeEffect::getFadeToTransparent() const { return d->fadeToTransparent; }
 const QImage& ImageFadeEffect::startPicture() const { return d->pictures[Impl::Start]; }
 const QImage& ImageFadeEffect::endPicture() const { return d->pictures[Impl::End]; }
-ResizeObjectWidget* ImageFadeEffect::resizeWidget() const { return d->resizeWidget; }
-bool ImageFadeEffect::resizingStart() const { return d->resizing[Impl::Start]; }
-bool ImageFadeEffect::resizingEnd() const { return d->resizing[Impl::End]; }
+ResizeObjectWidget* ImageFadeEffect::resizeWidget() const { return d->editor.overlay(); }
+bool ImageFadeEffect::resizingStart() const { return d->editor.overlayFor() == Impl::Start; }
+bool ImageFadeEffect::resizingEnd() const { return d->editor.overlayFor() == Impl::End; }
 
 void ImageFadeEffect::setStartImage(const QString& path)
 {

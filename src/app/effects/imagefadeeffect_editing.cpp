@@ -4,12 +4,9 @@
 #include "effects/imagefadeeffect.h"
 
 #include "effects/imagefadeeffect_p.h"
-#include "groups/group.h"
 #include "map/ipanandscale.h"
-#include "map/resizeobjectwidget.h"
 #include "shell/preferences.h"
 #include "shell/widgetutils.h"
-#include "undo/macrocommand.h"
 #include "undo/seteffectpropertycommand.h"
 #include "zqcommon/prompts.h"
 
@@ -34,45 +31,11 @@ IPanAndScale* ImageFadeEffect::Impl::map() const { return q.panAndScale(); }
 
 // ---------------------------------------------------------------- hit tests
 
-QRectF ImageFadeEffect::Impl::screenRect(Which which, const FrameSizes& sizes) const
+MapRectangleEditor::Box ImageFadeEffect::Impl::box(Which which, const FrameSizes& sizes) const
 {
-    const Group* g = group();
     const Frame& f = frames[which];
-    const QPointF corner = map()->toApparentCoords(QPointF(g->x() + f.x, g->y() + f.y));
-    return which == Start ? QRectF(corner, QSizeF(sizes.startW, sizes.startH))
-                          : QRectF(corner, QSizeF(sizes.endW, sizes.endH));
-}
-
-bool ImageFadeEffect::Impl::overImage(Which which, const QPointF& point) const
-{
-    return screenRect(which, frameSizes(true)).contains(point);
-}
-
-bool ImageFadeEffect::Impl::overChangePos(Which which, const QPoint& point) const
-{
-    const Group* g = group();
-    const Frame& f = frames[which];
-    const FrameSizes s = frameSizes(true);
-    const int w = which == Start ? s.startW : s.endW;
-    const int h = which == Start ? s.startH : s.endH;
-    const double cx = map()->toApparentX(g->x() + f.x) + w / 2;
-    const double cy = map()->toApparentY(g->y() + f.y) + h / 2;
-    const int l = truncToInt(map()->scale(double(std::min({w, h, 60}))));
-    return QRect(truncToInt(cx - l / 2), truncToInt(cy - l / 2), l, l).contains(point);
-}
-
-bool ImageFadeEffect::Impl::overResizeImage(Which which, const QPointF& point) const
-{
-    const FrameSizes s = frameSizes(true);
-    if (!screenRect(which, s).contains(point))
-        return false;
-    const Group* g = group();
-    const Frame& f = frames[which];
-    const int w = which == Start ? s.startW : s.endW;
-    const int h = which == Start ? s.startH : s.endH;
-    const QRectF inner(map()->toApparentCoords(QPointF(g->x() + 13 + f.x, g->y() + 13 + f.y)),
-                       QSizeF(truncToInt(w - 26), truncToInt(h - 26)));
-    return !inner.contains(point);
+    return which == Start ? MapRectangleEditor::Box{f.x, f.y, sizes.startW, sizes.startH}
+                          : MapRectangleEditor::Box{f.x, f.y, sizes.endW, sizes.endH};
 }
 
 // ---------------------------------------------------------------- mouse
@@ -109,63 +72,53 @@ bool ImageFadeEffect::handleMouseDoubleClick(QMouseEvent* event)
 bool ImageFadeEffect::Impl::handleMousePress(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
+    const MapRectangleEditor::Box start = box(Start);
+    const MapRectangleEditor::Box end = box(End);
     Which which;
     if (event->modifiers() & Qt::AltModifier) {
         // Alt reaches the end rectangle where the start rectangle lies over it.
-        if (!overChangePos(End, p))
+        if (!editor.overMoveHandle(end, p))
             return false;
         endPreferred = true;
         which = End;
     } else {
         endPreferred = false;
-        if (overChangePos(Start, p))
+        if (editor.overMoveHandle(start, p))
             which = Start;
-        else if (overChangePos(End, p))
+        else if (editor.overMoveHandle(end, p))
             which = End;
         else
             return false;
     }
-    dragging[which] = true;
-    pressX = frames[which].x;
-    pressY = frames[which].y;
-    lastMouse = p;
+    editor.startDrag(which, frames[which].x, frames[which].y, p);
     return true;
 }
 
 bool ImageFadeEffect::Impl::handleMouseMove(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    for (Which which : {Start, End}) {
-        if (!dragging[which])
-            continue;
-        // The stored values follow the pointer live, the fraction of a map
-        // unit dropped at every step; the release makes it one undo step.
-        Frame& f = frames[which];
-        f.x = truncToInt(f.x + map()->scaleInverse(p.x() - lastMouse.x()));
-        f.y = truncToInt(f.y + map()->scaleInverse(p.y() - lastMouse.y()));
-        lastMouse = p;
+    if (editor.dragging() >= 0) {
+        // The stored values follow the pointer live; the release makes it
+        // one undo step.
+        Frame& f = frames[editor.dragging()];
+        editor.dragStep(p, f.x, f.y);
         emit q.propertiesChanged();
         return true;
     }
 
-    if (overChangePos(Start, p) || overChangePos(End, p)) {
+    const MapRectangleEditor::Box start = box(Start);
+    const MapRectangleEditor::Box end = box(End);
+    if (editor.overMoveHandle(start, p) || editor.overMoveHandle(end, p)) {
         endFrameResize();
-        if (QWidget* window = QApplication::activeWindow()) {
-            window->setCursor(Qt::SizeAllCursor);
-            cursorSet = true;
-        }
+        editor.showMoveCursor();
         return true;
     }
     const QPointF pf = event->position();
-    const bool inStart = overResizeImage(Start, pf);
-    const bool inEnd = overResizeImage(End, pf);
+    const bool inStart = editor.overBorderBand(start, pf);
+    const bool inEnd = editor.overBorderBand(end, pf);
     if (!inStart && !inEnd) {
         endFrameResize();
-        if (cursorSet) {
-            cursorSet = false;
-            if (QWidget* window = QApplication::activeWindow())
-                window->unsetCursor();
-        }
+        editor.restoreCursor();
         return false;
     }
     if (event->modifiers() & Qt::AltModifier) {
@@ -180,40 +133,37 @@ bool ImageFadeEffect::Impl::handleMouseMove(QMouseEvent* event)
 
 bool ImageFadeEffect::Impl::handleMouseRelease(QMouseEvent*)
 {
-    for (Which which : {Start, End}) {
-        if (!dragging[which])
-            continue;
-        dragging[which] = false;
-        Frame& f = frames[which];
-        const int x = f.x;
-        const int y = f.y;
-        // Back to where the drag began, so that the step's undo returns there.
-        if (which == Start) {
-            q.setStartX(pressX);
-            q.setStartY(pressY);
-        } else {
-            q.setEndX(pressX);
-            q.setEndY(pressY);
-        }
-        auto* macro = new MacroCommand(&q, true);
-        macro->addCommand(new SetEffectPropertyCommand(&q, double(x), propertyOf(which == Start, "startX", "endX"), &q));
-        macro->addCommand(new SetEffectPropertyCommand(&q, double(y), propertyOf(which == Start, "startY", "endY"), &q));
-        macro->setDescription(which == Start ? ImageFadeEffect::tr("Change Start Image Pos")
-                                             : ImageFadeEffect::tr("Change End Image Pos"));
-        if (!macro->execute())
-            delete macro;
-        return true;
+    if (editor.dragging() < 0)
+        return false;
+    int pressX = 0;
+    int pressY = 0;
+    const Which which = Which(editor.endDrag(pressX, pressY));
+    Frame& f = frames[which];
+    const int x = f.x;
+    const int y = f.y;
+    // Back to where the drag began, so that the step's undo returns there.
+    if (which == Start) {
+        q.setStartX(pressX);
+        q.setStartY(pressY);
+    } else {
+        q.setEndX(pressX);
+        q.setEndY(pressY);
     }
-    return false;
+    MapRectangleEditor::runStep(q,
+                                which == Start ? ImageFadeEffect::tr("Change Start Image Pos")
+                                               : ImageFadeEffect::tr("Change End Image Pos"),
+                                {{propertyOf(which == Start, "startX", "endX"), double(x)},
+                                 {propertyOf(which == Start, "startY", "endY"), double(y)}});
+    return true;
 }
 
 bool ImageFadeEffect::Impl::handleMouseDoubleClick(QMouseEvent* event)
 {
     // Where the rectangles overlap the start rectangle wins, Alt or not.
     const QPointF p = event->position();
-    if (overImage(Start, p))
+    if (editor.overRect(box(Start), p))
         return chooseImage(Start);
-    if (overImage(End, p))
+    if (editor.overRect(box(End), p))
         return chooseImage(End);
     return false;
 }
@@ -235,7 +185,6 @@ void ImageFadeEffect::paintEditDecoration_impl(QPainter& painter, const QRectF&)
 
 void ImageFadeEffect::Impl::paintEditDecoration(QPainter& painter)
 {
-    IPanAndScale* m = map();
     const FrameSizes s = frameSizes(true);
     painter.save();
     painter.save();
@@ -244,10 +193,7 @@ void ImageFadeEffect::Impl::paintEditDecoration(QPainter& painter)
         const QImage& picture = pictures[which];
         if (picture.isNull())
             return;
-        const Frame& f = frames[which];
-        const QRect target(truncToInt(m->scale(double(f.x))), truncToInt(m->scale(double(f.y))),
-                           which == Start ? s.startW : s.endW, which == Start ? s.startH : s.endH);
-        painter.drawImage(target, picture);
+        painter.drawImage(editor.decorationRect(box(which, s)), picture);
     };
     // The ghosts lie the other way round from the boxes and the map picture:
     // with Alt the start picture is the upper one.
@@ -263,80 +209,35 @@ void ImageFadeEffect::Impl::paintEditDecoration(QPainter& painter)
 
 void ImageFadeEffect::Impl::drawBoundingBox(QPainter& painter, Which which, const FrameSizes& s)
 {
-    if (resizing[which])
+    if (editor.overlayFor() == which)
         return;
-    IPanAndScale* m = map();
-    const Frame& f = frames[which];
-    const QRect r(truncToInt(m->scale(double(f.x))), truncToInt(m->scale(double(f.y))),
-                  which == Start ? s.startW : s.endW, which == Start ? s.startH : s.endH);
-    const QColor color = which == Start ? QColor(0, 255, 0) : QColor(255, 0, 0);
-    QPen pen = boxPen;
-    pen.setColor(color);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(r);
-    const int cx = (r.left() + r.right()) / 2;
-    const int cy = (r.top() + r.bottom()) / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(color, Qt::SolidPattern));
-    painter.drawEllipse(QRect(QPoint(cx - 6, cy - 6), QPoint(cx + 5, cy + 5)));
+    editor.drawBox(painter, editor.decorationRect(box(which, s)),
+                   which == Start ? QColor(0, 255, 0) : QColor(255, 0, 0));
 }
 
 // ---------------------------------------------------------------- resizing
 
-void ImageFadeEffect::Impl::endFrameResize()
-{
-    if (!resizing[Start] && !resizing[End])
-        return;
-    if (resizeWidget) {
-        resizeWidget->disconnect();
-        resizeWidget->hide();
-    }
-    resizing[Start] = resizing[End] = false;
-}
+void ImageFadeEffect::Impl::endFrameResize() { editor.hideOverlay(); }
 
 void ImageFadeEffect::Impl::showImageResize(Which which)
 {
-    if (!resizeWidget)
-        return;
-    resizeWidget->disconnect();
-    const Group* g = group();
-    const Frame& f = frames[which];
-    const FrameSizes s = frameSizes(true);
-    showResizeWidget(map()->toApparentX(g->x() + f.x), map()->toApparentY(g->y() + f.y),
-                     which == Start ? s.startW : s.endW, which == Start ? s.startH : s.endH);
-    resizing[which] = true;
-    if (which == Start) {
-        connect(resizeWidget, &ResizeObjectWidget::startResize, &q, &ImageFadeEffect::handleStartImageStartResize);
-        connect(resizeWidget, &ResizeObjectWidget::resize, &q, &ImageFadeEffect::handleStartImageResize);
-        connect(resizeWidget, &ResizeObjectWidget::stopResize, &q, &ImageFadeEffect::handleStartImageStopResize);
-    } else {
-        connect(resizeWidget, &ResizeObjectWidget::startResize, &q, &ImageFadeEffect::handleEndImageStartResize);
-        connect(resizeWidget, &ResizeObjectWidget::resize, &q, &ImageFadeEffect::handleEndImageResize);
-        connect(resizeWidget, &ResizeObjectWidget::stopResize, &q, &ImageFadeEffect::handleEndImageStopResize);
-    }
-}
-
-void ImageFadeEffect::Impl::showResizeWidget(double x, double y, double width, double height)
-{
-    if (q.idle())
-        return;
-    resizeWidget->move(truncToInt(x), truncToInt(y));
-    resizeWidget->setFixedSize(std::max(0, truncToInt(width)), std::max(0, truncToInt(height)));
-    resizeWidget->setRectF(QRectF(x, y, width, height));
-    resizeWidget->show();
+    if (which == Start)
+        editor.showOverlay(Start, box(Start), &q, &ImageFadeEffect::handleStartImageStartResize,
+                           &ImageFadeEffect::handleStartImageResize, &ImageFadeEffect::handleStartImageStopResize);
+    else
+        editor.showOverlay(End, box(End), &q, &ImageFadeEffect::handleEndImageStartResize,
+                           &ImageFadeEffect::handleEndImageResize, &ImageFadeEffect::handleEndImageStopResize);
 }
 
 void ImageFadeEffect::Impl::startResize(Which which) { savedFrames[which] = frames[which]; }
 
 void ImageFadeEffect::Impl::resize(Which which, const QRectF& rect)
 {
-    const QRectF r = map()->toActualCoords(rect);
-    if (!(r.width() > 0 && r.height() > 0))
+    QRectF r;
+    if (!editor.toGroupUnits(rect, r))
         return;
-    const Group* g = group();
-    const int x = truncToInt(r.x() - g->x());
-    const int y = truncToInt(r.y() - g->y());
+    const int x = truncToInt(r.x());
+    const int y = truncToInt(r.y());
     const int w = truncToInt(r.width());
     const int h = truncToInt(r.height());
     if (which == Start) {
@@ -354,27 +255,22 @@ void ImageFadeEffect::Impl::resize(Which which, const QRectF& rect)
 
 void ImageFadeEffect::Impl::stopResize(Which which, const QRectF& rect)
 {
-    const QRectF r = map()->toActualCoords(rect);
     // A resize down to nothing keeps the live values and records no step.
-    if (!(r.width() > 0 && r.height() > 0))
+    QRectF r;
+    if (!editor.toGroupUnits(rect, r))
         return;
-    const Group* g = group();
     // The values from before the gesture, so that the step's undo returns there.
     const QString image = frames[which].image;
     frames[which] = savedFrames[which];
     frames[which].image = image;
-    auto* macro = new MacroCommand(&q, true);
-    auto set = [&](const char* start, const char* end, double value) {
-        macro->addCommand(new SetEffectPropertyCommand(&q, value, propertyOf(which == Start, start, end), &q));
-    };
-    set("startX", "endX", r.x() - g->x());
-    set("startY", "endY", r.y() - g->y());
-    set("startWidth", "endWidth", r.width());
-    set("startHeight", "endHeight", r.height());
-    macro->setDescription(which == Start ? ImageFadeEffect::tr("Set Start Image Dimensions")
-                                         : ImageFadeEffect::tr("Set End Image Dimensions"));
-    if (!macro->execute())
-        delete macro;
+    const bool start = which == Start;
+    MapRectangleEditor::runStep(q,
+                                start ? ImageFadeEffect::tr("Set Start Image Dimensions")
+                                      : ImageFadeEffect::tr("Set End Image Dimensions"),
+                                {{propertyOf(start, "startX", "endX"), r.x()},
+                                 {propertyOf(start, "startY", "endY"), r.y()},
+                                 {propertyOf(start, "startWidth", "endWidth"), r.width()},
+                                 {propertyOf(start, "startHeight", "endHeight"), r.height()}});
 }
 
 void ImageFadeEffect::handleStartImageStartResize(const QRectF&) { d->startResize(Impl::Start); }
@@ -388,17 +284,10 @@ void ImageFadeEffect::handleEndImageStopResize(const QRectF& rect) { d->stopResi
 
 void ImageFadeEffect::Impl::runImageCommand(Which which, const QString& path)
 {
-    auto* command = new SetEffectPropertyCommand(&q, path, propertyOf(which == Start, "startImage", "endImage"), &q);
-    // Pushed by hand, so that the undo menu reads the text of the gesture.
-    command->setAddToUndoManager(false);
-    if (!command->execute()) {
-        delete command;
-        return;
-    }
-    command->setDescription(which == Start ? ImageFadeEffect::tr("Change Start Image")
-                                           : ImageFadeEffect::tr("Change End Image"));
-    command->setAddToUndoManager(true);
-    command->addToUndoManager();
+    MapRectangleEditor::runStep(q,
+                                which == Start ? ImageFadeEffect::tr("Change Start Image")
+                                               : ImageFadeEffect::tr("Change End Image"),
+                                propertyOf(which == Start, "startImage", "endImage"), path);
 }
 
 bool ImageFadeEffect::Impl::chooseImage(Which which)

@@ -2,11 +2,9 @@
 
 #include "effects/frameprogress.h"
 #include "effects/imagefadeeffect.h"
+#include "effects/maprectangleeditor.h"
 
-#include <QPen>
 #include <QPixmap>
-#include <QPoint>
-#include <QPointer>
 
 #include <cmath>
 
@@ -72,17 +70,10 @@ struct ImageFadeEffect::Impl
     double currentTop = 0.0;
     FrameProgress progress;
 
-    // On-map editing.
-    QPen boxPen;
-    QPointer<ResizeObjectWidget> resizeWidget;
-    bool resizing[2] = {false, false};
+    // On-map editing: the editor tells the two rectangles apart by Which.
+    MapRectangleEditor editor;
     bool endPreferred = false;
-    bool dragging[2] = {false, false};
-    int pressX = 0;
-    int pressY = 0;
-    QPoint lastMouse;
     Frame savedFrames[2];
-    bool cursorSet = false;
 
     // The rules of the position and size setters.
     void setOffset(int& stored, int value);
@@ -115,11 +106,9 @@ struct ImageFadeEffect::Impl
     // --- on-map editing ---
     Group* group() const;
     IPanAndScale* map() const;
-    // The rectangle of a picture on the map widget.
-    QRectF screenRect(Which which, const FrameSizes& sizes) const;
-    bool overImage(Which which, const QPointF& point) const;
-    bool overChangePos(Which which, const QPoint& point) const;
-    bool overResizeImage(Which which, const QPointF& point) const;
+    // A picture's rectangle as the editor sees it, at the sizes drawn.
+    MapRectangleEditor::Box box(Which which, const FrameSizes& sizes) const;
+    MapRectangleEditor::Box box(Which which) const { return box(which, frameSizes(true)); }
     void endFrameResize();
     bool handleMousePress(QMouseEvent* event);
     bool handleMouseMove(QMouseEvent* event);
@@ -128,7 +117,6 @@ struct ImageFadeEffect::Impl
     void paintEditDecoration(QPainter& painter);
     void drawBoundingBox(QPainter& painter, Which which, const FrameSizes& sizes);
     void showImageResize(Which which);
-    void showResizeWidget(double x, double y, double width, double height);
     void startResize(Which which);
     void resize(Which which, const QRectF& rect);
     void stopResize(Which which, const QRectF& rect);

@@ -1,0 +1,335 @@
+#include "support/testmain.h"
+#include "support/testmovies.h"
+
+#include "video/ffmpegvideodecoder.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The FFmpeg decoder on short movies made by the ffmpeg program: lengths,
+// sizes, the frame shown at a time, the end, the poster frame, and files it
+// must refuse without harm.
+class TestFfmpegVideoDecoder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void lengthAndSize_data();
+    void lengthAndSize();
+    void framesAtTimes_data();
+    void framesAtTimes();
+    void atOrAfterTheEndIsBlack();
+    void posterFrame_data();
+    void posterFrame();
+    void smallForwardStepsDoNotSeek();
+    void refusedFiles_data();
+    void refusedFiles();
+    void truncatedMovieGivesWhatDecodes();
+    void unicodePathOpens();
+    void frameDimensions();
+    void reopeningReplacesTheMovie();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString write(const QString& name, const QByteArray& bytes);
+    QTemporaryDir m_dir;
+};
+
+void TestFfmpegVideoDecoder::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    auto make = [&](const QString& name, TestMovies::Spec spec) {
+        QString log;
+        QVERIFY2(TestMovies::make(path(name), spec, &log), qPrintable(log));
+    };
+    TestMovies::Spec lossless;
+    lossless.seconds = 6;
+    make("lossless.mov", lossless);
+
+    TestMovies::Spec longer;
+    longer.seconds = 20;
+    longer.width = 16;
+    longer.height = 12;
+    make("twenty.mov", longer);
+
+    TestMovies::Spec ordinary;
+    ordinary.seconds = 4;
+    ordinary.width = 64;
+    ordinary.height = 48;
+    ordinary.fps = 25;
+    ordinary.codec = QStringLiteral("libx264");
+    make("ordinary.mp4", ordinary);
+
+    // The index first, and enough picture after it that half the file
+    // holds whole frames.
+    TestMovies::Spec faststart = ordinary;
+    faststart.width = 160;
+    faststart.height = 120;
+    faststart.pattern = true;
+    faststart.extra = QStringList{"-movflags", "+faststart"};
+    make("faststart.mp4", faststart);
+
+    TestMovies::Spec wide;
+    wide.seconds = 1;
+    wide.width = 8200;
+    wide.height = 8;
+    make("wide.mov", wide);
+}
+
+QString TestFfmpegVideoDecoder::write(const QString& name, const QByteArray& bytes)
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return file.fileName();
+}
+
+void TestFfmpegVideoDecoder::lengthAndSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("lossless") << "lossless.mov" << 6.0 << QSize(32, 24);
+    QTest::newRow("twenty seconds") << "twenty.mov" << 20.0 << QSize(16, 12);
+    QTest::newRow("ordinary mp4") << "ordinary.mp4" << 4.0 << QSize(64, 48);
+}
+
+void TestFfmpegVideoDecoder::lengthAndSize()
+{
+    QFETCH(QString, name);
+    QFETCH(double, seconds);
+    QFETCH(QSize, size);
+    FfmpegVideoDecoder decoder(nullptr);
+    QVERIFY(decoder.init());
+    QCOMPARE(decoder.getVideoDuration(), 0.0);
+    QString error = QStringLiteral("left over");
+    QVERIFY(decoder.loadFile(path(name), error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(qAbs(decoder.getVideoDuration() - seconds) < 0.05);
+    int w = 0, h = 0;
+    QVERIFY(decoder.getFrameDimensions(w, h));
+    QCOMPARE(QSize(w, h), size);
+    QVERIFY(decoder.closeFile());
+    QCOMPARE(decoder.getVideoDuration(), 0.0);
+}
+
+void TestFfmpegVideoDecoder::framesAtTimes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("tolerance");
+    QTest::newRow("lossless, exact") << "lossless.mov" << 0;
+    QTest::newRow("ordinary mp4") << "ordinary.mp4" << 12;
+}
+
+void TestFfmpegVideoDecoder::framesAtTimes()
+{
+    QFETCH(QString, name);
+    QFETCH(int, tolerance);
+    FfmpegVideoDecoder decoder(nullptr);
+    QString error;
+    QVERIFY(decoder.loadFile(path(name), error));
+    const int seconds = int(decoder.getVideoDuration() + 0.5);
+    QList<float> times;
+    for (int s = 0; s < seconds; ++s)
+        times << s + 0.05f << s + 0.5f << s + 0.95f;
+    QList<float> asked = times; // forward
+    for (auto it = times.crbegin(); it != times.crend(); ++it)
+        asked << *it; // backward
+    for (float t : {2.5f, 2.5f, 0.05f, 0.05f, 3.5f, 1.25f})
+        asked << t; // repeated and jumping
+    QImage image;
+    for (float t : asked) {
+        decoder.getFrame(t, image);
+        const QString where = QStringLiteral("%1 s").arg(double(t));
+        QVERIFY2(!image.isNull(), qPrintable(where));
+        const QRgb want = TestMovies::secondColour(int(t));
+        for (const QPoint& p : {QPoint(0, 0), QPoint(image.width() / 2, image.height() / 2),
+                                QPoint(image.width() - 1, image.height() - 1)}) {
+            const QRgb got = image.pixel(p);
+            QVERIFY2(qAlpha(got) == 255, qPrintable(where));
+            QVERIFY2(qAbs(qRed(got) - qRed(want)) <= tolerance && qAbs(qGreen(got) - qGreen(want)) <= tolerance
+                         && qAbs(qBlue(got) - qBlue(want)) <= tolerance,
+                     qPrintable(where + QStringLiteral(": %1 for %2").arg(got, 8, 16).arg(want, 8, 16)));
+        }
+    }
+}
+
+void TestFfmpegVideoDecoder::atOrAfterTheEndIsBlack()
+{
+    FfmpegVideoDecoder decoder(nullptr);
+    QString error;
+    QVERIFY(decoder.loadFile(path("lossless.mov"), error));
+    QImage image;
+    decoder.getFrame(5.5f, image);
+    QCOMPARE(image.size(), QSize(32, 24));
+    for (float t : {float(decoder.getVideoDuration()), 6.5f, 1000.0f}) {
+        QImage previous(7, 5, QImage::Format_ARGB32);
+        previous.fill(qRgb(9, 9, 9));
+        decoder.getFrame(t, previous);
+        QCOMPARE(previous.size(), QSize(7, 5)); // the size it had
+        QCOMPARE(previous.pixel(3, 3), qRgba(0, 0, 0, 255));
+    }
+    // And back to a frame afterwards.
+    decoder.getFrame(1.5f, image);
+    QCOMPARE(image.pixel(1, 1), TestMovies::secondColour(1));
+}
+
+void TestFfmpegVideoDecoder::posterFrame_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("second");
+    QTest::newRow("20 s: at 10 s") << "twenty.mov" << 10;
+    QTest::newRow("6 s: at 3 s") << "lossless.mov" << 3;
+}
+
+void TestFfmpegVideoDecoder::posterFrame()
+{
+    QFETCH(QString, name);
+    QFETCH(int, second);
+    FfmpegVideoDecoder decoder(nullptr);
+    QString error;
+    QVERIFY(decoder.loadFile(path(name), error));
+    QImage image;
+    decoder.getPosterFrame(image);
+    QCOMPARE(image.pixel(0, 0), TestMovies::secondColour(second));
+}
+
+void TestFfmpegVideoDecoder::smallForwardStepsDoNotSeek()
+{
+    FfmpegVideoDecoder decoder(nullptr);
+    QString error;
+    QVERIFY(decoder.loadFile(path("lossless.mov"), error));
+    QImage image;
+    decoder.getFrame(0.5f, image);
+    const int seeks = decoder.seekCount();
+    const int decoded = decoder.decodedFrameCount();
+    // At 40 frames a second through a 10 frames a second movie.
+    for (float t = 0.525f; t < 1.6f; t += 0.025f)
+        decoder.getFrame(t, image);
+    QCOMPARE(decoder.seekCount(), seeks);
+    QCOMPARE(image.pixel(0, 0), TestMovies::secondColour(1));
+    // Each frame of the movie decoded once (and one beyond).
+    QVERIFY(decoder.decodedFrameCount() - decoded <= 12);
+    // Back in time, a seek.
+    decoder.getFrame(0.1f, image);
+    QCOMPARE(decoder.seekCount(), seeks + 1);
+    QCOMPARE(image.pixel(0, 0), TestMovies::secondColour(0));
+}
+
+void TestFfmpegVideoDecoder::refusedFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QFile movie(path("lossless.mov"));
+    QVERIFY(movie.open(QIODevice::ReadOnly));
+    const QByteArray bytes = movie.readAll();
+    QTest::newRow("truncated (index at the end)")
+        << write("truncated.mov", bytes.left(bytes.size() / 2)) << "Failed to load file %1";
+    QTest::newRow("text named .mov") << write("text.mov", "This is not a movie at all.\n") << "Failed to load file %1";
+    QTest::newRow("empty") << write("empty.mov", QByteArray()) << "Failed to load file %1";
+    QTest::newRow("HLS playlist naming a movie")
+        << write("playlist.mov", "#EXTM3U\n#EXT-X-TARGETDURATION:6\n#EXTINF:6.0,\n" + path("lossless.mov").toUtf8()
+                                     + "\n#EXT-X-ENDLIST\n")
+        << "Failed to load file %1";
+    QTest::newRow("concatenation list naming a movie")
+        << write("list.mov", "ffconcat version 1.0\nfile '" + path("lossless.mov").toUtf8() + "'\n")
+        << "Failed to load file %1";
+    QTest::newRow("8200 pixels wide") << path("wide.mov") << "Failed to open movie file %1 (Frames larger than 8192 pixels)";
+    QTest::newRow("a folder") << m_dir.path() << "Failed to find file %1";
+}
+
+void TestFfmpegVideoDecoder::refusedFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QVERIFY(!file.isEmpty());
+    FfmpegVideoDecoder decoder(nullptr);
+    QString error = QStringLiteral("left over");
+    QVERIFY(!decoder.loadFile(file, error));
+    QVERIFY2(error.startsWith(message.arg(file)), qPrintable(error));
+    QCOMPARE(decoder.getVideoDuration(), 0.0);
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(qRgb(1, 2, 3));
+    decoder.getFrame(0.5f, image); // nothing open: the end, black
+    QCOMPARE(image.pixel(0, 0), qRgba(0, 0, 0, 255));
+    QVERIFY(!decoder.setFrameDimensions(8, 8));
+    // The decoder still opens a good movie afterwards.
+    QVERIFY(decoder.loadFile(path("lossless.mov"), error));
+}
+
+void TestFfmpegVideoDecoder::truncatedMovieGivesWhatDecodes()
+{
+    QFile movie(path("faststart.mp4"));
+    QVERIFY(movie.open(QIODevice::ReadOnly));
+    const QByteArray bytes = movie.readAll();
+    // The index first, then half the frames.
+    const QString file = write("cut.mp4", bytes.left(bytes.size() / 2));
+    FfmpegVideoDecoder decoder(nullptr);
+    QString error;
+    if (!decoder.loadFile(file, error)) {
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QImage image;
+    for (float t : {0.5f, 3.5f, 0.1f, 2.0f, 3.9f, 1.0f})
+        decoder.getFrame(t, image);
+    decoder.getFrame(0.5f, image);
+    QVERIFY(!image.isNull());
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 255);
+}
+
+void TestFfmpegVideoDecoder::unicodePathOpens()
+{
+    const QString file = path(QStringLiteral("Видео ビデオ \u00e9t\u00e9 🎬.mov"));
+    QVERIFY(QFile::copy(path("lossless.mov"), file));
+    FfmpegVideoDecoder decoder(nullptr);
+    QString error;
+    QVERIFY2(decoder.loadFile(file, error), qPrintable(error));
+    QImage image;
+    decoder.getFrame(2.5f, image);
+    QCOMPARE(image.pixel(0, 0), TestMovies::secondColour(2));
+}
+
+void TestFfmpegVideoDecoder::frameDimensions()
+{
+    FfmpegVideoDecoder decoder(nullptr);
+    QVERIFY(!decoder.setFrameDimensions(16, 8)); // nothing open
+    QString error;
+    QVERIFY(decoder.loadFile(path("lossless.mov"), error));
+    QVERIFY(!decoder.setFrameDimensions(32, 24)); // its size already
+    QVERIFY(!decoder.setFrameDimensions(0, 24));
+    QVERIFY(!decoder.setFrameDimensions(9000, 24));
+    QVERIFY(decoder.setFrameDimensions(16, 8));
+    int w = 0, h = 0;
+    QVERIFY(decoder.getFrameDimensions(w, h));
+    QCOMPARE(QSize(w, h), QSize(16, 8));
+    QImage image;
+    decoder.getFrame(1.5f, image);
+    QCOMPARE(image.size(), QSize(16, 8));
+    QCOMPARE(image.pixel(8, 4), TestMovies::secondColour(1));
+}
+
+void TestFfmpegVideoDecoder::reopeningReplacesTheMovie()
+{
+    FfmpegVideoDecoder decoder(nullptr);
+    QString error;
+    QVERIFY(decoder.loadFile(path("twenty.mov"), error));
+    QImage image;
+    decoder.getFrame(12.5f, image);
+    QVERIFY(decoder.loadFile(path("lossless.mov"), error));
+    QVERIFY(qAbs(decoder.getVideoDuration() - 6.0) < 0.05);
+    decoder.getFrame(12.5f, image);
+    QCOMPARE(image.pixel(0, 0), qRgba(0, 0, 0, 255));
+    decoder.getFrame(4.5f, image);
+    QCOMPARE(image.size(), QSize(32, 24));
+    QCOMPARE(image.pixel(0, 0), TestMovies::secondColour(4));
+    // A failed open leaves nothing open.
+    QVERIFY(!decoder.loadFile(write("junk.mov", "junk"), error));
+    QCOMPARE(decoder.getVideoDuration(), 0.0);
+}
+
+LP_TEST_MAIN(TestFfmpegVideoDecoder)
+#include "tst_ffmpegvideodecoder.moc"

@@ -1,0 +1,140 @@
+#include "support/syntheticvideodecoder.h"
+#include "support/testmain.h"
+#include "support/testmovies.h"
+
+#include "video/ffmpegvideodecoder.h"
+#include "video/videoabstractionlayer.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The decoding layer: which decoder it asks, and what it answers on its own.
+class TestVideoLayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    void theRealLayerUsesFfmpeg();
+    void missingFileAsksNoDecoder();
+    void decoderFailureGivesTheLayersText();
+    void openFileIsForwarded();
+    void nothingOpenAnswersOnItsOwn();
+    void decoderThatFailsToStartIsLeftOut();
+
+private:
+    QString touch(const QString& name);
+    QTemporaryDir m_dir;
+};
+
+void TestVideoLayer::init() { QVERIFY(m_dir.isValid()); }
+
+QString TestVideoLayer::touch(const QString& name)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("movie") != 5)
+        return QString();
+    return path;
+}
+
+void TestVideoLayer::theRealLayerUsesFfmpeg()
+{
+    VideoAbstractionLayer layer(nullptr);
+    QCOMPARE(layer.decoders().size(), 1);
+    QVERIFY(qobject_cast<FfmpegVideoDecoder*>(layer.decoders().first()));
+    QCOMPARE(layer.decoders().first()->parent(), &layer);
+}
+
+void TestVideoLayer::missingFileAsksNoDecoder()
+{
+    SyntheticDecoders decoders;
+    VideoAbstractionLayer layer(nullptr);
+    QString error = QStringLiteral("untouched");
+    QVERIFY(!layer.loadFile(m_dir.filePath("nothing.mov"), error));
+    QCOMPARE(error, QStringLiteral("untouched"));
+    QVERIFY(decoders.last()->loads.isEmpty());
+}
+
+void TestVideoLayer::decoderFailureGivesTheLayersText()
+{
+    SyntheticDecoders decoders;
+    decoders.model.opens = false;
+    VideoAbstractionLayer layer(nullptr);
+    QString error;
+    QVERIFY(!layer.loadFile(touch("bad.mov"), error));
+    QCOMPARE(error, QStringLiteral("This file appears to be a format that is not supported by Quicktime."));
+    QCOMPARE(decoders.last()->loads.size(), 1);
+    QCOMPARE(layer.getVideoDuration(), 0.0);
+    QVERIFY(!layer.setFrameDimensions(10, 10));
+}
+
+void TestVideoLayer::openFileIsForwarded()
+{
+    SyntheticDecoders decoders;
+    decoders.model.width = 64;
+    decoders.model.height = 48;
+    decoders.model.duration = 3.0;
+    VideoAbstractionLayer layer(nullptr);
+    SyntheticVideoDecoder* decoder = decoders.last();
+    QString error;
+    QVERIFY(layer.loadFile(touch("a.mov"), error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(layer.getVideoDuration(), 3.0);
+    int w = 0, h = 0;
+    QVERIFY(layer.getFrameDimensions(w, h));
+    QCOMPARE(QSize(w, h), QSize(64, 48));
+    QImage image;
+    layer.getFrame(1.5f, image);
+    QCOMPARE(image.pixel(0, 0), TestMovies::secondColour(1));
+    layer.getPosterFrame(image);
+    QCOMPARE(decoder->posterFrames, 1);
+    QVERIFY(layer.setFrameDimensions(16, 12));
+
+    // A second file goes to the same decoder; closing forgets it.
+    QVERIFY(layer.loadFile(touch("b.mov"), error));
+    QCOMPARE(decoder->loads.size(), 2);
+    QVERIFY(layer.closeFile());
+    QCOMPARE(decoder->closes, 1);
+    QCOMPARE(layer.getVideoDuration(), 0.0);
+    // The size of the last file opened stays.
+    QVERIFY(layer.getFrameDimensions(w, h));
+    QCOMPARE(QSize(w, h), QSize(16, 12));
+}
+
+void TestVideoLayer::nothingOpenAnswersOnItsOwn()
+{
+    SyntheticDecoders decoders;
+    VideoAbstractionLayer layer(nullptr);
+    int w = 0, h = 0;
+    QVERIFY(layer.getFrameDimensions(w, h));
+    QCOMPARE(QSize(w, h), QSize(320, 240));
+    QCOMPARE(layer.getVideoDuration(), 0.0);
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(qRgb(1, 2, 3));
+    layer.getFrame(0.0f, image);
+    layer.getFrame(100.0f, image);
+    layer.getPosterFrame(image);
+    QCOMPARE(image.pixel(2, 2), qRgb(1, 2, 3));
+    QVERIFY(!layer.setFrameDimensions(8, 8));
+    QVERIFY(decoders.last()->frameTimes.isEmpty());
+}
+
+void TestVideoLayer::decoderThatFailsToStartIsLeftOut()
+{
+    SyntheticDecoders decoders;
+    decoders.model.initSucceeds = false;
+    VideoAbstractionLayer layer(nullptr);
+    QVERIFY(layer.decoders().isEmpty());
+    QVERIFY(decoders.last() == nullptr); // deleted at once
+    QString error;
+    QVERIFY(!layer.loadFile(touch("c.mov"), error));
+    QVERIFY(error.startsWith(QStringLiteral("Lumaplot3 requires Quicktime to operate correctly.\nPlease install "
+                                            "Quicktime from ")));
+    QVERIFY(error.endsWith(QStringLiteral("\nand restart the application.")));
+}
+
+LP_TEST_MAIN(TestVideoLayer)
+#include "tst_videolayer.moc"

@@ -1,0 +1,54 @@
+#include "testmovies.h"
+
+#include <QProcess>
+#include <QStringList>
+
+namespace TestMovies {
+
+QRgb secondColour(int s)
+{
+    if (s == 0)
+        return qRgb(255, 0, 0);
+    if (s == 1)
+        return qRgb(0, 255, 0);
+    auto wrap = [](int v) { return ((v % 256) + 256) % 256; };
+    return qRgb(wrap(s * 50 + 10), wrap(s * 90 + 30), wrap(250 - s * 20));
+}
+
+bool make(const QString& path, const Spec& spec, QString* log)
+{
+    const QString size = QStringLiteral("%1x%2").arg(spec.width).arg(spec.height);
+    QString source;
+    if (spec.pattern) {
+        source = QStringLiteral("testsrc2=s=%1:r=%2:d=%3").arg(size).arg(spec.fps).arg(spec.seconds);
+    } else {
+        // The same colours as secondColour(), second by second (S).
+        const QString s = QStringLiteral("trunc(N/%1)").arg(spec.fps);
+        const QString r = QStringLiteral("if(eq(S,0),255,if(eq(S,1),0,mod(S*50+10,256)))").replace("S", s);
+        const QString g = QStringLiteral("if(eq(S,0),0,if(eq(S,1),255,mod(S*90+30,256)))").replace("S", s);
+        const QString b = QStringLiteral("if(lt(S,2),0,mod(250-S*20,256))").replace("S", s);
+        source = QStringLiteral("color=black:s=%1:r=%2:d=%3,format=gbrp,geq=r='%4':g='%5':b='%6'")
+                     .arg(size)
+                     .arg(spec.fps)
+                     .arg(spec.seconds)
+                     .arg(r, g, b);
+    }
+    QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", source, "-c:v", spec.codec};
+    if (spec.codec == QLatin1String("qtrle"))
+        args << "-pix_fmt" << "rgb24";
+    else
+        args << "-pix_fmt" << "yuv420p" << "-preset" << "veryfast";
+    if (spec.keyframeInterval > 0)
+        args << "-g" << QString::number(spec.keyframeInterval);
+    args << spec.extra << path;
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(QStringLiteral("ffmpeg"), args);
+    const bool ok = ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit
+                    && ffmpeg.exitCode() == 0;
+    if (log)
+        *log = QString::fromLocal8Bit(ffmpeg.readAll());
+    return ok;
+}
+
+} // namespace TestMovies

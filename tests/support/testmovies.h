@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+// Short movies made with the ffmpeg program for the video tests: every whole
+// second of a movie is one colour, secondColour(s), so a frame tells which
+// second it came from.
+namespace TestMovies {
+
+// Second 0 red, second 1 green, later seconds colours of their own.
+QRgb secondColour(int second);
+
+struct Spec
+{
+    int seconds = 2;
+    int width = 32;
+    int height = 24;
+    int fps = 10;
+    // "qtrle" keeps the colours exactly (QuickTime Animation in a .mov);
+    // "libx264" makes an ordinary .mp4 whose colours come back near.
+    QString codec = QStringLiteral("qtrle");
+    // A moving test pattern in place of the coloured seconds, for benchmarks.
+    bool pattern = false;
+    // Keyframe distance in frames; 0 leaves the encoder's own.
+    int keyframeInterval = 0;
+    // Further encoder or muxer options, such as {"-movflags", "+faststart"}.
+    QStringList extra;
+};
+
+// Writes the movie to path; false with the program's output in log when
+// ffmpeg fails.
+bool make(const QString& path, const Spec& spec, QString* log = nullptr);
+
+} // namespace TestMovies
