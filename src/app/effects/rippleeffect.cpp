@@ -1,0 +1,323 @@
+#include "effects/rippleeffect.h"
+
+#include "effects/mappainter.h"
+#include "effects/rippleeffect_p.h"
+#include "effects/simulationmath.h"
+#include "effects/sweepproperties.h"
+#include "groups/group.h"
+#include "zqcolor/zqcolorlibrary.h"
+#include "zqcolorpicker/zqcolorpickerutils.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <cmath>
+
+using ZqColorPickerLib::ZqColorPickerUtils;
+using Ripple = RippleEffect::Impl::Ripple;
+
+namespace {
+// The ring across the circle of a ripple: nothing inside the hole (R, the
+// size over the maximum size) and beyond the rim, rising to full at the
+// middle of the band and falling off to the rim. d is the distance from the
+// centre over the radius.
+double ringWeight(double d, double R)
+{
+    if (d < R || d > 1.0)
+        return 0.0;
+    const double V = (1.0 - R) * 0.5 + R;
+    if (d <= V)
+        return V > R ? (d - R) / (V - R) : 1.0;
+    return (1.0 - d) / (1.0 - V);
+}
+
+// A ripple fades as it grows: its colour's alpha times one less the sine of
+// its size over three larger sides in eighths of a half turn.
+ZqColor faded(ZqColor color, double size, double side)
+{
+    const double f = 1.0 - std::sin(size / (3.0 * side) * Effect::PI_DIVIDED_BY_8);
+    color.setAlpha16(unsigned(std::trunc(double(color.alpha16()) * qBound(0.0, f, 1.0))));
+    return color;
+}
+
+// The colour with its red, green, blue (or levels) and alpha times w.
+ZqColor scaledBy(const ZqColor& color, double w)
+{
+    if (color.spec() == ZqColor::NChannel) {
+        QVector<double> values;
+        color.getNChannelF(&values);
+        for (double& v : values)
+            v *= w;
+        ZqColor out = ZqColor::fromNChannelF(values, color.getChannelConfiguration(), color.getHuelockProfileID(),
+                                             color.getNChannelHuelockEnabled());
+        out.setNChannelRenderType(color.getNChannelRenderType());
+        return out;
+    }
+    double r = 0, g = 0, b = 0, a = 0;
+    (color.spec() == ZqColor::Rgb ? color : color.toRgb16(true)).getRgbF(&r, &g, &b, &a);
+    return ZqColor::fromRgbF(r * w, g * w, b * w, a * w);
+}
+} // namespace
+
+RippleEffect::RippleEffect(QObject* parent, IPanAndScale* panAndScale)
+    : ColorListWithBGEffect(parent, panAndScale, tr("Ripple Effect")), d(new Impl)
+{
+    d->random = ZqCommonUtils::RandomSource::create();
+    setHasRepeat(false);
+    setBackgroundColor(QStringLiteral("#000000"));
+    connect(this, &ColorListEffect::appendedColor, this, &RippleEffect::on_this_appendedColor);
+    connect(this, &ColorListEffect::gotNewColorList, this, &RippleEffect::on_this_gotNewColorList);
+}
+
+RippleEffect::~RippleEffect() = default;
+
+void RippleEffect::setRandomSource(std::unique_ptr<ZqCommonUtils::RandomSource> source)
+{
+    if (source)
+        d->random = std::move(source);
+}
+
+bool RippleEffect::getTransparentFg() const { return d->transparentFg; }
+qreal RippleEffect::getVelocity() const { return d->velocity; }
+bool RippleEffect::getStaggerRippleCreation() const { return d->staggerRippleCreation; }
+
+void RippleEffect::setTransparentFg(bool transparent)
+{
+    d->transparentFg = transparent;
+    emit propertiesChanged();
+}
+
+void RippleEffect::setVelocity(qreal velocity)
+{
+    d->velocity = velocity;
+    emit propertiesChanged();
+}
+
+void RippleEffect::setStaggerRippleCreation(bool stagger)
+{
+    d->staggerRippleCreation = stagger;
+    emit propertiesChanged();
+}
+
+void RippleEffect::on_this_gotNewColorList(const QStringList& colors)
+{
+    d->ripples.clear();
+    for (int i = 0; i < colors.size(); ++i) {
+        Ripple r;
+        r.colorIndex = i;
+        d->ripples.append(r);
+    }
+}
+
+void RippleEffect::on_this_appendedColor(const QString&)
+{
+    Ripple r;
+    r.colorIndex = int(d->ripples.size());
+    d->ripples.append(r);
+}
+
+void RippleEffect::checkRipplesForReset(QRectF& rect, bool force)
+{
+    const double b = qMax(rect.height(), rect.width());
+    const double g = d->velocity * b / Impl::GROWTH_DIVISOR;
+    if (g != d->lastGrowth) {
+        d->lastGrowth = g;
+        force = true;
+    }
+    ZqCommonUtils::RandomSource& random = *d->random;
+    for (Ripple& r : d->ripples) {
+        if (!(r.size >= r.maximumSize || force))
+            continue;
+        r.size = 0.0;
+        r.maximumSize = double(random.next() % 5) * b + 3.0 * b;
+        // An empty range (a group smaller than a few units) gives no delay.
+        if (!force)
+            r.delay = random.below(SimulationMath::truncToInt(Impl::RIPPLE_DELAY_MULTIPLIER * b));
+        else if (d->staggerRippleCreation)
+            r.delay = random.below(SimulationMath::truncToInt(Impl::RIPPLE_DELAY_MULTIPLIER_FRAME_START * b));
+        else
+            r.delay = 0.0;
+        r.growth = g;
+        r.centerX = SimulationMath::steps4096(random) * rect.width();
+        r.centerY = SimulationMath::steps4096(random) * rect.height();
+    }
+}
+
+ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor& under)
+{
+    ZqColorLibrary* lib = ZqColorLibrary::Instance();
+    const ZqColor bg = lib->get(getBackgroundColor());
+    ZqColor result = bg;
+    if (numColors() == 0 || d->ripples.isEmpty())
+        return result;
+
+    const double start = double(startFrame());
+    const double f = double(frame);
+    const bool force = f == start || d->lastFrame - f > 0.75 * double(duration());
+    double delta = f - d->lastFrame;
+    if (delta >= double(endFrame()) - start)
+        delta = f - start;
+    if (f == start) {
+        d->lastFrame = 0.0;
+        delta = 0.0;
+    }
+    QRectF rect = renderBounds();
+    checkRipplesForReset(rect, force);
+
+    const bool advancing = delta != 0.0;
+    if (advancing) {
+        d->lastFrame = f;
+        d->colorCache.clear();
+    }
+    // Also after the map picture advanced the ripples of a new list, which
+    // no colour request has seen yet.
+    if (d->colorCache.size() < d->ripples.size()) {
+        d->colorCache.clear();
+        for (Ripple& r : d->ripples) {
+            d->colorCache.append(lib->get(getColor(r.colorIndex)));
+            r.fadedAtSize = -1.0;
+        }
+    }
+
+    const double side = qMax(rect.height(), rect.width());
+    for (int i = 0; i < d->ripples.size(); ++i) {
+        Ripple& r = d->ripples[i];
+        if (r.delay > 0.0) {
+            if (advancing)
+                r.delay -= r.growth;
+            continue;
+        }
+        const double s = r.size;
+        const double half = s / 2.0;
+        if (s != 0.0 && point.x() >= r.centerX - half && point.x() <= r.centerX - half + s
+            && point.y() >= r.centerY - half && point.y() <= r.centerY - half + s) {
+            const double dist = std::hypot(point.x() - r.centerX, point.y() - r.centerY) / half;
+            const double w = ringWeight(dist, s / r.maximumSize);
+            if (w > 0.0) {
+                if (r.fadedAtSize != s || r.fadedAtSide != side) {
+                    r.faded = faded(d->colorCache.at(i), s, side);
+                    r.fadedAtSize = s;
+                    r.fadedAtSide = side;
+                }
+                const ZqColor ring = ZqColor::mix(r.faded, d->transparentFg ? under : bg);
+                result = ZqColor::mix(scaledBy(ring, w), result);
+            }
+        }
+        if (advancing) {
+            r.size += r.growth * delta;
+            if (r.size < 0.0) {
+                // Played backwards past its start: somewhere new.
+                r.centerX = SimulationMath::steps4096(*d->random) * rect.width();
+                r.centerY = SimulationMath::steps4096(*d->random) * rect.height();
+                r.size = r.growth * f;
+            }
+        }
+    }
+    return result;
+}
+
+void RippleEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,
+                                      QPainter* painter)
+{
+    if (numColors() == 0 || !group())
+        return;
+    MapPainter map(mapImage(), outline, offset, painter);
+    if (!map.isValid())
+        return;
+    QPainter& p = map.painter();
+    p.save();
+    QRectF rect = map.path().controlPointRect();
+
+    const double start = double(startFrame());
+    const double f = double(frame);
+    double delta = std::fabs(f - d->lastFrame);
+    if (delta >= double(endFrame()) - start)
+        delta = f - start;
+    if (f == start)
+        delta = 0.0;
+    d->lastFrame = f;
+
+    p.fillPath(map.path(), ZqColorPickerUtils::getScreenRepresentationColor(getBackgroundColor()));
+    checkRipplesForReset(rect, progress(frame) == 0.0);
+    p.setClipPath(map.path());
+    p.setPen(Qt::NoPen);
+
+    const double side = qMax(rect.height(), rect.width());
+    const QPointF shift = offset ? *offset : QPointF();
+    ZqColorLibrary* lib = ZqColorLibrary::Instance();
+    for (Ripple& r : d->ripples) {
+        if (r.delay > 0.0) {
+            r.delay -= r.growth;
+            continue;
+        }
+        const double s = r.size;
+        const double R = s / r.maximumSize;
+        // A ring of no size, or one grown past its maximum, shows nothing.
+        if (s > 0.0 && R < 1.0) {
+            ZqColor c = faded(lib->get(getColor(r.colorIndex)), s, side);
+            if (d->transparentFg)
+                c = ZqColor::mix(c, ZqColor(Qt::white));
+            const QPointF centre = QPointF(r.centerX, r.centerY) + shift;
+            QRadialGradient gradient(centre, s / 2.0);
+            gradient.setColorAt(0.0, Qt::transparent);
+            gradient.setColorAt(R, Qt::transparent);
+            gradient.setColorAt((1.0 - R) * 0.5 + R, ZqColorPickerUtils::getScreenRepresentationColor(c));
+            gradient.setColorAt(1.0, Qt::transparent);
+            p.setBrush(gradient);
+            const double w = std::trunc(s);
+            p.drawEllipse(QRectF(centre - QPointF(s / 2.0, s / 2.0), QSizeF(w, w)));
+        }
+        r.size += r.growth * delta;
+    }
+    p.restore();
+}
+
+void RippleEffect::paintTimeline_impl(QPainter& painter, PainterInfo& info)
+{
+    ColorListWithBGEffect::paintTimeline_impl(painter, info);
+}
+
+void RippleEffect::paintEditDecoration_impl(QPainter& painter, const QRectF& rect)
+{
+    ColorListWithBGEffect::paintEditDecoration_impl(painter, rect);
+    paintEditDecorationCenterPoint(painter, rect);
+}
+
+QList<EffectPropertyEditWidget::Property> RippleEffect::propertyList_impl()
+{
+    return {SweepProperties::transparentFgEntry(*this, d->transparentFg),
+            SweepProperties::entry("velocity", 5, ":/effectIcons/changeParticleVelocityIcon.svg",
+                                   tr("Ripple Velocity"), d->velocity),
+            SweepProperties::toggleEntry("staggerRippleCreation", "", "", tr("Stagger Ripple Creation"),
+                                         d->staggerRippleCreation)};
+}
+
+QString RippleEffect::displayNameForProperty(const QString& name)
+{
+    if (name == QLatin1String("transparentFg"))
+        return tr("FG Mixing Ignores BG");
+    if (name == QLatin1String("velocity"))
+        return tr("Velocity");
+    if (name == QLatin1String("staggerRippleCreation"))
+        return tr("Stagger Ripple Creation");
+    return ColorListWithBGEffect::displayNameForProperty(name);
+}
+
+QString RippleEffect::toolTipForProperty(const QString& name)
+{
+    if (name == QLatin1String("velocity"))
+        return tr("Velocity multiplier for ripple movement.");
+    if (name == QLatin1String("staggerRippleCreation"))
+        return tr("If false, all ripples are initially created at the same time.  If true, initial ripple "
+                  "creation is staggered.");
+    return Effect::toolTipForProperty(name);
+}
+
+Effect::EditWidgetFactoryEnum RippleEffect::widgetFactoryForProperty(const QString& name)
+{
+    if (name == QLatin1String("velocity"))
+        return EditPositiveFloatAndZero;
+    if (name == QLatin1String("transparentFg") || name == QLatin1String("staggerRippleCreation"))
+        return EditDefault;
+    return ColorListWithBGEffect::widgetFactoryForProperty(name);
+}

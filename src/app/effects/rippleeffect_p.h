@@ -1,0 +1,49 @@
+#pragma once
+
+#include "effects/rippleeffect.h"
+#include "zqcommon/randomsource.h"
+
+#include <QList>
+
+// The ripples and the values they are drawn with.
+struct RippleEffect::Impl
+{
+    // Multiples of the group's larger side that bound the random delays:
+    // after a ripple ends, and at a restart of all of them when staggered.
+    static constexpr double RIPPLE_DELAY_MULTIPLIER = 0.25;
+    static constexpr double RIPPLE_DELAY_MULTIPLIER_FRAME_START = 1.5;
+    // At velocity 1 a ripple grows by this fraction of the larger side a frame.
+    static constexpr double GROWTH_DIVISOR = 24.0;
+
+    struct Ripple
+    {
+        int colorIndex = 0;
+        // The diameter of the ring's outer circle; a new ripple (-1, -1)
+        // restarts at the next frame because it is not below its maximum.
+        double size = -1.0;
+        double maximumSize = -1.0;
+        // Counts down by the growth each frame before the ripple shows.
+        double delay = -1.0;
+        double centerX = 0.0;
+        double centerY = 0.0;
+        double growth = -1.0;
+
+        // The palette colour faded for the size it was last faded at.
+        double fadedAtSize = -1.0;
+        double fadedAtSide = -1.0;
+        ZqColor faded;
+    };
+
+    QList<Ripple> ripples;
+    double lastFrame = 0.0;
+    bool transparentFg = false;
+    double velocity = 1.0;
+    bool staggerRippleCreation = false;
+
+    // The growth per frame the ripples were last started with.
+    double lastGrowth = -1.0;
+    // Per ripple, the library colour of its palette colour.
+    QList<ZqColor> colorCache;
+
+    std::unique_ptr<ZqCommonUtils::RandomSource> random;
+};
