@@ -6,7 +6,6 @@
 #include "effects/sweepproperties.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
-#include "zqcolor/zqcolorlibrary.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
 
 #include <QPainter>
@@ -36,7 +35,6 @@ void ColoredBarsEffect::Impl::advance(double f, double width, double height)
     }
     // Stable, so bars of equal width keep their order and a seed repeats exactly.
     std::stable_sort(bars.begin(), bars.end(), barWidthGreaterThan);
-    colorsValid = false;
 }
 
 ColoredBarsEffect::ColoredBarsEffect(QObject* parent, IPanAndScale* panAndScale)
@@ -47,7 +45,7 @@ ColoredBarsEffect::ColoredBarsEffect(QObject* parent, IPanAndScale* panAndScale)
     setHasRepeat(false);
     connect(this, &ColorListEffect::appendedColor, this, &ColoredBarsEffect::on_this_appendedColor);
     connect(this, &ColorListEffect::gotNewColorList, this, &ColoredBarsEffect::on_this_gotNewColorList);
-    connect(this, qOverload<>(&Effect::propertiesChanged), this, [this] { d->colorsValid = false; });
+    connect(this, qOverload<>(&Effect::propertiesChanged), this, [this] { d->colors.invalidate(); });
 }
 
 ColoredBarsEffect::~ColoredBarsEffect() = default;
@@ -71,7 +69,7 @@ void ColoredBarsEffect::on_this_appendedColor(const QString&)
     Bar bar;
     bar.colorIndex = int(d->bars.size());
     d->bars.append(bar);
-    d->colorsValid = false;
+    d->colors.invalidate();
 }
 
 void ColoredBarsEffect::on_this_gotNewColorList(const QStringList& colors)
@@ -82,33 +80,30 @@ void ColoredBarsEffect::on_this_gotNewColorList(const QStringList& colors)
         bar.colorIndex = i;
         d->bars.append(bar);
     }
-    d->colorsValid = false;
+    d->colors.invalidate();
 }
 
 ZqColor ColoredBarsEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor& under)
 {
     Group* g = group();
-    if (!g || numColors() == 0)
+    if (!g)
+        return ZqColor(Qt::black);
+    // The library is read once a frame, not for every node.
+    const FramePalette& colors = d->colors;
+    d->colors.refresh(*this, frame);
+    if (colors.count() == 0)
         return ZqColor(Qt::black);
     if (double(frame) != d->lastFrame) {
         IPanAndScale* ps = panAndScale();
         d->advance(double(frame), std::ceil(ps->scale(g->width())), std::ceil(ps->scale(g->height())));
     }
-    ZqColorLibrary* lib = ZqColorLibrary::Instance();
-    if (!d->colorsValid) {
-        d->barColors.clear();
-        for (const Bar& bar : std::as_const(d->bars))
-            d->barColors.append(lib->get(getColor(bar.colorIndex)));
-        d->background = lib->get(getBackgroundColor());
-        d->colorsValid = true;
-    }
     // The narrowest bar lies on top.
     for (int i = int(d->bars.size()) - 1; i >= 0; --i) {
-        const QRectF& r = d->bars.at(i).rect;
-        if (r.x() <= point.x() && point.x() < r.x() + r.width())
-            return ZqColor::mix(d->barColors.at(i), d->transparentFg ? under : d->background);
+        const Bar& bar = d->bars.at(i);
+        if (bar.rect.x() <= point.x() && point.x() < bar.rect.x() + bar.rect.width())
+            return ZqColor::mix(colors.color(bar.colorIndex), d->transparentFg ? under : colors.background());
     }
-    return d->background;
+    return colors.background();
 }
 
 void ColoredBarsEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/coloredbarseffect.h"
+#include "effects/framepalette.h"
 #include "zqcommon/randomsource.h"
 
 #include <QList>
@@ -29,11 +30,9 @@ struct ColoredBarsEffect::Impl
     double lastFrame = 0.0;
     bool transparentFg = true;
 
-    // The library colours of the bars and of the background, read again at
-    // every advance and after any property change.
-    bool colorsValid = false;
-    QList<ZqColor> barColors;
-    ZqColor background;
+    // The library colours of the palette and the background at the frame
+    // last asked for.
+    FramePalette colors;
 
     std::unique_ptr<ZqCommonUtils::RandomSource> random;
 };

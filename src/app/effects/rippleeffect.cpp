@@ -67,6 +67,7 @@ RippleEffect::RippleEffect(QObject* parent, IPanAndScale* panAndScale)
     setBackgroundColor(QStringLiteral("#000000"));
     connect(this, &ColorListEffect::appendedColor, this, &RippleEffect::on_this_appendedColor);
     connect(this, &ColorListEffect::gotNewColorList, this, &RippleEffect::on_this_gotNewColorList);
+    connect(this, qOverload<>(&Effect::propertiesChanged), this, [this] { d->colorCache.invalidate(); });
 }
 
 RippleEffect::~RippleEffect() = default;
@@ -107,6 +108,7 @@ void RippleEffect::on_this_gotNewColorList(const QStringList& colors)
         r.colorIndex = i;
         d->ripples.append(r);
     }
+    d->colorCache.invalidate();
 }
 
 void RippleEffect::on_this_appendedColor(const QString&)
@@ -114,6 +116,7 @@ void RippleEffect::on_this_appendedColor(const QString&)
     Ripple r;
     r.colorIndex = int(d->ripples.size());
     d->ripples.append(r);
+    d->colorCache.invalidate();
 }
 
 void RippleEffect::checkRipplesForReset(QRectF& rect, bool force)
@@ -145,10 +148,14 @@ void RippleEffect::checkRipplesForReset(QRectF& rect, bool force)
 
 ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor& under)
 {
-    ZqColorLibrary* lib = ZqColorLibrary::Instance();
-    const ZqColor bg = lib->get(getBackgroundColor());
+    // Read again at every new frame, and after a change of the palette, its
+    // colours or the background: also when the map picture stepped the
+    // ripples first, so every started ripple has its colour.
+    FramePalette& colors = d->colorCache;
+    colors.refresh(*this, frame);
+    const ZqColor& bg = colors.background();
     ZqColor result = bg;
-    if (numColors() == 0 || d->ripples.isEmpty())
+    if (colors.count() == 0 || d->ripples.isEmpty())
         return result;
 
     const double start = double(startFrame());
@@ -165,23 +172,11 @@ ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
     checkRipplesForReset(rect, force);
 
     const bool advancing = delta != 0.0;
-    if (advancing) {
+    if (advancing)
         d->lastFrame = f;
-        d->colorCache.clear();
-    }
-    // Also after the map picture advanced the ripples of a new list, which
-    // no colour request has seen yet.
-    if (d->colorCache.size() < d->ripples.size()) {
-        d->colorCache.clear();
-        for (Ripple& r : d->ripples) {
-            d->colorCache.append(lib->get(getColor(r.colorIndex)));
-            r.fadedAtSize = -1.0;
-        }
-    }
 
     const double side = qMax(rect.height(), rect.width());
-    for (int i = 0; i < d->ripples.size(); ++i) {
-        Ripple& r = d->ripples[i];
+    for (Ripple& r : d->ripples) {
         if (r.delay > 0.0) {
             if (advancing)
                 r.delay -= r.growth;
@@ -194,10 +189,11 @@ ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
             const double dist = std::hypot(point.x() - r.centerX, point.y() - r.centerY) / half;
             const double w = ringWeight(dist, s / r.maximumSize);
             if (w > 0.0) {
-                if (r.fadedAtSize != s || r.fadedAtSide != side) {
-                    r.faded = faded(d->colorCache.at(i), s, side);
+                if (r.fadedAtSize != s || r.fadedAtSide != side || r.fadedAtColors != colors.generation()) {
+                    r.faded = faded(colors.color(r.colorIndex), s, side);
                     r.fadedAtSize = s;
                     r.fadedAtSide = side;
+                    r.fadedAtColors = colors.generation();
                 }
                 const ZqColor ring = ZqColor::mix(r.faded, d->transparentFg ? under : bg);
                 result = ZqColor::mix(scaledBy(ring, w), result);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/framepalette.h"
 #include "effects/rippleeffect.h"
 #include "zqcommon/randomsource.h"
 
@@ -28,9 +29,11 @@ struct RippleEffect::Impl
         double centerY = 0.0;
         double growth = -1.0;
 
-        // The palette colour faded for the size it was last faded at.
+        // The palette colour faded for the size (and side and colours) it was
+        // last faded at: every node of a frame sees the same fade.
         double fadedAtSize = -1.0;
         double fadedAtSide = -1.0;
+        quint64 fadedAtColors = 0;
         ZqColor faded;
     };
 
@@ -42,8 +45,9 @@ struct RippleEffect::Impl
 
     // The growth per frame the ripples were last started with.
     double lastGrowth = -1.0;
-    // Per ripple, the library colour of its palette colour.
-    QList<ZqColor> colorCache;
+    // The library colours of the palette and the background at the frame
+    // last asked for.
+    FramePalette colorCache;
 
     std::unique_ptr<ZqCommonUtils::RandomSource> random;
 };
