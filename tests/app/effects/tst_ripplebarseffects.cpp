@@ -67,6 +67,8 @@ private slots:
 
     void showFrameBytes_data();
     void showFrameBytes();
+    void ringOverRedLowerRow_data();
+    void ringOverRedLowerRow();
 };
 
 namespace {
@@ -165,6 +167,42 @@ bool near(const ZqColor& a, const ZqColor& b)
     return qAbs(x.red() - y.red()) <= 1 && qAbs(x.green() - y.green()) <= 1 && qAbs(x.blue() - y.blue()) <= 1
            && qAbs(x.alpha() - y.alpha()) <= 1;
 }
+
+// Eight patched 8-bit RGB nodes in two rows of four (centres 10, 30, 60 and
+// 80 across, 15 and 45 down) covered by as many 100 x 60 groups as asked
+// for, each with its row of the show.
+struct PatchedRows
+{
+    explicit PatchedRows(int groups)
+    {
+        Show::setEffectCreator(nullptr); // the real effect classes
+        ControllerModel::Instance()->createFakeController();
+        for (int i = 0; i < 8; ++i)
+            fixtures << bed.patchedFixture(5 + 20 * (i % 4) + 10 * ((i % 4) / 2), 10 + 30 * (i / 4));
+        for (int g = 0; g < groups; ++g)
+            bed.group(QStringLiteral("G%1").arg(g), 0, 0, 100, 60);
+        show = bed.show();
+        ShowModel::Instance()->setShowActive(show->uid());
+    }
+
+    // The port bytes of every node after the show rendered the frame.
+    QList<QByteArray> frame(qint64 f)
+    {
+        show->paintSimulation(nullptr, f, false);
+        QList<QByteArray> out;
+        for (Fixture* fixture : std::as_const(fixtures)) {
+            for (PowerSupplyPort* port : Fixture::projectSupplyPorts()) {
+                if (port->uid() == fixture->portUid())
+                    out << QByteArray(reinterpret_cast<const char*>(port->buffer()) + fixture->nodeAddress(0), 3);
+            }
+        }
+        return out;
+    }
+
+    ShowTestBed bed;
+    QList<Fixture*> fixtures;
+    Show* show = nullptr;
+};
 
 QColor screen(Qt::GlobalColor c) { return ZqColorPickerLib::ZqColorPickerUtils::getScreenRepresentationColor(ZqColor(c)); }
 } // namespace
@@ -393,9 +431,10 @@ void TestRippleBarsEffects::rippleTinyGroupHasNoDelayRange()
     for (qint64 f = 0; f < 200; ++f)
         scene.ask(f, QPointF(side / 2, side / 4));
     QCOMPARE(rippleAt(r, 0).delay, 0.0);
-    // Started once at frame 0 (3 draws), then again every 13 frames with
-    // maximum size 3 x side (3 draws: no delay).
-    QCOMPARE(scene.random->draws, 3 + 3 * (199 / 13));
+    // Started at frame 0 (3 draws), full (3 x side) at frame 12, so started
+    // again at 13 and, stepped in that same frame, every 12 frames after:
+    // 3 draws each, none for the delay.
+    QCOMPARE(scene.random->draws, 3 + 3 * 16);
 }
 
 void TestRippleBarsEffects::rippleZeroVelocityShowsBackground()
@@ -754,22 +793,12 @@ void TestRippleBarsEffects::showFrameBytes_data()
     QTest::newRow("red band over the left half") << 5 << "rrbbrrbb";
 }
 
-// A real show frame: eight patched 8-bit RGB nodes in two rows of four
-// inside a 100 x 60 group; the effect with a blue background on its row.
 void TestRippleBarsEffects::showFrameBytes()
 {
     QFETCH(int, id);
     QFETCH(QString, expected);
-    ShowTestBed bed;
-    Show::setEffectCreator(nullptr);
-    ControllerModel::Instance()->createFakeController();
-    QList<Fixture*> fixtures;
-    for (int i = 0; i < 8; ++i)
-        fixtures << bed.patchedFixture(5 + 20 * (i % 4) + 10 * ((i % 4) / 2), 10 + 30 * (i / 4));
-    bed.group("A", 0, 0, 100, 60);
-    Show* show = bed.show();
-    ShowModel::Instance()->setShowActive(show->uid());
-    Effect* e = show->addEffect(id, 0, 100, 0, true, false);
+    PatchedRows rig(1);
+    Effect* e = rig.show->addEffect(id, 0, 100, 0, true, false);
     QVERIFY(e);
     e->setProperty("backgroundColor", QStringLiteral("#0000ff"));
     if (auto* r = qobject_cast<RippleEffect*>(e)) {
@@ -781,18 +810,48 @@ void TestRippleBarsEffects::showFrameBytes()
         b->setRandomSource(ScriptedRandom::make({29, 0, 2048}).first);
     }
     for (qint64 f : {1, 2, 7}) {
-        show->paintSimulation(nullptr, f, false);
         QString got;
-        for (Fixture* fixture : std::as_const(fixtures)) {
-            QByteArray bytes;
-            for (PowerSupplyPort* port : Fixture::projectSupplyPorts()) {
-                if (port->uid() == fixture->portUid())
-                    bytes = QByteArray(reinterpret_cast<const char*>(port->buffer()) + fixture->nodeAddress(0), 3);
-            }
+        for (const QByteArray& bytes : rig.frame(f))
             got += bytes == QByteArray("\x00\x00\xff", 3) ? 'b' : bytes == QByteArray("\xff\x00\x00", 3) ? 'r' : '?';
-        }
         QCOMPARE(got, expected);
     }
+}
+
+void TestRippleBarsEffects::ringOverRedLowerRow_data()
+{
+    QTest::addColumn<bool>("transparentFg");
+    QTest::newRow("over the background") << false;
+    QTest::newRow("over the red row") << true;
+}
+
+// A green ripple on the upper row over a red fixed colour on the lower one,
+// both over the same nodes: the ring is green over red only when it ignores
+// its blue background.
+void TestRippleBarsEffects::ringOverRedLowerRow()
+{
+    QFETCH(bool, transparentFg);
+    PatchedRows rig(2);
+    Effect* fixed = rig.show->addEffect(0, 0, 100, 1, true, false);
+    fixed->setProperty("baseColor", QStringLiteral("#ff0000"));
+    auto* r = qobject_cast<RippleEffect*>(rig.show->addEffect(6, 0, 100, 0, true, false));
+    QVERIFY(r);
+    r->setPaletteColors({ZqColor(Qt::green)});
+    r->setBackgroundColor(QStringLiteral("#0000ff"));
+    r->setTransparentFg(transparentFg);
+    r->setVelocity(24); // grows by the larger side a frame
+    // Every draw 2048: maximum size 6 sides, centre in the middle.
+    r->setRandomSource(ScriptedRandom::make({}, 2048).first);
+    rig.frame(0);
+    rig.frame(1); // the first node steps the ring
+    int reddish = 0, greenish = 0;
+    for (const QByteArray& bytes : rig.frame(1)) {
+        reddish += quint8(bytes.at(0)) > 0;
+        greenish += quint8(bytes.at(1)) > 0;
+    }
+    QVERIFY(greenish > 0);
+    QCOMPARE(reddish > 0, transparentFg);
+    QVERIFY(rippleAt(r, 0).growth > 0);
+    QCOMPARE(rippleAt(r, 0).size, rippleAt(r, 0).growth);
 }
 
 LP_TEST_MAIN(TestRippleBarsEffects)
