@@ -18,17 +18,14 @@ using Ripple = RippleEffect::Impl::Ripple;
 
 namespace {
 // The ring across the circle of a ripple: nothing inside the hole (R, the
-// size over the maximum size) and beyond the rim, rising to full at the
-// middle of the band and falling off to the rim. d is the distance from the
-// centre over the radius.
-double ringWeight(double d, double R)
+// size over the maximum size) and beyond the rim, rising linearly to full
+// half way from the hole to the rim and falling linearly to the rim. Both
+// slopes are 2 / (1 - R), so the weight is the smaller distance to the hole
+// or the rim times that, never below 0; d is the distance from the centre
+// over the radius.
+double ringWeight(double d, double R, double slope)
 {
-    if (d < R || d > 1.0)
-        return 0.0;
-    const double V = (1.0 - R) * 0.5 + R;
-    if (d <= V)
-        return V > R ? (d - R) / (V - R) : 1.0;
-    return (1.0 - d) / (1.0 - V);
+    return qMax(0.0, qMin(d - R, 1.0 - d)) * slope;
 }
 
 // A ripple fades as it grows: its colour's alpha times one less the sine of
@@ -56,6 +53,37 @@ ZqColor scaledBy(const ZqColor& color, double w)
     double r = 0, g = 0, b = 0, a = 0;
     (color.spec() == ZqColor::Rgb ? color : color.toRgb16(true)).getRgbF(&r, &g, &b, &a);
     return ZqColor::fromRgbF(r * w, g * w, b * w, a * w);
+}
+
+// An RGB colour in reals, for laying the rings of a node without building a
+// colour for every step.
+struct Rgba
+{
+    double r = 0, g = 0, b = 0, a = 0;
+};
+
+Rgba rgbaOf(const ZqColor& c)
+{
+    Rgba x;
+    c.getRgbF(&x.r, &x.g, &x.b, &x.a);
+    return x;
+}
+
+// ZqColor::mix of two RGB colours, without its shortcuts for an opaque or a
+// transparent top: the sums give those results exactly.
+Rgba over(const Rgba& top, const Rgba& bottom)
+{
+    const double k = 1.0 - top.a;
+    return {bottom.r * k + top.r * top.a, bottom.g * k + top.g * top.a, bottom.b * k + top.b * top.a,
+            bottom.a * k + top.a};
+}
+
+Rgba times(const Rgba& c, double w) { return {c.r * w, c.g * w, c.b * w, c.a * w}; }
+
+ZqColor toColor(const Rgba& c)
+{
+    return ZqColor::fromRgbF(qBound(0.0, c.r, 1.0), qBound(0.0, c.g, 1.0), qBound(0.0, c.b, 1.0),
+                             qBound(0.0, c.a, 1.0));
 }
 } // namespace
 
@@ -154,9 +182,8 @@ ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
     FramePalette& colors = d->colorCache;
     colors.refresh(*this, frame);
     const ZqColor& bg = colors.background();
-    ZqColor result = bg;
     if (colors.count() == 0 || d->ripples.isEmpty())
-        return result;
+        return bg;
 
     const double start = double(startFrame());
     const double f = double(frame);
@@ -176,6 +203,23 @@ ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
         d->lastFrame = f;
 
     const double side = qMax(rect.height(), rect.width());
+    // Each ring is its colour over the background (or over what lies beneath
+    // the effect) weighted by the ring, laid over the result so far. While
+    // every colour is RGB that is done in reals, the colour made once at the
+    // end; otherwise through the colours' own mixing.
+    const ZqColor& beneath = d->transparentFg ? under : bg;
+    bool inReals = bg.spec() == ZqColor::Rgb && beneath.spec() == ZqColor::Rgb;
+    bool laid = false;
+    Rgba sum, below;
+    if (inReals) {
+        if (d->backgroundRgbaOf != colors.generation()) {
+            bg.getRgbF(&d->backgroundRgba[0], &d->backgroundRgba[1], &d->backgroundRgba[2], &d->backgroundRgba[3]);
+            d->backgroundRgbaOf = colors.generation();
+        }
+        sum = {d->backgroundRgba[0], d->backgroundRgba[1], d->backgroundRgba[2], d->backgroundRgba[3]};
+        below = d->transparentFg ? rgbaOf(under) : sum;
+    }
+    ZqColor result = bg;
     for (Ripple& r : d->ripples) {
         if (r.delay > 0.0) {
             if (advancing)
@@ -183,20 +227,40 @@ ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
             continue;
         }
         const double s = r.size;
-        const double half = s / 2.0;
-        if (s != 0.0 && point.x() >= r.centerX - half && point.x() <= r.centerX - half + s
-            && point.y() >= r.centerY - half && point.y() <= r.centerY - half + s) {
-            const double dist = std::hypot(point.x() - r.centerX, point.y() - r.centerY) / half;
-            const double w = ringWeight(dist, s / r.maximumSize);
-            if (w > 0.0) {
+        // A ring shows only between its hole and its rim, inside the square
+        // round it (never for a size below 0).
+        if (s > 0.0) {
+            Ripple::Ring& ring = r.ring;
+            if (ring.atSize != s || ring.atMaximum != r.maximumSize) {
+                ring.atSize = s;
+                ring.atMaximum = r.maximumSize;
+                ring.R = s / r.maximumSize;
+                ring.perRadius = 2.0 / s;
+                ring.slope = ring.R < 1.0 ? 2.0 / (1.0 - ring.R) : 0.0;
+            }
+            const double dx = point.x() - r.centerX, dy = point.y() - r.centerY;
+            const double w = ringWeight(std::sqrt(dx * dx + dy * dy) * ring.perRadius, ring.R, ring.slope);
+            if (w > 0.0 || inReals) {
                 if (r.fadedAtSize != s || r.fadedAtSide != side || r.fadedAtColors != colors.generation()) {
                     r.faded = faded(colors.color(r.colorIndex), s, side);
                     r.fadedAtSize = s;
                     r.fadedAtSide = side;
                     r.fadedAtColors = colors.generation();
+                    r.fadedIsRgb = r.faded.spec() == ZqColor::Rgb;
+                    r.faded.getRgbF(&r.fadedRgba[0], &r.fadedRgba[1], &r.fadedRgba[2], &r.fadedRgba[3]);
                 }
-                const ZqColor ring = ZqColor::mix(r.faded, d->transparentFg ? under : bg);
-                result = ZqColor::mix(scaledBy(ring, w), result);
+                if (inReals && r.fadedIsRgb) {
+                    // Laid whatever the weight: a weight of 0 leaves the
+                    // sum exactly as it was, and no branch waits on it.
+                    const Rgba faded{r.fadedRgba[0], r.fadedRgba[1], r.fadedRgba[2], r.fadedRgba[3]};
+                    sum = over(times(over(faded, below), w), sum);
+                    laid |= w > 0.0;
+                } else if (w > 0.0) {
+                    if (inReals && laid)
+                        result = toColor(sum);
+                    inReals = false;
+                    result = ZqColor::mix(scaledBy(ZqColor::mix(r.faded, beneath), w), result);
+                }
             }
         }
         if (advancing) {
@@ -209,7 +273,7 @@ ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
             }
         }
     }
-    return result;
+    return inReals && laid ? toColor(sum) : result;
 }
 
 void RippleEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

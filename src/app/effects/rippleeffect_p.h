@@ -35,6 +35,20 @@ struct RippleEffect::Impl
         double fadedAtSide = -1.0;
         quint64 fadedAtColors = 0;
         ZqColor faded;
+        // The ring's geometry for the size and maximum size it was worked
+        // out at: every node asks, the size changes once a frame.
+        struct Ring
+        {
+            double atSize = -1.0;
+            double atMaximum = -1.0;
+            double R = 0.0;         // the hole, over the radius
+            double perRadius = 0.0; // 1 / radius
+            double slope = 0.0;     // the weight's rise per unit of distance over the radius
+        } ring;
+
+        // The faded colour's red, green, blue and alpha when it is RGB.
+        bool fadedIsRgb = false;
+        double fadedRgba[4] = {0, 0, 0, 0};
     };
 
     QList<Ripple> ripples;
@@ -48,6 +62,10 @@ struct RippleEffect::Impl
     // The library colours of the palette and the background at the frame
     // last asked for.
     FramePalette colorCache;
+    // The background's red, green, blue and alpha for the colours of that
+    // generation of the cache.
+    quint64 backgroundRgbaOf = 0;
+    double backgroundRgba[4] = {0, 0, 0, 0};
 
     std::unique_ptr<ZqCommonUtils::RandomSource> random;
 };
