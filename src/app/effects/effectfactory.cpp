@@ -3,12 +3,14 @@
 #include "effects/bursteffect.h"
 #include "effects/chasingeffect.h"
 #include "effects/chasingnodeeffect.h"
+#include "effects/coloredbarseffect.h"
 #include "effects/colorwasheffect.h"
 #include "effects/effect.h"
 #include "effects/fixedcoloreffect.h"
 #include "effects/imagefadeeffect.h"
 #include "effects/particleeffect.h"
 #include "effects/randomcoloreffect.h"
+#include "effects/rippleeffect.h"
 #include "effects/sparkleeffect.h"
 #include "effects/spiraleffect.h"
 #include "effects/streakeffect.h"
@@ -155,6 +157,10 @@ Effect* EffectFactory::CreateEffect(QObject* parent, IPanAndScale* panAndScale, 
         return new ChasingEffect(parent, panAndScale);
     case 4:
         return new ColorWashEffect(parent, panAndScale);
+    case 5:
+        return new ColoredBarsEffect(parent, panAndScale);
+    case 6:
+        return new RippleEffect(parent, panAndScale);
     case 7:
         return new ParticleEffect(parent, panAndScale);
     case 8:

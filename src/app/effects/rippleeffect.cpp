@@ -1,0 +1,383 @@
+#include "effects/rippleeffect.h"
+
+#include "effects/mappainter.h"
+#include "effects/rippleeffect_p.h"
+#include "effects/simulationmath.h"
+#include "effects/sweepproperties.h"
+#include "groups/group.h"
+#include "zqcolor/zqcolorlibrary.h"
+#include "zqcolorpicker/zqcolorpickerutils.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <cmath>
+
+using ZqColorPickerLib::ZqColorPickerUtils;
+using Ripple = RippleEffect::Impl::Ripple;
+
+namespace {
+// The ring across the circle of a ripple: nothing inside the hole (R, the
+// size over the maximum size) and beyond the rim, rising linearly to full
+// half way from the hole to the rim and falling linearly to the rim. Both
+// slopes are 2 / (1 - R), so the weight is the smaller distance to the hole
+// or the rim times that, never below 0; d is the distance from the centre
+// over the radius.
+double ringWeight(double d, double R, double slope)
+{
+    return qMax(0.0, qMin(d - R, 1.0 - d)) * slope;
+}
+
+// A ripple fades as it grows: its colour's alpha times one less the sine of
+// its size over three larger sides in eighths of a half turn.
+ZqColor faded(ZqColor color, double size, double side)
+{
+    const double f = 1.0 - std::sin(size / (3.0 * side) * Effect::PI_DIVIDED_BY_8);
+    color.setAlpha16(unsigned(std::trunc(double(color.alpha16()) * qBound(0.0, f, 1.0))));
+    return color;
+}
+
+// The colour with its red, green, blue (or levels) and alpha times w.
+ZqColor scaledBy(const ZqColor& color, double w)
+{
+    if (color.spec() == ZqColor::NChannel) {
+        QVector<double> values;
+        color.getNChannelF(&values);
+        for (double& v : values)
+            v *= w;
+        ZqColor out = ZqColor::fromNChannelF(values, color.getChannelConfiguration(), color.getHuelockProfileID(),
+                                             color.getNChannelHuelockEnabled());
+        out.setNChannelRenderType(color.getNChannelRenderType());
+        return out;
+    }
+    double r = 0, g = 0, b = 0, a = 0;
+    (color.spec() == ZqColor::Rgb ? color : color.toRgb16(true)).getRgbF(&r, &g, &b, &a);
+    return ZqColor::fromRgbF(r * w, g * w, b * w, a * w);
+}
+
+// An RGB colour in reals, for laying the rings of a node without building a
+// colour for every step.
+struct Rgba
+{
+    double r = 0, g = 0, b = 0, a = 0;
+};
+
+Rgba rgbaOf(const ZqColor& c)
+{
+    Rgba x;
+    c.getRgbF(&x.r, &x.g, &x.b, &x.a);
+    return x;
+}
+
+// ZqColor::mix of two RGB colours, without its shortcuts for an opaque or a
+// transparent top: the sums give those results exactly.
+Rgba over(const Rgba& top, const Rgba& bottom)
+{
+    const double k = 1.0 - top.a;
+    return {bottom.r * k + top.r * top.a, bottom.g * k + top.g * top.a, bottom.b * k + top.b * top.a,
+            bottom.a * k + top.a};
+}
+
+Rgba times(const Rgba& c, double w) { return {c.r * w, c.g * w, c.b * w, c.a * w}; }
+
+ZqColor toColor(const Rgba& c)
+{
+    return ZqColor::fromRgbF(qBound(0.0, c.r, 1.0), qBound(0.0, c.g, 1.0), qBound(0.0, c.b, 1.0),
+                             qBound(0.0, c.a, 1.0));
+}
+} // namespace
+
+RippleEffect::RippleEffect(QObject* parent, IPanAndScale* panAndScale)
+    : ColorListWithBGEffect(parent, panAndScale, tr("Ripple Effect")), d(new Impl)
+{
+    d->random = ZqCommonUtils::RandomSource::create();
+    setHasRepeat(false);
+    setBackgroundColor(QStringLiteral("#000000"));
+    connect(this, &ColorListEffect::appendedColor, this, &RippleEffect::on_this_appendedColor);
+    connect(this, &ColorListEffect::gotNewColorList, this, &RippleEffect::on_this_gotNewColorList);
+    connect(this, qOverload<>(&Effect::propertiesChanged), this, [this] { d->colorCache.invalidate(); });
+}
+
+RippleEffect::~RippleEffect() = default;
+
+void RippleEffect::setRandomSource(std::unique_ptr<ZqCommonUtils::RandomSource> source)
+{
+    if (source)
+        d->random = std::move(source);
+}
+
+bool RippleEffect::getTransparentFg() const { return d->transparentFg; }
+qreal RippleEffect::getVelocity() const { return d->velocity; }
+bool RippleEffect::getStaggerRippleCreation() const { return d->staggerRippleCreation; }
+
+void RippleEffect::setTransparentFg(bool transparent)
+{
+    d->transparentFg = transparent;
+    emit propertiesChanged();
+}
+
+void RippleEffect::setVelocity(qreal velocity)
+{
+    d->velocity = velocity;
+    emit propertiesChanged();
+}
+
+void RippleEffect::setStaggerRippleCreation(bool stagger)
+{
+    d->staggerRippleCreation = stagger;
+    emit propertiesChanged();
+}
+
+void RippleEffect::on_this_gotNewColorList(const QStringList& colors)
+{
+    d->ripples.clear();
+    for (int i = 0; i < colors.size(); ++i) {
+        Ripple r;
+        r.colorIndex = i;
+        d->ripples.append(r);
+    }
+    d->colorCache.invalidate();
+}
+
+void RippleEffect::on_this_appendedColor(const QString&)
+{
+    Ripple r;
+    r.colorIndex = int(d->ripples.size());
+    d->ripples.append(r);
+    d->colorCache.invalidate();
+}
+
+void RippleEffect::checkRipplesForReset(QRectF& rect, bool force)
+{
+    const double b = qMax(rect.height(), rect.width());
+    const double g = d->velocity * b / Impl::GROWTH_DIVISOR;
+    if (g != d->lastGrowth) {
+        d->lastGrowth = g;
+        force = true;
+    }
+    ZqCommonUtils::RandomSource& random = *d->random;
+    for (Ripple& r : d->ripples) {
+        if (!(r.size >= r.maximumSize || force))
+            continue;
+        r.size = 0.0;
+        r.maximumSize = double(random.next() % 5) * b + 3.0 * b;
+        // An empty range (a group smaller than a few units) gives no delay.
+        if (!force)
+            r.delay = random.below(SimulationMath::truncToInt(Impl::RIPPLE_DELAY_MULTIPLIER * b));
+        else if (d->staggerRippleCreation)
+            r.delay = random.below(SimulationMath::truncToInt(Impl::RIPPLE_DELAY_MULTIPLIER_FRAME_START * b));
+        else
+            r.delay = 0.0;
+        r.growth = g;
+        r.centerX = SimulationMath::steps4096(random) * rect.width();
+        r.centerY = SimulationMath::steps4096(random) * rect.height();
+    }
+}
+
+ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor& under)
+{
+    // Read again at every new frame, and after a change of the palette, its
+    // colours or the background: also when the map picture stepped the
+    // ripples first, so every started ripple has its colour.
+    FramePalette& colors = d->colorCache;
+    colors.refresh(*this, frame);
+    const ZqColor& bg = colors.background();
+    if (colors.count() == 0 || d->ripples.isEmpty())
+        return bg;
+
+    const double start = double(startFrame());
+    const double f = double(frame);
+    const bool force = f == start || d->lastFrame - f > 0.75 * double(duration());
+    double delta = f - d->lastFrame;
+    if (delta >= double(endFrame()) - start)
+        delta = f - start;
+    if (f == start) {
+        d->lastFrame = 0.0;
+        delta = 0.0;
+    }
+    QRectF rect = renderBounds();
+    checkRipplesForReset(rect, force);
+
+    const bool advancing = delta != 0.0;
+    if (advancing)
+        d->lastFrame = f;
+
+    const double side = qMax(rect.height(), rect.width());
+    // Each ring is its colour over the background (or over what lies beneath
+    // the effect) weighted by the ring, laid over the result so far. While
+    // every colour is RGB that is done in reals, the colour made once at the
+    // end; otherwise through the colours' own mixing.
+    const ZqColor& beneath = d->transparentFg ? under : bg;
+    bool inReals = bg.spec() == ZqColor::Rgb && beneath.spec() == ZqColor::Rgb;
+    bool laid = false;
+    Rgba sum, below;
+    if (inReals) {
+        if (d->backgroundRgbaOf != colors.generation()) {
+            bg.getRgbF(&d->backgroundRgba[0], &d->backgroundRgba[1], &d->backgroundRgba[2], &d->backgroundRgba[3]);
+            d->backgroundRgbaOf = colors.generation();
+        }
+        sum = {d->backgroundRgba[0], d->backgroundRgba[1], d->backgroundRgba[2], d->backgroundRgba[3]};
+        below = d->transparentFg ? rgbaOf(under) : sum;
+    }
+    ZqColor result = bg;
+    for (Ripple& r : d->ripples) {
+        if (r.delay > 0.0) {
+            if (advancing)
+                r.delay -= r.growth;
+            continue;
+        }
+        const double s = r.size;
+        // A ring shows only between its hole and its rim, inside the square
+        // round it (never for a size below 0).
+        if (s > 0.0) {
+            Ripple::Ring& ring = r.ring;
+            if (ring.atSize != s || ring.atMaximum != r.maximumSize) {
+                ring.atSize = s;
+                ring.atMaximum = r.maximumSize;
+                ring.R = s / r.maximumSize;
+                ring.perRadius = 2.0 / s;
+                ring.slope = ring.R < 1.0 ? 2.0 / (1.0 - ring.R) : 0.0;
+            }
+            const double dx = point.x() - r.centerX, dy = point.y() - r.centerY;
+            const double w = ringWeight(std::sqrt(dx * dx + dy * dy) * ring.perRadius, ring.R, ring.slope);
+            if (w > 0.0 || inReals) {
+                if (r.fadedAtSize != s || r.fadedAtSide != side || r.fadedAtColors != colors.generation()) {
+                    r.faded = faded(colors.color(r.colorIndex), s, side);
+                    r.fadedAtSize = s;
+                    r.fadedAtSide = side;
+                    r.fadedAtColors = colors.generation();
+                    r.fadedIsRgb = r.faded.spec() == ZqColor::Rgb;
+                    r.faded.getRgbF(&r.fadedRgba[0], &r.fadedRgba[1], &r.fadedRgba[2], &r.fadedRgba[3]);
+                }
+                if (inReals && r.fadedIsRgb) {
+                    // Laid whatever the weight: a weight of 0 leaves the
+                    // sum exactly as it was, and no branch waits on it.
+                    const Rgba faded{r.fadedRgba[0], r.fadedRgba[1], r.fadedRgba[2], r.fadedRgba[3]};
+                    sum = over(times(over(faded, below), w), sum);
+                    laid |= w > 0.0;
+                } else if (w > 0.0) {
+                    if (inReals && laid)
+                        result = toColor(sum);
+                    inReals = false;
+                    result = ZqColor::mix(scaledBy(ZqColor::mix(r.faded, beneath), w), result);
+                }
+            }
+        }
+        if (advancing) {
+            r.size += r.growth * delta;
+            if (r.size < 0.0) {
+                // Played backwards past its start: somewhere new.
+                r.centerX = SimulationMath::steps4096(*d->random) * rect.width();
+                r.centerY = SimulationMath::steps4096(*d->random) * rect.height();
+                r.size = r.growth * f;
+            }
+        }
+    }
+    return inReals && laid ? toColor(sum) : result;
+}
+
+void RippleEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,
+                                      QPainter* painter)
+{
+    if (numColors() == 0 || !group())
+        return;
+    MapPainter map(mapImage(), outline, offset, painter);
+    if (!map.isValid())
+        return;
+    QPainter& p = map.painter();
+    p.save();
+    QRectF rect = map.path().controlPointRect();
+
+    const double start = double(startFrame());
+    const double f = double(frame);
+    double delta = std::fabs(f - d->lastFrame);
+    if (delta >= double(endFrame()) - start)
+        delta = f - start;
+    if (f == start)
+        delta = 0.0;
+    d->lastFrame = f;
+
+    p.fillPath(map.path(), ZqColorPickerUtils::getScreenRepresentationColor(getBackgroundColor()));
+    checkRipplesForReset(rect, progress(frame) == 0.0);
+    p.setClipPath(map.path());
+    p.setPen(Qt::NoPen);
+
+    const double side = qMax(rect.height(), rect.width());
+    const QPointF shift = offset ? *offset : QPointF();
+    ZqColorLibrary* lib = ZqColorLibrary::Instance();
+    for (Ripple& r : d->ripples) {
+        if (r.delay > 0.0) {
+            r.delay -= r.growth;
+            continue;
+        }
+        const double s = r.size;
+        const double R = s / r.maximumSize;
+        // A ring of no size, or one grown past its maximum, shows nothing.
+        if (s > 0.0 && R < 1.0) {
+            ZqColor c = faded(lib->get(getColor(r.colorIndex)), s, side);
+            if (d->transparentFg)
+                c = ZqColor::mix(c, ZqColor(Qt::white));
+            const QPointF centre = QPointF(r.centerX, r.centerY) + shift;
+            QRadialGradient gradient(centre, s / 2.0);
+            gradient.setColorAt(0.0, Qt::transparent);
+            gradient.setColorAt(R, Qt::transparent);
+            gradient.setColorAt((1.0 - R) * 0.5 + R, ZqColorPickerUtils::getScreenRepresentationColor(c));
+            gradient.setColorAt(1.0, Qt::transparent);
+            p.setBrush(gradient);
+            const double w = std::trunc(s);
+            p.drawEllipse(QRectF(centre - QPointF(s / 2.0, s / 2.0), QSizeF(w, w)));
+        }
+        r.size += r.growth * delta;
+    }
+    p.restore();
+}
+
+void RippleEffect::paintTimeline_impl(QPainter& painter, PainterInfo& info)
+{
+    ColorListWithBGEffect::paintTimeline_impl(painter, info);
+}
+
+void RippleEffect::paintEditDecoration_impl(QPainter& painter, const QRectF& rect)
+{
+    ColorListWithBGEffect::paintEditDecoration_impl(painter, rect);
+    paintEditDecorationCenterPoint(painter, rect);
+}
+
+QList<EffectPropertyEditWidget::Property> RippleEffect::propertyList_impl()
+{
+    return {SweepProperties::transparentFgEntry(*this, d->transparentFg),
+            SweepProperties::entry("velocity", 5, ":/effectIcons/changeParticleVelocityIcon.svg",
+                                   tr("Ripple Velocity"), d->velocity),
+            SweepProperties::toggleEntry("staggerRippleCreation", "", "", tr("Stagger Ripple Creation"),
+                                         d->staggerRippleCreation)};
+}
+
+QString RippleEffect::displayNameForProperty(const QString& name)
+{
+    if (name == QLatin1String("transparentFg"))
+        return tr("FG Mixing Ignores BG");
+    if (name == QLatin1String("velocity"))
+        return tr("Velocity");
+    if (name == QLatin1String("staggerRippleCreation"))
+        return tr("Stagger Ripple Creation");
+    return ColorListWithBGEffect::displayNameForProperty(name);
+}
+
+QString RippleEffect::toolTipForProperty(const QString& name)
+{
+    if (name == QLatin1String("velocity"))
+        return tr("Velocity multiplier for ripple movement.");
+    if (name == QLatin1String("staggerRippleCreation"))
+        return tr("If false, all ripples are initially created at the same time.  If true, initial ripple "
+                  "creation is staggered.");
+    return Effect::toolTipForProperty(name);
+}
+
+Effect::EditWidgetFactoryEnum RippleEffect::widgetFactoryForProperty(const QString& name)
+{
+    if (name == QLatin1String("velocity"))
+        return EditPositiveFloatAndZero;
+    if (name == QLatin1String("transparentFg") || name == QLatin1String("staggerRippleCreation"))
+        return EditDefault;
+    return ColorListWithBGEffect::widgetFactoryForProperty(name);
+}

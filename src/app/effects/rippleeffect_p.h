@@ -1,0 +1,71 @@
+#pragma once
+
+#include "effects/framepalette.h"
+#include "effects/rippleeffect.h"
+#include "zqcommon/randomsource.h"
+
+#include <QList>
+
+// The ripples and the values they are drawn with.
+struct RippleEffect::Impl
+{
+    // Multiples of the group's larger side that bound the random delays:
+    // after a ripple ends, and at a restart of all of them when staggered.
+    static constexpr double RIPPLE_DELAY_MULTIPLIER = 0.25;
+    static constexpr double RIPPLE_DELAY_MULTIPLIER_FRAME_START = 1.5;
+    // At velocity 1 a ripple grows by this fraction of the larger side a frame.
+    static constexpr double GROWTH_DIVISOR = 24.0;
+
+    struct Ripple
+    {
+        int colorIndex = 0;
+        // The diameter of the ring's outer circle; a new ripple (-1, -1)
+        // restarts at the next frame because it is not below its maximum.
+        double size = -1.0;
+        double maximumSize = -1.0;
+        // Counts down by the growth each frame before the ripple shows.
+        double delay = -1.0;
+        double centerX = 0.0;
+        double centerY = 0.0;
+        double growth = -1.0;
+
+        // The palette colour faded for the size (and side and colours) it was
+        // last faded at: every node of a frame sees the same fade.
+        double fadedAtSize = -1.0;
+        double fadedAtSide = -1.0;
+        quint64 fadedAtColors = 0;
+        ZqColor faded;
+        // The ring's geometry for the size and maximum size it was worked
+        // out at: every node asks, the size changes once a frame.
+        struct Ring
+        {
+            double atSize = -1.0;
+            double atMaximum = -1.0;
+            double R = 0.0;         // the hole, over the radius
+            double perRadius = 0.0; // 1 / radius
+            double slope = 0.0;     // the weight's rise per unit of distance over the radius
+        } ring;
+
+        // The faded colour's red, green, blue and alpha when it is RGB.
+        bool fadedIsRgb = false;
+        double fadedRgba[4] = {0, 0, 0, 0};
+    };
+
+    QList<Ripple> ripples;
+    double lastFrame = 0.0;
+    bool transparentFg = false;
+    double velocity = 1.0;
+    bool staggerRippleCreation = false;
+
+    // The growth per frame the ripples were last started with.
+    double lastGrowth = -1.0;
+    // The library colours of the palette and the background at the frame
+    // last asked for.
+    FramePalette colorCache;
+    // The background's red, green, blue and alpha for the colours of that
+    // generation of the cache.
+    quint64 backgroundRgbaOf = 0;
+    double backgroundRgba[4] = {0, 0, 0, 0};
+
+    std::unique_ptr<ZqCommonUtils::RandomSource> random;
+};
