@@ -201,6 +201,15 @@ ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
     const bool advancing = delta != 0.0;
     if (advancing)
         d->lastFrame = f;
+    const auto advance = [&](Ripple& r) {
+        r.size += r.growth * delta;
+        if (r.size < 0.0) {
+            // Played backwards past its start: somewhere new.
+            r.centerX = SimulationMath::steps4096(*d->random) * rect.width();
+            r.centerY = SimulationMath::steps4096(*d->random) * rect.height();
+            r.size = r.growth * f;
+        }
+    };
 
     const double side = qMax(rect.height(), rect.width());
     // Each ring is its colour over the background (or over what lies beneath
@@ -237,9 +246,20 @@ ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
                 ring.R = s / r.maximumSize;
                 ring.perRadius = 2.0 / s;
                 ring.slope = ring.R < 1.0 ? 2.0 / (1.0 - ring.R) : 0.0;
+                const double radius = s / 2.0;
+                ring.innerSquared = ring.R * radius * ring.R * radius * (1.0 - 1e-9);
+                ring.outerSquared = radius * radius * (1.0 + 1e-9);
             }
             const double dx = point.x() - r.centerX, dy = point.y() - r.centerY;
-            const double w = ringWeight(std::sqrt(dx * dx + dy * dy) * ring.perRadius, ring.R, ring.slope);
+            const double squared = dx * dx + dy * dy;
+            // Most nodes lie in no ring: they weigh nothing and, laid, would
+            // leave the sum as it is, so they skip the root and the laying.
+            if (squared <= ring.innerSquared || squared >= ring.outerSquared) {
+                if (advancing)
+                    advance(r);
+                continue;
+            }
+            const double w = ringWeight(std::sqrt(squared) * ring.perRadius, ring.R, ring.slope);
             if (w > 0.0 || inReals) {
                 if (r.fadedAtSize != s || r.fadedAtSide != side || r.fadedAtColors != colors.generation()) {
                     r.faded = faded(colors.color(r.colorIndex), s, side);
@@ -263,15 +283,8 @@ ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
                 }
             }
         }
-        if (advancing) {
-            r.size += r.growth * delta;
-            if (r.size < 0.0) {
-                // Played backwards past its start: somewhere new.
-                r.centerX = SimulationMath::steps4096(*d->random) * rect.width();
-                r.centerY = SimulationMath::steps4096(*d->random) * rect.height();
-                r.size = r.growth * f;
-            }
-        }
+        if (advancing)
+            advance(r);
     }
     return inReals && laid ? toColor(sum) : result;
 }

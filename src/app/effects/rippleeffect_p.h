@@ -44,6 +44,10 @@ struct RippleEffect::Impl
             double R = 0.0;         // the hole, over the radius
             double perRadius = 0.0; // 1 / radius
             double slope = 0.0;     // the weight's rise per unit of distance over the radius
+            // Squared distances from the centre, a hair inside the hole and
+            // outside the rim, beyond which the ring surely weighs nothing.
+            double innerSquared = 0.0;
+            double outerSquared = 0.0;
         } ring;
 
         // The faded colour's red, green, blue and alpha when it is RGB.
