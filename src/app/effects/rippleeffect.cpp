@@ -268,12 +268,28 @@ ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
                     r.fadedAtColors = colors.generation();
                     r.fadedIsRgb = r.faded.spec() == ZqColor::Rgb;
                     r.faded.getRgbF(&r.fadedRgba[0], &r.fadedRgba[1], &r.fadedRgba[2], &r.fadedRgba[3]);
+                    r.overBackgroundValid = false;
                 }
                 if (inReals && r.fadedIsRgb) {
                     // Laid whatever the weight: a weight of 0 leaves the
                     // sum exactly as it was, and no branch waits on it.
                     const Rgba faded{r.fadedRgba[0], r.fadedRgba[1], r.fadedRgba[2], r.fadedRgba[3]};
-                    sum = over(times(over(faded, below), w), sum);
+                    Rgba top;
+                    if (d->transparentFg) {
+                        top = over(faded, below);
+                    } else {
+                        if (!r.overBackgroundValid) {
+                            const Rgba o = over(faded, below);
+                            r.overBackgroundRgba[0] = o.r;
+                            r.overBackgroundRgba[1] = o.g;
+                            r.overBackgroundRgba[2] = o.b;
+                            r.overBackgroundRgba[3] = o.a;
+                            r.overBackgroundValid = true;
+                        }
+                        top = {r.overBackgroundRgba[0], r.overBackgroundRgba[1], r.overBackgroundRgba[2],
+                               r.overBackgroundRgba[3]};
+                    }
+                    sum = over(times(top, w), sum);
                     laid |= w > 0.0;
                 } else if (w > 0.0) {
                     if (inReals && laid)

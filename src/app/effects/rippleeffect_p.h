@@ -53,6 +53,10 @@ struct RippleEffect::Impl
         // The faded colour's red, green, blue and alpha when it is RGB.
         bool fadedIsRgb = false;
         double fadedRgba[4] = {0, 0, 0, 0};
+        // The faded colour over the background, for nodes with nothing of
+        // their own beneath; worked out once each time the faded colour is.
+        bool overBackgroundValid = false;
+        double overBackgroundRgba[4] = {0, 0, 0, 0};
     };
 
     QList<Ripple> ripples;
