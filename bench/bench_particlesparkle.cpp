@@ -3,6 +3,7 @@
 // with its default share. Each iteration is a new frame, so both simulations
 // take their step inside it, as a playing show does.
 #include "support/benchapplication.h"
+#include "support/nodecolourframes.h"
 #include "support/nodeline.h"
 
 #include "effects/effectfactory.h"
@@ -34,23 +35,7 @@ static void nodeColoursOfAFrame(benchmark::State& state, int typeId, double dens
         particles->setRandomSource(ZqCommonUtils::RandomSource::seeded(1));
     if (auto* sparkles = qobject_cast<SparkleEffect*>(e))
         sparkles->setRandomSource(ZqCommonUtils::RandomSource::seeded(1));
-    // The points the group hands over: node centres from the group's corner.
-    QVector<QPointF> points;
-    for (Node* node : l.nodes)
-        points << QPointF(node->x() + node->width() / 2 - 5, node->y() + node->height() / 2 - 5);
-    const ZqColor under(Qt::black);
-    // Run the field in first, so the frames measured show risen particles.
-    qint64 frame = 0;
-    for (; frame < 200; ++frame)
-        e->colorAtPoint(frame, 0, points.at(0), under);
-    for (auto _ : state) {
-        for (int i = 0; i < kNodes; ++i) {
-            ZqColor c = e->colorAtPoint(frame, i, points.at(i), under);
-            benchmark::DoNotOptimize(c);
-        }
-        ++frame;
-    }
-    state.SetItemsProcessed(state.iterations() * kNodes);
+    measureNodeColourFrames(state, *e, l, 0);
 }
 
 static void BM_ParticleNodeColoursDensity1(benchmark::State& state) { nodeColoursOfAFrame(state, 7, 1.0); }

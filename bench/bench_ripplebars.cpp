@@ -4,6 +4,7 @@
 // iteration is the next frame, so the ripples grow and restart and the bars
 // expire and jump as they do while a show plays.
 #include "support/benchapplication.h"
+#include "support/nodecolourframes.h"
 #include "support/nodeline.h"
 
 #include "effects/coloredbarseffect.h"
@@ -42,22 +43,7 @@ static void nodeColoursOfAFrame(benchmark::State& state, int typeId)
     // What the group hands over: its outline's box, and node centres from
     // its corner.
     e->setRenderBounds(l.group->outline()->painterPath(l.rig.map.scale(1.0))->boundingRect());
-    QVector<QPointF> points;
-    for (Node* node : l.nodes)
-        points << QPointF(node->x() + node->width() / 2 - 5, node->y() + node->height() / 2 - 5);
-    const ZqColor under(Qt::black);
-    qint64 frame = 1;
-    // Into the show: the ripples have grown and restarted a few times.
-    for (; frame < 200; ++frame)
-        e->colorAtPoint(frame, 0, points.at(0), under);
-    for (auto _ : state) {
-        for (int i = 0; i < kNodes; ++i) {
-            ZqColor c = e->colorAtPoint(frame, i, points.at(i), under);
-            benchmark::DoNotOptimize(c);
-        }
-        ++frame;
-    }
-    state.SetItemsProcessed(state.iterations() * kNodes);
+    measureNodeColourFrames(state, *e, l, 1);
 }
 
 static void BM_RippleNodeColours(benchmark::State& state) { nodeColoursOfAFrame(state, 6); }
