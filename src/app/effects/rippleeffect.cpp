@@ -10,6 +10,7 @@
 
 #include <QPainter>
 #include <QRadialGradient>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -136,6 +137,7 @@ void RippleEffect::on_this_gotNewColorList(const QStringList& colors)
         r.colorIndex = i;
         d->ripples.append(r);
     }
+    ++d->rippleGeneration;
     d->colorCache.invalidate();
 }
 
@@ -144,35 +146,85 @@ void RippleEffect::on_this_appendedColor(const QString&)
     Ripple r;
     r.colorIndex = int(d->ripples.size());
     d->ripples.append(r);
+    ++d->rippleGeneration;
     d->colorCache.invalidate();
 }
 
 void RippleEffect::checkRipplesForReset(QRectF& rect, bool force)
 {
     const double b = qMax(rect.height(), rect.width());
-    const double g = d->velocity * b / Impl::GROWTH_DIVISOR;
-    if (g != d->lastGrowth) {
-        d->lastGrowth = g;
-        force = true;
+    // The growth is worked out again only when what it comes from changed.
+    if (b != d->lastGrowthSide || d->velocity != d->lastGrowthVelocity) {
+        d->lastGrowthSide = b;
+        d->lastGrowthVelocity = d->velocity;
+        const double g = d->velocity * b / Impl::GROWTH_DIVISOR;
+        if (g != d->lastGrowth) {
+            d->lastGrowth = g;
+            force = true;
+        }
     }
+    const double g = d->lastGrowth;
+    // Nothing has moved since a look found no ripple at its maximum.
+    if (!force && d->settledAt == d->rippleGeneration)
+        return;
     ZqCommonUtils::RandomSource& random = *d->random;
+    bool started = false;
+    bool settled = true;
     for (Ripple& r : d->ripples) {
-        if (!(r.size >= r.maximumSize || force))
-            continue;
-        r.size = 0.0;
-        r.maximumSize = double(random.next() % 5) * b + 3.0 * b;
-        // An empty range (a group smaller than a few units) gives no delay.
-        if (!force)
-            r.delay = random.below(SimulationMath::truncToInt(Impl::RIPPLE_DELAY_MULTIPLIER * b));
-        else if (d->staggerRippleCreation)
-            r.delay = random.below(SimulationMath::truncToInt(Impl::RIPPLE_DELAY_MULTIPLIER_FRAME_START * b));
-        else
-            r.delay = 0.0;
-        r.growth = g;
-        r.centerX = SimulationMath::steps4096(random) * rect.width();
-        r.centerY = SimulationMath::steps4096(random) * rect.height();
+        if (r.size >= r.maximumSize || force) {
+            started = true;
+            r.size = 0.0;
+            r.maximumSize = double(random.next() % 5) * b + 3.0 * b;
+            // An empty range (a group smaller than a few units) gives no delay.
+            if (!force)
+                r.delay = random.below(SimulationMath::truncToInt(Impl::RIPPLE_DELAY_MULTIPLIER * b));
+            else if (d->staggerRippleCreation)
+                r.delay = random.below(SimulationMath::truncToInt(Impl::RIPPLE_DELAY_MULTIPLIER_FRAME_START * b));
+            else
+                r.delay = 0.0;
+            r.growth = g;
+            r.centerX = SimulationMath::steps4096(random) * rect.width();
+            r.centerY = SimulationMath::steps4096(random) * rect.height();
+        }
+        // A group of no size starts its ripples at their maximum of 0.
+        settled &= r.size < r.maximumSize;
     }
+    if (started)
+        ++d->rippleGeneration;
+    d->settledAt = settled ? d->rippleGeneration : 0;
 }
+
+namespace {
+// The rings that show: ripples past their delay with a size, each with its
+// geometry worked out for that size.
+const QVector<RippleEffect::Impl::ShowingRing>& showingRings(RippleEffect::Impl& d)
+{
+    if (d.showingAt == d.rippleGeneration)
+        return d.showing;
+    d.showing.clear();
+    for (int i = 0; i < d.ripples.size(); ++i) {
+        Ripple& r = d.ripples[i];
+        const double s = r.size;
+        if (r.delay > 0.0 || !(s > 0.0))
+            continue;
+        Ripple::Ring& ring = r.ring;
+        if (ring.atSize != s || ring.atMaximum != r.maximumSize) {
+            ring.atSize = s;
+            ring.atMaximum = r.maximumSize;
+            ring.R = s / r.maximumSize;
+            ring.perRadius = 2.0 / s;
+            ring.slope = ring.R < 1.0 ? 2.0 / (1.0 - ring.R) : 0.0;
+            const double radius = s / 2.0;
+            ring.innerSquared = ring.R * radius * ring.R * radius * (1.0 - 1e-9);
+            ring.outerSquared = radius * radius * (1.0 + 1e-9);
+        }
+        d.showing.append({r.centerX, r.centerY, ring.innerSquared, ring.outerSquared, ring.R, ring.perRadius,
+                          ring.slope, i});
+    }
+    d.showingAt = d.rippleGeneration;
+    return d.showing;
+}
+} // namespace
 
 ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor& under)
 {
@@ -201,15 +253,6 @@ ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
     const bool advancing = delta != 0.0;
     if (advancing)
         d->lastFrame = f;
-    const auto advance = [&](Ripple& r) {
-        r.size += r.growth * delta;
-        if (r.size < 0.0) {
-            // Played backwards past its start: somewhere new.
-            r.centerX = SimulationMath::steps4096(*d->random) * rect.width();
-            r.centerY = SimulationMath::steps4096(*d->random) * rect.height();
-            r.size = r.growth * f;
-        }
-    };
 
     const double side = qMax(rect.height(), rect.width());
     // Each ring is its colour over the background (or over what lies beneath
@@ -229,78 +272,79 @@ ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
         below = d->transparentFg ? rgbaOf(under) : sum;
     }
     ZqColor result = bg;
-    for (Ripple& r : d->ripples) {
-        if (r.delay > 0.0) {
-            if (advancing)
-                r.delay -= r.growth;
+    // The weight of every ring first, each on its own so the roots overlap;
+    // then the rings are laid in their order.
+    const QVector<Impl::ShowingRing>& showing = showingRings(*d);
+    QVarLengthArray<double, 16> weights(showing.size());
+    for (int i = 0; i < showing.size(); ++i) {
+        const Impl::ShowingRing& shown = showing.at(i);
+        const double dx = point.x() - shown.centerX, dy = point.y() - shown.centerY;
+        const double squared = dx * dx + dy * dy;
+        // Outside the ring the weight is 0 without the root.
+        const bool inside = squared > shown.innerSquared && squared < shown.outerSquared;
+        weights[i] = inside ? ringWeight(std::sqrt(squared) * shown.perRadius, shown.R, shown.slope) : 0.0;
+    }
+    for (int i = 0; i < showing.size(); ++i) {
+        const double w = weights[i];
+        // A weight of 0 leaves the colour as it is, laid or not.
+        if (!(w > 0.0))
             continue;
-        }
+        Ripple& r = d->ripples[showing.at(i).ripple];
         const double s = r.size;
-        // A ring shows only between its hole and its rim, inside the square
-        // round it (never for a size below 0).
-        if (s > 0.0) {
-            Ripple::Ring& ring = r.ring;
-            if (ring.atSize != s || ring.atMaximum != r.maximumSize) {
-                ring.atSize = s;
-                ring.atMaximum = r.maximumSize;
-                ring.R = s / r.maximumSize;
-                ring.perRadius = 2.0 / s;
-                ring.slope = ring.R < 1.0 ? 2.0 / (1.0 - ring.R) : 0.0;
-                const double radius = s / 2.0;
-                ring.innerSquared = ring.R * radius * ring.R * radius * (1.0 - 1e-9);
-                ring.outerSquared = radius * radius * (1.0 + 1e-9);
+        if (r.fadedAtSize != s || r.fadedAtSide != side || r.fadedAtColors != colors.generation()) {
+            r.faded = faded(colors.color(r.colorIndex), s, side);
+            r.fadedAtSize = s;
+            r.fadedAtSide = side;
+            r.fadedAtColors = colors.generation();
+            r.fadedIsRgb = r.faded.spec() == ZqColor::Rgb;
+            r.faded.getRgbF(&r.fadedRgba[0], &r.fadedRgba[1], &r.fadedRgba[2], &r.fadedRgba[3]);
+            r.overBackgroundValid = false;
+        }
+        if (inReals && r.fadedIsRgb) {
+            const Rgba faded{r.fadedRgba[0], r.fadedRgba[1], r.fadedRgba[2], r.fadedRgba[3]};
+            Rgba top;
+            if (d->transparentFg) {
+                top = over(faded, below);
+            } else {
+                if (!r.overBackgroundValid) {
+                    const Rgba o = over(faded, below);
+                    r.overBackgroundRgba[0] = o.r;
+                    r.overBackgroundRgba[1] = o.g;
+                    r.overBackgroundRgba[2] = o.b;
+                    r.overBackgroundRgba[3] = o.a;
+                    r.overBackgroundValid = true;
+                }
+                top = {r.overBackgroundRgba[0], r.overBackgroundRgba[1], r.overBackgroundRgba[2],
+                       r.overBackgroundRgba[3]};
             }
-            const double dx = point.x() - r.centerX, dy = point.y() - r.centerY;
-            const double squared = dx * dx + dy * dy;
-            // Most nodes lie in no ring: they weigh nothing and, laid, would
-            // leave the sum as it is, so they skip the root and the laying.
-            if (squared <= ring.innerSquared || squared >= ring.outerSquared) {
-                if (advancing)
-                    advance(r);
+            sum = over(times(top, w), sum);
+            laid = true;
+        } else {
+            if (inReals && laid)
+                result = toColor(sum);
+            inReals = false;
+            result = ZqColor::mix(scaledBy(ZqColor::mix(r.faded, beneath), w), result);
+        }
+    }
+
+    // The first node of a new frame moves the ripples on, once every ring
+    // has coloured it: a ripple still waiting counts its delay down, the
+    // others grow.
+    if (advancing) {
+        for (Ripple& r : d->ripples) {
+            if (r.delay > 0.0) {
+                r.delay -= r.growth;
                 continue;
             }
-            const double w = ringWeight(std::sqrt(squared) * ring.perRadius, ring.R, ring.slope);
-            if (w > 0.0 || inReals) {
-                if (r.fadedAtSize != s || r.fadedAtSide != side || r.fadedAtColors != colors.generation()) {
-                    r.faded = faded(colors.color(r.colorIndex), s, side);
-                    r.fadedAtSize = s;
-                    r.fadedAtSide = side;
-                    r.fadedAtColors = colors.generation();
-                    r.fadedIsRgb = r.faded.spec() == ZqColor::Rgb;
-                    r.faded.getRgbF(&r.fadedRgba[0], &r.fadedRgba[1], &r.fadedRgba[2], &r.fadedRgba[3]);
-                    r.overBackgroundValid = false;
-                }
-                if (inReals && r.fadedIsRgb) {
-                    // Laid whatever the weight: a weight of 0 leaves the
-                    // sum exactly as it was, and no branch waits on it.
-                    const Rgba faded{r.fadedRgba[0], r.fadedRgba[1], r.fadedRgba[2], r.fadedRgba[3]};
-                    Rgba top;
-                    if (d->transparentFg) {
-                        top = over(faded, below);
-                    } else {
-                        if (!r.overBackgroundValid) {
-                            const Rgba o = over(faded, below);
-                            r.overBackgroundRgba[0] = o.r;
-                            r.overBackgroundRgba[1] = o.g;
-                            r.overBackgroundRgba[2] = o.b;
-                            r.overBackgroundRgba[3] = o.a;
-                            r.overBackgroundValid = true;
-                        }
-                        top = {r.overBackgroundRgba[0], r.overBackgroundRgba[1], r.overBackgroundRgba[2],
-                               r.overBackgroundRgba[3]};
-                    }
-                    sum = over(times(top, w), sum);
-                    laid |= w > 0.0;
-                } else if (w > 0.0) {
-                    if (inReals && laid)
-                        result = toColor(sum);
-                    inReals = false;
-                    result = ZqColor::mix(scaledBy(ZqColor::mix(r.faded, beneath), w), result);
-                }
+            r.size += r.growth * delta;
+            if (r.size < 0.0) {
+                // Played backwards past its start: somewhere new.
+                r.centerX = SimulationMath::steps4096(*d->random) * rect.width();
+                r.centerY = SimulationMath::steps4096(*d->random) * rect.height();
+                r.size = r.growth * f;
             }
         }
-        if (advancing)
-            advance(r);
+        ++d->rippleGeneration;
     }
     return inReals && laid ? toColor(sum) : result;
 }
@@ -358,6 +402,7 @@ void RippleEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline,
         }
         r.size += r.growth * delta;
     }
+    ++d->rippleGeneration;
     p.restore();
 }
 

@@ -5,6 +5,7 @@
 #include "zqcommon/randomsource.h"
 
 #include <QList>
+#include <QVector>
 
 // The ripples and the values they are drawn with.
 struct RippleEffect::Impl
@@ -65,8 +66,32 @@ struct RippleEffect::Impl
     double velocity = 1.0;
     bool staggerRippleCreation = false;
 
-    // The growth per frame the ripples were last started with.
+    // The growth per frame the ripples were last started with, and the
+    // velocity and larger side it was worked out from.
     double lastGrowth = -1.0;
+    double lastGrowthVelocity = -1.0;
+    double lastGrowthSide = -1.0;
+    // Moves on whenever a ripple's place, size, maximum size or delay may
+    // have changed: starting, growing, the map picture, a new palette.
+    quint64 rippleGeneration = 1;
+    // The generation at which no ripple was due to start again, so the
+    // nodes after the first of a frame need not look (0: look).
+    quint64 settledAt = 0;
+    // The rings that show at the generation they were gathered at, side by
+    // side: every node of a frame looks at each of them.
+    struct ShowingRing
+    {
+        double centerX = 0.0;
+        double centerY = 0.0;
+        double innerSquared = 0.0;
+        double outerSquared = 0.0;
+        double R = 0.0;
+        double perRadius = 0.0;
+        double slope = 0.0;
+        int ripple = 0;
+    };
+    QVector<ShowingRing> showing;
+    quint64 showingAt = 0;
     // The library colours of the palette and the background at the frame
     // last asked for.
     FramePalette colorCache;

@@ -51,6 +51,7 @@ private slots:
     void rippleLongSeekCountsFromTheStart();
     void rippleSeekBackShrinksAndRelocates();
     void rippleDrawnAfterMapPreviewAdvanced();
+    void rippleNodesFollowTheMapPicture();
     void rippleMapPictureShowsTheRing();
     void rippleListFollowsThePalette();
 
@@ -588,6 +589,28 @@ void TestRippleBarsEffects::rippleDrawnAfterMapPreviewAdvanced()
     QCOMPARE(rippleAt(r, 0).size, 240.0);
     const ZqColor at = scene.ask(1, QPointF(200, 60));
     QVERIFY2(at.getQColor().green() > 200, qPrintable(rgb(at)));
+    QCOMPARE(scene.random->overruns, 0);
+}
+
+// Nodes asked after the map picture grew the ripples at the same frame see
+// the grown ring, not the one the earlier nodes saw.
+void TestRippleBarsEffects::rippleNodesFollowTheMapPicture()
+{
+    Scene scene;
+    RippleEffect* r = ripple(scene, {ZqColor(Qt::green)}, {0, 2048, 2048, 0, 2048, 2048}, 0, 100);
+    r->setVelocity(24); // grows by the larger side (240) a frame, up to 720
+    const QPointF first(0, 0), ringMiddle(200, 60); // 80 from the centre (120, 60)
+    scene.ask(0, first);
+    scene.ask(1, first); // moves the ripple on to 240: hole 40, rim 120
+    QCOMPARE(rippleAt(r, 0).size, 240.0);
+    QVERIFY2(scene.ask(1, ringMiddle).getQColor().green() > 200, qPrintable(rgb(scene.ask(1, ringMiddle))));
+    scene.picture(2); // on to 480: hole 160, so the node lies in the hole
+    QCOMPARE(rippleAt(r, 0).size, 480.0);
+    QCOMPARE(rgb(scene.ask(2, ringMiddle)), QStringLiteral("#000000"));
+    // A new velocity starts the ripple again from nothing.
+    r->setVelocity(12);
+    QCOMPARE(rgb(scene.ask(2, ringMiddle)), QStringLiteral("#000000"));
+    QCOMPARE(rippleAt(r, 0).size, 0.0);
     QCOMPARE(scene.random->overruns, 0);
 }
 
