@@ -2,6 +2,10 @@
 // (72,000 nodes), through the main window: the real file written beside the
 // old one and put in its place, the wait cursor, the recent files and the
 // zoom to fit after opening. The target is under 3 s for each on one core.
+// Opening is measured as a designer usually opens a show, from a new project,
+// and again over the same project already open: then the open keeps a whole
+// copy of the open project in memory, to bring it back should the new file
+// be refused half way, so it holds two documents of the project at once.
 // The address map builds its cells only when it shows: the open on another
 // page, the first showing after it, and an open while it shows (when the old
 // cells go and the new ones come with the fixtures) are measured apart.
@@ -76,12 +80,28 @@ static void BM_OpenThroughFileCommand(benchmark::State& state)
     // The window's visualizer links stay on loopback, off the standard ports.
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
     Window w;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.window.doNewProject();
+        state.ResumeTiming();
+        w.window.openProject(w.path);
+    }
+    w.checkNoErrors();
+    state.counters["fixtures"] = double(w.window.mapWidget()->fixtureLayer()->fixtures().size());
+}
+BENCHMARK(BM_OpenThroughFileCommand)->Unit(benchmark::kMillisecond);
+
+static void BM_ReopenThroughFileCommand(benchmark::State& state)
+{
+    ensureBenchApplication("bench_projectfilecommands");
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    Window w;
     for (auto _ : state)
         w.window.openProject(w.path);
     w.checkNoErrors();
     state.counters["fixtures"] = double(w.window.mapWidget()->fixtureLayer()->fixtures().size());
 }
-BENCHMARK(BM_OpenThroughFileCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenThroughFileCommand)->Unit(benchmark::kMillisecond);
 
 // The address map builds its cells (one a DMX channel: 216,000 here) the
 // first time it shows after an open, not during the open.

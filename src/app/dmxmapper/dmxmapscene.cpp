@@ -298,6 +298,9 @@ void DmxMapScene::removeAllCells(const QList<DmxMapFixture*>& fixtures)
     for (DmxMapFixture* fixture : fixtures)
         fixture->releaseChannels();
     m_baseChannels.clear();
+    // Cells still waiting for the scene's queued first polish would each be
+    // looked up in its whole waiting list as they go: let them have it first.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     clear();
     qDeleteAll(m_baseFixtures);
     m_baseFixtures.clear();

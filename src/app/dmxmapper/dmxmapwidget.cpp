@@ -143,11 +143,9 @@ DmxMapWidget::DmxMapWidget(MapWidget* mapWidget, QWidget* parent) : QWidget(pare
 
 DmxMapWidget::~DmxMapWidget()
 {
-    // The fixture items' cells leave the scene before it goes.
-    const QList<DmxMapFixture*> items = m_fixtures.keys();
-    m_fixtures.clear();
-    m_channelMoves.clear();
-    qDeleteAll(items);
+    // The fixture items' cells leave the scene before it goes, all at once:
+    // one by one, each would be looked for among all the others.
+    removeAllFixtures();
 }
 
 DmxMapView* DmxMapWidget::view() const { return m_ui.mapView; }
