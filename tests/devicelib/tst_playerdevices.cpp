@@ -45,8 +45,10 @@ struct Rig
 
     void connectLink()
     {
+        // Counted before asking: the driver thread may take the request at once.
+        const int before = driver->count();
         player->usbConnect(false);
-        QVERIFY(driver->waitForCount(driver->count() + 1));
+        QVERIFY(driver->waitForCount(before + 1));
         answer("usb_connected", true);
         QVERIFY(player->connected());
         QVERIFY(player->deviceQueue().isEmpty());
