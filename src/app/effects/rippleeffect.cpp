@@ -275,21 +275,25 @@ ZqColor RippleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point,
     // The weight of every ring first, each on its own so the roots overlap;
     // then the rings are laid in their order.
     const QVector<Impl::ShowingRing>& showing = showingRings(*d);
-    QVarLengthArray<double, 16> weights(showing.size());
-    for (int i = 0; i < showing.size(); ++i) {
-        const Impl::ShowingRing& shown = showing.at(i);
-        const double dx = point.x() - shown.centerX, dy = point.y() - shown.centerY;
+    const int count = int(showing.size());
+    const Impl::ShowingRing* rings = showing.constData();
+    QVarLengthArray<double, 16> weights(count);
+    double* weight = weights.data();
+    const double px = point.x(), py = point.y();
+    for (int i = 0; i < count; ++i) {
+        const Impl::ShowingRing& shown = rings[i];
+        const double dx = px - shown.centerX, dy = py - shown.centerY;
         const double squared = dx * dx + dy * dy;
         // Outside the ring the weight is 0 without the root.
         const bool inside = squared > shown.innerSquared && squared < shown.outerSquared;
-        weights[i] = inside ? ringWeight(std::sqrt(squared) * shown.perRadius, shown.R, shown.slope) : 0.0;
+        weight[i] = inside ? ringWeight(std::sqrt(squared) * shown.perRadius, shown.R, shown.slope) : 0.0;
     }
-    for (int i = 0; i < showing.size(); ++i) {
-        const double w = weights[i];
+    for (int i = 0; i < count; ++i) {
+        const double w = weight[i];
         // A weight of 0 leaves the colour as it is, laid or not.
         if (!(w > 0.0))
             continue;
-        Ripple& r = d->ripples[showing.at(i).ripple];
+        Ripple& r = d->ripples[rings[i].ripple];
         const double s = r.size;
         if (r.fadedAtSize != s || r.fadedAtSide != side || r.fadedAtColors != colors.generation()) {
             r.faded = faded(colors.color(r.colorIndex), s, side);
