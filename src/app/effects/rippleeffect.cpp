@@ -196,30 +196,21 @@ void RippleEffect::checkRipplesForReset(QRectF& rect, bool force)
 
 namespace {
 // The rings that show: ripples past their delay with a size, each with its
-// geometry worked out for that size.
+// geometry worked out for that size, gathered again after every change.
 const QVector<RippleEffect::Impl::ShowingRing>& showingRings(RippleEffect::Impl& d)
 {
     if (d.showingAt == d.rippleGeneration)
         return d.showing;
     d.showing.clear();
     for (int i = 0; i < d.ripples.size(); ++i) {
-        Ripple& r = d.ripples[i];
+        const Ripple& r = d.ripples.at(i);
         const double s = r.size;
         if (r.delay > 0.0 || !(s > 0.0))
             continue;
-        Ripple::Ring& ring = r.ring;
-        if (ring.atSize != s || ring.atMaximum != r.maximumSize) {
-            ring.atSize = s;
-            ring.atMaximum = r.maximumSize;
-            ring.R = s / r.maximumSize;
-            ring.perRadius = 2.0 / s;
-            ring.slope = ring.R < 1.0 ? 2.0 / (1.0 - ring.R) : 0.0;
-            const double radius = s / 2.0;
-            ring.innerSquared = ring.R * radius * ring.R * radius * (1.0 - 1e-9);
-            ring.outerSquared = radius * radius * (1.0 + 1e-9);
-        }
-        d.showing.append({r.centerX, r.centerY, ring.innerSquared, ring.outerSquared, ring.R, ring.perRadius,
-                          ring.slope, i});
+        const double R = s / r.maximumSize;
+        const double radius = s / 2.0;
+        d.showing.append({r.centerX, r.centerY, R * radius * R * radius * (1.0 - 1e-9),
+                          radius * radius * (1.0 + 1e-9), R, 2.0 / s, R < 1.0 ? 2.0 / (1.0 - R) : 0.0, i});
     }
     d.showingAt = d.rippleGeneration;
     return d.showing;

@@ -36,20 +36,6 @@ struct RippleEffect::Impl
         double fadedAtSide = -1.0;
         quint64 fadedAtColors = 0;
         ZqColor faded;
-        // The ring's geometry for the size and maximum size it was worked
-        // out at: every node asks, the size changes once a frame.
-        struct Ring
-        {
-            double atSize = -1.0;
-            double atMaximum = -1.0;
-            double R = 0.0;         // the hole, over the radius
-            double perRadius = 0.0; // 1 / radius
-            double slope = 0.0;     // the weight's rise per unit of distance over the radius
-            // Squared distances from the centre, a hair inside the hole and
-            // outside the rim, beyond which the ring surely weighs nothing.
-            double innerSquared = 0.0;
-            double outerSquared = 0.0;
-        } ring;
 
         // The faded colour's red, green, blue and alpha when it is RGB.
         bool fadedIsRgb = false;
@@ -78,16 +64,18 @@ struct RippleEffect::Impl
     // nodes after the first of a frame need not look (0: look).
     quint64 settledAt = 0;
     // The rings that show at the generation they were gathered at, side by
-    // side: every node of a frame looks at each of them.
+    // side with their geometry: every node of a frame looks at each of them.
     struct ShowingRing
     {
         double centerX = 0.0;
         double centerY = 0.0;
+        // Squared distances from the centre, a hair inside the hole and
+        // outside the rim, beyond which the ring surely weighs nothing.
         double innerSquared = 0.0;
         double outerSquared = 0.0;
-        double R = 0.0;
-        double perRadius = 0.0;
-        double slope = 0.0;
+        double R = 0.0;         // the hole, over the radius
+        double perRadius = 0.0; // 1 / radius
+        double slope = 0.0;     // the weight's rise per unit of distance over the radius
         int ripple = 0;
     };
     QVector<ShowingRing> showing;
