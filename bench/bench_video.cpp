@@ -69,19 +69,28 @@ static void BM_VideoNodeColours(benchmark::State& state)
 }
 BENCHMARK(BM_VideoNodeColours)->Unit(benchmark::kMicrosecond);
 
-// One iteration plays the whole movie: 400 frames of a 40 frames a second show.
-static void BM_VideoStepThrough10s(benchmark::State& state)
+// The decoder with the test movie loaded; false (the benchmark skipped, with
+// the reason) when there is no movie or it does not load.
+static bool loadMovie(benchmark::State& state, FfmpegVideoDecoder& decoder)
 {
     if (movie().isEmpty()) {
         state.SkipWithError("ffmpeg could not make the movie");
-        return;
+        return false;
     }
-    FfmpegVideoDecoder decoder(nullptr);
     QString error;
     if (!decoder.loadFile(movie(), error)) {
         state.SkipWithError(qPrintable(error));
-        return;
+        return false;
     }
+    return true;
+}
+
+// One iteration plays the whole movie: 400 frames of a 40 frames a second show.
+static void BM_VideoStepThrough10s(benchmark::State& state)
+{
+    FfmpegVideoDecoder decoder(nullptr);
+    if (!loadMovie(state, decoder))
+        return;
     QImage image;
     for (auto _ : state) {
         for (int f = 0; f < 400; ++f)
@@ -96,16 +105,9 @@ BENCHMARK(BM_VideoStepThrough10s)->Unit(benchmark::kMillisecond)->UseRealTime();
 // One random time per iteration, anywhere in the movie.
 static void BM_VideoRandomSeek(benchmark::State& state)
 {
-    if (movie().isEmpty()) {
-        state.SkipWithError("ffmpeg could not make the movie");
-        return;
-    }
     FfmpegVideoDecoder decoder(nullptr);
-    QString error;
-    if (!decoder.loadFile(movie(), error)) {
-        state.SkipWithError(qPrintable(error));
+    if (!loadMovie(state, decoder))
         return;
-    }
     QRandomGenerator random(61);
     QImage image;
     for (auto _ : state) {
