@@ -209,7 +209,7 @@ void DmxMapFixture::moveAllChannels(int delta)
     Q_ASSERT_X(!m_channelList.isEmpty(), "DmxMapFixture::moveAllChannels", "m_channelList.count() > 0");
     if (m_channelList.isEmpty() || delta == 0)
         return;
-    auto* scene = qobject_cast<DmxMapScene*>(m_channelList.first()->scene());
+    DmxMapScene* scene = DmxMapScene::of(m_channelList.first());
     for (DmxMapChannel* cell : std::as_const(m_channelList)) {
         cell->setMoving(true);
         cell->setChannel(cell->channel() + delta);
@@ -278,7 +278,7 @@ void DmxMapFixture::handleNodeTypeAboutToChange(Fixture* fixture, int newNodeTyp
     if (!fixture || m_channelList.isEmpty())
         return;
     const bool wasSelected = isSelected();
-    auto* scene = qobject_cast<DmxMapScene*>(m_channelList.first()->scene());
+    DmxMapScene* scene = DmxMapScene::of(m_channelList.first());
     if (!scene)
         return;
     setNumChannels(fixture->nodeCount() * NodeProfileFactory::channelsForProfile(newNodeType)

@@ -166,8 +166,8 @@ void TestDmxMapScene::arrowKeysMoveTheSelection_data()
     const QList<int> none;
     QTest::newRow("right with nothing selected") << none << int(Qt::Key_Right) << 0 << QList<int>{10} << 30;
     QTest::newRow("left with nothing selected") << none << int(Qt::Key_Left) << 0 << QList<int>{10} << 30;
-    QTest::newRow("a lower hidden cell is picked and selects nothing") << none << int(Qt::Key_Right) << 0 << none
-                                                                       << 3;
+    QTest::newRow("a lower cell on another port is passed over") << none << int(Qt::Key_Right) << 0
+                                                                 << QList<int>{10} << 3;
     QTest::newRow("right from 10 and 12") << QList<int>{10, 12} << int(Qt::Key_Right) << 0 << QList<int>{14} << -1;
     QTest::newRow("shift right adds the next") << QList<int>{10, 12} << int(Qt::Key_Right) << int(Qt::ShiftModifier)
                                                << QList<int>{10, 12, 14} << -1;

@@ -154,10 +154,10 @@ void TestDmxMapWidget::outputWithoutSupplyKeepsTheTabsOnTheirOutputs()
     QCOMPARE(tabs->tabText(0), QString("Supply Port 2"));
     QCOMPARE(page()->getCurrentPortNumber(), QString("2"));
     QCOMPARE(page()->getCurrentSupplyName(), QString("Supply on Output 2"));
-    // The fixtures' cells stay on the rebuilt grid, next to one base cell per address of each tab.
-    QCOMPARE(item(before)->channelList().first()->scene(), page()->scene());
-    QCOMPARE(page()->scene()->items().size(),
-             tabs->count() * DmxMapScene::DMX_BUFFER_SIZE + item(before)->channelCount());
+    // The fixtures' cells stay, next to the grid of the shown tab: the grids
+    // of the others wait until they show.
+    QCOMPARE(DmxMapScene::of(item(before)->channelList().first()), page()->scene());
+    QCOMPARE(page()->scene()->cellCount(), DmxMapScene::DMX_BUFFER_SIZE + item(before)->channelCount());
 
     // A drop on that tab patches the new fixture to output 2's port.
     m_map->setActiveLayer(AddressLayerType);
@@ -329,12 +329,12 @@ void TestDmxMapWidget::fixturesFollowTheFixtureLayer()
     QCOMPARE(item(loose)->channelCount(), 6);
     QCOMPARE(item(loose)->channelList().at(3)->channel(), 23);
 
-    // Clearing the fixture layer empties the page down to the grid of every port.
+    // Clearing the fixture layer empties the page down to the shown port's grid.
     const int tabCount = page()->portTabBar()->count();
     m_map->clear();
     QVERIFY(page()->fixtureTable().isEmpty());
-    QCOMPARE(page()->scene()->items().size(), tabCount * DmxMapScene::DMX_BUFFER_SIZE);
-    QCOMPARE(page()->scene()->baseChannels().size(), tabCount * DmxMapScene::DMX_BUFFER_SIZE);
+    QCOMPARE(page()->scene()->cellCount(), DmxMapScene::DMX_BUFFER_SIZE);
+    QCOMPARE(page()->scene()->baseChannels().size(), DmxMapScene::DMX_BUFFER_SIZE);
     QCOMPARE(page()->portTabBar()->count(), tabCount);
     for (DmxMapChannel* base : page()->scene()->baseChannels())
         QVERIFY(!(base->flags() & QGraphicsItem::ItemIsSelectable));
@@ -528,7 +528,7 @@ void TestDmxMapWidget::hiddenPageBuildsItsFixturesWhenShown()
 {
     m_map->setActiveLayer(FixtureLayerType);
     DmxMapScene* scene = page()->scene();
-    const int grid = scene->items().size();
+    const int grid = scene->cellCount();
     Fixture* a = addFixture(0);
     Fixture* b = addFixture(12);
     Fixture* gone = addFixture(0);
@@ -536,7 +536,7 @@ void TestDmxMapWidget::hiddenPageBuildsItsFixturesWhenShown()
     m_map->fixtureLayer()->selection()->addFixture(b);
     // Nothing is built while the page is hidden.
     QVERIFY(page()->fixtureTable().isEmpty());
-    QCOMPARE(scene->items().size(), grid);
+    QCOMPARE(scene->cellCount(), grid);
     QCOMPARE(page()->pendingFixtureCount(), 2);
     QVERIFY(!item(a));
 
@@ -547,7 +547,7 @@ void TestDmxMapWidget::hiddenPageBuildsItsFixturesWhenShown()
     QCOMPARE(page()->pendingFixtureCount(), 0);
     QCOMPARE(page()->fixtureTable().size(), 2);
     QVERIFY(!item(gone));
-    QCOMPARE(scene->items().size(), grid + item(a)->channelCount() + item(b)->channelCount());
+    QCOMPARE(scene->cellCount(), grid + item(a)->channelCount() + item(b)->channelCount());
     QCOMPARE(scene->reflowCount(), reflows + 1);
     QCOMPARE(scene->selectablePassCount(), passes + 1);
     QVERIFY(item(b)->isSelected());
