@@ -33,6 +33,7 @@ private slots:
     void periodTogglesTheSelectableBaseCells();
     void onlyBaseCellsUnderTheCurrentPortAreSelectable();
     void switchingPortsShowsOnlyThatPort();
+    void stackedCellsCountOnTheirOwnPort();
     void liveFrameLightsTheSelectedChannels();
     void bulkChangesRunOnePassEach();
     void deleteKeyAsksForTheSelectedFixtureCells();
@@ -254,6 +255,35 @@ void TestDmxMapScene::switchingPortsShowsOnlyThatPort()
     // A fixture moved to the current port shows there.
     m_scene->fixturePortChanged(p, "Q");
     QVERIFY(p->channelList().first()->isVisible());
+}
+
+void TestDmxMapScene::stackedCellsCountOnTheirOwnPort()
+{
+    DmxMapFixture* first = addItem(5);
+    DmxMapFixture* hidden = addItem(5, "Q");
+    QCOMPARE(m_scene->fixtureCellCountAt(5), 1); // a cell of another port is no overlap
+    DmxMapFixture* second = addItem(5);
+    QCOMPARE(m_scene->fixtureCellCountAt(5), 2);
+    QCOMPARE(m_scene->fixtureCellsAt(5).size(), 2);
+    QVERIFY(!m_scene->fixtureCellsAt(5).contains(hidden->channelList().first()));
+
+    // Choosing one of the stacked cells puts its fixture on top of the other.
+    DmxMapChannel* chosen = second->channelList().first();
+    DmxMapChannel* other = first->channelList().first();
+    other->setSelected(true);
+    m_scene->handleChannelZRaiseRequested(chosen);
+    QVERIFY(chosen->isSelected());
+    QVERIFY(!other->isSelected());
+    QCOMPARE(m_scene->items(chosen->scenePos() + QPointF(25, 40)).first(), chosen);
+
+    // Moving a cell off the address, or its item away, counts at once.
+    second->setDmxAddress(9);
+    QCOMPARE(m_scene->fixtureCellCountAt(5), 1);
+    QCOMPARE(m_scene->fixtureCellCountAt(9), 1);
+    m_items.removeOne(second);
+    delete second;
+    QCOMPARE(m_scene->fixtureCellCountAt(9), 0);
+    QCOMPARE(m_scene->cellCount(), 2 * DmxMapScene::DMX_BUFFER_SIZE + 2);
 }
 
 void TestDmxMapScene::liveFrameLightsTheSelectedChannels()

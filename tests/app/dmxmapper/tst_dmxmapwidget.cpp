@@ -45,6 +45,7 @@ private slots:
     void cleanup();
     void tabsStandForTheOutputs();
     void outputWithoutSupplyKeepsTheTabsOnTheirOutputs();
+    void portsComeAndGoOneTabAtATime();
     void pageShowsWhileItsLayerIsActive();
     void pageFitsTheVisibleMap_data();
     void pageFitsTheVisibleMap();
@@ -182,6 +183,47 @@ void TestDmxMapWidget::outputWithoutSupplyKeepsTheTabsOnTheirOutputs()
     tabs->setCurrentIndex(1);
     page()->handleFixtureDropped(0, 10, 0);
     QCOMPARE(m_map->fixtureLayer()->lastFixtureAdded()->portName(), QString("Not Associated"));
+}
+
+void TestDmxMapWidget::portsComeAndGoOneTabAtATime()
+{
+    QTabBar* tabs = page()->portTabBar();
+    DmxMapScene* scene = page()->scene();
+    Fixture* f = addFixture(0);
+    tabs->setCurrentIndex(1);
+    QCOMPARE(page()->getCurrentPortName(), QString("Supply Port 2"));
+    const QList<DmxMapChannel*> grid = scene->baseChannels();
+    const int cells = scene->cellCount();
+    DmxMapFixture* cellsOfF = item(f);
+
+    // Ports added one by one get a tab each before "Not Associated"; the shown
+    // tab stays, and neither a grid nor a fixture's cells are built again.
+    for (int i = 0; i < 3; ++i)
+        ControllerModel::Instance()->addPortToFakeController();
+    QCOMPARE(tabs->count(), 6);
+    QCOMPARE(tabs->tabText(4), QString("Supply Port 5"));
+    QCOMPARE(tabs->tabText(5), QString("Not Associated"));
+    QCOMPARE(page()->getCurrentPortName(), QString("Supply Port 2"));
+    QCOMPARE(scene->baseChannels(), grid);
+    QCOMPARE(scene->cellCount(), cells);
+    QCOMPARE(item(f), cellsOfF);
+
+    // A new port's grid comes the first time its tab shows, on its own output.
+    tabs->setCurrentIndex(4);
+    QCOMPARE(scene->cellCount(), cells + DmxMapScene::DMX_BUFFER_SIZE);
+    QCOMPARE(page()->getCurrentPortNumber(), QString("5"));
+    QCOMPARE(page()->getCurrentSupplyName(), QString("Supply on Output 5"));
+
+    // A port gone takes its own tab and grid; the others' stay as they are.
+    QStringList ports = ControllerModel::Instance()->fakeController()->supplyPortNameList();
+    ports.removeAt(2);
+    emit m_map->fixtureLayer()->portListChanged(ports, false);
+    QCOMPARE(tabs->count(), 5);
+    QVERIFY(!scene->hasPort("Supply Port 3"));
+    QVERIFY(scene->hasPort("Supply Port 5"));
+    QCOMPARE(scene->baseChannels().mid(0, grid.size()), grid);
+    QCOMPARE(tabs->tabData(3).toInt(), 4); // output 5 keeps its number
+    QCOMPARE(item(f), cellsOfF);
 }
 
 void TestDmxMapWidget::pageShowsWhileItsLayerIsActive()
