@@ -249,7 +249,10 @@ Load loadProject(const QByteArray& text)
 }
 
 // Targets: under 1.5 s at 500 tiles (72,000 nodes) on one core, the
-// document already parsed; 1,000 tiles at most 2.2 times that. The timed
+// document already parsed; each doubling (250 to 500 to 1,000 tiles: fixtures,
+// ports, palettes and effects all double) at most 2.3 times each loader's
+// time, the controller loader's included. The map widget is built as the
+// program builds it, its address page with it. The timed
 // loads follow one untimed load: the first load after the project was built
 // and cleared also pays for the allocator sorting the freed memory of the
 // project before, and is reported apart as cold_s.
@@ -288,7 +291,7 @@ void BM_LoadProject(benchmark::State& state)
     state.counters["MB"] = double(text.size()) / (1024.0 * 1024.0);
     clearProject();
 }
-BENCHMARK(BM_LoadProject)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_LoadProject)->Arg(250)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace
 
