@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 const QString kDocumentType = QStringLiteral("Lumaplot2ProjectFile");
@@ -194,7 +195,7 @@ bool Project::save(QIODevice* device, const QString& projectName, bool copy)
     if (doc.isNull())
         return false;
 
-    const QByteArray bytes = doc.toByteArray(2);
+    QByteArray bytes = doc.toByteArray(2);
     if (device->write(bytes) != bytes.size()) {
         qDebug().noquote() << "Project: writing the project failed:" << device->errorString();
         return false;
@@ -203,8 +204,10 @@ bool Project::save(QIODevice* device, const QString& projectName, bool copy)
         qDebug().noquote() << "Project: writing the project failed:" << file->errorString();
         return false;
     }
-    if (!copy)
+    if (!copy) {
         resetChangeCount();
+        m_fileBytes = std::move(bytes);
+    }
     return true;
 }
 
@@ -214,24 +217,27 @@ bool Project::open(QIODevice* device, QString& error)
     Q_ASSERT_X(m_mapWidget, "open project", "m_mapWidget != NULL");
     error.clear();
 
+    // The file's bytes are kept while the project they hold stays unchanged.
+    QByteArray bytes = device->readAll();
     QDomDocument doc(kDocumentType);
     double loadedVersion = -1.0;
-    {
-        ProjectFilePreprocessor preprocessor(doc, *device);
-        if (!preprocessor.process(error))
-            return false;
-        // A broken image list is refused before anything of the open project goes.
-        if (!checkImageList(doc, error))
-            return false;
-        loadedVersion = preprocessor.loadedFileVersion();
-    }
+    if (!readDocument(bytes, doc, loadedVersion, error))
+        return false;
 
-    // What the open project holds, kept to bring it back should one of the
-    // models refuse its part of the new file after the old project is gone.
-    // The cached images stay as they are, so the copy carries no image list.
-    ShowModel::Instance()->addTempSingleColorEffectPalettes();
-    const QDomDocument previous = createDocument(QString(), false);
-    ShowModel::Instance()->pruneUnneededPalettes();
+    // What the open project holds, to bring it back should one of the models
+    // refuse its part of the new file after the old project is gone: the
+    // bytes it was read from or saved to while nothing changed since, a copy
+    // of it otherwise. The cached images stay as they are, so the copy
+    // carries no image list.
+    QByteArray previousBytes;
+    QDomDocument previous;
+    if (m_changeCount == 0 && !m_fileBytes.isEmpty()) {
+        previousBytes = std::exchange(m_fileBytes, QByteArray());
+    } else {
+        ShowModel::Instance()->addTempSingleColorEffectPalettes();
+        previous = createDocument(QString(), false);
+        ShowModel::Instance()->pruneUnneededPalettes();
+    }
     const QMap<QString, QImage> previousImages = m_imageCache;
     const double previousVersion = m_loadedFileVersion;
     const int previousChangeCount = m_changeCount;
@@ -241,6 +247,8 @@ bool Project::open(QIODevice* device, QString& error)
     ProjectSlots::clearProjectTriggersAndAlarms();
     clear(true);
     if (loadImages(doc, error) && loadModels(doc, m_loadedFileVersion, error)) {
+        doc = QDomDocument();
+        m_fileBytes = std::move(bytes);
         finishLoading();
         postProcessProject();
         return true;
@@ -251,8 +259,24 @@ bool Project::open(QIODevice* device, QString& error)
     clear(true);
     m_imageCache = previousImages;
     m_loadedFileVersion = previousVersion;
-    QDomDocument restore = previous;
     QString restoreError;
+    if (!previousBytes.isEmpty()) {
+        // Read again as it was opened, with the same repairs after.
+        QDomDocument again(kDocumentType);
+        double version = -1.0;
+        const bool restored = readDocument(previousBytes, again, version, restoreError)
+            && loadModels(again, version, restoreError);
+        if (!restored)
+            qDebug().noquote() << "Project: the open project could not be restored:" << restoreError;
+        again = QDomDocument();
+        finishLoading();
+        if (restored) {
+            m_fileBytes = std::move(previousBytes);
+            postProcessProject();
+        }
+        return false;
+    }
+    QDomDocument restore = previous;
     if (restore.isNull() || !loadModels(restore, ProjectFilePreprocessor::kCurrentFileVersion.toDouble(), restoreError))
         qDebug().noquote() << "Project: the open project could not be restored:" << restoreError;
     finishLoading();
@@ -262,6 +286,21 @@ bool Project::open(QIODevice* device, QString& error)
         changeCountChanged(false);
     }
     return false;
+}
+
+bool Project::readDocument(const QByteArray& bytes, QDomDocument& doc, double& version, QString& error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ProjectFilePreprocessor preprocessor(doc, buffer);
+    if (!preprocessor.process(error))
+        return false;
+    // A broken image list is refused before anything of the open project goes.
+    if (!checkImageList(doc, error))
+        return false;
+    version = preprocessor.loadedFileVersion();
+    return true;
 }
 
 bool Project::loadModels(QDomDocument& doc, double version, QString& error)
@@ -286,6 +325,7 @@ void Project::finishLoading()
 void Project::clear(bool recreateFakeController)
 {
     Q_ASSERT_X(m_mapWidget, "clear project", "m_mapWidget != NULL");
+    m_fileBytes.clear();
     ShowModel::Instance()->clear();
     if (recreateFakeController) {
         ControllerModel::Instance()->deleteFakeController();

@@ -2,6 +2,7 @@
 
 #include <QDomElement>
 #include <QImage>
+#include <QByteArray>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -105,6 +106,8 @@ private:
     // The document, or a null one when a model failed to write its element.
     QDomDocument createDocument(const QString& projectName, bool withImages) const;
     bool loadModels(QDomDocument& doc, double version, QString& error);
+    // Parses and checks a project file's bytes; nothing of the open project changes.
+    bool readDocument(const QByteArray& bytes, QDomDocument& doc, double& version, QString& error);
     void finishLoading();
     bool checkImageList(const QDomDocument& doc, QString& error) const;
 
@@ -113,4 +116,8 @@ private:
     QPointer<QWidget> m_mainWindow;
     QPointer<MapWidget> m_mapWidget;
     double m_loadedFileVersion = -1.0;
+    // The bytes of the file the project was last read from or saved to: while
+    // nothing has changed since, a refused open brings the project back from
+    // them rather than from a copy made beforehand.
+    QByteArray m_fileBytes;
 };

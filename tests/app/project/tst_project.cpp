@@ -52,6 +52,8 @@ private slots:
     void newProjectKeepsImagesAndVersion();
     void refusedFilesLeaveTheProjectAlone_data();
     void refusedFilesLeaveTheProjectAlone();
+    void refusedFileBringsBackAnUnchangedProject_data();
+    void refusedFileBringsBackAnUnchangedProject();
     void negativePositionsShiftInOneStep_data();
     void negativePositionsShiftInOneStep();
     void imagePathsOncePerPath();
@@ -580,6 +582,47 @@ void TestProject::refusedFilesLeaveTheProjectAlone()
         QCOMPARE(m_prompts->lastCall().request.text, QString("Can't preprocess file"));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), files);
     QCOMPARE(QDir(ZqColorLibrary::applicationSupportDir()).entryList(QDir::Files | QDir::NoDotAndDotDot), appData);
+}
+
+void TestProject::refusedFileBringsBackAnUnchangedProject_data()
+{
+    QTest::addColumn<bool>("opened"); // else just saved
+    QTest::addColumn<int>("edits"); // made and undone before the refused open
+    QTest::newRow("just saved") << false << 0;
+    QTest::newRow("just opened") << true << 0;
+    QTest::newRow("opened, edited and undone") << true << 1;
+}
+
+void TestProject::refusedFileBringsBackAnUnchangedProject()
+{
+    // An unchanged project comes back from the file it was read from or
+    // saved to, whole and unmodified, with an empty undo history.
+    QFETCH(bool, opened);
+    QFETCH(int, edits);
+    buildFullProject();
+    const QByteArray good = save();
+    QString text;
+    if (opened)
+        QVERIFY(open(good, text));
+    for (int i = 0; i < edits; ++i)
+        QVERIFY(GroupListModel::Instance()->groupList().first()->createSetGroupXCommand(nullptr, 110 + i)->execute());
+    for (int i = 0; i < edits; ++i)
+        UndoManager::Instance()->undo();
+    QVERIFY(!project()->modified());
+    QStringList parts = fingerprint().split('|');
+    parts[parts.size() - 2] = "0"; // the undo history
+    const QString before = parts.join('|');
+    const QByteArray bad = withRoot(good, [](QDomDocument&, QDomElement& root) {
+        root.removeChild(root.firstChildElement("ShowModel"));
+    });
+    QVERIFY(!open(bad, text));
+    QVERIFY(text.startsWith("Found 0 ShowModel elements"));
+    QCOMPARE(fingerprint(), before);
+    QVERIFY(!project()->modified());
+
+    // And again: the bytes it came back from are kept for the next refusal.
+    QVERIFY(!open(bad, text));
+    QCOMPARE(fingerprint(), before);
 }
 
 void TestProject::negativePositionsShiftInOneStep_data()
