@@ -385,7 +385,7 @@ QVariant DmxMapChannel::positionChange(const QPointF& proposed)
         return s->channelToPoint(m_channel);
     }
     if (reports)
-        emit channelDragged(this, t);
+        m_fixture->cellDragged(this, t);
     return s->channelToPoint(t);
 }
 
@@ -459,7 +459,7 @@ void DmxMapChannel::mousePressEvent(QGraphicsSceneMouseEvent* event)
 void DmxMapChannel::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     if (m_moved) {
-        emit channelDragFinished();
+        m_fixture->cellDragFinished();
         m_moved = false;
     }
     QGraphicsItem::mouseReleaseEvent(event);
