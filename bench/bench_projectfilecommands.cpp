@@ -132,7 +132,7 @@ static void BM_PatchPageAfterOpen(benchmark::State& state)
         QCoreApplication::processEvents();
     }
     w.checkNoErrors();
-    state.counters["cells"] = double(w.window.mapWidget()->addressLayer()->widget()->scene()->items().size());
+    state.counters["cells"] = double(w.window.mapWidget()->addressLayer()->widget()->scene()->cellCount());
 }
 // Opening while the address map shows builds its cells as the fixtures load.
 static void BM_OpenOnPatchPage(benchmark::State& state)
