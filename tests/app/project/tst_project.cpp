@@ -52,6 +52,8 @@ private slots:
     void newProjectKeepsImagesAndVersion();
     void refusedFilesLeaveTheProjectAlone_data();
     void refusedFilesLeaveTheProjectAlone();
+    void cancelledOpenLeavesTheProjectAlone_data();
+    void cancelledOpenLeavesTheProjectAlone();
     void negativePositionsShiftInOneStep_data();
     void negativePositionsShiftInOneStep();
     void imagePathsOncePerPath();
@@ -580,6 +582,64 @@ void TestProject::refusedFilesLeaveTheProjectAlone()
         QCOMPARE(m_prompts->lastCall().request.text, QString("Can't preprocess file"));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), files);
     QCOMPARE(QDir(ZqColorLibrary::applicationSupportDir()).entryList(QDir::Files | QDir::NoDotAndDotDot), appData);
+}
+
+void TestProject::cancelledOpenLeavesTheProjectAlone_data()
+{
+    // The step whose report is answered with a cancel, counted from 1; 0 for none.
+    QTest::addColumn<int>("cancelAt");
+    // Cancelled after the open project was let go: it comes back from the
+    // copy taken before, without its undo history.
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("not cancelled") << 0 << false;
+    QTest::newRow("while reading") << 1 << false;
+    QTest::newRow("before letting the open project go") << 2 << false;
+    for (int step = 3; step <= Project::kOpenSteps; ++step)
+        QTest::addRow("at step %d", step) << step << true;
+}
+
+void TestProject::cancelledOpenLeavesTheProjectAlone()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(bool, restored);
+    struct Progress : Project::OpenProgress
+    {
+        int cancelAt = 0;
+        QStringList stages;
+        bool step(const QString& stage) override
+        {
+            stages << stage;
+            return stages.size() != cancelAt;
+        }
+    } progress;
+    progress.cancelAt = cancelAt;
+
+    buildFullProject();
+    QByteArray good = save();
+    QVERIFY(GroupListModel::Instance()->groupList().first()->createSetGroupXCommand(nullptr, 110)->execute());
+    QString before = fingerprint();
+    if (restored) {
+        QStringList parts = before.split('|');
+        parts[parts.size() - 2] = "0"; // the undo history
+        before = parts.join('|');
+    }
+
+    QBuffer buffer(&good);
+    buffer.open(QIODevice::ReadOnly);
+    QString error = "stale";
+    QCOMPARE(project()->open(&buffer, error, &progress), cancelAt == 0);
+    QVERIFY(error.isEmpty());
+    QCOMPARE(m_prompts->calls.size(), 0);
+    if (cancelAt == 0) {
+        QCOMPARE(progress.stages.size(), Project::kOpenSteps);
+        QCOMPARE(progress.stages.removeDuplicates(), 0);
+        QVERIFY(fingerprint() != before);
+        QVERIFY(!project()->modified());
+        return;
+    }
+    QCOMPARE(progress.stages.size(), cancelAt);
+    QCOMPARE(fingerprint(), before);
+    QVERIFY(project()->modified());
 }
 
 void TestProject::negativePositionsShiftInOneStep_data()
