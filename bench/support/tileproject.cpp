@@ -48,9 +48,10 @@ void clear(MapWidget& map)
 {
     ShowModel::Instance()->clear();
     ShowModel::Instance()->deleteUnusedShows();
+    // The map first: a new controller would list its ports to every fixture still on it.
+    map.clear();
     ControllerModel::Instance()->deleteFakeController();
     ControllerModel::Instance()->createFakeController();
-    map.clear();
     GroupListModel::Instance()->clear();
     UndoManager::Instance()->clear();
     PaletteLibrary::Instance()->clear();

@@ -15,7 +15,7 @@ namespace TileProject {
 constexpr int kNodesPerTile = 144;
 constexpr int kGroups = 20;
 
-// What opening a project clears first, through the map the shows draw on.
+// What opening a project clears, through the map the shows draw on.
 void clear(MapWidget& map);
 
 // Builds the project with the models on the map, writes it as the project

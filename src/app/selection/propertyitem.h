@@ -255,14 +255,9 @@ public:
         for (T* object : m_objects) {
             if (numRows(object) <= subIndex)
                 continue;
-            QVariant value = v_impl(object, subIndex);
-            if (!m.any) {
-                m.value = std::move(value);
-                m.any = true;
-            } else if (value != m.value) {
-                m.mixed = true;
+            take(m, v_impl(object, subIndex));
+            if (m.mixed)
                 break;
-            }
         }
         return m;
     }
@@ -328,6 +323,15 @@ public:
     }
 
 private:
+    static void take(Merged& m, QVariant value)
+    {
+        if (!m.any) {
+            m.value = std::move(value);
+            m.any = true;
+        } else if (value != m.value) {
+            m.mixed = true;
+        }
+    }
     // Every sub-row's merged value, worked out together: one pass over the
     // objects, each asked only for the sub-rows not yet found mixed.
     const Merged& kept(int subIndex)
@@ -339,15 +343,8 @@ private:
                     m_merged.resize(std::size_t(rows));
                 for (int sub = 0; sub < rows; ++sub) {
                     Merged& m = m_merged[std::size_t(sub)];
-                    if (m.mixed)
-                        continue;
-                    QVariant value = v_impl(object, sub);
-                    if (!m.any) {
-                        m.value = std::move(value);
-                        m.any = true;
-                    } else if (value != m.value) {
-                        m.mixed = true;
-                    }
+                    if (!m.mixed)
+                        take(m, v_impl(object, sub));
                 }
             }
             m_mergedKnown = true;

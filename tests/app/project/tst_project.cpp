@@ -76,8 +76,9 @@ private:
     QByteArray save(bool copy = false, bool* ok = nullptr);
     bool open(const QByteArray& bytes, QString& error);
     QString pngFile(const QString& name, const QColor& color, QSize size = QSize(4, 3));
-    // What a test can tell apart of the open project.
-    QString fingerprint() const;
+    // What a test can tell apart of the open project; without the undo
+    // history, as if it were gone.
+    QString fingerprint(bool withUndoHistory = true) const;
 
     MapWidget* m_map = nullptr;
     QWidget* m_window = nullptr;
@@ -264,7 +265,7 @@ bool TestProject::open(const QByteArray& bytes, QString& error)
     return project()->open(&buffer, error);
 }
 
-QString TestProject::fingerprint() const
+QString TestProject::fingerprint(bool withUndoHistory) const
 {
     QStringList fixtures;
     for (const Fixture* f : m_map->fixtureLayer()->fixtures())
@@ -280,7 +281,7 @@ QString TestProject::fingerprint() const
                        m_map->backgroundLayer()->getBackgroundImage(),
                        ControllerModel::Instance()->fakeController()->uid(),
                        QString::number(project()->loadedFileVersion()),
-                       QString::number(UndoManager::Instance()->undoCount()),
+                       QString::number(withUndoHistory ? UndoManager::Instance()->undoCount() : 0),
                        QString::number(project()->changeCount())}
         .join('|');
 }
@@ -554,12 +555,7 @@ void TestProject::refusedFilesLeaveTheProjectAlone()
     }
     // An edit, so the undo history and the mark are part of what stays.
     QVERIFY(GroupListModel::Instance()->groupList().first()->createSetGroupXCommand(nullptr, 110)->execute());
-    QString before = fingerprint();
-    if (restored) {
-        QStringList parts = before.split('|');
-        parts[parts.size() - 2] = "0"; // the undo history
-        before = parts.join('|');
-    }
+    const QString before = fingerprint(!restored);
     const QImage* cached = project()->image(m_dir.filePath("background.png"));
     QVERIFY(cached && !cached->isNull());
     const QImage cachedImage = *cached;
@@ -617,12 +613,7 @@ void TestProject::cancelledOpenLeavesTheProjectAlone()
     buildFullProject();
     QByteArray good = save();
     QVERIFY(GroupListModel::Instance()->groupList().first()->createSetGroupXCommand(nullptr, 110)->execute());
-    QString before = fingerprint();
-    if (restored) {
-        QStringList parts = before.split('|');
-        parts[parts.size() - 2] = "0"; // the undo history
-        before = parts.join('|');
-    }
+    const QString before = fingerprint(!restored);
 
     QBuffer buffer(&good);
     buffer.open(QIODevice::ReadOnly);
