@@ -17,6 +17,7 @@
 #include "marquee.h"
 #include "menuitem.h"
 #include "nodeaddresseditwidget.h"
+#include "simulationpicture.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
 #include "project/nodeframe.h"
@@ -151,6 +152,11 @@ struct FixtureLayer::Impl
     // steadier a choice.
     std::vector<NodeFrame*> frames;
     bool framesDirty = true;
+    // Every node in the order the map paints them: the table's, fixture by fixture.
+    std::vector<Node*> paintOrder;
+    bool paintOrderDirty = true;
+    // What the map shows of the nodes while a show plays.
+    std::unique_ptr<SimulationPicture> picture;
 
     // The nodes on the map by uid, kept as fixtures and nodes come and go,
     // so that a group naming tens of thousands of nodes finds each at once.
@@ -216,6 +222,19 @@ struct FixtureLayer::Impl
     quint64 layoutVersion = 1;
     int draggingFixtures = 0;
 
+    const std::vector<Node*>& paintList()
+    {
+        if (paintOrderDirty) {
+            paintOrder.clear();
+            for (Fixture* f : std::as_const(fixtures)) {
+                for (Node* node : f->nodes())
+                    paintOrder.push_back(node);
+            }
+            paintOrderDirty = false;
+        }
+        return paintOrder;
+    }
+
     const std::vector<NodeFrame*>& frameList()
     {
         if (framesDirty) {
@@ -236,6 +255,7 @@ FixtureLayer::FixtureLayer(QObject* parent, MapWidget& map, IPanAndScale& panAnd
 {
     setObjectName(QStringLiteral("FixtureLayer"));
 
+    d->picture = std::make_unique<SimulationPicture>(panAndScale);
     d->activatedTimer = new QTimer(this);
     d->activatedTimer->setSingleShot(true);
     connect(d->activatedTimer, &QTimer::timeout, this, &FixtureLayer::handleFixtureActivated_DPC);
@@ -357,6 +377,7 @@ void FixtureLayer::clear()
     forgetNodeOrder();
     forgetAddressEditor(false);
     nodesChanged();
+    d->picture->clear();
 
     // The Edit menu follows the new selection where it followed the old one.
     const bool current = SelectionManager::Instance()->selection() == d->selection;
@@ -1059,6 +1080,7 @@ void FixtureLayer::removeFixture(Fixture* fixture)
     forgetNodeOrder();
     forgetAddressEditor(false);
     nodesChanged();
+    d->picture->clear();
 
     emit needsUpdate();
     emit fixtureDeleted(fixture);
@@ -1261,6 +1283,8 @@ void FixtureLayer::handleFixtureActivated_DPC()
     const QList<Impl::ActivatedState> pending = d->activatedStates;
     d->activatedStates.clear();
     d->applyingBatch = true;
+    // The table's rows and the listeners follow the whole batch once.
+    d->selection->beginBatch();
     for (const Impl::ActivatedState& s : pending) {
         if (!s.fixture)
             continue;
@@ -1269,6 +1293,7 @@ void FixtureLayer::handleFixtureActivated_DPC()
         else
             d->selection->removeFixture(s.fixture);
     }
+    d->selection->endBatch();
     d->applyingBatch = false;
     // The table shows the selection afresh: its node rows may have changed.
     PropertyTableWidget::Instance()->showDefaultModel();
@@ -1411,6 +1436,18 @@ bool FixtureLayer::loadElement(QDomElement& parent, QString& error)
         PortBatch() { ControllerModel::Instance()->beginNodeBatch(); }
         ~PortBatch() { ControllerModel::Instance()->endNodeBatch(); }
     } batch;
+    // The fixtures stored as selected join the selection together, once
+    // reading stops, whether it ends or fails half way.
+    struct SelectionBatch
+    {
+        FixtureLayer& layer;
+        bool pending = false;
+        ~SelectionBatch()
+        {
+            if (pending)
+                layer.handleFixtureActivated_DPC();
+        }
+    } selected{*this};
     for (;;) {
         Fixture* f = nullptr;
         if (!Fixture::fixtureFromElement(e, this, *this, error, f)) {
@@ -1422,7 +1459,7 @@ bool FixtureLayer::loadElement(QDomElement& parent, QString& error)
         addFixture(f);
         if (f->active()) {
             d->activatedStates.append({f, true});
-            handleFixtureActivated_DPC();
+            selected.pending = true;
         }
     }
 }
@@ -1552,24 +1589,34 @@ void FixtureLayer::allNodesToBlack()
 
 void FixtureLayer::commitNodes(QPainter* painter)
 {
-    if (!painter) {
-        // Rendering without the map: one pass over the records, bytes straight into the ports.
+    MapWidget* map = mapWidget();
+    if (!painter || painter->device() == map) {
+        // One pass over the records, bytes straight into the ports.
         for (NodeFrame* frame : d->frameList())
             frame->commit();
-        return;
+        if (!painter)
+            return;
+        // The map keeps its picture of the nodes from frame to frame.
+        painter->save();
+        painter->setPen(QColor(Qt::lightGray));
+        const bool drawn =
+            d->picture->paint(*painter, map->visibleRegion().boundingRect(), d->paintList(), layoutVersion());
+        painter->restore();
+        if (drawn)
+            return;
     }
+    // An image or a page: every node drawn as it commits.
     painter->save();
     painter->setPen(QColor(Qt::lightGray));
-    for (Fixture* f : std::as_const(d->fixtures)) {
-        for (Node* node : f->nodes())
-            node->commit(painter);
-    }
+    for (Node* node : d->paintList())
+        node->commit(painter);
     painter->restore();
 }
 
 void FixtureLayer::nodesChanged()
 {
     d->framesDirty = true;
+    d->paintOrderDirty = true;
     geometryChanged();
 }
 

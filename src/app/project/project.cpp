@@ -37,6 +37,10 @@
 #include <cmath>
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 const QString kDocumentType = QStringLiteral("Lumaplot2ProjectFile");
 const QString kRootElement = QStringLiteral("Lumaplot2");
@@ -67,6 +71,22 @@ QString appVersionText()
 
 // The image in bytes, read within the toolkit's allocation limit; null when
 // the bytes are not an image it reads.
+// A whole project's objects (and, while opening, its parsed document) were
+// let go: the allocator keeps what they freed unless told to give it back, and
+// a large project's would stay with the process for as long as it runs.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// Whether the open goes on to the stage: always, unless its progress cancels it.
+bool goOn(Project::OpenProgress* progress, const QString& stage)
+{
+    return !progress || progress->step(stage);
+}
+
 QImage decodeImage(const QByteArray& bytes)
 {
     QBuffer buffer;
@@ -211,17 +231,29 @@ bool Project::save(QIODevice* device, const QString& projectName, bool copy)
     return true;
 }
 
-bool Project::open(QIODevice* device, QString& error)
+bool Project::open(QIODevice* device, QString& error, OpenProgress* progress)
+{
+    const bool opened = load(device, error, progress);
+    // The file's document and the copy of the project before are gone now.
+    returnFreedMemory();
+    return opened;
+}
+
+bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
 {
     Q_ASSERT_X(device, "open project", "no input device specified");
     Q_ASSERT_X(m_mapWidget, "open project", "m_mapWidget != NULL");
     error.clear();
 
+    if (!goOn(progress, tr("Reading the file...")))
+        return false;
     // The file's bytes are kept while the project they hold stays unchanged.
     QByteArray bytes = device->readAll();
     QDomDocument doc(kDocumentType);
     double loadedVersion = -1.0;
     if (!readDocument(bytes, doc, loadedVersion, error))
+        return false;
+    if (!goOn(progress, tr("Closing the open project...")))
         return false;
 
     // What the open project holds, to bring it back should one of the models
@@ -246,7 +278,8 @@ bool Project::open(QIODevice* device, QString& error)
     // Only a file that passed the checks above empties the trigger and alarm lists.
     ProjectSlots::clearProjectTriggersAndAlarms();
     clear(true);
-    if (loadImages(doc, error) && loadModels(doc, m_loadedFileVersion, error)) {
+    if (goOn(progress, tr("Loading images and colours...")) && loadImages(doc, error)
+        && loadModels(doc, m_loadedFileVersion, error, progress) && goOn(progress, tr("Finishing..."))) {
         doc = QDomDocument();
         m_fileBytes = std::move(bytes);
         finishLoading();
@@ -254,7 +287,7 @@ bool Project::open(QIODevice* device, QString& error)
         return true;
     }
 
-    qDebug().noquote() << "Project: the file was refused while loading, restoring the open project:" << error;
+    qDebug().noquote() << "Project: the file was refused or the open cancelled, restoring the open project:" << error;
     ProjectSlots::clearProjectTriggersAndAlarms();
     clear(true);
     m_imageCache = previousImages;
@@ -303,14 +336,14 @@ bool Project::readDocument(const QByteArray& bytes, QDomDocument& doc, double& v
     return true;
 }
 
-bool Project::loadModels(QDomDocument& doc, double version, QString& error)
+bool Project::loadModels(QDomDocument& doc, double version, QString& error, OpenProgress* progress)
 {
     if (!ZqColorLibrary::Instance()->loadDocument(doc, error, version, LUMAPLOT3_APPLICATION_ID))
         qDebug().noquote() << "ZqColorLibrary: " << ('"' + error + '"');
-    return PaletteLibrary::Instance()->loadDocument(doc, error)
-        && ControllerModel::Instance()->loadDocument(doc, error)
-        && m_mapWidget->loadDocument(doc, error)
-        && ShowModel::Instance()->loadDocument(doc, error);
+    return goOn(progress, tr("Loading palettes...")) && PaletteLibrary::Instance()->loadDocument(doc, error)
+        && goOn(progress, tr("Loading controllers...")) && ControllerModel::Instance()->loadDocument(doc, error)
+        && goOn(progress, tr("Loading fixtures and groups...")) && m_mapWidget->loadDocument(doc, error)
+        && goOn(progress, tr("Loading shows...")) && ShowModel::Instance()->loadDocument(doc, error);
 }
 
 void Project::finishLoading()
@@ -335,6 +368,7 @@ void Project::clear(bool recreateFakeController)
     UndoManager::Instance()->clear();
     ZqColorLibrary::Instance()->clear(ZqColorLibrary::kProjectSwatches);
     PaletteLibrary::Instance()->clear();
+    returnFreedMemory();
 }
 
 void Project::createDefaultConfiguration(bool createPlayerControllers)

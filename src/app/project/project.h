@@ -39,13 +39,26 @@ public:
     // refused the bytes; the caller then discards what reached the device.
     // A copy (the project appended to a rendered show) leaves the mark alone.
     bool save(QIODevice* device, const QString& projectName, bool copy);
+    // Told what an open is about to do before each of its steps; answering
+    // false cancels the open.
+    class OpenProgress
+    {
+    public:
+        virtual ~OpenProgress() = default;
+        virtual bool step(const QString& stage) = 0;
+    };
+    // The number of steps an open tells its progress of.
+    static constexpr int kOpenSteps = 8;
+
     // Replaces the project with the file's content. False with the reason in
     // error (empty when an upgrade step has told the user itself). A file
     // that does not parse, is not a project, is too new, cannot be upgraded
     // or carries a broken image list leaves the open project as it was. A
     // file that one of the models refuses while loading brings the open
-    // project back as it was, without its undo history.
-    bool open(QIODevice* device, QString& error);
+    // project back as it was, without its undo history. An open cancelled
+    // through the progress does the same, with no reason: before the open
+    // project is let go it stays untouched, undo history included.
+    bool open(QIODevice* device, QString& error, OpenProgress* progress = nullptr);
     // Empties every model; with the flag the project's own controller is
     // made anew. The image cache and the loaded version stay.
     void clear(bool recreateFakeController);
@@ -99,13 +112,16 @@ signals:
 
 private:
     explicit Project(QObject* parent = nullptr);
+    // The open itself, without giving back the memory it let go.
+    bool load(QIODevice* device, QString& error, OpenProgress* progress);
     void changeCountChanged(bool wasModified);
     // Repairs a freshly opened project: shifts negative positions onto the
     // map, checks overlapping effects, drops unused old presets.
     void postProcessProject();
     // The document, or a null one when a model failed to write its element.
     QDomDocument createDocument(const QString& projectName, bool withImages) const;
-    bool loadModels(QDomDocument& doc, double version, QString& error);
+    // Without a progress nothing can cancel the loading.
+    bool loadModels(QDomDocument& doc, double version, QString& error, OpenProgress* progress = nullptr);
     // Parses and checks a project file's bytes; nothing of the open project changes.
     bool readDocument(const QByteArray& bytes, QDomDocument& doc, double& version, QString& error);
     void finishLoading();

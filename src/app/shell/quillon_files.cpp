@@ -25,8 +25,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +81,57 @@ public:
 
 private:
     bool& m_flag;
+};
+
+// An open's progress: a window-modal dialog with a step for each loader,
+// shown from the moment the file is chosen. Between steps the application
+// handles its events, so the dialog paints and its Cancel is seen at the next
+// step; the map, which would draw a project half loaded, waits for the end.
+class OpenProgressDialog : public Project::OpenProgress
+{
+public:
+    OpenProgressDialog(QWidget* window, QWidget* map, const QString& file)
+        : m_dialog(Quillon::tr("Opening \"%1\"...").arg(QFileInfo(file).fileName()), Quillon::tr("Cancel"), 0,
+                   Project::kOpenSteps, window),
+          m_map(map),
+          m_active(QApplication::activeWindow())
+    {
+        m_dialog.setWindowTitle(Quillon::tr("Open Project"));
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_map->setUpdatesEnabled(false);
+        m_dialog.show();
+        QCoreApplication::processEvents();
+    }
+    ~OpenProgressDialog() override
+    {
+        m_dialog.close();
+        if (m_map)
+            m_map->setUpdatesEnabled(true);
+        // The keys go back to the window that had them, as after any dialog.
+        if (m_active)
+            m_active->activateWindow();
+    }
+    OpenProgressDialog(const OpenProgressDialog&) = delete;
+    OpenProgressDialog& operator=(const OpenProgressDialog&) = delete;
+
+    bool step(const QString& stage) override
+    {
+        if (m_dialog.wasCanceled())
+            return false;
+        m_dialog.setLabelText(stage);
+        m_dialog.setValue(std::min(m_dialog.value() + 1, m_dialog.maximum()));
+        QCoreApplication::processEvents();
+        return !m_dialog.wasCanceled();
+    }
+    bool cancelled() const { return m_dialog.wasCanceled(); }
+
+private:
+    QProgressDialog m_dialog;
+    QPointer<QWidget> m_map;
+    QPointer<QWidget> m_active;
 };
 
 void showFileBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -192,6 +247,12 @@ void Quillon::handleOpenProjectAction()
 
 void Quillon::openProject(const QString& filename)
 {
+    // Events run between the steps of an open: a request for another waits
+    // until this one is done.
+    if (m_loadingProject) {
+        qDebug() << "openProject: still opening a project, not opening" << filename;
+        return;
+    }
     LoadingFlag loading(m_loadingProject);
     StWaitCursor wait;
     clearFocusWidget();
@@ -211,13 +272,20 @@ void Quillon::openProject(const QString& filename)
     // project back when a model refuses its part: a refused file leaves the
     // open project, its name and its modified mark as they were.
     QString error;
-    const bool opened = Project::Instance()->open(&file, error);
+    bool opened = false;
+    bool cancelled = false;
+    {
+        OpenProgressDialog progress(this, m_mapWidget, filename);
+        opened = Project::Instance()->open(&file, error, &progress);
+        cancelled = progress.cancelled();
+    }
     activateFirstShowIfNone();
     if (opened) {
         updateCurrentProjectFilename(filename);
         m_recentFiles->append(filename);
         m_mapWidget->zoomToFit();
-    } else {
+    } else if (!cancelled) {
+        // A cancelled open leaves the open project as it was and the file as good as it was.
         showFileBox(this, QMessageBox::Critical, tr("Open Error"),
                     tr("Failed to open project file: %1\n%2").arg(filename, error));
         m_recentFiles->remove(filename);

@@ -23,6 +23,7 @@
 #include "undo/undomanager.h"
 #include "zqcolor/zqcolorlibrary.h"
 
+#include "support/abortpresser.h"
 #include "support/fakeclock.h"
 #include "support/fakevisualizer.h"
 #include "support/scriptedprompts.h"
@@ -35,6 +36,7 @@
 #include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QMenu>
@@ -106,6 +108,8 @@ private slots:
     void toolBarFileButtons();
     void openErrorsKeepTheProject_data();
     void openErrorsKeepTheProject();
+    void openShowsItsProgress_data();
+    void openShowsItsProgress();
     void unwritableTargetKeepsTheOldFile_data();
     void unwritableTargetKeepsTheOldFile();
     void failedWriteKeepsTheOldFileAndTheMark();
@@ -459,6 +463,63 @@ void TestProjectFiles::openErrorsKeepTheProject()
     QVERIFY(!m_window->isLoadingProject());
 }
 
+void TestProjectFiles::openShowsItsProgress_data()
+{
+    // The stage at which Cancel is pressed; none for an open left to finish.
+    QTest::addColumn<QString>("cancelAt");
+    QTest::newRow("not cancelled") << QString();
+    QTest::newRow("reading") << "Reading the file...";
+    QTest::newRow("fixtures") << "Loading fixtures and groups...";
+    QTest::newRow("finishing") << "Finishing...";
+}
+
+// A window-modal progress dialog follows the open step by step; its Cancel
+// leaves the open project as it was, with no error box.
+void TestProjectFiles::openShowsItsProgress()
+{
+    QFETCH(QString, cancelAt);
+    const QString other = writeProject("other.proj", 5);
+    const QString good = writeProject("good.proj", 3);
+    m_window->openProject(good);
+    addFixture();
+    const QString title = m_window->windowTitle();
+    m_prompts->calls.clear();
+
+    QStringList stages;
+    bool modal = false;
+    AbortPresser presser([&](QProgressDialog* dialog) {
+        modal = dialog->windowModality() == Qt::WindowModal && dialog->parentWidget() == m_window.get();
+        if (!stages.contains(dialog->labelText()))
+            stages << dialog->labelText();
+        return dialog->labelText() == cancelAt;
+    });
+    m_prompts->answerButton(QMessageBox::Discard);
+    m_prompts->answerText(other);
+    m_window->handleOpenProjectAction();
+
+    QVERIFY(modal);
+    QVERIFY(!m_window->isLoadingProject());
+    QVERIFY(m_window->mapWidget()->updatesEnabled());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QProgressDialog*>(widget) || !widget->isVisible());
+    QCOMPARE(messageTexts().size(), 1); // the save question only
+    QVERIFY(m_window->recentFiles()->getItems().contains(other));
+    stages.removeAll(QStringLiteral("Opening \"other.proj\"...")); // before the first step
+    if (cancelAt.isEmpty()) {
+        QCOMPARE(presser.presses, 0);
+        QCOMPARE(stages.size(), Project::kOpenSteps);
+        QCOMPARE(fixtureCount(), 5);
+        QCOMPARE(m_window->currentProjectFilename(), other);
+        return;
+    }
+    QCOMPARE(presser.presses, 1);
+    QCOMPARE(stages.last(), cancelAt);
+    QCOMPARE(fixtureCount(), 4);
+    QCOMPARE(m_window->currentProjectFilename(), good);
+    QCOMPARE(m_window->windowTitle(), title);
+    QVERIFY(Project::Instance()->modified());
+}
+
 void TestProjectFiles::unwritableTargetKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("kind");
@@ -513,6 +574,8 @@ void TestProjectFiles::failedWriteKeepsTheOldFileAndTheMark()
 {
     const QString path = writeProject("full.proj", 1);
     m_window->openProject(path);
+    // The keys come back to the window once the open's progress dialog is gone.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     const QByteArray old = readAll(path);
     for (int i = 0; i < 20; ++i)
         addFixture();
@@ -583,6 +646,8 @@ void TestProjectFiles::roundTripGivesIdenticalFiles()
     QCOMPARE(UndoManager::Instance()->undoCount(), 0);
     QVERIFY(!Project::Instance()->modified());
 
+    // The keys come back to the window once the open's progress dialog is gone.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QVERIFY(QFile::remove(filePath("round.proj")));
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(readAll(filePath("round.proj")), first);
