@@ -150,7 +150,8 @@ void TestPaletteCells::colourCellEditsWithTheEditor()
     // The table keeps it open whatever asks it to close, until OK or Cancel.
     emit m_table->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
     m_table->activateWindow();
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(editor);
     QVERIFY(editor->isVisible());
     QCOMPARE(m_table->indexWidget(cell(QStringLiteral("Base Color"))), editor.data());
