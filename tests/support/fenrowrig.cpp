@@ -93,12 +93,7 @@ int FenrowRig::connect()
 
 QStringList FenrowRig::boxes() const
 {
-    QStringList out;
-    for (const ScriptedPrompts::Call& call : prompts.calls) {
-        if (call.kind == QLatin1String("message"))
-            out << call.title + QLatin1Char('|') + call.text;
-    }
-    return out;
+    return prompts.messageBoxes();
 }
 
 bool writeLocalFile(const QString& path, const QByteArray& bytes)
