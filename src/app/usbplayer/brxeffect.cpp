@@ -74,6 +74,11 @@ BrxEffect::BrxEffectType BrxEffect::BrxEffectTypeFromString(const QString& text)
     return Undefined;
 }
 
+QString BrxEffect::parameterName(const QString& property) const
+{
+    return objectName() + QLatin1Char(' ') + property;
+}
+
 QStringList BrxEffect::uiOnlyProperties() const
 {
     return {QStringLiteral("objectName")};
