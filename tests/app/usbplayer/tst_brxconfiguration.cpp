@@ -273,6 +273,64 @@ private slots:
         QCOMPARE(configuration.effect(), kept);
     }
 
+    // Play and effect types from a file: an unknown one takes the default
+    // with one warning, and the rest of the file loads.
+    void unknownTypesFromAFile_data()
+    {
+        QTest::addColumn<QString>("playType");
+        QTest::addColumn<QString>("effectType");
+        QTest::addColumn<int>("expectedPlayType");
+        QTest::addColumn<int>("expectedEffectType");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("rendered show") << "1" << "1" << 1 << 0 << "";
+        QTest::newRow("effect") << "2" << "1" << 2 << 1 << "";
+        QTest::newRow("play type 3") << "3" << "1" << 0 << 0 << R"(BriselConfiguration "type": unknown value "3")";
+        QTest::newRow("play type 5") << "5" << "1" << 0 << 0 << R"(BriselConfiguration "type": unknown value "5")";
+        QTest::newRow("play type -1") << "-1" << "1" << 0 << 0 << R"(BriselConfiguration "type": unknown value "-1")";
+        QTest::newRow("play type beyond int")
+            << "4294967298" << "1" << 0 << 0 << R"(BriselConfiguration "type": unknown value "4294967298")";
+        QTest::newRow("play type not a number")
+            << "two" << "1" << 0 << 0 << R"(BriselConfiguration "type": unknown value "two")";
+        QTest::newRow("effect type 6") << "2" << "6" << 2 << 0 << R"(BrxEffect "BrxEffectType": unknown value "6")";
+        QTest::newRow("effect type -7") << "2" << "-7" << 2 << 0 << R"(BrxEffect "BrxEffectType": unknown value "-7")";
+    }
+    void unknownTypesFromAFile()
+    {
+        QFETCH(QString, playType);
+        QFETCH(QString, effectType);
+        QFETCH(int, expectedPlayType);
+        QFETCH(int, expectedEffectType);
+        QFETCH(QString, warning);
+        QDomDocument doc;
+        QDomElement model = parseTestXml(
+            doc, QStringLiteral(R"(<BriselConfigurationModel>)"
+                                R"(<BriselConfiguration type="%1"><BrxEffect BrxEffectType="%2"><duration>33</duration></BrxEffect></BriselConfiguration>)"
+                                R"(<BriselConfiguration type="1"/>)"
+                                R"(</BriselConfigurationModel>)")
+                     .arg(playType, effectType));
+        MessageCatcher messages;
+        QDomElement element = BriselConfiguration::firstElement(model);
+        QString error;
+        BriselConfiguration* first = nullptr;
+        BriselConfiguration* second = nullptr;
+        QVERIFY(BriselConfiguration::objFromElement(element, nullptr, error, first));
+        std::unique_ptr<BriselConfiguration> firstOwner(first);
+        QVERIFY(BriselConfiguration::objFromElement(element, nullptr, error, second));
+        std::unique_ptr<BriselConfiguration> secondOwner(second);
+        QVERIFY(first && second);
+        QCOMPARE(int(first->playType()), expectedPlayType);
+        QCOMPARE(first->effectType(), expectedEffectType);
+        if (expectedEffectType == BrxEffect::ColorWash)
+            QCOMPARE(first->property("duration").toInt(), 33);
+        QCOMPARE(second->playType(), BriselConfiguration::RenderedShow);
+        if (warning.isEmpty()) {
+            QCOMPARE(messages.warnings(), QStringList());
+        } else {
+            QCOMPARE(messages.warnings().size(), 1);
+            QVERIFY2(messages.warnings().first().startsWith(warning), qPrintable(messages.warnings().first()));
+        }
+    }
+
     void assignmentCopiesTheEffect()
     {
         BriselConfiguration source(nullptr);
