@@ -226,26 +226,20 @@ private slots:
         QCOMPARE(silent.requests().size(), 2); // pinged twice
     }
 
-    // The ping reply is unstuffed like every packet: a 0xBC in it arrives as BC 00.
-    void pingReplyWithStuffedBytesIsFound_data()
+    // The ping reply is unstuffed like every packet: a 0xBC in it (here in
+    // its checksum) arrives as BC 00.
+    void pingReplyHoldingTheStuffingByteIsFound()
     {
-        QTest::addColumn<int>("firstPayloadByte");
-        QTest::newRow("in the payload") << 0xBC;
-        // A payload byte whose acknowledgement carries 0xBC in its checksum instead.
-        int inChecksum = -1;
-        for (int b = 0; b < 256 && inChecksum < 0; ++b) {
+        // A payload byte that gives the acknowledgement a checksum holding 0xBC.
+        int payloadByte = -1;
+        for (int b = 0; b < 256 && payloadByte < 0; ++b) {
             const QByteArray ack = Os3PlayerEmulator::packet(0x101, 0, QByteArray(1, char(b)) + QByteArray(3, '\0'));
             if (b != 0xBC && ack.size() > 22)
-                inChecksum = b;
+                payloadByte = b;
         }
-        QTest::newRow("in the checksum") << inChecksum;
-    }
-    void pingReplyWithStuffedBytesIsFound()
-    {
-        QFETCH(int, firstPayloadByte);
-        QVERIFY(firstPayloadByte >= 0);
+        QVERIFY(payloadByte >= 0);
         // Both pings get such a reply.
-        player().addFault(0x01, Target::Ack, Fault::OtherId, firstPayloadByte, 2);
+        player().addFault(0x01, Target::Ack, Fault::OtherId, payloadByte, 2);
         QVERIFY(m_rig->find());
         QCOMPARE(player().requests(0x01).size(), 1); // the first ping was enough
         QCOMPARE(link()->connect(), 0);
