@@ -128,6 +128,9 @@ private slots:
 
     void wrongReplyEndsTheCallAtOnce()
     {
+        // A read time-out far longer than anything load can stretch the call
+        // to: waiting for one shows as a call of a minute.
+        Os3USBRaw::setStandardReadTimeout(60000);
         QVERIFY(m_rig->connect());
         player().addFault(0x0E, Target::Reply, Fault::Lose);
         unsigned version = 7;
@@ -136,7 +139,7 @@ private slots:
         // The acknowledgement arrives where the reply belongs: the call ends
         // there, without waiting for a read time-out.
         QCOMPARE(link()->getFirmwareVersion(&version), 17);
-        QVERIFY2(timer.elapsed() < 900, QByteArray::number(timer.elapsed()).constData());
+        QVERIFY2(timer.elapsed() < 30000, QByteArray::number(timer.elapsed()).constData());
         QCOMPARE(version, 7u);
         QCOMPARE(link()->getFirmwareVersion(&version), 0);
         QCOMPARE(version, 0x00010035u);
