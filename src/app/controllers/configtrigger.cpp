@@ -2,6 +2,7 @@
 
 #include "configactionutils.h"
 #include "outputtree.h"
+#include "zqcommon/enumcheck.h"
 
 #include <QDomDocument>
 
@@ -69,7 +70,9 @@ bool ConfigTrigger::loadElement(QDomElement& element, QString&)
     emit nameChanged(m_pimpl->name);
     m_pimpl->num = readDecimal(element, NUM_ATTRIBUTE);
     // The fields are a byte and two bytes wide in the player's record.
-    m_pimpl->transitionType = static_cast<unsigned char>(readDecimal(element, TRANSITION_TYPE_ATTRIBUTE) & 0xFF);
+    m_pimpl->transitionType = ZqCommonUtils::checkedEnum(
+        readDecimal(element, TRANSITION_TYPE_ATTRIBUTE) & 0xFF, Snap, CrossFade, Snap,
+        QStringLiteral("%1 \"%2\"").arg(CONFIG_TRIGGER_ELEMENT, TRANSITION_TYPE_ATTRIBUTE));
     m_pimpl->transitionTime = static_cast<unsigned short>(readDecimal(element, TRANSITION_TIME_ATTRIBUTE) & 0xFFFF);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "rainbowconfigaction.h"
 
 #include "configactionutils.h"
+#include "zqcommon/enumcheck.h"
 
 namespace {
 const QString TIME_ATTRIBUTE = QStringLiteral("time");
@@ -57,7 +58,8 @@ bool RainbowConfigAction::loadElement(QDomElement& element, QString&)
     const QString zero = QStringLiteral("0");
     m_pimpl->time = ConfigActionUtils::readTruncatedUInt32(element, TIME_ATTRIBUTE, zero);
     m_pimpl->offset = ConfigActionUtils::readInt16(element, OFFSET_ATTRIBUTE, zero);
-    m_pimpl->dir = ConfigActionUtils::readInt16(element, DIR_ATTRIBUTE, zero);
+    m_pimpl->dir = qint16(ZqCommonUtils::checkedEnum(element.attribute(DIR_ATTRIBUTE, zero), 0, DirCount - 1, 0,
+                                                     QStringLiteral("%1 \"%2\"").arg(element.tagName(), DIR_ATTRIBUTE)));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "configactionutils.h"
 #include "player3/os3controller.h"
+#include "zqcommon/enumcheck.h"
 
 #include <QDomDocument>
 
@@ -72,7 +73,9 @@ QDomElement StoredShowConfigAction::createElement(QDomDocument& doc, bool& ok)
 bool StoredShowConfigAction::loadElement(QDomElement& element, QString&)
 {
     m_pimpl->showName = element.attribute(SHOW_NAME_ATTRIBUTE);
-    m_pimpl->endBehavior = EndBehavior(ConfigActionUtils::readInt(element, END_BEHAVIOR_ATTRIBUTE, QStringLiteral("0")));
+    m_pimpl->endBehavior = ZqCommonUtils::checkedEnum(
+        element.attribute(END_BEHAVIOR_ATTRIBUTE, QStringLiteral("0")), Repeat, JumpToTrigger, Repeat,
+        QStringLiteral("%1 \"%2\"").arg(element.tagName(), END_BEHAVIOR_ATTRIBUTE));
     m_pimpl->jumpShowNum = ConfigActionUtils::readUInt32(element, JUMP_SHOW_NUM_ATTRIBUTE, QStringLiteral("1"));
     return true;
 }

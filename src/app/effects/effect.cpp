@@ -15,6 +15,7 @@
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
 #include "zqcommon/clock.h"
+#include "zqcommon/enumcheck.h"
 
 #include <QDebug>
 #include <QJSEngine>
@@ -870,6 +871,12 @@ void Effect::addPropertiesAsChildNodes(QDomDocument& doc, QDomElement& element, 
             element.appendChild(child);
         }
     }
+}
+
+int Effect::checkedChoice(int value, int first, int last, int fallback, const char* property) const
+{
+    return ZqCommonUtils::checkedEnum(value, first, last, fallback,
+                                      QStringLiteral("Effect %1 \"%2\"").arg(uid(), QLatin1String(property)));
 }
 
 bool Effect::loadElement(QDomElement& element, QString& error)

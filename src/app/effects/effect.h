@@ -351,6 +351,11 @@ public slots:
     virtual void handlePaletteChanged(const QString& paletteUid) {}
 
 protected:
+    // A mode or action property as it is set from a file, the clipboard or
+    // the table: value when it lies in first..last, else fallback with one
+    // warning naming this effect and the property.
+    int checkedChoice(int value, int first, int last, int fallback, const char* property) const;
+
     void setIsModifierEffect(bool modifier);
     void setHasRepeat(bool hasRepeat);
     void setOrdinalFromListIndex(bool fromIndex);

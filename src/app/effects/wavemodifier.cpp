@@ -61,14 +61,14 @@ void WaveModifier::setRepeatWave(float waves)
 
 void WaveModifier::setMode(int mode)
 {
-    m_mode = mode;
+    m_mode = checkedChoice(mode, Sine, Sawtooth, Sine, "mode");
     emit propertiesChanged();
     emit needsRepaint();
 }
 
 void WaveModifier::setHSVMode(int mode)
 {
-    m_hsvMode = mode;
+    m_hsvMode = checkedChoice(mode, 0, 2, 2, "hsvMode");
     emit propertiesChanged();
 }
 
