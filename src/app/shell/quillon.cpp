@@ -7,6 +7,7 @@
 #include "productinfo.h"
 #include "splashscreen.h"
 #include "storedbool.h"
+#include "updatechecker.h"
 #include "widgetutils.h"
 
 #include "controllers/controller.h"
@@ -527,7 +528,13 @@ void Quillon::activateFirstShowIfNone()
 
 void Quillon::checkForUpdate()
 {
-    qDebug() << "Quillon: the update check comes with the update tool";
+    if (!m_updateChecker)
+        m_updateChecker = new UpdateChecker(this);
+    connect(m_updateChecker, &UpdateChecker::updateLabelShouldReset, Preferences::Instance(),
+            &Preferences::resetUpdateLabel, Qt::UniqueConnection);
+    m_updateChecker->setUpForThisProgram();
+    m_updateChecker->setReportFailures(false);
+    m_updateChecker->checkForUpdateIfNecessary();
 }
 
 void Quillon::connectToActiveController()

@@ -24,6 +24,7 @@ class QScrollArea;
 class ShowChooserWidget;
 class ShowModel;
 class SplashScreen;
+class UpdateChecker;
 
 namespace ZqWidgetsLib {
 class FilterBox;
@@ -92,7 +93,9 @@ public:
     static int tabForLayer(LayerType layer);
 
     void createMapWidgetToolBar();
+    // The quiet start-up check, when the configured days have passed.
     void checkForUpdate();
+    UpdateChecker* updateChecker() const { return m_updateChecker; }
 
     Q_INVOKABLE void connectToActiveController();
     Q_INVOKABLE void livePreviewColor(const ZqColor& inColor);
@@ -206,4 +209,5 @@ private:
     MRUList* m_recentFiles = nullptr;
     QList<QAction*> m_recentFileActions;
     QPointer<SplashScreen> m_splash;
+    UpdateChecker* m_updateChecker = nullptr;
 };
