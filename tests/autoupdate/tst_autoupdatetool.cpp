@@ -65,6 +65,24 @@ Outcome compare(AutoUpdateTool& tool, unsigned type, unsigned major, unsigned mi
     return outcome;
 }
 
+// A tool pointed at a local server that answers with a newer Gold release.
+struct DownloadRig
+{
+    DownloadRig()
+        : success(&tool, &AutoUpdateTool::fileDownloadSuccess), failure(&tool, &AutoUpdateTool::unableToRetrieveFile)
+    {
+        server.setResponse(200, applications(application(release("Gold", "2", "7", "0", "1"))));
+        tool.setHost(server.hostAndPort());
+        tool.setUpdateFile(kPath);
+        tool.clearProxy();
+    }
+
+    LocalHttpServer server;
+    AutoUpdateTool tool;
+    QSignalSpy success;
+    QSignalSpy failure;
+};
+
 } // namespace
 
 // The update information read from its XML, the release chosen for an
@@ -89,21 +107,12 @@ private slots:
     void checkSoonAfterAFinishedOneCompletes();
 
 private:
-    void point(AutoUpdateTool& tool, LocalHttpServer& server);
-
     FakeTimers m_timers;
 };
 
 void TestAutoUpdateTool::initTestCase()
 {
     m_timers.install();
-}
-
-void TestAutoUpdateTool::point(AutoUpdateTool& tool, LocalHttpServer& server)
-{
-    tool.setHost(server.hostAndPort());
-    tool.setUpdateFile(kPath);
-    tool.clearProxy();
 }
 
 void TestAutoUpdateTool::releaseTable_data()
@@ -234,21 +243,16 @@ void TestAutoUpdateTool::releaseTypeSuffixes()
 
 void TestAutoUpdateTool::downloadsTheFileFromItsPath()
 {
-    LocalHttpServer server;
-    server.setResponse(200, applications(application(release("Gold", "2", "7", "0", "1"))));
-    AutoUpdateTool tool;
-    point(tool, server);
-    QSignalSpy success(&tool, &AutoUpdateTool::fileDownloadSuccess);
-    QSignalSpy failure(&tool, &AutoUpdateTool::unableToRetrieveFile);
-    tool.getVersionInfo();
-    QVERIFY(tool.isBusy());
-    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, kWaitMs);
-    QCOMPARE(failure.count(), 0);
-    QVERIFY(!tool.isBusy());
-    QCOMPARE(server.requests().size(), 1);
-    QCOMPARE(server.requests().at(0).method, QByteArray("GET"));
-    QCOMPARE(server.requests().at(0).target, QByteArray("/software/ZqAppVersions.xml"));
-    QCOMPARE(compare(tool, 3, 2, 6, 2, 20190326).kind, QStringLiteral("update"));
+    DownloadRig rig;
+    rig.tool.getVersionInfo();
+    QVERIFY(rig.tool.isBusy());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.success.count(), 1, kWaitMs);
+    QCOMPARE(rig.failure.count(), 0);
+    QVERIFY(!rig.tool.isBusy());
+    QCOMPARE(rig.server.requests().size(), 1);
+    QCOMPARE(rig.server.requests().at(0).method, QByteArray("GET"));
+    QCOMPARE(rig.server.requests().at(0).target, QByteArray("/software/ZqAppVersions.xml"));
+    QCOMPARE(compare(rig.tool, 3, 2, 6, 2, 20190326).kind, QStringLiteral("update"));
 }
 
 void TestAutoUpdateTool::failedDownloads_data()
@@ -269,80 +273,62 @@ void TestAutoUpdateTool::failedDownloads()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    LocalHttpServer server;
-    server.setResponse(status, body);
-    AutoUpdateTool tool;
-    point(tool, server);
-    QSignalSpy success(&tool, &AutoUpdateTool::fileDownloadSuccess);
-    QSignalSpy failure(&tool, &AutoUpdateTool::unableToRetrieveFile);
-    tool.getVersionInfo();
-    QTRY_COMPARE_WITH_TIMEOUT(failure.count(), 1, kWaitMs);
-    QCOMPARE(success.count(), 0);
-    QVERIFY(tool.applications().isEmpty());
-    QVERIFY(!tool.isBusy());
+    DownloadRig rig;
+    rig.server.setResponse(status, body);
+    rig.tool.getVersionInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.failure.count(), 1, kWaitMs);
+    QCOMPARE(rig.success.count(), 0);
+    QVERIFY(rig.tool.applications().isEmpty());
+    QVERIFY(!rig.tool.isBusy());
 }
 
 void TestAutoUpdateTool::noAnswerWithinTheTimeOut()
 {
-    LocalHttpServer server;
-    server.setResponse(200, applications(application(release("Gold", "2", "7", "0", "1"))));
-    server.setHolding(true);
-    AutoUpdateTool tool;
-    point(tool, server);
-    tool.setTimeout(500);
-    QSignalSpy success(&tool, &AutoUpdateTool::fileDownloadSuccess);
-    QSignalSpy failure(&tool, &AutoUpdateTool::unableToRetrieveFile);
-    tool.getVersionInfo();
-    QTRY_COMPARE_WITH_TIMEOUT(server.heldCount(), 1, kWaitMs);
+    DownloadRig rig;
+    rig.server.setHolding(true);
+    rig.tool.setTimeout(500);
+    rig.tool.getVersionInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.server.heldCount(), 1, kWaitMs);
     m_timers.advance(499);
-    QCOMPARE(failure.count(), 0);
+    QCOMPARE(rig.failure.count(), 0);
     m_timers.advance(1);
-    QTRY_COMPARE_WITH_TIMEOUT(failure.count(), 1, kWaitMs);
-    QVERIFY(!tool.isBusy());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.failure.count(), 1, kWaitMs);
+    QVERIFY(!rig.tool.isBusy());
     // An answer that comes after all is not read any more.
-    server.releaseHeld();
+    rig.server.releaseHeld();
     QTest::qWait(50);
-    QCOMPARE(success.count(), 0);
-    QCOMPARE(failure.count(), 1);
+    QCOMPARE(rig.success.count(), 0);
+    QCOMPARE(rig.failure.count(), 1);
 }
 
 void TestAutoUpdateTool::requestWhileBusyIsRefused()
 {
-    LocalHttpServer server;
-    server.setResponse(200, applications(application(release("Gold", "2", "7", "0", "1"))));
-    server.setHolding(true);
-    AutoUpdateTool tool;
-    point(tool, server);
-    QSignalSpy success(&tool, &AutoUpdateTool::fileDownloadSuccess);
-    tool.getVersionInfo();
-    QTRY_COMPARE_WITH_TIMEOUT(server.heldCount(), 1, kWaitMs);
-    tool.getVersionInfo();
-    server.releaseHeld();
-    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, kWaitMs);
-    QCOMPARE(server.requests().size(), 1);
+    DownloadRig rig;
+    rig.server.setHolding(true);
+    rig.tool.getVersionInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.server.heldCount(), 1, kWaitMs);
+    rig.tool.getVersionInfo();
+    rig.server.releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.success.count(), 1, kWaitMs);
+    QCOMPARE(rig.server.requests().size(), 1);
 }
 
 void TestAutoUpdateTool::checkSoonAfterAFinishedOneCompletes()
 {
-    LocalHttpServer server;
-    server.setResponse(200, applications(application(release("Gold", "2", "7", "0", "1"))));
-    AutoUpdateTool tool;
-    point(tool, server);
-    QSignalSpy success(&tool, &AutoUpdateTool::fileDownloadSuccess);
-    QSignalSpy failure(&tool, &AutoUpdateTool::unableToRetrieveFile);
-    tool.getVersionInfo();
-    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, kWaitMs);
+    DownloadRig rig;
+    rig.tool.getVersionInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.success.count(), 1, kWaitMs);
 
     m_timers.advance(1000);
-    server.setHolding(true);
-    tool.getVersionInfo();
-    QTRY_COMPARE_WITH_TIMEOUT(server.heldCount(), 1, kWaitMs);
+    rig.server.setHolding(true);
+    rig.tool.getVersionInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.server.heldCount(), 1, kWaitMs);
     // Past the moment the first request's time-out would have fallen due.
     m_timers.advance(9500);
-    QCOMPARE(failure.count(), 0);
-    server.releaseHeld();
-    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 2, kWaitMs);
-    QCOMPARE(failure.count(), 0);
+    QCOMPARE(rig.failure.count(), 0);
+    rig.server.releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.success.count(), 2, kWaitMs);
+    QCOMPARE(rig.failure.count(), 0);
 }
 
 LP_TEST_MAIN(TestAutoUpdateTool)

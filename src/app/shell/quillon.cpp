@@ -247,7 +247,7 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
     // A project file dropped on the Patch page opens as one dropped on the window.
     if (AddressLayer* address = m_mapWidget->addressLayer())
         connect(address, &AddressLayer::projectFileDropped, this, &Quillon::offerToSaveAndOpenProject);
-    qDebug() << "Quillon: the script console comes with its own part of the program";
+    setUpScriptConsole();
 }
 
 Quillon::~Quillon()
