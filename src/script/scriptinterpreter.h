@@ -71,7 +71,6 @@ public:
         };
         m_types.insert(QMetaType::fromType<T>().id(), conversion);
     }
-    bool hasConversion(QMetaType type) const { return m_types.contains(type.id()); }
 
     template <typename T>
     QJSValue toScriptValue(const T& value)
