@@ -237,4 +237,10 @@ bool ScriptInterpreter::throwScriptError(QJSValue::ErrorType type, const QString
     return true;
 }
 
+void ScriptInterpreter::refuseValue(const QString& message)
+{
+    if (!throwScriptError(QJSValue::RangeError, message))
+        qDebug().noquote() << message;
+}
+
 #include "scriptinterpreter.moc"

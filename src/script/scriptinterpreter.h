@@ -104,6 +104,9 @@ public:
     // While a script runs: raises message as an error of that type in it and
     // answers true. Outside scripts false, and nothing happens.
     static bool throwScriptError(QJSValue::ErrorType type, const QString& message);
+    // A value the program refuses: the running script's RangeError, or a
+    // debug line when no script asked for it.
+    static void refuseValue(const QString& message);
 
 signals:
     void scriptsFolderChanged(QString folderPath);

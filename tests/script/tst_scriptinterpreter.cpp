@@ -271,9 +271,11 @@ void TestScriptInterpreter::checkingACommandRunsNoneOfIt()
     ScriptInterpreter interpreter;
     interpreter.initialize();
     ScriptSyntaxCheck check;
-    QVERIFY(check.canEvaluate(QStringLiteral("globalThis.ran = 1")));
-    // Text that closes the check's own wrapper is still never run here.
-    QVERIFY(check.canEvaluate(QStringLiteral("}); globalThis.ran = 2; (function(){")));
+    QVERIFY(check.canEvaluate(QStringLiteral("ran = 1")));
+    // Text that closes the check's own wrapper is still never run, not even
+    // in the check's engine: run, this would fail far below the text and
+    // make it look unfinished.
+    QVERIFY(check.canEvaluate(QStringLiteral("}); ran = 2; eval('\\n\\n\\n\\n\\n\\nnull.x'); (function(){")));
     QCOMPARE(eval(interpreter, "typeof ran"), QStringLiteral("undefined"));
 }
 

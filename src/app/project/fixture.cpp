@@ -687,9 +687,7 @@ void Fixture::setWidth(double width)
     // Scripts and editors can ask for any size; only a positive one is taken.
     if (!(width > 0.0) || !std::isfinite(width)) {
         // A script that asked for it hears why; nobody else can.
-        if (!ScriptInterpreter::throwScriptError(QJSValue::RangeError,
-                                                 tr("A fixture's width must be a positive number, not %1.").arg(width)))
-            qDebug() << "Fixture::setWidth: refusing width" << width;
+        ScriptInterpreter::refuseValue(tr("A fixture's width must be a positive number, not %1.").arg(width));
         return;
     }
     const double old = d->width;
@@ -708,9 +706,7 @@ void Fixture::setHeight(double height)
 {
     Q_ASSERT_X(d->height > 0.0, "Fixture", "m_height > 0.0");
     if (!(height > 0.0) || !std::isfinite(height)) {
-        if (!ScriptInterpreter::throwScriptError(QJSValue::RangeError,
-                                                 tr("A fixture's height must be a positive number, not %1.").arg(height)))
-            qDebug() << "Fixture::setHeight: refusing height" << height;
+        ScriptInterpreter::refuseValue(tr("A fixture's height must be a positive number, not %1.").arg(height));
         return;
     }
     const double old = d->height;

@@ -99,7 +99,9 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
     s_Quillon = this;
 
     QCoreApplication::setOrganizationName(ProductInfo::organizationName());
-    QCoreApplication::setOrganizationDomain(QStringLiteral("tavrin.com"));
+    // Also the domain whose https pages an update may send the user to: a
+    // reserved name until the maker's real one is filled in.
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tavrin.example"));
     QCoreApplication::setApplicationName(ProductInfo::applicationName());
 
     setMinimumSize(795, 540);

@@ -53,11 +53,15 @@ private slots:
     void addEffectToGroupAddsItsRow();
     void onlyTheApiIsReachable();
     void scriptEditsMustBeSaved();
+    void refusedValuesAreScriptErrors_data();
+    void refusedValuesAreScriptErrors();
     void handedOutObjectsOutliveTheScript();
     void scriptWindowIsOneFixedDialog();
 
 private:
     void startWindow(bool withMarker);
+    // "Script Window" chosen from the Tools menu with the mouse.
+    void chooseScriptWindow();
     QJSValue run(const QString& program);
 
     QTemporaryDir m_root;
@@ -109,6 +113,24 @@ void TestScriptWindow::startWindow(bool withMarker)
     m_window = std::make_unique<Quillon>(nullptr, Qt::WindowFlags());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestScriptWindow::chooseScriptWindow()
+{
+    QMenu* tools = nullptr;
+    for (QAction* action : m_window->menuBar()->actions()) {
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Tools"))
+            tools = action->menu();
+    }
+    QVERIFY(tools);
+    QTest::mouseClick(m_window->menuBar(), Qt::LeftButton, {},
+                      m_window->menuBar()->actionGeometry(tools->menuAction()).center());
+    QVERIFY(QTest::qWaitForWindowExposed(tools));
+    QAction* entry = tools->actions().value(0);
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), QStringLiteral("Script Window"));
+    QTest::mouseClick(tools, Qt::LeftButton, {}, tools->actionGeometry(entry).center());
+    QTRY_VERIFY(!tools->isVisible());
 }
 
 QJSValue TestScriptWindow::run(const QString& program)
@@ -279,6 +301,46 @@ void TestScriptWindow::scriptEditsMustBeSaved()
     QVERIFY(!project->modified());
 }
 
+void TestScriptWindow::refusedValuesAreScriptErrors_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("fixture width below zero") << "f.setWidth(-5)";
+    QTest::newRow("fixture height not a number") << "f.setHeight(NaN)";
+    QTest::newRow("group width not a number") << "g.setWidth(NaN)";
+    QTest::newRow("group height infinite") << "g.setHeight(Infinity)";
+    QTest::newRow("node order entry past the end") << "g.setNodeOrder(99, 0, false)";
+    QTest::newRow("node order entry below zero") << "g.setNodeOrder(-1, 0, false)";
+    QTest::newRow("node order target below zero") << "g.setNodeOrder(0, -3, false)";
+    QTest::newRow("effect to a row the show lacks") << "e.setRow(99)";
+    QTest::newRow("effect repeated no times") << "e.setEffectRepeat(0)";
+}
+
+void TestScriptWindow::refusedValuesAreScriptErrors()
+{
+    QFETCH(QString, call);
+    startWindow(true);
+    // The group covers the fixture, so its node order has entries.
+    run("var f = LP3.createFixture(0, 100, 100); var g = LP3.createGroup(0, 100, 100);"
+        "var e = LP3.addEffectToGroup(g.uid(), 0);");
+    QVERIFY(run("g.nodeOrder().length").toInt() > 0);
+    Project* project = Project::Instance();
+    project->resetChangeCount();
+    const int steps = UndoManager::Instance()->undoCount();
+    const QString before = run("[f.width(), f.height(), g.width(), g.height(), e.row(), e.effectRepeat(),"
+                               " g.nodeOrder().map(function (o) { return o.getOrderNumber(); })].join()")
+                               .toString();
+
+    const ScriptEvaluation refused = ScriptInterpreter::evaluate(m_window->scriptEngine(), call);
+    QVERIFY(refused.uncaughtException);
+    QVERIFY2(refused.value.toString().startsWith(QStringLiteral("RangeError")), qPrintable(refused.value.toString()));
+    QCOMPARE(run("[f.width(), f.height(), g.width(), g.height(), e.row(), e.effectRepeat(),"
+                 " g.nodeOrder().map(function (o) { return o.getOrderNumber(); })].join()")
+                 .toString(),
+             before);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QVERIFY(!project->modified());
+}
+
 void TestScriptWindow::handedOutObjectsOutliveTheScript()
 {
     startWindow(true);
@@ -298,7 +360,7 @@ void TestScriptWindow::scriptWindowIsOneFixedDialog()
 {
     startWindow(true);
     QVERIFY(!m_window->scriptWindow());
-    m_window->scriptWindowAction()->trigger();
+    chooseScriptWindow();
     QDialog* dialog = m_window->scriptWindow();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -313,7 +375,7 @@ void TestScriptWindow::scriptWindowIsOneFixedDialog()
     QTest::keyClick(console->console(), Qt::Key_Return);
 
     dialog->close();
-    m_window->scriptWindowAction()->trigger();
+    chooseScriptWindow();
     QCOMPARE(m_window->scriptWindow(), dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(console->console()->history(), QStringList{"40 + 2"});

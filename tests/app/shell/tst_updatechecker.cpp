@@ -29,7 +29,7 @@ constexpr int kWaitMs = 60000;
 const QDateTime kNow(QDate(2025, 3, 10), QTime(9, 0));
 
 QByteArray versions(const char* major, const char* minor, const char* rev, const char* build,
-                    const char* url = "https://www.tavrin.com/download")
+                    const char* url = "https://www.tavrin.example/download")
 {
     return QByteArray("<Applications><Application name=\"Lumaplot 3\"><OS name=\"Mac\"><Release type=\"Gold\">")
          + "<Major>" + major + "</Major><Minor>" + minor + "</Minor><Rev>" + rev + "</Rev><Build>" + build
@@ -99,7 +99,8 @@ void TestUpdateChecker::initTestCase()
 {
     m_clock.install();
     m_timers.install();
-    QCoreApplication::setOrganizationDomain(QStringLiteral("tavrin.com"));
+    // What the main window sets.
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tavrin.example"));
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
@@ -247,16 +248,16 @@ void TestUpdateChecker::downloadPage_data()
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("opened");
     QTest::newRow("Yes, https under the organisation's domain")
-        << QByteArray("https://www.tavrin.com/lumaplot3") << true << "https://www.tavrin.com/lumaplot3";
+        << QByteArray("https://www.tavrin.example/lumaplot3") << true << "https://www.tavrin.example/lumaplot3";
     QTest::newRow("Yes, https on the download server")
         << QByteArray("https://127.0.0.1/lumaplot3") << true << "https://127.0.0.1/lumaplot3";
-    QTest::newRow("No") << QByteArray("https://www.tavrin.com/lumaplot3") << false << "";
+    QTest::newRow("No") << QByteArray("https://www.tavrin.example/lumaplot3") << false << "";
     QTest::newRow("Yes, empty") << QByteArray() << true << "";
-    QTest::newRow("Yes, http") << QByteArray("http://www.tavrin.com/lumaplot3") << true << "";
+    QTest::newRow("Yes, http") << QByteArray("http://www.tavrin.example/lumaplot3") << true << "";
     QTest::newRow("Yes, another site") << QByteArray("https://downloads.example/lumaplot3") << true << "";
-    QTest::newRow("Yes, a lookalike name") << QByteArray("https://eviltavrin.com/") << true << "";
+    QTest::newRow("Yes, a lookalike name") << QByteArray("https://eviltavrin.example/") << true << "";
     QTest::newRow("Yes, our name as the user part")
-        << QByteArray("https://www.tavrin.com@downloads.example/") << true << "";
+        << QByteArray("https://www.tavrin.example@downloads.example/") << true << "";
     QTest::newRow("Yes, a script address") << QByteArray("javascript:alert(1)") << true << "";
 }
 
@@ -333,12 +334,21 @@ void TestUpdateChecker::checkNowChecksAtOnceAndReportsFailures()
     QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(boxes(), QStringList{"Update Error: Unable to retrieve update file."});
 
-    // The same checker answers the next click.
+    // A click one second after that check finished completes, past the
+    // moment the first request's time-out would have fallen due; the same
+    // checker answers it.
     UpdateChecker* first = dialog->updateChecker();
+    m_timers.advance(1000);
+    m_server->setResponse(200, kSameVersion);
+    m_server->setHolding(true);
     clickCheckNow(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 1, kWaitMs);
+    m_timers.advance(9500);
+    m_server->releaseHeld();
     waitUntilIdle(first);
     QCOMPARE(dialog->updateChecker(), first);
-    QCOMPARE(boxes().size(), 2);
+    QCOMPARE(boxes(), QStringList({"Update Error: Unable to retrieve update file.",
+                                   "No Update Available: You have the latest version: v2.6.2 build 20190326"}));
 }
 
 void TestUpdateChecker::checkNowUsesTheProxyAsTyped_data()
@@ -409,6 +419,8 @@ void TestUpdateChecker::mainWindowAsksAtStartUp()
     Preferences::Instance()->reload();
     m_server->setResponse(200, kNewerVersion);
     m_prompts->answerButton(QMessageBox::Yes);
+    // The window names the domain whose pages may be opened.
+    QCoreApplication::setOrganizationDomain(QString());
 
     Quillon window(nullptr, Qt::WindowFlags());
     QVERIFY(window.updateChecker());
@@ -416,7 +428,7 @@ void TestUpdateChecker::mainWindowAsksAtStartUp()
     QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(boxes(), QStringList{"Update Available: A newer version (2.7.0 build 1) of this application is "
                                   "available.\n\nWould you like to go to the download page?"});
-    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl("https://www.tavrin.com/download")});
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl("https://www.tavrin.example/download")});
     QCOMPARE(Preferences::Instance()->lastUpdateCheck(), kNow);
     QCOMPARE(Preferences::Instance()->editPreferencesDialog()->ui().m_lastUpdatedLabel->text(),
              QStringLiteral("Last checked today"));
