@@ -5,6 +5,7 @@
 #include "undo/seteffectpropertycommand.h"
 #include "groups/group.h"
 #include "project/orderednode.h"
+#include "script/scriptinterpreter.h"
 #include "selection/selectionmanager.h"
 #include "map/ipanandscale.h"
 #include "shows/show.h"
@@ -252,6 +253,8 @@ void Effect::setEffectRepeat(int repeat)
 {
     // The span is cut into this many segments; a count below one from a file,
     // a script or an edit would divide by zero.
+    if (repeat < 1)
+        ScriptInterpreter::refuseValue(tr("An effect repeats at least once, not %1 times.").arg(repeat));
     d->repeat = qMax(1, repeat);
     notifyChanged();
 }
@@ -297,7 +300,11 @@ void Effect::setRow(int row)
 {
     if (!d->row || row == d->row->row())
         return;
-    d->row->moveEffect(this, row);
+    if (!d->row->moveEffect(this, row)) {
+        // The row logged it; a script that asked hears it as its error.
+        ScriptInterpreter::throwScriptError(QJSValue::RangeError, tr("The show has no row %1.").arg(row));
+        return;
+    }
     notifyChanged();
 }
 

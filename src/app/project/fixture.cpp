@@ -11,6 +11,7 @@
 #include "node.h"
 #include "nodeprofile.h"
 #include "nodeprofilefactory.h"
+#include "script/scriptinterpreter.h"
 #include "shell/preferences.h"
 #include "svglibrary.h"
 #include "undo/setfixtureactivecommand.h"
@@ -695,7 +696,8 @@ void Fixture::setWidth(double width)
     Q_ASSERT_X(d->width > 0.0, "Fixture", "m_width > 0.0");
     // Scripts and editors can ask for any size; only a positive one is taken.
     if (!(width > 0.0) || !std::isfinite(width)) {
-        qDebug() << "Fixture::setWidth: refusing width" << width;
+        // A script that asked for it hears why; nobody else can.
+        ScriptInterpreter::refuseValue(tr("A fixture's width must be a positive number, not %1.").arg(width));
         return;
     }
     const double old = d->width;
@@ -714,7 +716,7 @@ void Fixture::setHeight(double height)
 {
     Q_ASSERT_X(d->height > 0.0, "Fixture", "m_height > 0.0");
     if (!(height > 0.0) || !std::isfinite(height)) {
-        qDebug() << "Fixture::setHeight: refusing height" << height;
+        ScriptInterpreter::refuseValue(tr("A fixture's height must be a positive number, not %1.").arg(height));
         return;
     }
     const double old = d->height;

@@ -137,6 +137,39 @@ void Project::resetChangeCount()
 {
     const bool was = modified();
     m_changeCount = 0;
+    m_changedOutsideHistory = false;
+    // Saved, new or opened by the script itself: later edits count from here.
+    if (m_scriptCallActive)
+        m_scriptCallSnapshot = contentSnapshot();
+    changeCountChanged(was);
+}
+
+QByteArray Project::contentSnapshot() const
+{
+    if (!m_mapWidget)
+        return QByteArray();
+    QDomDocument doc = createDocument(QString(), false);
+    doc.documentElement().removeAttribute(kSaveDateAttribute);
+    return doc.toByteArray(-1);
+}
+
+void Project::beginScriptCall()
+{
+    m_scriptCallActive = true;
+    m_scriptCallSnapshot = contentSnapshot();
+}
+
+void Project::endScriptCall()
+{
+    if (!m_scriptCallActive)
+        return;
+    m_scriptCallActive = false;
+    const bool changed = contentSnapshot() != m_scriptCallSnapshot;
+    m_scriptCallSnapshot.clear();
+    if (!changed || m_changedOutsideHistory)
+        return;
+    const bool was = modified();
+    m_changedOutsideHistory = true;
     changeCountChanged(was);
 }
 

@@ -2,6 +2,7 @@
 
 #include "preferences.h"
 #include "prompts.h"
+#include "updatechecker.h"
 
 #include "colorlib/colorpatch.h"
 #include "zqcommon/clock.h"
@@ -278,8 +279,6 @@ void Ui_editpreferencesdialog::retranslateUi(QDialog* dialog)
 EditPreferencesDialog::EditPreferencesDialog(Preferences& prefs, QWidget* parent) : QDialog(parent), m_prefs(prefs)
 {
     m_ui.setupUi(this);
-    // The update check it would start is not part of this program yet.
-    m_ui.m_checkForUpdatesNowButton->setEnabled(false);
     connect(m_ui.proxyCheckBox, &QCheckBox::clicked, m_ui.proxyFrame, &QWidget::setEnabled);
     QMetaObject::connectSlotsByName(this);
     reloadPreferences();
@@ -366,6 +365,23 @@ void EditPreferencesDialog::updateLastCheckedOnLabel()
 void EditPreferencesDialog::resetUpdateLabel()
 {
     m_ui.m_lastUpdatedLabel->setText(tr("Last checked today"));
+}
+
+void EditPreferencesDialog::on_m_checkForUpdatesNowButton_clicked()
+{
+    if (!m_updateChecker)
+        m_updateChecker = new UpdateChecker(this);
+    connect(m_updateChecker, &UpdateChecker::updateLabelShouldReset, this, &EditPreferencesDialog::resetUpdateLabel,
+            Qt::UniqueConnection);
+    m_updateChecker->setUpForThisProgram();
+    m_updateChecker->setReportFailures(true);
+    // The proxy as typed, not as stored: the user may be trying it out.
+    m_ui.proxyPortSpinBox->interpretText();
+    if (m_ui.proxyCheckBox->isChecked() && !m_ui.proxyLineEdit->text().isEmpty())
+        m_updateChecker->checkForUpdateWithProxy(m_ui.proxyLineEdit->text(), m_ui.proxyPortSpinBox->value(),
+                                                 m_ui.usernameLineEdit->text(), m_ui.passwordLineEdit->text());
+    else
+        m_updateChecker->checkForUpdateWithProxy(QString(), 0, QString(), QString());
 }
 
 void EditPreferencesDialog::on_m_backgroundColorPatch_patchClicked()

@@ -143,7 +143,7 @@ void TestPreferencesDialog::opensWithTheValuesInMemory()
     QCOMPARE(ui().m_gridSize->value(), 30);
     QCOMPARE(ui().m_checkForUpdateEveryNDaysSpinBox->value(), 14);
     QVERIFY(ui().m_autoCheckForUpdatesCheckbox->isChecked());
-    QVERIFY(!ui().m_checkForUpdatesNowButton->isEnabled());
+    QVERIFY(ui().m_checkForUpdatesNowButton->isEnabled());
 
     // Ticking the proxy box enables its fields at once.
     QVERIFY(!ui().proxyFrame->isEnabled());
