@@ -65,7 +65,7 @@ bool FenrowController::Impl::writeTriggers(const QList<ConfigItem*>& items)
 
 bool FenrowController::Impl::uploadTriggers(const QList<ConfigItem*>& items)
 {
-    const std::unique_ptr<QProgressDialog> dialog = PlayerTables::uploadProgress(tr("Writing triggers..."),
+    const std::unique_ptr<QProgressDialog> dialog = PlayerTables::progressDialog(tr("Writing triggers..."),
                                                                                  int(items.size()));
 
     auto report = [this](const QString& text, bool result) {

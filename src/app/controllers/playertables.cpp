@@ -57,6 +57,36 @@ void dropOwned(QObject* item, QObject* owner)
     if (item && item->parent() == owner)
         item->deleteLater();
 }
+bool isEmptySlot(const ConfigItem& item)
+{
+    return item.actionIsNoShow();
+}
+
+bool isEmptySlot(const AlarmItem& item)
+{
+    return item.isOff();
+}
+
+// The player's items that differ from the project's slot of their number,
+// or fill a slot the project lacks, replace it as one undo step.
+template <typename Model, typename Item, typename Lookup>
+void copyInto(Model& model, QObject* owner, const QList<Item*>& items, const QString& description,
+              Lookup inProjectOf)
+{
+    auto* macro = new MacroCommand(owner, true);
+    for (Item* item : items) {
+        if (!item)
+            continue;
+        Item* inProject = inProjectOf(*item);
+        if ((!inProject && !isEmptySlot(*item)) || (inProject && *inProject != *item)) {
+            auto* copy = new Item(&model);
+            *copy = *item;
+            macro->addCommand(model.createAddItemCommand(owner, copy));
+        }
+    }
+    macro->setDescription(description);
+    PlayerTables::runMacro(macro);
+}
 } // namespace
 
 namespace PlayerTables {
@@ -106,36 +136,14 @@ void replaceControllerItem(AlarmsModel& model, QObject* owner, const AlarmItem& 
 
 void copyIntoProject(ConfigurationListModel& model, QObject* owner, const QList<ConfigItem*>& items)
 {
-    auto* macro = new MacroCommand(owner, true);
-    for (ConfigItem* item : items) {
-        if (!item)
-            continue;
-        ConfigItem* inProject = model.itemFromTrigger(item->trigNum());
-        if ((!inProject && !item->actionIsNoShow()) || (inProject && *inProject != *item)) {
-            auto* copy = new ConfigItem(&model);
-            *copy = *item;
-            macro->addCommand(model.createAddItemCommand(owner, copy));
-        }
-    }
-    macro->setDescription(tr("Copy triggers from Controller to Project"));
-    runMacro(macro);
+    copyInto(model, owner, items, tr("Copy triggers from Controller to Project"),
+             [&model](const ConfigItem& item) { return model.itemFromTrigger(item.trigNum()); });
 }
 
 void copyIntoProject(AlarmsModel& model, QObject* owner, const QList<AlarmItem*>& items)
 {
-    auto* macro = new MacroCommand(owner, true);
-    for (AlarmItem* item : items) {
-        if (!item)
-            continue;
-        AlarmItem* inProject = model.itemFromNum(item->num());
-        if ((!inProject && !item->isOff()) || (inProject && *inProject != *item)) {
-            auto* copy = new AlarmItem(&model);
-            *copy = *item;
-            macro->addCommand(model.createAddItemCommand(owner, copy));
-        }
-    }
-    macro->setDescription(tr("Copy alarms from Controller to Project"));
-    runMacro(macro);
+    copyInto(model, owner, items, tr("Copy alarms from Controller to Project"),
+             [&model](const AlarmItem& item) { return model.itemFromNum(item.num()); });
 }
 
 void runMacro(MacroCommand* macro)
@@ -278,9 +286,9 @@ bool importAlarms(AlarmsModel& model, QObject* owner, const QString& path, bool 
                        AlarmsModel::SlotCount, tr("Import Alarms"), make);
 }
 
-std::unique_ptr<QProgressDialog> uploadProgress(const QString& label, int count)
+std::unique_ptr<QProgressDialog> progressDialog(const QString& label, int maximum)
 {
-    auto dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("Abort"), 0, count,
+    auto dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("Abort"), 0, maximum,
                                                     QApplication::activeWindow());
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setMinimumDuration(0);

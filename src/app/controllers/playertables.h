@@ -75,8 +75,9 @@ bool importTriggers(ConfigurationListModel& model, QObject* owner, const QString
 bool importAlarms(AlarmsModel& model, QObject* owner, const QString& path, bool oldRecords,
                   const QString& shownName);
 
-// The progress of an upload of count slots: application modal over the
-// active window, its cancel button "Abort", shown at once.
-std::unique_ptr<QProgressDialog> uploadProgress(const QString& label, int count);
+// The progress of long work with the player, from 0 to maximum:
+// application modal over the active window, its cancel button "Abort",
+// shown at once.
+std::unique_ptr<QProgressDialog> progressDialog(const QString& label, int maximum);
 
 } // namespace PlayerTables

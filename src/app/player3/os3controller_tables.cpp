@@ -86,7 +86,7 @@ bool Os3Controller::Impl::uploadTriggers(const QList<ConfigItem*>& items)
     if (!controller.isConnected())
         return false;
     const std::unique_ptr<QProgressDialog> dialog =
-        PlayerTables::uploadProgress(tr("Writing triggers..."), int(items.size()));
+        PlayerTables::progressDialog(tr("Writing triggers..."), int(items.size()));
     bool failed = false;
     bool canceled = false;
     int done = 0;
@@ -174,7 +174,7 @@ bool Os3Controller::Impl::uploadAlarms(const QList<AlarmItem*>& items)
     if (oldRecords)
         warnOldFirmware();
     const std::unique_ptr<QProgressDialog> dialog =
-        PlayerTables::uploadProgress(tr("Writing alarms..."), int(items.size()));
+        PlayerTables::progressDialog(tr("Writing alarms..."), int(items.size()));
     bool failed = false;
     bool canceled = false;
     int done = 0;

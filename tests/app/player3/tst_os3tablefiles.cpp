@@ -1,4 +1,5 @@
 #include "support/fenrowrig.h"
+#include "support/filesizelimit.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
@@ -15,8 +16,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 const QString Triggers = QStringLiteral("TRIGGER.OS3");
@@ -91,29 +90,6 @@ QStringList projectUids()
     return uids;
 }
 
-// Files may grow to limit bytes while it lives; a write beyond fails (and
-// the signal it would raise is ignored).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 } // namespace
 
 // The trigger and alarm tables as the player's files on disk: exported
