@@ -235,18 +235,7 @@ void AlarmItem::fillEngineAlarm(engine_alarmEx& record) const
 
 void AlarmItem::fillEngineAlarm(engine_alarm& record) const
 {
-    const engine_alarmEx& own = m_pimpl->record;
-    record.days = own.days;
-    record.month = own.month;
-    record.day = own.day;
-    record.type = own.type;
-    record.timeHr = own.timeHr;
-    record.timeMin = own.timeMin;
-    record.timeSec = own.timeSec;
-    record.sunrise = own.sunrise;
-    record.offsetHr = own.offsetHr;
-    record.offsetMin = own.offsetMin;
-    record.showNum = own.showNum;
+    record = engine_alarm::fromExtended(m_pimpl->record);
 }
 
 void AlarmItem::setEngineAlarm(const engine_alarmEx& record)

@@ -7,6 +7,7 @@ struct ColorConfigAction::Impl
     QList<ColorSetting> settings;
     QStringList uids;
     Conversion conversion = ThroughQColor;
+    bool asRead = false;
 };
 
 ColorConfigAction::ColorConfigAction(QObject* parent, const QList<ColorSetting>& settings, Conversion conversion)
@@ -47,6 +48,7 @@ void ColorConfigAction::setColorUid(int slot, const QString& uid)
     if (slot < 0 || slot >= m_colors->uids.size())
         return;
     m_colors->uids[slot] = uid;
+    m_colors->asRead = false;
     emit colorUidChanged(uid);
 }
 
@@ -75,8 +77,15 @@ void ColorConfigAction::fillColors(engine_state& record, quint8 actionCode) cons
     }
 }
 
+void ColorConfigAction::markColorsAsRead()
+{
+    m_colors->asRead = true;
+}
+
 QStringList ColorConfigAction::colorTexts(bool comparison) const
 {
+    if (comparison && m_colors->asRead)
+        return m_colors->uids;
     QStringList texts;
     for (const QString& uid : m_colors->uids)
         texts << ConfigActionUtils::colorText(uid, comparison);

@@ -19,6 +19,12 @@ public:
 
     QStringList getAllColors() const override;
 
+    // The colours were read from a player record: they already are what the
+    // player gives back, and compare as they stand. Converting them once
+    // more would move them (the conversion is not idempotent), and the slot
+    // would never equal the project's. Setting a colour ends it.
+    void markColorsAsRead();
+
 signals:
     // Every colour set, loaded or copied, also when unchanged.
     void colorUidChanged(const QString& uid);

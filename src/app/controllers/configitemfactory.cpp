@@ -2,6 +2,7 @@
 
 #include "configactionfactory.h"
 #include "configactionutils.h"
+#include "colorconfigaction.h"
 #include "configtrigger.h"
 #include "fadeconfigaction.h"
 #include "fixedconfigaction.h"
@@ -41,7 +42,8 @@ QString storedShowName(const engine_state& record)
 }
 } // namespace
 
-AbstractConfigAction* ConfigItemFactory::actionFromEngineState(QObject* parent, const engine_state* record)
+namespace {
+AbstractConfigAction* actionOfRecord(QObject* parent, const engine_state* record)
 {
     const engine_state r = record ? *record : engine_state();
     switch (r.actionCode()) {
@@ -115,6 +117,15 @@ AbstractConfigAction* ConfigItemFactory::actionFromEngineState(QObject* parent, 
     default:
         return new InvalidConfigAction(parent);
     }
+}
+} // namespace
+
+AbstractConfigAction* ConfigItemFactory::actionFromEngineState(QObject* parent, const engine_state* record)
+{
+    AbstractConfigAction* action = actionOfRecord(parent, record);
+    if (auto* colored = qobject_cast<ColorConfigAction*>(action))
+        colored->markColorsAsRead();
+    return action;
 }
 
 ConfigTrigger* ConfigItemFactory::triggerFromEngineState(QObject* parent, const engine_state* record)

@@ -105,6 +105,23 @@ engine_alarm engine_alarm::fromBytes(const QByteArray& source, int offset)
     return record;
 }
 
+engine_alarm engine_alarm::fromExtended(const engine_alarmEx& record)
+{
+    engine_alarm old;
+    old.days = record.days;
+    old.month = record.month;
+    old.day = record.day;
+    old.type = record.type;
+    old.timeHr = record.timeHr;
+    old.timeMin = record.timeMin;
+    old.timeSec = record.timeSec;
+    old.sunrise = record.sunrise;
+    old.offsetHr = record.offsetHr;
+    old.offsetMin = record.offsetMin;
+    old.showNum = record.showNum;
+    return old;
+}
+
 QByteArray engine_alarm::toByteArray() const
 {
     QByteArray bytes(Size, '\0');

@@ -58,6 +58,9 @@ struct engine_alarm
     quint16 showNum = 0;
 
     static engine_alarm fromBytes(const QByteArray& bytes, int offset = 0);
+    // The older player's form of an extended alarm: its first ten bytes and
+    // its trigger; the date range is dropped.
+    static engine_alarm fromExtended(const engine_alarmEx& record);
     QByteArray toByteArray() const;
 
     bool operator==(const engine_alarm& other) const { return toByteArray() == other.toByteArray(); }

@@ -3,6 +3,7 @@
 #include "configitem.h"
 #include "controllermodel.h"
 #include "controllerport.h"
+#include "playertables.h"
 #include "fenrowpowersupply.h"
 #include "statusdialog.h"
 #include "triggerlistviewmodels.h"
@@ -185,14 +186,7 @@ int FenrowController::Impl::waitForCommandToFinish(int id, int timeoutMs, bool s
 
     QPointer<QProgressDialog> dialog;
     if (showProgress) {
-        dialog = new QProgressDialog(tr("Fenrow File Operation..."), QStringLiteral("Abort"), 0, 100,
-                                     QApplication::activeWindow());
-        dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->setMinimumDuration(0);
-        dialog->setAutoClose(false);
-        dialog->setAutoReset(false);
-        dialog->setValue(0);
-        dialog->show();
+        dialog = PlayerTables::progressDialog(tr("Fenrow File Operation..."), 100).release();
     }
 
     bool abortAllowed = true;

@@ -3,38 +3,16 @@
 #include "fenrowcontroller_p.h"
 
 #include "configitem.h"
-#include "undo/addconfigitemcommand.h"
-#include "undo/deleteconfigitemcommand.h"
-#include "undo/macrocommand.h"
+#include "playertables.h"
 #include "devicelib/filetransferobject.h"
-#include "zqcommon/prompts.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDebug>
-#include <QFile>
 #include <QProgressDialog>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <memory>
-
-namespace {
-QString tableFilePath(const QString& folder)
-{
-    return folder + QLatin1Char('/') + TriggerTable::FileName;
-}
-
-// Runs the macro when it holds anything (it then sits on the undo stack);
-// an empty or failed one is dropped.
-void runMacro(MacroCommand* macro)
-{
-    QObject* before = macro->parent();
-    if (macro->commandCount() > 0 && macro->execute() && macro->parent() != before)
-        return; // the undo stack has it now
-    delete macro;
-}
-} // namespace
 
 int FenrowController::Impl::getAllTriggers(QByteArray& table)
 {
@@ -75,39 +53,20 @@ void FenrowController::Impl::dropControllerItems()
 
 void FenrowController::Impl::replaceControllerItem(ConfigItem* item)
 {
-    if (ConfigItem* old = triggerModel->controllerItemFromTrigger(item->trigNum())) {
-        triggerModel->removeControllerItem(old);
-        if (old->parent() == owner)
-            old->deleteLater();
-    }
-    auto* copy = new ConfigItem(owner);
-    *copy = *item;
-    triggerModel->addControllerItem(copy);
+    PlayerTables::replaceControllerItem(*triggerModel, owner, *item);
 }
 
 bool FenrowController::Impl::writeTriggers(const QList<ConfigItem*>& items)
 {
     emit owner->status(tr("Writing Triggers..."));
     emit owner->startWritingTriggers();
-    QList<ConfigItem*> changed;
-    for (ConfigItem* item : items) {
-        ConfigItem* onController = item ? triggerModel->controllerItemFromTrigger(item->trigNum()) : nullptr;
-        if (onController && *onController != *item)
-            changed.append(item);
-    }
-    return uploadTriggers(changed);
+    return uploadTriggers(PlayerTables::changedItems(*triggerModel, items));
 }
 
 bool FenrowController::Impl::uploadTriggers(const QList<ConfigItem*>& items)
 {
-    QProgressDialog dialog(tr("Writing triggers..."), QStringLiteral("Abort"), 0, int(items.size()),
-                           QApplication::activeWindow());
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setMinimumDuration(0);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    dialog.setValue(0);
-    dialog.show();
+    const std::unique_ptr<QProgressDialog> dialog = PlayerTables::progressDialog(tr("Writing triggers..."),
+                                                                                 int(items.size()));
 
     auto report = [this](const QString& text, bool result) {
         emit owner->status(text);
@@ -148,14 +107,14 @@ bool FenrowController::Impl::uploadTriggers(const QList<ConfigItem*>& items)
             break;
         }
         replaceControllerItem(item);
-        dialog.setValue(++done);
+        dialog->setValue(++done);
         QCoreApplication::processEvents();
-        if (dialog.wasCanceled()) {
+        if (dialog->wasCanceled()) {
             canceled = true;
             break;
         }
     }
-    dialog.close();
+    dialog->close();
 
     QBuffer out(&table);
     if (!owner->copyBufferToController(out, TriggerTable::FileName))
@@ -192,20 +151,7 @@ bool FenrowController::deleteControllerTriggers(const QList<QModelIndex>& indexe
 
 bool FenrowController::Impl::copyTriggersFromController(const QList<ConfigItem*>& items)
 {
-    auto* macro = new MacroCommand(owner, true);
-    for (ConfigItem* item : items) {
-        if (!item)
-            continue;
-        ConfigItem* inProject = triggerModel->itemFromTrigger(item->trigNum());
-        if ((!inProject && !item->actionIsNoShow()) || (inProject && *inProject != *item)) {
-            // The project keeps the copy: the model, not this controller, owns it.
-            auto* copy = new ConfigItem(triggerModel);
-            *copy = *item;
-            macro->addCommand(triggerModel->createAddItemCommand(owner, copy));
-        }
-    }
-    macro->setDescription(tr("Copy triggers from Controller to Project"));
-    runMacro(macro);
+    PlayerTables::copyIntoProject(*triggerModel, owner, items);
     return true;
 }
 
@@ -221,83 +167,14 @@ bool FenrowController::copyTriggersFromController(const QList<QModelIndex>& inde
 
 bool FenrowController::importTriggerFile(const QString& folder)
 {
-    QString path = tableFilePath(folder);
-    if (folder.isEmpty()) {
-        path = Prompts::instance()->getOpenFileName(QApplication::activeWindow(), tr("Open TRIGGER.OS3"),
-                                                    QStringLiteral("."), QStringLiteral("*.OS3"));
-        if (path.isEmpty())
-            return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Impl::messageBox(QMessageBox::Warning, tr("Load Error"),
-                         tr("Cannot read file %1:\n%2.").arg(path, file.errorString()));
-        return false;
-    }
-
-    auto* macro = new MacroCommand(this, true);
-    std::unique_ptr<MacroCommand> pending(macro);
-    QList<ConfigItem*> imported;
-    for (ConfigItem* item : d->triggerModel->itemList())
-        macro->addCommand(d->triggerModel->createDeleteItemCommand(this, item->uid()));
-    for (int number = 0; number < TriggerTable::RecordCount && !file.atEnd(); ++number) {
-        const QByteArray bytes = file.read(engine_state::Size);
-        if (bytes.size() < engine_state::Size) {
-            const qint64 got = file.error() == QFileDevice::NoError ? bytes.size() : -1;
-            Impl::messageBox(QMessageBox::Warning, tr("Load Error"),
-                 tr("Expected %1 bytes but got %2 bytes. (File: %3)").arg(engine_state::Size).arg(got).arg(path));
-            qDeleteAll(imported);
-            return false;
-        }
-        const engine_state record = engine_state::fromBytes(bytes);
-        auto* item = new ConfigItem(d->triggerModel, &record);
-        item->setTrigNum(number);
-        if (item->actionIsNoShow()) {
-            delete item;
-            continue;
-        }
-        imported.append(item);
-        macro->addCommand(d->triggerModel->createAddItemCommand(this, item));
-    }
-    macro->setDescription(tr("Import Triggers"));
-    pending.release();
-    runMacro(macro);
-    return true;
+    const QString path = PlayerTables::tablePath(folder, TriggerTable::FileName, tr("Open TRIGGER.OS3"), false);
+    return !path.isEmpty() && PlayerTables::importTriggers(*d->triggerModel, this, path);
 }
 
 bool FenrowController::exportTriggerFile(const QString& folder)
 {
-    QString path = tableFilePath(folder);
-    if (folder.isEmpty()) {
-        path = Prompts::instance()->getSaveFileName(QApplication::activeWindow(), tr("Save TRIGGER.OS3"),
-                                                    QStringLiteral("."), QStringLiteral("*.OS3"));
-        if (path.isEmpty())
-            return false;
-    }
-
-    QByteArray table = TriggerTable::emptyTable();
-    for (ConfigItem* item : d->triggerModel->itemList()) {
-        engine_state record;
-        item->fillEngineState(record);
-        if (!TriggerTable::setRecord(table, item->trigNum(), record)) {
-            Impl::messageBox(QMessageBox::Warning, tr("Save Error"), tr("Cannot open file %1:\n%2.")
-                                       .arg(path, tr("trigger %1 is outside the table").arg(item->trigNum() + 1)));
-            return false;
-        }
-    }
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Impl::messageBox(QMessageBox::Warning, tr("Save Error"),
-                         tr("Cannot open file %1:\n%2.").arg(path, file.errorString()));
-        return false;
-    }
-    if (file.write(table) != table.size() || !file.commit()) {
-        Impl::messageBox(QMessageBox::Warning, tr("Save Error"),
-                         tr("Cannot write file %1:\n%2.").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    const QString path = PlayerTables::tablePath(folder, TriggerTable::FileName, tr("Save TRIGGER.OS3"), true);
+    return !path.isEmpty() && PlayerTables::saveTable(path, PlayerTables::triggerTable(*d->triggerModel));
 }
 
 bool FenrowController::loadImage(const QString& folder)

@@ -7,6 +7,7 @@
 #include "controllers/controllermodel.h"
 #include "controllers/controllerport.h"
 #include "controllers/dmxpowersupply.h"
+#include "controllers/playertables.h"
 #include "controllers/statusdialog.h"
 #include "player3/visualizerclient.h"
 #include "shell/widgetutils.h"
@@ -119,21 +120,17 @@ Os3Controller::~Os3Controller()
 
 // --- Messages --------------------------------------------------------------
 
-void Os3Controller::Impl::warning(const QString& title, const QString& text)
+void Os3Controller::Impl::warnOldFirmware()
 {
-    PromptRequest box;
-    box.icon = QMessageBox::Warning;
-    box.title = title;
-    box.text = text;
-    box.buttons = QMessageBox::Ok;
-    box.parent = QApplication::activeWindow();
-    Prompts::instance()->messageBox(box);
+    PlayerTables::warning(tr("Old Firmware"),
+                          tr("The firmware on this Ostrel is out of date.\n\nAlarms and date/time settings may not "
+                             "work properly.\n\nPlease update to the latest firmware."));
 }
 
 void Os3Controller::Impl::reportError(const QString& text)
 {
     emit controller.status(text);
-    warning(QStringLiteral("error"), text);
+    PlayerTables::warning(QStringLiteral("error"), text);
 }
 
 // --- Document --------------------------------------------------------------
@@ -249,10 +246,8 @@ int Os3Controller::openConnection()
     d->readAlarms();
     const QString summary = d->summary(d->memoryText());
 
-    if (d->firmwareVersion <= Impl::LastOldFirmware)
-        Impl::warning(tr("Old Firmware"),
-                      tr("The firmware on this Ostrel is out of date.\n\nAlarms and date/time settings may not "
-                         "work properly.\n\nPlease update to the latest firmware."));
+    if (d->oldFirmware())
+        Impl::warnOldFirmware();
 
     // Connected before anyone hears of it, so listeners see it so.
     d->connected = true;
@@ -286,7 +281,7 @@ void Os3Controller::Impl::readAlarms()
     int count = Slots;
     int code = COs3USBInterface::Success;
     QList<AlarmItem*> items;
-    if (firmwareVersion <= LastOldFirmware) {
+    if (oldFirmware()) {
         std::array<ZqDeviceLib::engine_alarm, Slots> records{};
         code = selectedIface->getAllAlarmsExtended(records.data(), count);
         for (int n = 0; code == COs3USBInterface::Success && n < std::clamp(count, 0, Slots); ++n)

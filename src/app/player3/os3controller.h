@@ -49,6 +49,49 @@ public:
     // Output 1 from the first buffer, output 2 from the second, 512 bytes each.
     bool writeLivePlayFrame(QList<char*>& buffers) override;
 
+    // Trigger and alarm tables (os3controller_tables.cpp). Writing sends the
+    // project slots that differ from the player's, slot by slot under an
+    // "Abort" progress; false without a player or when the player refused a
+    // slot. Deleting writes empty slots. Copying back is one undo step.
+    bool writeAllTriggers() override;
+    bool writeTriggers(const QList<QModelIndex>& indexes) override;
+    bool deleteControllerTriggers(const QList<QModelIndex>& indexes) override;
+    bool copyAllTriggersFromController() override;
+    bool copyTriggersFromController(const QList<QModelIndex>& indexes) override;
+    bool writeAllAlarms() override;
+    bool writeAlarms(const QList<QModelIndex>& indexes) override;
+    bool deleteControllerAlarms(const QList<QModelIndex>& indexes) override;
+    bool copyAllAlarmsFromController() override;
+    bool copyAlarmsFromController(const QList<QModelIndex>& indexes) override;
+    // The tables as the player's files "TRIGGER.OS3" and "ALARMEX.OS3" (an
+    // alarm import also takes "ALARM.OS3") in the folder, or, with no
+    // folder, the file the user picks. Imports are one undo step each.
+    bool importTriggerFile(const QString& folder) override;
+    bool exportTriggerFile(const QString& folder) override;
+    bool importAlarmFile(const QString& folder) override;
+    bool exportAlarmFile(const QString& folder) override;
+    // Every colour the project's triggers use, once per use.
+    QStringList getAllColors() const override;
+    // Every project slot empty.
+    void clearProjectTriggersAndAlarms() override;
+    void assignControllerTriggersModelToView(QListView* view) override;
+    void assignProjectTriggersModelToView(QListView* view) override;
+    void assignControllerAlarmsModelToView(QListView* view) override;
+    void assignProjectAlarmsModelToView(QListView* view) override;
+    Command* createDeleteTriggerCommand(QObject* parent, const QModelIndex& index) override;
+    Command* createDeleteAlarmCommand(QObject* parent, const QModelIndex& index) override;
+
+    // The player's clock, location and daylight-saving table
+    // (os3controller_clock.cpp); false without a player.
+    bool readDateTime(QDateTime& dateTime, bool& observingDst) override;
+    bool writeDateTime(QDateTime& dateTime, bool observingDst) override;
+    bool readLocation(double& latitude, double& longitude, short& timeZone) override;
+    bool writeLocation(double latitude, double longitude, short timeZone) override;
+    // Builds "DSTEX.OS3" from a daylight-saving text file: the changes from
+    // this year on, at most 20. An empty or missing path removes the table
+    // from the player; false then, and for old firmware.
+    bool writeDSTInfo(const QString& path) override;
+
     // Player files and show names.
     QStringList getShowFilenames() const override;
     // Removes a file from the player's top directory, then lists it again;
@@ -108,6 +151,10 @@ public slots:
     virtual QString getValidFileName(const QString& name);
     // Of player port 0 or 1; 0 for any other.
     int getMaxBufferSize(int port);
+    // Latitude and longitude in degrees, each kept by the player as a whole
+    // part and hundredths; negative values as the firmware stores them.
+    virtual bool readLatLong(double& latitude, double& longitude);
+    virtual bool writeLatLong(double latitude, double longitude);
     // Looks the name up in the player's top directory ignoring case and
     // gives its length; false while no player is connected.
     virtual bool fileExists(const QString& name, unsigned long& length);

@@ -2,6 +2,7 @@
 // what the rest of the controller asks about the player's files.
 #include "os3controller_p.h"
 
+#include "controllers/playertables.h"
 #include "player3/os3file.h"
 #include "project/uniquenamegenerator.h"
 #include "shows/show.h"
@@ -31,7 +32,7 @@ void Os3Controller::Impl::reloadFileListModel()
     const int code = selectedIface->ls(RootDirectory, entries);
     if (code != COs3USBInterface::Success) {
         qDebug() << "Os3: listing the player's files failed, code" << code;
-        warning(QStringLiteral("error"), tr("error ls Code: %1").arg(code));
+        PlayerTables::warning(QStringLiteral("error"), tr("error ls Code: %1").arg(code));
         controllerFilesListModel->setStringList(QStringList());
         alignProjectAndControllerFiles();
         return;
@@ -122,7 +123,7 @@ void Os3Controller::Impl::refreshControllerFileIcons()
     std::vector<Os3USB_FileInfo> entries;
     const int code = selectedIface->ls(RootDirectory, entries);
     if (code != COs3USBInterface::Success) {
-        warning(QStringLiteral("error"), tr("error ls while refreshing icons Code: %1").arg(code));
+        PlayerTables::warning(QStringLiteral("error"), tr("error ls while refreshing icons Code: %1").arg(code));
         return;
     }
     const QIcon projectIcon(PROJECT_DATA_ICON);

@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+class AlarmItem;
 class AlarmsModel;
+class ConfigItem;
 class ConfigurationListModel;
 
 // A player firmware version packed as the player reports it: 0x00MMmmpp.
@@ -77,8 +79,6 @@ struct Os3Controller::Impl
     static QString fromLinkName(const std::string& name);
     static QByteArray toLinkName(const QString& name);
 
-    // A warning box titled title over the active window, with an OK button.
-    static void warning(const QString& title, const QString& text);
     // The text as status line and in a warning box titled "error".
     void reportError(const QString& text);
 
@@ -104,4 +104,27 @@ struct Os3Controller::Impl
     bool fileHasProjectData(const ZqDeviceLib::Os3USB_FileInfo& entry);
 
     static QString showName2FileName(const QString& name);
+
+    // --- Trigger and alarm tables (os3controller_tables.cpp).
+    bool writeTriggers(const QList<ConfigItem*>& items);
+    bool uploadTriggers(const QList<ConfigItem*>& items);
+    bool copyTriggersFromController(const QList<ConfigItem*>& items);
+    bool writeAlarms(const QList<AlarmItem*>& items);
+    bool uploadAlarms(const QList<AlarmItem*>& items);
+    bool copyAlarmsFromController(const QList<AlarmItem*>& items);
+    // The "Old Firmware" box of every alarm and daylight-saving upload.
+    static void warnOldFirmware();
+    bool oldFirmware() const { return firmwareVersion <= LastOldFirmware; }
+
+    // --- Clock and location (os3controller_clock.cpp).
+    // A coordinate as the player keeps it: whole part and hundredths.
+    struct Coordinate
+    {
+        short whole = 0;
+        short hundredths = 0;
+    };
+    // From 1.0.48 on a negative coordinate's whole part is the ones'
+    // complement of its magnitude's; before, it is cut toward zero.
+    static Coordinate encodeCoordinate(double value, quint32 firmware);
+    static double decodeCoordinate(const Coordinate& stored, quint32 firmware);
 };

@@ -1,0 +1,338 @@
+#include "support/fenrowrig.h"
+#include "support/filesizelimit.h"
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include "controllers/alarmitem.h"
+#include "controllers/alarmsmodel.h"
+#include "controllers/configitem.h"
+#include "controllers/configurationlistmodel.h"
+#include "controllers/enginealarm.h"
+#include "controllers/rainbowconfigaction.h"
+#include "player3/os3controller.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+
+namespace {
+const QString Triggers = QStringLiteral("TRIGGER.OS3");
+const QString Alarms = QStringLiteral("ALARMEX.OS3");
+const QString OldAlarms = QStringLiteral("ALARM.OS3");
+
+ConfigurationListModel* triggers()
+{
+    return ConfigurationListModel::Instance();
+}
+
+AlarmsModel* alarms()
+{
+    return AlarmsModel::Instance();
+}
+
+engine_state rainbowRecord(unsigned long time)
+{
+    RainbowConfigAction action(nullptr);
+    action.setTime(time);
+    engine_state record;
+    action.fillEngineState(record);
+    return record;
+}
+
+void setRainbow(int n, unsigned long time)
+{
+    ConfigItem* old = triggers()->itemFromTrigger(n);
+    triggers()->removeItem(old);
+    delete old;
+    auto* item = new ConfigItem(triggers(), n, AbstractConfigAction::Rainbow);
+    static_cast<RainbowConfigAction*>(item->action())->setTime(time);
+    triggers()->addItem(item);
+}
+
+engine_alarmEx alarmRecord(int n)
+{
+    engine_alarmEx record;
+    record.days = 3;
+    record.timeHr = quint8(n % 24);
+    record.startYear = 25;
+    record.endYear = 27;
+    record.endMonth = 5;
+    record.endDay = 14;
+    record.showNum = quint16(n + 1);
+    return record;
+}
+
+QByteArray records(int count, const std::function<QByteArray(int)>& record)
+{
+    QByteArray bytes;
+    for (int n = 0; n < count; ++n)
+        bytes += record(n);
+    return bytes;
+}
+
+QStringList projectTriggerTexts()
+{
+    QStringList texts;
+    for (ConfigItem* item : triggers()->itemList())
+        texts << item->renderText(true);
+    return texts;
+}
+
+QStringList projectUids()
+{
+    QStringList uids;
+    for (ConfigItem* item : triggers()->itemList())
+        uids << item->uid();
+    for (AlarmItem* item : alarms()->itemList())
+        uids << item->uid();
+    return uids;
+}
+
+} // namespace
+
+// The trigger and alarm tables as the player's files on disk: exported
+// whole, imported as one undo step, refused whole when broken.
+class TestOs3TableFiles : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Os3Controller> m_controller;
+
+    Os3Controller& controller() { return *m_controller; }
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+
+private slots:
+    void init()
+    {
+        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_controller = std::make_unique<Os3Controller>(nullptr, ControllerType::Os3);
+        triggers()->resetItems();
+        alarms()->resetItems();
+        UndoManager::Instance()->clear();
+    }
+
+    void cleanup()
+    {
+        UndoManager::Instance()->clear();
+        m_controller.reset();
+        m_prompts.reset();
+    }
+
+    void exportedTablesAreWhole()
+    {
+        setRainbow(17, 3);
+        auto* alarm = new AlarmItem(alarms(), alarmRecord(5));
+        alarm->setNum(5);
+        alarms()->addItem(alarm);
+
+        QVERIFY(controller().exportTriggerFile(m_dir->path()));
+        QVERIFY(controller().exportAlarmFile(m_dir->path()));
+        const QByteArray table = readLocalFile(path(Triggers));
+        QCOMPARE(table.size(), 16384);
+        for (int n = 0; n < 256; ++n) {
+            const QByteArray record = table.mid(n * 64, 64);
+            if (n == 17)
+                QCOMPARE(record, rainbowRecord(3).toByteArray());
+            else
+                QCOMPARE(record, char(9) + QByteArray(63, '\0'));
+        }
+        const QByteArray alarmTable = readLocalFile(path(Alarms));
+        QCOMPARE(alarmTable.size(), 1152);
+        // An unused alarm is off, its range ending on 31 December.
+        engine_alarmEx off;
+        AlarmItem(nullptr).fillEngineAlarm(off);
+        QCOMPARE(off.days, quint8(0));
+        const QByteArray unused = off.toByteArray();
+        QCOMPARE(alarmTable, unused.repeated(5) + alarmRecord(5).toByteArray() + unused.repeated(58));
+        QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+        QVERIFY(m_prompts->calls.isEmpty());
+    }
+
+    void exportThenImportGivesTheSameTriggers()
+    {
+        setRainbow(0, 11);
+        setRainbow(255, 12);
+        QVERIFY(controller().exportTriggerFile(m_dir->path()));
+        const QStringList exported = projectTriggerTexts();
+        triggers()->resetItems();
+        setRainbow(40, 13);
+
+        QVERIFY(controller().importTriggerFile(m_dir->path()));
+        QCOMPARE(projectTriggerTexts(), exported);
+        QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+        QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QString("Import Triggers"));
+        UndoManager::Instance()->undo();
+        QCOMPARE(triggers()->itemFromTrigger(40)->action()->type(), AbstractConfigAction::Rainbow);
+        QVERIFY(triggers()->itemFromTrigger(0)->actionIsNoShow());
+    }
+
+    void triggerFilesOfOtherLengths_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("extraBytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("300 records") << 300 << 0 << QString();
+        QTest::newRow("empty") << 0 << 0 << QString();
+        QTest::newRow("100 records and 10 bytes") << 100 << 10 << "Expected 64 bytes but got 10 bytes. (File: %1)";
+    }
+    void triggerFilesOfOtherLengths()
+    {
+        QFETCH(int, records);
+        QFETCH(int, extraBytes);
+        QFETCH(QString, error);
+        QVERIFY(writeLocalFile(path(Triggers),
+                               ::records(records, [](int n) { return rainbowRecord(ulong(n + 1)).toByteArray(); })
+                                   + QByteArray(extraBytes, '\x07')));
+        setRainbow(3, 999);
+        const QStringList before = projectUids();
+
+        QCOMPARE(controller().importTriggerFile(m_dir->path()), error.isEmpty());
+        if (!error.isEmpty()) {
+            QCOMPARE(m_prompts->messageBoxes(), QStringList{"Load Error|" + error.arg(path(Triggers))});
+            QCOMPARE(projectUids(), before);
+            QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+            return;
+        }
+        QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+        QCOMPARE(triggers()->itemList().size(), 256);
+        for (int n = 0; n < 256; ++n) {
+            engine_state record;
+            triggers()->itemFromTrigger(n)->fillEngineState(record);
+            QCOMPARE(record, n < records ? rainbowRecord(ulong(n + 1)) : engine_state::noShowRecord());
+        }
+    }
+
+    void alarmFilesByKind_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<bool>("old");
+        QTest::newRow("16 old records, no extended table") << false << true;
+        QTest::newRow("both tables: the extended one") << true << true;
+        QTest::newRow("the extended table") << true << false;
+    }
+    void alarmFilesByKind()
+    {
+        QFETCH(bool, extended);
+        QFETCH(bool, old);
+        // The old table's alarms play trigger 100 + n, the extended one's n + 1.
+        if (old) {
+            QVERIFY(writeLocalFile(path(OldAlarms), records(16, [](int n) {
+                                       engine_alarm record = engine_alarm::fromExtended(alarmRecord(n));
+                                       record.showNum = quint16(100 + n);
+                                       return record.toByteArray();
+                                   })));
+        }
+        if (extended)
+            QVERIFY(writeLocalFile(path(Alarms), records(30, [](int n) { return alarmRecord(n).toByteArray(); })));
+        auto* stale = new AlarmItem(alarms(), alarmRecord(40));
+        stale->setNum(40);
+        alarms()->addItem(stale);
+
+        QVERIFY(controller().importAlarmFile(m_dir->path()));
+        QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QString("Import Alarms"));
+        const int filled = extended ? 30 : 16;
+        for (int n = 0; n < 64; ++n) {
+            AlarmItem* item = alarms()->itemFromNum(n);
+            QVERIFY(item);
+            if (n >= filled) {
+                QVERIFY2(item->isOff(), qPrintable(QString::number(n)));
+                continue;
+            }
+            if (extended) {
+                AlarmItem expected(nullptr, alarmRecord(n));
+                expected.setNum(n);
+                QVERIFY2(*item == expected, qPrintable(QString::number(n)));
+            } else {
+                engine_alarm read;
+                item->fillEngineAlarm(read);
+                QCOMPARE(read.showNum, quint16(100 + n));
+                QCOMPARE(read.days, quint8(3));
+            }
+        }
+    }
+
+    void brokenAlarmFilesChangeNothing_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("no table") << QString() << 0 << "Load Error|Cannot read file ALARMEX.OS3:\n";
+        QTest::newRow("short extended record") << Alarms << 18 * 3 + 5
+                                               << "Load Error|Expected 18 bytes but got 5 bytes. (File: %1)";
+        QTest::newRow("short old record") << OldAlarms << 12 * 2 + 1
+                                          << "Load Error|Expected 12 bytes but got 1 bytes. (File: %1)";
+    }
+    void brokenAlarmFilesChangeNothing()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, size);
+        QFETCH(QString, box);
+        if (!file.isEmpty())
+            QVERIFY(writeLocalFile(path(file), QByteArray(size, '\x02')));
+        const QStringList before = projectUids();
+        QVERIFY(!controller().importAlarmFile(m_dir->path()));
+        QCOMPARE(m_prompts->messageBoxes().size(), 1);
+        const QString shown = m_prompts->messageBoxes().first();
+        QVERIFY2(shown.startsWith(file.isEmpty() ? box : box.arg(path(file))), qPrintable(shown));
+        QCOMPARE(projectUids(), before);
+        QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    }
+
+    void failedExportKeepsTheOldFile()
+    {
+        QVERIFY(writeLocalFile(path(Triggers), "old table"));
+        QVERIFY(writeLocalFile(path(Alarms), "old alarms"));
+        setRainbow(1, 2);
+        {
+            FileSizeLimit limit(1000);
+            QVERIFY(!controller().exportTriggerFile(m_dir->path()));
+            QVERIFY(!controller().exportAlarmFile(m_dir->path()));
+        }
+        QCOMPARE(readLocalFile(path(Triggers)), QByteArray("old table"));
+        QCOMPARE(readLocalFile(path(Alarms)), QByteArray("old alarms"));
+        const QStringList shown = m_prompts->messageBoxes();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown.at(0).startsWith("Save Error|Cannot write file " + path(Triggers) + ":\n"),
+                 qPrintable(shown.at(0)));
+        QVERIFY2(shown.at(1).startsWith("Save Error|Cannot write file " + path(Alarms) + ":\n"),
+                 qPrintable(shown.at(1)));
+
+        QVERIFY(!controller().exportTriggerFile("/nonexistent-folder/below"));
+        QVERIFY(m_prompts->messageBoxes().last().startsWith(
+            "Save Error|Cannot open file /nonexistent-folder/below/TRIGGER.OS3:\n"));
+    }
+
+    void withoutAFolderTheUserPicksTheFile()
+    {
+        // Cancelled: nothing happens.
+        m_prompts->answerCancel();
+        QVERIFY(!controller().exportAlarmFile(QString()));
+        QCOMPARE(m_prompts->lastCall().kind, QString("save"));
+        QCOMPARE(m_prompts->lastCall().title, QString("Save ALARMEX.OS3"));
+        m_prompts->answerCancel();
+        QVERIFY(!controller().importTriggerFile(QString()));
+        QCOMPARE(m_prompts->lastCall().kind, QString("open"));
+        QCOMPARE(m_prompts->lastCall().title, QString("Open TRIGGER.OS3"));
+        QCOMPARE(m_prompts->messageBoxes(), QStringList());
+
+        const QString chosen = path("mine.OS3");
+        m_prompts->answerText(chosen);
+        QVERIFY(controller().exportTriggerFile(QString()));
+        QCOMPARE(readLocalFile(chosen).size(), 16384);
+        // An alarm file picked where there is none: the old table beside it.
+        QVERIFY(writeLocalFile(path(OldAlarms), engine_alarm::fromExtended(alarmRecord(0)).toByteArray()));
+        m_prompts->answerText(path("missing.OS3"));
+        QVERIFY(controller().importAlarmFile(QString()));
+        QCOMPARE(m_prompts->lastCall().title, QString("Open ALARMEX.OS3"));
+        QVERIFY(!alarms()->itemFromNum(0)->isOff());
+    }
+};
+
+LP_TEST_MAIN(TestOs3TableFiles)
+#include "tst_os3tablefiles.moc"
