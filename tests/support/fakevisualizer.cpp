@@ -4,6 +4,7 @@
 #include "loopbacknet.h"
 
 #include <QNetworkDatagram>
+#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -159,6 +160,17 @@ void FakeVisualizer::readCitp()
         m_packets << m_stream.left(size);
         m_stream.remove(0, size);
     }
+}
+
+bool FakeVisualizer::answerMulticastLink(const WYSVisClient::Network& multicast)
+{
+    if (!listenForVisData(multicast.dataGroup)
+        || !sendDatagram(visAnnouncement(visDataPort()), multicast.announceGroup, multicast.announcePort))
+        return false;
+    if (!QTest::qWaitFor([this] { return m_visDatagrams.size() == 1; }))
+        return false;
+    clearVisDatagrams();
+    return true;
 }
 
 bool FakeVisualizer::listenForVisData(const QHostAddress& group, quint16 port)

@@ -55,6 +55,10 @@ public:
     // multicast link's datagrams.
     bool listenForVisData(const QHostAddress& group, quint16 port = 0);
     quint16 visDataPort() const;
+    // Joins the data group of a multicast link on the network, announces
+    // itself to it and waits for the link's connect message, which it then
+    // forgets; true when it came.
+    bool answerMulticastLink(const WYSVisClient::Network& multicast);
     QList<QByteArray> visDatagrams() const;
     void clearVisDatagrams();
 

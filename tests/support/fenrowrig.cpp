@@ -96,12 +96,7 @@ int FenrowRig::connect()
 
 QStringList FenrowRig::boxes() const
 {
-    QStringList out;
-    for (const ScriptedPrompts::Call& call : prompts.calls) {
-        if (call.kind == QLatin1String("message"))
-            out << call.title + QLatin1Char('|') + call.text;
-    }
-    return out;
+    return prompts.messageBoxes();
 }
 
 AbortPresser::AbortPresser(std::function<bool(QProgressDialog*)> when) : m_when(std::move(when))

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/controllers/fenrowcontroller.h"
+#include "support/countingkeepawake.h"
 #include "support/fakeclock.h"
 #include "support/fakefiletransfer.h"
 #include "support/scriptedprompts.h"
-#include "zqcommon/keepawake.h"
 
 #include <QPointer>
 #include <QProgressDialog>
@@ -18,16 +18,6 @@ class TftpDeviceEmulator;
 namespace ZqDeviceLib {
 class TFTP2Object;
 }
-
-// Counts the keep-awake calls.
-class CountingKeepAwake : public ZqCommonUtils::KeepAwake
-{
-public:
-    CountingKeepAwake() { setInstance(this); }
-    ~CountingKeepAwake() override { setInstance(nullptr); }
-    void updateSystemActivity(int) override { ++calls; }
-    int calls = 0;
-};
 
 // A light-string controller wired to a device: either the in-memory fake
 // transfer object or the real UDP transfer object talking to the emulated

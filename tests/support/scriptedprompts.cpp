@@ -82,6 +82,16 @@ bool ScriptedPrompts::take(Answer* answer)
     return answer->accepted;
 }
 
+QStringList ScriptedPrompts::messageBoxes() const
+{
+    QStringList boxes;
+    for (const Call& call : calls) {
+        if (call.kind == QLatin1String("message"))
+            boxes << call.title + QLatin1Char('|') + call.text;
+    }
+    return boxes;
+}
+
 PromptAnswer ScriptedPrompts::messageBox(const PromptRequest& request)
 {
     Call c;

@@ -39,6 +39,8 @@ public:
 
     QList<Call> calls;
     Call lastCall() const { return calls.isEmpty() ? Call() : calls.last(); }
+    // The message boxes asked so far, as "title|text".
+    QStringList messageBoxes() const;
     int pendingAnswers() const { return m_answers.size(); }
 
     PromptAnswer messageBox(const PromptRequest& request) override;

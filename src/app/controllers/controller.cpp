@@ -10,30 +10,40 @@
 #include "undo/displaywarningcommand.h"
 #include "undo/macrocommand.h"
 #include "undo/uidgenerator.h"
+#include "zqcommon/keepawake.h"
+#include "zqcommon/timer.h"
 
 #include <QDebug>
 #include <QDomDocument>
 #include <QListView>
 #include <QRegularExpression>
 #include <QTableView>
-#include <QTimer>
 
 namespace {
 const QString CONTROLLER_ROOT_ELEMENT = QStringLiteral("Controller");
 const QString CONTROLLER_UID_ATTRIBUTE = QStringLiteral("uid");
 const QString CONTROLLER_TYPE_ATTRIBUTE = QStringLiteral("type");
 const QString CONTROLLER_NAME_ATTRIBUTE = QStringLiteral("name");
+constexpr int KeepAwakeIntervalMs = 50000;
 } // namespace
 
 Controller::Controller(QObject* parent, ControllerType type)
     : QObject(parent),
-      m_keepAwakeTimer(new QTimer(this)),
+      m_keepAwakeTimer(ZqCommonUtils::Timer::create(this)),
       m_type(type),
       m_uid(UidGenerator::Instance()->createUid())
 {
     m_keepAwakeTimer->setSingleShot(true);
     connect(Preferences::Instance(), &Preferences::prefsChanged, this, &Controller::handlePrefsChanged);
     handlePrefsChanged();
+}
+
+void Controller::keepSystemAwake()
+{
+    if (m_keepAwakeTimer->isActive())
+        return;
+    UpdateSystemActivity(0);
+    m_keepAwakeTimer->start(KeepAwakeIntervalMs);
 }
 
 Controller::~Controller()
@@ -508,15 +518,18 @@ bool Controller::removeFixture(Fixture* fixture)
 QStringList Controller::supplyPortNameList() const
 {
     QStringList names;
-    for (ControllerPort* port : m_ports) {
-        const QList<PowerSupply*> supplies = port->supplyList();
-        if (supplies.isEmpty())
-            continue;
-        const QList<PowerSupplyPort*> supplyPorts = supplies.first()->portList();
-        if (!supplyPorts.isEmpty())
-            names.append(supplyPorts.first()->portName());
+    for (int output = 0; output < m_ports.size(); ++output) {
+        if (PowerSupplyPort* port = firstSupplyPort(output))
+            names.append(port->portName());
     }
     return names;
+}
+
+PowerSupplyPort* Controller::firstSupplyPort(int output) const
+{
+    ControllerPort* port = m_ports.value(output);
+    PowerSupply* supply = port ? port->supplyList().value(0) : nullptr;
+    return supply ? supply->portList().value(0) : nullptr;
 }
 
 MacroCommand* Controller::createMoveFixturesFromControllerCommand(QObject* parent, Controller* other)

@@ -17,12 +17,16 @@ class ControllerConfiguration;
 class ControllerPort;
 class Fixture;
 class MacroCommand;
+class PowerSupplyPort;
 class QDomDocument;
 class QIODevice;
 class QListView;
 class QTableView;
-class QTimer;
 class Show;
+
+namespace ZqCommonUtils {
+class Timer;
+}
 
 // Base of every show controller. A plain Controller of kind Project is the
 // project's own controller: it carries the project's output tree, into which
@@ -169,6 +173,9 @@ public:
     bool removeFixture(Fixture* fixture);
     // The first supply port's name of each output that has one.
     QStringList supplyPortNameList() const;
+    // The first supply port of the first supply of output n (from 0): where
+    // the frames of that output are painted. Null when the tree has none.
+    PowerSupplyPort* firstSupplyPort(int output) const;
     // Unexecuted: takes every fixture off the other controller's supply ports.
     MacroCommand* createMoveFixturesFromControllerCommand(QObject* parent, Controller* other);
 
@@ -235,9 +242,10 @@ public slots:
     virtual void handlePrefsChanged();
 
 protected:
-    // Device controllers: while sending live frames, tell the platform the
-    // user is active whenever this is not running, then start it for 50 s.
-    QTimer* keepAwakeTimer() const { return m_keepAwakeTimer; }
+    // Device controllers call this while they stream live frames or transfer:
+    // it tells the platform the user is active, at most once per 50 s of the
+    // activity timer (made through the timer seam, so tests move its time).
+    void keepSystemAwake();
     void setCanceledTransfer(bool canceled) { m_canceledTransfer = canceled; }
     void setCanceledRendering(bool canceled) { m_canceledRendering = canceled; }
 
@@ -246,7 +254,7 @@ private:
     // written and the rendering was not canceled.
     bool renderFrames(Show& show, QIODevice& device, const QString& path);
 
-    QTimer* m_keepAwakeTimer;
+    ZqCommonUtils::Timer* m_keepAwakeTimer;
     bool m_canceledTransfer = false;
     bool m_connectable = false;
     QList<ControllerPort*> m_ports;

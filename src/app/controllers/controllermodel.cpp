@@ -4,6 +4,7 @@
 #include "controllerport.h"
 #include "fenrowcontroller.h"
 #include "outputtree.h"
+#include "player3/os3controller.h"
 #include "powersupply.h"
 #include "powersupplyport.h"
 #include "project/node.h"
@@ -63,8 +64,10 @@ Controller* ControllerModel::createController(ControllerType type)
         created = new FenrowController(this, ControllerType::Fenrow);
         break;
     case ControllerType::Os3:
+        created = new Os3Controller(this, ControllerType::Os3);
+        break;
     case ControllerType::Brisel:
-        // The device controllers are not part of this build yet.
+        // The USB show player's controller is not part of this build yet.
         qDebug() << "Controller type" << int(type) << "is not available in this build";
         break;
     default:

@@ -12,7 +12,6 @@
 #include "devicelib/devicelib2.h"
 #include "devicelib/filetransferobject.h"
 #include "zqcommon/clock.h"
-#include "zqcommon/keepawake.h"
 #include "zqcommon/prompts.h"
 
 #include <QApplication>
@@ -32,7 +31,6 @@ constexpr int ConnectTimeoutMs = 5000;
 constexpr int DisconnectTimeoutMs = 1000;
 constexpr int SettleMs = 300;
 constexpr int ListDelayMs = 1000;
-constexpr int KeepAwakeIntervalMs = 50000;
 // How often a waiting loop wakes to look at the clock.
 constexpr int HeartbeatMs = 5;
 constexpr int UniverseSize = 512;
@@ -46,9 +44,7 @@ const QString FENROW_PIXMAP = QStringLiteral(":/buttons/KestovaZRT.png");
 const QString CONNECT_PIXMAP = QStringLiteral(":/images/src/connectToController.png");
 } // namespace
 
-const QStringList FenrowController::Impl::invalidChars = {QStringLiteral(" "), QStringLiteral("?"), QStringLiteral("*"),
-                                                          QStringLiteral("="), QStringLiteral("+")};
-const QString FenrowController::Impl::SHOW_FILE_EXTENSION = QStringLiteral(".SHO");
+const QString& FenrowController::Impl::SHOW_FILE_EXTENSION = PlayerFileNames::SHOW_FILE_EXTENSION;
 
 FenrowController::Impl::Impl(FenrowController* owner)
     : owner(owner),
@@ -151,11 +147,7 @@ PromptAnswer FenrowController::Impl::messageBox(QMessageBox::Icon icon, const QS
 
 void FenrowController::Impl::keepAwake()
 {
-    QTimer* timer = owner->keepAwakeTimer();
-    if (!timer->isActive()) {
-        UpdateSystemActivity(0);
-        timer->start(KeepAwakeIntervalMs);
-    }
+    owner->keepSystemAwake();
 }
 
 void FenrowController::Impl::processEventsFor(int ms)

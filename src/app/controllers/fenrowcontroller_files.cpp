@@ -214,17 +214,9 @@ void FenrowController::startTest()
 
 // --- Names ----------------------------------------------------------------
 
-void FenrowController::Impl::stripInvalidFilenameCharacters(QString& name)
-{
-    for (const QString& invalid : std::as_const(invalidChars))
-        name.remove(invalid, Qt::CaseSensitive);
-}
-
 QString FenrowController::Impl::showName2FileName(const QString& name)
 {
-    QString base = name.split(QLatin1Char('.'), Qt::KeepEmptyParts, Qt::CaseSensitive).first().toUpper();
-    stripInvalidFilenameCharacters(base);
-    return base.left(8) + SHOW_FILE_EXTENSION.toUpper();
+    return PlayerFileNames::showFileName(name);
 }
 
 QString FenrowController::showName2FileName(const QString& name)
@@ -234,15 +226,5 @@ QString FenrowController::showName2FileName(const QString& name)
 
 QString FenrowController::getValidFileName(const QString& name)
 {
-    const QStringList parts = name.split(QLatin1Char('.'), Qt::KeepEmptyParts, Qt::CaseSensitive);
-    QString base = parts.first();
-    QString extension = parts.size() >= 2 ? parts.last() : QString();
-    Impl::stripInvalidFilenameCharacters(base);
-    Impl::stripInvalidFilenameCharacters(extension);
-    QString result = base.left(8);
-    if (!extension.isEmpty())
-        result += QLatin1Char('.') + extension.left(3);
-    else if (base.isEmpty())
-        result = QStringLiteral("~bad");
-    return result;
+    return PlayerFileNames::validFileName(name);
 }

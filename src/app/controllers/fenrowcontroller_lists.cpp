@@ -17,13 +17,6 @@ const QString PROJECT_DATA_ICON = QStringLiteral(":/misc/zqsoftware.png");
 const QString EMPTY_ICON = QStringLiteral(":/misc/empty.png");
 const QString LISTING_FILE = QStringLiteral("FILELIST.DIR");
 const QString MARKER_EXTENSION = QStringLiteral(".OS3");
-
-bool isTableFile(const QString& name)
-{
-    static const QStringList tables = {QStringLiteral("TRIGGER.OS3"), QStringLiteral("ALARM.OS3"),
-                                       QStringLiteral("ALARMEX.OS3"), QStringLiteral("DSTEX.OS3")};
-    return tables.contains(name.toUpper());
-}
 } // namespace
 
 void FenrowController::handleFileListInfo(quint32 uid, const QStringList& fileList)
@@ -145,7 +138,7 @@ void FenrowController::Impl::refreshControllerFileIcons()
     const QStringList rows = controllerFilesListModel->stringList();
     for (auto it = m_fileListInfo.constBegin(); it != m_fileListInfo.constEnd(); ++it) {
         const QString& name = it.key();
-        if (isTableFile(name))
+        if (PlayerFileNames::isSystemFile(name))
             continue;
         const int row = rows.indexOf(name);
         if (row < 0)

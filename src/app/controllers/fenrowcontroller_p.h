@@ -6,6 +6,7 @@
 #include "config/controllerfilelistmodel.h"
 #include "configurationlistmodel.h"
 #include "enginestate.h"
+#include "playerfilenames.h"
 #include "powersupplyport.h"
 
 #include "zqcommon/prompts.h"
@@ -25,9 +26,7 @@ struct FenrowController::Impl
 {
     explicit Impl(FenrowController* owner);
 
-    // Characters the device does not take in file names.
-    static const QStringList invalidChars;
-    static const QString SHOW_FILE_EXTENSION;
+    static const QString& SHOW_FILE_EXTENSION;
 
     FenrowController* owner;
     FenrowConfigurationListModel* triggerModel;
@@ -100,5 +99,4 @@ struct FenrowController::Impl
     static PromptAnswer messageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-    static void stripInvalidFilenameCharacters(QString& name);
 };

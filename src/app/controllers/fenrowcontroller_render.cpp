@@ -44,9 +44,7 @@ bool copyWhole(const QString& source, const QString& destination)
 PowerSupplyPort* FenrowController::Impl::projectOutputPort()
 {
     Controller* project = ControllerModel::Instance()->fakeController();
-    ControllerPort* port = project ? project->portList().value(0) : nullptr;
-    PowerSupply* supply = port ? port->supplyList().value(0) : nullptr;
-    return supply ? supply->portList().value(0) : nullptr;
+    return project ? project->firstSupplyPort(0) : nullptr;
 }
 
 void FenrowController::getValidShowName(const QString& name, const QList<QString>& existing, QString& result) const

@@ -1,10 +1,36 @@
-#include "os3controller.h"
+#include "os3controller_p.h"
 
+#include "controllers/alarmitem.h"
+#include "controllers/alarmsmodel.h"
+#include "controllers/configitem.h"
+#include "controllers/configurationlistmodel.h"
+#include "controllers/controllermodel.h"
+#include "controllers/controllerport.h"
+#include "controllers/dmxpowersupply.h"
+#include "controllers/statusdialog.h"
+#include "player3/visualizerclient.h"
+#include "shell/widgetutils.h"
 #include "zqcolor/zqcolor.h"
+#include "zqcommon/prompts.h"
 
+#include <QApplication>
+#include <QDebug>
+#include <QDomDocument>
+#include <QLocale>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+
+using ZqDeviceLib::COs3USBInterface;
 
 namespace {
+const QString OSTREL3_PIXMAP = QStringLiteral(":/buttons/Ostrel3.png");
+const QString CONNECT_PIXMAP = QStringLiteral(":/images/src/connectToController.png");
+constexpr int FramesPerSecond = 40;
+constexpr int FramesPerMinute = 60 * FramesPerSecond;
+
 // One sixth of the turn exactly as the players' own arithmetic has it.
 constexpr double kSixth = 0.16666666666666666;
 
@@ -18,7 +44,446 @@ engine_hsb encode(int hueDegrees, double hueF, double saturationF, double valueF
     hsb.brightness = qint16(std::trunc(valueF * 100.0));
     return hsb;
 }
+
+// Enumerated links not kept are the caller's to delete.
+void deleteAll(std::vector<COs3USBInterface*>& links)
+{
+    for (COs3USBInterface* link : links)
+        delete link;
+    links.clear();
+}
+
+// The length a live buffer can give: nothing for a null buffer or a negative
+// length, never more than the player's frame.
+int liveLength(const void* buffer, int length, int limit)
+{
+    return buffer ? std::clamp(length, 0, limit) : 0;
+}
 } // namespace
+
+const QString& Os3Controller::Impl::SHOW_FILE_EXTENSION = PlayerFileNames::SHOW_FILE_EXTENSION;
+
+Os3Controller::Impl::Impl(Os3Controller& controller)
+    : controller(controller),
+      triggerModel(ConfigurationListModel::Instance()),
+      alarmModel(AlarmsModel::Instance()),
+      controllerFilesListModel(new ControllerFileListModel(&controller)),
+      projectFilesListModel(new QStandardItemModel(&controller))
+{
+    if (!triggerModel || !alarmModel)
+        qBadAlloc();
+}
+
+Os3Controller::Os3Controller(QObject* parent, ControllerType type)
+    : Controller(parent, type),
+      d(new Impl(*this))
+{
+    setConnectable(false);
+    setControllerName(tr("Ostrel3 Controller"));
+    setPixmap(QPixmap(OSTREL3_PIXMAP));
+
+    const QString portNames[2] = {tr("Ostrel3 Output Port 1"), tr("Ostrel3 Output Port 2")};
+    const QString supplyNames[2] = {tr("DMX Supply on Output 1"), tr("DMX Supply on Output 2")};
+    const QString supplyPortNames[2] = {tr("Ostrel3 DMX 1"), tr("Ostrel3 DMX 2")};
+    QPointer<PowerSupplyPort>* livePorts[2] = {&d->livePort1, &d->livePort2};
+    for (int i = 0; i < 2; ++i) {
+        auto* port = new ControllerPort(this, this);
+        appendPort(port);
+        port->setPortName(portNames[i]);
+        auto* supply = new DMXPowerSupply(port, port);
+        supply->setSupplyName(supplyNames[i]);
+        port->addSupply(supply);
+        PowerSupplyPort* supplyPort = supply->portList().value(0);
+        if (supplyPort)
+            supplyPort->setPortName(supplyPortNames[i]);
+        *livePorts[i] = supplyPort;
+    }
+    d->livePlayBuf1.assign(size_t(getMaxBufferSize(0)), 0);
+    d->livePlayBuf2.assign(size_t(getMaxBufferSize(1)), 0);
+}
+
+Os3Controller::~Os3Controller()
+{
+    if (d->selectedIface) {
+        // The models outlive us: they must not keep the items we read.
+        if (d->connected) {
+            d->dropControllerItems();
+            d->triggerModel->setControllerConnected(false);
+            d->alarmModel->setControllerConnected(false);
+        }
+        d->selectedIface->disconnect();
+        d->selectedIface.reset();
+        emit disconnected();
+    }
+}
+
+// --- Messages --------------------------------------------------------------
+
+void Os3Controller::Impl::warning(const QString& title, const QString& text)
+{
+    PromptRequest box;
+    box.icon = QMessageBox::Warning;
+    box.title = title;
+    box.text = text;
+    box.buttons = QMessageBox::Ok;
+    box.parent = QApplication::activeWindow();
+    Prompts::instance()->messageBox(box);
+}
+
+void Os3Controller::Impl::reportError(const QString& text)
+{
+    emit controller.status(text);
+    warning(QStringLiteral("error"), text);
+}
+
+// --- Document --------------------------------------------------------------
+
+QDomElement Os3Controller::createElement(QDomDocument& doc, bool& ok)
+{
+    ok = true;
+    QDomElement element = Controller::createElement(doc, ok);
+    if (!ok) {
+        qDebug() << "Controller failed to create xml element";
+        return element;
+    }
+    bool triggersOk = true;
+    element.appendChild(d->triggerModel->createElement(doc, triggersOk));
+    bool alarmsOk = true;
+    element.appendChild(d->alarmModel->createElement(doc, alarmsOk));
+    ok = triggersOk && alarmsOk;
+    return element;
+}
+
+bool Os3Controller::loadElement(QDomElement& element, QString& error)
+{
+    if (!Controller::loadElement(element, error))
+        return false;
+    const QList<ControllerPort*> ports = portList();
+    if (ports.size() != 2) {
+        error = QStringLiteral("Os3Controller::loadElement() -- Invalid number of ports");
+        return false;
+    }
+    QPointer<PowerSupplyPort>* livePorts[2] = {&d->livePort1, &d->livePort2};
+    for (int i = 0; i < 2; ++i) {
+        const QList<PowerSupply*> supplies = ports.at(i)->supplyList();
+        if (supplies.size() != 1) {
+            error = QStringLiteral("Os3Controller::loadElement() -- Invalid number of power supplies");
+            return false;
+        }
+        const QList<PowerSupplyPort*> supplyPorts = supplies.first()->portList();
+        if (supplyPorts.size() != 1) {
+            error = QStringLiteral("Os3Controller::loadElement() -- Invalid number of power supply ports");
+            return false;
+        }
+        *livePorts[i] = supplyPorts.first();
+    }
+    return d->triggerModel->loadElement(element, error) && d->alarmModel->loadElement(element, error);
+}
+
+// --- Connecting ------------------------------------------------------------
+
+int Os3Controller::openConnection()
+{
+    StatusDialog statusDialog(QApplication::activeWindow(), QPixmap(CONNECT_PIXMAP));
+    statusDialog.setVisible(true);
+    QCoreApplication::processEvents();
+
+    // A link still held (connected, or kept from a failed connect) holds its
+    // player's USB device: let it go first, or the player cannot be found.
+    if (d->selectedIface) {
+        closeConnection();
+        d->selectedIface.reset();
+    }
+    d->connected = false;
+    std::vector<COs3USBInterface*> found;
+    COs3USBInterface::getControllerList(found);
+
+    COs3USBInterface* chosen = nullptr;
+    if (connectable()) {
+        for (COs3USBInterface* link : found) {
+            if (link->getSerialNumber() == m_serialNumber) {
+                chosen = link;
+                break;
+            }
+        }
+    } else {
+        QStringList labels;
+        for (COs3USBInterface* link : found)
+            labels.append(tr("Ostrel3 (SN: %1)").arg(link->getSerialNumber(), 0, 16).toUpper());
+        QString choice;
+        if (labels.size() >= 2)
+            WidgetUtils::listChooser(labels, tr("Please Choose an Interface"), choice);
+        else if (labels.size() == 1)
+            choice = labels.first();
+        // The chooser only answers one of its labels; anything else is no choice.
+        const int index = choice.isEmpty() ? -1 : int(labels.indexOf(choice));
+        chosen = index >= 0 ? found.at(size_t(index)) : nullptr;
+    }
+    if (!chosen) {
+        deleteAll(found);
+        return 1;
+    }
+    found.erase(std::remove(found.begin(), found.end(), chosen), found.end());
+    deleteAll(found);
+    d->selectedIface.reset(chosen);
+
+    const int code = d->selectedIface->connect();
+    if (code != COs3USBInterface::Success) {
+        d->reportError(tr("error connecting Code: %1").arg(code));
+        WidgetUtils::errorMsg(QStringLiteral("Couldn't connect to interface!"));
+        return 1;
+    }
+
+    d->reloadFileListModel();
+    d->triggerModel->setControllerConnected(true);
+    d->alarmModel->setControllerConnected(true);
+    d->dropControllerItems();
+
+    d->firmwareVersion = 0;
+    // A failed query leaves 0: old firmware for everything below.
+    unsigned version = 0;
+    d->selectedIface->getFirmwareVersion(&version);
+    d->firmwareVersion = version;
+
+    d->readTriggers();
+    d->readAlarms();
+    const QString summary = d->summary(d->memoryText());
+
+    if (d->firmwareVersion <= Impl::LastOldFirmware)
+        Impl::warning(tr("Old Firmware"),
+                      tr("The firmware on this Ostrel is out of date.\n\nAlarms and date/time settings may not "
+                         "work properly.\n\nPlease update to the latest firmware."));
+
+    // Connected before anyone hears of it, so listeners see it so.
+    d->connected = true;
+    emit connected(summary);
+    return 0;
+}
+
+void Os3Controller::Impl::readTriggers()
+{
+    emit controller.startReadingTriggers();
+    std::vector<ZqDeviceLib::engine_state> records(ConfigurationListModel::SlotCount);
+    const int code = selectedIface->getAllTriggers(records.data(), nullptr);
+    if (code != COs3USBInterface::Success) {
+        reportError(tr("error reading triggers Code: %1").arg(code));
+    } else {
+        for (int number = 0; number < int(records.size()); ++number) {
+            const engine_state record = fromLink(records[size_t(number)]);
+            auto* item = new ConfigItem(&controller, &record);
+            item->setTrigNum(number);
+            triggerModel->addControllerItem(item);
+        }
+    }
+    emit controller.status(tr("All Triggers Read"));
+    emit controller.triggersRead();
+}
+
+void Os3Controller::Impl::readAlarms()
+{
+    emit controller.startReadingAlarms();
+    constexpr int Slots = AlarmsModel::SlotCount;
+    int count = Slots;
+    int code = COs3USBInterface::Success;
+    QList<AlarmItem*> items;
+    if (firmwareVersion <= LastOldFirmware) {
+        std::array<ZqDeviceLib::engine_alarm, Slots> records{};
+        code = selectedIface->getAllAlarmsExtended(records.data(), count);
+        for (int n = 0; code == COs3USBInterface::Success && n < std::clamp(count, 0, Slots); ++n)
+            items.append(new AlarmItem(&controller, fromLink(records[size_t(n)])));
+    } else {
+        std::array<ZqDeviceLib::engine_alarmEx, Slots> records{};
+        code = selectedIface->getAllAlarmsExtended(records.data(), count);
+        for (int n = 0; code == COs3USBInterface::Success && n < std::clamp(count, 0, Slots); ++n)
+            items.append(new AlarmItem(&controller, fromLink(records[size_t(n)])));
+    }
+    if (code != COs3USBInterface::Success) {
+        reportError(tr("Error reading alarms.  Code %1").arg(code));
+    } else {
+        // The player's list always holds every number; what the file lacks is off.
+        while (items.size() < Slots)
+            items.append(new AlarmItem(&controller));
+        for (int number = 0; number < Slots; ++number) {
+            items.at(number)->setNum(number);
+            alarmModel->addControllerItem(items.at(number));
+        }
+    }
+    emit controller.status(tr("All Alarms Read"));
+    emit controller.alarmsRead();
+}
+
+QString Os3Controller::Impl::memoryText() const
+{
+    const quint32 major = (firmwareVersion >> 16) & 0xFF;
+    const quint32 patch = firmwareVersion & 0xFF;
+    quint64 totalK = 0;
+    quint64 freeK = 0;
+    if (major != 0 && patch >= 64) {
+        ZqDeviceLib::Os3USB_MemoryExInfo info;
+        selectedIface->getMemoryExInfo(&info);
+        const quint64 unit = quint64(info.sectorSize) * info.sectorsPerCluster;
+        totalK = (unit * info.totalClusters) >> 10;
+        freeK = (unit * info.freeClusters) >> 10;
+    } else {
+        ZqDeviceLib::Os3USB_MemoryInfo info;
+        if (selectedIface->getMemoryInfo(&info) != COs3USBInterface::Success)
+            return QStringLiteral("Can't read memory info");
+        totalK = info.total >> 10;
+        freeK = quint32(info.total - info.used) >> 10;
+    }
+    const QLocale locale;
+    return QStringLiteral("%1K (%2K %3)").arg(locale.toString(totalK), locale.toString(freeK), tr("avail"));
+}
+
+QString Os3Controller::Impl::summary(const QString& memory) const
+{
+    const int major = int((firmwareVersion >> 16) & 0xFF);
+    const int minor = int((firmwareVersion >> 8) & 0xFF);
+    const int patch = int(firmwareVersion & 0xFF);
+    return QStringLiteral("<TABLE>") + tr("<TR><TD><B>Controller </B></TD><TD>Ostrel3</TD></TR>")
+           + tr("<TR><TD><B>Memory </B></TD><TD>%1</TD></TR>").arg(memory)
+           + tr("<TR><TD><B>Firmware Version </B></TD><TD>%1.%2.%3</TD></TR>").arg(major).arg(minor).arg(patch)
+           + tr("<TR><TD><B>Library Version </B></TD><TD>%1</TD></TR>")
+                 .arg(QString::fromLatin1(COs3USBInterface::getLibraryVersion()))
+           + tr("<TR><TD><B>Driver Version </B></TD><TD>%1</TD></TR>")
+                 .arg(QString::fromLatin1(selectedIface->getDriverVersion()))
+           + QStringLiteral("</TABLE>");
+}
+
+void Os3Controller::Impl::dropControllerItems()
+{
+    const QList<ConfigItem*> triggers = triggerModel->controllerItems();
+    const QList<AlarmItem*> alarms = alarmModel->controllerItems();
+    triggerModel->clearControllerItemList();
+    alarmModel->clearControllerItemList();
+    // The lists neither own nor watch their items: ours go with the lists,
+    // once the views have let go of them.
+    for (ConfigItem* item : triggers) {
+        if (item->parent() == &controller && !triggerModel->controllerItems().contains(item))
+            item->deleteLater();
+    }
+    for (AlarmItem* item : alarms) {
+        if (item->parent() == &controller && !alarmModel->controllerItems().contains(item))
+            item->deleteLater();
+    }
+}
+
+bool Os3Controller::closeConnection()
+{
+    if (!d->connected)
+        return true;
+    d->selectedIface->disconnect();
+    d->clearFileListModel();
+    d->dropControllerItems();
+    d->triggerModel->setControllerConnected(false);
+    d->alarmModel->setControllerConnected(false);
+    emit disconnected();
+    d->selectedIface.reset();
+    d->connected = false;
+    return true;
+}
+
+bool Os3Controller::isConnected()
+{
+    return d->connected;
+}
+
+// --- Live frames -----------------------------------------------------------
+
+bool Os3Controller::Impl::sendLiveFrame(const unsigned char* buffer1, const unsigned char* buffer2, int length1,
+                                        int length2)
+{
+    length1 = liveLength(buffer1, length1, int(livePlayBuf1.size()));
+    length2 = liveLength(buffer2, length2, int(livePlayBuf2.size()));
+    if (!controller.rendering()) {
+        VisualizerClient::Instance()->sendData(0, buffer1, length1);
+        VisualizerClient::Instance()->sendData(1, buffer2, length2);
+    }
+    if (!selectedIface || !controller.livePlayEnabled())
+        return true;
+    controller.keepSystemAwake();
+    if (length1 > 0)
+        std::memcpy(livePlayBuf1.data(), buffer1, size_t(length1));
+    if (length2 > 0)
+        std::memcpy(livePlayBuf2.data(), buffer2, size_t(length2));
+    if (selectedIface->livePlay(0, livePlayBuf1.data(), length1) != COs3USBInterface::Success) {
+        qDebug() << "Os3: failed to write livePlay data (port 1)";
+        return false;
+    }
+    if (selectedIface->livePlay(1, livePlayBuf2.data(), length2) != COs3USBInterface::Success) {
+        qDebug() << "Os3: failed to write livePlay data (port 2)";
+        return false;
+    }
+    return true;
+}
+
+bool Os3Controller::writeLivePlayFrame(const char* buffer1, const char* buffer2, int length1, int length2)
+{
+    return d->sendLiveFrame(reinterpret_cast<const unsigned char*>(buffer1),
+                            reinterpret_cast<const unsigned char*>(buffer2), length1, length2);
+}
+
+bool Os3Controller::writeLivePlayFrame(const char* data, int length)
+{
+    return writeLivePlayFrame(data, data, length, length);
+}
+
+bool Os3Controller::writeLivePlayFrame(QList<char*>& buffers)
+{
+    char* first = buffers.value(0);
+    char* second = buffers.value(1);
+    constexpr int Universe = COs3USBInterface::MaxFrameSize;
+    return writeLivePlayFrame(first, second, first ? Universe : 0, second ? Universe : 0);
+}
+
+bool Os3Controller::writeLivePlayFrame()
+{
+    if (d->selectedIface && livePlayEnabled() && (!d->livePort1 || !d->livePort2))
+        return false;
+    // An output the project lacks is sent empty.
+    Controller* project = ControllerModel::Instance()->fakeController();
+    PowerSupplyPort* output1 = project ? project->firstSupplyPort(0) : nullptr;
+    PowerSupplyPort* output2 = project ? project->firstSupplyPort(1) : nullptr;
+    return d->sendLiveFrame(output1 ? output1->buffer() : nullptr, output2 ? output2->buffer() : nullptr,
+                            output1 ? int(output1->bufferSize()) : 0, output2 ? int(output2->bufferSize()) : 0);
+}
+
+// --- Capabilities ----------------------------------------------------------
+
+int Os3Controller::getMaxBufferSize(int port)
+{
+    PowerSupplyPort* supplyPort = port == 0 ? d->livePort1.data() : port == 1 ? d->livePort2.data() : nullptr;
+    return supplyPort ? int(supplyPort->maxBufferSize()) : 0;
+}
+
+bool Os3Controller::supportsTriggers()
+{
+    return true;
+}
+
+bool Os3Controller::supportsAlarms()
+{
+    return true;
+}
+
+bool Os3Controller::supportsDateTimeChanges()
+{
+    return true;
+}
+
+ControllerPort* Os3Controller::createNewControllerPort()
+{
+    return nullptr;
+}
+
+void Os3Controller::clear(bool ports, bool projectTriggersAndAlarms)
+{
+    if (projectTriggersAndAlarms)
+        clearProjectTriggersAndAlarms();
+    Controller::clear(ports, true);
+}
+
+// --- Colours and times -------------------------------------------------------
 
 engine_hsb Os3Controller::color2Hsb(const QColor& color)
 {
@@ -51,4 +516,27 @@ QColor Os3Controller::hsb2Color(const engine_hsb& hsb)
 unsigned int Os3Controller::maxNumShows()
 {
     return 256;
+}
+
+QTime Os3Controller::framesToTime(unsigned long frames)
+{
+    return QTime(0, int(frames / FramesPerMinute), int((frames / FramesPerSecond) % 60), 0);
+}
+
+int Os3Controller::timeToFrames(QTime time)
+{
+    return time.minute() * FramesPerMinute + time.second() * FramesPerSecond;
+}
+
+void Os3Controller::framesToMinutesSeconds(unsigned long frames, int* minutes, int* seconds)
+{
+    if (minutes)
+        *minutes = int(frames / FramesPerMinute);
+    if (seconds)
+        *seconds = int((frames / FramesPerSecond) % 60);
+}
+
+int Os3Controller::minutesSecondsToFrames(int minutes, int seconds)
+{
+    return minutes * FramesPerMinute + seconds * FramesPerSecond;
 }

@@ -7,6 +7,7 @@
 #include "controllers/controllerport.h"
 #include "controllers/powersupply.h"
 #include "controllers/powersupplyport.h"
+#include "player3/os3controller.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 
@@ -116,7 +117,6 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("message");
-        QTest::newRow("third-generation player") << 0 << "Controller type 0 is not available in this build";
         QTest::newRow("second-generation player") << 1 << "Ignoring Ostrel2 Controller";
         QTest::newRow("USB show player") << 4 << "Controller type 4 is not available in this build";
         QTest::newRow("unknown") << 9 << "Unknown controller type: 9";
@@ -130,6 +130,20 @@ private slots:
         QCOMPARE(model()->createController(ControllerType(type)), nullptr);
         QCOMPARE(listChanged.count(), 1);
         QVERIFY(model()->listControllers().isEmpty());
+    }
+
+    void createControllerListsThePlayer()
+    {
+        QSignalSpy listChanged(model(), &ControllerModel::controllerListChanged);
+        Controller* created = model()->createController(ControllerType::Os3);
+        QVERIFY(qobject_cast<Os3Controller*>(created));
+        QCOMPARE(created->parent(), model());
+        QCOMPARE(model()->listControllers(), QList<Controller*>{created});
+        QCOMPARE(listChanged.count(), 1);
+        // The model hears of its renderings.
+        QSignalSpy rendering(model(), &ControllerModel::startRendering);
+        emit created->startRendering();
+        QCOMPARE(rendering.count(), 1);
     }
 
     void createProjectControllerReplacesWithoutDeleting()

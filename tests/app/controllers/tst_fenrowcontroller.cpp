@@ -437,16 +437,12 @@ private slots:
 
     void liveFramesReachTheVisualizerUnlessRendering()
     {
-        const CITPClient::Network citp = FakeVisualizer::citpNetwork();
         const WYSVisClient::Network multicast = FakeVisualizer::multicastNetwork();
         Preferences::Instance()->setSendDMXToVisualizer(true);
-        QVERIFY(VisualizerClient::Instance()->initialize("Lumaplot 3", {"Output 1", "Output 2"}, citp, multicast));
+        QVERIFY(VisualizerClient::Instance()->initialize("Lumaplot 3", {"Output 1", "Output 2"},
+                                                         FakeVisualizer::citpNetwork(), multicast));
         FakeVisualizer visualizer;
-        QVERIFY(visualizer.listenForVisData(multicast.dataGroup));
-        QVERIFY(visualizer.sendDatagram(FakeVisualizer::visAnnouncement(visualizer.visDataPort()),
-                                        multicast.announceGroup, multicast.announcePort));
-        QTRY_COMPARE(visualizer.visDatagrams().size(), 1);
-        visualizer.clearVisDatagrams();
+        QVERIFY(visualizer.answerMulticastLink(multicast));
 
         RenderingFenrow controller(nullptr, ControllerType::Fenrow);
         const QByteArray frame(512, char(0x33));

@@ -1,6 +1,8 @@
 #include "colorlib/palettelibrary.h"
 #include "controllers/configitem.h"
 #include "controllers/configurationlistmodel.h"
+#include "controllers/controllermodel.h"
+#include "player3/os3controller.h"
 #include "undo/deleteconfigitemcommand.h"
 #include "groups/annotationmodel.h"
 #include "groups/group.h"
@@ -111,6 +113,7 @@ private slots:
     void failedWriteKeepsTheOldFileAndTheMark();
     void roundTripGivesIdenticalFiles();
     void newAndOpenEmptyTheTriggerLists();
+    void newAndOpenKeepThePlayerActive();
     void printsTheMap();
     void fixtureListInAndOut();
     void editsInProgressCommitBeforeNew();
@@ -625,6 +628,26 @@ void TestProjectFiles::newAndOpenEmptyTheTriggerLists()
     player->itemFromTrigger(5)->setName("Five");
     m_window->openProject(filePath("empty.proj"));
     QCOMPARE(player->itemFromTrigger(5)->name(), fresh);
+}
+
+void TestProjectFiles::newAndOpenKeepThePlayerActive()
+{
+    ControllerModel* controllers = ControllerModel::Instance();
+    auto* player = qobject_cast<Os3Controller*>(controllers->activeController());
+    QVERIFY(player);
+    MapWidgetToolBar* bar = m_window->mapToolBar();
+    addFixture();
+    m_prompts->answerText(filePath("kept"));
+    bar->actionNamed("Save Project")->trigger();
+    QVERIFY(QFileInfo::exists(filePath("kept.proj")));
+
+    bar->actionNamed("New Project")->trigger();
+    QCOMPARE(controllers->activeController(), player);
+    m_prompts->answerText(filePath("kept.proj"));
+    bar->actionNamed("Open Project")->trigger();
+    QCOMPARE(fixtureCount(), 1);
+    QCOMPARE(controllers->activeController(), player);
+    QVERIFY(controllers->listControllers().contains(player));
 }
 
 // ---------------------------------------------------------------- printing and the fixture list

@@ -8,6 +8,7 @@
 #include "map/mapwidget.h"
 #include "map/mapwidgetselector.h"
 #include "map/mapwidgettoolbar.h"
+#include "player3/os3controller.h"
 #include "player3/visualizerclient.h"
 #include "project/project.h"
 #include "selection/propertyeditormakers.h"
@@ -151,6 +152,13 @@ void TestQuillon::firstStart()
     QCOMPARE(VisualizerClient::Instance()->isEnabled(), sendToVisualizer);
     QCOMPARE(Quillon::instance(), &w);
     QVERIFY(ShowModel::Instance()->activeShow());
+
+    // The third-generation player is the controller the window starts with.
+    auto* player = qobject_cast<Os3Controller*>(ControllerModel::Instance()->activeController());
+    QVERIFY(player);
+    QCOMPARE(player->controllerName(), QStringLiteral("Ostrel3 Controller"));
+    QVERIFY(!player->connectable());
+    QCOMPARE(player->supplyPortNameList(), QStringList({"Ostrel3 DMX 1", "Ostrel3 DMX 2"}));
 
     // The preference switches the output while the window runs.
     Preferences::Instance()->setSendDMXToVisualizer(!sendToVisualizer);

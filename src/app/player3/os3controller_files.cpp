@@ -1,0 +1,240 @@
+// The player's file list beside the project's shows, the files' names, and
+// what the rest of the controller asks about the player's files.
+#include "os3controller_p.h"
+
+#include "player3/os3file.h"
+#include "project/uniquenamegenerator.h"
+#include "shows/show.h"
+
+#include <QDebug>
+#include <QIcon>
+#include <QListView>
+
+#include <algorithm>
+
+using ZqDeviceLib::COs3USBInterface;
+using ZqDeviceLib::Os3USB_FileInfo;
+
+namespace {
+constexpr int ShowUidRole = Qt::UserRole + 1;
+const QString PROJECT_DATA_ICON = QStringLiteral(":/misc/zqsoftware.png");
+const QString EMPTY_ICON = QStringLiteral(":/misc/empty.png");
+} // namespace
+
+// --- The two lists -----------------------------------------------------------
+
+void Os3Controller::Impl::reloadFileListModel()
+{
+    if (!linked())
+        return;
+    std::vector<Os3USB_FileInfo> entries;
+    const int code = selectedIface->ls(RootDirectory, entries);
+    if (code != COs3USBInterface::Success) {
+        qDebug() << "Os3: listing the player's files failed, code" << code;
+        warning(QStringLiteral("error"), tr("error ls Code: %1").arg(code));
+        controllerFilesListModel->setStringList(QStringList());
+        alignProjectAndControllerFiles();
+        return;
+    }
+    QStringList names;
+    for (const Os3USB_FileInfo& entry : entries) {
+        const QString name = fromLinkName(entry.name);
+        if (!PlayerFileNames::isSystemFile(name))
+            names.append(name);
+    }
+    std::sort(names.begin(), names.end());
+    controllerFilesListModel->setStringList(names);
+    alignProjectAndControllerFiles();
+}
+
+void Os3Controller::Impl::clearFileListModel()
+{
+    controllerFilesListModel->setStringList(QStringList());
+    emit controller.showsRefreshed();
+}
+
+void Os3Controller::setProjectShows(const QList<Show*>& shows)
+{
+    d->setProjectShows(shows);
+}
+
+void Os3Controller::Impl::setProjectShows(const QList<Show*>& shows)
+{
+    projectFilesListModel->clear();
+    for (Show* show : shows) {
+        if (!show)
+            continue;
+        auto* item = new QStandardItem(showName2FileName(show->name()));
+        item->setData(show->uid(), ShowUidRole);
+        projectFilesListModel->appendRow(item);
+    }
+    projectFilesListModel->sort(0, Qt::AscendingOrder);
+    alignProjectAndControllerFiles();
+}
+
+void Os3Controller::Impl::alignProjectAndControllerFiles()
+{
+    struct Entry
+    {
+        QString text;
+        QVariant uid;
+    };
+    QList<Entry> project;
+    for (int row = 0; row < projectFilesListModel->rowCount(); ++row) {
+        const QStandardItem* item = projectFilesListModel->item(row);
+        if (item && !item->text().isEmpty())
+            project.append({item->text(), item->data(ShowUidRole)});
+    }
+    QStringList player;
+    for (const QString& name : controllerFilesListModel->stringList()) {
+        if (!name.isEmpty())
+            player.append(name);
+    }
+
+    // Both sides are sorted: walk them together, a name facing its equal
+    // (exactly, case and all) or an empty entry.
+    QList<Entry> left;
+    QStringList right;
+    int p = 0;
+    int c = 0;
+    while (p < project.size() || c < player.size()) {
+        const bool takeProject = c >= player.size() || (p < project.size() && project.at(p).text <= player.at(c));
+        const bool takePlayer = p >= project.size() || (c < player.size() && player.at(c) <= project.at(p).text);
+        left.append(takeProject ? project.at(p++) : Entry());
+        right.append(takePlayer ? player.at(c++) : QString());
+    }
+
+    projectFilesListModel->clear();
+    for (const Entry& entry : std::as_const(left)) {
+        auto* item = new QStandardItem(entry.text);
+        if (entry.uid.isValid())
+            item->setData(entry.uid, ShowUidRole);
+        projectFilesListModel->appendRow(item);
+    }
+    controllerFilesListModel->setStringList(right);
+    refreshControllerFileIcons();
+}
+
+void Os3Controller::Impl::refreshControllerFileIcons()
+{
+    if (!linked())
+        return;
+    std::vector<Os3USB_FileInfo> entries;
+    const int code = selectedIface->ls(RootDirectory, entries);
+    if (code != COs3USBInterface::Success) {
+        warning(QStringLiteral("error"), tr("error ls while refreshing icons Code: %1").arg(code));
+        return;
+    }
+    const QIcon projectIcon(PROJECT_DATA_ICON);
+    const QIcon emptyIcon(EMPTY_ICON);
+    const QStringList rows = controllerFilesListModel->stringList();
+    for (const Os3USB_FileInfo& entry : entries) {
+        const QString name = fromLinkName(entry.name);
+        if (PlayerFileNames::isSystemFile(name))
+            continue;
+        const int row = int(rows.indexOf(name));
+        if (row < 0)
+            continue;
+        const bool flag = fileHasProjectData(entry);
+        const QModelIndex index = controllerFilesListModel->index(row);
+        controllerFilesListModel->setData(index, flag ? projectIcon : emptyIcon, Qt::DecorationRole);
+        controllerFilesListModel->setData(index, int(flag), Qt::UserRole);
+    }
+    emit controller.showsRefreshed();
+}
+
+bool Os3Controller::Impl::fileHasProjectData(const Os3USB_FileInfo& entry)
+{
+    // The listed length is the file's size; the header says how much of it
+    // the frames take.
+    const QString name = fromLinkName(entry.name);
+    Os3File file(*selectedIface, name, RootDirectory);
+    file.setListedSize(entry.size);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        qDebug() << "fileHasProjectData name=" << name << " can't read header!";
+        return false;
+    }
+    const bool hasProject = Controller::renderedFileHasProjectData(file, name);
+    file.close();
+    qDebug() << name << "carries project data:" << hasProject << " fileInfo.length=" << entry.size;
+    return hasProject;
+}
+
+QStringList Os3Controller::getShowFilenames() const
+{
+    QStringList names;
+    for (const QString& name : d->controllerFilesListModel->stringList()) {
+        if (name.right(4).toUpper() == Impl::SHOW_FILE_EXTENSION)
+            names.append(name);
+    }
+    return names;
+}
+
+bool Os3Controller::fileExists(const QString& name, unsigned long& length)
+{
+    if (!d->linked())
+        return false;
+    std::vector<Os3USB_FileInfo> entries;
+    const int code = d->selectedIface->ls(Impl::RootDirectory, entries);
+    if (code != COs3USBInterface::Success) {
+        qDebug() << "Os3: listing the player's files failed, code" << code;
+        d->reportError(tr("error on ls Code: %1").arg(code));
+        return false;
+    }
+    for (const Os3USB_FileInfo& entry : entries) {
+        const QString listed = Impl::fromLinkName(entry.name);
+        qDebug() << listed;
+        if (listed.compare(name, Qt::CaseInsensitive) == 0) {
+            length = entry.size;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Os3Controller::removeFile(const QString& name)
+{
+    if (!d->linked())
+        return true;
+    qDebug() << "Os3Controller::removeFile dirfd=" << Impl::RootDirectory << name;
+    if (d->selectedIface->rm(Impl::RootDirectory, Impl::toLinkName(name).constData()) != COs3USBInterface::Success)
+        return false;
+    d->reloadFileListModel();
+    return true;
+}
+
+void Os3Controller::assignControllerFilesModelToView(QListView* view)
+{
+    if (view)
+        view->setModel(d->controllerFilesListModel);
+}
+
+void Os3Controller::assignProjectFilesModelToView(QListView* view)
+{
+    if (view)
+        view->setModel(d->projectFilesListModel);
+}
+
+// --- Names -------------------------------------------------------------------
+
+QString Os3Controller::Impl::showName2FileName(const QString& name)
+{
+    return PlayerFileNames::showFileName(name);
+}
+
+QString Os3Controller::showName2FileName(const QString& name)
+{
+    return Impl::showName2FileName(name);
+}
+
+QString Os3Controller::getValidFileName(const QString& name)
+{
+    return PlayerFileNames::validFileName(name);
+}
+
+void Os3Controller::getValidShowName(const QString& name, const QList<QString>& existing, QString& result) const
+{
+    QString copy = name;
+    stripInvalidShowNameCharacters(copy);
+    result = UniqueNameGenerator::Instance()->getName(copy, existing, PlayerFileNames::ShowNameLimit);
+}

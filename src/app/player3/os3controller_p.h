@@ -1,0 +1,107 @@
+#pragma once
+
+// Shared by the files that make up Os3Controller.
+#include "os3controller.h"
+
+#include "config/controllerfilelistmodel.h"
+#include "controllers/enginealarm.h"
+#include "controllers/enginestate.h"
+#include "controllers/playerfilenames.h"
+#include "controllers/powersupplyport.h"
+#include "controllers/showhdr.h"
+#include "devicelib/os3records.h"
+#include "devicelib/os3usbinterface.h"
+
+#include <QPointer>
+#include <QStandardItemModel>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class AlarmsModel;
+class ConfigurationListModel;
+
+// A player firmware version packed as the player reports it: 0x00MMmmpp.
+constexpr quint32 os3Firmware(quint32 major, quint32 minor, quint32 patch)
+{
+    return (major << 16) | (minor << 8) | patch;
+}
+
+struct Os3Controller::Impl
+{
+    explicit Impl(Os3Controller& controller);
+
+    // Up to 1.0.52 alarms are 12-byte records of ALARM.OS3 and the player
+    // knows no daylight-saving table.
+    static constexpr quint32 LastOldFirmware = os3Firmware(1, 0, 52);
+
+    static const QString& SHOW_FILE_EXTENSION;
+    // The player's top directory.
+    static constexpr int RootDirectory = -1;
+
+    Os3Controller& controller;
+    ConfigurationListModel* triggerModel;
+    AlarmsModel* alarmModel;
+    // The player's file names, each with its project-data icon and flag.
+    ControllerFileListModel* controllerFilesListModel;
+    // The project's shows by player file name, the show's uid under
+    // Qt::UserRole + 1; row k faces row k of the player's list.
+    QStandardItemModel* projectFilesListModel;
+    QPointer<PowerSupplyPort> livePort1;
+    QPointer<PowerSupplyPort> livePort2;
+    // The player's link: null until a connect is tried, kept after a failed
+    // connect until the next attempt, dropped by closeConnection.
+    std::unique_ptr<ZqDeviceLib::COs3USBInterface> selectedIface;
+    std::vector<unsigned char> livePlayBuf1;
+    std::vector<unsigned char> livePlayBuf2;
+    bool connected = false;
+    // Read at every connect; 0 before the first.
+    quint32 firmwareVersion = 0;
+
+    // A link that is open: what every exchange needs. A link kept from a
+    // failed connect is not one.
+    bool linked() const { return selectedIface && selectedIface->isConnected(); }
+
+    // --- The one place the application's records cross to and from the
+    // link's byte blocks (os3controller_records.cpp).
+    static engine_state fromLink(const ZqDeviceLib::engine_state& record);
+    static ZqDeviceLib::engine_state toLink(const engine_state& record);
+    static engine_alarm fromLink(const ZqDeviceLib::engine_alarm& record);
+    static ZqDeviceLib::engine_alarm toLink(const engine_alarm& record);
+    static engine_alarmEx fromLink(const ZqDeviceLib::engine_alarmEx& record);
+    static ZqDeviceLib::engine_alarmEx toLink(const engine_alarmEx& record);
+    static show_hdr fromLink(const ZqDeviceLib::show_hdr& header);
+    static ZqDeviceLib::show_hdr toLink(const show_hdr& header);
+    // The link's 8-bit file names.
+    static QString fromLinkName(const std::string& name);
+    static QByteArray toLinkName(const QString& name);
+
+    // A warning box titled title over the active window, with an OK button.
+    static void warning(const QString& title, const QString& text);
+    // The text as status line and in a warning box titled "error".
+    void reportError(const QString& text);
+
+    // --- Connecting (os3controller.cpp).
+    void readTriggers();
+    void readAlarms();
+    QString memoryText() const;
+    QString summary(const QString& memory) const;
+    // Empties the controller side of both models and destroys the items
+    // this controller read.
+    void dropControllerItems();
+    bool sendLiveFrame(const unsigned char* buffer1, const unsigned char* buffer2, int length1, int length2);
+
+    // --- The player's file list beside the project's shows
+    // (os3controller_files.cpp).
+    // Lists the player's top directory into the player's list and aligns.
+    // Only while linked.
+    void reloadFileListModel();
+    void clearFileListModel();
+    void setProjectShows(const QList<Show*>& shows);
+    void alignProjectAndControllerFiles();
+    void refreshControllerFileIcons();
+    bool fileHasProjectData(const ZqDeviceLib::Os3USB_FileInfo& entry);
+
+    static QString showName2FileName(const QString& name);
+};
