@@ -2,6 +2,7 @@
 
 #include "configactionfactory.h"
 #include "outputtree.h"
+#include "config/defaultactioneditwidget.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -82,4 +83,9 @@ QDomElement AbstractConfigAction::createBaseElement(QDomDocument& doc, bool& ok)
     if (!ok)
         qDebug() << "ConfigAction failed to create xml element";
     return element;
+}
+
+AbstractActionEditWidget* AbstractConfigAction::createEditor(QWidget* parent)
+{
+    return new DefaultActionEditWidget(parent);
 }

@@ -1,7 +1,10 @@
 #include "configtrigger.h"
 
 #include "configactionutils.h"
+#include "controller.h"
+#include "controllermodel.h"
 #include "outputtree.h"
+#include "config/defaulttriggereditwidget.h"
 
 #include <QDomDocument>
 
@@ -127,4 +130,14 @@ QDomElement ConfigTrigger::firstElement(const QDomElement& parent)
 bool ConfigTrigger::objFromElement(QDomElement& element, QObject* parent, QString& error, ConfigTrigger*& trigger)
 {
     return OutputTree::readListElement(element, error, trigger, [parent] { return new ConfigTrigger(parent); });
+}
+
+AbstractTriggerEditWidget* ConfigTrigger::createEditor(QWidget* parent)
+{
+    const Controller* active = ControllerModel::Instance()->activeController();
+    auto* editor = new DefaultTriggerEditWidget(parent, active ? active->controllerName() : QString());
+    editor->setNum(num());
+    editor->setTransitionTime(transitionTime());
+    editor->setTransitionType(transitionType());
+    return editor;
 }
