@@ -126,7 +126,6 @@ private:
     Fixture* addFixture(int model = 1);
     // A project file of n fixtures written through Save As, then a new project.
     QString writeProject(const QString& name, int fixtures);
-    QStringList messageTexts() const;
     int fixtureCount() const { return m_window->mapWidget()->fixtureLayer()->fixtures().size(); }
 
     // A folder of its own for every test.
@@ -209,16 +208,6 @@ QString TestProjectFiles::writeProject(const QString& name, int fixtures)
     return path;
 }
 
-QStringList TestProjectFiles::messageTexts() const
-{
-    QStringList texts;
-    for (const ScriptedPrompts::Call& call : m_prompts->calls) {
-        if (call.kind == QLatin1String("message"))
-            texts << call.request.title + "|" + call.text;
-    }
-    return texts;
-}
-
 // ---------------------------------------------------------------- the save question
 
 void TestProjectFiles::saveQuestion_data()
@@ -270,7 +259,7 @@ void TestProjectFiles::saveQuestion()
         m_window->close();
     }
 
-    const QStringList boxes = messageTexts();
+    const QStringList boxes = m_prompts->messageBoxes();
     if (answer == QLatin1String("unmodified")) {
         QVERIFY(boxes.isEmpty());
     } else {
@@ -354,7 +343,7 @@ void TestProjectFiles::saveAsNamesTheFile()
     QCOMPARE(m_window->recentFiles()->getItems().value(0), filePath("foo.proj"));
     QCOMPARE(m_window->recentFileActions().first()->data().toString(), filePath("foo.proj"));
     QVERIFY(!Project::Instance()->modified());
-    QVERIFY(messageTexts().isEmpty());
+    QVERIFY(m_prompts->messageBoxes().isEmpty());
 
     // "foo" again: the file with the extension exists, so it asks; No asks
     // for a name again, from the same proposal.
@@ -447,7 +436,7 @@ void TestProjectFiles::openErrorsKeepTheProject()
     m_prompts->answerText(bad);
     m_window->handleOpenProjectAction();
 
-    const QStringList boxes = messageTexts();
+    const QStringList boxes = m_prompts->messageBoxes();
     QCOMPARE(boxes.size(), 2); // the save question, then the error
     QVERIFY2(boxes.last().startsWith(box.arg(bad)), qPrintable(boxes.last()));
     if (kind == QLatin1String("missing"))
@@ -499,7 +488,7 @@ void TestProjectFiles::unwritableTargetKeepsTheOldFile()
     if (kind == QLatin1String("read-only"))
         QFile::setPermissions(filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    const QStringList boxes = messageTexts();
+    const QStringList boxes = m_prompts->messageBoxes();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().startsWith(QStringLiteral("Save Error|Cannot open file %1:\n").arg(target)),
              qPrintable(boxes.first()));
@@ -525,7 +514,7 @@ void TestProjectFiles::failedWriteKeepsTheOldFileAndTheMark()
         FileSizeLimit limit(rlim_t(old.size()));
         QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
     }
-    const QStringList boxes = messageTexts();
+    const QStringList boxes = m_prompts->messageBoxes();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().startsWith(QStringLiteral("Save Error|Failed to save project file: %1").arg(path)),
              qPrintable(boxes.first()));
@@ -589,7 +578,7 @@ void TestProjectFiles::roundTripGivesIdenticalFiles()
     QVERIFY(QFile::remove(filePath("round.proj")));
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(readAll(filePath("round.proj")), first);
-    QVERIFY(messageTexts().isEmpty());
+    QVERIFY(m_prompts->messageBoxes().isEmpty());
 }
 
 void TestProjectFiles::newAndOpenEmptyTheTriggerLists()
@@ -686,7 +675,7 @@ void TestProjectFiles::fixtureListInAndOut()
     // An export that cannot be written says so and leaves no file.
     m_prompts->answerText(filePath("nowhere/list.csv"));
     m_window->handleExportFixturesAction();
-    QVERIFY(messageTexts().last().startsWith(QStringLiteral("Export Error|Cannot open file %1:\n").arg(filePath("nowhere/list.csv"))));
+    QVERIFY(m_prompts->messageBoxes().last().startsWith(QStringLiteral("Export Error|Cannot open file %1:\n").arg(filePath("nowhere/list.csv"))));
 
     // Importing from another page: the fixtures come, the fixture page is
     // active, and only the fixtures are undo steps.
@@ -698,7 +687,7 @@ void TestProjectFiles::fixtureListInAndOut()
     m_prompts->answerText(filePath("list.csv"));
     fileAction("&Import Fixture")->trigger();
     QCOMPARE(m_prompts->lastCall().title, QStringLiteral("Import Fixtures Info"));
-    QVERIFY(messageTexts().isEmpty());
+    QVERIFY(m_prompts->messageBoxes().isEmpty());
     QCOMPARE(fixtureCount(), 3);
     QCOMPARE(m_window->mapWidget()->activeLayer(), FixtureLayerType);
     QCOMPARE(m_window->layerSelector()->activeTab(), 0);
@@ -709,8 +698,8 @@ void TestProjectFiles::fixtureListInAndOut()
     QVERIFY(QFile::copy(filePath("list.csv"), filePath("copy")));
     m_prompts->answerText(filePath("copy"));
     m_window->handleImportFixturesAction();
-    QVERIFY(messageTexts().last().startsWith(QStringLiteral("Import Error|Cannot open file %1:\n").arg(filePath("copy.csv"))));
-    QVERIFY(messageTexts().last().endsWith(QLatin1Char('.')));
+    QVERIFY(m_prompts->messageBoxes().last().startsWith(QStringLiteral("Import Error|Cannot open file %1:\n").arg(filePath("copy.csv"))));
+    QVERIFY(m_prompts->messageBoxes().last().endsWith(QLatin1Char('.')));
     QCOMPARE(fixtureCount(), 3);
 
     // A file the layer refuses changes nothing.
@@ -718,7 +707,7 @@ void TestProjectFiles::fixtureListInAndOut()
     m_window->activateGroupLayer();
     m_prompts->answerText(filePath("bad.csv"));
     m_window->handleImportFixturesAction();
-    QCOMPARE(messageTexts().last(),
+    QCOMPARE(m_prompts->messageBoxes().last(),
              QStringLiteral("Import Error|Failed to import fixture information: %1").arg(filePath("bad.csv")));
     QCOMPARE(m_prompts->lastCall().request.icon, QMessageBox::Critical);
     QCOMPARE(m_window->mapWidget()->activeLayer(), GroupLayerType);
