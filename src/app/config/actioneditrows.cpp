@@ -25,6 +25,15 @@ unsigned long TimeBoxes::frames() const
     return static_cast<unsigned long>(Os3Controller::minutesSecondsToFrames(minutes->value(), seconds->value()));
 }
 
+QVBoxLayout* editorLayout(QWidget* editor)
+{
+    auto* layout = new QVBoxLayout(editor);
+    layout->setObjectName(QStringLiteral("layout"));
+    layout->setSpacing(3);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
 QLabel* label(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QSpinBox;
 class QWidget;
@@ -22,6 +23,8 @@ struct TimeBoxes
     unsigned long frames() const;
 };
 
+// The editor's own layout, "layout": rows 3 apart, no margin.
+QVBoxLayout* editorLayout(QWidget* editor);
 QLabel* label(const QString& text, QWidget* parent);
 // Label, minutes and seconds, stretch.
 TimeBoxes addTimeRow(QBoxLayout* layout, QWidget* parent, const QString& text);

@@ -24,10 +24,7 @@ ColorActionEditWidget::ColorActionEditWidget(QWidget* parent, const QString& col
     : AbstractActionEditWidget(parent),
       d(new Impl)
 {
-    d->layout = new QVBoxLayout(this);
-    d->layout->setObjectName(QStringLiteral("layout"));
-    d->layout->setSpacing(3);
-    d->layout->setContentsMargins(0, 0, 0, 0);
+    d->layout = ActionEditRows::editorLayout(this);
 
     auto* colorRow = new QHBoxLayout;
     colorRow->addWidget(ActionEditRows::label(colorLabel, this));

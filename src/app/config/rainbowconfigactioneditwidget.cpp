@@ -21,10 +21,7 @@ RainbowConfigActionEditWidget::RainbowConfigActionEditWidget(const QString&, QWi
     : AbstractActionEditWidget(parent),
       d(new Impl)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("layout"));
-    layout->setSpacing(3);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* layout = ActionEditRows::editorLayout(this);
     d->time = ActionEditRows::addTimeRow(layout, this, tr("Time:"));
     d->offset = ActionEditRows::addNumberRow(layout, this, tr("Offset:"), 0, 1000);
 

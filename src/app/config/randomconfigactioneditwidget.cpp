@@ -19,10 +19,7 @@ RandomConfigActionEditWidget::RandomConfigActionEditWidget(const QString&, QWidg
     : AbstractActionEditWidget(parent),
       d(new Impl)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("layout"));
-    layout->setSpacing(3);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* layout = ActionEditRows::editorLayout(this);
     d->hold = ActionEditRows::addTimeRow(layout, this, tr("Hold:"));
     d->fade = ActionEditRows::addTimeRow(layout, this, tr("Fade:"));
     d->offset = ActionEditRows::addNumberRow(layout, this, tr("Offset:"), 0, 1000);
