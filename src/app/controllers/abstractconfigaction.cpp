@@ -3,6 +3,7 @@
 #include "configactionfactory.h"
 #include "outputtree.h"
 #include "zqcommon/enumcheck.h"
+#include "config/defaultactioneditwidget.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -90,4 +91,9 @@ QDomElement AbstractConfigAction::createBaseElement(QDomDocument& doc, bool& ok)
     if (!ok)
         qDebug() << "ConfigAction failed to create xml element";
     return element;
+}
+
+AbstractActionEditWidget* AbstractConfigAction::createEditor(QWidget* parent)
+{
+    return new DefaultActionEditWidget(parent);
 }

@@ -2,6 +2,7 @@
 
 #include "outputtree.h"
 #include "slotitempaint.h"
+#include "config/alarmitemeditwidget.h"
 #include "undo/uidgenerator.h"
 #include "zqcommon/enumcheck.h"
 
@@ -364,4 +365,14 @@ void AlarmItem::paintDefaultAlarmItem(QPainter* painter, const QRect& rect, bool
     if (highlighted)
         painter->fillRect(rect, QGuiApplication::palette().highlight());
     painter->drawText(rect, Qt::TextWordWrap, tr("ALARM %1: ").arg(index.row() + 1));
+}
+
+AlarmItemEditWidget* AlarmItem::createEditor(QWidget* parent)
+{
+    return new AlarmItemEditWidget(parent);
+}
+
+void AlarmItem::initializeEditor(AlarmItemEditWidget& editor)
+{
+    editor.setAlarm(m_pimpl->num, m_pimpl->record);
 }

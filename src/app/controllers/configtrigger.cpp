@@ -1,8 +1,11 @@
 #include "configtrigger.h"
 
 #include "configactionutils.h"
+#include "controller.h"
+#include "controllermodel.h"
 #include "outputtree.h"
 #include "zqcommon/enumcheck.h"
+#include "config/defaulttriggereditwidget.h"
 
 #include <QDomDocument>
 
@@ -130,4 +133,14 @@ QDomElement ConfigTrigger::firstElement(const QDomElement& parent)
 bool ConfigTrigger::objFromElement(QDomElement& element, QObject* parent, QString& error, ConfigTrigger*& trigger)
 {
     return OutputTree::readListElement(element, error, trigger, [parent] { return new ConfigTrigger(parent); });
+}
+
+AbstractTriggerEditWidget* ConfigTrigger::createEditor(QWidget* parent)
+{
+    const Controller* active = ControllerModel::Instance()->activeController();
+    auto* editor = new DefaultTriggerEditWidget(parent, active ? active->controllerName() : QString());
+    editor->setNum(num());
+    editor->setTransitionTime(transitionTime());
+    editor->setTransitionType(transitionType());
+    return editor;
 }

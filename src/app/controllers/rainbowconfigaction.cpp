@@ -2,6 +2,7 @@
 
 #include "configactionutils.h"
 #include "zqcommon/enumcheck.h"
+#include "config/rainbowconfigactioneditwidget.h"
 
 namespace {
 const QString TIME_ATTRIBUTE = QStringLiteral("time");
@@ -84,4 +85,13 @@ void RainbowConfigAction::fillEngineState(engine_state& record) const
     record.setU32(engine_state::RainbowTimeOffset, m_pimpl->time);
     record.setS16(engine_state::RainbowOffsetOffset, m_pimpl->offset);
     record.setS16(engine_state::RainbowDirOffset, m_pimpl->dir);
+}
+
+AbstractActionEditWidget* RainbowConfigAction::createEditor(QWidget* parent)
+{
+    auto* editor = new RainbowConfigActionEditWidget(tr("Rainbow Action..."), parent);
+    editor->setTime(time());
+    editor->setOffset(offset());
+    editor->setDir(dir());
+    return editor;
 }

@@ -3,6 +3,7 @@
 #include "configactionutils.h"
 #include "player3/os3controller.h"
 #include "zqcommon/enumcheck.h"
+#include "config/storedshowconfigactioneditwidget.h"
 
 #include <QDomDocument>
 
@@ -117,4 +118,14 @@ void StoredShowConfigAction::fillEngineState(engine_state& record) const
     const QByteArray name = m_pimpl->showName.left(engine_state::StoredShowFilenameSize).toLatin1();
     for (int i = 0; i < name.size(); ++i)
         record.setU8(engine_state::StoredShowFilenameOffset + i, quint8(name.at(i)));
+}
+
+AbstractActionEditWidget* StoredShowConfigAction::createEditor(QWidget* parent)
+{
+    auto* editor = new StoredShowConfigActionEditWidget(tr("Rendered Show..."), parent);
+    // jumpShowNum() reads back within 1 to 256 already.
+    editor->setShowName(showName());
+    editor->setEndBehavior(endBehavior());
+    editor->setJumpShowNum(jumpShowNum());
+    return editor;
 }
