@@ -81,8 +81,12 @@ ProjectBrxConfigurationModel::ProjectBrxConfigurationModel(QObject* parent)
 
 ProjectBrxConfigurationModel::~ProjectBrxConfigurationModel()
 {
-    // The rows refer to the configuration list.
+    // The rows refer to the configuration list; the configuration is ours.
     m_root.reset();
+    if (m_configuration) {
+        disconnect(m_configuration, nullptr, this, nullptr);
+        delete m_configuration.data();
+    }
 }
 
 bool ProjectBrxConfigurationModel::setConfiguration(BriselConfiguration* configuration)
