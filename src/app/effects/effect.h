@@ -26,6 +26,7 @@ class MacroCommand;
 struct ActiveLocation;
 class IPanAndScale;
 class OrderedNode;
+class PaletteEditor;
 class QContextMenuEvent;
 class QMouseEvent;
 class QPainter;
@@ -309,6 +310,10 @@ public:
     virtual bool overEditWidgetHotspot(const QPoint& point);
     virtual QPointF editWidgetHotspot();
     int editWidgetState() const;
+    // The popups every effect edits its colours in on the map, made on first
+    // use and shared: each edit resets the one it opens and connects again.
+    static PaletteEditor* picker();
+    static PaletteEditor* singlePicker();
 
     // --- timeline painting ---
     void paintTimeline(QPainter& painter, PainterInfo& info, bool simulating);
