@@ -51,10 +51,13 @@ bool BrxConfigurationTableView::isConnected() const
 
 void BrxConfigurationTableView::setMenusEnabled(bool enabled)
 {
-    if (enabled)
+    if (enabled) {
         d->menu->enable();
-    else
+        // Enabling everything would offer a copy to a player that is gone.
+        d->menu->setState(d->connected, 0);
+    } else {
         d->menu->disable();
+    }
 }
 
 QList<QAction*> BrxConfigurationTableView::sharedActions() const

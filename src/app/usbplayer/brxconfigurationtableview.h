@@ -23,7 +23,8 @@ public:
     // The copy action is enabled only while connected.
     void setConnected(bool connected);
     bool isConnected() const;
-    // All of the menu's actions on or off, whatever the connection.
+    // Off: every action of the menu, while a configuration is being
+    // written. On again: the copy action follows the connection once more.
     void setMenusEnabled(bool enabled);
     // For the page's tool bar.
     QList<QAction*> sharedActions() const;

@@ -16,6 +16,10 @@ struct Menu
         remove = add("delete", false, true, false);
         load = add("load", false, false, false);
         separator = menu.actions().at(2);
+        // A separator appended with flags follows them like any action.
+        connectedSeparator = new QAction(&menu);
+        connectedSeparator->setSeparator(true);
+        menu.appendAction(connectedSeparator, true, false, false);
     }
 
     QAction* add(const char* text, bool needsConnection, bool needsSelection, bool shared)
@@ -32,6 +36,7 @@ struct Menu
     QAction* separator = nullptr;
     QAction* remove = nullptr;
     QAction* load = nullptr;
+    QAction* connectedSeparator = nullptr;
 };
 } // namespace
 
@@ -44,12 +49,14 @@ private slots:
     {
         QTest::addColumn<bool>("connected");
         QTest::addColumn<int>("selected");
-        // Enabled: copy selected, copy all, separator, delete, load.
+        // Enabled: copy selected, copy all, separator, delete, load, the
+        // separator that needs a connection.
         QTest::addColumn<QList<bool>>("enabled");
-        QTest::newRow("unconnected, nothing selected") << false << 0 << QList<bool>{false, false, true, false, true};
-        QTest::newRow("unconnected, a selection") << false << 2 << QList<bool>{false, false, true, true, true};
-        QTest::newRow("connected, nothing selected") << true << 0 << QList<bool>{false, true, true, false, true};
-        QTest::newRow("connected, a selection") << true << 1 << QList<bool>{true, true, true, true, true};
+        QTest::newRow("unconnected, nothing selected")
+            << false << 0 << QList<bool>{false, false, true, false, true, false};
+        QTest::newRow("unconnected, a selection") << false << 2 << QList<bool>{false, false, true, true, true, false};
+        QTest::newRow("connected, nothing selected") << true << 0 << QList<bool>{false, true, true, false, true, true};
+        QTest::newRow("connected, a selection") << true << 1 << QList<bool>{true, true, true, true, true, true};
     }
 
     void stateFollowsConnectionAndSelection()
@@ -61,7 +68,7 @@ private slots:
         // From the opposite state, so each action is set, not merely left.
         m.menu.setState(!connected, selected ? 0 : 1);
         m.menu.setState(connected, selected);
-        const QList<QAction*> actions{m.copySelected, m.copyAll, m.separator, m.remove, m.load};
+        const QList<QAction*> actions{m.copySelected, m.copyAll, m.separator, m.remove, m.load, m.connectedSeparator};
         QCOMPARE(m.menu.actions(), actions);
         for (int i = 0; i < actions.size(); ++i)
             QVERIFY2(actions.at(i)->isEnabled() == enabled.at(i), qPrintable(actions.at(i)->text()));

@@ -744,6 +744,9 @@ private slots:
             QCOMPARE(action->text(), copy.text);
             QVERIFY(copy.view->actions().contains(action)); // the right-click menu
             QVERIFY(!action->isEnabled());
+            // Menus on again while unconnected still offer no copy.
+            copy.view->setMenusEnabled(true);
+            QVERIFY(!action->isEnabled());
             copy.view->setConnected(true);
             QVERIFY(action->isEnabled());
             action->trigger();
@@ -751,6 +754,7 @@ private slots:
             copy.view->setMenusEnabled(false);
             QVERIFY(!action->isEnabled());
             copy.view->setMenusEnabled(true);
+            QVERIFY(action->isEnabled());
             copy.view->setConnected(false);
             QVERIFY(!action->isEnabled());
         }
