@@ -1,9 +1,11 @@
 #include "support/faketimers.h"
+#include "support/showtestbed.h"
 #include "support/testmain.h"
 
 #include "colorlib/colorlistpicker2.h"
 #include "colorlib/paletteeditor.h"
 #include "colorlib/palettelibrary.h"
+#include "selection/effecttimeeditwidget.h"
 #include "shows/showchooserwidget.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
@@ -162,6 +164,29 @@ private slots:
         UndoManager::Instance()->undo();
         QCOMPARE(rowNames(*tree()), QStringList{"Play"});
         QCOMPARE(cell("Play").data().toString(), QString("Nothing"));
+    }
+
+    // The player counts whole seconds; the editor shows times at the active
+    // show's frame rate.
+    void durationIsEditedAsATime()
+    {
+        ShowTestBed bed;
+        ShowModel::Instance()->setShowActive(bed.show()->uid());
+        show(playing(BrxEffect::ColorWash));
+        BriselConfiguration* configuration = hub()->getItem();
+        QCOMPARE(cell("Duration").data().toString(), EffectTimeEditWidget::secondsToString(10));
+        auto* editor = qobject_cast<EffectTimeEditWidget*>(edit("Duration"));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "45s");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(configuration->property("duration").toInt(), 45);
+        QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+        QTRY_COMPARE(cell("Duration").data().toString(), EffectTimeEditWidget::secondsToString(45));
+        UndoManager::Instance()->undo();
+        QCOMPARE(configuration->property("duration").toInt(), 10);
+        // The tree goes before the show model it read its times through.
+        show(new BriselConfiguration(nullptr));
     }
 
     void colourRowEditsInThePaletteEditor_data()
