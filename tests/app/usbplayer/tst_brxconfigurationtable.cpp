@@ -5,6 +5,7 @@
 #include "colorlib/colorlistpicker2.h"
 #include "colorlib/paletteeditor.h"
 #include "colorlib/palettelibrary.h"
+#include "selection/colortemperatureeditor.h"
 #include "selection/effecttimeeditwidget.h"
 #include "shows/showchooserwidget.h"
 #include "undo/command.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QSlider>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -187,6 +189,34 @@ private slots:
         QCOMPARE(configuration->property("duration").toInt(), 10);
         // The tree goes before the show model it read its times through.
         show(new BriselConfiguration(nullptr));
+    }
+
+    void temperatureIsPickedInItsWindow_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+
+    void temperatureIsPickedInItsWindow()
+    {
+        QFETCH(bool, accept);
+        show(playing(BrxEffect::FixedWhite));
+        BriselConfiguration* configuration = hub()->getItem();
+        QCOMPARE(cell("Temperature").data().typeId(), int(QMetaType::QImage));
+        QPointer<QWidget> window = edit("Temperature");
+        auto* editor = qobject_cast<ColorTemperatureEditor*>(window.data());
+        QVERIFY(editor);
+        QVERIFY(editor->isWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        auto* slider = editor->findChild<QSlider*>("temperatureSlider");
+        QVERIFY(slider);
+        QTest::keyClick(slider, Qt::Key_End);
+        auto* buttons = editor->findChild<QDialogButtonBox*>("buttonBox");
+        QTest::mouseClick(buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+        QTRY_VERIFY(!window);
+        QCOMPARE(configuration->property("temperature").toInt(), accept ? 255 : 0);
+        QCOMPARE(UndoManager::Instance()->undoCount(), accept ? 1 : 0);
     }
 
     void colourRowEditsInThePaletteEditor_data()
