@@ -138,7 +138,8 @@ int BrxCustomWashEffect::getNumColors() const
 
 void BrxCustomWashEffect::setNumColors(int count)
 {
-    // The player takes up to six colours.
+    // The count comes from the player: a negative one empties the working
+    // list, and none holds more than the player's six colour slots.
     const int wanted = BrxEffectRanges::clamped(count, 0, MaxColors, parameterName(QStringLiteral("color_count")));
     while (m_colors.size() < wanted)
         m_colors.append(QColor());
