@@ -127,13 +127,13 @@ void TestAutoUpdateTool::releaseTable_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("url");
 
-    const QByteArray gold = release("Gold", "2", "6", "2", "20190326", "https://www.tavrin.com/gold");
+    const QByteArray gold = release("Gold", "2", "6", "2", "20190326", "https://www.tavrin.example/gold");
     QTest::newRow("Gold ignores a newer Beta")
         << applications(application(gold + release("Beta", "2", "7", "0", "5"))) << 3u << 2u << 6u << 2u
         << 20190326u << "none" << "2.6.2 build 20190326" << "";
     QTest::newRow("Beta is offered a newer Gold, without suffix")
-        << applications(application(release("Gold", "2", "7", "0", "3", "https://www.tavrin.com/new"))) << 1u
-        << 2u << 6u << 2u << 20190326u << "update" << "2.7.0 build 3" << "https://www.tavrin.com/new";
+        << applications(application(release("Gold", "2", "7", "0", "3", "https://www.tavrin.example/new"))) << 1u
+        << 2u << 6u << 2u << 20190326u << "update" << "2.7.0 build 3" << "https://www.tavrin.example/new";
     QTest::newRow("equal Beta and Gold seen by Beta give Beta")
         << applications(application(release("Gold", "2", "7", "0", "5", "https://g.example/")
                                     + release("Beta", "2", "7", "0", "5", "https://b.example/")))

@@ -885,11 +885,13 @@ void Group::restoreOrderImage(NodeOrderWidget::LayoutOrder layout, bool raster, 
 
 void Group::setNodeOrder(int curIndex, int newIndex, bool sorted)
 {
-    // Scripts pass any numbers: an index outside the order would read past it.
+    // Scripts pass any numbers: an index outside the order would read past
+    // it. (A target below zero is fine where it is an order number: undo
+    // gives an entry its number 0 back that way.)
     const int size = int(m_nodeOrder.size());
     const bool moving = !m_reuseExistingOrder && m_mode % 6 != 4 && m_mode % 6 != 5;
     const int lastCurrent = m_reuseExistingOrder ? size : size - 1;
-    if (size == 0 || curIndex < 0 || curIndex > lastCurrent || newIndex < 0 || (moving && newIndex >= size)) {
+    if (size == 0 || curIndex < 0 || curIndex > lastCurrent || (moving && (newIndex < 0 || newIndex >= size))) {
         ScriptInterpreter::refuseValue(
             tr("Group \"%1\" has no node order entry to move from %2 to %3.").arg(m_name).arg(curIndex).arg(newIndex));
         return;

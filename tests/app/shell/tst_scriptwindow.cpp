@@ -310,7 +310,8 @@ void TestScriptWindow::refusedValuesAreScriptErrors_data()
     QTest::newRow("group height infinite") << "g.setHeight(Infinity)";
     QTest::newRow("node order entry past the end") << "g.setNodeOrder(99, 0, false)";
     QTest::newRow("node order entry below zero") << "g.setNodeOrder(-1, 0, false)";
-    QTest::newRow("node order target below zero") << "g.setNodeOrder(0, -3, false)";
+    QTest::newRow("node order move below zero") << "g.setNodeOrder(0, -3, false)";
+    QTest::newRow("node order move past the end") << "g.setNodeOrder(0, 99, false)";
     QTest::newRow("effect to a row the show lacks") << "e.setRow(99)";
     QTest::newRow("effect repeated no times") << "e.setEffectRepeat(0)";
 }
