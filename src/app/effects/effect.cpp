@@ -886,6 +886,14 @@ int Effect::checkedChoice(int value, int first, int last, int fallback, const ch
                                       QStringLiteral("Effect %1 \"%2\"").arg(uid(), QLatin1String(property)));
 }
 
+int Effect::notedChoice(int value, int first, int last, const char* property) const
+{
+    if (value < first || value > last)
+        qWarning().noquote() << QStringLiteral("Effect %1 \"%2\": unknown value \"%3\", kept as read")
+                                    .arg(uid(), QLatin1String(property)).arg(value);
+    return value;
+}
+
 bool Effect::loadElement(QDomElement& element, QString& error)
 {
     if (element.tagName() != QLatin1String("Effect"))

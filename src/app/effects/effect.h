@@ -359,6 +359,11 @@ protected:
     // the table: value when it lies in first..last, else fallback with one
     // warning naming this effect and the property.
     int checkedChoice(int value, int first, int last, int fallback, const char* property) const;
+    // For choices whose other values have a meaning of their own (a modifier
+    // reads them as its last component, or as no change): the value is kept,
+    // with one warning naming this effect and the property when it lies
+    // outside first..last.
+    int notedChoice(int value, int first, int last, const char* property) const;
 
     void setIsModifierEffect(bool modifier);
     void setHasRepeat(bool hasRepeat);
