@@ -494,7 +494,7 @@ void TestProjectFiles::openShowsItsProgress()
     QVERIFY(m_window->mapWidget()->updatesEnabled());
     for (QWidget* widget : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<QProgressDialog*>(widget) || !widget->isVisible());
-    QCOMPARE(messageTexts().size(), 1); // the save question only
+    QCOMPARE(m_prompts->messageBoxes().size(), 1); // the save question only
     QVERIFY(m_window->recentFiles()->getItems().contains(other));
     stages.removeAll(QStringLiteral("Opening \"other.proj\"...")); // before the first step
     if (cancelAt.isEmpty()) {
