@@ -12,6 +12,7 @@
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "projectfilepreprocessor.h"
+#include "svglibrary.h"
 #include "shell/productinfo.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
@@ -407,6 +408,8 @@ void Project::clearModels(bool recreateFakeController)
     UndoManager::Instance()->clear();
     ZqColorLibrary::Instance()->clear(ZqColorLibrary::kProjectSwatches);
     PaletteLibrary::Instance()->clear();
+    // The fixtures' drawings are kept per port of the project that goes.
+    SvgLibrary::Instance()->dropPixmaps();
 }
 
 void Project::createDefaultConfiguration(bool createPlayerControllers)
