@@ -21,6 +21,7 @@
 #include "shows/showmodel.h"
 #include "undo/setactivelayercommand.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QDomDocument>
@@ -379,7 +380,16 @@ void MapWidget::resizeAddressLayer(int width)
         d->fixedSize = std::make_unique<FixedSizeGuard>(*this, d->scrollArea, QSize(width, h), true);
         return;
     }
+    // Hidden and shown again, the scroll area takes the new size at once.
+    // Hiding it hands the keyboard focus on, and the scroll area scrolls to
+    // wherever the focus went (the page's last rows): the map keeps its
+    // place and gets the focus back.
     QWidget* shown = d->scrollArea ? d->scrollArea->widget() : nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    const QPointer<QWidget> kept = shown && focus && (focus == shown || shown->isAncestorOf(focus)) ? focus : nullptr;
+    QScrollBar* hBar = d->scrollArea ? d->scrollArea->horizontalScrollBar() : nullptr;
+    QScrollBar* vBar = d->scrollArea ? d->scrollArea->verticalScrollBar() : nullptr;
+    const QPoint scrolled = hBar && vBar ? QPoint(hBar->value(), vBar->value()) : QPoint();
     if (shown)
         shown->hide();
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
@@ -391,6 +401,12 @@ void MapWidget::resizeAddressLayer(int width)
     resize(width, h);
     if (shown)
         shown->show();
+    if (kept)
+        kept->setFocus(Qt::OtherFocusReason);
+    if (hBar && vBar) {
+        hBar->setValue(scrolled.x());
+        vBar->setValue(scrolled.y());
+    }
 }
 
 void MapWidget::setScrollArea(QScrollArea* area) { d->scrollArea = area; }
