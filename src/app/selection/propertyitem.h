@@ -114,6 +114,13 @@ protected:
             return m_translater->fromEdit(value);
         return m_colorTranslater ? m_colorTranslater->fromEdit(value) : value;
     }
+    // A cell whose objects disagree: empty text to show and to edit, and no
+    // answer for any other role, so that no kind of row draws a check box,
+    // a font or a picture for it.
+    static QVariant mixedValue(int role)
+    {
+        return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(QString()) : QVariant();
+    }
 
 private:
     QString m_name;
@@ -234,7 +241,7 @@ public:
                 result = value;
                 taken = true;
             } else if (value != result && role != Qt::ToolTipRole) {
-                return QCoreApplication::translate("PropertyItem", "");
+                return mixedValue(role);
             }
         }
         switch (role) {
