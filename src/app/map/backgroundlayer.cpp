@@ -26,8 +26,10 @@
 #include <QDataStream>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QDebug>
+#include <QDir>
 #include <QDomDocument>
 #include <QImageReader>
 #include <QLinearGradient>
@@ -232,10 +234,14 @@ void BackgroundLayer::setImage(const QString& path, double x, double y)
             PropertyTableWidget::Instance()->showDefaultModel();
     } else {
         // The reader refuses truncated, non-image and oversized files alike.
-        QImage image = QImageReader(path).read();
+        QImageReader reader(path);
+        QImage image = reader.read();
         if (image.isNull()) {
             if (const QImage* cached = Project::Instance()->image(path)) {
                 image = *cached;
+            } else if (QFileInfo::exists(path)) {
+                qDebug().noquote() << "Background image is not an image:" << ('"' + path + '"')
+                                   << reader.errorString();
             } else {
                 qDebug().noquote() << "Failed to find background image: " << ('"' + path + '"');
             }
@@ -472,6 +478,14 @@ void BackgroundLayer::on_chooseBackgroundImage_triggered()
     if (file.isEmpty())
         return;
     prefs->setLastAccessedDirectoryPath(file);
+    // A file that gives no picture changes nothing: no step, the old image stays.
+    QImageReader reader(file);
+    if (reader.read().isNull()) {
+        qDebug().noquote() << "Background image refused:" << ('"' + file + '"') << reader.errorString();
+        WidgetUtils::errorMsg(tr("%1 is not an image that can be shown on the map (%2).")
+                                  .arg(QDir::toNativeSeparators(file), reader.errorString()));
+        return;
+    }
     Command* command = new SetQObjectPropertyCommand(this, file, QStringLiteral("backgroundImage"), this);
     command->setDescription(tr("Change Background Image"));
     if (!command->execute())
