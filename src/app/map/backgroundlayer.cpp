@@ -333,7 +333,7 @@ void BackgroundLayer::paintLayer(QPainter& painter)
         paintImage(painter);
     if (m_drawGrid)
         paintGrid(painter);
-    const bool editable = mapWidget()->activeLayer() == BackgroundLayerType;
+    const bool editable = mapWidget()->activeLayer() == BackgroundLayerType && !mapWidget()->printing();
     if (m_paintAnnotations) {
         for (Annotation* a : m_annotationModel->annotationList())
             a->paint(painter, editable);
