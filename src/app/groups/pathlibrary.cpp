@@ -41,6 +41,12 @@ void PathLibrary::addPath(Path& path)
         destroy(previous);
 }
 
+bool PathLibrary::isDrawn(const QString& uid) const
+{
+    Path* path = m_paths.value(uid);
+    return path && m_entries.value(path).users > 0;
+}
+
 void PathLibrary::retain(Path* path)
 {
     auto it = m_entries.find(path);

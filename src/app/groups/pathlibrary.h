@@ -22,6 +22,8 @@ public:
     // when no group uses it, else when its last group lets go of it.
     void addPath(Path& path);
     Path* getPath(const QString& uid) const { return m_paths.value(uid); }
+    // Whether a group draws the path registered under uid.
+    bool isDrawn(const QString& uid) const;
 
     // A group starts and stops drawing a path.
     void retain(Path* path);
