@@ -58,6 +58,13 @@ qint64 boundFrames(qint64 frames)
     return qBound<qint64>(0, frames, Effect::kMaxFrames);
 }
 
+// A start or duration an edit asks for: a negative one is kept for the
+// show's placement rules, which refuse it with their own message.
+qint64 boundEditedFrames(qint64 frames)
+{
+    return qBound<qint64>(-Effect::kMaxFrames, frames, Effect::kMaxFrames);
+}
+
 // Stores value when it differs; whether it did.
 template <typename T>
 bool assignChanged(T& field, const T& value)
@@ -263,7 +270,7 @@ void Effect::warnClampedFrames(const QStringList& clamped) const
 
 void Effect::setStartFrame(qint64 frame)
 {
-    frame = boundFrames(frame);
+    frame = boundEditedFrames(frame);
     if (!assignChanged(d->start, frame))
         return;
     requestCanvasIfNeeded();
@@ -272,7 +279,7 @@ void Effect::setStartFrame(qint64 frame)
 
 void Effect::setDuration(qint64 frames)
 {
-    frames = boundFrames(frames);
+    frames = boundEditedFrames(frames);
     if (!assignChanged(d->duration, frames))
         return;
     requestCanvasIfNeeded();

@@ -103,8 +103,10 @@ public:
     void setEffectTypeName(const QString& name);
 
     // --- timing (getters include the live timeline-edit deltas) ---
-    // Start, duration and fades are frame counts in 0 ... kMaxFrames: the
-    // setters keep them there, so no sum of them overflows.
+    // Frame counts never pass kMaxFrames either way, so no sum of them
+    // overflows: the fade setters keep them in 0 ... kMaxFrames, the start
+    // and duration setters in -kMaxFrames ... kMaxFrames (a negative one is
+    // refused by the show's placement rules, never stored by an edit).
     static constexpr qint64 kMaxFrames = 2147483647;
     // A frame count of an effect element from a file or the clipboard; a
     // value outside 0 ... kMaxFrames is clamped and its name added to clamped.

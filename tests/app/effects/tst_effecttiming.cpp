@@ -348,12 +348,14 @@ void TestEffectTiming::editsKeepFramesInRange()
     e.setDuration(std::numeric_limits<qint64>::max());
     QCOMPARE(e.duration(), Effect::kMaxFrames);
     QCOMPARE(e.durationEnd(), 2 * Effect::kMaxFrames);
-    e.setStartFrame(-40);
-    QCOMPARE(e.startFrame(), qint64(0));
     e.setDurationEnd(std::numeric_limits<quint64>::max());
     QCOMPARE(e.duration(), Effect::kMaxFrames);
-    e.setDuration(-3);
-    QCOMPARE(e.duration(), qint64(0));
+    // Negative ones are kept within the bound for the placement rules to refuse.
+    e.setStartFrame(std::numeric_limits<qint64>::min());
+    QCOMPARE(e.startFrame(), -Effect::kMaxFrames);
+    e.setDuration(std::numeric_limits<qint64>::min());
+    QCOMPARE(e.duration(), -Effect::kMaxFrames);
+    QCOMPARE(e.durationEnd(), -2 * Effect::kMaxFrames);
     e.setFadeIn(std::numeric_limits<qint64>::min());
     e.setFadeOut(std::numeric_limits<qint64>::max());
     QCOMPARE(e.fadeIn(), qint64(0));
