@@ -1359,9 +1359,9 @@ bool Group::loadElement(QDomElement& element, QString& error, bool keepIdentity)
             delete path;
             return false;
         }
-        // Outlines are found by uid: a second group under a uid that another
-        // group draws would draw that group's outline. It gets a uid of its own.
-        if (keepIdentity && PathLibrary::Instance()->isDrawn(path->uid())) {
+        // Outlines are found by uid: a second group of a file under the uid of
+        // an earlier one would draw that group's outline. It gets a uid of its own.
+        if (keepIdentity && !PathLibrary::Instance()->claimForLoad(path->uid())) {
             const QString shared = path->uid();
             path->renewUid();
             qWarning().noquote() << tr("Group \"%1\" shares the outline uid %2 with another group; its outline "

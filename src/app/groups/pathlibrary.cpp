@@ -41,10 +41,26 @@ void PathLibrary::addPath(Path& path)
         destroy(previous);
 }
 
-bool PathLibrary::isDrawn(const QString& uid) const
+void PathLibrary::beginLoad()
 {
-    Path* path = m_paths.value(uid);
-    return path && m_entries.value(path).users > 0;
+    m_loadedUids.clear();
+    m_loading = true;
+}
+
+void PathLibrary::endLoad()
+{
+    m_loadedUids.clear();
+    m_loading = false;
+}
+
+bool PathLibrary::claimForLoad(const QString& uid)
+{
+    if (!m_loading)
+        return true;
+    if (m_loadedUids.contains(uid))
+        return false;
+    m_loadedUids.insert(uid);
+    return true;
 }
 
 void PathLibrary::retain(Path* path)
