@@ -66,6 +66,14 @@ private:
 
     QTemporaryDir m_dir;
     QString m_image800;
+    // The bytes of the 800 x 600 test image.
+    QByteArray imageBytes() const
+    {
+        QFile f(m_image800);
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("cannot read the test image");
+        return f.readAll();
+    }
     MapWidget* m_map = nullptr;
     BackgroundLayer* layer() const { return m_map->backgroundLayer(); }
     Background* background() const { return layer()->background(); }
@@ -237,13 +245,7 @@ void TestBackgroundLayer::missingElementAndUnreadableFiles_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
 
-    QByteArray png;
-    {
-        QFile f(m_image800);
-        if (!f.open(QIODevice::ReadOnly))
-            qFatal("cannot read the test image");
-        png = f.readAll();
-    }
+    const QByteArray png = imageBytes();
     QTest::newRow("missing") << "missing.png" << QByteArray();
     QTest::newRow("truncated") << "truncated.png" << png.left(60);
     QTest::newRow("not an image") << "notes.png" << QByteArray("these are words, not pixels\n");
@@ -508,13 +510,7 @@ void TestBackgroundLayer::refusedImageChangesNothing_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
-    QByteArray png;
-    {
-        QFile f(m_image800);
-        if (!f.open(QIODevice::ReadOnly))
-            qFatal("cannot read the test image");
-        png = f.readAll();
-    }
+    const QByteArray png = imageBytes();
     QTest::newRow("text named .png") << "x.png" << QByteArray("these are words, not pixels\n");
     QTest::newRow("empty") << "empty.png" << QByteArray();
     QTest::newRow("truncated") << "cut.png" << png.left(60);

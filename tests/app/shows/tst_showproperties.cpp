@@ -28,6 +28,22 @@ private:
             list.append(model.index(row, 0).data().toString());
         return list;
     }
+    // The table shown and active, an editor open on the show's name, its text selected.
+    static void openNameEditor(const Show& show, QLineEdit*& editor)
+    {
+        PropertyTableWidget* table = PropertyTableWidget::Instance();
+        table->resize(400, 300);
+        table->show();
+        table->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(table));
+        const QModelIndex name = cell(show, "Name");
+        table->setCurrentIndex(name);
+        QTest::keyClick(table, Qt::Key_F2);
+        editor = qobject_cast<QLineEdit*>(table->indexWidget(name));
+        QVERIFY(editor);
+        editor->selectAll();
+    }
+
     static QModelIndex cell(const QAbstractItemModel& model, const QString& name)
     {
         for (int row = 0; row < model.rowCount(); ++row) {
@@ -121,16 +137,9 @@ private slots:
         Show* show = ShowModel::Instance()->createNewShow();
         ShowModel::Instance()->setShowActive(show->uid());
         PropertyTableWidget* table = PropertyTableWidget::Instance();
-        table->resize(400, 300);
-        table->show();
-        table->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(table));
-        const QModelIndex name = cell(*show, "Name");
-        table->setCurrentIndex(name);
-        QTest::keyClick(table, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(name));
+        QLineEdit* editor = nullptr;
+        openNameEditor(*show, editor);
         QVERIFY(editor);
-        editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Finale"));
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(show->showName(), QStringLiteral("Finale"));
@@ -150,16 +159,10 @@ private slots:
         ShowModel::Instance()->setShowActive(show->uid());
         PropertyTableWidget* table = PropertyTableWidget::Instance();
         QCOMPARE(table->model(), show);
-        table->resize(400, 300);
-        table->show();
-        table->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(table));
-        const QModelIndex name = cell(*show, "Name");
-        table->setCurrentIndex(name);
-        QTest::keyClick(table, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(name));
+        QLineEdit* editor = nullptr;
+        openNameEditor(*show, editor);
         QVERIFY(editor);
-        editor->selectAll();
+        const QModelIndex name = cell(*show, "Name");
         QTest::keyClicks(editor, QStringLiteral("Fin"));
 
         // A playing show repaints on every frame: the table's model stays.
