@@ -14,7 +14,9 @@
 #include "devicelib/devicelib2.h"
 #include "player3/visualizerclient.h"
 #include "shell/preferences.h"
+#include "shows/show.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QSignalSpy>
 
@@ -60,7 +62,7 @@ class RenderingFenrow : public FenrowController
 {
 public:
     using FenrowController::FenrowController;
-    using FenrowController::setRendering;
+    using FenrowController::rendering;
 };
 } // namespace
 
@@ -452,9 +454,15 @@ private slots:
         QVERIFY(DeviceLib2::instance()->sentFrames().isEmpty());
 
         visualizer.clearVisDatagrams();
-        controller.setRendering(true);
+        Show show;
+        QBuffer file;
+        file.open(QIODevice::ReadWrite);
+        Controller::DeviceInfo info(QStringLiteral("show.lp3"), file);
+        QVERIFY(controller.prepareToRenderShow(show, 0, info));
+        QVERIFY(controller.rendering());
         QVERIFY(!controller.writeLivePlayFrame(frame.constData(), 512));
-        controller.setRendering(false);
+        QVERIFY(controller.finishRenderingShow(0, info, true));
+        QVERIFY(!controller.rendering());
         const QByteArray after(512, char(0x44));
         controller.writeLivePlayFrame(after.constData(), 512);
         // Datagrams keep their order: the one sent while rendering would come first.
