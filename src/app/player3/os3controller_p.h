@@ -8,6 +8,7 @@
 #include "controllers/enginestate.h"
 #include "controllers/playerfilenames.h"
 #include "controllers/powersupplyport.h"
+#include "controllers/showfilerenderer.h"
 #include "controllers/showhdr.h"
 #include "devicelib/os3records.h"
 #include "devicelib/os3usbinterface.h"
@@ -58,6 +59,8 @@ struct Os3Controller::Impl
     std::vector<unsigned char> livePlayBuf1;
     std::vector<unsigned char> livePlayBuf2;
     bool connected = false;
+    // The rendering under way: both of the project's outputs.
+    ShowFileRenderer renderer{2};
     // Read at every connect; 0 before the first.
     quint32 firmwareVersion = 0;
 
@@ -115,6 +118,10 @@ struct Os3Controller::Impl
     // The "Old Firmware" box of every alarm and daylight-saving upload.
     static void warnOldFirmware();
     bool oldFirmware() const { return firmwareVersion <= LastOldFirmware; }
+
+    // --- Transfers (os3controller_transfer.cpp).
+    // Free bytes on the player by the query its firmware knows; 0 when it fails.
+    quint64 freeSpace() const;
 
     // --- Clock and location (os3controller_clock.cpp).
     // A coordinate as the player keeps it: whole part and hundredths.

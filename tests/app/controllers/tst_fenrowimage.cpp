@@ -37,7 +37,7 @@ void onDialog(const std::function<void(Os3SaveToDiskDialog*)>& action)
 
 void press(Os3SaveToDiskDialog* dialog, QDialogButtonBox::StandardButton which)
 {
-    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
+    QTest::mouseClick(which == QDialogButtonBox::Ok ? dialog->okButton() : dialog->cancelButton(), Qt::LeftButton);
 }
 } // namespace
 

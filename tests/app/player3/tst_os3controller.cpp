@@ -17,7 +17,9 @@
 #include "player3/os3controller.h"
 #include "player3/visualizerclient.h"
 #include "shell/preferences.h"
+#include "shows/show.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QSignalSpy>
 
@@ -83,7 +85,7 @@ class RenderingOs3 : public Os3Controller
 {
 public:
     using Os3Controller::Os3Controller;
-    using Os3Controller::setRendering;
+    using Os3Controller::rendering;
 };
 } // namespace
 
@@ -511,9 +513,15 @@ private slots:
         // While a show renders the player still plays, the visualizer waits.
         visualizer.clearVisDatagrams();
         player.clearRequests();
-        controller.setRendering(true);
+        Show show;
+        QBuffer file;
+        file.open(QIODevice::ReadWrite);
+        Controller::DeviceInfo info(QStringLiteral("show.lp3"), file);
+        QVERIFY(controller.prepareToRenderShow(show, 0, info));
+        QVERIFY(controller.rendering());
         QVERIFY(controller.writeLivePlayFrame(universe.constData(), 512));
-        controller.setRendering(false);
+        QVERIFY(controller.finishRenderingShow(0, info, true));
+        QVERIFY(!controller.rendering());
         sent = player.requests(LivePlayCommand);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(1).payload, QByteArray::fromHex("01000000") + universe);
