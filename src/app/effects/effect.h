@@ -75,6 +75,10 @@ public:
         EditImageFile = 21,
         EditVideoFile = 22,
         EditFont = 23,
+        // Kinds of the USB show player's configuration only; effects name
+        // neither, and their table assigns no editor to them.
+        EditColorTemperature = 24,
+        EditWhiteMode = 25,
         EditInteger = 26,
         EditFloat = 27,
         EditWhiteWashTheme = 28
