@@ -521,6 +521,10 @@ private slots:
         QTest::newRow("deactivated, rejected") << int(QEvent::WindowDeactivate) << 0 << 0 << 1;
         QTest::newRow("focus out, open") << int(QEvent::FocusOut) << -1 << 0 << 0;
         QTest::newRow("deactivated, open") << int(QEvent::WindowDeactivate) << -1 << 0 << 0;
+        // A dialog hides as it ends, whatever else the window system tells.
+        QTest::newRow("hidden, accepted") << int(QEvent::Hide) << 1 << 1 << 1;
+        QTest::newRow("hidden, rejected") << int(QEvent::Hide) << 0 << 0 << 1;
+        QTest::newRow("hidden, open") << int(QEvent::Hide) << -1 << 0 << 0;
     }
 
     // The window system may not deliver these offscreen: the delegate's
