@@ -280,7 +280,8 @@ private slots:
                     metrics.lineSpacing();
         }
         QCOMPARE(lines, 3);
-        player->setEngineAlarm(record); // measured afresh in this font
+        // Both measured afresh in this font.
+        player->setEngineAlarm(record);
         AlarmItem* projectAlarm = alarms()->itemList().at(0);
         projectAlarm->setNum(0);
         const QSize tall = player->sizeHint(993);
