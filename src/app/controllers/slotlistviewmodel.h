@@ -177,8 +177,6 @@ public:
         }
     }
 
-    Model& dataModel() const { return m_model; }
-
 private:
     void paintSlot(QPainter* painter, const QStyleOptionViewItem& option, int row) const
     {
