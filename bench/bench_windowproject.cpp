@@ -29,6 +29,8 @@
 #include <QProgressDialog>
 #include <QTemporaryDir>
 
+#include <ctime>
+
 namespace {
 
 constexpr int kTiles = 500;
@@ -47,10 +49,20 @@ public:
     }
 };
 
-// Processor time and clock time of one step.
+// Processor time of the whole process, every thread's included.
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Processor time (of this thread, and of the whole process: work handed to
+// other threads counts too) and clock time of one step.
 struct Span
 {
     double cpu = 0;
+    double process = 0;
     double wall = 0;
 };
 
@@ -60,8 +72,10 @@ Span measure(Step step)
     QElapsedTimer clock;
     clock.start();
     const double start = TileProject::threadSeconds();
+    const double processStart = processSeconds();
     step();
-    return Span{TileProject::threadSeconds() - start, double(clock.nsecsElapsed()) * 1e-9};
+    return Span{TileProject::threadSeconds() - start, processSeconds() - processStart,
+                double(clock.nsecsElapsed()) * 1e-9};
 }
 
 void BM_OpenAndNewThroughWindow(benchmark::State& state)
@@ -113,7 +127,9 @@ void BM_OpenAndNewThroughWindow(benchmark::State& state)
         state.SkipWithError("the project did not open whole, or the window showed a box");
     state.counters["open_s"] = open.cpu;
     state.counters["open_wall_s"] = open.wall;
+    state.counters["open_process_s"] = open.process;
     state.counters["new_s"] = renew.cpu;
+    state.counters["new_process_s"] = renew.process;
     state.counters["new_wall_s"] = renew.wall;
     state.counters["progress_dialogs"] = dialogs.shown;
     state.counters["fresh_MB"] = fresh;

@@ -1,5 +1,7 @@
 #include "keepawake.h"
 
+#include "timer.h"
+
 #include <atomic>
 
 namespace ZqCommonUtils {
@@ -24,6 +26,24 @@ KeepAwake* KeepAwake::instance()
 void KeepAwake::setInstance(KeepAwake* keepAwake)
 {
     g_keepAwake.store(keepAwake);
+}
+
+KeepAwakePacer::KeepAwakePacer(int periodMs) : m_timer(Timer::create()), m_periodMs(periodMs)
+{
+    m_timer->setSingleShot(true);
+}
+
+KeepAwakePacer::~KeepAwakePacer()
+{
+    delete m_timer;
+}
+
+void KeepAwakePacer::poke()
+{
+    if (m_timer->isActive())
+        return;
+    UpdateSystemActivity(0);
+    m_timer->start(m_periodMs);
 }
 
 } // namespace ZqCommonUtils

@@ -18,6 +18,26 @@ public:
     static void setInstance(KeepAwake* keepAwake);
 };
 
+class Timer;
+
+// Reports user activity at most once per period: the first poke reports and
+// starts a single-shot timer (from the timer seam, so tests move its time);
+// pokes while it runs do nothing.
+class KeepAwakePacer
+{
+public:
+    explicit KeepAwakePacer(int periodMs);
+    ~KeepAwakePacer();
+    KeepAwakePacer(const KeepAwakePacer&) = delete;
+    KeepAwakePacer& operator=(const KeepAwakePacer&) = delete;
+
+    void poke();
+
+private:
+    Timer* m_timer;
+    int m_periodMs;
+};
+
 } // namespace ZqCommonUtils
 
 // Tells the platform the user is active (selector 0: any kind of activity).

@@ -11,7 +11,6 @@
 #include "undo/macrocommand.h"
 #include "undo/uidgenerator.h"
 #include "zqcommon/keepawake.h"
-#include "zqcommon/timer.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -29,21 +28,17 @@ constexpr int KeepAwakeIntervalMs = 50000;
 
 Controller::Controller(QObject* parent, ControllerType type)
     : QObject(parent),
-      m_keepAwakeTimer(ZqCommonUtils::Timer::create(this)),
+      m_keepAwake(std::make_unique<ZqCommonUtils::KeepAwakePacer>(KeepAwakeIntervalMs)),
       m_type(type),
       m_uid(UidGenerator::Instance()->createUid())
 {
-    m_keepAwakeTimer->setSingleShot(true);
     connect(Preferences::Instance(), &Preferences::prefsChanged, this, &Controller::handlePrefsChanged);
     handlePrefsChanged();
 }
 
 void Controller::keepSystemAwake()
 {
-    if (m_keepAwakeTimer->isActive())
-        return;
-    UpdateSystemActivity(0);
-    m_keepAwakeTimer->start(KeepAwakeIntervalMs);
+    m_keepAwake->poke();
 }
 
 Controller::~Controller()

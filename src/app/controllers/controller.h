@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class Command;
 class ControllerConfiguration;
 class ControllerPort;
@@ -25,7 +27,7 @@ class QTableView;
 class Show;
 
 namespace ZqCommonUtils {
-class Timer;
+class KeepAwakePacer;
 }
 
 // Base of every show controller. A plain Controller of kind Project is the
@@ -210,6 +212,15 @@ public:
     // claim to run past its end, a stated size above 256 MiB, or data that
     // does not inflate to something.
     static bool projectFromRenderedShow(const QByteArray& file, QByteArray& project, QString* error = nullptr);
+    // Its two steps, for files read piecewise. Where the project starts in a
+    // file of fileSize bytes with this header, in 64 bits; false when the
+    // header is short or nothing lies behind the frames.
+    static bool projectOffset(const QByteArray& header, quint64 fileSize, quint64& offset, QString* error = nullptr);
+    // Whether a project section of length bytes can be one: at most what the
+    // largest project compresses to. Checked before a section is read.
+    static bool projectSectionFits(quint64 length);
+    // The section inflated; its stated size is checked before anything is.
+    static bool inflateProject(const QByteArray& compressed, QByteArray& project, QString* error = nullptr);
 
     static QDomElement firstElement(const QDomElement& parent);
     // Reads one element into a new project's own controller of the controller
@@ -254,7 +265,7 @@ private:
     // written and the rendering was not canceled.
     bool renderFrames(Show& show, QIODevice& device, const QString& path);
 
-    ZqCommonUtils::Timer* m_keepAwakeTimer;
+    std::unique_ptr<ZqCommonUtils::KeepAwakePacer> m_keepAwake;
     bool m_canceledTransfer = false;
     bool m_connectable = false;
     QList<ControllerPort*> m_ports;

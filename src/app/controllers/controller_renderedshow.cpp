@@ -140,26 +140,53 @@ bool Controller::writeProjectToRenderedShow(QIODevice& device, Show&)
     return true;
 }
 
-bool Controller::projectFromRenderedShow(const QByteArray& file, QByteArray& project, QString* error)
+namespace {
+bool failWith(QString* error, const QString& reason)
 {
-    auto fail = [error](const QString& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
+    if (error)
+        *error = reason;
+    return false;
+}
+} // namespace
+
+bool Controller::projectOffset(const QByteArray& header, quint64 fileSize, quint64& offset, QString* error)
+{
+    if (header.size() < show_hdr::Size || fileSize < quint64(show_hdr::Size))
+        return failWith(error, QStringLiteral("The show file is shorter than its header."));
+    offset = quint64(show_hdr::Size) + show_hdr::fromBytes(header.constData()).frameBytes();
+    if (offset + CompressedSizeBytes > fileSize)
+        return failWith(error, QStringLiteral("The show file holds no project."));
+    return true;
+}
+
+bool Controller::projectSectionFits(quint64 length)
+{
+    // zlib's own bound on what the largest project can compress to.
+    constexpr quint64 Largest = quint64(MaxProjectSize) + (MaxProjectSize >> 12) + (MaxProjectSize >> 14)
+                                + (MaxProjectSize >> 25) + 13 + CompressedSizeBytes;
+    return length <= Largest;
+}
+
+bool Controller::inflateProject(const QByteArray& compressed, QByteArray& project, QString* error)
+{
     project.clear();
-    if (file.size() < show_hdr::Size)
-        return fail(QStringLiteral("The show file is shorter than its header."));
-    const quint64 start = quint64(show_hdr::Size) + show_hdr::fromBytes(file.constData()).frameBytes();
-    if (start + CompressedSizeBytes > quint64(file.size()))
-        return fail(QStringLiteral("The show file holds no project."));
-    const QByteArray compressed = file.mid(qsizetype(start));
-    if (qFromBigEndian<quint32>(compressed.constData()) > MaxProjectSize)
-        return fail(QStringLiteral("The project stored in the show file is too large."));
+    if (compressed.size() < CompressedSizeBytes)
+        return failWith(error, QStringLiteral("The show file holds no project."));
+    if (qFromBigEndian<quint32>(compressed.constData()) > MaxProjectSize || !projectSectionFits(quint64(compressed.size())))
+        return failWith(error, QStringLiteral("The project stored in the show file is too large."));
     project = qUncompress(compressed);
     if (project.isEmpty())
-        return fail(QStringLiteral("The project stored in the show file cannot be read."));
+        return failWith(error, QStringLiteral("The project stored in the show file cannot be read."));
     return true;
+}
+
+bool Controller::projectFromRenderedShow(const QByteArray& file, QByteArray& project, QString* error)
+{
+    project.clear();
+    quint64 start = 0;
+    if (!projectOffset(file.left(show_hdr::Size), quint64(file.size()), start, error))
+        return false;
+    return inflateProject(file.mid(qsizetype(start)), project, error);
 }
 
 QString Controller::getRenderOutputDir() const

@@ -443,7 +443,7 @@ bool FenrowController::isConnected()
 
 bool FenrowController::writeLivePlayFrame(const char* data, int length)
 {
-    if (!m_rendering)
+    if (!rendering())
         VisualizerClient::Instance()->sendData(0, reinterpret_cast<const unsigned char*>(data), data ? length : 0);
     if (!d->connectedForFileTransfer() || !livePlayEnabled())
         return false;

@@ -137,13 +137,11 @@ public slots:
 protected:
     // Set by the render steps while a show is rendered: live frames then stay
     // off the visualizer output.
-    void setRendering(bool rendering) { m_rendering = rendering; }
-    bool rendering() const { return m_rendering; }
+    bool rendering() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
-    bool m_rendering = false;
     QPushButton* m_testButton = nullptr;
     QString m_revision;
 };

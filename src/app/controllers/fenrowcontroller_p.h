@@ -8,6 +8,7 @@
 #include "enginestate.h"
 #include "playerfilenames.h"
 #include "powersupplyport.h"
+#include "showfilerenderer.h"
 
 #include "zqcommon/prompts.h"
 
@@ -48,13 +49,8 @@ struct FenrowController::Impl
     QString lastErrorText;
     int expectedTransferSize = 0;
 
-    // The rendering under way; each preparation overwrites it.
-    QPointer<PowerSupplyPort> renderSourcePort;
-    qint32 frameSize = 0;
-    QByteArray frameBuffer; // null when none is held
-    quint16 checksum = 0;
-    quint32 renderModificationTime = 0;
-    QString renderShowName;
+    // The rendering under way, one output of the project's.
+    ShowFileRenderer renderer{1};
 
     // The transfer object of the device, fetched on first use; null when
     // the device library has none for devLibUID.

@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSet>
+#include <QShortcut>
 #include <QTabBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -72,7 +73,12 @@ void Ui_DmxMapWidget::setupUi(QWidget* page)
 
     portTabBar = new QTabBar(page);
     portTabBar->setObjectName(QStringLiteral("portTabBar"));
+    // As wide as its tabs, no wider than the page: tabs that do not fit are
+    // scrolled to with the bar's arrows, never cut off.
     portTabBar->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    portTabBar->setUsesScrollButtons(true);
+    portTabBar->setExpanding(false);
+    portTabBar->setElideMode(Qt::ElideNone);
     portTabBar->setMinimumSize(0, 0);
     portTabBar->setMaximumSize(16777215, 60);
     portTabBar->setFocusPolicy(Qt::TabFocus);
@@ -134,6 +140,21 @@ DmxMapWidget::DmxMapWidget(MapWidget* mapWidget, QWidget* parent) : QWidget(pare
         connect(m_mapWidget->fixtureLayer(), &FixtureLayer::selectionChanged, m_scene,
                 &DmxMapScene::writeSelectionToController);
     }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab step through the ports, round the ends,
+    // wherever the focus is while the page shows.
+    auto stepPort = [this](int step) {
+        QTabBar* bar = m_ui.portTabBar;
+        const int n = bar->count();
+        if (n > 1)
+            bar->setCurrentIndex(((bar->currentIndex() + step) % n + n) % n);
+    };
+    auto* next = new QShortcut(QKeySequence::NextChild, this);
+    next->setContext(Qt::WindowShortcut);
+    connect(next, &QShortcut::activated, this, [stepPort] { stepPort(1); });
+    auto* previous = new QShortcut(QKeySequence::PreviousChild, this);
+    previous->setContext(Qt::WindowShortcut);
+    connect(previous, &QShortcut::activated, this, [stepPort] { stepPort(-1); });
 
     m_scene->setDragWholeFixture(true);
     Controller* own = ControllerModel::Instance()->fakeController();
@@ -347,8 +368,10 @@ void DmxMapWidget::on_portTabBar_tabCloseRequested(int index)
 void DmxMapWidget::updateTabButtons()
 {
     // Ports are added and removed through the project's own controller, so
-    // the tabs carry no close buttons: the bar is only fitted to its tabs.
-    m_ui.portTabBar->adjustSize();
+    // the tabs carry no close buttons. The page's layout fits the bar to its
+    // tabs and the page, never the bar itself: sized to all its tabs it
+    // would run past the page with no way to the tabs beyond.
+    m_ui.portTabBar->updateGeometry();
 }
 
 QString DmxMapWidget::getCurrentPortName() const

@@ -100,7 +100,7 @@ void PerlinNoiseModifierEffect::setFrequency(double frequency) { store(m_frequen
 
 void PerlinNoiseModifierEffect::setSpeed(double speed) { store(m_speed, speed); }
 
-void PerlinNoiseModifierEffect::setMode(int mode) { store(m_mode, checkedChoice(mode, 0, 2, 2, "mode")); }
+void PerlinNoiseModifierEffect::setMode(int mode) { store(m_mode, notedChoice(mode, 0, 3, "mode")); }
 
 void PerlinNoiseModifierEffect::setModeAction(int action)
 {

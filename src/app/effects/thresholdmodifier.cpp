@@ -27,7 +27,7 @@ ThresholdModifier::ThresholdModifier(QObject* parent, IPanAndScale* panAndScale)
 
 void ThresholdModifier::setHSVMode(int mode)
 {
-    m_hsvMode = checkedChoice(mode, 0, 2, 2, "hsvMode");
+    m_hsvMode = notedChoice(mode, 0, 2, "hsvMode");
 }
 
 void ThresholdModifier::setMin(float x)

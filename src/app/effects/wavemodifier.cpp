@@ -61,14 +61,14 @@ void WaveModifier::setRepeatWave(float waves)
 
 void WaveModifier::setMode(int mode)
 {
-    m_mode = checkedChoice(mode, Sine, Sawtooth, Sine, "mode");
+    m_mode = notedChoice(mode, Sine, Sawtooth, "mode");
     emit propertiesChanged();
     emit needsRepaint();
 }
 
 void WaveModifier::setHSVMode(int mode)
 {
-    m_hsvMode = checkedChoice(mode, 0, 2, 2, "hsvMode");
+    m_hsvMode = notedChoice(mode, 0, 3, "hsvMode");
     emit propertiesChanged();
 }
 

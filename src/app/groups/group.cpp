@@ -1380,6 +1380,15 @@ bool Group::loadElement(QDomElement& element, QString& error, bool keepIdentity)
             delete path;
             return false;
         }
+        // Outlines are found by uid: a second group of a file under the uid of
+        // an earlier one would draw that group's outline. It gets a uid of its own.
+        if (keepIdentity && !PathLibrary::Instance()->claimForLoad(path->uid())) {
+            const QString shared = path->uid();
+            path->renewUid();
+            qWarning().noquote() << tr("Group \"%1\" shares the outline uid %2 with another group; its outline "
+                                       "now has the uid %3.")
+                                        .arg(element.attribute(GROUP_NAME_ATTRIBUTE), shared, path->uid());
+        }
         PathLibrary::Instance()->addPath(*path);
         addPath(path);
     } else {

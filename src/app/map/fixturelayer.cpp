@@ -54,10 +54,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,6 +126,9 @@ struct FixtureLayer::Impl
     QHash<QString, Fixture*> fixtures;
     QHash<QString, Fixture*> delFixtures;
     QHash<QString, Fixture*> marqueeFixtures;
+    // The picks a marquee without Shift or Ctrl replaced, in selection order:
+    // its one undo step gives them back.
+    QList<QPointer<Fixture>> replacedPicks;
     QList<ActivatedState> activatedStates;
     QTimer* activatedTimer = nullptr;
     DragPosWithSnap* dragPos = nullptr;
@@ -335,6 +340,7 @@ FixtureLayer::~FixtureLayer()
     d->activatedTimer->stop();
     d->activatedStates.clear();
     d->marqueeFixtures.clear();
+    d->replacedPicks.clear();
     delete d->selection;
     d->selection = nullptr;
     forgetNodeOrder();
@@ -702,13 +708,27 @@ bool FixtureLayer::marqueeHits(Fixture& f, const QRectF& r) const
 void FixtureLayer::on_sm_startMarquee(QMouseEvent* e)
 {
     const QPointF p = e ? e->position() : QPointF();
+    // Replaced picks go at once, as seen; the marquee's end records their
+    // deselection in its own step.
+    QList<QPointer<Fixture>> replaced;
     if (!extendsSelection()) {
-        auto* macro = new MacroCommand(this, true);
-        addDeselectCommands(macro);
-        macro->setDescription(tr("Deselect Fixtures"));
-        runMacro(macro);
+        QList<Fixture*> picks;
+        for (Fixture* f : d->selection->fixtures()) {
+            if (f->active() && d->fixtures.value(f->uid()) == f)
+                picks.append(f);
+        }
+        // Flags not yet batched into the selection come after it.
+        for (Fixture* f : std::as_const(d->fixtures)) {
+            if (f->active() && !picks.contains(f))
+                picks.append(f);
+        }
+        for (Fixture* f : std::as_const(picks)) {
+            f->setActive(false);
+            replaced.append(f);
+        }
     }
     beginMarquee(p.x(), p.y());
+    d->replacedPicks = replaced;
     mapWidget()->startDrag();
     mapWidget()->updateDragPos(p.toPoint());
 }
@@ -738,14 +758,30 @@ void FixtureLayer::on_sm_stopMarquee(QMouseEvent*)
     if (d->marquee->dragging())
         d->marquee->stop();
     auto* macro = new MacroCommand(this, true);
-    for (Fixture* f : std::as_const(d->marqueeFixtures)) {
+    const QList<QPointer<Fixture>> replaced = std::exchange(d->replacedPicks, {});
+    // Each command finds the state it changes: the replaced picks selected,
+    // the caught fixtures not (unless caught again: they are deselected and
+    // selected again, so that an undo gives back their place in the order).
+    QSet<Fixture*> deselected;
+    // Newest first, so that undoing the step picks them again in their order.
+    for (auto it = replaced.crbegin(); it != replaced.crend(); ++it) {
+        Fixture* f = *it;
         // Only fixtures still on the map: one taken off meanwhile is no selection.
+        if (!f || d->fixtures.value(f->uid()) != f)
+            continue;
+        f->setActive(true);
+        macro->addCommand(f->createSetFixtureActiveCommand(this, false));
+        deselected.insert(f);
+    }
+    const int deselections = macro->commandCount();
+    for (Fixture* f : std::as_const(d->marqueeFixtures)) {
         if (d->fixtures.value(f->uid()) != f)
             continue;
-        f->setActive(false);
+        if (!deselected.contains(f))
+            f->setActive(false);
         macro->addCommand(f->createSetFixtureActiveCommand(this, true));
     }
-    macro->setDescription(tr("Marquee Selection"));
+    macro->setDescription(macro->commandCount() > deselections ? tr("Marquee Selection") : tr("Deselect Fixtures"));
     runMacro(macro);
     endMarquee();
 }

@@ -92,6 +92,43 @@ public:
     // from the player; false then, and for old firmware.
     bool writeDSTInfo(const QString& path) override;
 
+    // Rendered show files (os3controller_render.cpp): each frame the
+    // project's outputs 1 and 2 one after the other; a file is rendered
+    // again only when the show or the outputs changed.
+    QIODevice* openRenderFile(const QString& path) override;
+    bool showNeedsRendering(Show& show, QIODevice& device) const override;
+    bool prepareToRenderShow(Show& show, long long lastFrame, Controller::DeviceInfo& info) override;
+    bool renderShowNewFrameReady(long long frame, long long lastFrame, Controller::DeviceInfo& info) override;
+    bool finishRenderingShow(long long lastFrame, Controller::DeviceInfo& info, bool canceled) override;
+
+    // Shows saved to a folder for the player's memory card (same file).
+    // The folder and whether DMX text goes with the shows; an empty folder
+    // means the user cancelled.
+    void promptUserForSaveToDiskParams(const QStringList& names, QString& folder, bool& writeDmx) override;
+    // A folder named "OSTREL3", made on request; empty when cancelled.
+    QString promptUserForWriteToDiskPath() const override;
+    QString promptUserForLoadFromDiskPath() const override;
+    // Each show's rendered file under its player name; an existing file is
+    // replaced only when the user agrees, and only by a complete copy.
+    QStringList writeShowsToDisk(const QList<Show*>& shows, const QString& folder, bool& error) override;
+    // The shows, then the trigger and alarm tables; false when a show failed.
+    bool writeDiskImage(const QList<Show*>& shows, const QString& folder) override;
+    // Imports the trigger and alarm tables of a card folder; true when both came in.
+    bool loadImage(const QString& folder) override;
+
+    // Whole files to and from the player (os3controller_transfer.cpp), in
+    // 4096-byte chunks under an "Abort" progress.
+    // A local file under its player name.
+    bool copyFileToController(const QString& path) override;
+    // A player file to a local one, replaced only by a complete copy.
+    bool copyFileFromController(const QString& name, const QString& path) override;
+    // The project a player show file carries, written to a local file.
+    bool copyProjectFromController(const QString& name, const QString& path) override;
+    // The device's bytes as the player file info.name(), after the question
+    // to replace it and the free-space check; true when the player holds
+    // them all, at their size.
+    bool transferFileToController(Controller::DeviceInfo& info) override;
+
     // Player files and show names.
     QStringList getShowFilenames() const override;
     // Removes a file from the player's top directory, then lists it again;
@@ -158,16 +195,21 @@ public slots:
     // Looks the name up in the player's top directory ignoring case and
     // gives its length; false while no player is connected.
     virtual bool fileExists(const QString& name, unsigned long& length);
+    // The player file info.name() into the device, which must be open for
+    // writing: true when every byte reached it. The caller keeps or drops
+    // what was written. Abort sets canceledTransfer().
+    virtual bool transferFileFromController(Controller::DeviceInfo& info);
+    // The project stored behind the frames of the player file info.name(),
+    // inflated, into the device: true when there was one and all of it was written.
+    virtual bool transferProjectFromController(Controller::DeviceInfo& info);
 
 protected:
     // Set while a show is rendered: live frames then stay off the visualizer.
-    void setRendering(bool rendering) { m_rendering = rendering; }
-    bool rendering() const { return m_rendering; }
+    bool rendering() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
-    bool m_rendering = false;
     unsigned long m_serialNumber = 0;
     unsigned int m_devLibUID = ~0u;
 };

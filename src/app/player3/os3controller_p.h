@@ -8,6 +8,7 @@
 #include "controllers/enginestate.h"
 #include "controllers/playerfilenames.h"
 #include "controllers/powersupplyport.h"
+#include "controllers/showfilerenderer.h"
 #include "controllers/showhdr.h"
 #include "devicelib/os3records.h"
 #include "devicelib/os3usbinterface.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 class AlarmItem;
+class Os3File;
 class AlarmsModel;
 class ConfigItem;
 class ConfigurationListModel;
@@ -58,6 +60,8 @@ struct Os3Controller::Impl
     std::vector<unsigned char> livePlayBuf1;
     std::vector<unsigned char> livePlayBuf2;
     bool connected = false;
+    // The rendering under way: both of the project's outputs.
+    ShowFileRenderer renderer{2};
     // Read at every connect; 0 before the first.
     quint32 firmwareVersion = 0;
 
@@ -115,6 +119,13 @@ struct Os3Controller::Impl
     // The "Old Firmware" box of every alarm and daylight-saving upload.
     static void warnOldFirmware();
     bool oldFirmware() const { return firmwareVersion <= LastOldFirmware; }
+
+    // --- Transfers (os3controller_transfer.cpp).
+    // Free bytes on the player by the query its firmware knows; 0 when it fails.
+    quint64 freeSpace() const;
+    // The player file of that name with its listed length, not yet opened;
+    // null when the player lacks it.
+    std::unique_ptr<Os3File> playerFile(const QString& name, unsigned long& length);
 
     // --- Clock and location (os3controller_clock.cpp).
     // A coordinate as the player keeps it: whole part and hundredths.

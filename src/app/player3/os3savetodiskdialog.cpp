@@ -1,74 +1,115 @@
 #include "os3savetodiskdialog.h"
 
+#include "ui_os3savetodiskdialog.h"
+
 #include "shell/widgetutils.h"
 
-#include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
 #include <QSettings>
-#include <QVBoxLayout>
 
 namespace {
 const QString PathKey = QStringLiteral("Os3SaveToDiskPath");
 const QString DmxKey = QStringLiteral("Os3SaveToDiskDMX");
 } // namespace
 
-Os3SaveToDiskDialog::Os3SaveToDiskDialog(QWidget* parent)
-    : QDialog(parent),
-      m_folder(new QLineEdit(this)),
-      m_browse(new QPushButton(tr("Browse..."), this)),
-      m_dmx(new QCheckBox(tr("Also write DMX Data"), this))
+Os3SaveToDiskDialog::Os3SaveToDiskDialog() : Os3SaveToDiskDialog(nullptr) {}
+
+Os3SaveToDiskDialog::Os3SaveToDiskDialog(QWidget* parent) : QDialog(parent), m_ui(new Ui_Os3SaveToDiskDialog)
 {
-    setWindowTitle(tr("Save to Disk"));
+    m_ui->setupUi(this);
     QSettings settings;
-    m_folder->setText(settings.value(PathKey).toString());
-    m_dmx->setChecked(settings.value(DmxKey, false).toBool());
-
-    auto* folderRow = new QHBoxLayout;
-    folderRow->addWidget(new QLabel(tr("Output folder:"), this));
-    folderRow->addWidget(m_folder, 1);
-    folderRow->addWidget(m_browse);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(folderRow);
-    layout->addWidget(m_dmx);
-    layout->addWidget(buttons);
-
-    connect(m_browse, &QPushButton::clicked, this, &Os3SaveToDiskDialog::browse);
-    connect(buttons, &QDialogButtonBox::accepted, this, &Os3SaveToDiskDialog::acceptAndStore);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Os3SaveToDiskDialog::reject);
+    m_ui->m_outputPath->setText(settings.value(PathKey, QDir::currentPath()).toString());
+    m_ui->m_writeDmxData->setChecked(settings.value(DmxKey, false).toBool());
 }
+
+Os3SaveToDiskDialog::~Os3SaveToDiskDialog() = default;
 
 QString Os3SaveToDiskDialog::outputPath() const
 {
-    return m_folder->text();
+    return m_ui->m_outputPath->text();
 }
 
 bool Os3SaveToDiskDialog::writeDmxData() const
 {
-    return m_dmx->isChecked();
+    return m_ui->m_writeDmxData->isChecked();
 }
 
-void Os3SaveToDiskDialog::browse()
+QLineEdit* Os3SaveToDiskDialog::folderField() const
 {
-    const QString folder = WidgetUtils::browseForDirectory(tr("Choose the output folder"), m_folder->text());
+    return m_ui->m_outputPath;
+}
+
+QCheckBox* Os3SaveToDiskDialog::dmxBox() const
+{
+    return m_ui->m_writeDmxData;
+}
+
+QPushButton* Os3SaveToDiskDialog::browseButton() const
+{
+    return m_ui->m_browseButton;
+}
+
+QPushButton* Os3SaveToDiskDialog::okButton() const
+{
+    return m_ui->m_okButton;
+}
+
+QPushButton* Os3SaveToDiskDialog::cancelButton() const
+{
+    return m_ui->m_cancelButton;
+}
+
+void Os3SaveToDiskDialog::on_m_browseButton_clicked()
+{
+    const QString folder =
+        WidgetUtils::browseForDirectory(tr("Please choose a destination directory"), m_ui->m_outputPath->text());
     if (!folder.isEmpty())
-        m_folder->setText(folder);
+        m_ui->m_outputPath->setText(folder);
 }
 
-void Os3SaveToDiskDialog::acceptAndStore()
+void Os3SaveToDiskDialog::on_m_okButton_clicked()
 {
-    QSettings settings;
-    settings.setValue(PathKey, m_folder->text());
-    settings.setValue(DmxKey, m_dmx->isChecked());
-    accept();
+    m_cancelled = false;
+    close();
 }
 
-void Os3SaveToDiskDialog::reject()
+void Os3SaveToDiskDialog::on_m_cancelButton_clicked()
 {
-    m_folder->clear();
-    QDialog::reject();
+    m_cancelled = true;
+    close();
+}
+
+void Os3SaveToDiskDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        close();
+        break;
+    case Qt::Key_Escape:
+        m_cancelled = true;
+        close();
+        break;
+    default:
+        // Nothing else reaches the dialog's own key handling.
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void Os3SaveToDiskDialog::closeEvent(QCloseEvent* event)
+{
+    if (m_cancelled) {
+        m_ui->m_outputPath->clear();
+    } else {
+        QSettings settings;
+        settings.setValue(PathKey, m_ui->m_outputPath->text());
+        settings.setValue(DmxKey, m_ui->m_writeDmxData->isChecked());
+    }
+    // Closing ends a modal run; its result says whether the folder stands.
+    setResult(m_cancelled ? Rejected : Accepted);
+    event->accept();
 }

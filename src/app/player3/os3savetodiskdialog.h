@@ -2,36 +2,45 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class Ui_Os3SaveToDiskDialog;
 
-// Asks where rendered shows are saved and whether DMX data goes with them.
-// Both answers are remembered in the settings: Ok stores them, Cancel leaves
-// them and empties the folder, so callers read an empty outputPath() as
-// "abandoned".
+// Asks where rendered shows are saved and whether DMX text goes with them.
+// Both answers come from the settings and go back to them whenever the
+// dialog closes without being cancelled: OK, Return and the window's close
+// button all keep the folder. Cancel and Escape empty it, so callers read an
+// empty outputPath() as "abandoned".
 class Os3SaveToDiskDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Os3SaveToDiskDialog(QWidget* parent = nullptr);
+    Os3SaveToDiskDialog();
+    explicit Os3SaveToDiskDialog(QWidget* parent);
+    ~Os3SaveToDiskDialog() override;
 
     QString outputPath() const;
     bool writeDmxData() const;
 
-    QLineEdit* folderField() const { return m_folder; }
-    QCheckBox* dmxBox() const { return m_dmx; }
-    QPushButton* browseButton() const { return m_browse; }
+    QLineEdit* folderField() const;
+    QCheckBox* dmxBox() const;
+    QPushButton* browseButton() const;
+    QPushButton* okButton() const;
+    QPushButton* cancelButton() const;
 
 public slots:
-    // Cancel, Escape and closing the window all abandon the folder.
-    void reject() override;
+    void on_m_browseButton_clicked();
+    void on_m_okButton_clicked();
+    void on_m_cancelButton_clicked();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void browse();
-    void acceptAndStore();
-
-    QLineEdit* m_folder;
-    QPushButton* m_browse;
-    QCheckBox* m_dmx;
+    std::unique_ptr<Ui_Os3SaveToDiskDialog> m_ui;
+    bool m_cancelled = false;
 };

@@ -12,6 +12,7 @@
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "projectfilepreprocessor.h"
+#include "svglibrary.h"
 #include "shell/productinfo.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
@@ -69,8 +70,6 @@ QString appVersionText()
         .arg(ProductInfo::buildNumber());
 }
 
-// The image in bytes, read within the toolkit's allocation limit; null when
-// the bytes are not an image it reads.
 // A whole project's objects (and, while opening, its parsed document) were
 // let go: the allocator keeps what they freed unless told to give it back, and
 // a large project's would stay with the process for as long as it runs.
@@ -87,6 +86,8 @@ bool goOn(Project::OpenProgress* progress, const QString& stage)
     return !progress || progress->step(stage);
 }
 
+// The image in bytes, read within the toolkit's allocation limit; null when
+// the bytes are not an image it reads.
 QImage decodeImage(const QByteArray& bytes)
 {
     QBuffer buffer;
@@ -310,7 +311,7 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
     m_loadedFileVersion = loadedVersion;
     // Only a file that passed the checks above empties the trigger and alarm lists.
     ProjectSlots::clearProjectTriggersAndAlarms();
-    clear(true);
+    clearModels(true);
     if (goOn(progress, tr("Loading images and colours...")) && loadImages(doc, error)
         && loadModels(doc, m_loadedFileVersion, error, progress) && goOn(progress, tr("Finishing..."))) {
         doc = QDomDocument();
@@ -322,7 +323,7 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
 
     qDebug().noquote() << "Project: the file was refused or the open cancelled, restoring the open project:" << error;
     ProjectSlots::clearProjectTriggersAndAlarms();
-    clear(true);
+    clearModels(true);
     m_imageCache = previousImages;
     m_loadedFileVersion = previousVersion;
     QString restoreError;
@@ -390,6 +391,12 @@ void Project::finishLoading()
 
 void Project::clear(bool recreateFakeController)
 {
+    clearModels(recreateFakeController);
+    returnFreedMemory();
+}
+
+void Project::clearModels(bool recreateFakeController)
+{
     Q_ASSERT_X(m_mapWidget, "clear project", "m_mapWidget != NULL");
     m_fileBytes.clear();
     ShowModel::Instance()->clear();
@@ -401,7 +408,8 @@ void Project::clear(bool recreateFakeController)
     UndoManager::Instance()->clear();
     ZqColorLibrary::Instance()->clear(ZqColorLibrary::kProjectSwatches);
     PaletteLibrary::Instance()->clear();
-    returnFreedMemory();
+    // The fixtures' drawings are kept per port of the project that goes.
+    SvgLibrary::Instance()->dropPixmaps();
 }
 
 void Project::createDefaultConfiguration(bool createPlayerControllers)

@@ -136,6 +136,9 @@ private:
     // Parses and checks a project file's bytes; nothing of the open project changes.
     bool readDocument(const QByteArray& bytes, QDomDocument& doc, double& version, QString& error);
     void finishLoading();
+    // Empties every model, keeping what they freed: an open reuses it at once
+    // and gives back what is left at its end.
+    void clearModels(bool recreateFakeController);
     bool checkImageList(const QDomDocument& doc, QString& error) const;
 
     int m_changeCount = 0;

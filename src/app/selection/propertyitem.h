@@ -118,6 +118,13 @@ protected:
             return m_translater->fromEdit(value);
         return m_colorTranslater ? m_colorTranslater->fromEdit(value) : value;
     }
+    // A cell whose objects disagree: empty text to show and to edit, and no
+    // answer for any other role, so that no kind of row draws a check box,
+    // a font or a picture for it.
+    static QVariant mixedValue(int role)
+    {
+        return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(QString()) : QVariant();
+    }
 
 private:
     QString m_name;
@@ -268,7 +275,7 @@ public:
     {
         const Merged m = keepsMerged() ? kept(subIndex) : merge(subIndex);
         if (m.mixed && role != Qt::ToolTipRole)
-            return QCoreApplication::translate("PropertyItem", "");
+            return mixedValue(role);
         const QVariant result = m.any ? m.value : QVariant(QStringLiteral("Nothing Selected"));
         switch (role) {
         case Qt::DecorationRole:

@@ -1,6 +1,7 @@
 #include "editpreferencesdialog.h"
 
 #include "preferences.h"
+#include "productinfo.h"
 #include "prompts.h"
 #include "updatechecker.h"
 
@@ -247,8 +248,9 @@ void Ui_editpreferencesdialog::retranslateUi(QDialog* dialog)
     label_7->setText(tr("This allows you to edit a show that is on the controller. Show file sizes will be larger."));
     m_sendDMXToVisualizer->setText(tr("Send DMX data to visualizer application"));
     label_2->setText(
-        tr("Lumaplot3 can broadcast DMX data over your local network to visualizer applications during show "
-           "simulation."));
+        tr("%1 can broadcast DMX data over your local network to visualizer applications during show "
+           "simulation.")
+            .arg(ProductInfo::applicationName()));
     m_alwaysShowFixtureAddresses->setText(tr("Always show Fixture addresses"));
     m_alwaysShowFixtureProfile->setText(tr("Always show Fixture profiles"));
     m_snapToGrid->setText(tr("Snap to Grid"));

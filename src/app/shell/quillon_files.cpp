@@ -420,9 +420,32 @@ void Quillon::importFixtureInfo(const QString& filename)
         return;
     }
     QString error;
-    if (m_mapWidget->fixtureLayer()->importFixtureInfo(file, &error)) {
+    QStringList skipped;
+    if (m_mapWidget->fixtureLayer()->importFixtureInfo(file, &error, &skipped)) {
         // Straight to the page, not as an undo step of its own.
         m_mapWidget->setActiveLayer(FixtureLayerType);
+        // Every line left out, in one box after the import.
+        if (!skipped.isEmpty()) {
+            PromptRequest r;
+            r.icon = QMessageBox::Warning;
+            r.title = tr("Import Warning");
+            const QString name = QFileInfo(target).fileName();
+            r.text = skipped.size() == 1
+                ? tr("One line of %1 could not be read and was left out; the others were imported.").arg(name)
+                : tr("%1 lines of %2 could not be read and were left out; the others were imported.")
+                      .arg(skipped.size())
+                      .arg(name);
+            // The first lines in the box, all of them in its details.
+            const int shown = 10;
+            r.informativeText = skipped.mid(0, shown).join(QLatin1Char('\n'));
+            if (skipped.size() > shown) {
+                r.informativeText += QLatin1Char('\n') + tr("... and %1 more.").arg(skipped.size() - shown);
+                r.detailedText = skipped.join(QLatin1Char('\n'));
+            }
+            r.buttons = QMessageBox::Ok;
+            r.parent = this;
+            Prompts::instance()->messageBox(r);
+        }
     } else {
         showFileBox(this, QMessageBox::Critical, tr("Import Error"),
                     tr("Failed to import fixture information: %1").arg(target), error);

@@ -1,5 +1,6 @@
 #include "support/fakevisualizer.h"
 #include "support/fenrowrig.h"
+#include "support/showfiletesting.h"
 #include "support/testmain.h"
 #include "support/tftpdeviceemulator.h"
 
@@ -60,7 +61,7 @@ class RenderingFenrow : public FenrowController
 {
 public:
     using FenrowController::FenrowController;
-    using FenrowController::setRendering;
+    using FenrowController::rendering;
 };
 } // namespace
 
@@ -437,12 +438,8 @@ private slots:
 
     void liveFramesReachTheVisualizerUnlessRendering()
     {
-        const WYSVisClient::Network multicast = FakeVisualizer::multicastNetwork();
-        Preferences::Instance()->setSendDMXToVisualizer(true);
-        QVERIFY(VisualizerClient::Instance()->initialize("Lumaplot 3", {"Output 1", "Output 2"},
-                                                         FakeVisualizer::citpNetwork(), multicast));
         FakeVisualizer visualizer;
-        QVERIFY(visualizer.answerMulticastLink(multicast));
+        QVERIFY(visualizer.listenToTheProgram());
 
         RenderingFenrow controller(nullptr, ControllerType::Fenrow);
         const QByteArray frame(512, char(0x33));
@@ -452,9 +449,13 @@ private slots:
         QVERIFY(DeviceLib2::instance()->sentFrames().isEmpty());
 
         visualizer.clearVisDatagrams();
-        controller.setRendering(true);
-        QVERIFY(!controller.writeLivePlayFrame(frame.constData(), 512));
-        controller.setRendering(false);
+        {
+            ShowFileTesting::RenderingUnderWay rendering(controller);
+            QVERIFY(rendering.prepared);
+            QVERIFY(controller.rendering());
+            QVERIFY(!controller.writeLivePlayFrame(frame.constData(), 512));
+        }
+        QVERIFY(!controller.rendering());
         const QByteArray after(512, char(0x44));
         controller.writeLivePlayFrame(after.constData(), 512);
         // Datagrams keep their order: the one sent while rendering would come first.

@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -46,6 +47,8 @@ private slots:
     void tabsStandForTheOutputs();
     void outputWithoutSupplyKeepsTheTabsOnTheirOutputs();
     void portsComeAndGoOneTabAtATime();
+    void everyPortTabIsReachable_data();
+    void everyPortTabIsReachable();
     void pageShowsWhileItsLayerIsActive();
     void pageFitsTheVisibleMap_data();
     void pageFitsTheVisibleMap();
@@ -224,6 +227,78 @@ void TestDmxMapWidget::portsComeAndGoOneTabAtATime()
     QCOMPARE(scene->baseChannels().mid(0, grid.size()), grid);
     QCOMPARE(tabs->tabData(3).toInt(), 4); // output 5 keeps its number
     QCOMPARE(item(f), cellsOfF);
+}
+
+void TestDmxMapWidget::everyPortTabIsReachable_data()
+{
+    QTest::addColumn<int>("ports");
+    QTest::newRow("3 ports, all in view") << 3;
+    QTest::newRow("59 ports, most beyond the page") << 59;
+}
+
+void TestDmxMapWidget::everyPortTabIsReachable()
+{
+    QFETCH(int, ports);
+    Controller* own = ControllerModel::Instance()->fakeController();
+    {
+        // The outputs come at once, as a project read from a file brings them.
+        const QSignalBlocker quiet(own);
+        while (own->portList().size() < ports)
+            ControllerModel::Instance()->addPortToFakeController();
+    }
+    emit m_map->fixtureLayer()->portListChanged(own->supplyPortNameList(), false);
+    m_map->resize(1100, 900);
+    m_map->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_map));
+    QTabBar* tabs = page()->portTabBar();
+    QCOMPARE(tabs->count(), ports + 1);
+    QCOMPARE(tabs->currentIndex(), 0);
+    // The bar never runs past the page.
+    QVERIFY(tabs->geometry().right() <= page()->contentsRect().right());
+    auto inView = [tabs](int index) {
+        const QRect r = tabs->tabRect(index);
+        return r.left() >= 0 && r.right() < tabs->width();
+    };
+    const QList<QToolButton*> arrows = tabs->findChildren<QToolButton*>();
+    QList<QToolButton*> shownArrows;
+    for (QToolButton* arrow : arrows) {
+        if (arrow->isVisible())
+            shownArrows << arrow;
+    }
+    QCOMPARE(shownArrows.size(), ports > 3 ? 2 : 0);
+
+    // By mouse: the arrows scroll every tab into view, and a click picks it.
+    const int last = tabs->count() - 1;
+    for (int clicks = 0; clicks < 500 && !inView(last); ++clicks) {
+        QToolButton* right = shownArrows.value(1);
+        QVERIFY(right && right->isEnabled());
+        QTest::mouseClick(right, Qt::LeftButton);
+    }
+    QVERIFY(inView(last));
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(last).center());
+    QCOMPARE(tabs->currentIndex(), last);
+    QCOMPARE(page()->getCurrentPortName(), QString("Not Associated"));
+
+    // By keyboard, wherever the focus is on the page: Ctrl+Tab forward round
+    // the end, Ctrl+Shift+Tab back.
+    page()->view()->setFocus();
+    QTest::keyClick(page()->view(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 0);
+    for (int i = 1; i <= last; ++i) {
+        QTest::keyClick(page()->view(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), i);
+        QVERIFY2(inView(i), qPrintable(tabs->tabText(i)));
+        QCOMPARE(page()->getCurrentPortName(), tabs->tabText(i));
+    }
+    QTest::keyClick(page()->view(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), last - 1);
+    QTest::keyClick(tabs, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), last - 2);
+    QVERIFY(inView(last - 2));
+    // Hidden with its page, the keys are left to others.
+    m_map->setActiveLayer(FixtureLayerType);
+    QTest::keyClick(m_map, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), last - 2);
 }
 
 void TestDmxMapWidget::pageShowsWhileItsLayerIsActive()

@@ -253,19 +253,21 @@ void TestEffectElement::unknownChoicesTakeTheirDefaults_data()
     // By factory id: 16 intensity, 17 Perlin noise, 22 wave, 24 fade in and
     // out, 25 threshold, 26 RGB range modifier, 27 white wash.
     QTest::newRow("wave square") << 22 << "mode" << "1" << 1 << false;
-    QTest::newRow("wave mode 3") << 22 << "mode" << "3" << 0 << true;
-    QTest::newRow("wave hsv -1") << 22 << "hsvMode" << "-1" << 2 << true;
+    QTest::newRow("wave mode 3") << 22 << "mode" << "3" << 3 << true; // acts as a constant wave
+    QTest::newRow("wave hsv -1") << 22 << "hsvMode" << "-1" << -1 << true; // modulates nothing
+    QTest::newRow("wave alpha") << 22 << "hsvMode" << "3" << 3 << false;
     QTest::newRow("fade out") << 24 << "fadeMode" << "1" << 1 << false;
-    QTest::newRow("fade mode 9") << 24 << "fadeMode" << "9" << 0 << true;
-    QTest::newRow("fade hsv 3") << 24 << "hsvMode" << "3" << 2 << true;
+    QTest::newRow("fade mode 9") << 24 << "fadeMode" << "9" << 9 << true; // acts as Fade Out
+    QTest::newRow("fade hsv 3") << 24 << "hsvMode" << "3" << 3 << true; // acts as Brightness
     QTest::newRow("range expand") << 26 << "rangeMode" << "1" << 1 << false;
     QTest::newRow("range mode 2") << 26 << "rangeMode" << "2" << 0 << true;
     QTest::newRow("threshold hsv 0") << 25 << "hsvMode" << "0" << 0 << false;
-    QTest::newRow("threshold hsv 5") << 25 << "hsvMode" << "5" << 2 << true;
+    QTest::newRow("threshold hsv 5") << 25 << "hsvMode" << "5" << 5 << true; // passes every colour
     QTest::newRow("hue offset") << 16 << "hueAction" << "3" << 3 << false;
     QTest::newRow("hue action 4") << 16 << "hueAction" << "4" << 0 << true;
     QTest::newRow("brightness action -2") << 16 << "vAction" << "-2" << 1 << true; // brightness scales
-    QTest::newRow("perlin mode 7") << 17 << "mode" << "7" << 2 << true;
+    QTest::newRow("perlin mode 7") << 17 << "mode" << "7" << 7 << true; // changes nothing
+    QTest::newRow("perlin alpha") << 17 << "mode" << "3" << 3 << false;
     QTest::newRow("perlin action 12") << 17 << "modeAction" << "12" << 1 << true;
     QTest::newRow("white body") << 27 << "theme" << "1" << 1 << false;
     QTest::newRow("modified white wash") << 27 << "theme" << "-1" << -1 << false;
@@ -273,7 +275,8 @@ void TestEffectElement::unknownChoicesTakeTheirDefaults_data()
 }
 
 // A mode or action from a file or the clipboard: an unknown number takes the
-// effect's default with one warning naming the effect, the rest loads.
+// effect's default with one warning naming the effect, the rest loads. Modes
+// whose other numbers have a reading of their own keep them, with the warning.
 void TestEffectElement::unknownChoicesTakeTheirDefaults()
 {
     QFETCH(int, id);

@@ -2,6 +2,7 @@
 #include "support/fakevisualizer.h"
 #include "support/faketimers.h"
 #include "support/os3players.h"
+#include "support/showfiletesting.h"
 #include "support/testmain.h"
 
 #include "controllers/abstractconfigaction.h"
@@ -83,7 +84,7 @@ class RenderingOs3 : public Os3Controller
 {
 public:
     using Os3Controller::Os3Controller;
-    using Os3Controller::setRendering;
+    using Os3Controller::rendering;
 };
 } // namespace
 
@@ -474,12 +475,8 @@ private slots:
 
     void liveFramesGoToPlayerAndVisualizer()
     {
-        const WYSVisClient::Network multicast = FakeVisualizer::multicastNetwork();
-        Preferences::Instance()->setSendDMXToVisualizer(true);
-        QVERIFY(VisualizerClient::Instance()->initialize("Lumaplot 3", {"Output 1", "Output 2"},
-                                                         FakeVisualizer::citpNetwork(), multicast));
         FakeVisualizer visualizer;
-        QVERIFY(visualizer.answerMulticastLink(multicast));
+        QVERIFY(visualizer.listenToTheProgram());
 
         Os3PlayerEmulator& player = m_players->add(0xFD220001);
         RenderingOs3& controller = placeholder();
@@ -511,9 +508,13 @@ private slots:
         // While a show renders the player still plays, the visualizer waits.
         visualizer.clearVisDatagrams();
         player.clearRequests();
-        controller.setRendering(true);
-        QVERIFY(controller.writeLivePlayFrame(universe.constData(), 512));
-        controller.setRendering(false);
+        {
+            ShowFileTesting::RenderingUnderWay rendering(controller);
+            QVERIFY(rendering.prepared);
+            QVERIFY(controller.rendering());
+            QVERIFY(controller.writeLivePlayFrame(universe.constData(), 512));
+        }
+        QVERIFY(!controller.rendering());
         sent = player.requests(LivePlayCommand);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(1).payload, QByteArray::fromHex("01000000") + universe);

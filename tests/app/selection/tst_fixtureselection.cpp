@@ -63,6 +63,8 @@ private slots:
     void nodeRowsFollowTheLargestFixture();
     void debugPropertiesAddTheirRows();
     void typedNameRenamesAllInOneStep();
+    void mixedCellsPaintEmpty_data();
+    void mixedCellsPaintEmpty();
     void notAssociatedUnpatchesAll();
     void bitsThatDoNotFitChangeNothing();
     void ioModeIsAppliedByWhatItNames();
@@ -263,6 +265,50 @@ void TestFixtureSelection::typedNameRenamesAllInOneStep()
     UndoManager::Instance()->undo();
     QCOMPARE(a->name(), QStringLiteral("Left"));
     QCOMPARE(b->name(), QStringLiteral("Right"));
+}
+
+void TestFixtureSelection::mixedCellsPaintEmpty_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::newRow("a number") << "Y";
+    QTest::newRow("a text") << "Name";
+    QTest::newRow("a node address") << "Node 1 DMX";
+    QTest::newRow("a choice") << "Huelock";
+}
+
+void TestFixtureSelection::mixedCellsPaintEmpty()
+{
+    QFETCH(QString, row);
+    Fixture* a = addFixture(1, 0, "Left");
+    Fixture* b = addFixture(1, 10, "Right");
+    a->setLocation(0, 0);
+    b->setLocation(40, 70);
+    a->setHueLockEnabled(0);
+    b->setHueLockEnabled(1);
+    select({a, b});
+    QCOMPARE(m_table->model(), static_cast<QAbstractItemModel*>(selection()));
+    const QModelIndex index = cell(*selection(), row);
+    QVERIFY(index.isValid());
+
+    // Empty to show and to edit, and nothing else: no check box, font, picture or colour.
+    QCOMPARE(index.data(Qt::DisplayRole), QVariant(QString()));
+    QCOMPARE(index.data(Qt::EditRole), QVariant(QString()));
+    for (int role : {int(Qt::CheckStateRole), int(Qt::FontRole), int(Qt::DecorationRole), int(Qt::ForegroundRole),
+                     int(Qt::BackgroundRole), int(Qt::TextAlignmentRole), int(Qt::SizeHintRole)})
+        QVERIFY2(!index.data(role).isValid(), qPrintable(QString::number(role)));
+
+    // Painted, the cell is one flat colour, and nothing is written to the log.
+    MessageCatcher catcher;
+    m_table->scrollTo(index);
+    const QImage shot = m_table->viewport()->grab().toImage();
+    QVERIFY(catcher.messages().isEmpty());
+    const QRect r = m_table->visualRect(index).adjusted(2, 2, -3, -3);
+    QVERIFY(!r.isEmpty());
+    const QRgb flat = shot.pixel(r.topLeft());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            QVERIFY2(shot.pixel(x, y) == flat, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+    }
 }
 
 void TestFixtureSelection::notAssociatedUnpatchesAll()

@@ -720,7 +720,7 @@ void TestProjectFiles::fixtureListInAndOut()
     QVERIFY(m_prompts->messageBoxes().last().startsWith(QStringLiteral("Export Error|Cannot open file %1:\n").arg(filePath("nowhere/list.csv"))));
 
     // Importing from another page: the fixtures come, the fixture page is
-    // active, and only the fixtures are undo steps.
+    // active, and the fixtures are one undo step.
     m_prompts->answerButton(QMessageBox::Discard);
     m_window->handleNewProjectAction();
     m_window->activateGroupLayer();
@@ -733,8 +733,39 @@ void TestProjectFiles::fixtureListInAndOut()
     QCOMPARE(fixtureCount(), 3);
     QCOMPARE(m_window->mapWidget()->activeLayer(), FixtureLayerType);
     QCOMPARE(m_window->layerSelector()->activeTab(), 0);
-    QCOMPARE(UndoManager::Instance()->undoCount(), 3);
-    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Add Fixture"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Import Fixtures"));
+
+    // Three lines that cannot be read: the others come, and one box after the
+    // import names the three by row, column and value.
+    QStringList lines = QString::fromUtf8(csv).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    const QStringList header = lines.first().split(',');
+    auto withCell = [&header](QString line, const QString& column, const QString& value) {
+        QStringList fields = line.split(',');
+        fields[header.indexOf(column)] = value;
+        return fields.join(',');
+    };
+    const QString good = lines.at(1);
+    lines << withCell(good, "Fixture", "\"Moonbeam 9000\"") << withCell(good, "X", "left") << good
+          << withCell(good, "Width", "-40");
+    writeFile(filePath("three bad.csv"), lines.join('\n').toUtf8() + '\n');
+    UndoManager::Instance()->clear();
+    m_prompts->calls.clear();
+    m_prompts->answerText(filePath("three bad.csv"));
+    m_window->handleImportFixturesAction();
+    QCOMPARE(fixtureCount(), 3 + 4);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    QCOMPARE(messageTexts().size(), 1);
+    const PromptRequest box = m_prompts->lastCall().request;
+    QCOMPARE(box.title, QStringLiteral("Import Warning"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.text, QStringLiteral("3 lines of three bad.csv could not be read and were left out; the others "
+                                      "were imported."));
+    QCOMPARE(box.informativeText, QStringLiteral("Row 5: Fixture \"Moonbeam 9000\"\nRow 6: X \"left\"\n"
+                                                 "Row 8: Width \"-40\""));
+    UndoManager::Instance()->undo();
+    QCOMPARE(fixtureCount(), 3);
 
     // A name chosen without the extension reads the name with ".csv" added.
     QVERIFY(QFile::copy(filePath("list.csv"), filePath("copy")));
