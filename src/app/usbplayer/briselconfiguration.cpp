@@ -283,13 +283,15 @@ bool BriselConfiguration::loadElement(QDomElement& element, QString& error)
                                                                              BRISELCONFIGURATION_PLAYTYPE_ATTRIBUTE));
     if (m_playType == Effect) {
         QDomElement effectElement = element.firstChildElement(BRXEFFECT_ELEMENT);
+        const bool hasEffectElement = !effectElement.isNull();
         BrxEffect* effect = nullptr;
         BrxEffect::objFromElement(effectElement, this, error, effect);
+        // Without an effect the table and the upload go on with the one it had. An
+        // element of an unknown type has been warned about as it was read.
         if (effect)
             setEffect(effect);
-        else
-            // The table and the upload go on with the effect it had.
-            qWarning() << "Brx: the configuration plays an effect, but its element has no effect of a known type;"
+        else if (!hasEffectElement)
+            qWarning() << "Brx: the configuration plays an effect, but its element has no effect;"
                           " the current effect is kept";
     }
     return true;

@@ -365,7 +365,7 @@ private slots:
 
         QDomElement unknown = parseTestXml(doc, R"(<BriselConfiguration type="2"><BrxEffect BrxEffectType="77"/></BriselConfiguration>)");
         BrxEffect* kept = configuration.effect();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Brx: "));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^BrxEffect \"BrxEffectType\": unknown value \"77\""));
         QVERIFY(configuration.loadElement(unknown, error));
         QCOMPARE(configuration.effect(), kept);
     }
