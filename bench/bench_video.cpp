@@ -9,7 +9,7 @@
 #include "support/testmovies.h"
 
 #include "effects/videoeffect.h"
-#include "video/ffmpegvideodecoder.h"
+#include "videodecoder/ffmpegvideodecoder.h"
 
 #include <QImage>
 #include <QRandomGenerator>

@@ -234,7 +234,7 @@ QDomDocument Project::createDocument(const QString& projectName, bool withImages
     return allOk ? doc : QDomDocument();
 }
 
-bool Project::save(QIODevice* device, const QString& projectName, bool copy)
+bool Project::save(QIODevice* device, const QString& projectName, bool copy, QByteArray* written)
 {
     Q_ASSERT_X(m_mapWidget, "save project", "m_mapWidget != NULL");
     // Even a save that goes nowhere keeps the used colours in the user's file.
@@ -258,11 +258,17 @@ bool Project::save(QIODevice* device, const QString& projectName, bool copy)
         qDebug().noquote() << "Project: writing the project failed:" << file->errorString();
         return false;
     }
-    if (!copy) {
-        resetChangeCount();
-        m_fileBytes = std::move(bytes);
-    }
+    if (!copy)
+        markSaved(std::move(bytes));
+    else if (written)
+        *written = std::move(bytes);
     return true;
+}
+
+void Project::markSaved(QByteArray writtenBytes)
+{
+    resetChangeCount();
+    m_fileBytes = std::move(writtenBytes);
 }
 
 bool Project::open(QIODevice* device, QString& error, OpenProgress* progress)
@@ -285,7 +291,11 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
     QByteArray bytes = device->readAll();
     QDomDocument doc(kDocumentType);
     double loadedVersion = -1.0;
-    if (!readDocument(bytes, doc, loadedVersion, error))
+    // A file that passes the stream check is parsed only once the open project
+    // is gone, so the two are never in memory together; any other file is
+    // parsed, and refused when it must be, while the open project stays.
+    const bool parseLater = ProjectFilePreprocessor::readsAsIs(bytes);
+    if (!parseLater && !readDocument(bytes, doc, loadedVersion, error))
         return false;
     if (!goOn(progress, tr("Closing the open project...")))
         return false;
@@ -297,7 +307,7 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
     // carries no image list.
     QByteArray previousBytes;
     QDomDocument previous;
-    if (m_changeCount == 0 && !m_fileBytes.isEmpty()) {
+    if (!modified() && !m_fileBytes.isEmpty()) {
         previousBytes = std::exchange(m_fileBytes, QByteArray());
     } else {
         ShowModel::Instance()->addTempSingleColorEffectPalettes();
@@ -307,12 +317,14 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
     const QMap<QString, QImage> previousImages = m_imageCache;
     const double previousVersion = m_loadedFileVersion;
     const int previousChangeCount = m_changeCount;
+    const bool previousChangedOutside = m_changedOutsideHistory;
 
-    m_loadedFileVersion = loadedVersion;
     // Only a file that passed the checks above empties the trigger and alarm lists.
     ProjectSlots::clearProjectTriggersAndAlarms();
     clearModels(true);
-    if (goOn(progress, tr("Loading images and colours...")) && loadImages(doc, error)
+    const bool parsed = !parseLater || readDocument(bytes, doc, loadedVersion, error);
+    m_loadedFileVersion = loadedVersion;
+    if (parsed && goOn(progress, tr("Loading images and colours...")) && loadImages(doc, error)
         && loadModels(doc, m_loadedFileVersion, error, progress) && goOn(progress, tr("Finishing..."))) {
         doc = QDomDocument();
         m_fileBytes = std::move(bytes);
@@ -348,8 +360,9 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
         qDebug().noquote() << "Project: the open project could not be restored:" << restoreError;
     finishLoading();
     // The undo history is gone with the old objects; unsaved changes stay marked.
-    if (previousChangeCount != 0) {
+    if (previousChangeCount != 0 || previousChangedOutside) {
         m_changeCount = previousChangeCount;
+        m_changedOutsideHistory = previousChangedOutside;
         changeCountChanged(false);
     }
     return false;

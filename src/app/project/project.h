@@ -37,8 +37,13 @@ public:
     // Writes the whole project as one XML document. False, with the modified
     // mark kept, when a model could not write its element or the device
     // refused the bytes; the caller then discards what reached the device.
-    // A copy (the project appended to a rendered show) leaves the mark alone.
-    bool save(QIODevice* device, const QString& projectName, bool copy);
+    // A copy (the project appended to a rendered show, or a file not yet in
+    // its place) leaves the mark alone and hands what it wrote to written.
+    bool save(QIODevice* device, const QString& projectName, bool copy, QByteArray* written = nullptr);
+    // The file a copy save wrote is in its place: the mark goes, and its bytes
+    // are kept as what the project now holds, to come back from should the
+    // next open be refused.
+    void markSaved(QByteArray writtenBytes);
     // Told what an open is about to do before each of its steps; answering
     // false cancels the open.
     class OpenProgress

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QMap>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -32,6 +33,7 @@ const QString kPaletteListElement = QStringLiteral("Palette");
 const QString kColorElement = QStringLiteral("color");
 const QString kNameAttribute = QStringLiteral("name");
 const QString kUidAttribute = QStringLiteral("uid");
+const QString kImageListElement = QStringLiteral("ImageList");
 
 constexpr double kNewestReadable = 0.96;
 
@@ -214,6 +216,36 @@ ProjectFilePreprocessor::~ProjectFilePreprocessor() = default;
 double ProjectFilePreprocessor::loadedFileVersion() const
 {
     return d->loadedFileVersion;
+}
+
+bool ProjectFilePreprocessor::readsAsIs(const QByteArray& bytes)
+{
+    // The same reader settings as the document's parse, so a file well formed
+    // here parses there too.
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(true);
+    bool atRoot = true;
+    int imageLists = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (atRoot) {
+            atRoot = false;
+            if (reader.qualifiedName() != kRootElement)
+                return false;
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (attributes.hasAttribute(kFileVersionAttribute)) {
+                bool isNumber = false;
+                const double version = attributes.value(kFileVersionAttribute).toDouble(&isNumber);
+                // Files before 0.9 are rewritten step by step, which can fail.
+                if (!isNumber || !std::isfinite(version) || version < 0.9 || version > kNewestReadable)
+                    return false;
+            }
+        } else if (reader.qualifiedName() == kImageListElement && ++imageLists > 1) {
+            return false;
+        }
+    }
+    return !reader.hasError() && !atRoot;
 }
 
 bool ProjectFilePreprocessor::process(QString& error)

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QByteArray;
 class QDomDocument;
 class QIODevice;
 
@@ -24,6 +25,13 @@ public:
     bool process(QString& error);
     // -1.0 for a file without a version.
     double loadedFileVersion() const;
+
+    // True when bytes are a well-formed project file of a version the loaders
+    // read without rewriting, with at most one image list: a file nothing
+    // refuses before the loaders. Read with a stream reader, without building
+    // the document, so an open can let the project before go first. False
+    // says only that the file must be parsed whole to know.
+    static bool readsAsIs(const QByteArray& bytes);
 
     // The newest version this build reads, and the one it writes.
     static const QString kCurrentFileVersion;

@@ -357,14 +357,15 @@ bool Quillon::saveProject(const QString& filename)
     }
     Project* project = Project::Instance();
     // Written as a copy: the modified mark goes only once the file is in place.
-    if (!project->save(&file, path, true) || !file.commit()) {
+    QByteArray written;
+    if (!project->save(&file, path, true, &written) || !file.commit()) {
         const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
         file.cancelWriting();
         showFileBox(this, QMessageBox::Critical, tr("Save Error"), tr("Failed to save project file: %1").arg(target),
                     reason);
         return false;
     }
-    project->resetChangeCount();
+    project->markSaved(std::move(written));
     updateCurrentProjectFilename(target);
     m_recentFiles->append(target);
     return true;

@@ -1,7 +1,7 @@
 #include "video/videoabstractionlayer.h"
 
-#include "video/ffmpegvideodecoder.h"
 #include "video/videodecoderbase.h"
+#include "video/videodecoderlibrary.h"
 
 #include <QDebug>
 #include <QFile>
@@ -19,9 +19,11 @@ void VideoAbstractionLayer::setDecoderMaker(DecoderMaker maker) { decoderMaker()
 VideoAbstractionLayer::VideoAbstractionLayer(QObject* parent) : QObject(parent)
 {
     const DecoderMaker& maker = decoderMaker();
-    VideoDecoderBase* decoder = maker ? maker(this) : new FfmpegVideoDecoder(this);
-    if (!decoder)
+    VideoDecoderBase* decoder = maker ? maker(this) : VideoDecoderLibrary::makeDecoder(this, m_startError);
+    if (!decoder) {
+        qDebug().noquote() << "VideoAbstractionLayer:" << m_startError;
         return;
+    }
     if (decoder->init())
         m_decoders.append(decoder);
     else
@@ -46,7 +48,9 @@ bool VideoAbstractionLayer::loadFile(const QString& path, QString& error)
     }
     m_current = nullptr;
     if (m_decoders.isEmpty()) {
-        error = tr("Movies cannot be opened: the FFmpeg decoder could not be started.");
+        error = m_startError.isEmpty()
+                    ? tr("Movies cannot be opened: the FFmpeg decoder could not be started.")
+                    : tr("Movies cannot be opened: the FFmpeg decoder could not be started. %1").arg(m_startError);
         return false;
     }
     // Only the first decoder decides, and its message says what failed.

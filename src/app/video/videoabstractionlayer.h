@@ -16,7 +16,8 @@ class VideoAbstractionLayer : public QObject
     Q_OBJECT
 public:
     // Makes the layer's decoder (parented to the layer); tests put a
-    // synthetic one in place of the FFmpeg decoder.
+    // synthetic one in place of the FFmpeg decoder, which is loaded from its
+    // own library when the first layer is made.
     using DecoderMaker = std::function<VideoDecoderBase*(QObject* parent)>;
 
     explicit VideoAbstractionLayer(QObject* parent);
@@ -46,6 +47,8 @@ public:
 private:
     QList<VideoDecoderBase*> m_decoders;
     VideoDecoderBase* m_current = nullptr;
+    // Why no decoder could be made, told with the first refused file.
+    QString m_startError;
     int m_width = 320;
     int m_height = 240;
 };

@@ -1,7 +1,7 @@
 #include "support/testmain.h"
 #include "support/testmovies.h"
 
-#include "video/ffmpegvideodecoder.h"
+#include "videodecoder/ffmpegvideodecoder.h"
 
 #include <QFile>
 #include <QImage>

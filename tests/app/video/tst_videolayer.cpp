@@ -2,8 +2,9 @@
 #include "support/testmain.h"
 #include "support/testmovies.h"
 
-#include "video/ffmpegvideodecoder.h"
 #include "video/videoabstractionlayer.h"
+#include "video/videodecoderbase.h"
+#include "video/videodecoderlibrary.h"
 
 #include <QFile>
 #include <QImage>
@@ -16,8 +17,11 @@ class TestVideoLayer : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
 
-    void theRealLayerUsesFfmpeg();
+    void theRealDecoderIsLoadedOnFirstUse();
+    void missingDecoderLibraryIsExplained_data();
+    void missingDecoderLibraryIsExplained();
     void missingFileAsksNoDecoder();
     void decoderFailureGivesTheDecodersText();
     void openFileIsForwarded();
@@ -31,6 +35,17 @@ private:
 
 void TestVideoLayer::init() { QVERIFY(m_dir.isValid()); }
 
+void TestVideoLayer::cleanup() { VideoDecoderLibrary::setSearchFolders({}); }
+
+// Whether a library whose file name holds part is mapped into this process.
+static bool mapped(const QString& part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return QString::fromLocal8Bit(maps.readAll()).contains(part);
+}
+
 QString TestVideoLayer::touch(const QString& name)
 {
     const QString path = m_dir.filePath(name);
@@ -40,12 +55,59 @@ QString TestVideoLayer::touch(const QString& name)
     return path;
 }
 
-void TestVideoLayer::theRealLayerUsesFfmpeg()
+// FFmpeg and the many libraries it needs stay out of a process until the
+// first layer is made; then the decoder comes from its own library and plays.
+void TestVideoLayer::theRealDecoderIsLoadedOnFirstUse()
 {
+    QVERIFY(!mapped(QStringLiteral("libavcodec")));
+    QVERIFY(!mapped(VideoDecoderLibrary::fileName()));
+
     VideoAbstractionLayer layer(nullptr);
     QCOMPARE(layer.decoders().size(), 1);
-    QVERIFY(qobject_cast<FfmpegVideoDecoder*>(layer.decoders().first()));
+    QCOMPARE(layer.decoders().first()->metaObject()->className(), "FfmpegVideoDecoder");
     QCOMPARE(layer.decoders().first()->parent(), &layer);
+    QVERIFY(mapped(QStringLiteral("libavcodec")));
+
+    const QString movie = m_dir.filePath(QStringLiteral("two.mov"));
+    QString log;
+    QVERIFY2(TestMovies::make(movie, TestMovies::Spec(), &log), qPrintable(log));
+    QString error;
+    QVERIFY2(layer.loadFile(movie, error), qPrintable(error));
+    QVERIFY(qAbs(layer.getVideoDuration() - 2.0) < 0.05);
+    // A second layer takes its decoder from the library already loaded.
+    VideoAbstractionLayer second(nullptr);
+    QCOMPARE(second.decoders().size(), 1);
+}
+
+void TestVideoLayer::missingDecoderLibraryIsExplained_data()
+{
+    QTest::addColumn<QByteArray>("library");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("is missing (looked in ");
+    QTest::newRow("not a library") << QByteArray("not a shared object") << QStringLiteral("could not be loaded: ");
+}
+
+void TestVideoLayer::missingDecoderLibraryIsExplained()
+{
+    QFETCH(QByteArray, library);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (!library.isEmpty()) {
+        QFile file(folder.filePath(VideoDecoderLibrary::fileName()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(library), library.size());
+    }
+    VideoDecoderLibrary::setSearchFolders({folder.path()});
+
+    VideoAbstractionLayer layer(nullptr);
+    QVERIFY(layer.decoders().isEmpty());
+    QString error;
+    QVERIFY(!layer.loadFile(touch("a.mov"), error));
+    QVERIFY2(error.startsWith(QStringLiteral("Movies cannot be opened: the FFmpeg decoder could not be started. ")),
+             qPrintable(error));
+    QVERIFY2(error.contains(VideoDecoderLibrary::fileName()) && error.contains(reason), qPrintable(error));
+    QCOMPARE(layer.getVideoDuration(), 0.0);
 }
 
 void TestVideoLayer::missingFileAsksNoDecoder()

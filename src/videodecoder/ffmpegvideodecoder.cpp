@@ -1,4 +1,6 @@
-#include "video/ffmpegvideodecoder.h"
+#include "videodecoder/ffmpegvideodecoder.h"
+
+#include "video/videodecoderlibrary.h"
 
 #include <QDebug>
 #include <QFile>
@@ -482,3 +484,9 @@ double FfmpegVideoDecoder::getVideoDuration() const { return double(d->duration)
 
 int FfmpegVideoDecoder::seekCount() const { return d->seeks; }
 int FfmpegVideoDecoder::decodedFrameCount() const { return d->decoded; }
+
+// What the video layer looks up when it loads this library.
+extern "C" Q_DECL_EXPORT VideoDecoderBase* lumaplotMakeVideoDecoder(QObject* parent)
+{
+    return new FfmpegVideoDecoder(parent);
+}
