@@ -1,6 +1,8 @@
 #include "effects/colorlisteffect.h"
 
+#include "colorlib/paletteeditor.h"
 #include "colorlib/palettelibrary.h"
+#include "effects/effectcolorediting.h"
 #include "undo/brancheffectpalettecommand.h"
 #include "groups/group.h"
 #include "shell/prompts.h"
@@ -237,11 +239,24 @@ bool ColorListEffect::handleContextMenu(QContextMenuEvent* event)
 
 void ColorListEffect::beginEditingPalette()
 {
+    PaletteEditor* editor = picker();
+    // The previous edit's owner lets go of the shared popup.
+    editor->resetAndReconnectInternals();
     m_pimpl->originalColors = m_pimpl->colors();
+    const QString text = m_pimpl->originalColors.join(kEditSeparator);
     if (m_pimpl->pressedSwatch >= m_pimpl->originalColors.size())
         m_pimpl->pressedSwatch = m_pimpl->originalColors.size() - 1;
     m_pimpl->editSwatch = m_pimpl->pressedSwatch;
+    editor->setStartColorIndex(m_pimpl->editSwatch);
+    editor->setText(text);
+    editor->setListEditSwatchIndex(m_pimpl->editSwatch);
     m_pimpl->branchCommand = nullptr;
+    connect(editor, &PaletteEditor::accepted, this, &ColorListEffect::onEditAccepted);
+    connect(editor, &PaletteEditor::canceled, this, &ColorListEffect::onEditCanceled);
+    connect(editor, &PaletteEditor::colorChanged, this, &ColorListEffect::onSetColor);
+    connect(editor, &PaletteEditor::colorsChanged, this, &ColorListEffect::onSetColors);
+    connect(editor, &PaletteEditor::paletteUidChanged, this, &ColorListEffect::onPaletteUidChanged);
+    showColorEditor(editor);
 }
 
 void ColorListEffect::branchPalette()

@@ -1,5 +1,6 @@
 #include "effects/effect.h"
 
+#include "colorlib/paletteeditor.h"
 #include "colorlib/palettelibrary.h"
 #include "undo/seteffectpropertycommand.h"
 #include "groups/group.h"
@@ -1041,6 +1042,16 @@ void Effect::handleEditWidgetMouseEnter()
         return;
     d->editWidgetState = Open;
     d->hideEditWidgetTimer->stop();
+}
+
+PaletteEditor* Effect::picker()
+{
+    return PaletteEditor::PopupPaletteEditorInstance();
+}
+
+PaletteEditor* Effect::singlePicker()
+{
+    return PaletteEditor::PopupColorPickerInstance();
 }
 
 bool Effect::overEditWidgetHotspot(const QPoint& point)

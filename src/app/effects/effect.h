@@ -26,6 +26,7 @@ class MacroCommand;
 struct ActiveLocation;
 class IPanAndScale;
 class OrderedNode;
+class PaletteEditor;
 class QContextMenuEvent;
 class QMouseEvent;
 class QPainter;
@@ -74,6 +75,10 @@ public:
         EditImageFile = 21,
         EditVideoFile = 22,
         EditFont = 23,
+        // Kinds of the USB show player's configuration only; effects name
+        // neither, and their table assigns no editor to them.
+        EditColorTemperature = 24,
+        EditWhiteMode = 25,
         EditInteger = 26,
         EditFloat = 27,
         EditWhiteWashTheme = 28
@@ -305,6 +310,10 @@ public:
     virtual bool overEditWidgetHotspot(const QPoint& point);
     virtual QPointF editWidgetHotspot();
     int editWidgetState() const;
+    // The popups every effect edits its colours in on the map, made on first
+    // use and shared: each edit resets the one it opens and connects again.
+    static PaletteEditor* picker();
+    static PaletteEditor* singlePicker();
 
     // --- timeline painting ---
     void paintTimeline(QPainter& painter, PainterInfo& info, bool simulating);

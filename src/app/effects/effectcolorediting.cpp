@@ -1,7 +1,7 @@
 #include "effects/effectcolorediting.h"
 
-#include "effects/effect.h"
 #include "groups/group.h"
+#include "map/ipanandscale.h"
 #include "undo/seteffectpropertycommand.h"
 
 bool pointInsideGroup(const Effect& effect, const QPointF& point)
@@ -18,4 +18,24 @@ void commitColorProperty(Effect* effect, const QString& property, const QString&
     auto* command = new SetEffectPropertyCommand(effect, color, property, effect);
     if (!command->execute())
         delete command;
+}
+
+void showColorEditor(PaletteEditor* editor)
+{
+    PaletteEditor::restoreSize(editor);
+    editor->loadColors();
+    editor->show();
+    editor->raise();
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+void showBackgroundPicker(const Effect& effect, PaletteEditor* editor, const QPointF& at)
+{
+    if (IPanAndScale* map = effect.panAndScale())
+        editor->move(map->mapToGlobal(at.toPoint()));
+    PaletteEditor::restoreSize(editor);
+    editor->show();
+    editor->raise();
+    editor->setFocus(Qt::OtherFocusReason);
+    editor->setText(editor->text());
 }

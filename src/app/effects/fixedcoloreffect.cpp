@@ -127,10 +127,22 @@ bool FixedColorEffect::handleMousePress(QMouseEvent* event)
     m_hitSwatch = overSwatch(event->position());
     if (event->buttons() & Qt::RightButton)
         return m_hitSwatch == 0;
-    // The press is taken: the popup single-colour picker that edits the base
-    // colour from here is not part of this build yet; the slots below are
-    // what it drives.
-    return group() && m_hitSwatch != -1;
+    if (!group() || m_hitSwatch == -1)
+        return false;
+    beginEditingPalette();
+    return true;
+}
+
+void FixedColorEffect::beginEditingPalette()
+{
+    PaletteEditor* editor = singlePicker();
+    editor->resetAndReconnectInternals();
+    editor->setText(m_baseColor);
+    editor->setStartColorIndex(0);
+    connect(editor, &PaletteEditor::accepted, this, &FixedColorEffect::onEditAccepted);
+    connect(editor, &PaletteEditor::canceled, this, &FixedColorEffect::onEditCanceled);
+    connect(editor, &PaletteEditor::colorChanged, this, &FixedColorEffect::onSetColor);
+    showColorEditor(editor);
 }
 
 bool FixedColorEffect::handleMouseRelease(QMouseEvent*)

@@ -54,6 +54,8 @@ protected:
     void paintEditDecoration_impl(QPainter& painter, const QRectF& rect) override;
     // The base colour swatch at the bottom left of the group.
     void paintBaseColorSwatch(QPainter& painter, const QRectF& rect);
+    // Opens the shared single-colour popup on the base colour.
+    void beginEditingPalette();
 
 private:
     QString m_baseColor = QStringLiteral("#ffff00");

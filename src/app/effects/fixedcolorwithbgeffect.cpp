@@ -51,9 +51,11 @@ bool FixedColorWithBGEffect::handleMousePress(QMouseEvent* event)
 {
     if (FixedColorEffect::handleMousePress(event))
         return true;
-    // A press inside the group edits the background in the single-colour
-    // picker, which this build does not have yet.
-    return pointInsideGroup(*this, event->position());
+    // A press inside the group, right presses included, edits the background.
+    if (!pointInsideGroup(*this, event->position()))
+        return false;
+    openBackgroundPicker(this, m_backgroundColor, event->position());
+    return true;
 }
 
 bool FixedColorWithBGEffect::handleMouseMove(QMouseEvent* event) { return Effect::handleMouseMove(event); }

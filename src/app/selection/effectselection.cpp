@@ -84,12 +84,8 @@ EffectSelectionItemDelegate::EffectSelectionItemDelegate(EffectSelection* select
 QWidget* EffectSelectionItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                    const QModelIndex& index) const
 {
-    PropertyItemBase* item = propertyModel()->itemForIndex(index);
-    if (item && !item->editorFactory() && index.data(Qt::EditRole).typeId() == QMetaType::Bool) {
-        auto* editor = new BooleanWidget(parent);
-        editor->setFocusPolicy(Qt::StrongFocus);
+    if (QWidget* editor = createBooleanEditor(parent, index))
         return editor;
-    }
     return PropertyItemDelegate::createEditor(parent, option, index);
 }
 

@@ -6,8 +6,9 @@
 
 // A row bound to a Qt property of the selected effects, read and written by
 // the property's name; its picture is keyed by that name. The value reaches
-// the effect's property writer unconverted.
-template<class T, class V = QVariant>
+// the effect's property writer unconverted, through a SetCommand made with
+// (object, value, property name, parent).
+template<class T, class V = QVariant, class SetCommand = SetEffectPropertyCommand>
 class EffectStaticPropertyItem : public PropertyItem<T>
 {
 public:
@@ -27,7 +28,7 @@ public:
     QVariant v_impl(T* object, int) override { return object->property(m_propertyName.toLatin1().constData()); }
     Command* createSetValueCommand_impl(T* object, QObject* parent, int, QVariant value) override
     {
-        return new SetEffectPropertyCommand(object, value, m_propertyName, parent);
+        return new SetCommand(object, value, m_propertyName, parent);
     }
 
 private:

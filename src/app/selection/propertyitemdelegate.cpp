@@ -49,6 +49,16 @@ QWidget* PropertyItemDelegate::createEditor(QWidget* parent, const QStyleOptionV
     return editor;
 }
 
+QWidget* PropertyItemDelegate::createBooleanEditor(QWidget* parent, const QModelIndex& index) const
+{
+    PropertyItemBase* item = m_sel->itemForIndex(index);
+    if (!item || item->editorFactory() || index.data(Qt::EditRole).typeId() != QMetaType::Bool)
+        return nullptr;
+    auto* editor = new BooleanWidget(parent);
+    editor->setFocusPolicy(Qt::StrongFocus);
+    return editor;
+}
+
 void PropertyItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     // Some editors end the edit when their choice changes; loading them is no choice.

@@ -30,6 +30,9 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
+    // A false/true choice for a row without editor factory whose value is a
+    // bool; null for any other row.
+    QWidget* createBooleanEditor(QWidget* parent, const QModelIndex& index) const;
     // The parent given to the last editor made, while it exists.
     QWidget* editorParent() const { return m_parentWidget; }
 

@@ -9,6 +9,7 @@
 #include "storedbool.h"
 #include "widgetutils.h"
 
+#include "colorlib/paletteeditor.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "controllers/controllertype.h"
@@ -103,6 +104,8 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
 
     setMinimumSize(795, 540);
     ZqColorLibrary::Instance()->setThumbnailGenerator(&ZqColorPickerLib::ColorThumbnail::iconFromColor);
+    // The property table's colour and palette cells open the palette editor.
+    PaletteEditor::registerPropertyEditorMaker();
 
     QPalette grey = QApplication::palette();
     const QColor panel = QColor::fromRgbF(0.65f, 0.65f, 0.65f, 1.0f);

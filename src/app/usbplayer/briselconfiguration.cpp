@@ -1,6 +1,7 @@
 #include "briselconfiguration.h"
 
 #include "brxeffect.h"
+#include "brxeffectranges.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
 #include "undo/setbrxshowcommand.h"
@@ -14,6 +15,30 @@ namespace {
 const QString BRISELCONFIGURATION_ROOT_ELEMENT = QStringLiteral("BriselConfiguration");
 const QString BRISELCONFIGURATION_PLAYTYPE_ATTRIBUTE = QStringLiteral("type");
 const QString BRXEFFECT_ELEMENT = QStringLiteral("BrxEffect");
+
+// The player forms and the parts of a colour the table never shows.
+const char* const HIDDEN_PROPERTIES[] = {"direction", "mode",    "hue",     "color_1",     "color_2", "color_3",
+                                         "color_4",   "color_5", "color_6", "color_count", "fade"};
+
+struct DisplayName
+{
+    const char* property;
+    const char* text;
+};
+
+const DisplayName DISPLAY_NAMES[] = {
+    {"reverseEffect", QT_TRANSLATE_NOOP("BriselConfiguration", "Reverse Direction")},
+    {"duration", QT_TRANSLATE_NOOP("BriselConfiguration", "Duration")},
+    {"color", QT_TRANSLATE_NOOP("BriselConfiguration", "Base Color")},
+    {"palette", QT_TRANSLATE_NOOP("BriselConfiguration", "Palette")},
+    {"width", QT_TRANSLATE_NOOP("BriselConfiguration", "Width")},
+    {"temperature", QT_TRANSLATE_NOOP("BriselConfiguration", "Temperature")},
+    {"brightness", QT_TRANSLATE_NOOP("BriselConfiguration", "Brightness")},
+    {"UIfade", QT_TRANSLATE_NOOP("BriselConfiguration", "Fade")},
+    {"UImode", QT_TRANSLATE_NOOP("BriselConfiguration", "Mode")},
+    {"intensity", QT_TRANSLATE_NOOP("BriselConfiguration", "Intensity")},
+    {"saturation", QT_TRANSLATE_NOOP("BriselConfiguration", "Saturation")},
+};
 
 QStringList showNames()
 {
@@ -159,6 +184,74 @@ bool BriselConfiguration::setProperty(const char* name, const QVariant& value)
     return false;
 }
 
+bool BriselConfiguration::shouldDisplayProperty(QString name, const QString& effectName)
+{
+    for (const char* hidden : HIDDEN_PROPERTIES) {
+        if (name == QLatin1String(hidden))
+            return false;
+    }
+    // The fixed colour's saturation and intensity are parts of its colour.
+    if (effectName == QLatin1String("fixed_color")
+        && (name == QLatin1String("saturation") || name == QLatin1String("intensity")))
+        return false;
+    return true;
+}
+
+QString BriselConfiguration::displayNameForProperty(QString name)
+{
+    for (const DisplayName& entry : DISPLAY_NAMES) {
+        if (name == QLatin1String(entry.property))
+            return tr(entry.text);
+    }
+    return name;
+}
+
+Effect::EditWidgetFactoryEnum BriselConfiguration::widgetFactoryForProperty(const QString& name)
+{
+    if (name == QLatin1String("palette"))
+        return Effect::EditColorListPicker;
+    if (name == QLatin1String("color"))
+        return Effect::EditColorPicker;
+    if (name == QLatin1String("temperature"))
+        return Effect::EditColorTemperature;
+    if (name == QLatin1String("duration"))
+        return Effect::EditTime;
+    if (name == QLatin1String("UImode"))
+        return Effect::EditWhiteMode;
+    if (name == QLatin1String("width"))
+        return Effect::EditPositiveInteger;
+    if (name == QLatin1String("intensity") || name == QLatin1String("saturation"))
+        return Effect::EditPositiveIntegerAndZero;
+    return Effect::EditDefault;
+}
+
+bool BriselConfiguration::isPropertyEditable(QString)
+{
+    return true;
+}
+
+QString BriselConfiguration::toolTipForProperty(const QString& name)
+{
+    if (name == QLatin1String("palette"))
+        return tr("The sequence of display colors. You add, change, reorder, \nand delete colors using the Palette "
+                  "Editor.");
+    return QString();
+}
+
+QVariant BriselConfiguration::minValue(const QString&, const QString&)
+{
+    return QVariant();
+}
+
+QVariant BriselConfiguration::maxValue(const QString& name, const QString&)
+{
+    if (name == QLatin1String("width"))
+        return BrxEffectRanges::MaxWidth;
+    if (name == QLatin1String("saturation") || name == QLatin1String("intensity"))
+        return BrxEffectRanges::MaxLevel;
+    return QVariant();
+}
+
 QDomElement BriselConfiguration::createElement(QDomDocument& doc, bool& ok)
 {
     ok = true;
@@ -186,6 +279,10 @@ bool BriselConfiguration::loadElement(QDomElement& element, QString& error)
         BrxEffect::objFromElement(effectElement, this, error, effect);
         if (effect)
             setEffect(effect);
+        else
+            // The table and the upload go on with the effect it had.
+            qWarning() << "Brx: the configuration plays an effect, but its element has no effect of a known type;"
+                          " the current effect is kept";
     }
     return true;
 }

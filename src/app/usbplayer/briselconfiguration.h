@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/controllerconfiguration.h"
+#include "effects/effect.h"
 
 #include <QDomElement>
 #include <QPointer>
@@ -61,6 +62,17 @@ public:
     // an effect, the effect's. setProperty answers false for an own property.
     QVariant property(const char* name) const;
     bool setProperty(const char* name, const QVariant& value);
+
+    // What the property tree shows of an effect's properties. The answers
+    // depend on the arguments only; effectName is the effect's object name.
+    static bool shouldDisplayProperty(QString name, const QString& effectName);
+    static QString displayNameForProperty(QString name);
+    static Effect::EditWidgetFactoryEnum widgetFactoryForProperty(const QString& name);
+    static bool isPropertyEditable(QString name);
+    static QString toolTipForProperty(const QString& name);
+    // Invalid: no limit.
+    static QVariant minValue(const QString& name, const QString& effectName);
+    static QVariant maxValue(const QString& name, const QString& effectName);
 
     QDomElement createElement(QDomDocument& doc, bool& ok);
     bool loadElement(QDomElement& element, QString& error);

@@ -1,11 +1,12 @@
 #include "briselconfigurationmodel.h"
 
 #include "briselconfiguration.h"
+#include "controllerbrxconfigurationmodel.h"
 #include "project/project.h"
+#include "zqcommon/timer.h"
 
 #include <QDebug>
 #include <QDomDocument>
-#include <QTimer>
 
 namespace {
 const QString MODEL_ELEMENT = QStringLiteral("BriselConfigurationModel");
@@ -27,15 +28,30 @@ BriselConfigurationModel* BriselConfigurationModel::Instance()
 BriselConfigurationModel::BriselConfigurationModel(QObject* parent)
     : QAbstractListModel(parent),
       m_elementName(MODEL_ELEMENT),
-      m_layoutTimer(new QTimer(this))
+      m_layoutTimer(ZqCommonUtils::Timer::create(this)),
+      m_lhs(new ProjectBrxConfigurationModel(this))
 {
     m_layoutTimer->setSingleShot(true);
-    connect(m_layoutTimer, &QTimer::timeout, this, &BriselConfigurationModel::layoutChanged_DPC);
+    // The project's tree is rebuilt by layoutChanged_DPC itself; a reset of
+    // this hub resets it too.
+    connect(this, &QAbstractItemModel::modelReset, m_lhs, &ProjectBrxConfigurationModel::handleModelReset);
+    m_rhs = new ControllerBrxConfigurationModel(this);
+    connect(m_layoutTimer, &ZqCommonUtils::Timer::timeout, this, &BriselConfigurationModel::layoutChanged_DPC);
 }
 
 int BriselConfigurationModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_item ? 0 : 1;
+    return parent.isValid() ? 0 : m_lhs->rowCount();
+}
+
+ProjectBrxConfigurationModelItemDelegate* BriselConfigurationModel::lhsItemDelegate() const
+{
+    return m_lhs->itemDelegate();
+}
+
+ProjectBrxConfigurationModelItemDelegate* BriselConfigurationModel::rhsItemDelegate() const
+{
+    return m_rhs->itemDelegate();
 }
 
 QVariant BriselConfigurationModel::data(const QModelIndex&, int) const
@@ -52,10 +68,11 @@ bool BriselConfigurationModel::setItem(BriselConfiguration* configuration)
 {
     if (!configuration)
         return false;
-    if (m_item && m_item != configuration)
-        delete m_item.data();
+    if (m_lhs->getItem() != configuration)
+        m_lhs->deleteItem();
     m_item = configuration;
     watch(configuration, true);
+    m_lhs->setConfiguration(configuration);
     emit itemSet(configuration->uid());
     emitRowsChanged();
     handle_request_layoutChanged_DPC();
@@ -84,7 +101,7 @@ QString BriselConfigurationModel::index2controllerItemUid(const QModelIndex&) co
 
 void BriselConfigurationModel::clear()
 {
-    delete m_item.data();
+    m_lhs->deleteItem();
     m_item = nullptr;
     emit cleared();
 }
@@ -102,10 +119,12 @@ void BriselConfigurationModel::setControllerItem(BriselConfiguration* configurat
 {
     if (!configuration)
         return;
-    if (m_controllerItem && m_controllerItem != configuration)
-        delete m_controllerItem.data();
+    if (m_rhs->getItem() && m_rhs->getItem() != configuration)
+        m_rhs->deleteItem();
     m_controllerItem = configuration;
+    handle_request_layoutChanged_DPC();
     watch(configuration, true);
+    m_rhs->setConfiguration(configuration);
     emit itemSet(configuration->uid());
     emitRowsChanged();
     handle_request_layoutChanged_DPC();
@@ -115,8 +134,8 @@ void BriselConfigurationModel::clearControllerItem()
 {
     if (!m_controllerConnected)
         return;
-    delete m_controllerItem.data();
     m_controllerItem = nullptr;
+    m_rhs->deleteItem();
     handle_request_layoutChanged_DPC();
 }
 
@@ -179,6 +198,7 @@ bool BriselConfigurationModel::loadElement(QDomElement& parent, QString& error, 
 void BriselConfigurationModel::layoutChanged_DPC()
 {
     emit layoutChanged();
+    m_lhs->rebuildPropertyList();
 }
 
 void BriselConfigurationModel::handle_item_propertyChanged()

@@ -6,19 +6,26 @@
 #include <QSize>
 
 class BriselConfiguration;
+class ControllerBrxConfigurationModel;
+class ProjectBrxConfigurationModel;
+class ProjectBrxConfigurationModelItemDelegate;
 class QDomDocument;
-class QTimer;
+
+namespace ZqCommonUtils {
+class Timer;
+}
 
 // Where the USB show player's two configurations live: the project's, saved
-// with the project's own controller, and a connected player's. Bursts of
-// changes are merged into one layout refresh 33 ms after the last.
+// with the project's own controller, and a connected player's, each shown by
+// a property tree of its own (lhs and rhs) that owns it. Bursts of changes
+// are merged into one rebuild of the project's tree 33 ms after the last.
 class BriselConfigurationModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     static BriselConfigurationModel* Instance();
 
-    // One row per configuration held; no view shows this model's data.
+    // As many rows as the project's tree; no view shows this model's data.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
@@ -40,6 +47,11 @@ public:
     void setControllerConnected(bool connected);
     bool controllerConnected() const { return m_controllerConnected; }
     QSize viewSize() const { return QSize(1000, 24); }
+
+    ProjectBrxConfigurationModel* lhs() const { return m_lhs; }
+    ControllerBrxConfigurationModel* rhs() const { return m_rhs; }
+    ProjectBrxConfigurationModelItemDelegate* lhsItemDelegate() const;
+    ProjectBrxConfigurationModelItemDelegate* rhsItemDelegate() const;
 
     QDomElement createElement(QDomDocument& doc, bool& ok);
     bool loadElement(QDomElement& parent, QString& error);
@@ -63,6 +75,8 @@ private:
     QString m_elementName;
     QPointer<BriselConfiguration> m_item;
     QPointer<BriselConfiguration> m_controllerItem;
-    QTimer* m_layoutTimer;
+    ZqCommonUtils::Timer* m_layoutTimer;
     bool m_controllerConnected = false;
+    ProjectBrxConfigurationModel* m_lhs;
+    ControllerBrxConfigurationModel* m_rhs;
 };

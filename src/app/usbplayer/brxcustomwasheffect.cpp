@@ -135,8 +135,9 @@ int BrxCustomWashEffect::getNumColors() const
 
 void BrxCustomWashEffect::setNumColors(int count)
 {
-    // A negative count empties the working list.
-    const int wanted = qMax(0, count);
+    // The count comes from the player: a negative one empties the working
+    // list, and none holds more than the player's six colour slots.
+    const int wanted = qBound(0, count, int(MaxColors));
     while (m_colors.size() < wanted)
         m_colors.append(QColor());
     while (m_colors.size() > wanted)

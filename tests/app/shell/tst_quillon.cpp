@@ -1,3 +1,4 @@
+#include "colorlib/paletteeditor.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "controllers/controllertype.h"
@@ -10,6 +11,7 @@
 #include "player3/os3controller.h"
 #include "player3/visualizerclient.h"
 #include "project/project.h"
+#include "selection/propertyeditormakers.h"
 #include "selection/selectionmanager.h"
 #include "shows/playtransport.h"
 #include "shows/showchooserwidget.h"
@@ -21,6 +23,7 @@
 #include "shell/preferences.h"
 #include "shell/quillon.h"
 #include "support/fakevisualizer.h"
+#include "support/recordingcontroller.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 #include "undo/command.h"
@@ -80,6 +83,8 @@ private slots:
     void windowGoesOnEveryPage();
     void badStoredLayout_data();
     void badStoredLayout();
+    // Last: it leaves a live controller listed.
+    void paletteEditorIsRegisteredAndPreviewsThroughTheMap();
 
 private:
     void startWindow();
@@ -551,6 +556,29 @@ void TestQuillon::badStoredLayout()
     w.layerSelector()->activateTab(2);
     QVERIFY(w.pickerDock()->isVisible());
     QVERIFY(prompts.calls.isEmpty());
+}
+
+// The window makes the property table's colour cells editable, and a palette
+// editor's live colour goes out through the map as one frame.
+void TestQuillon::paletteEditorIsRegisteredAndPreviewsThroughTheMap()
+{
+    startWindow();
+    std::unique_ptr<QWidget> made(PropertyEditorMakers::makePaletteEditor(false));
+    auto* palette = qobject_cast<PaletteEditor*>(made.get());
+    QVERIFY(palette);
+    QCOMPARE(made->objectName(), QStringLiteral("PaletteEditor"));
+    QVERIFY(!palette->singleColor());
+    QVERIFY(!made->parent());
+
+    auto* live = new RecordingController(1);
+    ControllerModel::Instance()->appendController(live);
+    ControllerModel::Instance()->setActiveController(live->uid());
+    PaletteEditor single(true, nullptr, false);
+    single.setForEffects(false);
+    single.setText(ZqColor::fromRgb8(0, 0, 255).aName());
+    QVERIFY(single.livePlayOn());
+    QCOMPARE(live->ownFrames, 1);
+    QVERIFY(live->frames.isEmpty());
 }
 
 LP_TEST_MAIN(TestQuillon)

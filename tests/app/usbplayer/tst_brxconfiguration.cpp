@@ -1,18 +1,36 @@
+#include "support/faketimers.h"
+#include "support/messagecatcher.h"
 #include "support/testmain.h"
 #include "support/testxml.h"
 
 #include "colorlib/palettelibrary.h"
+#include "devicelib/cbrxusbinterface.h"
 #include "undo/command.h"
 #include "undo/setbrxpropertycommand.h"
 #include "undo/setbrxshowcommand.h"
+#include "undo/undomanager.h"
 #include "usbplayer/briselconfiguration.h"
 #include "usbplayer/briselconfigurationmodel.h"
 #include "usbplayer/brxcustomwasheffect.h"
 #include "usbplayer/brxeffect.h"
 #include "usbplayer/brxfixedcoloreffect.h"
+#include "usbplayer/controllerbrxconfigurationcontextmenu.h"
+#include "usbplayer/controllerbrxconfigurationmodel.h"
+#include "usbplayer/controllerbrxconfigurationview.h"
+#include "usbplayer/projectbrxconfigurationcontextmenu.h"
+#include "usbplayer/projectbrxconfigurationmodel.h"
+#include "usbplayer/projectbrxconfigurationmodelitemdelegate.h"
+#include "usbplayer/projectbrxconfigurationview.h"
 
+#include <QAction>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaProperty>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 
 #include <memory>
 
@@ -31,13 +49,93 @@ QDomElement saved(const BrxEffect& effect, QDomDocument& doc)
     QDomElement element = effect.createElement(doc, ok);
     return ok ? element : QDomElement();
 }
+
+// What the player receives for the effect.
+QVariantMap sent(BrxEffect& effect)
+{
+    const QByteArray json = ZqDeviceLib::CBrxUSBInterface::serializeObject(&effect, effect.uiOnlyProperties());
+    return QJsonDocument::fromJson(json).object().toVariantMap();
+}
+
+// A read-back from the player: the keys in sorted order, each value converted
+// to its property's type.
+void writeBack(BrxEffect& effect, const QVariantMap& values)
+{
+    const QMetaObject* meta = effect.metaObject();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QMetaProperty property = meta->property(meta->indexOfProperty(it.key().toLatin1().constData()));
+        QVariant value = it.value();
+        if (property.isValid() && value.convert(property.metaType()))
+            property.write(&effect, value);
+    }
+}
+
+// A configuration playing a new effect of the type.
+BriselConfiguration* playing(int type)
+{
+    auto* configuration = new BriselConfiguration(nullptr);
+    configuration->setPlayType(BriselConfiguration::Effect);
+    configuration->setEffect(createBrxEffect(configuration, type));
+    return configuration;
+}
+
+QStringList column(const QAbstractItemModel& model, int column, int role = Qt::DisplayRole)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts.append(model.index(row, column).data(role).toString());
+    return texts;
+}
+
+QModelIndex valueCell(const QAbstractItemModel& model, const QString& name)
+{
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.index(row, 0).data().toString() == name)
+            return model.index(row, 1);
+    }
+    return QModelIndex();
+}
+
+// A configuration table as the configuration page shows it.
+template<class View>
+struct ShownTable
+{
+    ShownTable(ProjectBrxConfigurationModel* tree)
+    {
+        view.setModel(tree);
+        view.QAbstractItemView::setItemDelegate(tree->itemDelegate());
+        view.resize(420, 320);
+        view.show();
+    }
+    // Starts editing the value of the named row with the edit key.
+    QWidget* edit(const QString& name)
+    {
+        const QModelIndex cell = valueCell(*view.model(), name);
+        view.setCurrentIndex(cell);
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_F2);
+        return view.indexWidget(cell);
+    }
+    View view;
+};
 } // namespace
 
 class TestBrxConfiguration : public QObject
 {
     Q_OBJECT
 
+    // The configuration model's layout timer is one of these.
+    FakeTimers m_timers;
+
 private slots:
+    void initTestCase()
+    {
+        m_timers.install();
+        BriselConfigurationModel::Instance();
+    }
+
+    void init() { UndoManager::Instance()->clear(); }
+
     void typeNames_data()
     {
         QTest::addColumn<int>("type");
@@ -209,6 +307,7 @@ private slots:
 
         QDomElement unknown = parseTestXml(doc, R"(<BriselConfiguration type="2"><BrxEffect BrxEffectType="77"/></BriselConfiguration>)");
         BrxEffect* kept = configuration.effect();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Brx: "));
         QVERIFY(configuration.loadElement(unknown, error));
         QCOMPARE(configuration.effect(), kept);
     }
@@ -305,6 +404,362 @@ private slots:
             doc, R"(<Controller><BriselConfigurationModel><BriselConfiguration type="1"/></BriselConfigurationModel></Controller>)");
         QVERIFY(model->loadElement(full, error, 0.96));
         QCOMPARE(model->getItem()->playType(), BriselConfiguration::RenderedShow);
+    }
+
+    void keysSentAndReadBack_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariantMap>("settings");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QVariantMap>("values");
+        QTest::newRow("fixed colour") << 0 << QVariantMap{{"color", "#0000ff"}}
+                                      << QStringList{"hue", "intensity", "objectName", "saturation"}
+                                      << QVariantMap{{"objectName", "fixed_color"}, {"hue", 1023},
+                                                     {"saturation", 255}, {"intensity", 255}};
+        QTest::newRow("colour wash") << 1 << QVariantMap{{"duration", 30}, {"reverseEffect", true}, {"saturation", 200}}
+                                     << QStringList{"direction", "duration", "intensity", "saturation"}
+                                     << QVariantMap{{"direction", "reverse"}, {"duration", 30}, {"saturation", 200}};
+        QTest::newRow("rainbow wash") << 2 << QVariantMap{{"width", 7}}
+                                      << QStringList{"direction", "duration", "intensity", "saturation", "width"}
+                                      << QVariantMap{{"direction", "forward"}, {"width", 7}};
+        QTest::newRow("custom wash, two colours")
+            << 3 << QVariantMap{{"width", 9}, {"UIfade", true}, {"reverseEffect", true}}
+            << QStringList{"color_1", "color_2", "color_3", "color_4", "color_5", "color_6",
+                           "color_count", "direction", "duration", "fade", "width"}
+            << QVariantMap{{"fade", "enable"}, {"direction", "reverse"}, {"color_count", 2},
+                           {"color_1", QVariantList{0, 255, 255}}, {"color_2", QVariantList{1023, 255, 255}},
+                           {"color_3", QVariantList{0, 0, 0}}, {"color_6", QVariantList{0, 0, 0}}};
+        QTest::newRow("random colour") << 4 << QVariantMap{{"UIfade", true}, {"intensity", 100}}
+                                       << QStringList{"duration", "fade", "intensity", "saturation"}
+                                       << QVariantMap{{"fade", "enable"}, {"intensity", 100}};
+        QTest::newRow("white") << 5 << QVariantMap{{"temperature", 3}, {"UImode", "1"}}
+                               << QStringList{"intensity", "mode", "temperature"}
+                               << QVariantMap{{"mode", "wc"}, {"temperature", 3}};
+    }
+
+    void keysSentAndReadBack()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariantMap, settings);
+        QFETCH(QStringList, keys);
+        QFETCH(QVariantMap, values);
+        std::unique_ptr<BrxEffect> effect(createBrxEffect(nullptr, type));
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            QVERIFY(effect->setProperty(it.key().toLatin1().constData(), it.value()));
+        if (auto* wash = qobject_cast<BrxCustomWashEffect*>(effect.get()))
+            wash->setPaletteColors({QColor(Qt::red), QColor(Qt::blue)});
+
+        const QVariantMap got = sent(*effect);
+        QCOMPARE(got.keys(), keys);
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            QVERIFY2(got.value(it.key()) == it.value(), qPrintable(it.key()));
+            // The player forms of flags are words.
+            if (it.value().typeId() == QMetaType::QString)
+                QCOMPARE(got.value(it.key()).typeId(), int(QMetaType::QString));
+        }
+
+        std::unique_ptr<BrxEffect> rebuilt(createBrxEffect(nullptr, type));
+        writeBack(*rebuilt, got);
+        QCOMPARE(sent(*rebuilt), got);
+        QDomDocument doc;
+        QCOMPARE(saved(*rebuilt, doc).text(), saved(*effect, doc).text());
+    }
+
+    void colourCountHeldToTheSixSlots_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("colours");
+        QTest::newRow("huge") << 100000 << 6;
+        QTest::newRow("one beyond the slots") << 7 << 6;
+        QTest::newRow("all slots") << 6 << 6;
+        QTest::newRow("two") << 2 << 2;
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("negative") << -1 << 0;
+    }
+
+    void colourCountHeldToTheSixSlots()
+    {
+        QFETCH(int, count);
+        QFETCH(int, colours);
+        BrxCustomWashEffect wash(nullptr);
+        for (const char* slot : {"color_1", "color_2", "color_3", "color_4", "color_5", "color_6"})
+            wash.setProperty(slot, QVariantList{0, 255, 255});
+        wash.setProperty("color_count", count);
+        QCOMPARE(wash.workingColors().size(), colours);
+        QCOMPARE(PaletteLibrary::Instance()->get(wash.getColorListAsString()), QStringList(colours, "#ff0000"));
+        QCOMPARE(wash.property("color_count").toInt(), colours);
+    }
+
+    void effectElementsThePlayerCannotPlay_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<int>("effectType");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("no effect element") << R"(<BriselConfiguration type="2"/>)" << 1 << 1;
+        QTest::newRow("unknown effect type")
+            << R"(<BriselConfiguration type="2"><BrxEffect BrxEffectType="9"><width>5</width></BrxEffect></BriselConfiguration>)"
+            << 1 << 1;
+        QTest::newRow("known effect type")
+            << R"(<BriselConfiguration type="2"><BrxEffect BrxEffectType="4"><duration>5</duration></BrxEffect></BriselConfiguration>)"
+            << 4 << 0;
+    }
+
+    void effectElementsThePlayerCannotPlay()
+    {
+        QFETCH(QString, xml);
+        QFETCH(int, effectType);
+        QFETCH(int, warnings);
+        std::unique_ptr<BriselConfiguration> configuration(playing(BrxEffect::ColorWash));
+        configuration->setProperty("duration", 42);
+        QDomDocument doc;
+        QDomElement element = parseTestXml(doc, xml);
+        QString error;
+        MessageCatcher catcher;
+        QVERIFY(configuration->loadElement(element, error));
+        QCOMPARE(catcher.warnings().size(), warnings);
+        QCOMPARE(configuration->playType(), BriselConfiguration::Effect);
+        QCOMPARE(configuration->effectType(), effectType);
+        QVERIFY(configuration->effect());
+        // The effect kept is the one the configuration had, with its values.
+        QCOMPARE(configuration->property("duration").toInt(), warnings ? 42 : 5);
+    }
+
+    void fixedColourHidesItsLevels_data()
+    {
+        QTest::addColumn<QString>("effectName");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("fixed colour") << "fixed_color" << false;
+        QTest::newRow("colour wash") << "color_wash" << true;
+        QTest::newRow("random colour") << "random_color" << true;
+        QTest::newRow("white") << "fixed_white" << true;
+    }
+
+    void fixedColourHidesItsLevels()
+    {
+        QFETCH(QString, effectName);
+        QFETCH(bool, shown);
+        QCOMPARE(BriselConfiguration::shouldDisplayProperty("saturation", effectName), shown);
+        QCOMPARE(BriselConfiguration::shouldDisplayProperty("intensity", effectName), shown);
+        QVERIFY(!BriselConfiguration::shouldDisplayProperty("direction", effectName));
+        QVERIFY(BriselConfiguration::shouldDisplayProperty("duration", effectName));
+    }
+
+    void treeRowsPerType_data()
+    {
+        const QString palette =
+            "The sequence of display colors. You add, change, reorder, \nand delete colors using the Palette Editor.";
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("effect");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("toolTips");
+        const QStringList start{"Play", "Effect"};
+        const QStringList tips{"What the device plays.", "Which effect the device plays."};
+        QTest::newRow("fixed colour") << 0 << "Fixed Color" << start + QStringList{"Base Color"} << tips + QStringList{""};
+        QTest::newRow("colour wash") << 1 << "Color Wash"
+                                     << start + QStringList{"Duration", "Reverse Direction", "Saturation", "Intensity"}
+                                     << tips + QStringList{"", "", "", ""};
+        QTest::newRow("rainbow wash")
+            << 2 << "Rainbow Wash"
+            << start + QStringList{"Width", "Duration", "Reverse Direction", "Saturation", "Intensity"}
+            << tips + QStringList{"", "", "", "", ""};
+        QTest::newRow("chasing") << 3 << "Chasing"
+                                 << start + QStringList{"Width", "Palette", "Duration", "Reverse Direction", "Fade"}
+                                 << tips + QStringList{"", palette, "", "", ""};
+        QTest::newRow("random colour") << 4 << "Random Color"
+                                       << start + QStringList{"Duration", "Saturation", "Intensity", "Fade"}
+                                       << tips + QStringList{"", "", "", ""};
+        QTest::newRow("white") << 5 << "Fixed White" << start + QStringList{"Temperature", "Intensity", "Mode"}
+                               << tips + QStringList{"", "", ""};
+    }
+
+    void treeRowsPerType()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, effect);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, toolTips);
+        ProjectBrxConfigurationModel tree(nullptr);
+        tree.setConfiguration(playing(type));
+        QCOMPARE(column(tree, 0), rows);
+        QCOMPARE(column(tree, 0, Qt::ToolTipRole), toolTips);
+        QCOMPARE(column(tree, 1, Qt::ToolTipRole), toolTips);
+        QCOMPARE(valueCell(tree, "Play").data().toString(), QString("Effect"));
+        QCOMPARE(valueCell(tree, "Effect").data().toString(), effect);
+    }
+
+    void treeFollowsThePlayType()
+    {
+        ProjectBrxConfigurationModel tree(nullptr);
+        QCOMPARE(tree.rowCount(), 0);
+        QCOMPARE(tree.count(), 0);
+        QVERIFY(!tree.setConfiguration(nullptr));
+        QCOMPARE(tree.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Property"));
+        QCOMPARE(tree.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Value"));
+        QVERIFY(!tree.headerData(0, Qt::Horizontal, Qt::EditRole).isValid());
+        QVERIFY(!tree.headerData(0, Qt::Vertical, Qt::DisplayRole).isValid());
+
+        QPointer<BriselConfiguration> configuration = new BriselConfiguration(nullptr);
+        QVERIFY(tree.setConfiguration(configuration));
+        QCOMPARE(tree.count(), 1);
+        QCOMPARE(column(tree, 0), QStringList{"Play"});
+        QCOMPARE(column(tree, 1), QStringList{"Nothing"});
+        configuration->setPlayType(BriselConfiguration::RenderedShow);
+        tree.rebuildPropertyList();
+        QCOMPARE(column(tree, 1), QStringList{"Rendered Show"});
+
+        // The same choice again records nothing.
+        QVERIFY(!tree.setData(valueCell(tree, "Play"), int(BriselConfiguration::RenderedShow), Qt::EditRole));
+        QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+        QVERIFY(tree.setData(valueCell(tree, "Play"), int(BriselConfiguration::Effect), Qt::EditRole));
+        QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+        QTRY_COMPARE(column(tree, 0), (QStringList{"Play", "Effect", "Base Color"}));
+        QVERIFY(!tree.setData(valueCell(tree, "Effect"), int(BrxEffect::FixedColor), Qt::EditRole));
+        QVERIFY(tree.setData(valueCell(tree, "Effect"), int(BrxEffect::FixedWhite), Qt::EditRole));
+        QTRY_COMPARE(column(tree, 0), (QStringList{"Play", "Effect", "Temperature", "Intensity", "Mode"}));
+        QCOMPARE(UndoManager::Instance()->undoCount(), 2);
+        QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QString("Set Configuration Properties"));
+        // The mode choice gives an index; the effect keeps its text.
+        QVERIFY(!tree.setData(valueCell(tree, "Mode"), 0, Qt::EditRole));
+        QVERIFY(tree.setData(valueCell(tree, "Mode"), 1, Qt::EditRole));
+        QCOMPARE(configuration->property("mode").toString(), QString("wc"));
+
+        QVERIFY(tree.deleteItem());
+        QVERIFY(!configuration);
+        QCOMPARE(tree.rowCount(), 0);
+        QCOMPARE(tree.getItem(), nullptr);
+    }
+
+    void widthEditedInTheShownTable()
+    {
+        BriselConfigurationModel* model = BriselConfigurationModel::Instance();
+        model->setItem(playing(BrxEffect::CustomWash));
+        ShownTable<ProjectBrxConfigurationView> table(model->lhs());
+        QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+        MessageCatcher catcher;
+        auto* editor = qobject_cast<QSpinBox*>(table.edit("Width"));
+        QVERIFY(editor);
+        QCOMPARE(editor->maximum(), 170);
+        QCOMPARE(editor->value(), 1);
+        editor->selectAll();
+        QTest::keyClicks(editor, "20");
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits a returned editor after the key press.
+        QTRY_COMPARE(UndoManager::Instance()->undoCount(), 1);
+        QTRY_VERIFY(!table.view.indexWidget(valueCell(*model->lhs(), "Width")));
+        QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QString("Set Configuration Properties"));
+        QCOMPARE(model->getItem()->property("width").toInt(), 20);
+        QTRY_COMPARE(valueCell(*model->lhs(), "Width").data().toString(), QString("20"));
+        UndoManager::Instance()->undo();
+        QCOMPARE(model->getItem()->property("width").toInt(), 1);
+        QCOMPARE(valueCell(*model->lhs(), "Width").data().toString(), QString("1"));
+        QCOMPARE(catcher.warnings(), QStringList());
+    }
+
+    void coloursPaintAsSwatches()
+    {
+        BriselConfigurationModel* model = BriselConfigurationModel::Instance();
+        model->setItem(playing(BrxEffect::FixedColor));
+        model->getItem()->setProperty("color", "#ff0000");
+        ShownTable<ProjectBrxConfigurationView> table(model->lhs());
+        QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+        const QModelIndex colour = valueCell(*model->lhs(), "Base Color");
+        QCOMPARE(colour.data().typeId(), int(QMetaType::QImage));
+        const QRect cell = table.view.visualRect(colour);
+        const QImage shown = table.view.viewport()->grab().toImage();
+        QCOMPARE(shown.pixelColor(cell.left() + 20, cell.center().y()), QColor(Qt::red));
+
+        model->setItem(playing(BrxEffect::CustomWash));
+        QCOMPARE(valueCell(*model->lhs(), "Palette").data().typeId(), int(QMetaType::QImage));
+    }
+
+    void playerTableTakesNoEdit()
+    {
+        BriselConfigurationModel* model = BriselConfigurationModel::Instance();
+        model->setControllerConnected(true);
+        model->setControllerItem(playing(BrxEffect::ColorWash));
+        model->setItem(playing(BrxEffect::ColorWash));
+        QCOMPARE(model->rhs()->getItem(), model->getControllerItem());
+        QCOMPARE(model->lhs()->getItem(), model->getItem());
+        ShownTable<ControllerBrxConfigurationView> player(model->rhs());
+        ShownTable<ProjectBrxConfigurationView> project(model->lhs());
+        QVERIFY(QTest::qWaitForWindowExposed(&player.view));
+        for (const QString row : {"Play", "Duration", "Reverse Direction"}) {
+            QVERIFY2(!player.edit(row), qPrintable(row));
+            const QModelIndex cell = valueCell(*model->rhs(), row);
+            QTest::mouseDClick(player.view.viewport(), Qt::LeftButton, {}, player.view.visualRect(cell).center());
+            QVERIFY2(!player.view.indexWidget(cell), qPrintable(row));
+            QVERIFY(!model->rhs()->setData(cell, 0, Qt::EditRole));
+            QVERIFY2(project.edit(row), qPrintable(row));
+        }
+        QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+        model->clearControllerItem();
+        model->setControllerConnected(false);
+        QCOMPARE(model->rhs()->rowCount(), 0);
+    }
+
+    void burstOfChangesRebuildsOnce()
+    {
+        BriselConfigurationModel* model = BriselConfigurationModel::Instance();
+        model->setItem(playing(BrxEffect::ColorWash));
+        m_timers.advance(100);
+        QSignalSpy rebuilds(model->lhs(), &QAbstractItemModel::modelReset);
+        for (int edit = 0; edit < 10; ++edit) {
+            model->getItem()->setProperty("duration", 11 + edit);
+            m_timers.advance(3);
+        }
+        m_timers.advance(29);
+        QCOMPARE(rebuilds.count(), 0);
+        m_timers.advance(1);
+        QCOMPARE(rebuilds.count(), 1);
+    }
+
+    void viewsAndCopyActions()
+    {
+        BriselConfigurationModel* model = BriselConfigurationModel::Instance();
+        ProjectBrxConfigurationView project;
+        ControllerBrxConfigurationView player;
+        project.setModel(model->lhs());
+        player.setModel(model->rhs());
+        QCOMPARE(project.configuration(), model->getItem());
+        for (BrxConfigurationTableView* view : {static_cast<BrxConfigurationTableView*>(&project),
+                                                static_cast<BrxConfigurationTableView*>(&player)}) {
+            QCOMPARE(view->sizeHintForColumn(1), 100);
+            QCOMPARE(view->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
+        }
+        auto* right = project.findChild<ProjectBrxConfigurationContextMenu*>("projectConfigurationContextMenu");
+        auto* left = player.findChild<ControllerBrxConfigurationContextMenu*>("controllerConfigurationContextMenu");
+        QVERIFY(right && left);
+        QSignalSpy copyRight(right, &ProjectBrxConfigurationContextMenu::copyRight);
+        QSignalSpy copyLeft(left, &ControllerBrxConfigurationContextMenu::copyLeft);
+        const struct
+        {
+            BrxConfigurationTableView* view;
+            QString text;
+            QSignalSpy* spy;
+        } copies[] = {{&project, "Copy configuration to Controller", &copyRight},
+                      {&player, "Copy configuration to Project", &copyLeft}};
+        for (const auto& copy : copies) {
+            QCOMPARE(copy.view->sharedActions().size(), 1);
+            QAction* action = copy.view->sharedActions().first();
+            QCOMPARE(action->text(), copy.text);
+            QVERIFY(copy.view->actions().contains(action)); // the right-click menu
+            QVERIFY(!action->isEnabled());
+            // Menus on again while unconnected still offer no copy.
+            copy.view->setMenusEnabled(true);
+            QVERIFY(!action->isEnabled());
+            copy.view->setConnected(true);
+            QVERIFY(action->isEnabled());
+            action->trigger();
+            QCOMPARE(copy.spy->count(), 1);
+            copy.view->setMenusEnabled(false);
+            QVERIFY(!action->isEnabled());
+            copy.view->setMenusEnabled(true);
+            QVERIFY(action->isEnabled());
+            copy.view->setConnected(false);
+            QVERIFY(!action->isEnabled());
+        }
+        std::unique_ptr<QWidget> strip(project.contextMenuWidget(Qt::Vertical));
+        QVERIFY(strip->actions().contains(project.sharedActions().first()));
     }
 };
 
