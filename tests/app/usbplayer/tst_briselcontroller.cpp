@@ -1,6 +1,12 @@
 #include "controllers/controllermodel.h"
+#include "controllers/powersupplyport.h"
+#include "devicelib/brxfactory.h"
+#include "devicelib/dorvmodule.h"
+#include "devicelib/playerdevice.h"
 #include "devicelib/devicelib2.h"
+#include "support/brxplayeremulator.h"
 #include "support/fakeclock.h"
+#include "support/fakeserialportlister.h"
 #include "support/fenrowrig.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
@@ -11,6 +17,8 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQueue>
 #include <QSignalSpy>
 #include <QTimer>
@@ -84,6 +92,29 @@ class TestBriselController : public QObject
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<Replier> m_replier;
     std::unique_ptr<BriselController> m_controller;
+    FakeSerialPortLister m_ports;
+    std::unique_ptr<BrxPlayerEmulator> m_player;
+
+    // The emulated player found by the library's discovery, and the
+    // controller pointed at it; the program's own clock from here on.
+    bool usePlayer(const QString& activeEffect)
+    {
+        m_replier.reset();
+        m_clock.reset();
+        m_player = std::make_unique<BrxPlayerEmulator>();
+        m_player->setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("9A0B0C0E")));
+        m_player->setActiveEffect(activeEffect);
+        m_ports.clear();
+        m_ports.addPlayer(m_player->portName());
+        ZqDeviceLib::DorvModule* module = DeviceLib2::instance()->dorvModule();
+        DeviceLib2::instance()->discoverDorvDevices();
+        ZqDeviceLib::PlayerDevice* found = nullptr;
+        if (!QTest::qWaitFor([&] { return (found = module->brxFactory()->deviceBySerialNumber(0x9A0B0C0E)); },
+                             20000))
+            return false;
+        m_controller->setdevLibUID(found->uid());
+        return true;
+    }
 
     BriselController& controller() { return *m_controller; }
 
@@ -107,6 +138,12 @@ class TestBriselController : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        FakeSerialPortLister::setByteWaitMs(1000);
+        m_ports.install();
+    }
+
     void init()
     {
         m_prompts = std::make_unique<ScriptedPrompts>();
@@ -124,10 +161,13 @@ private slots:
     void cleanup()
     {
         if (m_controller && m_controller->isConnected()) {
-            m_replier->add(QStringLiteral("usb_live_play_enabled"), true);
+            if (m_replier)
+                m_replier->add(QStringLiteral("usb_live_play_enabled"), true);
             m_controller->closeConnection();
         }
         m_controller.reset();
+        m_player.reset();
+        m_ports.clear();
         m_replier.reset();
         m_clock.reset();
         m_prompts.reset();
@@ -367,6 +407,46 @@ private slots:
         QCOMPARE(controller().openConnection(), 0);
         QVERIFY(controller().getShowFilenames().isEmpty());
         QVERIFY(!controller().fileExists(QStringLiteral("SUNSET.SHO")));
+    }
+
+    // The whole road through the library to the emulated player.
+    void connectsWritesAndStreamsOnThePlayer()
+    {
+        m_player.reset();
+        QVERIFY(usePlayer(QStringLiteral("color_wash")));
+        m_player->setEffect(QStringLiteral("color_wash"), R"({"speed": 3})");
+        QCOMPARE(controller().openConnection(), 0);
+        BriselConfiguration* read = BriselConfigurationModel::Instance()->getControllerItem();
+        QVERIFY(read && read->effect());
+        QCOMPARE(read->effect()->effectType(), BrxEffect::ColorWash);
+        QTRY_COMPARE_WITH_TIMEOUT(m_player->outputStream(), QStringLiteral("passthrough"), 10000);
+
+        // Nothing to play: "fixed_black", and still the fixed colour's
+        // parameters, less what only the editor shows.
+        BriselConfiguration nothing(nullptr);
+        nothing.setPlayType(BriselConfiguration::Nothing);
+        QVERIFY(controller().writeConfiguration(&nothing));
+        QCOMPARE(m_player->activeEffect(), QStringLiteral("fixed_black"));
+        const QString fixed = BrxEffect::BrxEffectTypeToObjectName(BrxEffect::FixedColor);
+        QVERIFY(m_player->hasEffect(fixed));
+        const QJsonObject sent = QJsonDocument::fromJson(m_player->effect(fixed)).object();
+        QVERIFY(!sent.isEmpty());
+        QVERIFY(!sent.contains(QStringLiteral("color")));
+
+        // Live frames: zero-padded to a universe.
+        controller().setLivePlayEnabled(true);
+        m_player->clearRecords();
+        QByteArray frame(100, '\x7f');
+        QVERIFY(controller().writeLivePlayFrame(frame.data(), frame.size()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->frameCount() > 0, 10000);
+        QCOMPARE(m_player->lastFrame().right(512), frame + QByteArray(412, '\0'));
+        QVERIFY(controller().writeLivePlayFrame(nullptr, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(m_player->lastFrame().right(512), QByteArray(512, '\0'), 10000);
+
+        controller().setLivePlayEnabled(false);
+        QVERIFY(!controller().writeLivePlayFrame(frame.data(), frame.size()));
+        QVERIFY(controller().closeConnection());
+        QVERIFY(!controller().writeLivePlayFrame(frame.data(), frame.size()));
     }
 };
 
