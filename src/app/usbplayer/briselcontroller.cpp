@@ -221,7 +221,7 @@ void BriselController::handleDevicePropertyValue(Device::Category category, quin
     };
 
     if (name == QLatin1String("usb_connected")) {
-        value.toBool() ? finish() : fail(QString());
+        value.toBool() || pi->disconnecting ? finish() : fail(QString());
     } else if (name == QLatin1String("usb_fw_version_string")) {
         isFalse(value) ? fail(QString()) : finish();
     } else if (name == QLatin1String("usb_got_file_list")) {
@@ -311,8 +311,13 @@ bool BriselController::closeConnection()
     pi->expect({"usb_live_play_enabled"});
     DeviceLib2::instance()->enableLivePlay(pi->uid, false);
     pi->waitForCommandToFinish(ConnectTimeLimitMs, false);
-    pi->expect({});
+    // Its answer is waited for too, so that it cannot pass for the answer
+    // to a connect that follows.
+    pi->expect({"usb_connected"});
+    pi->disconnecting = true;
     DeviceLib2::instance()->dorvDisconnect(pi->uid, false);
+    pi->waitForCommandToFinish(ConnectTimeLimitMs, false);
+    pi->disconnecting = false;
     pi->connected = false;
     emit disconnected();
     emit busy(false);

@@ -34,6 +34,8 @@ struct BriselController::Impl
     bool finished = false;
     bool error = false;
     bool timedOut = false;
+    // A "usb_connected" false is then the awaited answer, not a failure.
+    bool disconnecting = false;
     QString errorText;
     float progress = 0.0f;
     QString activeEffect;

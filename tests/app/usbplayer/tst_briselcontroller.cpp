@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QQueue>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -101,14 +102,18 @@ class TestBriselController : public QObject
     {
         m_replier.reset();
         m_clock.reset();
-        m_player = std::make_unique<BrxPlayerEmulator>();
-        m_player->setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("9A0B0C0E")));
+        // One player for the whole run: the library keeps what it found.
+        if (!m_player) {
+            m_player = std::make_unique<BrxPlayerEmulator>();
+            m_player->setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("9A0B0C0E")));
+            m_ports.addPlayer(m_player->portName());
+        }
         m_player->setActiveEffect(activeEffect);
-        m_ports.clear();
-        m_ports.addPlayer(m_player->portName());
+        m_player->setShowFile(QByteArray());
         ZqDeviceLib::DorvModule* module = DeviceLib2::instance()->dorvModule();
-        DeviceLib2::instance()->discoverDorvDevices();
-        ZqDeviceLib::PlayerDevice* found = nullptr;
+        ZqDeviceLib::PlayerDevice* found = module->brxFactory()->deviceBySerialNumber(0x9A0B0C0E);
+        if (!found)
+            DeviceLib2::instance()->discoverDorvDevices();
         if (!QTest::qWaitFor([&] { return (found = module->brxFactory()->deviceBySerialNumber(0x9A0B0C0E)); },
                              20000))
             return false;
@@ -166,8 +171,6 @@ private slots:
             m_controller->closeConnection();
         }
         m_controller.reset();
-        m_player.reset();
-        m_ports.clear();
         m_replier.reset();
         m_clock.reset();
         m_prompts.reset();
@@ -409,10 +412,91 @@ private slots:
         QVERIFY(!controller().fileExists(QStringLiteral("SUNSET.SHO")));
     }
 
+    // A copy back cancelled with Abort; the library answers the abort.
+    void cancelledDownloads_data()
+    {
+        QTest::addColumn<bool>("wholeFile");
+        QTest::newRow("copy of the file") << true;
+        QTest::newRow("extraction of the project") << false;
+    }
+
+    void cancelledDownloads()
+    {
+        QFETCH(bool, wholeFile);
+        QVERIFY(connectPlaying(QStringLiteral("custom_show")));
+        AbortPresser presser([](QProgressDialog*) { return true; });
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (presser.presses) {
+                answer.stop();
+                m_replier->add(QStringLiteral("usb_got_file"), false);
+            }
+        });
+        answer.start(1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("copy"));
+        QVERIFY(writeLocalFile(path, "kept"));
+        if (wholeFile) {
+            QVERIFY(!controller().copyFileFromController(QStringLiteral("SUNSET.SHO"), path));
+            QVERIFY(controller().canceledTransfer());
+        } else {
+            QVERIFY(!controller().copyProjectFromController(QStringLiteral("SUNSET.SHO"), path));
+            QVERIFY(!controller().canceledTransfer());
+            QCOMPARE(readLocalFile(path), QByteArray("kept"));
+        }
+        QCOMPARE(presser.presses, 1);
+    }
+
+    // A download that brings fewer bytes than a header leaves the local file.
+    void shortDownloadExtractsNothing()
+    {
+        QVERIFY(connectPlaying(QStringLiteral("custom_show")));
+        m_replier->add(QStringLiteral("usb_got_file"), true);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("extracted.lp3"));
+        QVERIFY(writeLocalFile(path, "kept"));
+        QVERIFY(!controller().copyProjectFromController(QStringLiteral("SUNSET.SHO"), path));
+        QCOMPARE(readLocalFile(path), QByteArray("kept"));
+    }
+
+    // What a show file on the player gives back as a project.
+    void projectsFromThePlayer_data()
+    {
+        QTest::addColumn<QByteArray>("showFile");
+        QTest::addColumn<QByteArray>("project");
+        const QByteArray project("<Project name=\"Sunset\"/>");
+        QTest::newRow("show with its project") << renderedShow(3, 16, project) << project;
+        QTest::newRow("show without one") << renderedShow(3, 16, QByteArray()) << QByteArray();
+        QByteArray huge = renderedShow(1, 16, QByteArray());
+        huge += QByteArray::fromHex("ffffffff") + QByteArray(64, '\x55');
+        QTest::newRow("4 GiB stated") << huge << QByteArray();
+    }
+
+    void projectsFromThePlayer()
+    {
+        QFETCH(QByteArray, showFile);
+        QFETCH(QByteArray, project);
+        QVERIFY(usePlayer(QStringLiteral("custom_show")));
+        m_player->setShowFile(showFile);
+        QCOMPARE(controller().openConnection(), 0);
+        QCOMPARE(controller().getShowFilenames().size(), 1);
+        const QString name = controller().getShowFilenames().first();
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("extracted.lp3"));
+        QVERIFY(writeLocalFile(path, "kept"));
+        QCOMPARE(controller().copyProjectFromController(name, path), !project.isEmpty());
+        QCOMPARE(readLocalFile(path), project.isEmpty() ? QByteArray("kept") : project);
+
+        const QString copy = dir.filePath(QStringLiteral("copy.sho"));
+        QVERIFY(controller().copyFileFromController(name, copy));
+        QCOMPARE(readLocalFile(copy), showFile);
+        QVERIFY(!controller().canceledTransfer());
+    }
+
     // The whole road through the library to the emulated player.
     void connectsWritesAndStreamsOnThePlayer()
     {
-        m_player.reset();
         QVERIFY(usePlayer(QStringLiteral("color_wash")));
         m_player->setEffect(QStringLiteral("color_wash"), R"({"speed": 3})");
         QCOMPARE(controller().openConnection(), 0);
