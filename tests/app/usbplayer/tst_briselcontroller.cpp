@@ -1,5 +1,6 @@
 #include "controllers/controllermodel.h"
 #include "controllers/powersupplyport.h"
+#include "shows/show.h"
 #include "devicelib/brxfactory.h"
 #include "devicelib/dorvmodule.h"
 #include "devicelib/playerdevice.h"
@@ -16,6 +17,9 @@
 #include "usbplayer/brxeffect.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QtEndian>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -492,6 +496,100 @@ private slots:
         QVERIFY(controller().copyFileFromController(name, copy));
         QCOMPARE(readLocalFile(copy), showFile);
         QVERIFY(!controller().canceledTransfer());
+    }
+
+    // The card folder: one named Brisel in any case is used as it is.
+    void cardFolder_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("Brisel") << "Brisel" << "Brisel";
+        QTest::newRow("brisel") << "brisel" << "brisel";
+        QTest::newRow("BRISEL") << "BRISEL" << "BRISEL";
+        QTest::newRow("other") << "card" << "card/Brisel";
+    }
+
+    void cardFolder()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QString, used);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(picked));
+        m_prompts->answerText(dir.filePath(picked));
+        m_prompts->answerButton(QMessageBox::Yes); // overwrite, or create
+        QCOMPARE(controller().promptUserForWriteToDiskPath(), dir.filePath(used));
+        QVERIFY(QFileInfo(dir.filePath(used)).isDir());
+    }
+
+    void secondOutputAlwaysRendersAgain()
+    {
+        Show show(nullptr);
+        QByteArray file = renderedShow(2, 512, QByteArray());
+        QBuffer buffer(&file);
+        QVERIFY(buffer.open(QIODevice::ReadWrite));
+        qToLittleEndian<quint32>(16, file.data() + 12); // output2Bytes
+        QVERIFY(controller().showNeedsRendering(show, buffer));
+    }
+
+    // After a download the player is asked to play it unless it already does;
+    // No keeps both configurations and the download's answer.
+    void downloadAsksToPlayTheShow_data()
+    {
+        QTest::addColumn<QString>("playing");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("an effect") << "color_wash" << true;
+        QTest::newRow("the show") << "custom_show" << false;
+    }
+
+    void downloadAsksToPlayTheShow()
+    {
+        QFETCH(QString, playing);
+        QFETCH(bool, asked);
+        scriptConnect(playing);
+        if (playing == QLatin1String("color_wash"))
+            m_replier->add(QStringLiteral("usb_got_qobject"), true);
+        QCOMPARE(controller().openConnection(), 0);
+        const BriselConfiguration::PlayType before = BriselConfigurationModel::Instance()->getItem()->playType();
+
+        m_replier->add(QStringLiteral("usb_wrote_file"), true);
+        m_replier->add(QStringLiteral("usb_got_file_list"), QVariantMap());
+        m_prompts->answerButton(QMessageBox::No);
+        QByteArray bytes = renderedShow(2, 16, QByteArray());
+        QBuffer show(&bytes);
+        QVERIFY(show.open(QIODevice::ReadOnly));
+        Controller::DeviceInfo info(QStringLiteral("SUNSET.SHO"), show);
+        QSignalSpy busy(&controller(), &Controller::busy);
+        QVERIFY(controller().transferFileToController(info));
+        QCOMPARE(busy.last().first().toBool(), false);
+        const bool questionAsked = m_prompts->messageBoxes().join('\n').contains(
+            QStringLiteral("Would you like the device to play the rendered show"));
+        QCOMPARE(questionAsked, asked);
+        QCOMPARE(BriselConfigurationModel::Instance()->getItem()->playType(), before);
+        QCOMPARE(BriselConfigurationModel::Instance()->getControllerItem()->playType() ==
+                     BriselConfiguration::RenderedShow,
+                 !asked);
+    }
+
+    // A refresh started while another waits for a header does nothing.
+    void iconRefreshIsNotReentered()
+    {
+        scriptConnect(QStringLiteral("custom_show"), oneFile(QStringLiteral("SUNSET.SHO"), 1000));
+        QCOMPARE(controller().openConnection(), 0);
+        QSignalSpy refreshed(&controller(), &Controller::showsRefreshed);
+        int seenDuringInner = -1;
+        QTimer inner;
+        connect(&inner, &QTimer::timeout, this, [&] {
+            if (!QGuiApplication::overrideCursor())
+                return;
+            inner.stop();
+            controller().setProjectShows({});
+            seenDuringInner = int(refreshed.size());
+            m_replier->add(QStringLiteral("usb_got_file"), true); // the outer header comes now
+        });
+        inner.start(0);
+        controller().setProjectShows({});
+        QCOMPARE(seenDuringInner, 0);
+        QCOMPARE(refreshed.size(), 1);
     }
 
     // The whole road through the library to the emulated player.
