@@ -1,6 +1,8 @@
 #include "fakevisualizer.h"
 
 #include "app/player3/citppacket.h"
+#include "app/player3/visualizerclient.h"
+#include "app/shell/preferences.h"
 #include "loopbacknet.h"
 
 #include <QNetworkDatagram>
@@ -196,4 +198,12 @@ void FakeVisualizer::readVisData()
 {
     while (m_visData->hasPendingDatagrams())
         m_visDatagrams << m_visData->receiveDatagram().data();
+}
+
+bool FakeVisualizer::listenToTheProgram()
+{
+    const WYSVisClient::Network multicast = multicastNetwork();
+    Preferences::Instance()->setSendDMXToVisualizer(true);
+    return VisualizerClient::Instance()->initialize("Lumaplot 3", {"Output 1", "Output 2"}, citpNetwork(), multicast)
+           && answerMulticastLink(multicast);
 }

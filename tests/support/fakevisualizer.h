@@ -59,6 +59,9 @@ public:
     // itself to it and waits for the link's connect message, which it then
     // forgets; true when it came.
     bool answerMulticastLink(const WYSVisClient::Network& multicast);
+    // Turns the program's visualizer output on, as the main window does, on
+    // this visualizer's places, and answers its multicast link.
+    bool listenToTheProgram();
     QList<QByteArray> visDatagrams() const;
     void clearVisDatagrams();
 

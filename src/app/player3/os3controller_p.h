@@ -21,6 +21,7 @@
 #include <vector>
 
 class AlarmItem;
+class Os3File;
 class AlarmsModel;
 class ConfigItem;
 class ConfigurationListModel;
@@ -122,6 +123,9 @@ struct Os3Controller::Impl
     // --- Transfers (os3controller_transfer.cpp).
     // Free bytes on the player by the query its firmware knows; 0 when it fails.
     quint64 freeSpace() const;
+    // The player file of that name with its listed length, not yet opened;
+    // null when the player lacks it.
+    std::unique_ptr<Os3File> playerFile(const QString& name, unsigned long& length);
 
     // --- Clock and location (os3controller_clock.cpp).
     // A coordinate as the player keeps it: whole part and hundredths.

@@ -64,6 +64,15 @@ quint64 Os3Controller::Impl::freeSpace() const
     return info.total > info.used ? info.total - info.used : 0;
 }
 
+std::unique_ptr<Os3File> Os3Controller::Impl::playerFile(const QString& name, unsigned long& length)
+{
+    if (!controller.fileExists(name, length))
+        return nullptr;
+    auto file = std::make_unique<Os3File>(*selectedIface, name, RootDirectory);
+    file->setListedSize(qint64(length));
+    return file;
+}
+
 // --- Down to the player --------------------------------------------------------
 
 bool Os3Controller::transferFileToController(Controller::DeviceInfo& info)
@@ -183,10 +192,10 @@ bool Os3Controller::transferFileFromController(Controller::DeviceInfo& info)
         return false;
     const QString name = info.name();
     unsigned long length = 0;
-    if (!fileExists(name, length))
+    const std::unique_ptr<Os3File> found = d->playerFile(name, length);
+    if (!found)
         return false;
-    Os3File file(*d->selectedIface, name, Impl::RootDirectory);
-    file.setListedSize(qint64(length));
+    Os3File& file = *found;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         PlayerTables::warning(tr("Save Error"), tr("Cannot read file %1:\n%2.").arg(name, file.errorString()));
         emit status(tr("Failed to save file: %1").arg(name));
@@ -248,12 +257,10 @@ bool Os3Controller::transferProjectFromController(Controller::DeviceInfo& info)
     ByteProgress progress(tr("Transferring project from controller..."), 0);
     const QString name = info.name();
     unsigned long length = 0;
-    if (!fileExists(name, length))
+    const std::unique_ptr<Os3File> found = d->playerFile(name, length);
+    if (!found || !found->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    Os3File file(*d->selectedIface, name, Impl::RootDirectory);
-    file.setListedSize(qint64(length));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
+    Os3File& file = *found;
 
     // The player states where its project starts: checked against the file
     // before a byte of it is read, and its size before it is inflated.

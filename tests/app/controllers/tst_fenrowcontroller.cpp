@@ -1,5 +1,6 @@
 #include "support/fakevisualizer.h"
 #include "support/fenrowrig.h"
+#include "support/showfiletesting.h"
 #include "support/testmain.h"
 #include "support/tftpdeviceemulator.h"
 
@@ -14,9 +15,7 @@
 #include "devicelib/devicelib2.h"
 #include "player3/visualizerclient.h"
 #include "shell/preferences.h"
-#include "shows/show.h"
 
-#include <QBuffer>
 #include <QDomDocument>
 #include <QSignalSpy>
 
@@ -439,12 +438,8 @@ private slots:
 
     void liveFramesReachTheVisualizerUnlessRendering()
     {
-        const WYSVisClient::Network multicast = FakeVisualizer::multicastNetwork();
-        Preferences::Instance()->setSendDMXToVisualizer(true);
-        QVERIFY(VisualizerClient::Instance()->initialize("Lumaplot 3", {"Output 1", "Output 2"},
-                                                         FakeVisualizer::citpNetwork(), multicast));
         FakeVisualizer visualizer;
-        QVERIFY(visualizer.answerMulticastLink(multicast));
+        QVERIFY(visualizer.listenToTheProgram());
 
         RenderingFenrow controller(nullptr, ControllerType::Fenrow);
         const QByteArray frame(512, char(0x33));
@@ -454,14 +449,12 @@ private slots:
         QVERIFY(DeviceLib2::instance()->sentFrames().isEmpty());
 
         visualizer.clearVisDatagrams();
-        Show show;
-        QBuffer file;
-        file.open(QIODevice::ReadWrite);
-        Controller::DeviceInfo info(QStringLiteral("show.lp3"), file);
-        QVERIFY(controller.prepareToRenderShow(show, 0, info));
-        QVERIFY(controller.rendering());
-        QVERIFY(!controller.writeLivePlayFrame(frame.constData(), 512));
-        QVERIFY(controller.finishRenderingShow(0, info, true));
+        {
+            ShowFileTesting::RenderingUnderWay rendering(controller);
+            QVERIFY(rendering.prepared);
+            QVERIFY(controller.rendering());
+            QVERIFY(!controller.writeLivePlayFrame(frame.constData(), 512));
+        }
         QVERIFY(!controller.rendering());
         const QByteArray after(512, char(0x44));
         controller.writeLivePlayFrame(after.constData(), 512);

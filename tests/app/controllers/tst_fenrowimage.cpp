@@ -1,4 +1,5 @@
 #include "support/fenrowrig.h"
+#include "support/showfiletesting.h"
 #include "support/testmain.h"
 
 #include "controllers/configurationlistmodel.h"
@@ -16,6 +17,8 @@
 
 #include <functional>
 
+using namespace ShowFileTesting;
+
 namespace {
 QStringList texts(const ScriptedPrompts& prompts)
 {
@@ -23,16 +26,6 @@ QStringList texts(const ScriptedPrompts& prompts)
     for (const ScriptedPrompts::Call& call : prompts.calls)
         out << (call.kind == "message" ? call.request.text : call.kind + ':' + call.title);
     return out;
-}
-
-// Runs the action on the save-to-disk dialog once it is shown modally.
-void onDialog(const std::function<void(Os3SaveToDiskDialog*)>& action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<Os3SaveToDiskDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        action(dialog);
-    });
 }
 
 void press(Os3SaveToDiskDialog* dialog, QDialogButtonBox::StandardButton which)
@@ -207,7 +200,7 @@ private slots:
         QSettings().setValue("Os3SaveToDiskDMX", true);
         ScriptedPrompts prompts;
         prompts.answerText("/shows/browsed");
-        onDialog([](Os3SaveToDiskDialog* dialog) {
+        onSaveToDiskDialog([](Os3SaveToDiskDialog* dialog) {
             QCOMPARE(dialog->folderField()->text(), QStringLiteral("/shows/before"));
             QVERIFY(dialog->dmxBox()->isChecked());
             QTest::mouseClick(dialog->browseButton(), Qt::LeftButton);
@@ -222,7 +215,7 @@ private slots:
         QCOMPARE(QSettings().value("Os3SaveToDiskPath").toString(), QStringLiteral("/shows/browsed"));
         QCOMPARE(QSettings().value("Os3SaveToDiskDMX").toBool(), false);
 
-        onDialog([](Os3SaveToDiskDialog* dialog) {
+        onSaveToDiskDialog([](Os3SaveToDiskDialog* dialog) {
             dialog->folderField()->setText("/typed/but/canceled");
             press(dialog, QDialogButtonBox::Cancel);
         });
@@ -235,14 +228,7 @@ private:
     // Shows whose rendered files hold "bytes of <name>".
     QList<Show*> rendered(const QStringList& names)
     {
-        QList<Show*> shows;
-        for (const QString& name : names) {
-            auto* show = new Show;
-            show->setName(name);
-            if (!writeLocalFile(m_controller->getRenderFilePath(*show), "bytes of " + name.toLatin1()))
-                qFatal("cannot write a rendered file");
-            shows << show;
-        }
+        const QList<Show*> shows = standInShows(*m_controller, names);
         m_shows << shows;
         return shows;
     }

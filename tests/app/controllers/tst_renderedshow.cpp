@@ -1,4 +1,5 @@
 #include "support/fenrowrig.h"
+#include "support/showfiletesting.h"
 #include "support/showtestbed.h"
 #include "support/testmain.h"
 
@@ -25,46 +26,9 @@
 #include <csignal>
 #include <functional>
 
+using namespace ShowFileTesting;
+
 namespace {
-// CRC-16/X-25, bit by bit: reflected polynomial 0x8408, start and final
-// complement 0xFFFF.
-quint16 crcX25(const char* data, int length)
-{
-    quint16 crc = 0xFFFF;
-    for (int i = 0; i < length; ++i) {
-        crc ^= quint8(data[i]);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0x8408) : quint16(crc >> 1);
-    }
-    return quint16(~crc);
-}
-
-quint32 field(const QByteArray& file, int offset)
-{
-    return qFromLittleEndian<quint32>(file.constData() + offset);
-}
-
-// Colours that change from frame to frame, so every frame's bytes differ;
-// the hook runs once for each frame painted.
-class FrameEffect : public TestEffect
-{
-public:
-    using TestEffect::TestEffect;
-    static inline std::function<void(qint64)> onFrame;
-    static inline qint64 lastFrame = -1;
-
-protected:
-    ZqColor colorAtPoint_impl(qint64 frame, int, const QPointF&, const ZqColor&) override
-    {
-        if (frame != lastFrame) {
-            lastFrame = frame;
-            if (onFrame)
-                onFrame(frame);
-        }
-        return ZqColor(QColor(int(frame % 251), int((frame * 7) % 256), 200));
-    }
-};
-
 // The controller with its rendering flag in view.
 class RenderingFenrow : public FenrowController
 {
@@ -146,7 +110,7 @@ private:
     static PowerSupplyPort* outputPort();
     QByteArray paintedFrame(qint64 frame);
 
-    ShowTestBed* m_bed = nullptr;
+    RenderBed* m_render = nullptr;
     Show* m_show = nullptr;
     TestEffect* m_effect = nullptr;
     RenderingFenrow* m_controller = nullptr;
@@ -154,42 +118,24 @@ private:
 
 void TestRenderedShow::init()
 {
-    m_bed = new ShowTestBed;
-    Show::setEffectCreator([](QObject* parent, IPanAndScale* pan, int, bool) -> Effect* {
-        auto* e = new FrameEffect(parent, pan);
-        e->setEffectTypeName(QStringLiteral("Fixed Color Effect"));
-        return e;
-    });
-    Project::Instance()->setMapWidget(&m_bed->map);
-    ControllerModel::Instance()->createFakeController();
-    m_bed->patchedFixture(40, 40);
-    m_bed->patchedFixture(70, 40);
-    m_bed->group("A", 0, 0, 300, 100);
-    m_show = m_bed->show();
-    m_show->setName(QStringLiteral("Sunset"));
-    m_effect = ShowTestBed::place(m_show, 0, 0, 3);
-    m_show->pushModificationTime(1000000);
-    FrameEffect::onFrame = nullptr;
-    FrameEffect::lastFrame = -1;
-    Preferences::Instance()->setSaveProjectDataInShows(false);
+    m_render = new RenderBed;
+    m_show = m_render->show;
+    m_effect = m_render->effect;
     m_controller = new RenderingFenrow;
     QFile::remove(m_controller->getRenderFilePath(*m_show));
 }
 
 void TestRenderedShow::cleanup()
 {
-    FrameEffect::onFrame = nullptr;
     delete m_controller;
     m_controller = nullptr;
-    Project::Instance()->setMapWidget(nullptr);
-    delete m_bed;
-    m_bed = nullptr;
+    delete m_render;
+    m_render = nullptr;
 }
 
 void TestRenderedShow::setLength(qint64 frames)
 {
-    m_effect->setDuration(frames);
-    m_show->pushModificationTime(m_show->modificationTime() + 1);
+    m_render->setLength(frames);
 }
 
 PowerSupplyPort* TestRenderedShow::outputPort()
@@ -231,11 +177,11 @@ void TestRenderedShow::writesHeaderFramesAndChecksum()
     for (int f = 0; f < 3; ++f) {
         const QByteArray frame = file.mid(60 + f * n, n);
         QCOMPARE(frame, paintedFrame(f));
-        sum = quint16(sum + crcX25(frame.constData(), n));
+        sum = quint16(sum + crcX25(frame));
     }
     QVERIFY(file.mid(60, n) != file.mid(60 + n, n)); // the frames really differ
     QCOMPARE(field(file, 16), quint32(sum));
-    QCOMPARE(crcX25("123456789", 9), quint16(0x906E)); // the reference itself
+    QCOMPARE(crcX25("123456789"), quint16(0x906E)); // the reference itself
     QVERIFY(!m_controller->rendering());
 }
 

@@ -2,6 +2,7 @@
 #include "support/fakevisualizer.h"
 #include "support/faketimers.h"
 #include "support/os3players.h"
+#include "support/showfiletesting.h"
 #include "support/testmain.h"
 
 #include "controllers/abstractconfigaction.h"
@@ -17,9 +18,7 @@
 #include "player3/os3controller.h"
 #include "player3/visualizerclient.h"
 #include "shell/preferences.h"
-#include "shows/show.h"
 
-#include <QBuffer>
 #include <QDomDocument>
 #include <QSignalSpy>
 
@@ -476,12 +475,8 @@ private slots:
 
     void liveFramesGoToPlayerAndVisualizer()
     {
-        const WYSVisClient::Network multicast = FakeVisualizer::multicastNetwork();
-        Preferences::Instance()->setSendDMXToVisualizer(true);
-        QVERIFY(VisualizerClient::Instance()->initialize("Lumaplot 3", {"Output 1", "Output 2"},
-                                                         FakeVisualizer::citpNetwork(), multicast));
         FakeVisualizer visualizer;
-        QVERIFY(visualizer.answerMulticastLink(multicast));
+        QVERIFY(visualizer.listenToTheProgram());
 
         Os3PlayerEmulator& player = m_players->add(0xFD220001);
         RenderingOs3& controller = placeholder();
@@ -513,14 +508,12 @@ private slots:
         // While a show renders the player still plays, the visualizer waits.
         visualizer.clearVisDatagrams();
         player.clearRequests();
-        Show show;
-        QBuffer file;
-        file.open(QIODevice::ReadWrite);
-        Controller::DeviceInfo info(QStringLiteral("show.lp3"), file);
-        QVERIFY(controller.prepareToRenderShow(show, 0, info));
-        QVERIFY(controller.rendering());
-        QVERIFY(controller.writeLivePlayFrame(universe.constData(), 512));
-        QVERIFY(controller.finishRenderingShow(0, info, true));
+        {
+            ShowFileTesting::RenderingUnderWay rendering(controller);
+            QVERIFY(rendering.prepared);
+            QVERIFY(controller.rendering());
+            QVERIFY(controller.writeLivePlayFrame(universe.constData(), 512));
+        }
         QVERIFY(!controller.rendering());
         sent = player.requests(LivePlayCommand);
         QCOMPARE(sent.size(), 2);

@@ -1,5 +1,6 @@
 #include "support/fakevisualizer.h"
 #include "support/filesizelimit.h"
+#include "support/showfiletesting.h"
 #include "support/showtestbed.h"
 #include "support/testmain.h"
 
@@ -20,47 +21,10 @@
 #include <QSignalSpy>
 #include <QtEndian>
 
-#include <functional>
+
+using namespace ShowFileTesting;
 
 namespace {
-// CRC-16/X-25, bit by bit: reflected polynomial 0x8408, start and final
-// complement 0xFFFF.
-quint16 crcX25(const QByteArray& data)
-{
-    quint16 crc = 0xFFFF;
-    for (char byte : data) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0x8408) : quint16(crc >> 1);
-    }
-    return quint16(~crc);
-}
-
-quint32 field(const QByteArray& file, int offset)
-{
-    return qFromLittleEndian<quint32>(file.constData() + offset);
-}
-
-// Colours that change from frame to frame; the hook runs once a frame.
-class FrameEffect : public TestEffect
-{
-public:
-    using TestEffect::TestEffect;
-    static inline std::function<void(qint64)> onFrame;
-    static inline qint64 lastFrame = -1;
-
-protected:
-    ZqColor colorAtPoint_impl(qint64 frame, int, const QPointF&, const ZqColor&) override
-    {
-        if (frame != lastFrame) {
-            lastFrame = frame;
-            if (onFrame)
-                onFrame(frame);
-        }
-        return ZqColor(QColor(int(frame % 251), int((frame * 7) % 256), 200));
-    }
-};
-
 class RenderingOs3 : public Os3Controller
 {
 public:
@@ -101,36 +65,19 @@ class TestOs3Render : public QObject
 private slots:
     void init()
     {
-        m_bed = new ShowTestBed;
-        Show::setEffectCreator([](QObject* parent, IPanAndScale* pan, int, bool) -> Effect* {
-            auto* e = new FrameEffect(parent, pan);
-            e->setEffectTypeName(QStringLiteral("Fixed Color Effect"));
-            return e;
-        });
-        Project::Instance()->setMapWidget(&m_bed->map);
-        ControllerModel::Instance()->createFakeController();
-        m_bed->patchedFixture(40, 40);
-        m_bed->patchedFixture(70, 40);
-        m_bed->group("A", 0, 0, 300, 100);
-        m_show = m_bed->show();
-        m_show->setName(QStringLiteral("Sunset"));
-        m_effect = ShowTestBed::place(m_show, 0, 0, 3);
-        m_show->pushModificationTime(1000000);
-        FrameEffect::onFrame = nullptr;
-        FrameEffect::lastFrame = -1;
-        Preferences::Instance()->setSaveProjectDataInShows(false);
+        m_render = new RenderBed;
+        m_show = m_render->show;
+        m_effect = m_render->effect;
         m_controller = new RenderingOs3;
         QFile::remove(path());
     }
 
     void cleanup()
     {
-        FrameEffect::onFrame = nullptr;
         delete m_controller;
         m_controller = nullptr;
-        Project::Instance()->setMapWidget(nullptr);
-        delete m_bed;
-        m_bed = nullptr;
+        delete m_render;
+        m_render = nullptr;
     }
 
     void writesBothOutputsOfEveryFrame()
@@ -255,12 +202,8 @@ private slots:
 
     void failedFrameWriteKeepsThePreviousFile()
     {
-        const WYSVisClient::Network multicast = FakeVisualizer::multicastNetwork();
-        Preferences::Instance()->setSendDMXToVisualizer(true);
-        QVERIFY(VisualizerClient::Instance()->initialize("Lumaplot 3", {"Output 1", "Output 2"},
-                                                         FakeVisualizer::citpNetwork(), multicast));
         FakeVisualizer visualizer;
-        QVERIFY(visualizer.answerMulticastLink(multicast));
+        QVERIFY(visualizer.listenToTheProgram());
 
         setLength(2000);
         QVERIFY(m_controller->renderShow(m_show, false));
@@ -316,13 +259,9 @@ private:
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 
-    void setLength(qint64 frames)
-    {
-        m_effect->setDuration(frames);
-        m_show->pushModificationTime(m_show->modificationTime() + 1);
-    }
+    void setLength(qint64 frames) { m_render->setLength(frames); }
 
-    ShowTestBed* m_bed = nullptr;
+    RenderBed* m_render = nullptr;
     Show* m_show = nullptr;
     TestEffect* m_effect = nullptr;
     RenderingOs3* m_controller = nullptr;

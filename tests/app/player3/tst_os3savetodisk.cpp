@@ -1,6 +1,7 @@
 #include "support/fenrowrig.h"
 #include "support/filesizelimit.h"
 #include "support/scriptedprompts.h"
+#include "support/showfiletesting.h"
 #include "support/testmain.h"
 
 #include "controllers/configitem.h"
@@ -21,16 +22,9 @@
 
 #include <functional>
 
+using namespace ShowFileTesting;
+
 namespace {
-// Runs the action on the save-to-disk dialog once it is shown modally.
-void onDialog(const std::function<void(Os3SaveToDiskDialog*)>& action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<Os3SaveToDiskDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        action(dialog);
-    });
-}
 
 QStringList texts(const ScriptedPrompts& prompts)
 {
@@ -83,7 +77,7 @@ private slots:
         QFETCH(bool, kept);
         QSettings().setValue("Os3SaveToDiskPath", "/shows/before");
         QSettings().setValue("Os3SaveToDiskDMX", false);
-        onDialog([close](Os3SaveToDiskDialog* dialog) {
+        onSaveToDiskDialog([close](Os3SaveToDiskDialog* dialog) {
             QCOMPARE(dialog->folderField()->text(), QStringLiteral("/shows/before"));
             QVERIFY(!dialog->dmxBox()->isChecked());
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Save to Disk"));
@@ -115,7 +109,7 @@ private slots:
     void dialogStartsInTheCurrentFolderAndBrowses()
     {
         m_prompts->answerText("/shows/browsed");
-        onDialog([](Os3SaveToDiskDialog* dialog) {
+        onSaveToDiskDialog([](Os3SaveToDiskDialog* dialog) {
             QCOMPARE(dialog->folderField()->text(), QDir::currentPath());
             QVERIFY(!dialog->dmxBox()->isChecked());
             QCOMPARE(dialog->dmxBox()->text(), QStringLiteral("Also write DMX Data"));
@@ -242,14 +236,7 @@ private:
     // Shows whose rendered files hold "bytes of <name>".
     QList<Show*> rendered(const QStringList& names)
     {
-        QList<Show*> shows;
-        for (const QString& name : names) {
-            auto* show = new Show;
-            show->setName(name);
-            if (!writeLocalFile(m_controller->getRenderFilePath(*show), "bytes of " + name.toLatin1()))
-                qFatal("cannot write a rendered file");
-            shows << show;
-        }
+        const QList<Show*> shows = standInShows(*m_controller, names);
         m_shows << shows;
         return shows;
     }
