@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListView>
 #include <QQueue>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -568,6 +569,31 @@ private slots:
         QCOMPARE(BriselConfigurationModel::Instance()->getControllerItem()->playType() ==
                      BriselConfiguration::RenderedShow,
                  !asked);
+    }
+
+    // The player's one show faces the project show it was rendered from.
+    void showPairsWithItsProjectShow()
+    {
+        scriptConnect(QStringLiteral("custom_show"), oneFile(QStringLiteral("SUNSET.SHO"), 200));
+        QCOMPARE(controller().openConnection(), 0);
+
+        Show sunset(nullptr);
+        sunset.setName(QStringLiteral("Sunset"));
+        Show dawn(nullptr);
+        dawn.setName(QStringLiteral("Dawn"));
+        m_replier->add(QStringLiteral("usb_got_file"), true);
+        controller().setProjectShows({&sunset, &dawn});
+
+        QListView project;
+        QListView player;
+        controller().assignProjectFilesModelToView(&project);
+        controller().assignControllerFilesModelToView(&player);
+        QCOMPARE(project.model()->rowCount(), 2);
+        QCOMPARE(player.model()->rowCount(), 2);
+        QCOMPARE(project.model()->index(0, 0).data().toString(), QStringLiteral("DAWN.SHO"));
+        QCOMPARE(player.model()->index(0, 0).data().toString(), QString());
+        QCOMPARE(project.model()->index(1, 0).data().toString(), QStringLiteral("SUNSET.SHO"));
+        QCOMPARE(player.model()->index(1, 0).data().toString(), QStringLiteral("SUNSET.SHO"));
     }
 
     // A refresh started while another waits for a header does nothing.
