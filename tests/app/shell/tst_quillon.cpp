@@ -14,6 +14,7 @@
 #include "map/mapwidgetselector.h"
 #include "map/mapwidgettoolbar.h"
 #include "player3/os3controller.h"
+#include "usbplayer/briselcontroller.h"
 #include "player3/visualizerclient.h"
 #include "project/project.h"
 #include "selection/propertyeditormakers.h"
@@ -189,6 +190,16 @@ void TestQuillon::firstStart()
     QCOMPARE(player->controllerName(), QStringLiteral("Ostrel3 Controller"));
     QVERIFY(!player->connectable());
     QCOMPARE(player->supplyPortNameList(), QStringList({"Ostrel3 DMX 1", "Ostrel3 DMX 2"}));
+    // Beside it the USB show player, which only discovery makes connectable.
+    BriselController* usbPlayer = nullptr;
+    for (Controller* listed : ControllerModel::Instance()->listControllers()) {
+        if (auto* brisel = qobject_cast<BriselController*>(listed))
+            usbPlayer = brisel;
+    }
+    QVERIFY(usbPlayer);
+    QCOMPARE(usbPlayer->controllerName(), QStringLiteral("BriselController"));
+    QCOMPARE(usbPlayer->supplyPortNameList(), QStringList{"Brisel 1"});
+    QVERIFY(!usbPlayer->connectable());
 
     // The preference switches the output while the window runs.
     Preferences::Instance()->setSendDMXToVisualizer(!sendToVisualizer);
