@@ -8,9 +8,17 @@
 // be refused half way, so it holds two documents of the project at once.
 // The address map builds its cells only when it shows: the open on another
 // page, the first showing after it, and an open while it shows (when the old
-// cells go and the new ones come with the fixtures) are measured apart.
+// cells go and the new ones come with the fixtures) are measured apart; so
+// are deleting one fixture on the shown page and undoing that.
+// Targets: the reopen within 1.3 times the open from a new project, in time
+// and in peak memory (run each alone for its peak_MB); the open while the page
+// shows within 1.3 times the open plus the page's first showing; the delete
+// and its undo each under 2 ms.
 #include "support/benchapplication.h"
+#include "support/peakmemory.h"
 
+#include "dmxmapper/dmxmapchannel.h"
+#include "dmxmapper/dmxmapfixture.h"
 #include "dmxmapper/dmxmapscene.h"
 #include "dmxmapper/dmxmapwidget.h"
 #include "map/addresslayer.h"
@@ -18,6 +26,7 @@
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
+#include "selection/fixtureselection.h"
 #include "shell/quillon.h"
 #include "undo/undomanager.h"
 
@@ -29,6 +38,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <iterator>
 
 namespace {
 
@@ -88,6 +99,7 @@ static void BM_OpenThroughFileCommand(benchmark::State& state)
     }
     w.checkNoErrors();
     state.counters["fixtures"] = double(w.window.mapWidget()->fixtureLayer()->fixtures().size());
+    state.counters["peak_MB"] = peakMemoryMB();
 }
 BENCHMARK(BM_OpenThroughFileCommand)->Unit(benchmark::kMillisecond);
 
@@ -100,6 +112,7 @@ static void BM_ReopenThroughFileCommand(benchmark::State& state)
         w.window.openProject(w.path);
     w.checkNoErrors();
     state.counters["fixtures"] = double(w.window.mapWidget()->fixtureLayer()->fixtures().size());
+    state.counters["peak_MB"] = peakMemoryMB();
 }
 BENCHMARK(BM_ReopenThroughFileCommand)->Unit(benchmark::kMillisecond);
 
@@ -119,7 +132,7 @@ static void BM_PatchPageAfterOpen(benchmark::State& state)
         QCoreApplication::processEvents();
     }
     w.checkNoErrors();
-    state.counters["cells"] = double(w.window.mapWidget()->addressLayer()->widget()->scene()->items().size());
+    state.counters["cells"] = double(w.window.mapWidget()->addressLayer()->widget()->scene()->cellCount());
 }
 // Opening while the address map shows builds its cells as the fixtures load.
 static void BM_OpenOnPatchPage(benchmark::State& state)
@@ -137,5 +150,80 @@ static void BM_OpenOnPatchPage(benchmark::State& state)
 BENCHMARK(BM_OpenOnPatchPage)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PatchPageAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+namespace {
+
+// The window with the project open and the address page shown, its cells built.
+struct PatchPage : Window
+{
+    DmxMapWidget* page = window.mapWidget()->addressLayer()->widget();
+
+    PatchPage()
+    {
+        window.openProject(path);
+        window.activateAddressLayer();
+        QCoreApplication::processEvents();
+    }
+
+    // A fixture chosen as a click on its cells chooses it.
+    Fixture* choose()
+    {
+        FixtureLayer* layer = window.mapWidget()->fixtureLayer();
+        const auto& fixtures = layer->fixtures();
+        Fixture* f = *std::next(fixtures.cbegin(), fixtures.size() / 2);
+        layer->selection()->addFixture(f);
+        return f;
+    }
+    // The page's own delete: the chosen cells of a fixture asked away.
+    void deleteOne(Fixture* fixture)
+    {
+        QList<DmxMapChannel*> cells = page->itemForFixture(fixture)->channelList().mid(0, 1);
+        page->removeChannelsFromScene(cells);
+    }
+};
+
+} // namespace
+
+static void BM_DeleteFixtureOnPatchPage(benchmark::State& state)
+{
+    ensureBenchApplication("bench_projectfilecommands");
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    PatchPage p;
+    const qsizetype fixtures = p.window.mapWidget()->fixtureLayer()->fixtures().size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fixture* f = p.choose();
+        state.ResumeTiming();
+        p.deleteOne(f);
+        state.PauseTiming();
+        UndoManager::Instance()->undo();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    p.checkNoErrors();
+    if (p.window.mapWidget()->fixtureLayer()->fixtures().size() != fixtures)
+        state.SkipWithError("the undo did not bring the fixture back");
+    state.counters["cells"] = p.page->scene()->cellCount();
+}
+BENCHMARK(BM_DeleteFixtureOnPatchPage)->Unit(benchmark::kMillisecond);
+
+static void BM_UndoDeleteOnPatchPage(benchmark::State& state)
+{
+    ensureBenchApplication("bench_projectfilecommands");
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    PatchPage p;
+    const qsizetype fixtures = p.window.mapWidget()->fixtureLayer()->fixtures().size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.deleteOne(p.choose());
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        UndoManager::Instance()->undo();
+    }
+    p.checkNoErrors();
+    if (p.window.mapWidget()->fixtureLayer()->fixtures().size() != fixtures)
+        state.SkipWithError("the undo did not bring the fixture back");
+}
+BENCHMARK(BM_UndoDeleteOnPatchPage)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

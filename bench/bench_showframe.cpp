@@ -1,6 +1,7 @@
 // Rendering a show: one frame from clearing the port buffers to committed
-// bytes at 1,000, 10,000 and 100,000 nodes, a whole ten-minute show into the
-// port buffers frame by frame, and patching the rig's nodes into their ports.
+// bytes at 1,000 to 1,000,000 nodes, a whole ten-minute show into the port
+// buffers frame by frame, patching the rig's nodes into their ports, and
+// adding output ports one by one to a patched project.
 // Fixtures of 8-bit RGB nodes, each fixture filling one 512-address supply
 // port, under ten groups whose rows each hold effects; every group covers its
 // share of the nodes at every size, and the map grows to hold them.
@@ -145,8 +146,9 @@ struct ShowRig : FixtureRig
     }
 };
 
-// Targets: 10,000 nodes under 1 ms; the time per node at 100,000 no more
-// than 1.5 times that at 10,000.
+// Targets: 10,000 nodes under 0.35 ms; the time per node at 1,000,000 no
+// more than 1.5 times that at 10,000. The set-up (a port a fixture, 5,989
+// at a million nodes) must take seconds, not minutes.
 void BM_ShowFrame(benchmark::State& state)
 {
     ensureBenchApplication("bench_showframe");
@@ -165,10 +167,10 @@ void BM_ShowFrame(benchmark::State& state)
         double(nodes) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ShowFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Target: under 3 s for the 24,000 frames (200 times real time), peak
-// memory no higher than 48 MB when run alone.
+// Targets: under 1.2 s for the 24,000 frames (500 times real time), peak
+// memory no higher than 50 MB when run alone.
 void BM_RenderTenMinuteShow2000Nodes(benchmark::State& state)
 {
     ensureBenchApplication("bench_showframe");
@@ -186,7 +188,7 @@ void BM_RenderTenMinuteShow2000Nodes(benchmark::State& state)
 }
 BENCHMARK(BM_RenderTenMinuteShow2000Nodes)->Unit(benchmark::kSecond)->Iterations(1);
 
-// Target: 100,000 nodes patched in under 1 s.
+// Target: 100,000 nodes patched in under 1 s; a million in ten times that.
 void BM_PatchNodes(benchmark::State& state)
 {
     ensureBenchApplication("bench_showframe");
@@ -203,7 +205,35 @@ void BM_PatchNodes(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PatchNodes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PatchNodes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Output ports added one at a time, as the configuration page adds them, to
+// a patched 10,000-node project (60 ports) whose map and address page are
+// built. Target: linear, 60 ports within 3 times the cost of 6 ports times 10.
+void BM_AddPorts(benchmark::State& state)
+{
+    ensureBenchApplication("bench_showframe");
+    const int ports = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* rig = new FixtureRig(10000);
+        const bool patched = rig->patch() == rig->nodes;
+        ControllerModel* model = ControllerModel::Instance();
+        const qsizetype before = model->fakeController()->portList().size();
+        state.ResumeTiming();
+        for (int i = 0; i < ports; ++i)
+            model->addPortToFakeController();
+        state.PauseTiming();
+        const bool added = model->fakeController()->portList().size() == before + ports;
+        delete rig;
+        if (!patched || !added)
+            state.SkipWithError("the rig is not patched or the ports were not added");
+        state.ResumeTiming();
+    }
+    state.counters["per_port_ms"] = benchmark::Counter(
+        double(ports) * 1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AddPorts)->Arg(6)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 BENCHMARK_MAIN();

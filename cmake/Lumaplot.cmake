@@ -12,6 +12,51 @@ set(LP_PCH_HEADERS
   <QtCore/QMap> <QtCore/QVector> <QtCore/QVariant> <QtCore/QDebug> <QtCore/QPointer>
   <QtCore/QByteArray> <QtCore/QDateTime> <QtCore/QTimer> <QtXml/QDomDocument>)
 
+# Unity builds: a target's sources are compiled a few at a time in one unit,
+# so that Qt's and our headers are parsed once a unit rather than once a file.
+# A file goes to the unit its path hashes to, so a file added or removed
+# changes only its own unit, and an edit recompiles only the few files there.
+# Files of one unit must not both define a file-local name (an anonymous
+# namespace or static) of the same name; a file that cannot share a unit is
+# named in LP_UNITY_ALONE (paths from the top of the tree) and built alone.
+option(LP_UNITY "Compile each library's sources a few files to a unit" OFF)
+set(LP_UNITY_FILES 8 CACHE STRING "The most files a unit holds on average")
+set(LP_UNITY_ALONE
+  CACHE STRING "Sources built in units of their own")
+
+function(lp_unity target)
+  if(NOT LP_UNITY)
+    return()
+  endif()
+  get_target_property(_srcs ${target} SOURCES)
+  set(_cpp "")
+  foreach(_s IN LISTS _srcs)
+    get_filename_component(_abs ${_s} ABSOLUTE)
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_abs})
+    if(_abs MATCHES "\\.cpp$" AND NOT _rel IN_LIST LP_UNITY_ALONE)
+      list(APPEND _cpp ${_abs})
+    endif()
+  endforeach()
+  list(LENGTH _cpp _n)
+  if(_n LESS 2)
+    return()
+  endif()
+  # A power of two units, so that the hash keeps its units as files come.
+  math(EXPR _wanted "(${_n} + ${LP_UNITY_FILES} - 1) / ${LP_UNITY_FILES}")
+  set(_units 1)
+  while(_units LESS _wanted)
+    math(EXPR _units "${_units} * 2")
+  endwhile()
+  foreach(_abs IN LISTS _cpp)
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_abs})
+    string(MD5 _hash ${_rel})
+    string(SUBSTRING ${_hash} 0 6 _head)
+    math(EXPR _unit "0x${_head} % ${_units}")
+    set_property(SOURCE ${_abs} PROPERTY UNITY_GROUP "${target}_${_unit}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # Moc reruns only for headers it already knows: when a target's file list
 # changes, drop its autogen timestamp so the next build scans every header again.
 function(lp_refresh_moc_on_new_files name srcs)
@@ -45,6 +90,7 @@ function(lp_add_library name)
       target_precompile_headers(${name} PRIVATE ${LP_PCH_HEADERS})
     endif()
   endif()
+  lp_unity(${name})
   set_property(GLOBAL APPEND PROPERTY LP_LIBRARIES ${name})
 endfunction()
 

@@ -139,6 +139,13 @@ void BrxDriverThread::report(quint32 uid, const char* property, const QVariant& 
     }
 }
 
+void BrxDriverThread::logRefusal(const CBrxUSBInterface& interface)
+{
+    const QString reason = interface.lastError();
+    if (!reason.isEmpty())
+        logLine(LOG_WARNING, reason);
+}
+
 void BrxDriverThread::reportFailedConnect(quint32 uid)
 {
     report(uid, "usb_connected", false);
@@ -318,10 +325,12 @@ void BrxDriverThread::commandUSBSendQObject(quint32 uid, QObject* effect, const 
     const int status = properties.contains(QStringLiteral("reset"))
                            ? interface->resetEffectData(effect, name, properties)
                            : interface->setEffectData(effect, name, properties);
-    if (status == CBrxUSBInterface::Success)
+    if (status == CBrxUSBInterface::Success) {
         report(uid, "usb_sent_qobject", variantFromPointer(effect));
-    else
-        report(uid, "usb_sent_qobject", false);
+        return;
+    }
+    logRefusal(*interface);
+    report(uid, "usb_sent_qobject", false);
 }
 
 void BrxDriverThread::commandUSBGetQObject(quint32 uid, QObject* effect, const QString& effectName)
@@ -332,6 +341,8 @@ void BrxDriverThread::commandUSBGetQObject(quint32 uid, QObject* effect, const Q
         emit devicePropertyObjectValue(uid, QStringLiteral("usb_got_qobject"), effect);
         return;
     }
+    if (interface)
+        logRefusal(*interface);
     report(uid, "usb_got_qobject", false);
 }
 

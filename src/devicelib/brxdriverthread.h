@@ -75,6 +75,8 @@ private:
     // Closes and hands back the held interface, free of this thread again.
     void releaseInterface();
     void reportFailedConnect(quint32 uid);
+    // A request the link refused before sending goes to the device log with its reason.
+    void logRefusal(const CBrxUSBInterface& interface);
     void report(quint32 uid, const char* property, const QVariant& value);
 
     QString m_libraryVersion;

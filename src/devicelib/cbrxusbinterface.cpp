@@ -1,8 +1,9 @@
 #include "cbrxusbinterface.h"
 
+#include "zqcommon/clock.h"
+
 #include <QBuffer>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QFileDevice>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,15 +12,20 @@
 #include <QSerialPort>
 #include <QSettings>
 #include <QThread>
+#include <QUrl>
 #include <QtEndian>
 
 #include <atomic>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace ZqDeviceLib {
 
 namespace {
 constexpr int Attempts = 3;
+// Longest single wait on the port, so waits follow the program's clock.
+constexpr int WaitSliceMs = 50;
 constexpr int AckPayloadSize = 4;
 constexpr char ContinueAck[AckPayloadSize] = {0, 0, 0, 0};
 constexpr char StopAck[AckPayloadSize] = {1, 0, 0, 0};
@@ -77,6 +83,28 @@ const char* textMethodWord(int method)
     }
 }
 
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+// How a name appears in messages: control characters spelled out.
+QString shownName(const QString& name)
+{
+    QString shown;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 QString textUpToZero(const QByteArray& bytes)
 {
     const int zero = bytes.indexOf('\0');
@@ -100,9 +128,37 @@ QString jsonText(const QVariantMap& map)
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
 }
 
+// Whether a number fits an integral property type; other types always fit.
+bool numberFits(const QVariant& value, QMetaType type)
+{
+    double low = 0.0;
+    double high = 0.0;
+    switch (type.id()) {
+    case QMetaType::Int: low = std::numeric_limits<int>::min(); high = std::numeric_limits<int>::max(); break;
+    case QMetaType::UInt: high = std::numeric_limits<uint>::max(); break;
+    case QMetaType::Short: low = std::numeric_limits<short>::min(); high = std::numeric_limits<short>::max(); break;
+    case QMetaType::UShort: high = std::numeric_limits<ushort>::max(); break;
+    case QMetaType::Char:
+    case QMetaType::SChar: low = -128.0; high = 127.0; break;
+    case QMetaType::UChar: high = 255.0; break;
+    // Below 2^63, so the bound itself converts exactly.
+    case QMetaType::LongLong: low = -9223372036854774784.0; high = 9223372036854774784.0; break;
+    case QMetaType::ULongLong: high = 18446744073709549568.0; break;
+    default: return true;
+    }
+    const int source = value.metaType().id();
+    if (source != QMetaType::Double && source != QMetaType::LongLong && source != QMetaType::ULongLong
+        && source != QMetaType::Int && source != QMetaType::UInt)
+        return true;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok && number >= low && number <= high;
+}
+
 // Writes each key that names a property of object, converted to the
 // property's type (or as it is for a QVariant property); other keys and
-// values that do not convert are left out.
+// values that do not convert are left out. A number beyond what an integral
+// property holds is left out with a warning: converting it is undefined.
 void writeProperties(QObject* object, const QVariantMap& map)
 {
     const QMetaObject* meta = object->metaObject();
@@ -112,6 +168,12 @@ void writeProperties(QObject* object, const QVariantMap& map)
             continue;
         const QMetaProperty property = meta->property(index);
         QVariant value = it.value();
+        if (!numberFits(value, property.metaType())) {
+            qWarning().noquote() << QStringLiteral("CBrxUSBInterface: the player's \"%1\" of %2 does not fit the "
+                                                   "parameter and was left out")
+                                        .arg(it.key(), value.toString());
+            continue;
+        }
         if (property.metaType().id() == QMetaType::QVariant) {
             property.write(object, value);
         } else if (value.canConvert(property.metaType()) && value.convert(property.metaType())) {
@@ -209,6 +271,8 @@ struct CBrxUSBInterface::Impl
     bool linkLost = false;
     // Bytes the running attempt put into its destination.
     qint64 writtenThisAttempt = 0;
+    // Why the last request was refused before it was sent.
+    QString lastError;
     packetUnion send;
     packetUnion receive;
     packetUnion ack;
@@ -320,6 +384,39 @@ bool CBrxUSBInterface::isClaimed() const
     return d->claimed.load();
 }
 
+QString CBrxUSBInterface::lastError() const
+{
+    return d->lastError;
+}
+
+bool CBrxUSBInterface::refuseUnsafePath(const QString& path)
+{
+    d->lastError.clear();
+    // A space or a line break would end the request line early and start
+    // another request inside this one.
+    if (!path.contains(QLatin1Char(' ')) && !hasControlCharacter(path))
+        return false;
+    d->lastError = tr("The request path \"%1\" holds spaces or control characters; nothing was sent.")
+                       .arg(shownName(path));
+    qWarning().noquote() << "CBrxUSBInterface:" << d->lastError;
+    return true;
+}
+
+bool CBrxUSBInterface::effectPath(const QString& effectName, QString& path)
+{
+    d->lastError.clear();
+    if (hasControlCharacter(effectName)) {
+        d->lastError = tr("The effect name \"%1\" holds control characters; nothing was sent.")
+                           .arg(shownName(effectName));
+        qWarning().noquote() << "CBrxUSBInterface:" << d->lastError;
+        return false;
+    }
+    // One path segment, percent-encoded: the player's own names (letters,
+    // digits and underscores) go out as they are.
+    path = QStringLiteral("/v1/%1.json").arg(QString::fromLatin1(QUrl::toPercentEncoding(effectName)));
+    return true;
+}
+
 // ---------------------------------------------------------------- framing
 
 bool CBrxUSBInterface::generateZqDPPacket(const QByteArray& fragment, quint16 flag, packetUnion& packet,
@@ -367,20 +464,25 @@ quint16 CBrxUSBInterface::fragmentFlag(int index, int count)
 
 bool CBrxUSBInterface::waitForBytesAvailable(int count)
 {
+    return waitForBytesAvailable(count, ZqCommonUtils::Clock::instance()->elapsedMs());
+}
+
+bool CBrxUSBInterface::waitForBytesAvailable(int count, qint64 since)
+{
     QSerialPort* port = d->port.get();
     if (!port || !port->isOpen())
         return false;
-    QElapsedTimer timer;
-    timer.start();
+    ZqCommonUtils::Clock* clock = ZqCommonUtils::Clock::instance();
     for (;;) {
         const qint64 available = port->bytesAvailable();
         if (count == 0 ? available >= 1 : (count > 0 && available >= count))
             return true;
-        const qint64 left = d->byteWaitMs - timer.elapsed();
+        const qint64 left = d->byteWaitMs - (clock->elapsedMs() - since);
         if (left <= 0)
             return false;
         port->clearError();
-        if (!port->waitForReadyRead(int(left))) {
+        // In slices, so the wait ends on the program's clock, not the port's.
+        if (!port->waitForReadyRead(int(qMin<qint64>(left, WaitSliceMs)))) {
             const QSerialPort::SerialPortError error = port->error();
             if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
                 qDebug() << "CBrxUSBInterface: port error while waiting:" << port->errorString();
@@ -403,20 +505,24 @@ bool CBrxUSBInterface::writePacket(const packetUnion& packet, int length)
     }
     if (written < length)
         qDebug() << "CBrxUSBInterface: wrote" << written << "of" << length << "bytes";
-    QElapsedTimer timer;
-    timer.start();
+    ZqCommonUtils::Clock* clock = ZqCommonUtils::Clock::instance();
+    const qint64 start = clock->elapsedMs();
     while (port->bytesToWrite() > 0) {
-        const qint64 left = d->byteWaitMs - timer.elapsed();
-        if (left <= 0 || !port->waitForBytesWritten(int(left)))
+        const qint64 left = d->byteWaitMs - (clock->elapsedMs() - start);
+        if (left <= 0)
+            return false;
+        port->clearError();
+        if (!port->waitForBytesWritten(int(qMin<qint64>(left, WaitSliceMs)))
+            && (!port->isOpen() || (port->error() != QSerialPort::NoError && port->error() != QSerialPort::TimeoutError)))
             return false;
     }
     return true;
 }
 
-bool CBrxUSBInterface::readPacket(packetUnion& packet)
+bool CBrxUSBInterface::readPacket(packetUnion& packet, qint64 since)
 {
     QSerialPort* port = d->port.get();
-    if (!waitForBytesAvailable(ZqdpHeaderSize)
+    if (!waitForBytesAvailable(ZqdpHeaderSize, since)
         || port->read(reinterpret_cast<char*>(packet.bytes), ZqdpHeaderSize) != ZqdpHeaderSize)
         return false;
     const int length = packet.length();
@@ -478,9 +584,11 @@ CBrxUSBInterface::Exchange CBrxUSBInterface::attemptExchange(const packetUnion& 
                                                              qint64 expectedSize, qint64 byteLimit)
 {
     packetUnion& in = d->receive;
+    // The acknowledgement's wait counts from the moment the packet goes out.
+    const qint64 sent = ZqCommonUtils::Clock::instance()->elapsedMs();
     if (!writePacket(packet, length))
         return Exchange::Failed;
-    if (!readPacket(in))
+    if (!readPacket(in, sent))
         return Exchange::Failed;
     if (zqdp_generate_checksum(in) != in.checksum() || in.payloadLength() != AckPayloadSize
         || std::memcmp(in.payload(), ContinueAck, AckPayloadSize) != 0) {
@@ -496,7 +604,7 @@ CBrxUSBInterface::Exchange CBrxUSBInterface::attemptExchange(const packetUnion& 
     qint64 received = 0;
     int packetCount = 0;
     for (;;) {
-        if (!readPacket(in)) {
+        if (!readPacket(in, ZqCommonUtils::Clock::instance()->elapsedMs())) {
             qDebug() << "CBrxUSBInterface: reply packet missing; attempt given up";
             return Exchange::Failed;
         }
@@ -620,6 +728,8 @@ CBrxUSBInterface::Exchange CBrxUSBInterface::sendSinglePacket(const QByteArray& 
 bool CBrxUSBInterface::sendAndReceiveData(const QString& path, int method, const QString& body,
                                           bool checksummed, QString& reply)
 {
+    if (refuseUnsafePath(path))
+        return false;
     QString text;
     if (!sendTextRequest(wrapInHTTP(method, path, body), checksummed, text))
         return false;
@@ -639,6 +749,8 @@ bool CBrxUSBInterface::sendAndReceiveData(const QString& path, int method, const
 bool CBrxUSBInterface::sendAndReceiveData(const QString& path, int method, const QByteArray& body,
                                           bool checksummed, QString& reply)
 {
+    if (refuseUnsafePath(path))
+        return false;
     d->abortRequested.store(false);
     QString text;
     if (sendSinglePacket(wrapInHTTP(method, path, body), checksummed, text) != Exchange::Done)
@@ -803,8 +915,9 @@ int CBrxUSBInterface::getEffectData(QObject* effect, const QString& effectName)
 {
     if (!effect)
         return ReadFailed;
+    QString path;
     QString output;
-    if (!read(QStringLiteral("/v1/%1.json").arg(effectName), output))
+    if (!effectPath(effectName, path) || !read(path, output))
         return ReadFailed;
     writeProperties(effect, parseJsonMap(output));
     return Success;
@@ -814,9 +927,12 @@ int CBrxUSBInterface::setEffectData(QObject* effect, const QString& effectName, 
 {
     if (!effect)
         return WriteFailed;
+    QString path;
+    if (!effectPath(effectName, path))
+        return WriteFailed;
     QString reply;
     const QString body = QString::fromUtf8(serializeObject(effect, leaveOut));
-    return write(QStringLiteral("/v1/%1.json").arg(effectName), body, true, reply) ? Success : WriteFailed;
+    return write(path, body, true, reply) ? Success : WriteFailed;
 }
 
 int CBrxUSBInterface::resetEffectData(QObject* effect, const QString& effectName, const QStringList& leaveOut)
@@ -824,8 +940,11 @@ int CBrxUSBInterface::resetEffectData(QObject* effect, const QString& effectName
     Q_UNUSED(leaveOut);
     if (!effect)
         return WriteFailed;
+    QString path;
+    if (!effectPath(effectName, path))
+        return WriteFailed;
     QString reply;
-    return reset(QStringLiteral("/v1/%1.json").arg(effectName), QString(), true, reply) ? Success : WriteFailed;
+    return reset(path, QString(), true, reply) ? Success : WriteFailed;
 }
 
 QByteArray CBrxUSBInterface::dmxFrameBody(quint8 startCode, const quint8* slotData, quint16 slotCount)
@@ -897,23 +1016,39 @@ QList<CBrxUSBInterface::Handle> CBrxUSBInterface::getControllerList(bool refresh
             QMutexLocker lock(&shared.listLock);
             previous = shared.list;
         }
-        QList<Handle> found;
+        QList<SerialPortInfo> candidates;
         const QList<SerialPortInfo> ports = SerialPortLister::instance()->ports();
         for (const SerialPortInfo& info : ports) {
-            if (info.vendorID != UsbVendorId || info.productID != UsbProductId || info.portName.isEmpty())
-                continue;
-            // A player a driver has connected stays as it is: its port is
-            // open and busy, and its driver goes on using that interface.
-            Handle held;
+            if (info.vendorID == UsbVendorId && info.productID == UsbProductId && !info.portName.isEmpty())
+                candidates.append(info);
+        }
+        // A player a driver has connected stays as it is: its port is open
+        // and busy, and its driver goes on using that interface.
+        std::vector<Handle> results(size_t(candidates.size()));
+        for (qsizetype i = 0; i < candidates.size(); ++i) {
             for (const Handle& interface : previous) {
-                if (interface->isClaimed() && interface->portInfo().portName == info.portName)
-                    held = interface;
+                if (interface->isClaimed() && interface->portInfo().portName == candidates.at(i).portName)
+                    results[size_t(i)] = interface;
             }
-            if (held) {
-                found.append(held);
-            } else if (Handle player = probe(info)) {
+        }
+        // The other ports are probed all at once: a silent port costs its
+        // three waits while the others are asked, not before them.
+        // QThreads, as a serial port needs an event dispatcher in its thread.
+        std::vector<std::unique_ptr<QThread>> probes;
+        for (size_t i = 0; i < results.size(); ++i) {
+            if (results[i])
+                continue;
+            probes.emplace_back(QThread::create([&results, &candidates, i] {
+                results[i] = probe(candidates.at(qsizetype(i)));
+            }));
+            probes.back()->start();
+        }
+        for (const auto& thread : probes)
+            thread->wait();
+        QList<Handle> found;
+        for (const Handle& player : results) {
+            if (player)
                 found.append(player);
-            }
         }
         {
             QMutexLocker lock(&shared.listLock);

@@ -126,6 +126,9 @@ public:
     bool claim();
     void release();
     bool isClaimed() const;
+    // Why the last request was refused before anything was sent (an unsafe
+    // path or effect name); empty when it went out.
+    QString lastError() const;
 
     // Packets and fragments.
     bool generateZqDPPacket(const QByteArray& fragment, quint16 flag, packetUnion& packet, bool checksummed) const;
@@ -184,10 +187,18 @@ private:
 
     Exchange attemptExchange(const packetUnion& packet, int length, bool last, QString& reply,
                              QIODevice* destination, qint64 expectedSize, qint64 byteLimit);
-    bool readPacket(packetUnion& packet);
+    // since: the clock reading the wait for the header counts from.
+    bool readPacket(packetUnion& packet, qint64 since);
+    bool waitForBytesAvailable(int count, qint64 since);
     bool writePacket(const packetUnion& packet, int length);
     bool sendHostAcknowledgement(bool stop);
     void discardPendingBytes();
+    // Refuses, with lastError() set, a path that would not stay one segment
+    // of the request line.
+    bool refuseUnsafePath(const QString& path);
+    // "/v1/<name>.json" with the name percent-encoded; false for a name with
+    // control characters.
+    bool effectPath(const QString& effectName, QString& path);
     bool sendTextRequest(const QByteArray& text, bool checksummed, QString& reply);
     Exchange sendSinglePacket(const QByteArray& text, bool checksummed, QString& reply,
                               QIODevice* destination = nullptr, qint64 expectedSize = 0,

@@ -16,7 +16,6 @@ namespace {
 
 constexpr unsigned char Stuff = 0xBC;
 constexpr int AckScanLimit = 5;
-constexpr int PingReadSize = 20;
 constexpr int PingTimeoutMs = 500;
 constexpr int WriteTimeoutMs = 1000;
 constexpr int LiveTries = 3;
@@ -136,13 +135,18 @@ int COs3USBInterface::sendRequest(quint16 command, const unsigned char* head, in
 
 int COs3USBInterface::receivePacket(unsigned char* buffer, int capacity)
 {
-    if (!m_transport)
+    return receivePacket(m_transport, buffer, capacity);
+}
+
+int COs3USBInterface::receivePacket(Os3USBRaw* transport, unsigned char* buffer, int capacity)
+{
+    if (!transport)
         return -1;
     int stored = 0;
     bool afterStuff = false;
     for (;;) {
         unsigned char byte = 0;
-        if (m_transport->Read(&byte, 1) != 1)
+        if (transport->Read(&byte, 1) != 1)
             return -1;
         if (byte == Stuff) {
             if (afterStuff)
@@ -238,11 +242,11 @@ bool COs3USBInterface::pingOS3(Os3USBRaw* transport)
     const int length = buildRequest(packet, CmdConnect, 0, &ping, 1);
     if (transport->Write(packet, length) < length)
         return false;
-    // The acknowledgement is taken raw, as its first 20 bytes arrive.
-    unsigned char reply[PingReadSize];
-    if (transport->Read(reply, PingReadSize) != PingReadSize)
-        return false;
-    return checkPacket(reply, PingReadSize, CmdAck) == PacketCheck::Ok;
+    // Unstuffed like every other packet: a 0xBC anywhere in the reply (its
+    // checksum, its payload) travels as BC 00.
+    unsigned char reply[AckBufferSize];
+    const int received = receivePacket(transport, reply, AckBufferSize);
+    return received >= 0 && checkPacket(reply, received, CmdAck) == PacketCheck::Ok;
 }
 
 void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list)

@@ -203,6 +203,7 @@ private:
     // The stored byte count, -1 when a byte could not be read, -2 when the
     // packet outgrew capacity.
     int receivePacket(unsigned char* buffer, int capacity);
+    static int receivePacket(Os3USBRaw* transport, unsigned char* buffer, int capacity);
     // A valid reply of the command carrying at least minimumPayload bytes.
     bool receiveReply(quint16 command, unsigned char* buffer, int minimumPayload, int* payloadLength);
     int ackOnly(quint16 command, const unsigned char* head, int headLength, int tries,

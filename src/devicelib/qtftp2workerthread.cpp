@@ -228,17 +228,16 @@ void QTFTP2WorkerThread::run()
 void QTFTP2WorkerThread::doRead()
 {
     status(QStringLiteral("TFTP: Reading %1").arg(m_fileName));
-    receiveBlocks(ReadRequest, m_fileName.toLatin1(), "doRead", true);
+    receiveBlocks(ReadRequest, m_fileName.toLatin1(), "doRead");
 }
 
 void QTFTP2WorkerThread::doDir()
 {
     status(QStringLiteral("TFTP: DIR"));
-    receiveBlocks(DirectoryRequest, QByteArray(), "doDir", false);
+    receiveBlocks(DirectoryRequest, QByteArray(), "doDir");
 }
 
-void QTFTP2WorkerThread::receiveBlocks(int requestOpcode, const QByteArray& name, const char* step,
-                                       bool wrapBlockNumbers)
+void QTFTP2WorkerThread::receiveBlocks(int requestOpcode, const QByteArray& name, const char* step)
 {
     const QString stepName = QString::fromLatin1(step);
     m_result = -1;
@@ -256,8 +255,8 @@ void QTFTP2WorkerThread::receiveBlocks(int requestOpcode, const QByteArray& name
             int number = -1;
             const int received = receiveData(&number, block, sizeof block, m_timeout);
             if (received >= 0) {
-                const bool matches = wrapBlockNumbers ? number == (expected & 0xFFFF) : number == expected;
-                if (matches) {
+                // Block numbers are 16 bits on the wire: 65,536 travels as 0.
+                if (number == (expected & 0xFFFF)) {
                     length = received;
                     break;
                 }

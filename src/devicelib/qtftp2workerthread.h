@@ -75,7 +75,7 @@ private:
     void doDisconnect();
     void doDir();
     // The read and the directory listing: blocks from 1 into m_device.
-    void receiveBlocks(int requestOpcode, const QByteArray& name, const char* step, bool wrapBlockNumbers);
+    void receiveBlocks(int requestOpcode, const QByteArray& name, const char* step);
 
     bool sendRequest(int opcode, const QByteArray& name);
     bool sendData(int blockNumber, const unsigned char* data, unsigned int length);

@@ -69,7 +69,19 @@ void sleepMs(int ms)
     ZqCommonUtils::Clock::instance()->sleepMs(ms);
 }
 
+std::atomic<int> g_fastReadMs{RuloDriverThread::FastReadMs};
+
 } // namespace
+
+int RuloDriverThread::fastReadMs()
+{
+    return g_fastReadMs.load();
+}
+
+void RuloDriverThread::setFastReadMs(int ms)
+{
+    g_fastReadMs.store(ms > 0 ? ms : FastReadMs);
+}
 
 RuloDriverThread::RuloDriverThread(QObject* parent) : DriverThread(parent)
 {
@@ -242,7 +254,7 @@ FT_STATUS RuloDriverThread::hackRead(FT_HANDLE handle, quint8* buffer, quint32 c
     // comes or the deadline (real time) has passed.
     FT_SetTimeouts(handle, 1, m_writeTimeout);
     const auto deadline = std::chrono::steady_clock::now()
-        + std::chrono::milliseconds(fast ? FastReadMs : int(m_readTimeout));
+        + std::chrono::milliseconds(fast ? fastReadMs() : int(m_readTimeout));
     FT_STATUS status = Ftd2xx::StatusOk;
     do {
         status = FT_Read(handle, buffer, count, got);
@@ -306,7 +318,7 @@ int RuloDriverThread::receiveData(FT_HANDLE handle, quint8 label, quint8* buffer
     if (!handle || !buffer || size < 0)
         return 0;
     if (fast)
-        FT_SetTimeouts(handle, FastReadMs, m_writeTimeout);
+        FT_SetTimeouts(handle, uint32_t(fastReadMs()), m_writeTimeout);
     const int received = receiveFrame(handle, label, buffer, size, fast);
     if (fast)
         FT_SetTimeouts(handle, m_readTimeout, m_writeTimeout);

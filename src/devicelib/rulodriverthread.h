@@ -36,6 +36,7 @@ public:
     static constexpr int FirmwarePageSize = 64;
     static constexpr int FirmwarePages = 96;
     static constexpr int FirmwareSize = FirmwarePageSize * FirmwarePages;
+    // How long a fast read (an RDM reply) waits for its first byte.
     static constexpr int FastReadMs = 20;
     static constexpr quint32 FaultUnreachable = 1;
 
@@ -53,6 +54,11 @@ public:
 
     explicit RuloDriverThread(QObject* parent = nullptr);
     ~RuloDriverThread() override;
+
+    // The fast read's wait; FastReadMs unless set. Tests against a simulated
+    // line on a loaded machine give its replies longer to come.
+    static int fastReadMs();
+    static void setFastReadMs(int ms);
 
     void associateWithSN(quint64 serialNumber);
     // The RDM engine of the owning device; not owned.

@@ -5,6 +5,7 @@
 
 #include "devicelib/unreadpropertyvalue.h"
 #include "devicelib/vexnetdriverthread.h"
+#include "zqcommon/enumcheck.h"
 
 namespace ZqDeviceLib {
 
@@ -61,7 +62,9 @@ void VexNETDorvDevice::handleDiscoverPorts(quint32 count, const QByteArray& type
     }
     // A repeated answer adds only the ports not made yet.
     for (quint32 i = portCount(); i < usable; ++i)
-        addPort(static_cast<Port::PortType>(quint8(types.at(int(i)))), quint8(i));
+        addPort(ZqCommonUtils::checkedEnum(quint8(types.at(int(i))), Port::PortTypeNotSet, Port::PortTypeUsbPlayer,
+                                           Port::PortTypeNotSet, QStringLiteral("Supply port %1 type").arg(i + 1)),
+                quint8(i));
     endDeviceCommand(ASYNCCMD::DiscoverPorts);
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtDebug>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -117,10 +118,19 @@ void ZqColor::setNamedColor(const QString& text)
                 invalidate();
                 return;
             }
+            // "nan", "inf" and non-numbers never reach the colour science.
+            double Yxy[3] = {0.0, 0.0, 0.0};
+            for (int i = 0; i < 3; ++i) {
+                bool ok = false;
+                Yxy[i] = fields.at(4 + i).toDouble(&ok);
+                if (!ok || !std::isfinite(Yxy[i])) {
+                    invalidate();
+                    return;
+                }
+            }
             const auto config = m_config;
             const auto profile = m_profile;
-            setYxy16(fields.at(4).toDouble(), fields.at(5).toDouble(), fields.at(6).toDouble(), alpha,
-                     profile);
+            setYxy16(Yxy[0], Yxy[1], Yxy[2], alpha, profile);
             m_config = config;
             return;
         } else if (tag == QLatin1String("aNchannel")) {

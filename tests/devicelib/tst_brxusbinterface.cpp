@@ -1,5 +1,6 @@
 #include "devicelib/cbrxusbinterface.h"
 #include "support/brxplayeremulator.h"
+#include "support/fakeclock.h"
 #include "support/fakeserialportlister.h"
 #include "support/parameterobject.h"
 #include "support/testmain.h"
@@ -9,11 +10,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
+#include <vector>
 
 using ZqDeviceLib::CBrxUSBInterface;
 using Fault = BrxPlayerEmulator::Fault;
@@ -68,12 +72,15 @@ private slots:
     void showNameRecord();
     void playbackResources();
     void effectParameters();
+    void effectNamesStayInOneRequest_data();
+    void effectNamesStayInOneRequest();
     void liveFrame();
     void playerFaultsEndTheCall_data();
     void playerFaultsEndTheCall();
 
     void discoveryReadsDescriptors();
     void rediscoveryKeepsHeldInterface();
+    void silentPortsAreProbedTogether();
 
 private:
     void useShortWaits(int ms = 300);
@@ -409,6 +416,58 @@ void TestBrxUsbInterface::effectParameters()
     QCOMPARE(m_link->setEffectData(nullptr, QStringLiteral("color_wash"), {}), 11);
 }
 
+void TestBrxUsbInterface::effectNamesStayInOneRequest_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("path"); // empty: refused, nothing sent
+    QTest::newRow("player's own name") << "chasing_rainbow" << QByteArray("/v1/chasing_rainbow.json");
+    QTest::newRow("space") << "My Show" << QByteArray("/v1/My%20Show.json");
+    QTest::newRow("slash, query, percent") << "a/b?c#d%" << QByteArray("/v1/a%2Fb%3Fc%23d%25.json");
+    QTest::newRow("not ASCII") << QString::fromUtf8("Fu\xc3\x9f") << QByteArray("/v1/Fu%C3%9F.json");
+    QTest::newRow("CR LF") << "My Show\r\nX" << QByteArray();
+    QTest::newRow("tab") << "My\tShow" << QByteArray();
+    QTest::newRow("NUL") << QString(QStringLiteral("My") + QChar(0)) << QByteArray();
+}
+
+void TestBrxUsbInterface::effectNamesStayInOneRequest()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, path);
+    ParameterObject effect;
+    effect.setSpeed(33);
+    const int sent = m_link->setEffectData(&effect, name, {QStringLiteral("objectName")});
+    // The player takes the name as given.
+    QCOMPARE(m_player->hasEffect(name), !path.isEmpty());
+    const int read = m_link->getEffectData(&effect, name);
+    const int reset = m_link->resetEffectData(&effect, name, {});
+    const auto requests = m_player->requests();
+    if (path.isEmpty()) {
+        QCOMPARE(sent, 11);
+        QCOMPARE(read, 10);
+        QCOMPARE(reset, 11);
+        QVERIFY(requests.isEmpty());
+        QVERIFY(m_player->hostPackets().isEmpty());
+        QVERIFY2(m_link->lastError().contains(QLatin1String("control characters")), qPrintable(m_link->lastError()));
+        // The link goes on working.
+        QString active;
+        QCOMPARE(m_link->getActiveEffectName(active), 0);
+        QVERIFY(m_link->lastError().isEmpty());
+        return;
+    }
+    QCOMPARE(sent, 0);
+    QCOMPARE(read, 0);
+    QCOMPARE(reset, 0);
+    // One request each.
+    QCOMPARE(requests.size(), 3);
+    for (const auto& request : requests) {
+        QCOMPARE(request.path, path);
+        QVERIFY(request.header.startsWith(request.method + ' ' + path + " HTTP/1.1\r\n"));
+    }
+    QCOMPARE(QJsonDocument::fromJson(requests.at(0).body).object().value("speed").toInt(), 33);
+    QVERIFY(!m_player->hasEffect(name));
+    QVERIFY(m_link->lastError().isEmpty());
+}
+
 void TestBrxUsbInterface::liveFrame()
 {
     QByteArray slotData(512, Qt::Uninitialized);
@@ -555,6 +614,56 @@ void TestBrxUsbInterface::rediscoveryKeepsHeldInterface()
     QVERIFY(watch);
     held.clear();
     QVERIFY(!watch);
+}
+
+void TestBrxUsbInterface::silentPortsAreProbedTogether()
+{
+    // Four ports that take requests and never answer, the player among them.
+    std::vector<std::unique_ptr<BrxPlayerEmulator>> silent;
+    for (int i = 0; i < 4; ++i) {
+        silent.push_back(std::make_unique<BrxPlayerEmulator>());
+        silent.back()->addFault({Fault::AckSilence, -1});
+    }
+    m_lister.addPlayer(silent[0]->portName());
+    m_lister.addPlayer(silent[1]->portName());
+    m_lister.addPlayer(m_player->portName());
+    m_lister.addPlayer(silent[2]->portName());
+    m_lister.addPlayer(silent[3]->portName());
+    m_link->disconnect(); // the fixture's own interface must not hold the player's port
+    const int byteWait = 5000; // as init() set it
+
+    // Time moves only when the test moves it: a silent port's wait ends only then.
+    FakeClock clock;
+    clock.install();
+    QList<CBrxUSBInterface::Handle> list;
+    std::unique_ptr<QThread> discovery(QThread::create([&list] { list = CBrxUSBInterface::getControllerList(true); }));
+    // Should the test fail midway, time goes on until discovery has given up.
+    auto finish = qScopeGuard([&] {
+        for (int i = 0; i < 2000 && !discovery->wait(10); ++i)
+            clock.advance(byteWait);
+    });
+    discovery->start();
+
+    auto allSilentPortsHold = [&silent](int requests) {
+        for (const auto& port : silent) {
+            if (port->hostPackets().size() < requests)
+                return false;
+        }
+        return true;
+    };
+    // Each attempt is on every silent port at once before any wait has ended:
+    // one wait's worth of time ends the attempt on all of them.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        QTRY_VERIFY_WITH_TIMEOUT(allSilentPortsHold(attempt), 60000);
+        clock.advance(byteWait);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(discovery->isFinished(), 60000);
+    QCOMPARE(clock.elapsedMs(), qint64(3 * byteWait)); // one port's limit
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.at(0)->portInfo().portName, m_player->portName());
+    QCOMPARE(list.at(0)->getSerialNumber(), QStringLiteral("0A0B0C0D"));
+    for (const auto& port : silent)
+        QCOMPARE(port->hostPackets().size(), 3);
 }
 
 LP_TEST_MAIN(TestBrxUsbInterface)

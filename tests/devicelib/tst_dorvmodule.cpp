@@ -215,7 +215,8 @@ private slots:
         QVERIFY(!rig.module->dorv60DvProgram(9999, 0, {1, 2, 3, 4, 5, 6, 7}));
         QVERIFY(os3->deviceQueue().isEmpty());
         QVERIFY(brx->deviceQueue().isEmpty());
-        QTest::qWait(20);
+        rig.drivers.value(Os3Serial)->settle();
+        rig.drivers.value(BrxSerial)->settle();
         QCOMPARE(rig.drivers.value(Os3Serial)->count() + rig.drivers.value(BrxSerial)->count(), 0);
         QCOMPARE(rig.module->dorvConnect(os3->uid(), false), 0);
         QCOMPARE(os3->deviceQueue().size(), 1);
@@ -265,7 +266,7 @@ private slots:
         QCOMPARE(rig.moduleWarnings(), 1);
         QVERIFY(os3->deviceQueue().isEmpty());
         QVERIFY(os3->portQueue(0).isEmpty());
-        QTest::qWait(20);
+        rig.drivers.value(Os3Serial)->settle();
         QCOMPARE(rig.drivers.value(Os3Serial)->count(), sent);
     }
 
@@ -320,7 +321,8 @@ private slots:
         QCOMPARE(table.keys(), QList<quint64>{0x10020005});
         QTRY_COMPARE(rig.writesOf(HybridSerial), QList<quint64>{HybridSerial});
         QTRY_COMPARE(rig.writesOf(Os3Serial), (QList<quint64>{0x10020005, 0x10020005}));
-        QTest::qWait(50);
+        rig.drivers.value(HybridSerial)->settle();
+        rig.drivers.value(Os3Serial)->settle();
         QCOMPARE(rig.writesOf(HybridSerial), QList<quint64>{HybridSerial});
         QVERIFY(!rig.writesOf(Os3Serial).contains(HybridSerial));
     }

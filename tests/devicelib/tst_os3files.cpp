@@ -47,6 +47,8 @@ private:
 private slots:
     void init()
     {
+        // The player here always answers; the time-out only ends a failing test.
+        m_readTimeoutMs = Os3Rig::PatientReadTimeoutMs;
         QVERIFY(startRig());
     }
 

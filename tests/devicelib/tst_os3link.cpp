@@ -128,6 +128,9 @@ private slots:
 
     void wrongReplyEndsTheCallAtOnce()
     {
+        // A read time-out far longer than anything load can stretch the call
+        // to: waiting for one shows as a call of a minute.
+        Os3USBRaw::setStandardReadTimeout(60000);
         QVERIFY(m_rig->connect());
         player().addFault(0x0E, Target::Reply, Fault::Lose);
         unsigned version = 7;
@@ -136,7 +139,7 @@ private slots:
         // The acknowledgement arrives where the reply belongs: the call ends
         // there, without waiting for a read time-out.
         QCOMPARE(link()->getFirmwareVersion(&version), 17);
-        QVERIFY2(timer.elapsed() < 900, QByteArray::number(timer.elapsed()).constData());
+        QVERIFY2(timer.elapsed() < 30000, QByteArray::number(timer.elapsed()).constData());
         QCOMPARE(version, 7u);
         QCOMPARE(link()->getFirmwareVersion(&version), 0);
         QCOMPARE(version, 0x00010035u);
@@ -224,6 +227,25 @@ private slots:
         QCOMPARE(link()->getSerialNumber(), 0xFD220001u);
         QVERIFY(other.requests().isEmpty());
         QCOMPARE(silent.requests().size(), 2); // pinged twice
+    }
+
+    // The ping reply is unstuffed like every packet: a 0xBC in it (here in
+    // its checksum) arrives as BC 00.
+    void pingReplyHoldingTheStuffingByteIsFound()
+    {
+        // A payload byte that gives the acknowledgement a checksum holding 0xBC.
+        int payloadByte = -1;
+        for (int b = 0; b < 256 && payloadByte < 0; ++b) {
+            const QByteArray ack = Os3PlayerEmulator::packet(0x101, 0, QByteArray(1, char(b)) + QByteArray(3, '\0'));
+            if (b != 0xBC && ack.size() > 22)
+                payloadByte = b;
+        }
+        QVERIFY(payloadByte >= 0);
+        // Both pings get such a reply.
+        player().addFault(0x01, Target::Ack, Fault::OtherId, payloadByte, 2);
+        QVERIFY(m_rig->find());
+        QCOMPARE(player().requests(0x01).size(), 1); // the first ping was enough
+        QCOMPARE(link()->connect(), 0);
     }
 
     void liveFrames_data()

@@ -124,7 +124,7 @@ private slots:
         rig.player->getFileList(false);
         rig.player->usbDisconnect(false);
         QVERIFY(rig.driver->waitForCount(before + 1));
-        QTest::qWait(20);
+        rig.driver->settle();
         QCOMPARE(rig.driver->codes().mid(before), QList<ASYNCCMD>{ASYNCCMD::UsbDisconnect});
         QCOMPARE(rig.deviceCodes(), QList<int>{5});
     }
@@ -204,7 +204,7 @@ private slots:
         rig.answer("usb_got_active_effect", false);
         QCOMPARE(rig.player->getCurrentEffect(), QVariant(false));
         QVERIFY(rig.deviceCodes().isEmpty());
-        QTest::qWait(20);
+        rig.driver->settle();
         QCOMPARE(rig.driver->count(), sent);
     }
 
@@ -285,7 +285,7 @@ private slots:
         QTRY_COMPARE(rig.player->portQueue(0).size(), 2);
         QCOMPARE(rig.player->portQueue(0).first()->command(), ASYNCCMD::FixturePropertySet);
         QVERIFY(rig.player->isPortRunning(0));
-        QTest::qWait(20);
+        rig.driver->settle();
         QCOMPARE(rig.driver->count(), 2);
     }
 

@@ -221,7 +221,7 @@ private slots:
             QVERIFY(rig.drivers.first()->waitForCount(2));
             QCOMPARE(rig.drivers.first()->codes().last(), ASYNCCMD::UsbDisconnect);
         } else {
-            QTest::qWait(20);
+            rig.drivers.first()->settle();
             QCOMPARE(rig.drivers.first()->count(), 1);
             QVERIFY(player->deviceQueue().isEmpty());
         }

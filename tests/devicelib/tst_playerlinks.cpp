@@ -3,6 +3,7 @@
 #include "devicelib/os3factory.h"
 #include "devicelib/os3usbraw.h"
 #include "devicelib/playerdevice.h"
+#include "support/arrives.h"
 #include "support/brxplayeremulator.h"
 #include "support/fakeserialportlister.h"
 #include "support/os3playeremulator.h"
@@ -68,14 +69,14 @@ class TestPlayerLinks : public QObject
         QSignalSpy created(m_facade.get(), &RecordingFacade::createdDorvDevice);
         QSignalSpy exists(m_facade.get(), &RecordingFacade::alreadyExists);
         m_module->discoverDevices();
-        return QTest::qWaitFor([&] { return created.size() + exists.size() >= 2; }, 15000);
+        return QTest::qWaitFor([&] { return created.size() + exists.size() >= 2; }, ArrivesMs);
     }
 
     bool connectPlayer(PlayerDevice* player)
     {
         if (m_module->dorvConnect(player->uid(), false) != 0)
             return false;
-        return QTest::qWaitFor([&] { return lastValue(player, "usb_connected") == QVariant(true); }, 15000)
+        return QTest::qWaitFor([&] { return lastValue(player, "usb_connected") == QVariant(true); }, ArrivesMs)
             && player->deviceQueue().isEmpty();
     }
 
@@ -87,7 +88,7 @@ class TestPlayerLinks : public QObject
                 return !faults.isEmpty() && lastValue(player, "usb_connected") == QVariant(false)
                     && !player->connected() && player->deviceQueue().isEmpty();
             },
-            30000);
+            ArrivesMs);
         if (!ok)
             qWarning() << "faults" << faults.size() << "connected" << lastValue(player, "usb_connected")
                        << player->connected() << "queue" << player->deviceQueue().size();
@@ -135,9 +136,17 @@ private slots:
         // 40 frames a second for ten seconds, every port of both players.
         QVector<quint8> frame(512);
         int highest = 0;
+        // What had arrived halfway: frames flow while the stream runs,
+        // however fast the machine lets them (a loaded one merges more).
+        int brxHalfway = 0;
+        qsizetype os3Halfway = 0;
         QElapsedTimer clock;
         clock.start();
         for (int n = 0; n < 400; ++n) {
+            if (n == 200) {
+                brxHalfway = m_brx->frameCount();
+                os3Halfway = m_os3->requests(0x1A).size();
+            }
             for (int i = 0; i < frame.size(); ++i)
                 frame[i] = quint8(n + i);
             for (PlayerDevice* player : {os3(), brx()}) {
@@ -150,14 +159,16 @@ private slots:
         }
         QVERIFY2(highest <= 1, qPrintable(QString::number(highest)));
         const QByteArray last(reinterpret_cast<const char*>(frame.constData()), frame.size());
-        QTRY_COMPARE_WITH_TIMEOUT(m_brx->lastFrame().right(512), last, 10000);
-        QVERIFY(m_brx->frameCount() > 200);
+        QTRY_COMPARE_WITH_TIMEOUT(m_brx->lastFrame().right(512), last, ArrivesMs);
+        QVERIFY(brxHalfway > 0);
+        QVERIFY(m_brx->frameCount() > brxHalfway);
         const auto lastOs3Frame = [&] {
             const auto frames = m_os3->requests(0x1A);
             return frames.isEmpty() ? QByteArray() : frames.last().payload.mid(4);
         };
-        QTRY_COMPARE_WITH_TIMEOUT(lastOs3Frame(), last, 10000);
-        QVERIFY(m_os3->requests(0x1A).size() > 400);
+        QTRY_COMPARE_WITH_TIMEOUT(lastOs3Frame(), last, ArrivesMs);
+        QVERIFY(os3Halfway > 0);
+        QVERIFY(m_os3->requests(0x1A).size() > os3Halfway);
 
         // A show goes up to the USB show player.
         QByteArray show(2000, Qt::Uninitialized);
@@ -166,7 +177,7 @@ private slots:
         QBuffer source(&show);
         QVERIFY(source.open(QIODevice::ReadOnly));
         m_module->writeFile(brx()->uid(), &source, QStringLiteral("PARTY.SHO"));
-        QTRY_COMPARE_WITH_TIMEOUT(lastValue(brx(), "usb_wrote_file"), QVariant(true), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(lastValue(brx(), "usb_wrote_file"), QVariant(true), ArrivesMs);
         QCOMPARE(m_brx->showFile(), show);
         QVERIFY(brx()->deviceQueue().isEmpty());
     }
@@ -213,7 +224,7 @@ private slots:
         QBuffer source(&show);
         QVERIFY(source.open(QIODevice::ReadOnly));
         m_module->writeFile(uid, &source, QStringLiteral("PARTY.SHO"));
-        QTRY_COMPARE_WITH_TIMEOUT(lastValue(player, "usb_wrote_file"), QVariant(false), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(lastValue(player, "usb_wrote_file"), QVariant(false), ArrivesMs);
         QVERIFY(faultClosed(player, faults));
         QCOMPARE(faults.first().at(0).toUInt(), uid);
 

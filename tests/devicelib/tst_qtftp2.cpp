@@ -283,14 +283,16 @@ void TestQTFTP2::readRefusedByErrorPackets()
 
 void TestQTFTP2::blockNumbersWrap_data()
 {
-    QTest::addColumn<bool>("write");
-    QTest::newRow("read") << false;
-    QTest::newRow("write") << true;
+    QTest::addColumn<int>("op");
+    QTest::newRow("read") << int(Read);
+    QTest::newRow("write") << int(Write);
+    QTest::newRow("listing") << int(List);
 }
 
 void TestQTFTP2::blockNumbersWrap()
 {
-    QFETCH(bool, write);
+    QFETCH(int, op);
+    const bool write = op == Write;
 
     TftpDeviceEmulator device;
     QByteArray content = pattern(65536 * 512 + 700, 3); // blocks 1 to 65538
@@ -298,6 +300,9 @@ void TestQTFTP2::blockNumbersWrap()
     if (write) {
         local.setBuffer(&content);
         local.open(QIODevice::ReadOnly);
+    } else if (op == List) {
+        device.setListing(content);
+        local.open(QIODevice::WriteOnly);
     } else {
         device.setFile(QStringLiteral("big.bin"), content);
         local.open(QIODevice::WriteOnly);
@@ -305,6 +310,8 @@ void TestQTFTP2::blockNumbersWrap()
     const Outcome outcome = runWorker(device.port(), 5000, [&](QTFTP2WorkerThread& w) {
         if (write)
             w.WriteFile(TftpDeviceEmulator::host(), QStringLiteral("big.bin"), &local);
+        else if (op == List)
+            w.ListDir(TftpDeviceEmulator::host(), &local);
         else
             w.ReadFile(TftpDeviceEmulator::host(), QStringLiteral("big.bin"), &local);
     });

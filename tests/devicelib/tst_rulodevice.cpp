@@ -1,6 +1,7 @@
 #include "devicelib/rdmhelper.h"
 #include "devicelib/rulodevice.h"
 #include "devicelib/rulodriverthread.h"
+#include "support/arrives.h"
 #include "support/fakeclock.h"
 #include "support/faketimers.h"
 #include "support/queuecodes.h"
@@ -436,7 +437,7 @@ private:
     {
         m_device->setDiscovered(true);
         m_device->usbConnect(false);
-        QTRY_VERIFY_WITH_TIMEOUT(m_device->connected(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->connected(), ArrivesMs);
         QVERIFY(m_device->deviceQueue().isEmpty());
     }
 
@@ -456,6 +457,9 @@ private:
     {
         m_clock = std::make_unique<FakeClock>();
         m_clock->install();
+        // The simulated line answers at once, but a loaded machine may take
+        // its time to carry the answer: the read waits for it.
+        RuloDriverThread::setFastReadMs(10000);
         m_device = std::make_unique<RuloDevice>();
         m_device->addPort(Port::PortTypeDmx, 0);
         auto* driver = new RuloDriverThread(m_device.get());
@@ -471,6 +475,7 @@ private slots:
         m_interfaces.clear();
         m_bus.clear();
         m_clock.reset();
+        RuloDriverThread::setFastReadMs(RuloDriverThread::FastReadMs);
     }
 
     void framesReachTheInterface()
@@ -479,7 +484,7 @@ private slots:
         RuloEmulator& rulo = addInterface();
         connectDevice();
         sendFrames(3);
-        QTRY_COMPARE(rulo.frames(6).size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(rulo.frames(6).size(), 3, ArrivesMs);
         QCOMPARE(rulo.frames(6).last().data.size(), 513);
         QCOMPARE(quint8(rulo.frames(6).last().data[1]), quint8(2));
     }
@@ -492,8 +497,8 @@ private slots:
         QSignalSpy values(m_device.get(), &Device::devicePropertyValue);
         rulo.chip()->unplug();
         sendFrames(20);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_device->connected(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_device->connected(), ArrivesMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), ArrivesMs);
         QVERIFY(!m_device->isDeviceRunning());
         int disconnects = 0;
         for (const QList<QVariant>& v : values)
@@ -504,7 +509,7 @@ private slots:
         addInterface();
         connectDevice();
         sendFrames(1);
-        QTRY_COMPARE(m_interfaces.back()->frames(6).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_interfaces.back()->frames(6).size(), 1, ArrivesMs);
     }
 
     void anUnplugMidUploadGivesOneResult()
@@ -516,7 +521,7 @@ private slots:
         QSignalSpy values(m_device.get(), &Device::devicePropertyValue);
         const QByteArray image(6144, '\x11');
         m_device->setFirmwareVersion(image.constData(), int(image.size()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), ArrivesMs);
         QList<QVariant> results;
         for (const QList<QVariant>& v : values)
             if (v.at(2).toString() == QLatin1String("usb_fw_version_string"))
@@ -537,9 +542,9 @@ private slots:
         addInterface();
         connectDevice();
         m_device->getRDMProperty(55, FixtureRdmUid, QStringLiteral("rdm_footprint"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), ArrivesMs);
         m_device->setRefreshRate(20);
-        QTRY_COMPARE(m_device->property("refresh_rate").toUInt(), 20u);
+        QTRY_COMPARE_WITH_TIMEOUT(m_device->property("refresh_rate").toUInt(), 20u, ArrivesMs);
     }
 
     void rdmReadThroughTheInterface()
@@ -549,15 +554,8 @@ private slots:
         rulo.rdm().addResponder(FixtureRdmUid).footprint = 6;
         connectDevice();
         QSignalSpy data(m_device.get(), &RuloDevice::fixtureRDMPropertyData);
-        // A reply later than the fast read's 20 ms is missed, on a busy test
-        // machine as on the wire: the read may be asked again.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            data.clear();
-            m_device->getRDMProperty(55, FixtureRdmUid, QStringLiteral("rdm_footprint"));
-            QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), 20000);
-            if (!data.isEmpty() && data.last().at(2) == QVariant(6))
-                break;
-        }
+        m_device->getRDMProperty(55, FixtureRdmUid, QStringLiteral("rdm_footprint"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->deviceQueue().isEmpty(), ArrivesMs);
         // The personality and the channel count come on the way.
         QCOMPARE(data.size(), 3);
         QCOMPARE(data.last(), (QList<QVariant>{55u, QStringLiteral("rdm_footprint"), 6}));

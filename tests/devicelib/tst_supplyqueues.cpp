@@ -637,7 +637,7 @@ private slots:
         supply.receivePortCommand(0, clearAndReset(supply, 0, false));
         supply.receivePortCommand(0, clearAndReset(supply, 0, true));
         supply.receivePortCommand(0, valueRead(supply, 0));
-        QTest::qWait(50);
+        driver->settle();
         QCOMPARE(driver->codes(), QList<ASYNCCMD>{ASYNCCMD::UsbWriteFile});
         supply.endDeviceCommand(ASYNCCMD::UsbWriteFile);
         QVERIFY(driver->waitForCount(2));

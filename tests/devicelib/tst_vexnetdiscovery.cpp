@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(portTypes(supply), QList<int>(ports, Port::PortTypeDmx));
         QVERIFY(supply.deviceQueue().isEmpty());
         if (withDriver) {
-            QTest::qWait(20);
+            supply.driver->settle();
             QCOMPARE(supply.driver->count(), 0);
         }
     }
@@ -268,7 +268,7 @@ private slots:
         supply.handleBlinkScanResponse(kAddress, 0, 0x77);
         QCOMPARE(timer.last(), (QList<QVariant>{int(supply.uid()), true}));
         QCOMPARE(codesOf(supply.deviceQueue()), QList<int>{2}); // queued, not sent
-        QTest::qWait(20);
+        supply.driver->settle();
         QCOMPARE(supply.driver->count(), 1);
         // Sent when the executor next runs.
         supply.commandExecutor();
@@ -420,7 +420,7 @@ private slots:
         supply.handleSignalBlinkScan2Response(kIp, 0, 0, nullptr);
         lightData(supply, 0);
         QCOMPARE(codesOf(supply.portQueue(0)), QList<int>{16});
-        QTest::qWait(20);
+        supply.driver->settle();
         QCOMPARE(supply.driver->frames(), 1);
 
         // When the port's turn comes while the supply still listens, the
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(program.isNull());
         QCOMPARE(codesOf(supply.portQueue(0)), QList<int>{17});
         QVERIFY(supply.driver->waitForCount(2));
-        QTest::qWait(20);
+        supply.driver->settle();
         const auto sent = supply.driver->received();
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(1).arguments.at(12).toInt(), 353);

@@ -1,3 +1,4 @@
+#include "support/arrives.h"
 #include "support/simusbbus.h"
 #include "support/testmain.h"
 
@@ -149,9 +150,9 @@ private slots:
     {
         openChip(0x0600);
         m_chip->pushData(0, QByteArray(100000, 0x11));
-        QTRY_COMPARE(held(), 100000u);
+        QTRY_COMPARE_WITH_TIMEOUT(held(), 100000u, ArrivesMs);
         m_chip->setStream(0, 200000, 0x22);
-        QTRY_VERIFY(held() > 100000u);
+        QTRY_VERIFY_WITH_TIMEOUT(held() > 100000u, ArrivesMs);
         m_chip->clearControlLog();
         QCOMPARE(FT_Purge(m_handle, PurgeRx), StatusOk);
         QVERIFY(held() < 50000u);

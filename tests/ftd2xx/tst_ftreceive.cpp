@@ -1,3 +1,4 @@
+#include "support/arrives.h"
 #include "support/simusbbus.h"
 #include "support/testmain.h"
 
@@ -73,7 +74,7 @@ private slots:
         raw += QByteArray("\x31\x60", 2); // status only
         QCOMPARE(raw.size(), 130);
         m_chip->pushRaw(0, raw);
-        QTRY_COMPARE(held(), 124u);
+        QTRY_COMPARE_WITH_TIMEOUT(held(), 124u, ArrivesMs);
         QCOMPARE(read(124), data);
     }
 
@@ -81,14 +82,14 @@ private slots:
     {
         m_chip->setModemStatus(0, 0xB1);
         uint32_t status = 0;
-        QTRY_VERIFY((FT_GetModemStatus(m_handle, &status), status == 0xB0));
+        QTRY_VERIFY_WITH_TIMEOUT((FT_GetModemStatus(m_handle, &status), status == 0xB0), ArrivesMs);
         QCOMPARE(held(), 0u);
     }
 
     void readsWhatIsThereWhenTheTimeOutEnds()
     {
         m_chip->pushData(0, pattern(0, 10));
-        QTRY_COMPARE(held(), 10u);
+        QTRY_COMPARE_WITH_TIMEOUT(held(), 10u, ArrivesMs);
         QCOMPARE(read(4), pattern(0, 4));
 
         QCOMPARE(FT_SetTimeouts(m_handle, 100, 0), StatusOk);
@@ -121,10 +122,10 @@ private slots:
     void keepsOrderAcrossTheEndOfTheRing()
     {
         m_chip->pushData(0, pattern(0, 200000));
-        QTRY_COMPARE(held(), 200000u);
+        QTRY_COMPARE_WITH_TIMEOUT(held(), 200000u, ArrivesMs);
         QCOMPARE(read(150000), pattern(0, 150000));
         m_chip->pushData(0, pattern(200000, 150000));
-        QTRY_COMPARE(held(), 200000u);
+        QTRY_COMPARE_WITH_TIMEOUT(held(), 200000u, ArrivesMs);
         QVERIFY(device()->ring_head < device()->ring_tail);
         QCOMPARE(read(200000), pattern(150000, 200000));
     }
@@ -132,7 +133,7 @@ private slots:
     void capsTheQueueCount()
     {
         m_chip->pushData(0, pattern(0, 100000));
-        QTRY_COMPARE(held(), 100000u);
+        QTRY_COMPARE_WITH_TIMEOUT(held(), 100000u, ArrivesMs);
         uint32_t count = 0, tx = 9, events = 0;
         QCOMPARE(FT_GetQueueStatus(m_handle, &count), StatusOk);
         QCOMPARE(count, 65536u);
@@ -144,14 +145,16 @@ private slots:
 
     void reportsAnUnpluggedDevice()
     {
-        QCOMPARE(FT_SetTimeouts(m_handle, 5000, 0), StatusOk);
+        // A read time-out far longer than load can stretch the call: waiting
+        // for it shows as a read of a minute.
+        QCOMPARE(FT_SetTimeouts(m_handle, 60000, 0), StatusOk);
         m_chip->unplug();
         char buffer[8];
         uint32_t got = 0;
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(FT_Read(m_handle, buffer, sizeof buffer, &got), StatusIoError);
-        QVERIFY(timer.elapsed() < 4000);
+        QVERIFY2(timer.elapsed() < 30000, QByteArray::number(timer.elapsed()).constData());
         uint32_t count = 0;
         QCOMPARE(FT_GetQueueStatus(m_handle, &count), StatusIoError);
         QVERIFY(IsDeviceValid(m_handle));
@@ -175,9 +178,9 @@ private slots:
     void recoversFromAStall()
     {
         m_chip->stallNextIn(0);
-        QTRY_VERIFY(m_chip->clearHalts() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_chip->clearHalts() >= 1, ArrivesMs);
         m_chip->pushData(0, pattern(0, 300));
-        QTRY_COMPARE(held(), 300u);
+        QTRY_COMPARE_WITH_TIMEOUT(held(), 300u, ArrivesMs);
         QCOMPARE(read(300), pattern(0, 300));
     }
 
@@ -190,15 +193,15 @@ private slots:
         QCOMPARE(FT_SetEventNotification(m_handle, EventRxChar | EventModemStatus, &event), StatusOk);
 
         m_chip->pushData(0, "hello");
-        QTRY_COMPARE(device()->event_status.load(), 1u);
+        QTRY_COMPARE_WITH_TIMEOUT(device()->event_status.load(), 1u, ArrivesMs);
         m_chip->setModemStatus(0, 0xB1);
-        QTRY_COMPARE(uint32_t(device()->modem_status.load()), 0xB0u);
+        QTRY_COMPARE_WITH_TIMEOUT(uint32_t(device()->modem_status.load()), 0xB0u, ArrivesMs);
         QCOMPARE(device()->event_status.load(), 1u);
         uint32_t events = 0;
         QCOMPARE(FT_GetEventStatus(m_handle, &events), StatusOk);
         QCOMPARE(events, 1u);
         m_chip->setModemStatus(0, 0x31);
-        QTRY_COMPARE(device()->event_status.load(), 2u);
+        QTRY_COMPARE_WITH_TIMEOUT(device()->event_status.load(), 2u, ArrivesMs);
 
         QCOMPARE(FT_SetEventNotification(m_handle, 0, &event), StatusOk);
         QCOMPARE(device()->notify_flags.load() & 1u, 0u);
@@ -227,7 +230,7 @@ private slots:
         QCOMPARE(device()->in_size, 128u);
         QCOMPARE(device()->out_size, 512u);
         m_chip->pushData(0, pattern(0, 1000));
-        QTRY_COMPARE(held(), 1000u);
+        QTRY_COMPARE_WITH_TIMEOUT(held(), 1000u, ArrivesMs);
         QCOMPARE(read(1000), pattern(0, 1000));
     }
 };

@@ -280,7 +280,8 @@ struct BrxPlayerEmulator::Impl
             lastFrame = request.body;
             text = okReply("text/plain", QByteArray());
         } else if (p.startsWith("/v1/") && p.endsWith(".json")) {
-            const QString effect = QString::fromUtf8(p.mid(4, p.size() - 9));
+            // Names travel percent-encoded.
+            const QString effect = QString::fromUtf8(QByteArray::fromPercentEncoding(p.mid(4, p.size() - 9)));
             if (m == "GET") {
                 text = effects.contains(effect) ? okReply("application/json", effects.value(effect)) : notFound();
             } else if (m == "POST") {

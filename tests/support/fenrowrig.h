@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controllers/fenrowcontroller.h"
+#include "support/abortpresser.h"
 #include "support/countingkeepawake.h"
 #include "support/fakeclock.h"
 #include "support/fakefiletransfer.h"
@@ -68,22 +69,6 @@ private:
     std::unique_ptr<TftpDeviceEmulator> m_emulator;
     std::unique_ptr<ZqDeviceLib::TFTP2Object> m_tftp;
     std::unique_ptr<FakeFileTransfer> m_fake;
-};
-
-// Presses Abort, with the mouse, on the first shown progress dialog that
-// the condition accepts.
-class AbortPresser : public QObject
-{
-public:
-    explicit AbortPresser(std::function<bool(QProgressDialog*)> when);
-    int presses = 0;
-    QString label; // of the dialog pressed
-
-private:
-    void look();
-    std::function<bool(QProgressDialog*)> m_when;
-    QTimer m_timer;
-    QList<QPointer<QObject>> m_watched;
 };
 
 // Local files, whole.

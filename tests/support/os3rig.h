@@ -10,16 +10,22 @@
 #include <memory>
 #include <vector>
 
-// A player emulator on a simulated bus and the program's link to it. The
-// read time-out is the shortest the transport allows, so silence costs one
-// second per read.
+// A player emulator on a simulated bus and the program's link to it. By
+// default the read time-out is the shortest the transport allows, so a test
+// of silence waits one second per read; tests whose player always answers
+// take a patient one, so a loaded machine has all the time it needs to carry
+// large transfers.
 class Os3Rig
 {
 public:
-    explicit Os3Rig(SimUsbBus& bus, const Os3PlayerEmulator::Spec& spec = Os3PlayerEmulator::Spec())
+    static constexpr int QuickReadTimeoutMs = 1000;
+    static constexpr int PatientReadTimeoutMs = 60000;
+
+    explicit Os3Rig(SimUsbBus& bus, const Os3PlayerEmulator::Spec& spec = Os3PlayerEmulator::Spec(),
+                    int readTimeoutMs = QuickReadTimeoutMs)
         : m_player(new Os3PlayerEmulator(bus, spec))
     {
-        ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(1000);
+        ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(readTimeoutMs);
     }
 
     ~Os3Rig()
@@ -65,6 +71,8 @@ class Os3RigTest : public QObject
 protected:
     SimUsbBus m_bus;
     std::unique_ptr<Os3Rig> m_rig;
+    // The read time-out of the rigs startRig makes.
+    int m_readTimeoutMs = Os3Rig::QuickReadTimeoutMs;
 
     ZqDeviceLib::COs3USBInterface* link() { return m_rig->link(); }
     Os3PlayerEmulator& player() { return m_rig->player(); }
@@ -72,7 +80,7 @@ protected:
     // A new player and link, connected unless asked not to be.
     bool startRig(bool connected = true)
     {
-        m_rig = std::make_unique<Os3Rig>(m_bus);
+        m_rig = std::make_unique<Os3Rig>(m_bus, Os3PlayerEmulator::Spec(), m_readTimeoutMs);
         return !connected || m_rig->connect();
     }
 

@@ -1,5 +1,7 @@
 #include "recordingdriver.h"
 
+#include "driversettle.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -58,6 +60,11 @@ bool RecordingDriver::waitForCount(int n, int timeoutMs) const
         QThread::msleep(1);
     }
     return true;
+}
+
+void RecordingDriver::settle()
+{
+    settleDriver(this, [this] { return count(); });
 }
 
 void RecordingDriver::receiveCommand(ZqCommand* command)

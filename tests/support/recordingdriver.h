@@ -44,6 +44,9 @@ public:
     QList<Received> received() const;
     // Waits (running the caller's events) until n commands have arrived.
     bool waitForCount(int n, int timeoutMs = 5000) const;
+    // Everything the device has sent so far has arrived (see settleDriver).
+    // Not while the driver is held.
+    void settle();
     int abortCalls() const { return m_aborts.load(); }
 
 public slots:

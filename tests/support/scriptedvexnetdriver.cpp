@@ -1,5 +1,7 @@
 #include "scriptedvexnetdriver.h"
 
+#include "driversettle.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -100,6 +102,11 @@ bool ScriptedVexNETDriver::waitForCount(int n, int timeoutMs) const
 bool ScriptedVexNETDriver::waitForFrames(int n, int timeoutMs) const
 {
     return waitUntil([this, n] { return frames() >= n; }, timeoutMs);
+}
+
+void ScriptedVexNETDriver::settle()
+{
+    settleDriver(this, [this] { return count() + frames(); });
 }
 
 void ScriptedVexNETDriver::receiveCommand(ZqCommand* command)

@@ -58,6 +58,8 @@ public:
     // Waits, running the caller's events, until n commands have arrived.
     bool waitForCount(int n, int timeoutMs = 5000) const;
     bool waitForFrames(int n, int timeoutMs = 5000) const;
+    // Everything the supply has sent so far has arrived (see settleDriver).
+    void settle();
 
 public slots:
     void receiveCommand(ZqCommand* command) override;

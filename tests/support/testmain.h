@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zqcommon/apppaths.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,6 +20,10 @@
         QTemporaryDir lpTestHome;                                                 \
         qputenv("HOME", lpTestHome.path().toLocal8Bit());                         \
         QStandardPaths::setTestModeEnabled(true);                                 \
+        /* Nothing beside the test program: the user guide and the demo     */ \
+        /* movie the build puts beside the real one are found only by the   */ \
+        /* tests that point the paths there.                                */ \
+        ZqCommonUtils::AppPaths::setApplicationDir(lpTestHome.filePath(QStringLiteral("bin"))); \
         QApplication app(argc, argv);                                             \
         QCoreApplication::setOrganizationName(QStringLiteral("Tavrin"));          \
         QCoreApplication::setApplicationName(QStringLiteral("Lumaplot 3"));       \

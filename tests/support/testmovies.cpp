@@ -34,7 +34,10 @@ bool make(const QString& path, const Spec& spec, QString* log)
                      .arg(r, g, b);
     }
     QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", source, "-c:v", spec.codec};
-    if (spec.codec == QLatin1String("qtrle"))
+    if (spec.audioOnly)
+        args = QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
+                           QStringLiteral("sine=frequency=440:duration=%1").arg(spec.seconds), "-c:a", "pcm_s16le"};
+    else if (spec.codec == QLatin1String("qtrle"))
         args << "-pix_fmt" << "rgb24";
     else
         args << "-pix_fmt" << "yuv420p" << "-preset" << "veryfast";

@@ -25,6 +25,8 @@ struct Spec
     bool pattern = false;
     // Keyframe distance in frames; 0 leaves the encoder's own.
     int keyframeInterval = 0;
+    // A tone of that many seconds and no picture at all, for the refusals.
+    bool audioOnly = false;
     // Further encoder or muxer options, such as {"-movflags", "+faststart"}.
     QStringList extra;
 };

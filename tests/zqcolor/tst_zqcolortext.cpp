@@ -72,6 +72,13 @@ void TestZqColorText::parse_data()
                          << "aYxy;3;6;65535;0.500000;0.312700;0.329000" << "";
     QTest::newRow("yxy bad alpha") << "aYxy;3;6;70000;0.500000;0.312700;0.329000" << "" << "";
     QTest::newRow("yxy six fields") << "aYxy;3;6;65535;0.5;0.3" << "" << "";
+    // Numbers the colour science cannot work with are malformed texts too.
+    QTest::newRow("yxy nan Y") << "aYxy;3;6;65535;nan;0.3127;0.329" << "" << "";
+    QTest::newRow("yxy inf x") << "aYxy;3;6;65535;0.5;inf;0.329" << "" << "";
+    QTest::newRow("yxy -inf y") << "aYxy;3;6;65535;0.5;0.3127;-inf" << "" << "";
+    QTest::newRow("yxy NaN spelled otherwise") << "aYxy;3;6;65535;0.5;NaN;0.329" << "" << "";
+    QTest::newRow("yxy overflowing number") << "aYxy;3;6;65535;1e999;0.3127;0.329" << "" << "";
+    QTest::newRow("yxy not a number") << "aYxy;3;6;65535;0.5;abc;0.329" << "" << "";
     QTest::newRow("nchannel short form") << "aNchannel;3;6;65535;0;0;0;65535"
                                          << "aNchannel;3;6;65535;0;0;0;65535;0;1" << "";
     QTest::newRow("nchannel full form") << "aNchannel;3;6;65535;0;0;0;65535;1;0"

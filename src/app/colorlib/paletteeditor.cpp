@@ -402,6 +402,10 @@ void PaletteEditor::saveSettings()
 {
     QSettings settings;
     settings.setValue(kSplitterKey, d->colorPickerSplitter->saveState());
+    // The place is the popup windows' own: an editor embedded in a panel
+    // would hand them its place inside that panel.
+    if (!isWindow())
+        return;
     settings.setValue(kPosKey, pos());
     settings.setValue(kSizeKey, size());
 }

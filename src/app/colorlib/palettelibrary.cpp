@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QSet>
 #include <QStyleOptionViewItem>
 
 namespace {
@@ -294,6 +295,11 @@ bool PaletteLibrary::loadDocument(QDomDocument& document, QString& error)
         error = tr("Found NULL %1 element").arg(PALETTE_LIBRARY_ROOT);
         return false;
     }
+    // The library is empty here: its lists are filled in one pass, names made
+    // unique against a set, and the model gets its rows at once, so a large
+    // library loads in time in proportion to its size.
+    QSet<QString> names;
+    QStringList changed;
     for (QDomElement palette = node.firstChildElement(PALETTE_ROOT_ELEMENT); !palette.isNull();
          palette = palette.nextSiblingElement(PALETTE_ROOT_ELEMENT)) {
         const QString uid = palette.attribute(PALETTE_UID_ATTRIBUTE);
@@ -305,9 +311,25 @@ bool PaletteLibrary::loadDocument(QDomDocument& document, QString& error)
             if (!reference.isEmpty())
                 colors.append(reference);
         }
-        set(uid, colors);
-        rename(uid, name);
+        if (uid.isEmpty())
+            qDebug() << "Bug: Calling PaletteLibrary::set with empty uid.";
+        // A uid met again takes the later colours and name, as a second set would.
+        const bool again = pi->palettes.contains(uid);
+        pi->palettes.insert(uid, colors);
+        if (!again)
+            pi->paletteUids.append(uid);
+        QString candidate = name;
+        for (int k = 1; names.contains(candidate); ++k)
+            candidate = QStringLiteral("%1 %2").arg(name).arg(k);
+        if (again)
+            names.remove(pi->paletteNames.value(uid));
+        names.insert(candidate);
+        pi->paletteNames.insert(uid, candidate);
+        changed.append(uid);
     }
+    pi->model.setStringList(pi->paletteUids);
+    for (const QString& uid : std::as_const(changed))
+        emit paletteChanged(uid);
     emit reloaded();
     return true;
 }

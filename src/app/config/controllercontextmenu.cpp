@@ -1,6 +1,10 @@
 #include "controllercontextmenu.h"
 
+#include "project/svgloader.h"
+
 #include <QAction>
+#include <QIcon>
+#include <QPixmap>
 
 struct ControllerContextMenu::Impl
 {
@@ -12,8 +16,7 @@ struct ControllerContextMenu::Impl
 ControllerContextMenu::ControllerContextMenu(QWidget* parent)
     : ContextMenu(parent),
       d(std::make_unique<Impl>())
-{
-}
+{}
 
 ControllerContextMenu::~ControllerContextMenu() = default;
 
@@ -41,4 +44,16 @@ void ControllerContextMenu::setState(bool connected, int selectionCount)
 QList<QAction*> ControllerContextMenu::sharedActions() const
 {
     return d->shared;
+}
+
+QAction* ControllerContextMenu::appendMenuAction(const QString& text, const QString& iconPath, int rules)
+{
+    QIcon icon;
+    if (iconPath.endsWith(QLatin1String(".svg")))
+        icon = QIcon(SvgLoader::pixmap(iconPath, iconWidth()));
+    else if (!iconPath.isEmpty())
+        icon = QIcon(QPixmap(iconPath));
+    auto* action = new QAction(icon, text, this);
+    appendAction(action, rules & NeedsConnection, rules & NeedsSelection, rules & Shared);
+    return action;
 }

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QAction;
+#include <QAction>
 
 // The right-click menu of a list on the controller configuration page. Its
 // actions are enabled by two facts: whether a controller is connected and
@@ -25,6 +25,22 @@ public:
     void setState(bool connected, int selectionCount);
     // In the order they were appended.
     QList<QAction*> sharedActions() const;
+
+protected:
+    // The rules of a menu's own actions, or'ed together.
+    enum Rule { Always = 0, NeedsConnection = 1, NeedsSelection = 2, Shared = 4 };
+
+    // An action owned by the menu, with the icon at iconPath (a ".svg" drawn
+    // square at iconWidth(), any other picture at its own size, none for an
+    // empty path), appended by its rules; triggering it emits the menu's signal.
+    template <typename Menu>
+    QAction* appendMenuAction(const QString& text, const QString& iconPath, int rules, void (Menu::*signal)())
+    {
+        QAction* action = appendMenuAction(text, iconPath, rules);
+        connect(action, &QAction::triggered, static_cast<Menu*>(this), signal);
+        return action;
+    }
+    QAction* appendMenuAction(const QString& text, const QString& iconPath, int rules);
 
 private:
     struct Impl;

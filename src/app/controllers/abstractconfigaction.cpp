@@ -2,6 +2,8 @@
 
 #include "configactionfactory.h"
 #include "outputtree.h"
+#include "zqcommon/enumcheck.h"
+#include "config/defaultactioneditwidget.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -67,7 +69,14 @@ bool AbstractConfigAction::objFromElement(QDomElement& element, QObject* parent,
         int type = element.attribute(CONFIG_ACTION_TYPE_ATTRIBUTE, QStringLiteral("99")).toInt(&ok, 10);
         if (!ok)
             type = 0;
-        return ConfigActionFactory::createAction(parent, ActionType(type));
+        // A kind this program does not have becomes the invalid action.
+        return ConfigActionFactory::createAction(
+            parent, ZqCommonUtils::checkedEnum(type,
+                                               {Fixed, Fade, Rainbow, Random, Sparkle, Sweep, Streak, StoredShow,
+                                                NoShow, Invalid},
+                                               Invalid,
+                                               QStringLiteral("%1 \"%2\"").arg(element.tagName(),
+                                                                                CONFIG_ACTION_TYPE_ATTRIBUTE)));
     });
 }
 
@@ -82,4 +91,9 @@ QDomElement AbstractConfigAction::createBaseElement(QDomDocument& doc, bool& ok)
     if (!ok)
         qDebug() << "ConfigAction failed to create xml element";
     return element;
+}
+
+AbstractActionEditWidget* AbstractConfigAction::createEditor(QWidget* parent)
+{
+    return new DefaultActionEditWidget(parent);
 }

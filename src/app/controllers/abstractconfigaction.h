@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+class AbstractActionEditWidget;
 class QDomDocument;
+class QWidget;
 
 // What a player trigger plays when it fires. The kinds keep only their
 // settings: they save them in the project ("ConfigAction" elements), describe
@@ -54,6 +56,9 @@ public:
     // Byte 0 and the kind's fields; the other bytes stay as they are.
     virtual void fillEngineState(engine_state& record) const = 0;
     virtual ActionType type() const = 0;
+    // The editor of the action's kind showing its values; the colour kinds
+    // listen to it. The base gives the placeholder that builds nothing.
+    virtual AbstractActionEditWidget* createEditor(QWidget* parent);
 
     static QDomElement firstElement(const QDomElement& parent);
     // Makes the action its "type" names (99 when missing, 0 when no number)

@@ -2,7 +2,9 @@
 
 #include "outputtree.h"
 #include "slotitempaint.h"
+#include "config/alarmitemeditwidget.h"
 #include "undo/uidgenerator.h"
+#include "zqcommon/enumcheck.h"
 
 #include <QDate>
 #include <QDomDocument>
@@ -45,6 +47,21 @@ QString dateText(int year, int month, int day)
     return QDate(year, month, day).toString(QStringLiteral("M/d/yy"));
 }
 
+// The record's two numbered choices, as read from a file or a player: when
+// the alarm runs (0 off, 1 a date, 2 every day ... 11 Sundays) and whether at
+// a time of day (0) or at sunrise or sunset (1).
+constexpr int LastDays = 11;
+constexpr int LastType = 1;
+
+template <typename Record>
+void checkChoices(Record& record, const QString& where)
+{
+    record.days = ZqCommonUtils::checkedEnum(record.days, quint8(0), quint8(LastDays), quint8(0),
+                                             where.arg(QStringLiteral("days")));
+    record.type = ZqCommonUtils::checkedEnum(record.type, quint8(0), quint8(LastType), quint8(0),
+                                             where.arg(QStringLiteral("type")));
+}
+
 engine_alarmEx defaultRecord()
 {
     engine_alarmEx record;
@@ -73,6 +90,7 @@ AlarmItem::AlarmItem(QObject* parent, const engine_alarmEx& record)
     : AlarmItem(parent)
 {
     m_pimpl->record = record;
+    checkChoices(m_pimpl->record, QStringLiteral("Player alarm record \"%1\""));
 }
 
 AlarmItem::AlarmItem(QObject* parent, const engine_alarm& record)
@@ -90,6 +108,7 @@ AlarmItem::AlarmItem(QObject* parent, const engine_alarm& record)
     own.offsetHr = record.offsetHr;
     own.offsetMin = record.offsetMin;
     own.showNum = record.showNum;
+    checkChoices(own, QStringLiteral("Player alarm record \"%1\""));
 }
 
 AlarmItem::~AlarmItem() = default;
@@ -275,6 +294,7 @@ bool AlarmItem::loadElement(QDomElement& element, QString&)
     r.endMonth = u8Attribute(element, QStringLiteral("endMonth"));
     r.endDay = u8Attribute(element, QStringLiteral("endDay"));
     r.showNum = quint16(unsignedAttribute(element, QStringLiteral("showNum")) & 0xffff);
+    checkChoices(r, ALARM_ITEM_ELEMENT + QStringLiteral(" \"%1\""));
     // One pair of attributes carries the specific day or the range's start.
     r.startMonth = r.month;
     r.startDay = r.day;
@@ -345,4 +365,14 @@ void AlarmItem::paintDefaultAlarmItem(QPainter* painter, const QRect& rect, bool
     if (highlighted)
         painter->fillRect(rect, QGuiApplication::palette().highlight());
     painter->drawText(rect, Qt::TextWordWrap, tr("ALARM %1: ").arg(index.row() + 1));
+}
+
+AlarmItemEditWidget* AlarmItem::createEditor(QWidget* parent)
+{
+    return new AlarmItemEditWidget(parent);
+}
+
+void AlarmItem::initializeEditor(AlarmItemEditWidget& editor)
+{
+    editor.setAlarm(m_pimpl->num, m_pimpl->record);
 }

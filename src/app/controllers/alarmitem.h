@@ -11,9 +11,11 @@
 
 #include <memory>
 
+class AlarmItemEditWidget;
 class QDomDocument;
 class QModelIndex;
 class QPainter;
+class QWidget;
 
 // One of a player's 64 alarm slots: its number and an exact image of the
 // player's extended alarm record. The project keeps one per number, and a
@@ -66,6 +68,10 @@ public:
     static QSize sizeHintDefaultAlarmItem(int width);
     static void paintDefaultAlarmItem(QPainter* painter, const QRect& rect, bool highlighted,
                                       const QModelIndex& index);
+
+    // The alarm's dialog; initializeEditor loads the number and the record.
+    AlarmItemEditWidget* createEditor(QWidget* parent);
+    void initializeEditor(AlarmItemEditWidget& editor);
 
 signals:
     void changed();

@@ -1,10 +1,13 @@
 #include "configitem.h"
 
 #include "configitemfactory.h"
+#include "controller.h"
+#include "controllermodel.h"
 #include "configtrigger.h"
 #include "fixedconfigaction.h"
 #include "outputtree.h"
 #include "slotitempaint.h"
+#include "config/configitemeditwidget.h"
 #include "project/svgloader.h"
 #include "undo/uidgenerator.h"
 
@@ -291,4 +294,18 @@ void ConfigItem::fillEngineState(engine_state& record) const
         m_pimpl->trigger->fillEngineState(record);
     if (m_pimpl->action)
         m_pimpl->action->fillEngineState(record);
+}
+
+ConfigItemEditWidget* ConfigItem::createEditor(QWidget* parent)
+{
+    const Controller* active = ControllerModel::Instance()->activeController();
+    return new ConfigItemEditWidget(parent, active ? active->controllerName() : QString());
+}
+
+void ConfigItem::initializeEditor(ConfigItemEditWidget& editor)
+{
+    if (m_pimpl->trigger)
+        editor.setTrigger(m_pimpl->trigger);
+    if (m_pimpl->action)
+        editor.setAction(m_pimpl->action);
 }

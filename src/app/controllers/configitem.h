@@ -12,10 +12,12 @@
 
 #include <memory>
 
+class ConfigItemEditWidget;
 class ConfigTrigger;
 class QDomDocument;
 class QModelIndex;
 class QPainter;
+class QWidget;
 
 // One of a player's 256 trigger slots: a trigger (number and transition)
 // joined with the action the slot plays. The project keeps one per number,
@@ -81,6 +83,11 @@ public:
 
     // The trigger's bytes first, then the action's.
     void fillEngineState(engine_state& record) const;
+
+    // The slot's dialog for the active controller; initializeEditor loads
+    // the trigger, then the action into it.
+    ConfigItemEditWidget* createEditor(QWidget* parent);
+    void initializeEditor(ConfigItemEditWidget& editor);
 
 signals:
     void changed();

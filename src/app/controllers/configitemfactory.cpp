@@ -14,6 +14,7 @@
 #include "storedshowconfigaction.h"
 #include "streakconfigaction.h"
 #include "sweepconfigaction.h"
+#include "zqcommon/enumcheck.h"
 
 namespace {
 QString color1(const engine_state& record)
@@ -49,7 +50,11 @@ AbstractConfigAction* actionOfRecord(QObject* parent, const engine_state* record
     case engine_state::StoredShowCode: {
         auto* action = new StoredShowConfigAction(parent);
         action->setShowName(storedShowName(r));
-        action->setEndBehavior(StoredShowConfigAction::EndBehavior(r.u8(engine_state::StoredShowEndBehaviorOffset)));
+        action->setEndBehavior(ZqCommonUtils::checkedEnum(r.u8(engine_state::StoredShowEndBehaviorOffset),
+                                                          StoredShowConfigAction::Repeat,
+                                                          StoredShowConfigAction::JumpToTrigger,
+                                                          StoredShowConfigAction::Repeat,
+                                                          QStringLiteral("Player trigger record: end behaviour")));
         action->setJumpShowNum(r.u8(engine_state::StoredShowJumpTriggerOffset) + 1u);
         return action;
     }
@@ -71,7 +76,9 @@ AbstractConfigAction* actionOfRecord(QObject* parent, const engine_state* record
         auto* action = new RainbowConfigAction(parent);
         action->setTime(r.u32(engine_state::RainbowTimeOffset));
         action->setOffset(r.s16(engine_state::RainbowOffsetOffset));
-        action->setDir(r.s16(engine_state::RainbowDirOffset));
+        action->setDir(qint16(ZqCommonUtils::checkedEnum(r.s16(engine_state::RainbowDirOffset), 0,
+                                                         RainbowConfigAction::DirCount - 1, 0,
+                                                         QStringLiteral("Player trigger record: rainbow direction"))));
         return action;
     }
     case engine_state::RandomCode: {
@@ -126,7 +133,10 @@ ConfigTrigger* ConfigItemFactory::triggerFromEngineState(QObject* parent, const 
     auto* trigger = new ConfigTrigger(parent);
     if (record) {
         trigger->setTransitionTime(record->u16(engine_state::TransitionTimeOffset));
-        trigger->setTransitionType(record->u8(engine_state::TransitionTypeOffset));
+        trigger->setTransitionType(ZqCommonUtils::checkedEnum(record->u8(engine_state::TransitionTypeOffset),
+                                                              ConfigTrigger::Snap, ConfigTrigger::CrossFade,
+                                                              ConfigTrigger::Snap,
+                                                              QStringLiteral("Player trigger record: transition")));
     }
     return trigger;
 }

@@ -1,7 +1,11 @@
 #include "configtrigger.h"
 
 #include "configactionutils.h"
+#include "controller.h"
+#include "controllermodel.h"
 #include "outputtree.h"
+#include "zqcommon/enumcheck.h"
+#include "config/defaulttriggereditwidget.h"
 
 #include <QDomDocument>
 
@@ -69,7 +73,9 @@ bool ConfigTrigger::loadElement(QDomElement& element, QString&)
     emit nameChanged(m_pimpl->name);
     m_pimpl->num = readDecimal(element, NUM_ATTRIBUTE);
     // The fields are a byte and two bytes wide in the player's record.
-    m_pimpl->transitionType = static_cast<unsigned char>(readDecimal(element, TRANSITION_TYPE_ATTRIBUTE) & 0xFF);
+    m_pimpl->transitionType = ZqCommonUtils::checkedEnum(
+        readDecimal(element, TRANSITION_TYPE_ATTRIBUTE) & 0xFF, Snap, CrossFade, Snap,
+        QStringLiteral("%1 \"%2\"").arg(CONFIG_TRIGGER_ELEMENT, TRANSITION_TYPE_ATTRIBUTE));
     m_pimpl->transitionTime = static_cast<unsigned short>(readDecimal(element, TRANSITION_TIME_ATTRIBUTE) & 0xFFFF);
     return true;
 }
@@ -127,4 +133,14 @@ QDomElement ConfigTrigger::firstElement(const QDomElement& parent)
 bool ConfigTrigger::objFromElement(QDomElement& element, QObject* parent, QString& error, ConfigTrigger*& trigger)
 {
     return OutputTree::readListElement(element, error, trigger, [parent] { return new ConfigTrigger(parent); });
+}
+
+AbstractTriggerEditWidget* ConfigTrigger::createEditor(QWidget* parent)
+{
+    const Controller* active = ControllerModel::Instance()->activeController();
+    auto* editor = new DefaultTriggerEditWidget(parent, active ? active->controllerName() : QString());
+    editor->setNum(num());
+    editor->setTransitionTime(transitionTime());
+    editor->setTransitionType(transitionType());
+    return editor;
 }

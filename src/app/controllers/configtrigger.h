@@ -8,7 +8,9 @@
 
 #include <memory>
 
+class AbstractTriggerEditWidget;
 class QDomDocument;
+class QWidget;
 
 // The trigger half of a player trigger slot: its number (zero-based, shown
 // from 1) and how the slot's action takes over from what played before.
@@ -43,6 +45,8 @@ public:
     virtual ConfigTrigger* duplicate(QObject* parent) const;
     // Bytes 1 to 7 of the record: transition type and time, and the reserved zeros.
     virtual void fillEngineState(engine_state& record) const;
+    // The trigger's editor for the active controller, showing this trigger.
+    virtual AbstractTriggerEditWidget* createEditor(QWidget* parent);
 
     static QDomElement firstElement(const QDomElement& parent);
     static bool objFromElement(QDomElement& element, QObject* parent, QString& error, ConfigTrigger*& trigger);

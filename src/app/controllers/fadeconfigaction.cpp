@@ -1,6 +1,7 @@
 #include "fadeconfigaction.h"
 
 #include "configactionutils.h"
+#include "config/fadeconfigactioneditwidget.h"
 
 namespace {
 const QString FADE_ATTRIBUTE = QStringLiteral("fade");
@@ -79,4 +80,17 @@ void FadeConfigAction::fillEngineState(engine_state& record) const
     record.setU32(engine_state::FadeFadeOffset, m_pimpl->fade);
     record.setU32(engine_state::FadeHoldOffset, m_pimpl->hold);
     record.setU32(engine_state::FadeOffsetOffset, m_pimpl->offset);
+}
+
+AbstractActionEditWidget* FadeConfigAction::createEditor(QWidget* parent)
+{
+    auto* editor = new FadeConfigActionEditWidget(tr("Fade Action..."), parent);
+    editor->setStartColorUid(startColorUid());
+    editor->setEndColorUid(endColorUid());
+    editor->setFade(fade());
+    editor->setHold(hold());
+    editor->setOffset(offset());
+    connect(editor, &ColorActionEditWidget::colorChanged, this,
+            &ColorConfigAction::handle_editWidget_colorChanged);
+    return editor;
 }

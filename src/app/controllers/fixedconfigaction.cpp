@@ -1,6 +1,7 @@
 #include "fixedconfigaction.h"
 
 #include "configactionutils.h"
+#include "config/fixedconfigactioneditwidget.h"
 
 FixedConfigAction::FixedConfigAction(QObject* parent)
     : ColorConfigAction(parent, {{QStringLiteral("colorUid"), QStringLiteral("#0000ff"), QStringLiteral("#0000ff")}},
@@ -38,4 +39,13 @@ AbstractConfigAction* FixedConfigAction::duplicate(QObject* parent) const
 void FixedConfigAction::fillEngineState(engine_state& record) const
 {
     fillColors(record, engine_state::FixedCode);
+}
+
+AbstractActionEditWidget* FixedConfigAction::createEditor(QWidget* parent)
+{
+    auto* editor = new FixedConfigActionEditWidget(tr("Fixed Action..."), parent);
+    editor->setColorUid(colorUid());
+    connect(editor, &ColorActionEditWidget::colorChanged, this,
+            &ColorConfigAction::handle_editWidget_colorChanged);
+    return editor;
 }

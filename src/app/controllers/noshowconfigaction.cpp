@@ -1,6 +1,7 @@
 #include "noshowconfigaction.h"
 
 #include "configactionutils.h"
+#include "config/noshowconfigactioneditwidget.h"
 
 NoShowConfigAction::NoShowConfigAction(QObject* parent)
     : AbstractConfigAction(parent)
@@ -31,4 +32,10 @@ AbstractConfigAction* NoShowConfigAction::duplicate(QObject* parent) const
 void NoShowConfigAction::fillEngineState(engine_state& record) const
 {
     record.setActionCode(engine_state::NoShowCode);
+}
+
+AbstractActionEditWidget* NoShowConfigAction::createEditor(QWidget* parent)
+{
+    auto* editor = new NoShowConfigActionEditWidget(tr("No Show..."), parent);
+    return editor;
 }

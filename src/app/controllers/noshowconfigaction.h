@@ -15,5 +15,6 @@ public:
     AbstractConfigAction* duplicate(QObject* parent) const override;
     // Byte 0 only.
     void fillEngineState(engine_state& record) const override;
+    AbstractActionEditWidget* createEditor(QWidget* parent) override;
     ActionType type() const override { return NoShow; }
 };

@@ -18,8 +18,9 @@ namespace OutputTree {
 quint64 version();
 void changed();
 
-// Offers a fixture to the child last used, then to every child in order (the
-// hint is asked again at its own place); true once one accepts it.
+// Offers a fixture to the child last used, then to the other children in
+// order; true once one accepts it. A refusal changes nothing, so the hint is
+// not asked twice.
 template <typename Child>
 bool offerFixture(Child* hint, const QList<Child*>& children, Fixture* fixture)
 {
@@ -28,7 +29,7 @@ bool offerFixture(Child* hint, const QList<Child*>& children, Fixture* fixture)
     if (hint && hint->insertFixture(fixture))
         return true;
     for (Child* child : children) {
-        if (child && child->insertFixture(fixture))
+        if (child && child != hint && child->insertFixture(fixture))
             return true;
     }
     return false;

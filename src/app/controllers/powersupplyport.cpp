@@ -334,6 +334,10 @@ int PowerSupplyPort::baseAddressForNewFixture(const Fixture& fixture) const
     // A full port is passed over at once: patching offers a fixture to every port in turn.
     if (n == 0 || d->usedAddresses >= n)
         return -1;
+    // Every node takes at least one address: most ports a patch passes over
+    // are refused here, before the fixture's bytes are counted node by node.
+    if (n - d->usedAddresses < fixture.nodeCount())
+        return -1;
     const int count = fixture.totalNodeBytes();
     // A fixture without bytes has no run to find, nor one with more bytes than are free.
     if (count <= 0 || n - d->usedAddresses < count)

@@ -1,6 +1,8 @@
 #include "rainbowconfigaction.h"
 
 #include "configactionutils.h"
+#include "zqcommon/enumcheck.h"
+#include "config/rainbowconfigactioneditwidget.h"
 
 namespace {
 const QString TIME_ATTRIBUTE = QStringLiteral("time");
@@ -57,7 +59,8 @@ bool RainbowConfigAction::loadElement(QDomElement& element, QString&)
     const QString zero = QStringLiteral("0");
     m_pimpl->time = ConfigActionUtils::readTruncatedUInt32(element, TIME_ATTRIBUTE, zero);
     m_pimpl->offset = ConfigActionUtils::readInt16(element, OFFSET_ATTRIBUTE, zero);
-    m_pimpl->dir = ConfigActionUtils::readInt16(element, DIR_ATTRIBUTE, zero);
+    m_pimpl->dir = qint16(ZqCommonUtils::checkedEnum(element.attribute(DIR_ATTRIBUTE, zero), 0, DirCount - 1, 0,
+                                                     QStringLiteral("%1 \"%2\"").arg(element.tagName(), DIR_ATTRIBUTE)));
     return true;
 }
 
@@ -82,4 +85,13 @@ void RainbowConfigAction::fillEngineState(engine_state& record) const
     record.setU32(engine_state::RainbowTimeOffset, m_pimpl->time);
     record.setS16(engine_state::RainbowOffsetOffset, m_pimpl->offset);
     record.setS16(engine_state::RainbowDirOffset, m_pimpl->dir);
+}
+
+AbstractActionEditWidget* RainbowConfigAction::createEditor(QWidget* parent)
+{
+    auto* editor = new RainbowConfigActionEditWidget(tr("Rainbow Action..."), parent);
+    editor->setTime(time());
+    editor->setOffset(offset());
+    editor->setDir(dir());
+    return editor;
 }

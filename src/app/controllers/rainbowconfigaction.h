@@ -17,8 +17,11 @@ public:
     void setTime(unsigned long frames);
     qint16 offset() const;
     void setOffset(short offset);
-    // An index into the directions; one outside them is kept and written as
-    // it is, only its name is empty.
+    // The number of directions.
+    static constexpr int DirCount = 4;
+
+    // An index into the directions. Files and player records are checked
+    // where they are read: an unknown direction reads as 0.
     qint16 dir() const;
     void setDir(short dir);
     // "RGB Up", "RGB Down", "RBG Up", "RBG Down"; empty for other indexes.
@@ -29,6 +32,7 @@ public:
     QString render(bool comparison) const override;
     AbstractConfigAction* duplicate(QObject* parent) const override;
     void fillEngineState(engine_state& record) const override;
+    AbstractActionEditWidget* createEditor(QWidget* parent) override;
     ActionType type() const override { return Rainbow; }
 
 signals:

@@ -1,6 +1,7 @@
 #include "randomconfigaction.h"
 
 #include "configactionutils.h"
+#include "config/randomconfigactioneditwidget.h"
 
 namespace {
 const QString HOLD_ATTRIBUTE = QStringLiteral("hold");
@@ -83,4 +84,14 @@ void RandomConfigAction::fillEngineState(engine_state& record) const
     record.setU32(engine_state::RandomFadeOffset, m_pimpl->fade);
     record.setS16(engine_state::RandomOffsetOffset, m_pimpl->offset);
     record.setS16(engine_state::RandomCountOffset, m_pimpl->count);
+}
+
+AbstractActionEditWidget* RandomConfigAction::createEditor(QWidget* parent)
+{
+    auto* editor = new RandomConfigActionEditWidget(tr("Random Action..."), parent);
+    editor->setHold(hold());
+    editor->setFade(fade());
+    editor->setOffset(offset());
+    editor->setCount(count());
+    return editor;
 }

@@ -1,6 +1,7 @@
 #include "sparkleconfigaction.h"
 
 #include "configactionutils.h"
+#include "config/sparkleconfigactioneditwidget.h"
 
 namespace {
 const QString DENSITY_ATTRIBUTE = QStringLiteral("density");
@@ -68,4 +69,16 @@ void SparkleConfigAction::fillEngineState(engine_state& record) const
     fillColors(record, engine_state::SparkleCode);
     record.setS16(engine_state::SparkleDensityOffset, m_pimpl->density);
     record.setU32(engine_state::SparkleFadeOffset, m_pimpl->fade);
+}
+
+AbstractActionEditWidget* SparkleConfigAction::createEditor(QWidget* parent)
+{
+    auto* editor = new SparkleConfigActionEditWidget(tr("Sparkle Action..."), parent);
+    editor->setFgColorUid(fgColorUid());
+    editor->setBgColorUid(bgColorUid());
+    editor->setDensity(density());
+    editor->setFade(fade());
+    connect(editor, &ColorActionEditWidget::colorChanged, this,
+            &ColorConfigAction::handle_editWidget_colorChanged);
+    return editor;
 }

@@ -2,6 +2,8 @@
 
 #include "configactionutils.h"
 #include "player3/os3controller.h"
+#include "zqcommon/enumcheck.h"
+#include "config/storedshowconfigactioneditwidget.h"
 
 #include <QDomDocument>
 
@@ -72,7 +74,9 @@ QDomElement StoredShowConfigAction::createElement(QDomDocument& doc, bool& ok)
 bool StoredShowConfigAction::loadElement(QDomElement& element, QString&)
 {
     m_pimpl->showName = element.attribute(SHOW_NAME_ATTRIBUTE);
-    m_pimpl->endBehavior = EndBehavior(ConfigActionUtils::readInt(element, END_BEHAVIOR_ATTRIBUTE, QStringLiteral("0")));
+    m_pimpl->endBehavior = ZqCommonUtils::checkedEnum(
+        element.attribute(END_BEHAVIOR_ATTRIBUTE, QStringLiteral("0")), Repeat, JumpToTrigger, Repeat,
+        QStringLiteral("%1 \"%2\"").arg(element.tagName(), END_BEHAVIOR_ATTRIBUTE));
     m_pimpl->jumpShowNum = ConfigActionUtils::readUInt32(element, JUMP_SHOW_NUM_ATTRIBUTE, QStringLiteral("1"));
     return true;
 }
@@ -114,4 +118,14 @@ void StoredShowConfigAction::fillEngineState(engine_state& record) const
     const QByteArray name = m_pimpl->showName.left(engine_state::StoredShowFilenameSize).toLatin1();
     for (int i = 0; i < name.size(); ++i)
         record.setU8(engine_state::StoredShowFilenameOffset + i, quint8(name.at(i)));
+}
+
+AbstractActionEditWidget* StoredShowConfigAction::createEditor(QWidget* parent)
+{
+    auto* editor = new StoredShowConfigActionEditWidget(tr("Rendered Show..."), parent);
+    // jumpShowNum() reads back within 1 to 256 already.
+    editor->setShowName(showName());
+    editor->setEndBehavior(endBehavior());
+    editor->setJumpShowNum(jumpShowNum());
+    return editor;
 }

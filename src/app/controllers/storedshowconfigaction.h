@@ -33,6 +33,7 @@ public:
     // Code 1, end behaviour, zero-based jump trigger and at most 24 bytes of
     // the name (cut to its first 24 characters), never past byte 51.
     void fillEngineState(engine_state& record) const override;
+    AbstractActionEditWidget* createEditor(QWidget* parent) override;
     ActionType type() const override { return StoredShow; }
 
 private:

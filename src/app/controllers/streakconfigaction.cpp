@@ -1,6 +1,7 @@
 #include "streakconfigaction.h"
 
 #include "configactionutils.h"
+#include "config/streakconfigactioneditwidget.h"
 
 namespace {
 const QString TIME_ATTRIBUTE = QStringLiteral("time");
@@ -68,4 +69,16 @@ void StreakConfigAction::fillEngineState(engine_state& record) const
     fillColors(record, engine_state::StreakCode);
     record.setU32(engine_state::StreakTimeOffset, m_pimpl->time);
     record.setS16(engine_state::StreakWidthOffset, m_pimpl->width);
+}
+
+AbstractActionEditWidget* StreakConfigAction::createEditor(QWidget* parent)
+{
+    auto* editor = new StreakConfigActionEditWidget(tr("Streak Action..."), parent);
+    editor->setFgColorUid(fgColorUid());
+    editor->setBgColorUid(bgColorUid());
+    editor->setTime(time());
+    editor->setWidth(width());
+    connect(editor, &ColorActionEditWidget::colorChanged, this,
+            &ColorConfigAction::handle_editWidget_colorChanged);
+    return editor;
 }

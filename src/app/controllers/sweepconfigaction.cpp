@@ -1,6 +1,7 @@
 #include "sweepconfigaction.h"
 
 #include "configactionutils.h"
+#include "config/sweepconfigactioneditwidget.h"
 
 namespace {
 const QString TIME_ATTRIBUTE = QStringLiteral("time");
@@ -60,4 +61,15 @@ void SweepConfigAction::fillEngineState(engine_state& record) const
 {
     fillColors(record, engine_state::SweepCode);
     record.setU32(engine_state::SweepTimeOffset, m_pimpl->time);
+}
+
+AbstractActionEditWidget* SweepConfigAction::createEditor(QWidget* parent)
+{
+    auto* editor = new SweepConfigActionEditWidget(tr("Sweep Action..."), parent);
+    editor->setFgColorUid(fgColorUid());
+    editor->setBgColorUid(bgColorUid());
+    editor->setTime(time());
+    connect(editor, &ColorActionEditWidget::colorChanged, this,
+            &ColorConfigAction::handle_editWidget_colorChanged);
+    return editor;
 }

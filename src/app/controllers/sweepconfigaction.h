@@ -25,6 +25,7 @@ public:
     QString render(bool comparison) const override;
     AbstractConfigAction* duplicate(QObject* parent) const override;
     void fillEngineState(engine_state& record) const override;
+    AbstractActionEditWidget* createEditor(QWidget* parent) override;
     ActionType type() const override { return Sweep; }
 
 private:

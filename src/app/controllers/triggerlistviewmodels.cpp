@@ -1,36 +1,47 @@
 #include "triggerlistviewmodels.h"
 
+#include "config/configitemeditwidget.h"
 #include "configitem.h"
 #include "configurationlistmodel.h"
+#include "undo/addconfigitemcommand.h"
+#include "undo/deleteconfigitemcommand.h"
+#include "undo/reordertriggerscommand.h"
 
 namespace {
-// One side's slots, compared with the other side's slot of the same number.
-SlotItemDelegate<ConfigItem>::Access triggerAccess(ConfigurationListModel& model, bool projectSide)
+using TriggerDelegate = SlotItemDelegate<ConfigItem, ConfigItemEditWidget, ConfigurationListModel>;
+
+TriggerDelegate::Access triggerAccess(ConfigurationListModel& model, SlotListViewModel::Side side)
 {
     ConfigurationListModel* m = &model;
-    SlotItemDelegate<ConfigItem>::Access access;
-    access.itemAt = [m, projectSide](int row) {
-        return (projectSide ? m->itemList() : m->controllerItems()).value(row);
-    };
-    access.counterpart = [m, projectSide](const ConfigItem& item) {
-        return projectSide ? m->controllerItemFromTrigger(item.trigNum()) : m->itemFromTrigger(item.trigNum());
-    };
-    access.connected = [m] { return m->controllerConnected(); };
-    access.width = [](const QStyleOptionViewItem& option) { return option.rect.width(); };
-    access.defaultSize = &ConfigItem::sizeHintDefaultConfigItem;
-    access.paintDefault = &ConfigItem::paintDefaultConfigItem;
+    TriggerDelegate::Access access;
+    if (side == SlotListViewModel::ProjectSide) {
+        access.itemAt = [m](int row) { return m->itemList().value(row); };
+        access.counterpart = [m](const ConfigItem& item, int) { return m->controllerItemFromTrigger(item.trigNum()); };
+        access.editedItem = [](const ConfigItemEditWidget& editor, QObject* parent) {
+            return editor.createConfigItem(parent);
+        };
+    } else {
+        access.itemAt = [m](int row) { return m->controllerItems().value(row); };
+        access.counterpart = [m](const ConfigItem&, int row) { return m->itemList().value(row); };
+    }
     return access;
 }
 } // namespace
 
 ProjectTriggersListModel::ProjectTriggersListModel(QObject* parent, ConfigurationListModel& model)
-    : SlotListViewModel(parent, model)
+    : SlotListViewModel(parent, model, ProjectSide, ConfigurationListModel::SlotCount),
+      m_model(model)
 {
-    setItemDelegate(new SlotItemDelegate<ConfigItem>(this, triggerAccess(model, true)));
+    setItemDelegate(new TriggerDelegate(this, model, triggerAccess(model, ProjectSide)));
+}
+
+Command* ProjectTriggersListModel::createReorderCommand(const QList<int>& rows, int offset)
+{
+    return new ReorderTriggersCommand(this, *this, rows, offset, m_model);
 }
 
 ControllerTriggersListModel::ControllerTriggersListModel(QObject* parent, ConfigurationListModel& model)
-    : SlotListViewModel(parent, model)
+    : SlotListViewModel(parent, model, ControllerSide, ConfigurationListModel::SlotCount)
 {
-    setItemDelegate(new SlotItemDelegate<ConfigItem>(this, triggerAccess(model, false)));
+    setItemDelegate(new TriggerDelegate(this, model, triggerAccess(model, ControllerSide)));
 }

@@ -210,9 +210,12 @@ void DmxMapChannel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
     if (!m_base && m_index == 0)
         m_fixture->checkForNonContiguousOrNonConsecutiveChannels();
 
+    // Two or more fixture cells of this port on the address.
     bool overlap = false;
-    if (m_base && scene())
-        overlap = scene()->collidingItems(this, Qt::IntersectsItemBoundingRect).size() > 1;
+    if (m_base) {
+        if (DmxMapScene* s = mapScene())
+            overlap = s->fixtureCellCountAt(m_channel) > 1;
+    }
 
     const QColor fill = isSelected() ? kSelectedFill : m_fillColor;
     const QColor separator = isSelected() ? kSelectedFill : kSeparator;
@@ -304,6 +307,8 @@ QVariant DmxMapChannel::itemChange(GraphicsItemChange change, const QVariant& va
         selectionChange(value.toBool());
         return value;
     }
+    if (change == ItemSelectedHasChanged)
+        DmxMapScene::cellSelectionChanged(this, value.toBool());
     return QGraphicsItem::itemChange(change, value);
 }
 
@@ -380,7 +385,7 @@ QVariant DmxMapChannel::positionChange(const QPointF& proposed)
         return s->channelToPoint(m_channel);
     }
     if (reports)
-        emit channelDragged(this, t);
+        m_fixture->cellDragged(this, t);
     return s->channelToPoint(t);
 }
 
@@ -454,7 +459,7 @@ void DmxMapChannel::mousePressEvent(QGraphicsSceneMouseEvent* event)
 void DmxMapChannel::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     if (m_moved) {
-        emit channelDragFinished();
+        m_fixture->cellDragFinished();
         m_moved = false;
     }
     QGraphicsItem::mouseReleaseEvent(event);
@@ -491,18 +496,13 @@ void DmxMapChannel::handleOverlapWidgetPress(const QPoint& screenPos)
     DmxMapScene* s = mapScene();
     if (!s)
         return;
-    const QList<QGraphicsItem*> colliding = s->collidingItems(this, Qt::IntersectsItemBoundingRect);
-    if (colliding.size() < 2)
+    const QList<DmxMapChannel*> stacked = s->fixtureCellsAt(m_channel);
+    if (stacked.size() < 2)
         return;
     QMenu menu;
     QHash<QString, int> seen;
     QHash<QAction*, DmxMapChannel*> entries;
-    for (QGraphicsItem* item : colliding) {
-        if (item->type() != Type)
-            continue;
-        auto* cell = static_cast<DmxMapChannel*>(item);
-        if (cell->isBase())
-            continue;
+    for (DmxMapChannel* cell : stacked) {
         const QString name = cell->fixture()->nameStr();
         const int n = ++seen[name];
         const QString text = n == 1 ? name : tr("%1 (%2)").arg(name).arg(n);

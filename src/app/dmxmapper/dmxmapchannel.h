@@ -85,12 +85,8 @@ public:
     // Opens the chooser of the fixtures stacked on this base cell.
     void handleOverlapWidgetPress(const QPoint& screenPos);
 
-public slots:
+    // The tool tip names the fixture and node; made when first hovered.
     void calcToolTip();
-
-signals:
-    void channelDragged(DmxMapChannel* channel, int newChannel);
-    void channelDragFinished();
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;

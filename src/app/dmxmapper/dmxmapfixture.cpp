@@ -71,12 +71,8 @@ void DmxMapFixture::setNumChannels(int count)
     if (m_proxyDmxAddress + count > kChannels)
         m_proxyDmxAddress = std::max(0, kChannels - count);
     for (int i = 0; i < count; ++i) {
+        // The cells report drags straight to us: no connection a cell.
         auto* cell = new DmxMapChannel(this, m_proxyDmxAddress + i, i);
-        connect(cell, &DmxMapChannel::channelDragged, this, &DmxMapFixture::handleChannelDragged);
-        connect(cell, &DmxMapChannel::channelDragged, this, &DmxMapFixture::channelDragged);
-        connect(cell, &DmxMapChannel::channelDragFinished, this, &DmxMapFixture::channelDragFinished);
-        // A renamed fixture gets fresh tool tips.
-        connect(this, &DmxMapFixture::fixtureLayerFixtureSet, cell, &DmxMapChannel::calcToolTip);
         if (i == count - 1)
             cell->setLast(true);
         m_channelList.append(cell);
@@ -89,9 +85,6 @@ void DmxMapFixture::addChannel(DmxMapChannel* cell)
         return;
     cell->setParent(this);
     cell->setFixture(this);
-    connect(cell, &DmxMapChannel::channelDragged, this, &DmxMapFixture::handleChannelDragged);
-    connect(cell, &DmxMapChannel::channelDragged, this, &DmxMapFixture::channelDragged);
-    connect(this, &DmxMapFixture::fixtureLayerFixtureSet, cell, &DmxMapChannel::calcToolTip);
     m_channelList.append(cell);
     for (DmxMapChannel* c : std::as_const(m_channelList))
         c->fixtureChangedSize();
@@ -135,6 +128,24 @@ void DmxMapFixture::setDmxAddress(int startIndex, int address, int span, bool qu
     if (startIndex == 0)
         m_proxyDmxAddress = address;
     emit fixtureDataChanged(m_serial);
+}
+
+void DmxMapFixture::cellDragged(DmxMapChannel* cell, int channelNumber)
+{
+    handleChannelDragged(cell, channelNumber);
+    emit channelDragged(cell, channelNumber);
+}
+
+void DmxMapFixture::cellDragFinished() { emit channelDragFinished(); }
+
+void DmxMapFixture::refreshToolTips()
+{
+    // A tool tip already made names the fixture anew; the others are made
+    // when first hovered.
+    for (DmxMapChannel* cell : std::as_const(m_channelList)) {
+        if (!cell->toolTip().isEmpty())
+            cell->calcToolTip();
+    }
 }
 
 void DmxMapFixture::handleChannelDragged(DmxMapChannel*, int)
@@ -209,7 +220,7 @@ void DmxMapFixture::moveAllChannels(int delta)
     Q_ASSERT_X(!m_channelList.isEmpty(), "DmxMapFixture::moveAllChannels", "m_channelList.count() > 0");
     if (m_channelList.isEmpty() || delta == 0)
         return;
-    auto* scene = qobject_cast<DmxMapScene*>(m_channelList.first()->scene());
+    DmxMapScene* scene = DmxMapScene::of(m_channelList.first());
     for (DmxMapChannel* cell : std::as_const(m_channelList)) {
         cell->setMoving(true);
         cell->setChannel(cell->channel() + delta);
@@ -232,6 +243,7 @@ void DmxMapFixture::setFixtureLayerFixture(Fixture* fixture)
     m_fixture = fixture;
     if (m_fixture)
         connect(m_fixture, &Fixture::nameChanged, this, &DmxMapFixture::handleNameChanged);
+    refreshToolTips();
     emit fixtureLayerFixtureSet();
 }
 
@@ -268,6 +280,7 @@ void DmxMapFixture::handleNameChanged(const QString&, const QString&)
 {
     for (DmxMapChannel* cell : std::as_const(m_channelList))
         cell->recalcNamePixmap();
+    refreshToolTips();
     emit fixtureLayerFixtureSet();
     if (!m_channelList.isEmpty() && m_channelList.first()->scene())
         m_channelList.first()->scene()->update();
@@ -278,7 +291,7 @@ void DmxMapFixture::handleNodeTypeAboutToChange(Fixture* fixture, int newNodeTyp
     if (!fixture || m_channelList.isEmpty())
         return;
     const bool wasSelected = isSelected();
-    auto* scene = qobject_cast<DmxMapScene*>(m_channelList.first()->scene());
+    DmxMapScene* scene = DmxMapScene::of(m_channelList.first());
     if (!scene)
         return;
     setNumChannels(fixture->nodeCount() * NodeProfileFactory::channelsForProfile(newNodeType)

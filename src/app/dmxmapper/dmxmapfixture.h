@@ -76,6 +76,10 @@ public:
     QString nameStr() const;
 
     bool nonContiguous() const { return m_nonContiguous; }
+
+    // A cell's drag, reported by the cell itself.
+    void cellDragged(DmxMapChannel* cell, int channelNumber);
+    void cellDragFinished();
     void checkForNonContiguousOrNonConsecutiveChannels();
 
 public slots:
@@ -96,6 +100,7 @@ signals:
 
 private:
     void setCellSelected(DmxMapChannel* cell, bool select);
+    void refreshToolTips();
 
     quint64 m_serial = 0;
     QString m_serialStr;

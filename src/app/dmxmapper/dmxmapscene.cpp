@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +29,47 @@ const int kDeferMs = 50;
 bool isCell(const QGraphicsItem* item) { return item->type() == DmxMapChannel::Type; }
 
 } // namespace
+
+// The item the cells of one fixture, or of one port's grid, hang under. It
+// draws nothing; it only lets the cells go in and out of the scene together.
+class DmxMapCellGroup : public QGraphicsItem
+{
+public:
+    enum { Type = QGraphicsItem::UserType + 2 };
+
+    DmxMapCellGroup(DmxMapScene* owner, const QString& port, double z) : port(port), m_owner(owner), m_restingZ(z)
+    {
+        setFlag(ItemHasNoContents);
+        setZValue(z);
+    }
+    int type() const override { return Type; }
+    QRectF boundingRect() const override { return QRectF(); }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+    DmxMapScene* owner() const { return m_owner; }
+    // A fixture with a selected cell stacks above the others on its port.
+    void cellSelectionChanged(bool selected)
+    {
+        m_selected = std::max(0, m_selected + (selected ? 1 : -1));
+        setZValue(m_selected > 0 ? m_restingZ + 1 : m_restingZ);
+    }
+
+    QString port; // the port it is filed under
+
+private:
+    DmxMapScene* m_owner;
+    double m_restingZ;
+    int m_selected = 0;
+};
+
+struct DmxMapScene::Port
+{
+    QString name;
+    bool grid = false; // the port has a tab, and so a grid of base cells
+    DmxMapCellGroup* gridGroup = nullptr;
+    QList<DmxMapFixture*> base;
+    QList<DmxMapCellGroup*> groups; // its fixtures' groups, in the order they came
+};
 
 DmxMapScene::DmxMapScene(QObject* parent) : QGraphicsScene(parent)
 {
@@ -39,44 +81,279 @@ DmxMapScene::DmxMapScene(QObject* parent) : QGraphicsScene(parent)
     connect(m_flowDirtyTimer, &QTimer::timeout, this, &DmxMapScene::reflowAllItems);
 }
 
-DmxMapScene::~DmxMapScene() = default;
+DmxMapScene::~DmxMapScene()
+{
+    // Groups out of the scene go here, with their cells; those in it go with
+    // the scene's own clear.
+    for (Port* p : std::as_const(m_portOrder)) {
+        if (p != m_shown) {
+            delete p->gridGroup;
+            qDeleteAll(p->groups);
+        }
+    }
+    clear();
+    for (Port* p : std::as_const(m_portOrder)) {
+        for (DmxMapFixture* base : std::as_const(p->base))
+            base->releaseChannels();
+        qDeleteAll(p->base);
+    }
+    qDeleteAll(m_portOrder);
+}
+
+DmxMapScene* DmxMapScene::of(const DmxMapChannel* cell)
+{
+    if (!cell)
+        return nullptr;
+    if (auto* s = qobject_cast<DmxMapScene*>(cell->scene()))
+        return s;
+    QGraphicsItem* parent = cell->parentItem();
+    return parent && parent->type() == DmxMapCellGroup::Type ? static_cast<DmxMapCellGroup*>(parent)->owner()
+                                                             : nullptr;
+}
+
+void DmxMapScene::cellSelectionChanged(DmxMapChannel* cell, bool selected)
+{
+    QGraphicsItem* parent = cell ? cell->parentItem() : nullptr;
+    if (parent && parent->type() == DmxMapCellGroup::Type && !cell->isBase())
+        static_cast<DmxMapCellGroup*>(parent)->cellSelectionChanged(selected);
+}
+
+template <class F> void DmxMapScene::forEachCell(const Port& p, F&& visit) const
+{
+    if (p.gridGroup) {
+        for (QGraphicsItem* item : p.gridGroup->childItems())
+            visit(static_cast<DmxMapChannel*>(item));
+    }
+    for (DmxMapCellGroup* group : p.groups) {
+        for (QGraphicsItem* item : group->childItems())
+            visit(static_cast<DmxMapChannel*>(item));
+    }
+}
 
 QList<DmxMapChannel*> DmxMapScene::cells() const
 {
     QList<DmxMapChannel*> list;
-    const QList<QGraphicsItem*> all = items();
-    list.reserve(all.size());
-    for (QGraphicsItem* item : all) {
-        if (isCell(item))
-            list.append(static_cast<DmxMapChannel*>(item));
+    if (m_shown)
+        forEachCell(*m_shown, [&list](DmxMapChannel* cell) { list.append(cell); });
+    return list;
+}
+
+QList<DmxMapChannel*> DmxMapScene::baseChannels() const
+{
+    QList<DmxMapChannel*> list;
+    for (const Port* p : m_portOrder) {
+        for (DmxMapFixture* base : p->base)
+            list += base->channelList();
     }
     return list;
 }
 
+int DmxMapScene::cellCount() const
+{
+    int n = 0;
+    for (const Port* p : m_portOrder)
+        forEachCell(*p, [&n](DmxMapChannel*) { ++n; });
+    return n;
+}
+
+const std::vector<int>& DmxMapScene::occupancy() const
+{
+    if (m_occupancyDirty) {
+        m_occupancy.assign(DMX_BUFFER_SIZE, 0);
+        if (m_shown) {
+            for (const DmxMapCellGroup* group : std::as_const(m_shown->groups)) {
+                for (QGraphicsItem* item : group->childItems())
+                    ++m_occupancy[size_t(static_cast<DmxMapChannel*>(item)->channel())];
+            }
+        }
+        m_occupancyDirty = false;
+    }
+    return m_occupancy;
+}
+
+int DmxMapScene::fixtureCellCountAt(int channel) const
+{
+    if (channel < 0 || channel >= DMX_BUFFER_SIZE)
+        return 0;
+    return occupancy()[size_t(channel)];
+}
+
+QList<DmxMapChannel*> DmxMapScene::fixtureCellsAt(int channel) const
+{
+    QList<DmxMapChannel*> list;
+    if (!m_shown || fixtureCellCountAt(channel) == 0)
+        return list;
+    for (const DmxMapCellGroup* group : std::as_const(m_shown->groups)) {
+        for (QGraphicsItem* item : group->childItems()) {
+            auto* cell = static_cast<DmxMapChannel*>(item);
+            if (cell->channel() == channel)
+                list.append(cell);
+        }
+    }
+    return list;
+}
+
+// --- ports and their groups ---
+
+DmxMapScene::Port* DmxMapScene::findPort(const QString& name) const { return m_ports.value(name, nullptr); }
+
+DmxMapScene::Port& DmxMapScene::port(const QString& name)
+{
+    Port*& p = m_ports[name];
+    if (!p) {
+        p = new Port;
+        p->name = name;
+        m_portOrder.append(p);
+    }
+    return *p;
+}
+
+void DmxMapScene::dropIfUnused(Port* p)
+{
+    if (!p || p->grid || p == m_shown || !p->groups.isEmpty() || p->gridGroup)
+        return;
+    m_ports.remove(p->name);
+    m_portOrder.removeOne(p);
+    delete p;
+}
+
+bool DmxMapScene::hasPort(const QString& name) const
+{
+    const Port* p = findPort(name);
+    return p && p->grid;
+}
+
+void DmxMapScene::addPort(const QString& name)
+{
+    Port& p = port(name);
+    p.grid = true;
+    if (&p == m_shown)
+        buildGrid(p);
+}
+
+void DmxMapScene::deletePort(const QString& name)
+{
+    Port* p = findPort(name);
+    if (!p)
+        return;
+    p->grid = false;
+    if (p->gridGroup) {
+        if (p == m_shown)
+            removeItem(p->gridGroup);
+        delete p->gridGroup; // with the base cells under it
+        p->gridGroup = nullptr;
+        for (DmxMapFixture* base : std::as_const(p->base))
+            base->releaseChannels();
+        qDeleteAll(p->base);
+        p->base.clear();
+    }
+    dropIfUnused(p);
+}
+
+void DmxMapScene::buildGrid(Port& p)
+{
+    if (p.grid && !p.gridGroup)
+        createBaseChannels(1, p.name);
+}
+
+void DmxMapScene::putIn(DmxMapCellGroup* group)
+{
+    // Shown before it goes in: the scene then takes its cells in one pass.
+    group->setVisible(true);
+    addItem(group);
+    for (QGraphicsItem* item : group->childItems())
+        place(static_cast<DmxMapChannel*>(item));
+}
+
+void DmxMapScene::takeOut(DmxMapCellGroup* group)
+{
+    // Out of the scene first: hiding deselects, and cells out of the scene
+    // do not pass that on to their fixtures.
+    removeItem(group);
+    group->setVisible(false);
+}
+
+void DmxMapScene::show(Port& p)
+{
+    m_shown = &p;
+    buildGrid(p);
+    if (p.gridGroup && p.gridGroup->scene() != this)
+        putIn(p.gridGroup);
+    for (DmxMapCellGroup* group : std::as_const(p.groups))
+        putIn(group);
+    m_occupancyDirty = true;
+}
+
+void DmxMapScene::hide(Port& p)
+{
+    // Base cells out of the scene are never selectable.
+    for (DmxMapFixture* base : std::as_const(p.base)) {
+        for (DmxMapChannel* cell : base->channelList())
+            cell->setFlag(QGraphicsItem::ItemIsSelectable, false);
+    }
+    if (p.gridGroup)
+        takeOut(p.gridGroup);
+    for (DmxMapCellGroup* group : std::as_const(p.groups))
+        takeOut(group);
+    if (m_shown == &p)
+        m_shown = nullptr;
+    m_occupancyDirty = true;
+    dropIfUnused(&p);
+}
+
+void DmxMapScene::forgetGroup(DmxMapCellGroup* group)
+{
+    Port* p = findPort(group->port);
+    if (p)
+        p->groups.removeOne(group);
+    if (group->scene() == this)
+        removeItem(group);
+    if (p && p == m_shown)
+        m_occupancyDirty = true;
+    dropIfUnused(p);
+}
+
+void DmxMapScene::forgetFixture(QObject* fixture)
+{
+    // The item is going: its group goes, with the cells under it.
+    if (DmxMapCellGroup* group = m_groups.take(fixture)) {
+        forgetGroup(group);
+        delete group;
+    }
+}
+
 // --- building ---
 
-void DmxMapScene::createBaseChannels(int runLength, const QString& port)
+void DmxMapScene::createBaseChannels(int runLength, const QString& name)
 {
     if (runLength < 1)
         return;
+    Port& p = port(name);
+    p.grid = true;
+    if (p.gridGroup)
+        return; // one grid a port
+    p.gridGroup = new DmxMapCellGroup(this, name, -1);
+    if (&p == m_shown)
+        addItem(p.gridGroup);
+    else
+        p.gridGroup->setVisible(false);
     const int full = DMX_BUFFER_SIZE / runLength;
     for (int i = 0; i < full; ++i)
-        createBaseFixture(i, i * runLength, runLength, port);
+        createBaseFixture(p, i, i * runLength, runLength);
     if (DMX_BUFFER_SIZE % runLength != 0)
-        createBaseFixture(full, runLength * full, DMX_BUFFER_SIZE % runLength, port);
-    reflowAllItems();
+        createBaseFixture(p, full, runLength * full, DMX_BUFFER_SIZE % runLength);
 }
 
-void DmxMapScene::createBaseFixture(int index, int firstAddress, int count, const QString& port)
+void DmxMapScene::createBaseFixture(Port& p, int index, int firstAddress, int count)
 {
-    auto* base = new DmxMapFixture(this, tr("Fixture %1").arg(index), 0, count, firstAddress, port, 0);
-    m_baseFixtures.append(base);
+    auto* base = new DmxMapFixture(this, tr("Fixture %1").arg(index), 0, count, firstAddress, p.name, 0);
+    p.base.append(base);
     for (DmxMapChannel* cell : base->channelList()) {
         cell->setScale(m_scale);
         cell->setBase(true);
         cell->setFlag(QGraphicsItem::ItemIsMovable, false);
+        cell->setFlag(QGraphicsItem::ItemIsSelectable, false);
         cell->setZValue(0);
-        m_baseChannels.append(cell);
         addChannel(cell);
     }
 }
@@ -85,15 +362,54 @@ void DmxMapScene::addChannel(DmxMapChannel* channel)
 {
     if (!channel)
         return;
-    addItem(channel);
-    channel->setVisible(channel->fixture()->port().compare(m_currentPort, Qt::CaseInsensitive) == 0);
+    DmxMapFixture* fixture = channel->fixture();
+    DmxMapCellGroup* group = nullptr;
+    if (channel->isBase()) {
+        group = port(fixture->port()).gridGroup;
+        if (!group)
+            return; // base cells come through createBaseChannels
+    } else {
+        group = m_groups.value(fixture, nullptr);
+        if (!group) {
+            Port& p = port(fixture->port());
+            group = new DmxMapCellGroup(this, p.name, 0);
+            m_groups.insert(fixture, group);
+            p.groups.append(group);
+            connect(fixture, &QObject::destroyed, this, &DmxMapScene::forgetFixture, Qt::UniqueConnection);
+            if (&p == m_shown)
+                addItem(group);
+            else
+                group->setVisible(false);
+        }
+        if (group->scene() == this)
+            m_occupancyDirty = true;
+    }
+    channel->setParentItem(group);
     place(channel);
+}
+
+void DmxMapScene::removeFixture(DmxMapFixture* fixture)
+{
+    if (!fixture)
+        return;
+    DmxMapCellGroup* group = m_groups.take(fixture);
+    if (group) {
+        disconnect(fixture, &QObject::destroyed, this, &DmxMapScene::forgetFixture);
+        forgetGroup(group);
+    }
+    // The cells leave the group one by one out of the scene, where that is cheap.
+    fixture->setNumChannels(0);
+    delete group;
 }
 
 void DmxMapScene::setBaseChannelsAreSelectable(bool selectable)
 {
-    for (DmxMapChannel* cell : std::as_const(m_baseChannels))
-        cell->setFlag(QGraphicsItem::ItemIsSelectable, selectable);
+    for (const Port* p : std::as_const(m_portOrder)) {
+        for (DmxMapFixture* base : p->base) {
+            for (DmxMapChannel* cell : base->channelList())
+                cell->setFlag(QGraphicsItem::ItemIsSelectable, selectable);
+        }
+    }
 }
 
 // --- geometry ---
@@ -153,10 +469,13 @@ void DmxMapScene::place(DmxMapChannel* cell) const
     cell->setMoving(was);
 }
 
-void DmxMapScene::reflowItem(DmxMapChannel* channel) const
+void DmxMapScene::reflowItem(DmxMapChannel* channel)
 {
-    if (channel)
-        place(channel);
+    if (!channel || channel->scene() != this)
+        return; // placed when its port shows
+    place(channel);
+    if (!channel->isBase())
+        m_occupancyDirty = true;
 }
 
 void DmxMapScene::reflowAllItems()
@@ -165,15 +484,12 @@ void DmxMapScene::reflowAllItems()
     ++m_reflows;
     double maxX = 0;
     double maxY = 0;
-    for (QGraphicsItem* item : items()) {
-        if (!isCell(item)) {
-            qDebug() << "Rejecting an item of type" << item->type();
-            continue;
-        }
-        auto* cell = static_cast<DmxMapChannel*>(item);
-        place(cell);
-        maxX = std::max(maxX, cell->pos().x());
-        maxY = std::max(maxY, cell->pos().y());
+    if (m_shown) {
+        forEachCell(*m_shown, [&](DmxMapChannel* cell) {
+            place(cell);
+            maxX = std::max(maxX, cell->pos().x());
+            maxY = std::max(maxY, cell->pos().y());
+        });
     }
     setSceneRect(0, 0, maxX + 50 * m_scale + 2, maxY + 50 * m_scale + 1);
     m_flowDirtyPending = false;
@@ -186,11 +502,15 @@ void DmxMapScene::setScale(qreal scale)
     m_scale = scale;
     double maxX = 0;
     double maxY = 0;
-    for (DmxMapChannel* cell : cells()) {
-        cell->setScale(scale);
-        place(cell);
-        maxX = std::max(maxX, cell->pos().x());
-        maxY = std::max(maxY, cell->pos().y());
+    for (const Port* p : std::as_const(m_portOrder)) {
+        forEachCell(*p, [&](DmxMapChannel* cell) {
+            cell->setScale(scale);
+            if (p != m_shown)
+                return; // placed when its port shows
+            place(cell);
+            maxX = std::max(maxX, cell->pos().x());
+            maxY = std::max(maxY, cell->pos().y());
+        });
     }
     setSceneRect(0, 0, maxX, maxY + 50 * scale + 1);
 }
@@ -228,99 +548,93 @@ void DmxMapScene::setCollidingBaseChannelsSelectable()
 {
     m_channelsDirtyTimer->stop();
     ++m_selectablePasses;
-    // The first base cell of the current port on each address, in list order.
-    std::vector<DmxMapChannel*> firstBase(DMX_BUFFER_SIZE, nullptr);
-    for (DmxMapChannel* base : std::as_const(m_baseChannels)) {
-        DmxMapChannel*& slot = firstBase[size_t(base->channel())];
-        if (!slot && base->fixture()->port() == m_currentPort)
-            slot = base;
-    }
-    std::vector<bool> used(DMX_BUFFER_SIZE, false);
-    for (QGraphicsItem* item : items()) {
-        if (!isCell(item))
-            continue;
-        auto* cell = static_cast<DmxMapChannel*>(item);
-        if (!cell->isBase() && cell->fixture()->port() == m_currentPort)
-            used[size_t(cell->channel())] = true;
-    }
+    // A base cell of the current port is selectable where a fixture cell
+    // lies on it; those of other ports are out of the scene and never are.
     // Cells that stay selectable keep their selection.
-    for (DmxMapChannel* base : std::as_const(m_baseChannels)) {
-        const bool selectable = used[size_t(base->channel())] && firstBase[size_t(base->channel())] == base;
-        base->setFlag(QGraphicsItem::ItemIsSelectable, selectable);
+    if (m_shown) {
+        const std::vector<int>& used = occupancy();
+        for (DmxMapFixture* base : std::as_const(m_shown->base)) {
+            for (DmxMapChannel* cell : base->channelList())
+                cell->setFlag(QGraphicsItem::ItemIsSelectable, used[size_t(cell->channel())] > 0);
+        }
     }
     m_addingOrDeletingMultipleFixtures = false;
     m_changingNodeType = false;
     m_channelsDirtyPending = false;
 }
 
-// --- ports ---
+// --- the current port ---
 
-void DmxMapScene::setCurrentPort(const QString& port)
+void DmxMapScene::setCurrentPort(const QString& name)
 {
-    m_currentPort = port;
-    for (DmxMapChannel* cell : cells()) {
-        cell->setSelectionNotify(false);
-        cell->setVisible(cell->fixture()->port() == port);
-        cell->setSelectionNotify(true);
+    m_currentPort = name;
+    Port& next = port(name);
+    if (&next != m_shown) {
+        if (m_shown)
+            hide(*m_shown);
+        show(next);
     }
-    if (!items().isEmpty())
-        setCollidingBaseChannelsSelectable();
+    setCollidingBaseChannelsSelectable();
 }
 
-void DmxMapScene::fixturePortChanged(DmxMapFixture* fixture, const QString& port)
+void DmxMapScene::fixturePortChanged(DmxMapFixture* fixture, const QString& name)
 {
-    if (!fixture)
+    DmxMapCellGroup* group = fixture ? m_groups.value(fixture, nullptr) : nullptr;
+    if (!group || group->port == name)
         return;
-    for (DmxMapChannel* cell : fixture->channelList()) {
-        cell->setMoving(true);
-        cell->setVisible(port == m_currentPort);
-        cell->setMoving(false);
-    }
-}
-
-void DmxMapScene::removeBaseFixtures()
-{
-    m_baseChannels.clear();
-    for (DmxMapFixture* base : std::as_const(m_baseFixtures))
-        base->setNumChannels(0);
-    qDeleteAll(m_baseFixtures);
-    m_baseFixtures.clear();
+    Port* from = findPort(group->port);
+    Port& to = port(name);
+    if (from)
+        from->groups.removeOne(group);
+    to.groups.append(group);
+    group->port = name;
+    const bool wasShown = from && from == m_shown;
+    const bool nowShown = &to == m_shown;
+    if (wasShown && !nowShown)
+        takeOut(group);
+    else if (nowShown && !wasShown)
+        putIn(group);
+    if (wasShown || nowShown)
+        m_occupancyDirty = true;
+    dropIfUnused(from);
 }
 
 void DmxMapScene::removeAllCells(const QList<DmxMapFixture*>& fixtures)
 {
-    QStringList ports;
-    for (DmxMapFixture* base : std::as_const(m_baseFixtures)) {
-        if (!ports.contains(base->port()))
-            ports.append(base->port());
-        base->releaseChannels();
-    }
-    for (DmxMapFixture* fixture : fixtures)
+    for (DmxMapFixture* fixture : fixtures) {
+        disconnect(fixture, &QObject::destroyed, this, &DmxMapScene::forgetFixture);
         fixture->releaseChannels();
-    m_baseChannels.clear();
-    // Cells still waiting for the scene's queued first polish would each be
-    // looked up in its whole waiting list as they go: let them have it first.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    clear();
-    qDeleteAll(m_baseFixtures);
-    m_baseFixtures.clear();
-    for (const QString& port : std::as_const(ports))
-        createBaseChannels(1, port);
-    setBaseChannelsAreSelectable(false);
-}
-
-void DmxMapScene::deletePort(const QString& port)
-{
-    for (int i = m_baseFixtures.size() - 1; i >= 0; --i) {
-        DmxMapFixture* base = m_baseFixtures.at(i);
-        if (base->port() != port)
-            continue;
-        for (DmxMapChannel* cell : base->channelList())
-            m_baseChannels.removeOne(cell);
-        base->setNumChannels(0);
-        m_baseFixtures.removeAt(i);
-        base->deleteLater();
     }
+    m_groups.clear();
+    // Groups out of the scene go one by one, each with its own cells; those
+    // in it go with one clear. Cells still waiting for the scene's queued
+    // first polish would each be looked up in its whole waiting list as they
+    // go: let them have it first.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    for (Port* p : std::as_const(m_portOrder)) {
+        if (p != m_shown) {
+            delete p->gridGroup;
+            qDeleteAll(p->groups);
+        }
+    }
+    clear();
+    const QList<Port*> ports = m_portOrder;
+    for (Port* p : ports) {
+        for (DmxMapFixture* base : std::as_const(p->base))
+            base->releaseChannels();
+        qDeleteAll(p->base);
+        p->base.clear();
+        p->groups.clear();
+        p->gridGroup = nullptr;
+    }
+    Port* shown = std::exchange(m_shown, nullptr);
+    for (Port* p : ports) {
+        if (p != shown)
+            dropIfUnused(p);
+    }
+    if (shown)
+        show(*shown);
+    setBaseChannelsAreSelectable(false);
 }
 
 // --- selection ---
@@ -335,8 +649,12 @@ void DmxMapScene::setSelectedAllNonBaseChannels(bool selected)
 
 void DmxMapScene::setSelectedAllBaseChannels(bool selected)
 {
-    for (DmxMapChannel* cell : std::as_const(m_baseChannels))
-        cell->setSelected(selected);
+    if (!m_shown)
+        return;
+    for (DmxMapFixture* base : std::as_const(m_shown->base)) {
+        for (DmxMapChannel* cell : base->channelList())
+            cell->setSelected(selected);
+    }
 }
 
 void DmxMapScene::deselectAll()
@@ -347,8 +665,8 @@ void DmxMapScene::deselectAll()
 
 void DmxMapScene::selectAll()
 {
-    for (QGraphicsItem* item : items())
-        item->setSelected(true);
+    for (DmxMapChannel* cell : cells())
+        cell->setSelected(true);
 }
 
 void DmxMapScene::countNonBaseChannels(int& total, int& selected) const
@@ -410,9 +728,9 @@ void DmxMapScene::handleChannelZRaiseRequested(DmxMapChannel* channel)
 {
     if (!channel)
         return;
-    for (QGraphicsItem* item : collidingItems(channel, Qt::IntersectsItemBoundingRect)) {
-        if (isCell(item) && !static_cast<DmxMapChannel*>(item)->isBase())
-            item->setSelected(false);
+    for (DmxMapChannel* other : fixtureCellsAt(channel->channel())) {
+        if (other != channel)
+            other->setSelected(false);
     }
     channel->setSelected(true);
 }

@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSet>
+#include <QShortcut>
 #include <QTabBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -72,7 +73,12 @@ void Ui_DmxMapWidget::setupUi(QWidget* page)
 
     portTabBar = new QTabBar(page);
     portTabBar->setObjectName(QStringLiteral("portTabBar"));
+    // As wide as its tabs, no wider than the page: tabs that do not fit are
+    // scrolled to with the bar's arrows, never cut off.
     portTabBar->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    portTabBar->setUsesScrollButtons(true);
+    portTabBar->setExpanding(false);
+    portTabBar->setElideMode(Qt::ElideNone);
     portTabBar->setMinimumSize(0, 0);
     portTabBar->setMaximumSize(16777215, 60);
     portTabBar->setFocusPolicy(Qt::TabFocus);
@@ -135,6 +141,21 @@ DmxMapWidget::DmxMapWidget(MapWidget* mapWidget, QWidget* parent) : QWidget(pare
                 &DmxMapScene::writeSelectionToController);
     }
 
+    // Ctrl+Tab and Ctrl+Shift+Tab step through the ports, round the ends,
+    // wherever the focus is while the page shows.
+    auto stepPort = [this](int step) {
+        QTabBar* bar = m_ui.portTabBar;
+        const int n = bar->count();
+        if (n > 1)
+            bar->setCurrentIndex(((bar->currentIndex() + step) % n + n) % n);
+    };
+    auto* next = new QShortcut(QKeySequence::NextChild, this);
+    next->setContext(Qt::WindowShortcut);
+    connect(next, &QShortcut::activated, this, [stepPort] { stepPort(1); });
+    auto* previous = new QShortcut(QKeySequence::PreviousChild, this);
+    previous->setContext(Qt::WindowShortcut);
+    connect(previous, &QShortcut::activated, this, [stepPort] { stepPort(-1); });
+
     m_scene->setDragWholeFixture(true);
     Controller* own = ControllerModel::Instance()->fakeController();
     setPortList(own ? own->supplyPortNameList() : QStringList(), false);
@@ -151,14 +172,7 @@ DmxMapWidget::~DmxMapWidget()
 DmxMapView* DmxMapWidget::view() const { return m_ui.mapView; }
 QTabBar* DmxMapWidget::portTabBar() const { return m_ui.portTabBar; }
 
-DmxMapFixture* DmxMapWidget::itemForFixture(Fixture* fixture) const
-{
-    for (auto it = m_fixtures.cbegin(); it != m_fixtures.cend(); ++it) {
-        if (it.value() == fixture)
-            return it.key();
-    }
-    return nullptr;
-}
+DmxMapFixture* DmxMapWidget::itemForFixture(Fixture* fixture) const { return m_items.value(fixture, nullptr); }
 
 QString DmxMapWidget::notAssociated() const { return tr("Not Associated"); }
 
@@ -199,22 +213,16 @@ void DmxMapWidget::buildPendingFixtures()
 
 // --- ports and tabs ---
 
-void DmxMapWidget::setPortList(const QStringList& portList, bool)
-{
-    // Ports come and go only through the project's own controller, and the
-    // list is rebuilt whole: appended ports are handled the same way.
-    QTabBar* bar = m_ui.portTabBar;
-    const QSignalBlocker blocker(bar);
-    while (bar->count() > 0)
-        bar->removeTab(0);
-    m_scene->removeBaseFixtures();
+namespace {
 
-    // Each tab remembers the output its name came from, so that outputs
-    // without a supply port do not shift the tabs after them.
-    Controller* own = ControllerModel::Instance()->fakeController();
-    const QStringList outputs = outputPortNames(own);
+// The output each name comes from, matched in order so that outputs without
+// a supply port do not shift the names after them; -1 for none.
+QList<int> outputsOf(const QStringList& names, const QStringList& outputs)
+{
+    QList<int> result;
+    result.reserve(names.size());
     int next = 0;
-    for (const QString& name : portList) {
+    for (const QString& name : names) {
         int output = -1;
         for (int j = next; j < outputs.size(); ++j) {
             if (outputs.at(j) == name) {
@@ -223,18 +231,103 @@ void DmxMapWidget::setPortList(const QStringList& portList, bool)
                 break;
             }
         }
-        const int tab = bar->addTab(name);
-        bar->setTabData(tab, output);
-        m_scene->createBaseChannels(1, name);
+        result.append(output);
     }
-    const int last = bar->addTab(notAssociated());
-    bar->setTabData(last, kNotAssociatedTab);
-    m_scene->createBaseChannels(1, notAssociated());
-    m_scene->setBaseChannelsAreSelectable(false);
+    return result;
+}
 
-    bar->setCurrentIndex(0);
-    on_portTabBar_currentChanged(0);
+// The outputs of names appended after the last tab: found from the end of
+// the controller's outputs, so that a port added costs the same however many
+// there are.
+QList<int> appendedOutputs(const QStringList& names, const Controller* own)
+{
+    QList<int> result(names.size(), -1);
+    const QList<ControllerPort*> ports = own ? own->portList() : QList<ControllerPort*>();
+    qsizetype j = ports.size() - 1;
+    for (qsizetype k = names.size() - 1; k >= 0; --k) {
+        for (; j >= 0; --j) {
+            const QList<PowerSupply*> supplies = ports.at(j)->supplyList();
+            const QList<PowerSupplyPort*> supplyPorts =
+                supplies.isEmpty() ? QList<PowerSupplyPort*>() : supplies.first()->portList();
+            if (!supplyPorts.isEmpty() && supplyPorts.first()->portName() == names.at(k)) {
+                result[k] = int(j--);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+void DmxMapWidget::setPortList(const QStringList& portList, bool onlyAppendedNewPorts)
+{
+    // Each tab remembers the output its name came from, so that outputs
+    // without a supply port do not shift the tabs after them. A port added
+    // or taken away touches only its own tab and cells; the grids of tabs
+    // not shown are built when they first show.
+    QTabBar* bar = m_ui.portTabBar;
+    const QSignalBlocker blocker(bar);
+    Controller* own = ControllerModel::Instance()->fakeController();
+    if (bar->count() == 0) {
+        const int last = bar->addTab(notAssociated());
+        bar->setTabData(last, kNotAssociatedTab);
+        m_scene->addPort(notAssociated());
+    }
+    const QString shown = m_scene->currentPort();
+    const int known = bar->count() - 1; // the tabs before "Not Associated"
+    const bool appended = onlyAppendedNewPorts && portList.size() >= known
+        && (known == 0 || bar->tabText(known - 1) == portList.at(known - 1));
+    if (appended) {
+        const QStringList added = portList.mid(known);
+        const QList<int> outputs = appendedOutputs(added, own);
+        for (int k = 0; k < added.size(); ++k) {
+            const int tab = bar->insertTab(known + k, added.at(k));
+            bar->setTabData(tab, outputs.at(k));
+            m_scene->addPort(added.at(k));
+        }
+        if (bar->currentIndex() < 0)
+            bar->setCurrentIndex(0);
+    } else {
+        syncTabs(portList, outputsOf(portList, outputPortNames(own)));
+        bar->setCurrentIndex(0);
+    }
+    // The shown tab stays as it was when ports were only added after it.
+    if (!appended || bar->tabText(bar->currentIndex()) != shown)
+        on_portTabBar_currentChanged(bar->currentIndex());
     updateTabButtons();
+}
+
+void DmxMapWidget::syncTabs(const QStringList& names, const QList<int>& outputs)
+{
+    // One pass over the tabs and the list: tabs whose name the list no longer
+    // holds go, names the tabs lack come in at their place.
+    QTabBar* bar = m_ui.portTabBar;
+    const QSet<QString> wanted(names.cbegin(), names.cend());
+    int tab = 0;
+    for (int k = 0; k < names.size(); ++k) {
+        while (tab < bar->count() - 1 && bar->tabText(tab) != names.at(k) && !wanted.contains(bar->tabText(tab))) {
+            m_scene->deletePort(bar->tabText(tab));
+            bar->removeTab(tab);
+        }
+        if (tab < bar->count() - 1 && bar->tabText(tab) == names.at(k)) {
+            bar->setTabData(tab, outputs.at(k));
+        } else {
+            bar->insertTab(tab, names.at(k));
+            bar->setTabData(tab, outputs.at(k));
+            m_scene->addPort(names.at(k));
+        }
+        ++tab;
+    }
+    // What is left before "Not Associated" is no longer listed, or listed twice.
+    QSet<QString> kept(names.cbegin(), names.cend());
+    while (bar->count() - 1 > tab) {
+        const int last = bar->count() - 2;
+        const QString name = bar->tabText(last);
+        bar->removeTab(last);
+        if (!kept.contains(name))
+            m_scene->deletePort(name);
+    }
 }
 
 int DmxMapWidget::outputOfTab(int index) const
@@ -275,8 +368,10 @@ void DmxMapWidget::on_portTabBar_tabCloseRequested(int index)
 void DmxMapWidget::updateTabButtons()
 {
     // Ports are added and removed through the project's own controller, so
-    // the tabs carry no close buttons: the bar is only fitted to its tabs.
-    m_ui.portTabBar->adjustSize();
+    // the tabs carry no close buttons. The page's layout fits the bar to its
+    // tabs and the page, never the bar itself: sized to all its tabs it
+    // would run past the page with no way to the tabs beyond.
+    m_ui.portTabBar->updateGeometry();
 }
 
 QString DmxMapWidget::getCurrentPortName() const
@@ -350,6 +445,7 @@ void DmxMapWidget::buildFixture(Fixture* f)
     }
     addFixtureToScene(item);
     m_fixtures.insert(item, f);
+    m_items.insert(f, item);
 
     connect(item, &DmxMapFixture::channelDragged, this, &DmxMapWidget::handleChannelDragged);
     connect(f, &Fixture::portChanged, item, &DmxMapFixture::handlePortChanged);
@@ -381,15 +477,14 @@ bool DmxMapWidget::removeFixtureFromScene(DmxMapFixture* fixture)
         updateTabButtons();
         return false;
     }
-    for (DmxMapChannel* cell : fixture->channelList()) {
+    const bool shown = fixture->port() == m_scene->currentPort();
+    for (DmxMapChannel* cell : fixture->channelList())
         m_channelMoves.remove(cell);
-        m_scene->removeItem(cell);
-    }
-    fixture->setNumChannels(0);
-    m_scene->setChannelsDirty();
-    m_scene->setFlowDirty();
-    m_scene->update();
-    m_fixtures.remove(fixture);
+    m_scene->removeFixture(fixture);
+    // Nothing else moves; the grid under a shown fixture may no longer be selectable.
+    if (shown)
+        m_scene->setChannelsDirty();
+    m_items.remove(m_fixtures.take(fixture));
     delete fixture;
     updateTabButtons();
     return true;
@@ -407,6 +502,7 @@ void DmxMapWidget::removeAllFixtures()
     m_pending.clear();
     const QList<DmxMapFixture*> items = m_fixtures.keys();
     m_fixtures.clear();
+    m_items.clear();
     m_channelMoves.clear();
     m_scene->removeAllCells(items);
     qDeleteAll(items);
@@ -510,8 +606,9 @@ void DmxMapWidget::handleAddressChanged(Fixture* f, int index, int address)
 
 void DmxMapWidget::handleFixtureSelectionChanged(QList<Fixture*> fixtures)
 {
+    const QSet<Fixture*> chosen(fixtures.cbegin(), fixtures.cend());
     for (auto it = m_fixtures.cbegin(); it != m_fixtures.cend(); ++it)
-        it.key()->selectAllChannels(fixtures.contains(it.value()), false);
+        it.key()->selectAllChannels(chosen.contains(it.value()), false);
 }
 
 void DmxMapWidget::handleFixtureSelected(DmxMapFixture* fixture, bool selected)

@@ -5,6 +5,7 @@
 #include "dmxmapfixture.h"
 #include "project/fixture.h"
 
+#include <QHash>
 #include <QItemSelection>
 #include <QList>
 #include <QMap>
@@ -121,6 +122,8 @@ private:
     void buildFixture(Fixture* f);
     // Builds the cells of the fixtures queued while the page was hidden.
     void buildPendingFixtures();
+    // Brings the tabs before "Not Associated" in line with the names.
+    void syncTabs(const QStringList& names, const QList<int>& outputs);
     // The output index (0-based) the tab stands for; -1 for none.
     int outputOfTab(int index) const;
     QString notAssociated() const;
@@ -129,6 +132,7 @@ private:
     MapWidget* m_mapWidget = nullptr;
     DmxMapScene* m_scene = nullptr;
     QMap<DmxMapFixture*, Fixture*> m_fixtures;
+    QHash<Fixture*, DmxMapFixture*> m_items;
     QMap<DmxMapChannel*, int> m_channelMoves;
     QList<QPointer<Fixture>> m_pending;
     bool m_pageActive = false;

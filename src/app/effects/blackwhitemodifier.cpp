@@ -41,7 +41,7 @@ BlackWhiteModifier::BlackWhiteModifier(QObject* parent, IPanAndScale* panAndScal
 
 void BlackWhiteModifier::setRangeMode(int mode)
 {
-    m_rangeMode = mode;
+    m_rangeMode = checkedChoice(mode, Clip, Expand, Clip, "rangeMode");
     emit propertiesChanged();
 }
 

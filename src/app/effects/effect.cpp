@@ -5,6 +5,7 @@
 #include "undo/seteffectpropertycommand.h"
 #include "groups/group.h"
 #include "project/orderednode.h"
+#include "script/scriptinterpreter.h"
 #include "selection/selectionmanager.h"
 #include "map/ipanandscale.h"
 #include "shows/show.h"
@@ -15,6 +16,7 @@
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
 #include "zqcommon/clock.h"
+#include "zqcommon/enumcheck.h"
 
 #include <QDebug>
 #include <QJSEngine>
@@ -23,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <climits>
@@ -51,6 +54,18 @@ qint64 attributeFrames(const QDomElement& element, const QString& name, const QS
     bool ok = false;
     const qint64 v = element.attribute(name, fallback).toLongLong(&ok, 10);
     return ok ? v : 0;
+}
+
+qint64 boundFrames(qint64 frames)
+{
+    return qBound<qint64>(0, frames, Effect::kMaxFrames);
+}
+
+// A start or duration an edit asks for: a negative one is kept for the
+// show's placement rules, which refuse it with their own message.
+qint64 boundEditedFrames(qint64 frames)
+{
+    return qBound<qint64>(-Effect::kMaxFrames, frames, Effect::kMaxFrames);
 }
 
 // Stores value when it differs; whether it did.
@@ -224,8 +239,41 @@ void Effect::notifyChanged()
     emit needsRepaint();
 }
 
+qint64 Effect::framesFromElement(const QDomElement& element, const QString& name, qint64 fallback,
+                                 QStringList& clamped)
+{
+    const QString text = element.attribute(name).trimmed();
+    if (!element.hasAttribute(name))
+        return boundFrames(fallback);
+    bool ok = false;
+    qint64 frames = text.toLongLong(&ok, 10);
+    if (!ok) {
+        // Digits beyond 64 bits are still a number, far outside the range;
+        // anything else reads as 0, as it always has.
+        static const QRegularExpression integer(QStringLiteral("^[+-]?\\d+$"));
+        if (!integer.match(text).hasMatch())
+            return 0;
+        frames = text.startsWith(QLatin1Char('-')) ? -1 : kMaxFrames + 1;
+    }
+    if (frames < 0 || frames > kMaxFrames) {
+        clamped.append(name);
+        return boundFrames(frames);
+    }
+    return frames;
+}
+
+void Effect::warnClampedFrames(const QStringList& clamped) const
+{
+    if (clamped.isEmpty())
+        return;
+    qWarning().noquote() << tr("Effect %1 (%2): %3 outside 0 to %4 frames, clamped into that range.")
+                                .arg(uid(), effectTypeName(), clamped.join(QStringLiteral(", ")))
+                                .arg(kMaxFrames);
+}
+
 void Effect::setStartFrame(qint64 frame)
 {
+    frame = boundEditedFrames(frame);
     if (!assignChanged(d->start, frame))
         return;
     requestCanvasIfNeeded();
@@ -234,6 +282,7 @@ void Effect::setStartFrame(qint64 frame)
 
 void Effect::setDuration(qint64 frames)
 {
+    frames = boundEditedFrames(frames);
     if (!assignChanged(d->duration, frames))
         return;
     requestCanvasIfNeeded();
@@ -242,7 +291,7 @@ void Effect::setDuration(qint64 frames)
 
 void Effect::setDurationEnd(quint64 frame)
 {
-    setDuration(qint64(frame) - startFrame());
+    setDuration(qint64(std::min<quint64>(frame, quint64(kMaxFrames) * 2)) - startFrame());
 }
 
 int Effect::effectRepeat() const { return d->repeat; }
@@ -251,6 +300,8 @@ void Effect::setEffectRepeat(int repeat)
 {
     // The span is cut into this many segments; a count below one from a file,
     // a script or an edit would divide by zero.
+    if (repeat < 1)
+        ScriptInterpreter::refuseValue(tr("An effect repeats at least once, not %1 times.").arg(repeat));
     d->repeat = qMax(1, repeat);
     notifyChanged();
 }
@@ -262,13 +313,13 @@ QString Effect::fadeOutColor() const { return d->fadeOutColor; }
 
 void Effect::setFadeIn(qint64 frames)
 {
-    if (assignChanged(d->fadeIn, frames))
+    if (assignChanged(d->fadeIn, boundFrames(frames)))
         notifyChanged();
 }
 
 void Effect::setFadeOut(qint64 frames)
 {
-    if (assignChanged(d->fadeOut, frames))
+    if (assignChanged(d->fadeOut, boundFrames(frames)))
         notifyChanged();
 }
 
@@ -296,7 +347,11 @@ void Effect::setRow(int row)
 {
     if (!d->row || row == d->row->row())
         return;
-    d->row->moveEffect(this, row);
+    if (!d->row->moveEffect(this, row)) {
+        // The row logged it; a script that asked hears it as its error.
+        ScriptInterpreter::throwScriptError(QJSValue::RangeError, tr("The show has no row %1.").arg(row));
+        return;
+    }
     notifyChanged();
 }
 
@@ -872,14 +927,29 @@ void Effect::addPropertiesAsChildNodes(QDomDocument& doc, QDomElement& element, 
     }
 }
 
+int Effect::checkedChoice(int value, int first, int last, int fallback, const char* property) const
+{
+    return ZqCommonUtils::checkedEnum(value, first, last, fallback,
+                                      QStringLiteral("Effect %1 \"%2\"").arg(uid(), QLatin1String(property)));
+}
+
+int Effect::notedChoice(int value, int first, int last, const char* property) const
+{
+    if (value < first || value > last)
+        qWarning().noquote() << QStringLiteral("Effect %1 \"%2\": unknown value \"%3\", kept as read")
+                                    .arg(uid(), QLatin1String(property)).arg(value);
+    return value;
+}
+
 bool Effect::loadElement(QDomElement& element, QString& error)
 {
     if (element.tagName() != QLatin1String("Effect"))
         return false;
     setUid(element.attribute(QStringLiteral("uid"), QString()));
-    setStartFrame(attributeFrames(element, QStringLiteral("startFrame"), QStringLiteral("0")));
+    QStringList clamped;
+    setStartFrame(framesFromElement(element, QStringLiteral("startFrame"), 0, clamped));
     if (element.hasAttribute(QStringLiteral("duration"))) {
-        setDuration(attributeFrames(element, QStringLiteral("duration"), QStringLiteral("0")));
+        setDuration(framesFromElement(element, QStringLiteral("duration"), 0, clamped));
     } else {
         // A zero duration would make the whole show invalid with nothing to
         // point the user at; one frame keeps the effect visible and editable.
@@ -889,9 +959,10 @@ bool Effect::loadElement(QDomElement& element, QString& error)
         qDebug().noquote() << note;
     }
     setEffectRepeat(int(attributeFrames(element, QStringLiteral("effectRepeat"), QStringLiteral("1"))));
-    setFadeIn(attributeFrames(element, QStringLiteral("fadeIn"), QStringLiteral("0")));
+    setFadeIn(framesFromElement(element, QStringLiteral("fadeIn"), 0, clamped));
     setFadeInColor(element.attribute(QStringLiteral("fadeInColor"), QStringLiteral("#000000")));
-    setFadeOut(attributeFrames(element, QStringLiteral("fadeOut"), QStringLiteral("0")));
+    setFadeOut(framesFromElement(element, QStringLiteral("fadeOut"), 0, clamped));
+    warnClampedFrames(clamped);
     setFadeOutColor(element.attribute(QStringLiteral("fadeOutColor"), QStringLiteral("#000000")));
     setActive(attributeFlag(element, QStringLiteral("active")));
     setEditable(attributeFlag(element, QStringLiteral("editable")));

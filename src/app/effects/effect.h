@@ -108,6 +108,18 @@ public:
     void setEffectTypeName(const QString& name);
 
     // --- timing (getters include the live timeline-edit deltas) ---
+    // Frame counts never pass kMaxFrames either way, so no sum of them
+    // overflows: the fade setters keep them in 0 ... kMaxFrames, the start
+    // and duration setters in -kMaxFrames ... kMaxFrames (a negative one is
+    // refused by the show's placement rules, never stored by an edit).
+    static constexpr qint64 kMaxFrames = 2147483647;
+    // A frame count of an effect element from a file or the clipboard; a
+    // value outside 0 ... kMaxFrames is clamped and its name added to clamped.
+    static qint64 framesFromElement(const QDomElement& element, const QString& name, qint64 fallback,
+                                    QStringList& clamped);
+    // One warning naming the effect and the values that were clamped; none
+    // when the list is empty.
+    void warnClampedFrames(const QStringList& clamped) const;
     Q_INVOKABLE qint64 startFrame() const;
     Q_INVOKABLE void setStartFrame(qint64 frame);
     Q_INVOKABLE qint64 duration() const;
@@ -355,6 +367,16 @@ public slots:
     virtual void handlePaletteChanged(const QString& paletteUid) {}
 
 protected:
+    // A mode or action property as it is set from a file, the clipboard or
+    // the table: value when it lies in first..last, else fallback with one
+    // warning naming this effect and the property.
+    int checkedChoice(int value, int first, int last, int fallback, const char* property) const;
+    // For choices whose other values have a meaning of their own (a modifier
+    // reads them as its last component, or as no change): the value is kept,
+    // with one warning naming this effect and the property when it lies
+    // outside first..last.
+    int notedChoice(int value, int first, int last, const char* property) const;
+
     void setIsModifierEffect(bool modifier);
     void setHasRepeat(bool hasRepeat);
     void setOrdinalFromListIndex(bool fromIndex);

@@ -38,14 +38,14 @@ FadeInOutModifier::FadeInOutModifier(QObject* parent, IPanAndScale* panAndScale)
 
 void FadeInOutModifier::setFadeMode(int mode)
 {
-    m_fadeMode = mode;
+    m_fadeMode = notedChoice(mode, FadeIn, FadeOut, "fadeMode");
     emit propertiesChanged();
     emit needsRepaint();
 }
 
 void FadeInOutModifier::setHSVMode(int mode)
 {
-    m_hsvMode = mode;
+    m_hsvMode = notedChoice(mode, 0, 2, "hsvMode");
     emit propertiesChanged();
 }
 

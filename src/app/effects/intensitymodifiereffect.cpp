@@ -135,7 +135,11 @@ void IntensityModifierEffect::setValue(Channel ch, float x)
 
 void IntensityModifierEffect::setAction(Channel ch, int action)
 {
-    m_action[ch] = action;
+    static const char* const names[ChannelCount] = {"hueAction", "satAction", "vAction",
+                                                     "redAction", "greenAction", "blueAction"};
+    static const int fresh[ChannelCount] = {None, None, Scale, None, None, None};
+    m_action[ch] = checkedChoice(action, None, Offset, fresh[ch], names[ch]);
+    action = m_action[ch];
     setValue(ch, clampOperand(ch, action, m_value[ch]));
     m_previewIsDefault = std::all_of(std::begin(m_action), std::end(m_action), [](int a) { return a == None; });
     emit propertiesChanged();

@@ -100,9 +100,12 @@ void PerlinNoiseModifierEffect::setFrequency(double frequency) { store(m_frequen
 
 void PerlinNoiseModifierEffect::setSpeed(double speed) { store(m_speed, speed); }
 
-void PerlinNoiseModifierEffect::setMode(int mode) { store(m_mode, mode); }
+void PerlinNoiseModifierEffect::setMode(int mode) { store(m_mode, notedChoice(mode, 0, 3, "mode")); }
 
-void PerlinNoiseModifierEffect::setModeAction(int action) { store(m_modeAction, action); }
+void PerlinNoiseModifierEffect::setModeAction(int action)
+{
+    store(m_modeAction, checkedChoice(action, None, Offset, Scale, "modeAction"));
+}
 
 void PerlinNoiseModifierEffect::handlePropertiesChanged()
 {

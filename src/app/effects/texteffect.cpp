@@ -12,6 +12,7 @@
 
 #include <QFontMetrics>
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <cmath>
@@ -20,6 +21,8 @@
 
 namespace {
 const char* const kCenterX = "centerX";
+// The most pixels a text picture for the map may have (a 4096 square).
+constexpr double kMaxMapPicturePixels = 4096.0 * 4096.0;
 const char* const kCenterY = "centerY";
 
 // The editor EditDefault stands for the palette effect's own answer.
@@ -70,6 +73,10 @@ struct TextEffect::Impl
     QImage workingPicture;
     QSizeF lastSize{0.0, 0.0};
     bool outOfDate = true;
+    // The working picture (the text at its own detail, before scaling) is
+    // the same for every size it is scaled to; whether it holds the text.
+    bool workingValid = false;
+    bool workingReady = false;
 
     // What the node colours of one frame share, read once per frame.
     bool frameCacheValid = false;
@@ -83,9 +90,23 @@ struct TextEffect::Impl
     void markOutOfDate()
     {
         outOfDate = true;
+        workingValid = false;
         frameCacheValid = false;
     }
     void updateCachedImage(const TextEffect& effect, const QRectF& target, const ZqColor& backgroundColor);
+    // Draws the working picture when out of date; whether there is text to scale.
+    bool updateWorkingPicture(const TextEffect& effect, const ZqColor& backgroundColor);
+    // The working picture's size, without drawing it; empty without text.
+    QSize workingSize() const
+    {
+        QFont font(fontFamily);
+        font.setPixelSize(pixelSize());
+        font.setWeight(QFont::Bold);
+        const QRect br = QFontMetrics(font).boundingRect(text);
+        if (br.width() == 0 || br.height() == 0)
+            return QSize();
+        return QSize(br.width() + 2 * margin(), br.height() + 2 * margin());
+    }
     void paintText(QPainter& painter, const QFont& font) const;
 };
 
@@ -350,6 +371,32 @@ void TextEffect::Impl::updateCachedImage(const TextEffect& effect, const QRectF&
         return;
     outOfDate = false;
     lastSize = target.size();
+    // Drawn afresh with every new size, as the colours it is drawn in may
+    // have changed without a word.
+    workingValid = false;
+    if (!updateWorkingPicture(effect, backgroundColor)) {
+        if (workingPicture.isNull())
+            textPicture = QImage();
+        return;
+    }
+
+    const double height = std::trunc(target.height() * textHeight);
+    if (!(height >= 1.0) || workingPicture.isNull()) {
+        textPicture = QImage();
+        return;
+    }
+    const QImage scaled = workingPicture.scaledToHeight(int(height), smoothTransform ? Qt::SmoothTransformation
+                                                                                     : Qt::FastTransformation);
+    // Sampled as non-premultiplied colours with their alpha.
+    textPicture = scaled.convertToFormat(QImage::Format_ARGB32);
+}
+
+bool TextEffect::Impl::updateWorkingPicture(const TextEffect& effect, const ZqColor& backgroundColor)
+{
+    if (workingValid)
+        return workingReady;
+    workingValid = true;
+    workingReady = false;
 
     QFont font(fontFamily);
     font.setPixelSize(pixelSize());
@@ -359,8 +406,7 @@ void TextEffect::Impl::updateCachedImage(const TextEffect& effect, const QRectF&
         // Nothing to draw (an empty text, or only blanks): the nodes and the
         // map show the background.
         workingPicture = QImage();
-        textPicture = QImage();
-        return;
+        return false;
     }
     const int m = margin();
     workingPicture = QImage(br.width() + 2 * m, br.height() + 2 * m, QImage::Format_ARGB32);
@@ -368,7 +414,7 @@ void TextEffect::Impl::updateCachedImage(const TextEffect& effect, const QRectF&
 
     const QStringList colors = effect.getColors();
     if (colors.isEmpty())
-        return;
+        return false;
     ZqColorLibrary* lib = ZqColorLibrary::Instance();
     const QColor bg8 = backgroundColor.getQColor(true);
     const int n = colors.size();
@@ -414,16 +460,8 @@ void TextEffect::Impl::updateCachedImage(const TextEffect& effect, const QRectF&
     painter.end();
 
     TextEffect::blur(workingPicture, m);
-
-    const double height = std::trunc(target.height() * textHeight);
-    if (!(height >= 1.0) || workingPicture.isNull()) {
-        textPicture = QImage();
-        return;
-    }
-    const QImage scaled = workingPicture.scaledToHeight(int(height), smoothTransform ? Qt::SmoothTransformation
-                                                                                     : Qt::FastTransformation);
-    // Sampled as non-premultiplied colours with their alpha.
-    textPicture = scaled.convertToFormat(QImage::Format_ARGB32);
+    workingReady = true;
+    return true;
 }
 
 void TextEffect::updateTextPicture(const QRectF& target)
@@ -491,17 +529,38 @@ void TextEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, Q
     p.setClipPath(map.path(), Qt::ReplaceClip);
     p.fillPath(map.path(), QBrush(ZqColorLibrary::Instance()->getQColor(bgUid), Qt::SolidPattern));
     if (d->textHeight != 0.0) {
-        d->updateCachedImage(*this, r, ZqColorLibrary::Instance()->get(bgUid));
+        const ZqColor background = ZqColorLibrary::Instance()->get(bgUid);
         const double t = progress(d->still.isOn() ? startFrame() + d->still.frame() : frame);
-        const QImage& picture = d->textPicture;
         const QPointF o = offset ? *offset : QPointF();
         IPanAndScale* m = panAndScale();
-        const int x = int(o.x() + m->scale(d->centerX) + r.width() - t * (picture.width() + r.width()));
-        const int y = int(o.y() + m->scale(d->centerY) + r.height() * 0.5 - picture.height() * 0.5);
-        if (!picture.isNull()) {
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p.fillRect(QRect(x, y, picture.width(), picture.height()), Qt::white);
-            p.drawImage(x, y, picture);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // The text picture is textHeight times the outline's height: at a
+        // high zoom far larger than anything on the screen. One larger than
+        // the device it is painted on is not made; the painter scales the
+        // unscaled text into the visible part alone.
+        const QSize working = d->workingSize();
+        const double height = std::trunc(r.height() * d->textHeight);
+        const double width = working.isEmpty() ? 0.0 : std::trunc(working.width() * height / working.height());
+        const QPaintDevice* device = p.device();
+        const double room = device ? std::min(double(device->width()) * device->height(), kMaxMapPicturePixels)
+                                   : kMaxMapPicturePixels;
+        if (width * height > room) {
+            if (d->updateWorkingPicture(*this, background)) {
+                const QRectF place(o.x() + m->scale(d->centerX) + r.width() - t * (width + r.width()),
+                                   o.y() + m->scale(d->centerY) + r.height() * 0.5 - height * 0.5, width, height);
+                p.setRenderHint(QPainter::SmoothPixmapTransform, d->smoothTransform);
+                p.fillRect(place, Qt::white);
+                p.drawImage(place, d->workingPicture);
+            }
+        } else {
+            d->updateCachedImage(*this, r, background);
+            const QImage& picture = d->textPicture;
+            const int x = int(o.x() + m->scale(d->centerX) + r.width() - t * (picture.width() + r.width()));
+            const int y = int(o.y() + m->scale(d->centerY) + r.height() * 0.5 - picture.height() * 0.5);
+            if (!picture.isNull()) {
+                p.fillRect(QRect(x, y, picture.width(), picture.height()), Qt::white);
+                p.drawImage(x, y, picture);
+            }
         }
     }
     p.restore();

@@ -25,6 +25,11 @@ ThresholdModifier::ThresholdModifier(QObject* parent, IPanAndScale* panAndScale)
     setEffectTypeName(tr("Green Screen Modifier Effect"));
 }
 
+void ThresholdModifier::setHSVMode(int mode)
+{
+    m_hsvMode = notedChoice(mode, 0, 2, "hsvMode");
+}
+
 void ThresholdModifier::setMin(float x)
 {
     m_min = std::min(std::clamp(x, 0.0f, 1.0f), m_max);

@@ -29,7 +29,7 @@ public:
 public slots:
     void setMinColor(const QString& color) { m_minColor = color; }
     void setMaxColor(const QString& color) { m_maxColor = color; }
-    void setHSVMode(int mode) { m_hsvMode = mode; }
+    void setHSVMode(int mode);
     void setMin(float x);
     void setMax(float x);
 

@@ -61,14 +61,14 @@ void WaveModifier::setRepeatWave(float waves)
 
 void WaveModifier::setMode(int mode)
 {
-    m_mode = mode;
+    m_mode = notedChoice(mode, Sine, Sawtooth, "mode");
     emit propertiesChanged();
     emit needsRepaint();
 }
 
 void WaveModifier::setHSVMode(int mode)
 {
-    m_hsvMode = mode;
+    m_hsvMode = notedChoice(mode, 0, 3, "hsvMode");
     emit propertiesChanged();
 }
 

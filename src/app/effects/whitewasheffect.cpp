@@ -61,11 +61,13 @@ WhiteWashEffect::ThemeAttributes WhiteWashEffect::getThemeAttributes(int theme)
 
 void WhiteWashEffect::setThemeWithCommand(int theme)
 {
+    const int themes = int(themeList().size());
     if (m_loading) {
-        setTheme(theme);
+        // -1: the palette was changed away from every preset.
+        setTheme(checkedChoice(theme, -1, themes - 1, -1, "theme"));
         return;
     }
-    if (theme < 0)
+    if (theme < 0 || theme >= themes)
         return;
     auto* command = new SetWhiteWashThemeCommand(this, theme, this);
     if (!command->execute())

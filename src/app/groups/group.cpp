@@ -17,6 +17,7 @@
 #include "project/node.h"
 #include "project/nodeframe.h"
 #include "project/orderednode.h"
+#include "script/scriptinterpreter.h"
 #include "undo/addpointtogroupcommand.h"
 #include "undo/excludenodescommand.h"
 #include "undo/macrocommand.h"
@@ -45,6 +46,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -298,18 +300,26 @@ MacroCommand* Group::createResizeMacro(QObject* parent, bool push, double width,
 
 void Group::setWidth(double width)
 {
-    if (MacroCommand* macro = createResizeMacro(this, true, width, height())) {
-        macro->setDescription(tr("Resize group"));
-        macro->execute();
-    }
+    resizeTo(width, height());
 }
 
 void Group::setHeight(double height)
 {
-    if (MacroCommand* macro = createResizeMacro(this, true, width(), height)) {
+    resizeTo(width(), height);
+}
+
+void Group::resizeTo(double width, double height)
+{
+    const bool finite = std::isfinite(width) && std::isfinite(height);
+    if (MacroCommand* macro = finite ? createResizeMacro(this, true, width, height) : nullptr) {
         macro->setDescription(tr("Resize group"));
         macro->execute();
+        return;
     }
+    // No macro is also the answer when the size stays as it is.
+    if (!finite || !m_vector || m_resizeRefused)
+        ScriptInterpreter::refuseValue(
+            tr("Group \"%1\" cannot take the size %2 x %3.").arg(m_name).arg(width).arg(height));
 }
 
 bool Group::active()
@@ -875,6 +885,17 @@ void Group::restoreOrderImage(NodeOrderWidget::LayoutOrder layout, bool raster, 
 
 void Group::setNodeOrder(int curIndex, int newIndex, bool sorted)
 {
+    // Scripts pass any numbers: an index outside the order would read past
+    // it. (A target below zero is fine where it is an order number: undo
+    // gives an entry its number 0 back that way.)
+    const int size = int(m_nodeOrder.size());
+    const bool moving = !m_reuseExistingOrder && m_mode % 6 != 4 && m_mode % 6 != 5;
+    const int lastCurrent = m_reuseExistingOrder ? size : size - 1;
+    if (size == 0 || curIndex < 0 || curIndex > lastCurrent || (moving && (newIndex < 0 || newIndex >= size))) {
+        ScriptInterpreter::refuseValue(
+            tr("Group \"%1\" has no node order entry to move from %2 to %3.").arg(m_name).arg(curIndex).arg(newIndex));
+        return;
+    }
     m_sorted = sorted;
     if (m_reuseExistingOrder) {
         const int count = coveredNodes().size();
@@ -1358,6 +1379,15 @@ bool Group::loadElement(QDomElement& element, QString& error, bool keepIdentity)
             // Not registered: nothing refers to a path that failed to read.
             delete path;
             return false;
+        }
+        // Outlines are found by uid: a second group of a file under the uid of
+        // an earlier one would draw that group's outline. It gets a uid of its own.
+        if (keepIdentity && !PathLibrary::Instance()->claimForLoad(path->uid())) {
+            const QString shared = path->uid();
+            path->renewUid();
+            qWarning().noquote() << tr("Group \"%1\" shares the outline uid %2 with another group; its outline "
+                                       "now has the uid %3.")
+                                        .arg(element.attribute(GROUP_NAME_ATTRIBUTE), shared, path->uid());
         }
         PathLibrary::Instance()->addPath(*path);
         addPath(path);

@@ -287,6 +287,8 @@ signals:
 private:
     struct Impl;
 
+    // setWidth and setHeight: one undoable resize, or the refusal told.
+    void resizeTo(double width, double height);
     void postEvent(int type, const QPointF& pt = QPointF(), QInputEvent* me = nullptr, QPainter* painter = nullptr);
     // The covered nodes' frame records and effect points, made again only when stale.
     struct Render;

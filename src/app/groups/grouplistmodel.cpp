@@ -18,6 +18,7 @@
 #include <QDebug>
 #include <QIODevice>
 #include <QMimeData>
+#include <QScopeGuard>
 
 static const QString GROUP_LIST_MODEL_ROOT = QStringLiteral("GroupListModel");
 static const QString GROUP_TYPE_MIME = QStringLiteral("data/x-group-type");
@@ -58,6 +59,10 @@ bool GroupListModel::loadElement(QDomElement& parent, QString& error, MapWidget&
         error = tr("Found NULL GroupListModel element");
         return false;
     }
+    // Each group of the document draws its own outline, whatever uids the file gives them.
+    PathLibrary* paths = PathLibrary::Instance();
+    paths->beginLoad();
+    const auto loaded = qScopeGuard([paths] { paths->endLoad(); });
     QDomElement element = Group::firstElement(root);
     while (true) {
         Group* group = nullptr;

@@ -14,6 +14,11 @@ Path::Path() : QObject(nullptr), m_uid(UidGenerator::Instance()->createUid())
     m_shapes.append(QList<Point*>());
 }
 
+void Path::renewUid()
+{
+    m_uid = UidGenerator::Instance()->createUid();
+}
+
 Path::~Path()
 {
     clear();

@@ -19,6 +19,8 @@ public:
     ~Path() override;
 
     QString uid() const { return m_uid; }
+    // A fresh uid, for a path read under one another path already has.
+    void renewUid();
     int numShapes() const { return m_shapes.size(); }
     QList<Point*> shape(int index) const { return m_shapes.at(index); }
 

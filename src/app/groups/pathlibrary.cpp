@@ -41,6 +41,28 @@ void PathLibrary::addPath(Path& path)
         destroy(previous);
 }
 
+void PathLibrary::beginLoad()
+{
+    m_loadedUids.clear();
+    m_loading = true;
+}
+
+void PathLibrary::endLoad()
+{
+    m_loadedUids.clear();
+    m_loading = false;
+}
+
+bool PathLibrary::claimForLoad(const QString& uid)
+{
+    if (!m_loading)
+        return true;
+    if (m_loadedUids.contains(uid))
+        return false;
+    m_loadedUids.insert(uid);
+    return true;
+}
+
 void PathLibrary::retain(Path* path)
 {
     auto it = m_entries.find(path);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class Path;
@@ -22,6 +23,12 @@ public:
     // when no group uses it, else when its last group lets go of it.
     void addPath(Path& path);
     Path* getPath(const QString& uid) const { return m_paths.value(uid); }
+    // While a document's groups are read (between beginLoad and endLoad),
+    // whether uid is still free in it: false once an earlier group of the same
+    // document has taken it. Outside a load every uid is free.
+    void beginLoad();
+    void endLoad();
+    bool claimForLoad(const QString& uid);
 
     // A group starts and stops drawing a path.
     void retain(Path* path);
@@ -48,4 +55,7 @@ private:
     QHash<QString, Path*> m_paths;
     // Every path the library owns, registered or replaced.
     QHash<Path*, Entry> m_entries;
+    // Path uids taken by the document being read; none outside a load.
+    QSet<QString> m_loadedUids;
+    bool m_loading = false;
 };

@@ -6,6 +6,7 @@
 #include "undo/pointmovebycommand.h"
 #include "undo/pointmovetocommand.h"
 #include "undo/selectpointcommand.h"
+#include "zqcommon/enumcheck.h"
 
 #include <QPainter>
 #include <QtMath>
@@ -187,10 +188,9 @@ bool Point::pointFromElement(QDomElement& element, QObject* parent, QString& err
     point = nullptr;
     if (element.isNull())
         return true;
-    bool ok = false;
-    int type = element.attribute(POINT_TYPE_ATTRIBUTE, QStringLiteral("0")).toInt(&ok);
-    if (!ok)
-        type = 0;
+    const PointFactory::Type type = ZqCommonUtils::checkedEnum(
+        element.attribute(POINT_TYPE_ATTRIBUTE, QStringLiteral("0")), PointFactory::PlainPoint, PointFactory::Bezier,
+        PointFactory::PlainPoint, QStringLiteral("%1 \"%2\"").arg(POINT_ROOT_ELEMENT, POINT_TYPE_ATTRIBUTE));
     point = PointFactory::createPoint(parent, type);
     if (!point->loadElement(element, error))
         return false;

@@ -26,8 +26,10 @@
 #include <QDataStream>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QDebug>
+#include <QDir>
 #include <QDomDocument>
 #include <QImageReader>
 #include <QLinearGradient>
@@ -39,6 +41,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 static const QString BACKGROUND_LAYER_ELEMENT = QStringLiteral("BackgroundLayer");
@@ -231,10 +234,14 @@ void BackgroundLayer::setImage(const QString& path, double x, double y)
             PropertyTableWidget::Instance()->showDefaultModel();
     } else {
         // The reader refuses truncated, non-image and oversized files alike.
-        QImage image = QImageReader(path).read();
+        QImageReader reader(path);
+        QImage image = reader.read();
         if (image.isNull()) {
             if (const QImage* cached = Project::Instance()->image(path)) {
                 image = *cached;
+            } else if (QFileInfo::exists(path)) {
+                qDebug().noquote() << "Background image is not an image:" << ('"' + path + '"')
+                                   << reader.errorString();
             } else {
                 qDebug().noquote() << "Failed to find background image: " << ('"' + path + '"');
             }
@@ -326,7 +333,7 @@ void BackgroundLayer::paintLayer(QPainter& painter)
         paintImage(painter);
     if (m_drawGrid)
         paintGrid(painter);
-    const bool editable = mapWidget()->activeLayer() == BackgroundLayerType;
+    const bool editable = mapWidget()->activeLayer() == BackgroundLayerType && !mapWidget()->printing();
     if (m_paintAnnotations) {
         for (Annotation* a : m_annotationModel->annotationList())
             a->paint(painter, editable);
@@ -471,6 +478,14 @@ void BackgroundLayer::on_chooseBackgroundImage_triggered()
     if (file.isEmpty())
         return;
     prefs->setLastAccessedDirectoryPath(file);
+    // A file that gives no picture changes nothing: no step, the old image stays.
+    QImageReader reader(file);
+    if (reader.read().isNull()) {
+        qDebug().noquote() << "Background image refused:" << ('"' + file + '"') << reader.errorString();
+        WidgetUtils::errorMsg(tr("%1 is not an image that can be shown on the map (%2).")
+                                  .arg(QDir::toNativeSeparators(file), reader.errorString()));
+        return;
+    }
     Command* command = new SetQObjectPropertyCommand(this, file, QStringLiteral("backgroundImage"), this);
     command->setDescription(tr("Change Background Image"));
     if (!command->execute())
@@ -622,7 +637,7 @@ void BackgroundLayer::forgetSelection()
     m_selected.clear();
     m_selection->clear();
     m_marqueeSelected.clear();
-    m_savedActiveStates.clear();
+    m_replacedPicks.clear();
 }
 
 Annotation* BackgroundLayer::setCurrentAnnotation(const QString& uid)
@@ -852,14 +867,14 @@ void BackgroundLayer::handleKeyRelease(QKeyEvent*) {}
 void BackgroundLayer::startMarquee(QMouseEvent* event)
 {
     const QPointF p = event ? event->position() : QPointF();
-    m_marqueeStartCount = m_selection->count();
-    m_savedActiveStates.clear();
+    m_replacedPicks.clear();
     m_marqueeSelected.clear();
     const Qt::KeyboardModifiers modifiers = event ? event->modifiers() : Qt::NoModifier;
     if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier))) {
-        // Kept so that a marquee that ends up taking nothing can be undone.
-        for (Annotation* a : annotations())
-            m_savedActiveStates.append(a->active());
+        // Replaced picks go at once, as seen; the marquee's end records their
+        // deselection in its own step.
+        for (Annotation* a : selectedAnnotations())
+            m_replacedPicks.append(a);
         clearAnnotationSelection();
     }
     m_marquee->start(p.x(), p.y());
@@ -872,25 +887,27 @@ void BackgroundLayer::stopMarquee(QMouseEvent*)
 {
     mapWidget()->stopDrag();
     m_marquee->stop();
+    // One step from the selection before the marquee to the one after it.
     auto* macro = new MacroCommand(this, true);
     const QList<Annotation*> all = annotations();
-    if (m_selection->count() != m_marqueeStartCount) {
-        for (Annotation* a : selectedAnnotations()) {
-            bool before = !m_marqueeSelected.contains(a);
-            const int at = all.indexOf(a);
-            if (!m_savedActiveStates.isEmpty() && at >= 0 && at < m_savedActiveStates.size())
-                before = m_savedActiveStates.at(at);
-            macro->addCommand(a->createSetAnnotationActiveCommand(this, true, before));
-        }
-        macro->setDescription(tr("Marquee Selection"));
+    const QList<QPointer<Annotation>> replaced = std::exchange(m_replacedPicks, {});
+    // Newest first, so that undoing the step picks them again in their order.
+    // One caught again is deselected and selected again: an undo gives back
+    // its place in the order.
+    for (auto it = replaced.crbegin(); it != replaced.crend(); ++it) {
+        Annotation* a = *it;
+        if (!a || !all.contains(a))
+            continue;
+        macro->addCommand(a->createSetAnnotationActiveCommand(this, false, true));
+    }
+    const int deselected = macro->commandCount();
+    for (Annotation* a : std::as_const(m_marqueeSelected)) {
+        if (all.contains(a) && a->active())
+            macro->addCommand(a->createSetAnnotationActiveCommand(this, true, false));
     }
     m_marqueeSelected.clear();
-    if (m_selection->count() == 0 && m_savedActiveStates.size() == all.size() && m_marqueeStartCount > 0) {
-        // The marquee cleared a selection and took nothing: record the clearing.
-        for (int i = 0; i < all.size(); ++i)
-            macro->addCommand(all.at(i)->createSetAnnotationActiveCommand(this, false, m_savedActiveStates.at(i)));
-        macro->setDescription(tr("Deselect annotations"));
-    }
+    macro->setDescription(macro->commandCount() > deselected ? tr("Marquee Selection")
+                                                             : tr("Deselect annotations"));
     if (macro->commandCount() == 0 || !macro->execute())
         delete macro;
 }

@@ -209,10 +209,9 @@ private:
     Marquee* m_marquee;
     // The press or release the marquee starts from.
     std::unique_ptr<QMouseEvent> m_lastPressEvent;
-    int m_marqueeStartCount = 0;
-    // Active flags of all annotations, in model order, when a marquee cleared
-    // the selection at its start; empty otherwise.
-    QList<bool> m_savedActiveStates;
+    // The picks a marquee without Shift or Ctrl replaced, in selection order,
+    // and the annotations it took: its one undo step goes between them.
+    QList<QPointer<Annotation>> m_replacedPicks;
     QList<Annotation*> m_marqueeSelected;
     QPointer<Annotation> m_currentAnnotation;
     QHash<QString, Annotation*> m_selected;

@@ -17,6 +17,7 @@
 #include "marquee.h"
 #include "menuitem.h"
 #include "nodeaddresseditwidget.h"
+#include "simulationpicture.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
 #include "project/nodeframe.h"
@@ -53,10 +54,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,6 +126,9 @@ struct FixtureLayer::Impl
     QHash<QString, Fixture*> fixtures;
     QHash<QString, Fixture*> delFixtures;
     QHash<QString, Fixture*> marqueeFixtures;
+    // The picks a marquee without Shift or Ctrl replaced, in selection order:
+    // its one undo step gives them back.
+    QList<QPointer<Fixture>> replacedPicks;
     QList<ActivatedState> activatedStates;
     QTimer* activatedTimer = nullptr;
     DragPosWithSnap* dragPos = nullptr;
@@ -151,6 +157,11 @@ struct FixtureLayer::Impl
     // steadier a choice.
     std::vector<NodeFrame*> frames;
     bool framesDirty = true;
+    // Every node in the order the map paints them: the table's, fixture by fixture.
+    std::vector<Node*> paintOrder;
+    bool paintOrderDirty = true;
+    // What the map shows of the nodes while a show plays.
+    std::unique_ptr<SimulationPicture> picture;
 
     // The nodes on the map by uid, kept as fixtures and nodes come and go,
     // so that a group naming tens of thousands of nodes finds each at once.
@@ -216,6 +227,19 @@ struct FixtureLayer::Impl
     quint64 layoutVersion = 1;
     int draggingFixtures = 0;
 
+    const std::vector<Node*>& paintList()
+    {
+        if (paintOrderDirty) {
+            paintOrder.clear();
+            for (Fixture* f : std::as_const(fixtures)) {
+                for (Node* node : f->nodes())
+                    paintOrder.push_back(node);
+            }
+            paintOrderDirty = false;
+        }
+        return paintOrder;
+    }
+
     const std::vector<NodeFrame*>& frameList()
     {
         if (framesDirty) {
@@ -236,6 +260,7 @@ FixtureLayer::FixtureLayer(QObject* parent, MapWidget& map, IPanAndScale& panAnd
 {
     setObjectName(QStringLiteral("FixtureLayer"));
 
+    d->picture = std::make_unique<SimulationPicture>(panAndScale);
     d->activatedTimer = new QTimer(this);
     d->activatedTimer->setSingleShot(true);
     connect(d->activatedTimer, &QTimer::timeout, this, &FixtureLayer::handleFixtureActivated_DPC);
@@ -315,6 +340,7 @@ FixtureLayer::~FixtureLayer()
     d->activatedTimer->stop();
     d->activatedStates.clear();
     d->marqueeFixtures.clear();
+    d->replacedPicks.clear();
     delete d->selection;
     d->selection = nullptr;
     forgetNodeOrder();
@@ -357,6 +383,7 @@ void FixtureLayer::clear()
     forgetNodeOrder();
     forgetAddressEditor(false);
     nodesChanged();
+    d->picture->clear();
 
     // The Edit menu follows the new selection where it followed the old one.
     const bool current = SelectionManager::Instance()->selection() == d->selection;
@@ -681,13 +708,27 @@ bool FixtureLayer::marqueeHits(Fixture& f, const QRectF& r) const
 void FixtureLayer::on_sm_startMarquee(QMouseEvent* e)
 {
     const QPointF p = e ? e->position() : QPointF();
+    // Replaced picks go at once, as seen; the marquee's end records their
+    // deselection in its own step.
+    QList<QPointer<Fixture>> replaced;
     if (!extendsSelection()) {
-        auto* macro = new MacroCommand(this, true);
-        addDeselectCommands(macro);
-        macro->setDescription(tr("Deselect Fixtures"));
-        runMacro(macro);
+        QList<Fixture*> picks;
+        for (Fixture* f : d->selection->fixtures()) {
+            if (f->active() && d->fixtures.value(f->uid()) == f)
+                picks.append(f);
+        }
+        // Flags not yet batched into the selection come after it.
+        for (Fixture* f : std::as_const(d->fixtures)) {
+            if (f->active() && !picks.contains(f))
+                picks.append(f);
+        }
+        for (Fixture* f : std::as_const(picks)) {
+            f->setActive(false);
+            replaced.append(f);
+        }
     }
     beginMarquee(p.x(), p.y());
+    d->replacedPicks = replaced;
     mapWidget()->startDrag();
     mapWidget()->updateDragPos(p.toPoint());
 }
@@ -717,14 +758,30 @@ void FixtureLayer::on_sm_stopMarquee(QMouseEvent*)
     if (d->marquee->dragging())
         d->marquee->stop();
     auto* macro = new MacroCommand(this, true);
-    for (Fixture* f : std::as_const(d->marqueeFixtures)) {
+    const QList<QPointer<Fixture>> replaced = std::exchange(d->replacedPicks, {});
+    // Each command finds the state it changes: the replaced picks selected,
+    // the caught fixtures not (unless caught again: they are deselected and
+    // selected again, so that an undo gives back their place in the order).
+    QSet<Fixture*> deselected;
+    // Newest first, so that undoing the step picks them again in their order.
+    for (auto it = replaced.crbegin(); it != replaced.crend(); ++it) {
+        Fixture* f = *it;
         // Only fixtures still on the map: one taken off meanwhile is no selection.
+        if (!f || d->fixtures.value(f->uid()) != f)
+            continue;
+        f->setActive(true);
+        macro->addCommand(f->createSetFixtureActiveCommand(this, false));
+        deselected.insert(f);
+    }
+    const int deselections = macro->commandCount();
+    for (Fixture* f : std::as_const(d->marqueeFixtures)) {
         if (d->fixtures.value(f->uid()) != f)
             continue;
-        f->setActive(false);
+        if (!deselected.contains(f))
+            f->setActive(false);
         macro->addCommand(f->createSetFixtureActiveCommand(this, true));
     }
-    macro->setDescription(tr("Marquee Selection"));
+    macro->setDescription(macro->commandCount() > deselections ? tr("Marquee Selection") : tr("Deselect Fixtures"));
     runMacro(macro);
     endMarquee();
 }
@@ -1059,6 +1116,7 @@ void FixtureLayer::removeFixture(Fixture* fixture)
     forgetNodeOrder();
     forgetAddressEditor(false);
     nodesChanged();
+    d->picture->clear();
 
     emit needsUpdate();
     emit fixtureDeleted(fixture);
@@ -1261,6 +1319,8 @@ void FixtureLayer::handleFixtureActivated_DPC()
     const QList<Impl::ActivatedState> pending = d->activatedStates;
     d->activatedStates.clear();
     d->applyingBatch = true;
+    // The table's rows and the listeners follow the whole batch once.
+    d->selection->beginBatch();
     for (const Impl::ActivatedState& s : pending) {
         if (!s.fixture)
             continue;
@@ -1269,6 +1329,7 @@ void FixtureLayer::handleFixtureActivated_DPC()
         else
             d->selection->removeFixture(s.fixture);
     }
+    d->selection->endBatch();
     d->applyingBatch = false;
     // The table shows the selection afresh: its node rows may have changed.
     PropertyTableWidget::Instance()->showDefaultModel();
@@ -1411,6 +1472,18 @@ bool FixtureLayer::loadElement(QDomElement& parent, QString& error)
         PortBatch() { ControllerModel::Instance()->beginNodeBatch(); }
         ~PortBatch() { ControllerModel::Instance()->endNodeBatch(); }
     } batch;
+    // The fixtures stored as selected join the selection together, once
+    // reading stops, whether it ends or fails half way.
+    struct SelectionBatch
+    {
+        FixtureLayer& layer;
+        bool pending = false;
+        ~SelectionBatch()
+        {
+            if (pending)
+                layer.handleFixtureActivated_DPC();
+        }
+    } selected{*this};
     for (;;) {
         Fixture* f = nullptr;
         if (!Fixture::fixtureFromElement(e, this, *this, error, f)) {
@@ -1422,7 +1495,7 @@ bool FixtureLayer::loadElement(QDomElement& parent, QString& error)
         addFixture(f);
         if (f->active()) {
             d->activatedStates.append({f, true});
-            handleFixtureActivated_DPC();
+            selected.pending = true;
         }
     }
 }
@@ -1552,24 +1625,34 @@ void FixtureLayer::allNodesToBlack()
 
 void FixtureLayer::commitNodes(QPainter* painter)
 {
-    if (!painter) {
-        // Rendering without the map: one pass over the records, bytes straight into the ports.
+    MapWidget* map = mapWidget();
+    if (!painter || painter->device() == map) {
+        // One pass over the records, bytes straight into the ports.
         for (NodeFrame* frame : d->frameList())
             frame->commit();
-        return;
+        if (!painter)
+            return;
+        // The map keeps its picture of the nodes from frame to frame.
+        painter->save();
+        painter->setPen(QColor(Qt::lightGray));
+        const bool drawn =
+            d->picture->paint(*painter, map->visibleRegion().boundingRect(), d->paintList(), layoutVersion());
+        painter->restore();
+        if (drawn)
+            return;
     }
+    // An image or a page: every node drawn as it commits.
     painter->save();
     painter->setPen(QColor(Qt::lightGray));
-    for (Fixture* f : std::as_const(d->fixtures)) {
-        for (Node* node : f->nodes())
-            node->commit(painter);
-    }
+    for (Node* node : d->paintList())
+        node->commit(painter);
     painter->restore();
 }
 
 void FixtureLayer::nodesChanged()
 {
     d->framesDirty = true;
+    d->paintOrderDirty = true;
     geometryChanged();
 }
 

@@ -119,9 +119,11 @@ public:
     // The fixture list as comma-separated text, for spreadsheets. The caller
     // opens the device (export: a QSaveFile it commits only on success). A
     // false answer comes with the reason in error; a refused import creates
-    // nothing, and every line it takes is its own "Add Fixture" step.
+    // nothing. An import adds the fixtures of every line it can read as one
+    // "Import Fixtures" step; each line it cannot read is left out and named
+    // in skipped (its row number, and the columns and values it failed on).
     bool exportFixtureInfo(QIODevice& device, QString* error = nullptr);
-    bool importFixtureInfo(QIODevice& device, QString* error = nullptr);
+    bool importFixtureInfo(QIODevice& device, QString* error = nullptr, QStringList* skipped = nullptr);
 
     // Output.
     void allNodesToBlack();

@@ -12,6 +12,7 @@
 #include "project/nodeprofile.h"
 #include "project/nodeprofilefactory.h"
 #include "undo/addfixturecommand.h"
+#include "undo/macrocommand.h"
 #include "zqcolor/colorutils.h"
 #include "zqcolor/curvefactory.h"
 
@@ -20,6 +21,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -37,6 +39,12 @@ void setError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
+}
+
+void report(QStringList* skipped, const QString& text)
+{
+    if (skipped)
+        skipped->append(text);
 }
 
 // Splits a line at every comma, then joins back the quoted texts that held
@@ -75,14 +83,19 @@ QStringList entryValues(const QString& text)
     return values;
 }
 
-// Single precision, as the file's numbers are read; 0 for anything else.
-double readReal(const QString& text)
+// A real number of the file, in single precision as the file's numbers are
+// read; false for anything that is no finite number.
+bool readReal(const QString& text, double& value)
 {
     bool ok = false;
-    const float v = text.toFloat(&ok);
-    return ok && std::isfinite(v) ? double(v) : 0.0;
+    const float v = text.trimmed().toFloat(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    value = double(v);
+    return true;
 }
 
+// -1 for a name no profile has.
 int huelockProfileForName(const QString& name)
 {
     const QMap<int, QString> names = ColorUtils::huelockProfileIDNameMap();
@@ -90,8 +103,49 @@ int huelockProfileForName(const QString& name)
         if (it.value() == name)
             return it.key();
     }
-    return 0;
+    return -1;
 }
+
+// The value of one line's cell in the column of that name; empty cells and
+// missing columns are "not given".
+struct Line
+{
+    const QStringList& fields;
+    const QStringList& header;
+    QStringList bad; // "column "value"" of each cell that cannot be read
+
+    QString text(qsizetype col) const { return col >= 0 ? fields.at(col) : QString(); }
+    bool given(qsizetype col) const { return !text(col).trimmed().isEmpty(); }
+    void refuse(qsizetype col)
+    {
+        bad.append(QStringLiteral("%1 \"%2\"").arg(header.at(col), text(col)));
+    }
+    // A given real number, refused when it is none or below the minimum.
+    bool real(qsizetype col, double& value, double minimum = -std::numeric_limits<double>::infinity())
+    {
+        if (!given(col))
+            return false;
+        if (!readReal(text(col), value) || value < minimum) {
+            refuse(col);
+            return false;
+        }
+        return true;
+    }
+    // A given whole number within [low, high], refused otherwise.
+    bool whole(qsizetype col, int& value, int low, int high)
+    {
+        if (!given(col))
+            return false;
+        bool ok = false;
+        const int v = text(col).trimmed().toInt(&ok);
+        if (!ok || v < low || v > high) {
+            refuse(col);
+            return false;
+        }
+        value = v;
+        return true;
+    }
+};
 
 } // namespace
 
@@ -153,7 +207,7 @@ bool FixtureLayer::exportFixtureInfo(QIODevice& device, QString* error)
     return true;
 }
 
-bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error)
+bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, QStringList* skipped)
 {
     if (!device.isOpen() || !device.isReadable()) {
         setError(error, tr("The fixture list cannot be read: the file is not open for reading."));
@@ -200,73 +254,124 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error)
                     ioModeCol, rotationCol});
     const bool filePositions = xCol >= 0 && yCol >= 0;
     const QStringList ioModeNames = NodeProfileFactory::nodeProfileNames();
+    const int supplyPorts = int(Fixture::projectSupplyPorts().size());
 
+    // Every line that reads is one fixture of one step; each runs at once, so
+    // that the next line's free position and addresses follow from it.
+    auto* macro = new MacroCommand(this, true);
+    macro->setDescription(tr("Import Fixtures"));
     for (qsizetype l = 1; l < lines.size(); ++l) {
         if (lines.at(l).trimmed().isEmpty())
             continue;
+        const QString row = tr("Row %1").arg(l + 1);
         const QStringList fields = splitFields(lines.at(l));
         // A truncated line has no defined reading: it is left out.
-        if (fields.size() < needed)
+        if (fields.size() < needed) {
+            report(skipped, tr("%1: only %2 of %3 columns").arg(row).arg(fields.size()).arg(needed));
             continue;
-        auto field = [&fields](qsizetype col) { return col >= 0 ? fields.at(col) : QString(); };
+        }
+        Line line{fields, header, {}};
 
         AddFixtureCommand::Settings s;
-        const QString modelName = field(fixtureCol);
+        const QString modelName = line.text(fixtureCol);
         s.type = FixtureFactory::fixtureNameIndex(modelName);
-        s.name = nameCol >= 0 ? field(nameCol) : modelName;
-        s.supplyText = field(supplyCol);
-        s.portText = field(portCol);
-
+        if (s.type < 0)
+            line.refuse(fixtureCol);
+        s.name = nameCol >= 0 ? line.text(nameCol) : modelName;
+        s.supplyText = line.text(supplyCol);
+        // The port column holds the place of the fixture's port among the
+        // supply ports of the project's own outputs, as the export writes it.
+        // A number past them is read as an output, as lists of old did.
+        s.portText = line.text(portCol);
         bool ok = false;
-        s.address = addressCol >= 0 ? field(addressCol).toInt(&ok) : -1;
-        if (!ok || s.address < 1 || s.address > kUniverse)
-            s.address = -1;
+        const int port = s.portText.trimmed().toInt(&ok);
+        if (ok && port >= 1 && port <= supplyPorts)
+            s.supplyPortPosition = port;
 
-        // A list that misses nodes or names a place outside the universe is not applied.
+        s.address = -1;
+        line.whole(addressCol, s.address, 1, kUniverse);
+
+        // A list that misses nodes is not applied; a place outside the universe is refused.
         const int nodes = FixtureFactory::nodeCountForFixtureType(s.type < 0 ? 0 : s.type);
-        for (const QString& value : entryValues(field(nodeAddressesCol)))
-            s.nodeAddresses.append(value.toInt());
-        const bool addressesFit = std::all_of(s.nodeAddresses.cbegin(), s.nodeAddresses.cend(),
-                                              [](int a) { return a >= 1 && a <= kUniverse; });
-        if (s.nodeAddresses.size() < nodes || !addressesFit)
+        bool addressesRead = true;
+        for (const QString& value : entryValues(line.text(nodeAddressesCol))) {
+            const int a = value.trimmed().toInt(&ok);
+            addressesRead = addressesRead && ok && a >= 1 && a <= kUniverse;
+            s.nodeAddresses.append(a);
+        }
+        if (!addressesRead)
+            line.refuse(nodeAddressesCol);
+        if (s.nodeAddresses.size() < nodes || !addressesRead)
             s.nodeAddresses.clear();
-        // Unknown profile type names are not applied.
-        for (const QString& value : entryValues(field(nodeTypesCol))) {
+        for (const QString& value : entryValues(line.text(nodeTypesCol))) {
             const int type = NodeProfileFactory::typeForName(value);
-            if (type >= 0)
-                s.nodeTypes.append(type);
+            if (type < 0) {
+                line.refuse(nodeTypesCol);
+                break;
+            }
+            s.nodeTypes.append(type);
         }
         s.nodeType = 0;
 
-        s.curveType = curveCol >= 0 ? CurveFactory::curveTypeFromName(field(curveCol)) : -1;
-        s.onBoardCurveType = onBoardCol >= 0 ? CurveFactory::curveTypeFromName(field(onBoardCol)) : 0;
-        s.huelockProfile = profileCol >= 0 ? huelockProfileForName(field(profileCol)) : 0;
+        // Curves by name (the writer leaves a curve it has no name for empty).
+        auto curve = [&line](qsizetype col, int& type) {
+            if (!line.given(col))
+                return;
+            type = CurveFactory::curveTypeFromName(line.text(col));
+            if (type < 0)
+                line.refuse(col);
+        };
+        s.curveType = -1;
+        curve(curveCol, s.curveType);
+        // An empty cell keeps the model's curve; no column at all gives curve 0.
+        s.onBoardCurveType = onBoardCol >= 0 ? -1 : 0;
+        curve(onBoardCol, s.onBoardCurveType);
+        s.huelockProfile = 0;
+        if (line.given(profileCol) && (s.huelockProfile = huelockProfileForName(line.text(profileCol))) < 0)
+            line.refuse(profileCol);
         // -1 is the exported "unset": it stays unset rather than turning matching on.
-        const int enabled = field(enabledCol).toInt(&ok);
-        s.huelockEnabled = !ok ? 0 : enabled == -1 ? -1 : enabled != 0 ? 1 : 0;
-        if (ioModeCol >= 0) {
-            const qsizetype mode = ioModeNames.indexOf(field(ioModeCol));
-            s.ioMode = mode >= 0 ? int(mode) : kIOModeNotGiven;
-        } else {
-            s.ioMode = 0;
+        int enabled = 0;
+        s.huelockEnabled = 0;
+        if (line.whole(enabledCol, enabled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+            s.huelockEnabled = enabled == -1 ? -1 : enabled != 0 ? 1 : 0;
+        s.ioMode = ioModeCol >= 0 ? kIOModeNotGiven : 0;
+        // The writer's "Unknown Mode" for a mode it has no name for is no mode given.
+        if (line.given(ioModeCol) && line.text(ioModeCol) != NodeProfileFactory::nameForIOModeID(-1)) {
+            const qsizetype mode = ioModeNames.indexOf(line.text(ioModeCol));
+            if (mode < 0)
+                line.refuse(ioModeCol);
+            else
+                s.ioMode = int(mode);
         }
-        s.bitsPerChannel = bitsCol >= 0 ? field(bitsCol).toInt(&ok) : 8;
-        if (bitsCol >= 0 && !ok)
-            s.bitsPerChannel = 8;
-        // Sizes the model cannot hold keep the model's own.
-        s.width = std::max(0.0, readReal(field(widthCol)));
-        s.height = std::max(0.0, readReal(field(heightCol)));
-        s.rotation = readReal(field(rotationCol));
-        if (filePositions) {
-            s.x = readReal(field(xCol));
-            s.y = readReal(field(yCol));
-        } else {
+        s.bitsPerChannel = 8;
+        line.whole(bitsCol, s.bitsPerChannel, 1, 64);
+        // A size of 0 keeps the model's own; a negative one is refused.
+        line.real(widthCol, s.width, 0.0);
+        line.real(heightCol, s.height, 0.0);
+        line.real(rotationCol, s.rotation);
+        const bool hasX = filePositions && line.real(xCol, s.x);
+        const bool hasY = filePositions && line.real(yCol, s.y);
+
+        if (!line.bad.isEmpty()) {
+            report(skipped, QStringLiteral("%1: %2").arg(row, line.bad.join(QStringLiteral(", "))));
+            continue;
+        }
+        if (!hasX || !hasY)
             getNextAvailPosition(s.x, s.y);
-        }
 
         auto* add = new AddFixtureCommand(this, *this, s);
-        if (!add->execute())
+        add->setAddToUndoManager(false);
+        if (!add->execute()) {
+            report(skipped, QStringLiteral("%1: %2").arg(row, add->getLastError()));
             delete add;
+            continue;
+        }
+        macro->addCommand(add);
     }
+    if (macro->commandCount() == 0) {
+        delete macro;
+        return true;
+    }
+    macro->addToUndoManager();
     return true;
 }

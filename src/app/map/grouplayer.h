@@ -221,9 +221,8 @@ private:
     bool m_changeNodeOrderMode = false;
     bool m_excludeNodesMode = false;
     MacroCommand* m_dragMacro = nullptr;
-    // The marquee's start: the selected count, and without Shift or Command
-    // every group's selected state in list order.
-    QList<bool> m_preMarqueeStates;
-    int m_marqueeStartCount = 0;
+    // The picks a marquee without Shift or Command replaced, in selection
+    // order, and the groups it selected: its one undo step goes between them.
+    QList<QPointer<Group>> m_replacedPicks;
     QList<Group*> m_marqueeGroups;
 };

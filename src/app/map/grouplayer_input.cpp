@@ -28,6 +28,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 static const QString GROUP_TYPE_FORMAT = QStringLiteral("data/x-group-type");
 
 namespace {
@@ -327,12 +329,13 @@ void GroupLayer::addToDragMacro(MacroCommand* macro)
 
 void GroupLayer::on_sm_startMarquee(QMouseEvent* e)
 {
-    m_marqueeStartCount = m_activeGroups.size();
-    m_preMarqueeStates.clear();
+    m_replacedPicks.clear();
     m_marqueeGroups.clear();
+    // Replaced picks go at once, as seen; the marquee's end records their
+    // deselection in its own step.
     if (!shiftOrCommandHeld()) {
-        for (Group* g : groups())
-            m_preMarqueeStates.append(g->active());
+        for (Group* g : selectedGroups())
+            m_replacedPicks.append(g);
         clearGroupSelection();
     }
     const QPointF p = positionOf(e);
@@ -361,24 +364,26 @@ void GroupLayer::on_sm_stopMarquee(QMouseEvent*)
 {
     mapWidget()->stopDrag();
     m_marquee->stop();
+    // One step from the selection before the marquee to the one after it.
     auto* macro = new MacroCommand(this, true);
     const QList<Group*> list = groups();
-    if (m_activeGroups.size() != m_marqueeStartCount) {
-        for (Group* g : selectedGroups()) {
-            bool previous = !m_marqueeGroups.contains(g);
-            const int at = list.indexOf(g);
-            if (!m_preMarqueeStates.isEmpty() && at >= 0 && at < m_preMarqueeStates.size())
-                previous = m_preMarqueeStates.at(at);
-            macro->addCommand(g->createSetGroupActiveCommand(this, true, previous));
-        }
-        macro->setDescription(tr("Marquee Selection"));
+    const QList<QPointer<Group>> replaced = std::exchange(m_replacedPicks, {});
+    // Newest first, so that undoing the step picks them again in their order.
+    // One caught again is deselected and selected again: an undo gives back
+    // its place in the order.
+    for (auto it = replaced.crbegin(); it != replaced.crend(); ++it) {
+        Group* g = *it;
+        if (!g || !list.contains(g))
+            continue;
+        macro->addCommand(g->createSetGroupActiveCommand(this, false, true));
+    }
+    const int deselected = macro->commandCount();
+    for (Group* g : std::as_const(m_marqueeGroups)) {
+        if (list.contains(g) && g->active())
+            macro->addCommand(g->createSetGroupActiveCommand(this, true, false));
     }
     m_marqueeGroups.clear();
-    if (m_activeGroups.isEmpty() && m_preMarqueeStates.size() == list.size() && m_marqueeStartCount > 0) {
-        for (int i = 0; i < list.size(); ++i)
-            macro->addCommand(list.at(i)->createSetGroupActiveCommand(this, false, m_preMarqueeStates.at(i)));
-        macro->setDescription(tr("Deselect groups"));
-    }
+    macro->setDescription(macro->commandCount() > deselected ? tr("Marquee Selection") : tr("Deselect groups"));
     executeOrDiscard(macro);
 }
 

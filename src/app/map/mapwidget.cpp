@@ -21,6 +21,7 @@
 #include "shows/showmodel.h"
 #include "undo/setactivelayercommand.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QDomDocument>
@@ -181,6 +182,8 @@ struct MapWidget::Impl
     // in a row went that way.
     int lastScrollDirection = 0;
     int scrollCount = 0;
+    // While the map is drawn for paper.
+    bool printing = false;
 };
 
 MapWidget::MapWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>())
@@ -379,7 +382,16 @@ void MapWidget::resizeAddressLayer(int width)
         d->fixedSize = std::make_unique<FixedSizeGuard>(*this, d->scrollArea, QSize(width, h), true);
         return;
     }
+    // Hidden and shown again, the scroll area takes the new size at once.
+    // Hiding it hands the keyboard focus on, and the scroll area scrolls to
+    // wherever the focus went (the page's last rows): the map keeps its
+    // place and gets the focus back.
     QWidget* shown = d->scrollArea ? d->scrollArea->widget() : nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    const QPointer<QWidget> kept = shown && focus && (focus == shown || shown->isAncestorOf(focus)) ? focus : nullptr;
+    QScrollBar* hBar = d->scrollArea ? d->scrollArea->horizontalScrollBar() : nullptr;
+    QScrollBar* vBar = d->scrollArea ? d->scrollArea->verticalScrollBar() : nullptr;
+    const QPoint scrolled = hBar && vBar ? QPoint(hBar->value(), vBar->value()) : QPoint();
     if (shown)
         shown->hide();
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
@@ -391,6 +403,12 @@ void MapWidget::resizeAddressLayer(int width)
     resize(width, h);
     if (shown)
         shown->show();
+    if (kept)
+        kept->setFocus(Qt::OtherFocusReason);
+    if (hBar && vBar) {
+        hBar->setValue(scrolled.x());
+        vBar->setValue(scrolled.y());
+    }
 }
 
 void MapWidget::setScrollArea(QScrollArea* area) { d->scrollArea = area; }
@@ -1116,70 +1134,80 @@ void MapWidget::on_sm_paintEvent(QPaintEvent*)
 void MapWidget::print(QPagedPaintDevice& device)
 {
     const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    // Left and top -1 mean "not set yet".
-    int left = -1;
-    int top = -1;
+    QPainter painter(&device);
+    paintPrintedPage(painter, page.size());
+}
+
+void MapWidget::paintPrintedPage(QPainter& painter, const QSize& page)
+{
+    // The box of everything on the map, in map units; none for an empty map,
+    // which prints from its corner. A turned fixture may reach above or left
+    // of the map's corner: the page starts where it does.
+    bool any = false;
+    int left = 0;
+    int top = 0;
     int right = 0;
     int bottom = 0;
-    auto include = [&](int x, int y, int w, int h) {
-        if (left == -1 || top == -1) {
-            left = x;
-            top = y;
-        } else {
-            left = std::min(left, x);
-            top = std::min(top, y);
-        }
-        right = std::max(right, x + w);
-        bottom = std::max(bottom, y + h);
+    auto include = [&](const QRectF& r) {
+        const int x = static_cast<int>(std::floor(r.x()));
+        const int y = static_cast<int>(std::floor(r.y()));
+        const int x2 = static_cast<int>(std::ceil(r.right()));
+        const int y2 = static_cast<int>(std::ceil(r.bottom()));
+        left = any ? std::min(left, x) : x;
+        top = any ? std::min(top, y) : y;
+        right = any ? std::max(right, x2) : x2;
+        bottom = any ? std::max(bottom, y2) : y2;
+        any = true;
     };
-    for (Annotation* a : AnnotationModel::Instance()->annotationList()) {
-        const QRectF r = a->rect();
-        include(static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
-                static_cast<int>(r.height()));
-    }
+    for (Annotation* a : AnnotationModel::Instance()->annotationList())
+        include(a->rect());
     if (d->fixtureLayer) {
-        for (Fixture* f : d->fixtureLayer->fixtures()) {
-            include(static_cast<int>(f->x()), static_cast<int>(f->y()), static_cast<int>(f->width()),
-                    static_cast<int>(f->height()));
-        }
+        for (Fixture* f : d->fixtureLayer->fixtures())
+            include(f->actualPolygon().boundingRect());
     }
     if (d->groupLayer) {
-        for (Group* g : d->groupLayer->groups()) {
-            include(static_cast<int>(g->x()), static_cast<int>(g->y()), static_cast<int>(g->width()),
-                    static_cast<int>(g->height()));
-        }
+        for (Group* g : d->groupLayer->groups())
+            include(QRectF(g->x(), g->y(), g->width(), g->height()));
     }
-    left = std::max(0, left);
-    top = std::max(0, top);
 
-    // An empty or degenerate box prints at 1.0 from the page's corner.
+    // A margin round the box keeps the outlines' strokes and the labels
+    // drawn beside them on the page.
+    const int m = kContentMargin;
     double s = 1.0;
     if (right > left)
-        s = std::min(s, double(page.width()) / double(right - left));
+        s = std::min(s, double(page.width()) / double(right - left + 2 * m));
     if (bottom > top)
-        s = std::min(s, double(page.height()) / double(bottom - top));
+        s = std::min(s, double(page.height()) / double(bottom - top + 2 * m));
 
     const double savedScale = d->scale;
     const QPointF savedOrigin = d->origin;
     d->scale = s;
-    d->origin = QPointF(s * left, s * top);
-    {
-        QPainter painter(&device);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const QRect viewport = painter.viewport();
-        painter.fillRect(viewport, Qt::white);
-        if (d->backgroundLayer) {
-            d->backgroundLayer->paintLayer(painter, viewport.left(), viewport.top(), viewport.width(),
-                                           viewport.height(), true);
-        }
-        if (d->groupLayer)
-            d->groupLayer->paintLayer(painter);
-        if (d->fixtureLayer)
-            d->fixtureLayer->paintLayer(painter);
+    d->origin = QPointF(s * (left - m), s * (top - m));
+    d->printing = true;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRect viewport = painter.viewport();
+    painter.fillRect(viewport, Qt::white);
+    if (d->backgroundLayer) {
+        d->backgroundLayer->paintLayer(painter, viewport.left(), viewport.top(), viewport.width(), viewport.height(),
+                                       true);
     }
+    // Every page as it looks while another is active: the paper shows the
+    // map, not what is selected on it.
+    if (d->groupLayer)
+        d->groupLayer->on_sm_paintInactive(painter);
+    if (d->fixtureLayer) {
+        d->fixtureLayer->on_sm_paintInactive(painter);
+        if (Preferences::Instance()->alwaysShowFixtureAddresses())
+            d->fixtureLayer->on_sm_paintDmxAddresses(painter);
+    }
+    painter.restore();
+    d->printing = false;
     d->scale = savedScale;
     d->origin = savedOrigin;
 }
+
+bool MapWidget::printing() const { return d->printing; }
 
 QDomElement MapWidget::createElement(QDomDocument& doc, bool& ok)
 {

@@ -108,6 +108,12 @@ public:
 
     // Prints the map on one page of the device (a printer or a PDF writer).
     void print(QPagedPaintDevice& device);
+    // What print() draws, on a page of that size in the painter's device
+    // pixels: everything on the map scaled to fit, with a margin, in the
+    // look of an inactive page (no selection handles).
+    void paintPrintedPage(QPainter& painter, const QSize& page);
+    // Whether the map is being drawn for paper just now.
+    bool printing() const;
 
     // IPanAndScale.
     double scale(double x) const override;

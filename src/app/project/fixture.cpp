@@ -11,6 +11,7 @@
 #include "node.h"
 #include "nodeprofile.h"
 #include "nodeprofilefactory.h"
+#include "script/scriptinterpreter.h"
 #include "shell/preferences.h"
 #include "svglibrary.h"
 #include "undo/setfixtureactivecommand.h"
@@ -28,6 +29,7 @@
 #include "undo/setfixtureportuidcommand.h"
 #include "undo/setfixturerotationcommand.h"
 #include "undo/setfixturewidthcommand.h"
+#include "zqcommon/enumcheck.h"
 #include "undo/setfixturexcommand.h"
 #include "undo/setfixtureycommand.h"
 #include "undo/sethuelockprofileidcommand.h"
@@ -228,34 +230,43 @@ bool Fixture::loadElement(QDomElement& e, QString& error, bool keepIdentity)
 
     if (keepIdentity)
         d->uid = e.attribute(FIXTURE_UID_ATTRIBUTE, QString());
-    d->type = e.attribute(FIXTURE_TYPE_ATTRIBUTE, QStringLiteral("0")).toInt();
     d->name = e.attribute(FIXTURE_NAME_ATTRIBUTE, EMPTY_ATTRIBUTE);
+    // Numbered choices are taken only when known; see ZqCommonUtils::checkedEnum.
+    const auto choice = [&e, this](const QString& attribute, const QString& missing, int first, int last,
+                                   int fallback) {
+        return ZqCommonUtils::checkedEnum(e.attribute(attribute, missing), first, last, fallback,
+                                          QStringLiteral("Fixture \"%1\" \"%2\"").arg(d->name, attribute));
+    };
+    // -1: no model of the catalogue.
+    d->type = choice(FIXTURE_TYPE_ATTRIBUTE, QStringLiteral("0"), -1, FixtureFactory::ModelCount - 1, -1);
     emit nameChanged(d->uid, d->name);
     emit needsRepaint();
     setX(e.attribute(FIXTURE_X_ATTRIBUTE, QStringLiteral("0.0")).toDouble());
     setY(e.attribute(FIXTURE_Y_ATTRIBUTE, QStringLiteral("0.0")).toDouble());
-    setNodeType(e.attribute(FIXTURE_NODE_TYPE_ATTRIBUTE, QStringLiteral("0")).toInt());
-    setCurveType(e.attribute(FIXTURE_CURVE_TYPE_ATTRIBUTE, QStringLiteral("0")).toInt());
+    setNodeType(choice(FIXTURE_NODE_TYPE_ATTRIBUTE, QStringLiteral("0"), 0, NodeProfileFactory::TypeCount - 1, 0));
+    setCurveType(choice(FIXTURE_CURVE_TYPE_ATTRIBUTE, QStringLiteral("0"), 0, 2, 0));
     setColor(QColor(e.attribute(FIXTURE_COLOR_ATTRIBUTE, EMPTY_ATTRIBUTE)));
     setWidth(width);
     setHeight(height);
 
     const int profileDefault = FixtureFactory::defaultHuelockProfileID(d->nodeType, d->type);
     setHuelockProfileID(static_cast<ColorUtils::HuelockProfileID>(
-        e.attribute(FIXTURE_HUELOCK_PROFILE_ID_ATTRIBUTE, QString::number(profileDefault)).toInt()));
+        choice(FIXTURE_HUELOCK_PROFILE_ID_ATTRIBUTE, QString::number(profileDefault), 0, ColorUtils::LAST_PROFILE_ID,
+               profileDefault)));
 
-    int mode = e.attribute(FIXTURE_IO_MODE_ATTRIBUTE,
-                           QString::number(NodeProfileFactory::defaultIOModeIDForNodeType(d->nodeType)))
-                   .toInt();
+    // A mode the profile does not offer gives way to the profile's default.
+    const int profileMode = ColorUtils::defaultIOModeIDForHuelockProfileID(d->huelockProfileID);
+    int mode = choice(FIXTURE_IO_MODE_ATTRIBUTE, QString::number(NodeProfileFactory::defaultIOModeIDForNodeType(d->nodeType)),
+                      ColorUtils::IO_RGB, ColorUtils::IO_SPAN_RGBW, profileMode);
     if (!ColorUtils::ioModesForHuelockProfileID(d->huelockProfileID)
              .contains(static_cast<ColorUtils::IOModeID>(mode)))
-        mode = ColorUtils::defaultIOModeIDForHuelockProfileID(d->huelockProfileID);
+        mode = profileMode;
     setIOModeID(mode);
 
     const bool huelockDefault = ColorUtils::defaultHueLockEnabled(d->huelockProfileID, d->ioMode);
     setHueLockEnabled(
         e.attribute(FIXTURE_HUELOCK_ENABLED_ATTRIBUTE, QString::number(huelockDefault ? 1 : 0)).toInt());
-    setOnBoardCurveType(e.attribute(FIXTURE_ONBOARD_CURVE_TYPE_ATTRIBUTE, QStringLiteral("1")).toInt());
+    setOnBoardCurveType(choice(FIXTURE_ONBOARD_CURVE_TYPE_ATTRIBUTE, QStringLiteral("1"), 0, 2, 1));
     setRotation(e.attribute(FIXTURE_ROTATION_ATTRIBUTE, QStringLiteral("0.0")).toDouble());
 
     if (keepIdentity) {
@@ -685,7 +696,8 @@ void Fixture::setWidth(double width)
     Q_ASSERT_X(d->width > 0.0, "Fixture", "m_width > 0.0");
     // Scripts and editors can ask for any size; only a positive one is taken.
     if (!(width > 0.0) || !std::isfinite(width)) {
-        qDebug() << "Fixture::setWidth: refusing width" << width;
+        // A script that asked for it hears why; nobody else can.
+        ScriptInterpreter::refuseValue(tr("A fixture's width must be a positive number, not %1.").arg(width));
         return;
     }
     const double old = d->width;
@@ -704,7 +716,7 @@ void Fixture::setHeight(double height)
 {
     Q_ASSERT_X(d->height > 0.0, "Fixture", "m_height > 0.0");
     if (!(height > 0.0) || !std::isfinite(height)) {
-        qDebug() << "Fixture::setHeight: refusing height" << height;
+        ScriptInterpreter::refuseValue(tr("A fixture's height must be a positive number, not %1.").arg(height));
         return;
     }
     const double old = d->height;

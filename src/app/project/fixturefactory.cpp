@@ -158,8 +158,8 @@ void FixtureFactory::fillNames()
 QString FixtureFactory::fixtureTypeName(int index)
 {
     fillNames();
-    Q_ASSERT_X(isModel(index), "FixtureFactory::fixtureTypeName", "index in 0..46");
-    return fixtureNames.at(index);
+    // -1 (no model) is a fixture's type too.
+    return isModel(index) ? fixtureNames.at(index) : QString();
 }
 
 int FixtureFactory::fixtureNameIndex(const QString& name)

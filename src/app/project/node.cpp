@@ -14,6 +14,7 @@
 #include "undo/setnodeaddresscommand.h"
 #include "undo/uidgenerator.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
+#include "zqcommon/enumcheck.h"
 
 #include <QDomDocument>
 #include <QImage>
@@ -478,7 +479,11 @@ bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
 
     if (keepUid)
         d->uid = e.attribute(NODE_UID_ATTRIBUTE, QString());
-    d->shape = static_cast<Node::Shape>(e.attribute(NODE_SHAPE_ATTRIBUTE, QStringLiteral("0")).toInt());
+    const auto where = [this](const QString& attribute) {
+        return QStringLiteral("Node of fixture \"%1\" \"%2\"").arg(d->fixture->name(), attribute);
+    };
+    d->shape = ZqCommonUtils::checkedEnum(e.attribute(NODE_SHAPE_ATTRIBUTE, QStringLiteral("0")), Rectangle, Ellipse,
+                                          Rectangle, where(NODE_SHAPE_ATTRIBUTE));
     // Kept as stored, also one no port can take: the node then stays off its
     // port (below) and the file is written back as it was. Only a number no
     // universe comes near reads as "none", so address sums cannot overflow.
@@ -508,7 +513,11 @@ bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
     d->fixture->layer().geometryChanged();
 
     delete m_profile;
-    m_profile = NodeProfileFactory::createProfile(this, e.attribute(NODE_TYPE_ATTRIBUTE, QStringLiteral("0")).toInt());
+    // An unknown layout takes the fixture's.
+    m_profile = NodeProfileFactory::createProfile(
+        this, ZqCommonUtils::checkedEnum(e.attribute(NODE_TYPE_ATTRIBUTE, QStringLiteral("0")), 0,
+                                         NodeProfileFactory::TypeCount - 1, d->fixture->nodeType(),
+                                         where(NODE_TYPE_ATTRIBUTE)));
     m_profile->attach(m_frame);
 
     Q_ASSERT_X(d->fixture, "Node::loadElement", "fixture()");

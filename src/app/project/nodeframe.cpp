@@ -30,8 +30,11 @@ Block* blockOf(const NodeFrame* frame)
     return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(frame) & ~std::uintptr_t(kBlockBytes - 1));
 }
 
-// Blocks never move and are never given back; freed records are handed out
-// again before a new block is begun, from the front of the freed ones.
+// Blocks never move; freed records are handed out again before a new block
+// is begun, from the front of the freed ones. Once every record is free (the
+// project closed), the blocks go back to the allocator: kept, they would pin
+// pages in the middle of the freed project's memory for as long as the
+// program runs.
 class NodeFramePool
 {
 public:
@@ -55,9 +58,21 @@ public:
         *frame = NodeFrame();
         frame->output() = NodeOutput();
         m_free.push_back(frame);
+        if (m_free.size() == m_blocks.size() * std::size_t(kRecords))
+            releaseBlocks();
     }
 
 private:
+    void releaseBlocks()
+    {
+        std::vector<NodeFrame*>().swap(m_free);
+        for (Block* block : m_blocks) {
+            block->~Block();
+            std::free(block);
+        }
+        std::vector<Block*>().swap(m_blocks);
+    }
+
     std::vector<Block*> m_blocks;
     std::vector<NodeFrame*> m_free;
 };

@@ -31,14 +31,14 @@ struct TypeInfo
 };
 
 // By type number; the numbers are those of the project file, not channel order.
-constexpr TypeInfo kTypes[12] = {
+constexpr TypeInfo kTypes[NodeProfileFactory::TypeCount] = {
     {3, 1, 0}, {3, 2, 0}, {5, 1, 3}, {5, 2, 3}, {4, 1, 2}, {1, 1, 9},
     {5, 1, 4}, {5, 2, 4}, {1, 2, 9}, {4, 2, 2}, {4, 1, 1}, {4, 2, 1},
 };
 
 bool isType(int type)
 {
-    return type >= 0 && type < 12;
+    return type >= 0 && type < NodeProfileFactory::TypeCount;
 }
 
 const char* const kIOModeNames[16] = {

@@ -18,6 +18,9 @@ class QObject;
 class NodeProfileFactory
 {
 public:
+    // Types are 0 .. TypeCount - 1.
+    static constexpr int TypeCount = 12;
+
     static NodeProfileFactory* Instance();
     ~NodeProfileFactory();
 

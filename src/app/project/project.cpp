@@ -12,6 +12,7 @@
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "projectfilepreprocessor.h"
+#include "svglibrary.h"
 #include "shell/productinfo.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
@@ -35,6 +36,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 const QString kDocumentType = QStringLiteral("Lumaplot2ProjectFile");
@@ -62,6 +68,22 @@ QString appVersionText()
         .arg(parts.value(0), parts.value(1), parts.value(2))
         .arg(ProductInfo::buildDate)
         .arg(ProductInfo::buildNumber());
+}
+
+// A whole project's objects (and, while opening, its parsed document) were
+// let go: the allocator keeps what they freed unless told to give it back, and
+// a large project's would stay with the process for as long as it runs.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// Whether the open goes on to the stage: always, unless its progress cancels it.
+bool goOn(Project::OpenProgress* progress, const QString& stage)
+{
+    return !progress || progress->step(stage);
 }
 
 // The image in bytes, read within the toolkit's allocation limit; null when
@@ -116,6 +138,39 @@ void Project::resetChangeCount()
 {
     const bool was = modified();
     m_changeCount = 0;
+    m_changedOutsideHistory = false;
+    // Saved, new or opened by the script itself: later edits count from here.
+    if (m_scriptCallActive)
+        m_scriptCallSnapshot = contentSnapshot();
+    changeCountChanged(was);
+}
+
+QByteArray Project::contentSnapshot() const
+{
+    if (!m_mapWidget)
+        return QByteArray();
+    QDomDocument doc = createDocument(QString(), false);
+    doc.documentElement().removeAttribute(kSaveDateAttribute);
+    return doc.toByteArray(-1);
+}
+
+void Project::beginScriptCall()
+{
+    m_scriptCallActive = true;
+    m_scriptCallSnapshot = contentSnapshot();
+}
+
+void Project::endScriptCall()
+{
+    if (!m_scriptCallActive)
+        return;
+    m_scriptCallActive = false;
+    const bool changed = contentSnapshot() != m_scriptCallSnapshot;
+    m_scriptCallSnapshot.clear();
+    if (!changed || m_changedOutsideHistory)
+        return;
+    const bool was = modified();
+    m_changedOutsideHistory = true;
     changeCountChanged(was);
 }
 
@@ -194,7 +249,7 @@ bool Project::save(QIODevice* device, const QString& projectName, bool copy)
     if (doc.isNull())
         return false;
 
-    const QByteArray bytes = doc.toByteArray(2);
+    QByteArray bytes = doc.toByteArray(2);
     if (device->write(bytes) != bytes.size()) {
         qDebug().noquote() << "Project: writing the project failed:" << device->errorString();
         return false;
@@ -203,35 +258,52 @@ bool Project::save(QIODevice* device, const QString& projectName, bool copy)
         qDebug().noquote() << "Project: writing the project failed:" << file->errorString();
         return false;
     }
-    if (!copy)
+    if (!copy) {
         resetChangeCount();
+        m_fileBytes = std::move(bytes);
+    }
     return true;
 }
 
-bool Project::open(QIODevice* device, QString& error)
+bool Project::open(QIODevice* device, QString& error, OpenProgress* progress)
+{
+    const bool opened = load(device, error, progress);
+    // The file's document and the copy of the project before are gone now.
+    returnFreedMemory();
+    return opened;
+}
+
+bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
 {
     Q_ASSERT_X(device, "open project", "no input device specified");
     Q_ASSERT_X(m_mapWidget, "open project", "m_mapWidget != NULL");
     error.clear();
 
+    if (!goOn(progress, tr("Reading the file...")))
+        return false;
+    // The file's bytes are kept while the project they hold stays unchanged.
+    QByteArray bytes = device->readAll();
     QDomDocument doc(kDocumentType);
     double loadedVersion = -1.0;
-    {
-        ProjectFilePreprocessor preprocessor(doc, *device);
-        if (!preprocessor.process(error))
-            return false;
-        // A broken image list is refused before anything of the open project goes.
-        if (!checkImageList(doc, error))
-            return false;
-        loadedVersion = preprocessor.loadedFileVersion();
-    }
+    if (!readDocument(bytes, doc, loadedVersion, error))
+        return false;
+    if (!goOn(progress, tr("Closing the open project...")))
+        return false;
 
-    // What the open project holds, kept to bring it back should one of the
-    // models refuse its part of the new file after the old project is gone.
-    // The cached images stay as they are, so the copy carries no image list.
-    ShowModel::Instance()->addTempSingleColorEffectPalettes();
-    const QDomDocument previous = createDocument(QString(), false);
-    ShowModel::Instance()->pruneUnneededPalettes();
+    // What the open project holds, to bring it back should one of the models
+    // refuse its part of the new file after the old project is gone: the
+    // bytes it was read from or saved to while nothing changed since, a copy
+    // of it otherwise. The cached images stay as they are, so the copy
+    // carries no image list.
+    QByteArray previousBytes;
+    QDomDocument previous;
+    if (m_changeCount == 0 && !m_fileBytes.isEmpty()) {
+        previousBytes = std::exchange(m_fileBytes, QByteArray());
+    } else {
+        ShowModel::Instance()->addTempSingleColorEffectPalettes();
+        previous = createDocument(QString(), false);
+        ShowModel::Instance()->pruneUnneededPalettes();
+    }
     const QMap<QString, QImage> previousImages = m_imageCache;
     const double previousVersion = m_loadedFileVersion;
     const int previousChangeCount = m_changeCount;
@@ -239,20 +311,39 @@ bool Project::open(QIODevice* device, QString& error)
     m_loadedFileVersion = loadedVersion;
     // Only a file that passed the checks above empties the trigger and alarm lists.
     ProjectSlots::clearProjectTriggersAndAlarms();
-    clear(true);
-    if (loadImages(doc, error) && loadModels(doc, m_loadedFileVersion, error)) {
+    clearModels(true);
+    if (goOn(progress, tr("Loading images and colours...")) && loadImages(doc, error)
+        && loadModels(doc, m_loadedFileVersion, error, progress) && goOn(progress, tr("Finishing..."))) {
+        doc = QDomDocument();
+        m_fileBytes = std::move(bytes);
         finishLoading();
         postProcessProject();
         return true;
     }
 
-    qDebug().noquote() << "Project: the file was refused while loading, restoring the open project:" << error;
+    qDebug().noquote() << "Project: the file was refused or the open cancelled, restoring the open project:" << error;
     ProjectSlots::clearProjectTriggersAndAlarms();
-    clear(true);
+    clearModels(true);
     m_imageCache = previousImages;
     m_loadedFileVersion = previousVersion;
-    QDomDocument restore = previous;
     QString restoreError;
+    if (!previousBytes.isEmpty()) {
+        // Read again as it was opened, with the same repairs after.
+        QDomDocument again(kDocumentType);
+        double version = -1.0;
+        const bool restored = readDocument(previousBytes, again, version, restoreError)
+            && loadModels(again, version, restoreError);
+        if (!restored)
+            qDebug().noquote() << "Project: the open project could not be restored:" << restoreError;
+        again = QDomDocument();
+        finishLoading();
+        if (restored) {
+            m_fileBytes = std::move(previousBytes);
+            postProcessProject();
+        }
+        return false;
+    }
+    QDomDocument restore = previous;
     if (restore.isNull() || !loadModels(restore, ProjectFilePreprocessor::kCurrentFileVersion.toDouble(), restoreError))
         qDebug().noquote() << "Project: the open project could not be restored:" << restoreError;
     finishLoading();
@@ -264,14 +355,29 @@ bool Project::open(QIODevice* device, QString& error)
     return false;
 }
 
-bool Project::loadModels(QDomDocument& doc, double version, QString& error)
+bool Project::readDocument(const QByteArray& bytes, QDomDocument& doc, double& version, QString& error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ProjectFilePreprocessor preprocessor(doc, buffer);
+    if (!preprocessor.process(error))
+        return false;
+    // A broken image list is refused before anything of the open project goes.
+    if (!checkImageList(doc, error))
+        return false;
+    version = preprocessor.loadedFileVersion();
+    return true;
+}
+
+bool Project::loadModels(QDomDocument& doc, double version, QString& error, OpenProgress* progress)
 {
     if (!ZqColorLibrary::Instance()->loadDocument(doc, error, version, LUMAPLOT3_APPLICATION_ID))
         qDebug().noquote() << "ZqColorLibrary: " << ('"' + error + '"');
-    return PaletteLibrary::Instance()->loadDocument(doc, error)
-        && ControllerModel::Instance()->loadDocument(doc, error)
-        && m_mapWidget->loadDocument(doc, error)
-        && ShowModel::Instance()->loadDocument(doc, error);
+    return goOn(progress, tr("Loading palettes...")) && PaletteLibrary::Instance()->loadDocument(doc, error)
+        && goOn(progress, tr("Loading controllers...")) && ControllerModel::Instance()->loadDocument(doc, error)
+        && goOn(progress, tr("Loading fixtures and groups...")) && m_mapWidget->loadDocument(doc, error)
+        && goOn(progress, tr("Loading shows...")) && ShowModel::Instance()->loadDocument(doc, error);
 }
 
 void Project::finishLoading()
@@ -285,7 +391,14 @@ void Project::finishLoading()
 
 void Project::clear(bool recreateFakeController)
 {
+    clearModels(recreateFakeController);
+    returnFreedMemory();
+}
+
+void Project::clearModels(bool recreateFakeController)
+{
     Q_ASSERT_X(m_mapWidget, "clear project", "m_mapWidget != NULL");
+    m_fileBytes.clear();
     ShowModel::Instance()->clear();
     if (recreateFakeController) {
         ControllerModel::Instance()->deleteFakeController();
@@ -295,6 +408,8 @@ void Project::clear(bool recreateFakeController)
     UndoManager::Instance()->clear();
     ZqColorLibrary::Instance()->clear(ZqColorLibrary::kProjectSwatches);
     PaletteLibrary::Instance()->clear();
+    // The fixtures' drawings are kept per port of the project that goes.
+    SvgLibrary::Instance()->dropPixmaps();
 }
 
 void Project::createDefaultConfiguration(bool createPlayerControllers)

@@ -2,6 +2,7 @@
 
 #include <QDomElement>
 #include <QImage>
+#include <QByteArray>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -38,13 +39,26 @@ public:
     // refused the bytes; the caller then discards what reached the device.
     // A copy (the project appended to a rendered show) leaves the mark alone.
     bool save(QIODevice* device, const QString& projectName, bool copy);
+    // Told what an open is about to do before each of its steps; answering
+    // false cancels the open.
+    class OpenProgress
+    {
+    public:
+        virtual ~OpenProgress() = default;
+        virtual bool step(const QString& stage) = 0;
+    };
+    // The number of steps an open tells its progress of.
+    static constexpr int kOpenSteps = 8;
+
     // Replaces the project with the file's content. False with the reason in
     // error (empty when an upgrade step has told the user itself). A file
     // that does not parse, is not a project, is too new, cannot be upgraded
     // or carries a broken image list leaves the open project as it was. A
     // file that one of the models refuses while loading brings the open
-    // project back as it was, without its undo history.
-    bool open(QIODevice* device, QString& error);
+    // project back as it was, without its undo history. An open cancelled
+    // through the progress does the same, with no reason: before the open
+    // project is let go it stays untouched, undo history included.
+    bool open(QIODevice* device, QString& error, OpenProgress* progress = nullptr);
     // Empties every model; with the flag the project's own controller is
     // made anew. The image cache and the loaded version stay.
     void clear(bool recreateFakeController);
@@ -59,8 +73,17 @@ public:
     int changeCount() const { return m_changeCount; }
     void incrementChangeCount();
     void decrementChangeCount();
+    // Also forgets changes made outside the undo history.
     void resetChangeCount();
-    bool modified() const { return m_changeCount != 0; }
+    // Unsaved changes: counted ones, or ones no undo can take back.
+    bool modified() const { return m_changeCount != 0 || m_changedOutsideHistory; }
+
+    // Scripts change fixtures, groups and effects directly, outside the undo
+    // history. Around each script call the project compares its content, and
+    // a call that changed it leaves the project modified until the next
+    // save, new or open.
+    void beginScriptCall();
+    void endScriptCall();
     // Sets the main window's modified mark from the counter.
     void updateSaveState();
 
@@ -98,19 +121,36 @@ signals:
 
 private:
     explicit Project(QObject* parent = nullptr);
+    // The open itself, without giving back the memory it let go.
+    bool load(QIODevice* device, QString& error, OpenProgress* progress);
     void changeCountChanged(bool wasModified);
+    // The content as saved, without images and save date: equal bytes, equal project.
+    QByteArray contentSnapshot() const;
     // Repairs a freshly opened project: shifts negative positions onto the
     // map, checks overlapping effects, drops unused old presets.
     void postProcessProject();
     // The document, or a null one when a model failed to write its element.
     QDomDocument createDocument(const QString& projectName, bool withImages) const;
-    bool loadModels(QDomDocument& doc, double version, QString& error);
+    // Without a progress nothing can cancel the loading.
+    bool loadModels(QDomDocument& doc, double version, QString& error, OpenProgress* progress = nullptr);
+    // Parses and checks a project file's bytes; nothing of the open project changes.
+    bool readDocument(const QByteArray& bytes, QDomDocument& doc, double& version, QString& error);
     void finishLoading();
+    // Empties every model, keeping what they freed: an open reuses it at once
+    // and gives back what is left at its end.
+    void clearModels(bool recreateFakeController);
     bool checkImageList(const QDomDocument& doc, QString& error) const;
 
     int m_changeCount = 0;
+    bool m_changedOutsideHistory = false;
+    bool m_scriptCallActive = false;
+    QByteArray m_scriptCallSnapshot;
     QMap<QString, QImage> m_imageCache;
     QPointer<QWidget> m_mainWindow;
     QPointer<MapWidget> m_mapWidget;
     double m_loadedFileVersion = -1.0;
+    // The bytes of the file the project was last read from or saved to: while
+    // nothing has changed since, a refused open brings the project back from
+    // them rather than from a copy made beforehand.
+    QByteArray m_fileBytes;
 };

@@ -60,10 +60,16 @@ SvgLibrary::SvgLibrary(QObject* parent) : QObject(parent)
 
 SvgLibrary::~SvgLibrary()
 {
+    dropPixmaps();
+}
+
+void SvgLibrary::dropPixmaps()
+{
     for (auto& horizontal : m_pixmaps) {
         for (auto& vertical : horizontal)
             qDeleteAll(vertical);
     }
+    m_pixmaps.clear();
 }
 
 QStringList SvgLibrary::artworkKeys()

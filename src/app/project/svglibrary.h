@@ -42,6 +42,9 @@ public:
     // Owned by the library; never null.
     QPixmap* getPixmap(const QString& key, const QString& mode, double sx, double sy, double zoom);
     QPixmap* getPixmap(const QString& key, const QString& mode, double zoom);
+    // Lets go of every drawn pixmap (those of a closed project's ports among
+    // them); each is drawn again when next asked for.
+    void dropPixmaps();
     // The artwork's natural size (its view box); 0 for a key without a drawing.
     int defaultWidth(const QString& key);
     int defaultHeight(const QString& key);

@@ -99,7 +99,9 @@ EffectSelection::EffectSelection(QObject* parent)
     connect(this, &EffectSelection::reloadFavoriteColors, &m_factories->colorListPicker,
             &ColorListPickerWidgetFactory::reloadFavoriteColors);
     m_delegate = new EffectSelectionItemDelegate(this);
-    connect(Preferences::Instance(), &Preferences::prefsChanged, this, &EffectSelection::rebuildPropertyList);
+    // A changed preference changes which rows there are, never what the
+    // table shows: another page's selection may be in it.
+    connect(Preferences::Instance(), &Preferences::prefsChanged, this, &EffectSelection::rebuildRows);
     rebuildPropertyList();
     m_repaintTimer = new QTimer(this);
     connect(m_repaintTimer, &QTimer::timeout, this, &EffectSelection::handleTimeout);
@@ -247,6 +249,12 @@ void EffectSelection::appendMergedRow(PropertyItem<Effect>* root, Record* record
 
 void EffectSelection::rebuildPropertyList()
 {
+    rebuildRows();
+    updateModel();
+}
+
+void EffectSelection::rebuildRows()
+{
     beginResetModel();
     m_root.reset();
     m_records.clear();
@@ -361,7 +369,6 @@ void EffectSelection::rebuildPropertyList()
         }
     }
     endResetModel();
-    updateModel();
 }
 
 void EffectSelection::updateModel()

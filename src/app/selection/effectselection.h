@@ -148,6 +148,8 @@ protected:
 private:
     struct Record;
     struct Factories;
+    // The rows for the selected effects, without touching the table.
+    void rebuildRows();
 
     void unbindShow();
     void buildPropertyNameHash(QList<Record*>& byName, QStringList& typeOrder,

@@ -118,9 +118,13 @@ void FixtureSelection::rebuildPropertyList()
 {
     beginResetModel();
     d->root.reset();
+    compact();
     d->root = std::make_unique<PropertyItem<Fixture>>(QStringLiteral("Root"), nullptr, m_fixtures, QString(),
                                                       QVariant(), QVariant());
     PropertyItem<Fixture>* root = d->root.get();
+    // Thousands of selected fixtures: every change of theirs comes through
+    // the refresh, which drops the merged values.
+    root->setKeepsMerged(true);
     const bool debug = Preferences::Instance()->showDebugProperties();
     using DoubleRow = StaticPropertyItem<Fixture, double>;
     using IntRow = StaticPropertyItem<Fixture, int>;
@@ -207,7 +211,7 @@ void FixtureSelection::rebuildPropertyList()
     endResetModel();
 
     PropertyTableWidget* table = PropertyTableWidget::Instance();
-    if (m_fixtures.isEmpty()) {
+    if (m_members.isEmpty()) {
         // Only while the table shows these rows: an editor open on them commits first.
         if (table->model() == this) {
             clearFocusWidget();
@@ -244,23 +248,82 @@ bool FixtureSelection::setData(const QModelIndex& index, const QVariant& value, 
 
 // ---------------------------------------------------------------- membership
 
+QList<Fixture*> FixtureSelection::fixtures() const
+{
+    compact();
+    return m_fixtures;
+}
+
+void FixtureSelection::compact() const
+{
+    if (!m_stale)
+        return;
+    m_fixtures.removeIf([this](Fixture* f) { return !m_members.contains(f); });
+    m_stale = false;
+}
+
+void FixtureSelection::beginBatch()
+{
+    if (m_batch++ == 0)
+        beginResetModel();
+}
+
+void FixtureSelection::endBatch()
+{
+    if (m_batch == 0 || --m_batch > 0)
+        return;
+    compact();
+    if (d->root)
+        d->root->forgetMerged();
+    endResetModel();
+    if (!m_batchChanged)
+        return;
+    m_batchChanged = false;
+    if (m_lastAdded && m_members.contains(m_lastAdded))
+        rebuildProfileComboBoxes(m_lastAdded);
+    m_lastAdded = nullptr;
+    addFixture_DPC();
+    emit selectionChanged();
+}
+
 void FixtureSelection::addFixture(Fixture* fixture)
 {
     Q_ASSERT_X(fixture, "FixtureSelection", "NULL != f");
-    if (!fixture || m_fixtures.contains(fixture))
+    if (!fixture || m_members.contains(fixture))
         return;
+    if (m_batch) {
+        // A fixture removed earlier in the batch leaves its old place first.
+        compact();
+        m_members.insert(fixture);
+        m_fixtures.append(fixture);
+        connectFixture(fixture);
+        m_lastAdded = fixture;
+        m_batchChanged = true;
+        return;
+    }
     // A fixture with more nodes than the others brings node rows of its own.
     int others = 0;
-    for (Fixture* f : m_fixtures)
+    for (Fixture* f : std::as_const(m_fixtures))
         others = std::max(others, f->editableNodeCount());
     const int extra = fixture->editableNodeCount() - others;
     const int rows = rowCount();
     if (extra > 0 && d->root)
         beginInsertRows(QModelIndex(), rows, rows + extra - 1);
+    m_members.insert(fixture);
     m_fixtures.append(fixture);
+    if (d->root)
+        d->root->forgetMerged();
     if (extra > 0 && d->root)
         endInsertRows();
 
+    connectFixture(fixture);
+    rebuildProfileComboBoxes(fixture);
+    addFixture_DPC();
+    emit selectionChanged();
+}
+
+void FixtureSelection::connectFixture(Fixture* fixture)
+{
     connect(fixture, &Fixture::locationChanged, this, &FixtureSelection::handleFixtureLocationChanged);
     connect(fixture, &Fixture::nameChanged, this, &FixtureSelection::handleFixtureNameChanged);
     connect(fixture, &Fixture::colorChanged, this, &FixtureSelection::handleFixtureColorChanged);
@@ -274,17 +337,22 @@ void FixtureSelection::addFixture(Fixture* fixture)
     connect(fixture, &Fixture::huelockProfileIDChanged, this, &FixtureSelection::handleFixturePropertiesChanged);
     connect(fixture, &Fixture::ioModeChanged, this, &FixtureSelection::handleFixturePropertiesChanged);
     connect(fixture, &Fixture::huelockEnabledChanged, this, &FixtureSelection::handleFixturePropertiesChanged);
-
-    rebuildProfileComboBoxes(fixture);
-    addFixture_DPC();
-    emit selectionChanged();
 }
 
 void FixtureSelection::removeFixture(Fixture* fixture)
 {
-    const int position = m_fixtures.indexOf(fixture);
-    if (position < 0)
+    if (!m_members.contains(fixture))
         return;
+    if (m_batch) {
+        // Taken out of the list once, when the batch ends.
+        m_members.remove(fixture);
+        disconnect(fixture, nullptr, this, nullptr);
+        m_stale = true;
+        m_batchChanged = true;
+        return;
+    }
+    compact();
+    const int position = m_fixtures.indexOf(fixture);
     int others = 0;
     for (Fixture* f : m_fixtures) {
         if (f != fixture)
@@ -297,7 +365,10 @@ void FixtureSelection::removeFixture(Fixture* fixture)
         beginRemoveRows(QModelIndex(), rows - gone, std::max(rows - 1, 0));
     }
     disconnect(fixture, nullptr, this, nullptr);
+    m_members.remove(fixture);
     m_fixtures.removeAt(position);
+    if (d->root)
+        d->root->forgetMerged();
     if (announce)
         endRemoveRows();
     addFixture_DPC();
@@ -327,6 +398,9 @@ void FixtureSelection::rebuildProfileComboBoxes(Fixture* fixture)
     d->hueLockChoices.setItems(states);
 
     d->profileChoices.setItems(FixtureFactory::availableHuelockProfileIDs(fixture->type()));
+    // The Huelock and IO mode rows show their values as places in these lists.
+    if (d->root)
+        d->root->forgetMerged();
 }
 
 void FixtureSelection::handleControllerChanged(bool onlyAppendedNewPorts)
@@ -345,8 +419,8 @@ void FixtureSelection::handleFixturePortChanged(Fixture*, const QString&) { addF
 
 void FixtureSelection::handleFixturePropertiesChanged()
 {
-    if (!m_fixtures.isEmpty())
-        rebuildProfileComboBoxes(m_fixtures.first());
+    if (!m_members.isEmpty())
+        rebuildProfileComboBoxes(fixtures().first());
     addFixture_DPC();
 }
 
@@ -360,9 +434,9 @@ void FixtureSelection::handleCut()
 
 void FixtureSelection::handleCopy()
 {
-    if (m_fixtures.isEmpty())
+    if (m_members.isEmpty())
         return;
-    QList<Fixture*> sorted = m_fixtures;
+    QList<Fixture*> sorted = fixtures();
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](Fixture* a, Fixture* b) { return FixtureLayer::fixtureAddressLessThan(a, b); });
     // The DMX map page copies only what its current port shows.
@@ -422,7 +496,7 @@ bool FixtureSelection::hasItems()
 
 bool FixtureSelection::hasItemsSelected()
 {
-    return !m_fixtures.isEmpty();
+    return !m_members.isEmpty();
 }
 
 bool FixtureSelection::hasActiveItems()

@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -33,9 +35,14 @@ public:
     // Each emits selectionChanged() when the set changed.
     void addFixture(Fixture* fixture);
     void removeFixture(Fixture* fixture);
-    QList<Fixture*> fixtures() const { return m_fixtures; }
-    int count() const { return m_fixtures.size(); }
-    bool contains(Fixture* fixture) const { return m_fixtures.contains(fixture); }
+    // A batch of additions and removals (the layer applying its fixtures'
+    // selected flags): the rows are made afresh, the choice lists follow the
+    // fixture added last and selectionChanged() is emitted once, at the end.
+    void beginBatch();
+    void endBatch();
+    QList<Fixture*> fixtures() const;
+    int count() const { return int(m_members.size()); }
+    bool contains(Fixture* fixture) const { return m_members.contains(fixture); }
     QAbstractItemDelegate* itemDelegate() const;
 
     // Runs the edit's macro for every selected fixture; answers whether it ran.
@@ -76,8 +83,19 @@ protected:
     PropertyItemBase* rootItem() const override;
 
 private:
+    void connectFixture(Fixture* fixture);
+    // Drops from the list the fixtures a batch removed.
+    void compact() const;
+
     struct Impl;
     std::unique_ptr<Impl> d;
     FixtureLayer& m_layer;
-    QList<Fixture*> m_fixtures;
+    // In selection order; the rows read it. During a batch it may still hold
+    // fixtures already removed from the members.
+    mutable QList<Fixture*> m_fixtures;
+    mutable bool m_stale = false;
+    QSet<Fixture*> m_members;
+    int m_batch = 0;
+    bool m_batchChanged = false;
+    QPointer<Fixture> m_lastAdded;
 };

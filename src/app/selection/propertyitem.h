@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 class Command;
 class QObject;
@@ -94,6 +95,9 @@ public:
 
     // The first table row this row occupies under its parent; -1 for the root.
     int firstTableRow() const;
+    // Drops what this row and the rows under it kept of the objects' values:
+    // a value, or the list of objects, changed.
+    virtual void forgetMerged() {}
 
 protected:
     QVariant toEdit(const QVariant& value) const
@@ -113,6 +117,13 @@ protected:
         if (m_translater)
             return m_translater->fromEdit(value);
         return m_colorTranslater ? m_colorTranslater->fromEdit(value) : value;
+    }
+    // A cell whose objects disagree: empty text to show and to edit, and no
+    // answer for any other role, so that no kind of row draws a check box,
+    // a font or a picture for it.
+    static QVariant mixedValue(int role)
+    {
+        return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(QString()) : QVariant();
     }
 
 private:
@@ -220,23 +231,52 @@ public:
         return rows;
     }
 
+    // Set on the root, for all its rows: each row works out its merged values
+    // for every sub-row in one pass over the objects when first read and keeps
+    // them until forgetMerged(). Only for a model that calls forgetMerged()
+    // whenever a value or its list of objects changes; without it every read
+    // walks the objects again.
+    void setKeepsMerged(bool keep) { m_keepsMerged = keep; }
+    bool keepsMerged() const { return m_parent ? m_parent->keepsMerged() : m_keepsMerged; }
+    void forgetMerged() override
+    {
+        m_merged.clear();
+        m_mergedKnown = false;
+        for (PropertyItem<T>* child : m_children) {
+            if (child)
+                child->forgetMerged();
+        }
+    }
+
+    // The objects' values at one sub-row: the first object's value, and
+    // whether another one differs.
+    struct Merged
+    {
+        QVariant value;
+        bool any = false;
+        bool mixed = false;
+    };
+    Merged merge(int subIndex)
+    {
+        Merged m;
+        for (T* object : m_objects) {
+            if (numRows(object) <= subIndex)
+                continue;
+            take(m, v_impl(object, subIndex));
+            if (m.mixed)
+                break;
+        }
+        return m;
+    }
+
     // The merged value: an empty cell when the objects disagree (the tool tip
     // still shows), "Nothing Selected" when no object has this sub-row.
     QVariant v(int role, int subIndex)
     {
-        QVariant result = QStringLiteral("Nothing Selected");
-        bool taken = false;
-        for (T* object : m_objects) {
-            if (numRows(object) <= subIndex)
-                continue;
-            const QVariant value = v_impl(object, subIndex);
-            if (!taken) {
-                result = value;
-                taken = true;
-            } else if (value != result && role != Qt::ToolTipRole) {
-                return QCoreApplication::translate("PropertyItem", "");
-            }
-        }
+        const Merged m = keepsMerged() ? kept(subIndex) : merge(subIndex);
+        if (m.mixed && role != Qt::ToolTipRole)
+            return mixedValue(role);
+        const QVariant result = m.any ? m.value : QVariant(QStringLiteral("Nothing Selected"));
         switch (role) {
         case Qt::DecorationRole:
             return QVariant(createPixmap(result));
@@ -290,9 +330,42 @@ public:
     }
 
 private:
+    static void take(Merged& m, QVariant value)
+    {
+        if (!m.any) {
+            m.value = std::move(value);
+            m.any = true;
+        } else if (value != m.value) {
+            m.mixed = true;
+        }
+    }
+    // Every sub-row's merged value, worked out together: one pass over the
+    // objects, each asked only for the sub-rows not yet found mixed.
+    const Merged& kept(int subIndex)
+    {
+        if (!m_mergedKnown) {
+            for (T* object : m_objects) {
+                const int rows = numRows(object);
+                if (int(m_merged.size()) < rows)
+                    m_merged.resize(std::size_t(rows));
+                for (int sub = 0; sub < rows; ++sub) {
+                    Merged& m = m_merged[std::size_t(sub)];
+                    if (!m.mixed)
+                        take(m, v_impl(object, sub));
+                }
+            }
+            m_mergedKnown = true;
+        }
+        static const Merged none;
+        return subIndex >= 0 && std::size_t(subIndex) < m_merged.size() ? m_merged[std::size_t(subIndex)] : none;
+    }
+
     QList<PropertyItem<T>*> m_children;
     QList<T*>& m_objects;
     PropertyItem<T>* m_parent;
+    bool m_keepsMerged = false;
+    bool m_mergedKnown = false;
+    std::vector<Merged> m_merged;
 };
 
 // A row bound to a getter of T and a command factory of T taking the value.
@@ -359,13 +432,25 @@ public:
         Q_ASSERT_X(object, "DynamicPropertyItem::numRows", "NULL != obj");
         return m_countGetter(*object);
     }
-    // The largest sub-item count among the objects.
+    // The largest sub-item count among the objects; kept with the merged
+    // values where the root keeps them.
     int count() override
     {
+        if (m_countKnown)
+            return m_count;
         int rows = 0;
         for (T* object : this->objects())
             rows = std::max(rows, numRows(object));
+        if (this->keepsMerged()) {
+            m_count = rows;
+            m_countKnown = true;
+        }
         return rows;
+    }
+    void forgetMerged() override
+    {
+        m_countKnown = false;
+        PropertyItem<T>::forgetMerged();
     }
     QVariant v_impl(T* object, int subIndex) override { return QVariant::fromValue(m_getter(*object, subIndex)); }
     Command* createSetValueCommand_impl(T* object, QObject* parent, int subIndex, QVariant value) override
@@ -377,4 +462,6 @@ private:
     Getter m_getter;
     CountGetter m_countGetter;
     CommandFactory m_factory;
+    int m_count = 0;
+    bool m_countKnown = false;
 };

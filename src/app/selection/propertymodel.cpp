@@ -124,6 +124,8 @@ QString PropertyModel::undoText() const
 
 void PropertyModel::announceAllCellsChanged()
 {
+    if (PropertyItemBase* root = rootItem())
+        root->forgetMerged();
     const int rows = rowCount();
     if (rows > 0)
         emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));

@@ -1,7 +1,9 @@
 #include "editpreferencesdialog.h"
 
 #include "preferences.h"
+#include "productinfo.h"
 #include "prompts.h"
+#include "updatechecker.h"
 
 #include "colorlib/colorpatch.h"
 #include "zqcommon/clock.h"
@@ -246,8 +248,9 @@ void Ui_editpreferencesdialog::retranslateUi(QDialog* dialog)
     label_7->setText(tr("This allows you to edit a show that is on the controller. Show file sizes will be larger."));
     m_sendDMXToVisualizer->setText(tr("Send DMX data to visualizer application"));
     label_2->setText(
-        tr("Lumaplot3 can broadcast DMX data over your local network to visualizer applications during show "
-           "simulation."));
+        tr("%1 can broadcast DMX data over your local network to visualizer applications during show "
+           "simulation.")
+            .arg(ProductInfo::applicationName()));
     m_alwaysShowFixtureAddresses->setText(tr("Always show Fixture addresses"));
     m_alwaysShowFixtureProfile->setText(tr("Always show Fixture profiles"));
     m_snapToGrid->setText(tr("Snap to Grid"));
@@ -278,8 +281,6 @@ void Ui_editpreferencesdialog::retranslateUi(QDialog* dialog)
 EditPreferencesDialog::EditPreferencesDialog(Preferences& prefs, QWidget* parent) : QDialog(parent), m_prefs(prefs)
 {
     m_ui.setupUi(this);
-    // The update check it would start is not part of this program yet.
-    m_ui.m_checkForUpdatesNowButton->setEnabled(false);
     connect(m_ui.proxyCheckBox, &QCheckBox::clicked, m_ui.proxyFrame, &QWidget::setEnabled);
     QMetaObject::connectSlotsByName(this);
     reloadPreferences();
@@ -366,6 +367,23 @@ void EditPreferencesDialog::updateLastCheckedOnLabel()
 void EditPreferencesDialog::resetUpdateLabel()
 {
     m_ui.m_lastUpdatedLabel->setText(tr("Last checked today"));
+}
+
+void EditPreferencesDialog::on_m_checkForUpdatesNowButton_clicked()
+{
+    if (!m_updateChecker)
+        m_updateChecker = new UpdateChecker(this);
+    connect(m_updateChecker, &UpdateChecker::updateLabelShouldReset, this, &EditPreferencesDialog::resetUpdateLabel,
+            Qt::UniqueConnection);
+    m_updateChecker->setUpForThisProgram();
+    m_updateChecker->setReportFailures(true);
+    // The proxy as typed, not as stored: the user may be trying it out.
+    m_ui.proxyPortSpinBox->interpretText();
+    if (m_ui.proxyCheckBox->isChecked() && !m_ui.proxyLineEdit->text().isEmpty())
+        m_updateChecker->checkForUpdateWithProxy(m_ui.proxyLineEdit->text(), m_ui.proxyPortSpinBox->value(),
+                                                 m_ui.usernameLineEdit->text(), m_ui.passwordLineEdit->text());
+    else
+        m_updateChecker->checkForUpdateWithProxy(QString(), 0, QString(), QString());
 }
 
 void EditPreferencesDialog::on_m_backgroundColorPatch_patchClicked()

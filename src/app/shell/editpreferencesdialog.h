@@ -15,6 +15,7 @@ class QSpinBox;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
+class UpdateChecker;
 
 // The form of the preferences dialog, built in code.
 class Ui_editpreferencesdialog
@@ -89,13 +90,17 @@ public:
     void savePreferences();
 
     const Ui_editpreferencesdialog& ui() const { return m_ui; }
+    // Made at the first "Check Now" and kept as the dialog's child.
+    UpdateChecker* updateChecker() const { return m_updateChecker; }
 
 public slots:
     void updateLastCheckedOnLabel();
     void resetUpdateLabel();
+    void on_m_checkForUpdatesNowButton_clicked();
     void on_m_backgroundColorPatch_patchClicked();
 
 private:
     Ui_editpreferencesdialog m_ui;
     Preferences& m_prefs;
+    UpdateChecker* m_updateChecker = nullptr;
 };

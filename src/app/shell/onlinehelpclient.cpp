@@ -1,9 +1,9 @@
 #include "onlinehelpclient.h"
 
-#include "zqcommon/apppaths.h"
-#include "zqcommon/prompts.h"
+#include "widgetutils.h"
 
-#include <QApplication>
+#include "zqcommon/apppaths.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
@@ -52,11 +52,6 @@ void OnlineHelpClient::openDocument(const QString& relativePath)
     if (QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl(text, QUrl::TolerantMode)))
         return;
 
-    PromptRequest request;
-    request.icon = QMessageBox::Critical;
-    request.title = QStringLiteral("Error");
-    request.text = QStringLiteral("Failed to find help file at %1").arg(text);
-    request.buttons = QMessageBox::Ok;
-    request.parent = QApplication::activeWindow();
-    Prompts::instance()->messageBox(request);
+    // Titled with the program's name, as every other error box.
+    WidgetUtils::errorMsg(tr("Failed to find help file at %1").arg(text));
 }

@@ -14,6 +14,8 @@ namespace {
 const QColor WIDGET_SELECTOR_LIST_BACKGROUND_COLOR(214, 221, 229, 255);
 
 const char* const kProxyPasswordKey = "proxy_password";
+// A reserved name that leads nowhere until the maker's server is filled in.
+const char* const kDefaultUpdateServerHost = "downloads.tavrin.example";
 }
 
 struct Preferences::Impl
@@ -41,6 +43,7 @@ struct Preferences::Impl
     QDateTime lastUpdateCheck;
     bool neverCheckForUpdates = false;
     int checkForUpdatesInterval = 0;
+    QString updateServerHost;
     bool alwaysShowFixtureProfile = false;
 };
 
@@ -97,6 +100,7 @@ void Preferences::load()
     d->lastUpdateCheck = s.value("update_last_check", QDateTime::fromSecsSinceEpoch(0)).toDateTime();
     d->neverCheckForUpdates = s.value("update_never_check", false).toBool();
     d->checkForUpdatesInterval = s.value("update_check_interval_days", 14).toInt();
+    d->updateServerHost = s.value("update_server_host", QString::fromLatin1(kDefaultUpdateServerHost)).toString();
 
     // Older settings kept the password in the clear: move it into the keychain
     // and drop it from the file once the keychain holds it.
@@ -181,6 +185,11 @@ LP_QUIET_PREF(int, int, checkForUpdatesInterval, setCheckForUpdatesInterval, che
 
 #undef LP_DISPLAY_PREF
 #undef LP_QUIET_PREF
+
+QString Preferences::updateServerHost() const
+{
+    return d->updateServerHost;
+}
 
 QColor Preferences::timelineBgColor() const
 {

@@ -66,6 +66,10 @@ public:
     void setNeverCheckForUpdates(bool on);
     int checkForUpdatesInterval() const;
     void setCheckForUpdatesInterval(int days);
+    // The host (and optional ":port") of the server holding the update
+    // information. Read from the settings file only, so that a changed
+    // default reaches every installation that never set one.
+    QString updateServerHost() const;
 
     // Writes every preference to the settings store (the password to the keychain).
     void savePreferences();

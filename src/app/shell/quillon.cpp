@@ -7,6 +7,7 @@
 #include "productinfo.h"
 #include "splashscreen.h"
 #include "storedbool.h"
+#include "updatechecker.h"
 #include "widgetutils.h"
 
 #include "colorlib/paletteeditor.h"
@@ -99,7 +100,9 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
     s_Quillon = this;
 
     QCoreApplication::setOrganizationName(ProductInfo::organizationName());
-    QCoreApplication::setOrganizationDomain(QStringLiteral("tavrin.com"));
+    // Also the domain whose https pages an update may send the user to: a
+    // reserved name until the maker's real one is filled in.
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tavrin.example"));
     QCoreApplication::setApplicationName(ProductInfo::applicationName());
 
     setMinimumSize(795, 540);
@@ -249,7 +252,7 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
     // A project file dropped on the Patch page opens as one dropped on the window.
     if (AddressLayer* address = m_mapWidget->addressLayer())
         connect(address, &AddressLayer::projectFileDropped, this, &Quillon::offerToSaveAndOpenProject);
-    qDebug() << "Quillon: the script console comes with its own part of the program";
+    setUpScriptConsole();
 }
 
 Quillon::~Quillon()
@@ -530,7 +533,13 @@ void Quillon::activateFirstShowIfNone()
 
 void Quillon::checkForUpdate()
 {
-    qDebug() << "Quillon: the update check comes with the update tool";
+    if (!m_updateChecker)
+        m_updateChecker = new UpdateChecker(this);
+    connect(m_updateChecker, &UpdateChecker::updateLabelShouldReset, Preferences::Instance(),
+            &Preferences::resetUpdateLabel, Qt::UniqueConnection);
+    m_updateChecker->setUpForThisProgram();
+    m_updateChecker->setReportFailures(false);
+    m_updateChecker->checkForUpdateIfNecessary();
 }
 
 void Quillon::connectToActiveController()

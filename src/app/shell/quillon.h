@@ -9,21 +9,29 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class Command;
+class Effect;
+class Fixture;
+class Group;
 class MapItemTreeView;
 class MapWidget;
 class MapWidgetSelector;
 class MapWidgetToolBar;
 class MRUList;
 class QAction;
+class QDialog;
 class QDockWidget;
+class QJSEngine;
 class QDragEnterEvent;
 class QDropEvent;
 class QMenu;
 class QMimeData;
 class QScrollArea;
 class ShowChooserWidget;
+class ScriptInterpreter;
 class ShowModel;
 class SplashScreen;
+class UpdateChecker;
 
 namespace ZqWidgetsLib {
 class FilterBox;
@@ -92,10 +100,34 @@ public:
     static int tabForLayer(LayerType layer);
 
     void createMapWidgetToolBar();
+    // The quiet start-up check, when the configured days have passed.
     void checkForUpdate();
+    UpdateChecker* updateChecker() const { return m_updateChecker; }
 
     Q_INVOKABLE void connectToActiveController();
     Q_INVOKABLE void livePreviewColor(const ZqColor& inColor);
+
+    // The script console exists only while the marker file "script.txt"
+    // lies in the program's folder (its content is never read).
+    static bool scriptConsoleEnabled();
+    ScriptInterpreter* scriptInterpreter() const { return m_scriptInterpreter; }
+    // The interpreter's engine; null without the console.
+    QJSEngine* scriptEngine() const;
+    // The console dialog once opened; it lives as long as the window.
+    QDialog* scriptWindow() const { return m_scriptWindow; }
+    QAction* scriptWindowAction() const { return m_scriptWindowAction; }
+
+    // What scripts reach as "LP3". Each edit is one undoable command of the
+    // window's; null when it did not happen.
+    Fixture* createFixture(int fixtureType, double x, double y, int nodeType = -1, int curveType = -1);
+    Group* createGroup(int groupType, double xCenter, double yCenter);
+    // Adds the effect in the active show (with a row for the group when the
+    // show has none); the new effect is then the only selected one.
+    Effect* addEffectToGroup(const QString& groupUid, int type);
+    // The last selected group in list order.
+    Group* getActiveGroup();
+    bool snapToGrid() const;
+    void setSnapToGrid(bool on);
 
     // Read access for the rest of the program and for tests.
     MapWidget* mapWidget() const { return m_mapWidget; }
@@ -157,6 +189,9 @@ public slots:
 
     void killSplash();
 
+private slots:
+    void openScriptWindow();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -164,6 +199,10 @@ protected:
 
 private:
     void createMenus();
+    void setUpScriptConsole();
+    // Executes the command (its push flag decides about the undo stack);
+    // deletes it and answers false when it failed.
+    static bool runCommand(Command* command);
     // The Timelines panel's connections to the map and the controllers.
     void connectTimelines(ShowChooserWidget* timelines);
     void makeLayerActive(LayerType layer);
@@ -206,4 +245,8 @@ private:
     MRUList* m_recentFiles = nullptr;
     QList<QAction*> m_recentFileActions;
     QPointer<SplashScreen> m_splash;
+    UpdateChecker* m_updateChecker = nullptr;
+    ScriptInterpreter* m_scriptInterpreter = nullptr;
+    QDialog* m_scriptWindow = nullptr;
+    QAction* m_scriptWindowAction = nullptr;
 };

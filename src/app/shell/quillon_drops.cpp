@@ -47,15 +47,15 @@ bool readPickedNumber(const QMimeData& data, const QString& format, qint32& valu
     return stream.status() == QDataStream::Ok;
 }
 
-bool runCommand(Command* command)
+} // namespace
+
+bool Quillon::runCommand(Command* command)
 {
     if (command && command->execute())
         return true;
     delete command;
     return false;
 }
-
-} // namespace
 
 void Quillon::dragEnterEvent(QDragEnterEvent* event)
 {

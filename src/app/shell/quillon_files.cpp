@@ -25,8 +25,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +81,57 @@ public:
 
 private:
     bool& m_flag;
+};
+
+// An open's progress: a window-modal dialog with a step for each loader,
+// shown from the moment the file is chosen. Between steps the application
+// handles its events, so the dialog paints and its Cancel is seen at the next
+// step; the map, which would draw a project half loaded, waits for the end.
+class OpenProgressDialog : public Project::OpenProgress
+{
+public:
+    OpenProgressDialog(QWidget* window, QWidget* map, const QString& file)
+        : m_dialog(Quillon::tr("Opening \"%1\"...").arg(QFileInfo(file).fileName()), Quillon::tr("Cancel"), 0,
+                   Project::kOpenSteps, window),
+          m_map(map),
+          m_active(QApplication::activeWindow())
+    {
+        m_dialog.setWindowTitle(Quillon::tr("Open Project"));
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_map->setUpdatesEnabled(false);
+        m_dialog.show();
+        QCoreApplication::processEvents();
+    }
+    ~OpenProgressDialog() override
+    {
+        m_dialog.close();
+        if (m_map)
+            m_map->setUpdatesEnabled(true);
+        // The keys go back to the window that had them, as after any dialog.
+        if (m_active)
+            m_active->activateWindow();
+    }
+    OpenProgressDialog(const OpenProgressDialog&) = delete;
+    OpenProgressDialog& operator=(const OpenProgressDialog&) = delete;
+
+    bool step(const QString& stage) override
+    {
+        if (m_dialog.wasCanceled())
+            return false;
+        m_dialog.setLabelText(stage);
+        m_dialog.setValue(std::min(m_dialog.value() + 1, m_dialog.maximum()));
+        QCoreApplication::processEvents();
+        return !m_dialog.wasCanceled();
+    }
+    bool cancelled() const { return m_dialog.wasCanceled(); }
+
+private:
+    QProgressDialog m_dialog;
+    QPointer<QWidget> m_map;
+    QPointer<QWidget> m_active;
 };
 
 void showFileBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -192,6 +247,12 @@ void Quillon::handleOpenProjectAction()
 
 void Quillon::openProject(const QString& filename)
 {
+    // Events run between the steps of an open: a request for another waits
+    // until this one is done.
+    if (m_loadingProject) {
+        qDebug() << "openProject: still opening a project, not opening" << filename;
+        return;
+    }
     LoadingFlag loading(m_loadingProject);
     StWaitCursor wait;
     clearFocusWidget();
@@ -211,13 +272,20 @@ void Quillon::openProject(const QString& filename)
     // project back when a model refuses its part: a refused file leaves the
     // open project, its name and its modified mark as they were.
     QString error;
-    const bool opened = Project::Instance()->open(&file, error);
+    bool opened = false;
+    bool cancelled = false;
+    {
+        OpenProgressDialog progress(this, m_mapWidget, filename);
+        opened = Project::Instance()->open(&file, error, &progress);
+        cancelled = progress.cancelled();
+    }
     activateFirstShowIfNone();
     if (opened) {
         updateCurrentProjectFilename(filename);
         m_recentFiles->append(filename);
         m_mapWidget->zoomToFit();
-    } else {
+    } else if (!cancelled) {
+        // A cancelled open leaves the open project as it was and the file as good as it was.
         showFileBox(this, QMessageBox::Critical, tr("Open Error"),
                     tr("Failed to open project file: %1\n%2").arg(filename, error));
         m_recentFiles->remove(filename);
@@ -352,9 +420,32 @@ void Quillon::importFixtureInfo(const QString& filename)
         return;
     }
     QString error;
-    if (m_mapWidget->fixtureLayer()->importFixtureInfo(file, &error)) {
+    QStringList skipped;
+    if (m_mapWidget->fixtureLayer()->importFixtureInfo(file, &error, &skipped)) {
         // Straight to the page, not as an undo step of its own.
         m_mapWidget->setActiveLayer(FixtureLayerType);
+        // Every line left out, in one box after the import.
+        if (!skipped.isEmpty()) {
+            PromptRequest r;
+            r.icon = QMessageBox::Warning;
+            r.title = tr("Import Warning");
+            const QString name = QFileInfo(target).fileName();
+            r.text = skipped.size() == 1
+                ? tr("One line of %1 could not be read and was left out; the others were imported.").arg(name)
+                : tr("%1 lines of %2 could not be read and were left out; the others were imported.")
+                      .arg(skipped.size())
+                      .arg(name);
+            // The first lines in the box, all of them in its details.
+            const int shown = 10;
+            r.informativeText = skipped.mid(0, shown).join(QLatin1Char('\n'));
+            if (skipped.size() > shown) {
+                r.informativeText += QLatin1Char('\n') + tr("... and %1 more.").arg(skipped.size() - shown);
+                r.detailedText = skipped.join(QLatin1Char('\n'));
+            }
+            r.buttons = QMessageBox::Ok;
+            r.parent = this;
+            Prompts::instance()->messageBox(r);
+        }
     } else {
         showFileBox(this, QMessageBox::Critical, tr("Import Error"),
                     tr("Failed to import fixture information: %1").arg(target), error);

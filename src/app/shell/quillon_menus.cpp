@@ -10,7 +10,6 @@
 #include "undo/undomanager.h"
 
 #include <QAction>
-#include <QDebug>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -146,7 +145,10 @@ void Quillon::createMenus()
         action->setShortcut(QKeySequence(Qt::CTRL | layer.key));
     }
     menuBar()->addMenu(ShowChooserWidget::Instance()->getShowsMenu());
-    qDebug() << "Quillon: the Tools menu comes with the script console";
+    if (scriptConsoleEnabled()) {
+        QMenu* toolsMenu = menuBar()->addMenu(tr("&Tools"));
+        m_scriptWindowAction = toolsMenu->addAction(tr("Script Window"), this, &Quillon::openScriptWindow);
+    }
 
     QMenu* helpMenu = menuBar()->addMenu(tr("&Help"));
     QAction* help = helpMenu->addAction(tr("Help Contents"), this, &Quillon::showOnlineHelp);

@@ -71,6 +71,8 @@ struct Show::Impl
     // The property rows speak for the show alone.
     QList<Show*> selected;
     std::unique_ptr<PropertyItem<Show>> root;
+    // The duration the table was last told of.
+    qint64 shownDuration = -1;
     EffectTimeWidgetFactory timeFactory{0.0};
     ShowItemDelegate* delegate = nullptr;
 };
@@ -141,10 +143,27 @@ void Show::rebuildPropertyList()
         });
     duration->setEditorAndTranslater(&d->timeFactory);
     root->appendChild(duration);
+    d->shownDuration = getShowLengthInFrames();
     endResetModel();
 }
 
-void Show::refreshDuration() { updateModel(); }
+void Show::refreshDuration()
+{
+    // Runs on every repaint, while playing on every frame: only a duration
+    // that changed reaches the table, as a changed value rather than a new
+    // model, so that an editor open in the table stays open with its text.
+    const qint64 frames = getShowLengthInFrames();
+    if (frames == d->shownDuration)
+        return;
+    d->shownDuration = frames;
+    const QString durationName = tr("Duration");
+    for (int row = 0; row < rowCount(); ++row) {
+        if (index(row, 0).data().toString() == durationName) {
+            const QModelIndex value = index(row, 1);
+            emit dataChanged(value, value);
+        }
+    }
+}
 
 void Show::updateModel()
 {
@@ -697,13 +716,15 @@ Effect* Show::pasteEffect(const QDomElement& element, int rowOffset)
     }
     effect->setShowUid(d->uid);
     target->addEffect(effect);
-    effect->setStartFrame(element.attribute(QStringLiteral("startFrame"), QStringLiteral("0")).toLongLong());
-    effect->setDuration(element.attribute(QStringLiteral("duration"), QStringLiteral("1")).toLongLong());
+    QStringList clamped;
+    effect->setStartFrame(Effect::framesFromElement(element, QStringLiteral("startFrame"), 0, clamped));
+    effect->setDuration(Effect::framesFromElement(element, QStringLiteral("duration"), 1, clamped));
     effect->setEffectRepeat(element.attribute(QStringLiteral("effectRepeat"), QStringLiteral("1")).toInt());
-    effect->setFadeIn(element.attribute(QStringLiteral("fadeIn"), QStringLiteral("1")).toLongLong());
+    effect->setFadeIn(Effect::framesFromElement(element, QStringLiteral("fadeIn"), 1, clamped));
     effect->setFadeInColor(element.attribute(QStringLiteral("fadeInColor"), QStringLiteral("#000000")));
-    effect->setFadeOut(element.attribute(QStringLiteral("fadeOut"), QStringLiteral("1")).toLongLong());
+    effect->setFadeOut(Effect::framesFromElement(element, QStringLiteral("fadeOut"), 1, clamped));
     effect->setFadeOutColor(element.attribute(QStringLiteral("fadeOutColor"), QStringLiteral("#000000")));
+    effect->warnClampedFrames(clamped);
     QDomElement copy = element;
     effect->setPropertiesFromElement(copy);
     const QString colorList = element.attribute(QStringLiteral("ColorList"));

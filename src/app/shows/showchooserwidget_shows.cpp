@@ -2,6 +2,7 @@
 // each an undoable command of the show model, and the show name dialog.
 #include "shows/showchooserwidget.h"
 
+#include "shell/productinfo.h"
 #include "shell/prompts.h"
 #include "shell/quillon.h"
 #include "shows/playtransport.h"
@@ -101,7 +102,7 @@ void ShowChooserWidget::deleteCurrentShow()
 {
     PromptRequest question;
     question.icon = QMessageBox::Warning;
-    question.title = tr("Lumaplot3");
+    question.title = ProductInfo::applicationName();
     question.text = tr("Are you sure you want to delete %1?").arg(m_showButton->text());
     question.buttons = QMessageBox::Ok | QMessageBox::Cancel;
     question.defaultButton = QMessageBox::NoButton;

@@ -68,10 +68,10 @@ void ShowGroup::removeEffect(Effect* effect)
     }
 }
 
-void ShowGroup::moveEffect(Effect* effect, int row)
+bool ShowGroup::moveEffect(Effect* effect, int row)
 {
     if (!effect || row == this->row())
-        return;
+        return true;
     int index = -1;
     for (int i = 0; i < m_effects.size(); ++i) {
         if (m_effects.at(i)->uid() == effect->uid()) {
@@ -81,10 +81,11 @@ void ShowGroup::moveEffect(Effect* effect, int row)
     }
     if (index < 0 || row < 0 || row >= m_list->rows()) {
         qDebug() << "ShowGroup::moveEffect - didn't find effect in our list";
-        return;
+        return false;
     }
     m_effects.removeAt(index);
     m_list->addEffect(effect, row);
+    return true;
 }
 
 Effect* ShowGroup::rightNeighbor(const Effect* effect, qint64& gap) const

@@ -32,7 +32,8 @@ public:
     QList<Effect*> listEffects() const { return m_effects; }
     void addEffect(Effect* effect);
     void removeEffect(Effect* effect);
-    void moveEffect(Effect* effect, int row);
+    // False, with a debug line, when the effect is not here or the row does not exist.
+    bool moveEffect(Effect* effect, int row);
 
     // Neighbours of an effect on this row; gap is the free frames between.
     Effect* rightNeighbor(const Effect* effect, qint64& gap) const;

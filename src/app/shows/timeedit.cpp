@@ -1,9 +1,13 @@
 #include "shows/timeedit.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,15 +34,33 @@ TimeEdit::TimeEdit(QWidget* parent, Type type) : QLineEdit(parent), m_type(type)
         QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption), this));
 }
 
+int TimeEdit::fieldWidth(Type type)
+{
+    // The width the LED picture is drawn for, or more: the longest time the
+    // field shows every day must fit in the field's own bold type, or the
+    // field scrolls its first digits out of sight.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSize(type == Large ? kLargePoints : kSmallPoints);
+    const int text = QFontMetrics(font).horizontalAdvance(QStringLiteral("00:00:00.00"));
+    // The line edit's own margins and frame on either side, and the cursor.
+    const int room = text + 2 * (2 + 2) + 2;
+    return std::max(type == Large ? 161 : 80, room);
+}
+
 QString TimeEdit::styleSheetFor(Type type, const QString& colour)
 {
     if (type == Large)
-        return QStringLiteral("QLineEdit {border-image: url(:/showChooser/LED.png); width:161px; height:34px; "
-                              "color:%1; font:bold 18pt;}")
-            .arg(colour);
-    return QStringLiteral("QLineEdit {border-image: url(:/showChooser/LED.png); width:80px; height:17px; "
-                          "color:%1; font:bold 9pt;}")
-        .arg(colour);
+        return QStringLiteral("QLineEdit {border-image: url(:/showChooser/LED.png); width:%2px; height:34px; "
+                              "color:%1; font:bold %3pt;}")
+            .arg(colour)
+            .arg(fieldWidth(type))
+            .arg(kLargePoints);
+    return QStringLiteral("QLineEdit {border-image: url(:/showChooser/LED.png); width:%2px; height:17px; "
+                          "color:%1; font:bold %3pt;}")
+        .arg(colour)
+        .arg(fieldWidth(type))
+        .arg(kSmallPoints);
 }
 
 void TimeEdit::keyPressEvent(QKeyEvent* event)

@@ -18,6 +18,9 @@ public:
     Type type() const { return m_type; }
     // The style sheet of the field of that type in that text colour.
     static QString styleSheetFor(Type type, const QString& colour);
+    // The field's width in pixels: its picture's, or wider where the type
+    // needs it.
+    static int fieldWidth(Type type);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -26,6 +29,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    static constexpr int kLargePoints = 18;
+    static constexpr int kSmallPoints = 9;
     QString m_savedText;
     Type m_type;
 };

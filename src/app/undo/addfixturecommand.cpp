@@ -42,7 +42,24 @@ AddFixtureCommand::AddFixtureCommand(QObject* parent, FixtureLayer& layer, const
 void AddFixtureCommand::hintPort()
 {
     Controller* own = ControllerModel::Instance()->fakeController();
-    if (!own || m_settings.portText.isEmpty())
+    if (!own)
+        return;
+    if (m_settings.supplyPortPosition > 0) {
+        int place = 0;
+        for (ControllerPort* port : own->portList()) {
+            for (PowerSupply* supply : port->supplyList()) {
+                for (PowerSupplyPort* supplyPort : supply->portList()) {
+                    if (++place != m_settings.supplyPortPosition)
+                        continue;
+                    own->setLastModifiedControllerPort(port);
+                    port->setLastModifiedPowerSupply(supply);
+                    supply->setLastModifiedPort(supplyPort);
+                    return;
+                }
+            }
+        }
+    }
+    if (m_settings.portText.isEmpty())
         return;
     bool ok = false;
     const int n = m_settings.portText.toInt(&ok, 10);

@@ -28,6 +28,9 @@ public:
         double y = 0;
         QString supplyText;
         QString portText; // 1-based output of the project's own controller
+        // 1-based place of a supply port among all supply ports of the
+        // project's own outputs; when given it names the port, not portText.
+        int supplyPortPosition = 0;
         QString name;
         int address = -1; // 1-based start of the first node
         QList<int> nodeAddresses; // 1-based, one per node

@@ -7,6 +7,7 @@
 #include "undo/setbrxshowcommand.h"
 #include "undo/seteffecttypecommand.h"
 #include "undo/setplaytypecommand.h"
+#include "zqcommon/enumcheck.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -148,12 +149,16 @@ BriselConfiguration* BriselConfiguration::duplicate() const
 
 Command* BriselConfiguration::createSetPlayTypeCommand(QObject* parent, int type)
 {
-    return new SetPlayTypeCommand(parent, this, PlayType(type));
+    return new SetPlayTypeCommand(parent, this,
+                                  ZqCommonUtils::checkedEnum(type, Nothing, Effect, Nothing, QStringLiteral("Play type")));
 }
 
 Command* BriselConfiguration::createSetEffectTypeCommand(QObject* parent, int type)
 {
-    return new SetEffectTypeCommand(parent, this, BrxEffect::BrxEffectType(type));
+    // Undefined makes no effect: the command then changes nothing.
+    return new SetEffectTypeCommand(parent, this,
+                                    ZqCommonUtils::checkedEnum(type, BrxEffect::FixedColor, BrxEffect::Undefined,
+                                                               BrxEffect::Undefined, QStringLiteral("Effect type")));
 }
 
 Command* BriselConfiguration::createSetShowCommand(QObject* parent, int index)
@@ -272,7 +277,10 @@ bool BriselConfiguration::loadElement(QDomElement& element, QString& error)
 {
     if (element.tagName() != BRISELCONFIGURATION_ROOT_ELEMENT)
         return false;
-    m_playType = PlayType(element.attribute(BRISELCONFIGURATION_PLAYTYPE_ATTRIBUTE, QStringLiteral("0")).toInt());
+    m_playType = ZqCommonUtils::checkedEnum(element.attribute(BRISELCONFIGURATION_PLAYTYPE_ATTRIBUTE, QStringLiteral("0")),
+                                            Nothing, Effect, Nothing,
+                                            QStringLiteral("%1 \"%2\"").arg(BRISELCONFIGURATION_ROOT_ELEMENT,
+                                                                             BRISELCONFIGURATION_PLAYTYPE_ATTRIBUTE));
     if (m_playType == Effect) {
         QDomElement effectElement = element.firstChildElement(BRXEFFECT_ELEMENT);
         BrxEffect* effect = nullptr;

@@ -29,7 +29,9 @@ QString BrxColorWashEffect::getDirection() const
 
 void BrxColorWashEffect::setDuration(int seconds)
 {
-    if (!BrxEffectRanges::durationOk(seconds) || seconds == m_duration)
+    if (seconds == m_duration
+        || !BrxEffectRanges::taken(seconds, BrxEffectRanges::MinDuration, BrxEffectRanges::MaxDuration,
+                                   parameterName(QStringLiteral("duration"))))
         return;
     m_duration = seconds;
     emit durationChanged(seconds);
@@ -47,7 +49,7 @@ void BrxColorWashEffect::setReverseEffect(bool reverse)
 
 void BrxColorWashEffect::setSaturation(int saturation)
 {
-    if (!BrxEffectRanges::levelOk(saturation))
+    if (!BrxEffectRanges::taken(saturation, 0, BrxEffectRanges::MaxLevel, parameterName(QStringLiteral("saturation"))))
         return;
     m_saturation = saturation;
     emit saturationChanged(saturation);
@@ -55,7 +57,7 @@ void BrxColorWashEffect::setSaturation(int saturation)
 
 void BrxColorWashEffect::setIntensity(int intensity)
 {
-    if (!BrxEffectRanges::levelOk(intensity))
+    if (!BrxEffectRanges::taken(intensity, 0, BrxEffectRanges::MaxLevel, parameterName(QStringLiteral("intensity"))))
         return;
     m_intensity = intensity;
     emit intensityChanged(intensity);

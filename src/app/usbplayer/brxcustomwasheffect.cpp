@@ -5,8 +5,8 @@
 #include "zqcolor/zqcolorlibrary.h"
 
 namespace {
-const int HUE_STEPS = 1535;
-const int LEVEL_STEPS = 255;
+const int HUE_STEPS = BrxEffectRanges::MaxHue;
+const int LEVEL_STEPS = BrxEffectRanges::MaxLevel;
 } // namespace
 
 BrxCustomWashEffect::BrxCustomWashEffect(QObject* parent)
@@ -112,7 +112,8 @@ void BrxCustomWashEffect::setReverseEffect(bool reverse)
 
 void BrxCustomWashEffect::setWidth(int width)
 {
-    if (!BrxEffectRanges::widthOk(width) || width == m_width)
+    if (width == m_width || !BrxEffectRanges::taken(width, BrxEffectRanges::MinWidth, BrxEffectRanges::MaxWidth,
+                                                    parameterName(QStringLiteral("width"))))
         return;
     m_width = width;
     emit widthChanged();
@@ -121,7 +122,9 @@ void BrxCustomWashEffect::setWidth(int width)
 
 void BrxCustomWashEffect::setDuration(int seconds)
 {
-    if (!BrxEffectRanges::durationOk(seconds) || seconds == m_duration)
+    if (seconds == m_duration
+        || !BrxEffectRanges::taken(seconds, BrxEffectRanges::MinDuration, BrxEffectRanges::MaxDuration,
+                                   parameterName(QStringLiteral("duration"))))
         return;
     m_duration = seconds;
     emit durationChanged(seconds);
@@ -137,7 +140,7 @@ void BrxCustomWashEffect::setNumColors(int count)
 {
     // The count comes from the player: a negative one empties the working
     // list, and none holds more than the player's six colour slots.
-    const int wanted = qBound(0, count, int(MaxColors));
+    const int wanted = BrxEffectRanges::clamped(count, 0, MaxColors, parameterName(QStringLiteral("color_count")));
     while (m_colors.size() < wanted)
         m_colors.append(QColor());
     while (m_colors.size() > wanted)
@@ -174,8 +177,18 @@ void BrxCustomWashEffect::setHSVColorAt(int index, const QVariantList& hsv)
         return;
     while (m_colors.size() < index + 1)
         m_colors.append(QColor());
-    const int degrees = int(hsv.at(0).toFloat() * 360.0f / HUE_STEPS + 0.5f);
-    const unsigned int s = static_cast<unsigned int>(qMax(0, hsv.at(1).toInt()) * 65535 / LEVEL_STEPS);
-    const unsigned int v = static_cast<unsigned int>(qMax(0, hsv.at(2).toInt()) * 65535 / LEVEL_STEPS);
+    // The player's numbers are checked before any arithmetic: hue 0..1535,
+    // saturation and value 0..255.
+    const QString name = parameterName(QStringLiteral("color_%1").arg(index + 1));
+    float hue = hsv.at(0).toFloat();
+    if (!(hue >= 0.0f && hue <= float(HUE_STEPS)))
+        hue = float(BrxEffectRanges::clamped(hsv.at(0).toDouble(), 0, HUE_STEPS, name + QStringLiteral(" hue")));
+    const int saturation =
+        BrxEffectRanges::clamped(hsv.at(1).toDouble(), 0, LEVEL_STEPS, name + QStringLiteral(" saturation"));
+    const int value = BrxEffectRanges::clamped(hsv.at(2).toDouble(), 0, LEVEL_STEPS, name + QStringLiteral(" value"));
+    // The top of the scale is the full turn: 1535 is red again, as 0 is.
+    const int degrees = int(hue * 360.0f / HUE_STEPS + 0.5f) % 360;
+    const unsigned int s = unsigned(saturation) * 65535u / unsigned(LEVEL_STEPS);
+    const unsigned int v = unsigned(value) * 65535u / unsigned(LEVEL_STEPS);
     m_colors[index] = ZqColor::fromHsv16(degrees, s, v, 0xFFFF).getQColor();
 }

@@ -7,6 +7,8 @@
 #include "brxrandomcoloreffect.h"
 #include "brxwhiteeffect.h"
 
+#include "zqcommon/enumcheck.h"
+
 #include <QDomDocument>
 #include <QMetaProperty>
 
@@ -72,6 +74,11 @@ BrxEffect::BrxEffectType BrxEffect::BrxEffectTypeFromString(const QString& text)
             return BrxEffectType(type);
     }
     return Undefined;
+}
+
+QString BrxEffect::parameterName(const QString& property) const
+{
+    return objectName() + QLatin1Char(' ') + property;
 }
 
 QStringList BrxEffect::uiOnlyProperties() const
@@ -172,9 +179,11 @@ bool BrxEffect::objFromElement(QDomElement& element, QObject* parent, QString&, 
     effect = nullptr;
     if (element.isNull())
         return true;
-    const int type = element.attribute(BRXEFFECT_TYPE_ATTRIBUTE, QStringLiteral("0")).toInt();
     // A type this program does not know makes no effect; the configuration
     // keeps the one it has.
+    const BrxEffectType type = ZqCommonUtils::checkedEnum(
+        element.attribute(BRXEFFECT_TYPE_ATTRIBUTE, QStringLiteral("0")), FixedColor, FixedWhite, Undefined,
+        QStringLiteral("%1 \"%2\"").arg(BRXEFFECT_ROOT_ELEMENT, BRXEFFECT_TYPE_ATTRIBUTE));
     effect = createBrxEffect(parent, type);
     if (effect)
         effect->setPropertiesFromElement(element);

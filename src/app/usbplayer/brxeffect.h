@@ -55,6 +55,10 @@ public:
 signals:
     void effectParamsChanged();
 
+protected:
+    // How warnings name a parameter: the effect's player name and the property.
+    QString parameterName(const QString& property) const;
+
 private:
     BrxEffectType m_type;
 };

@@ -1,12 +1,13 @@
 #include "brxfixedcoloreffect.h"
 
+#include "brxeffectranges.h"
 #include "zqcolor/zqcolorlibrary.h"
 
 #include <QColor>
 
 namespace {
-const int HUE_STEPS = 1535;
-const int LEVEL_STEPS = 255;
+const int HUE_STEPS = BrxEffectRanges::MaxHue;
+const int LEVEL_STEPS = BrxEffectRanges::MaxLevel;
 
 // Hue in degrees (negative without hue), saturation and value as fractions.
 void hsvOf(const QString& reference, double& hue, double& saturation, double& value)
@@ -67,19 +68,19 @@ int BrxFixedColorEffect::getIntensity() const
 
 void BrxFixedColorEffect::setHue(int hue)
 {
-    m_pendingHue = hue;
+    m_pendingHue = BrxEffectRanges::clamped(hue, 0, HUE_STEPS, parameterName(QStringLiteral("hue")));
     setColorFromHSV();
 }
 
 void BrxFixedColorEffect::setSaturation(int saturation)
 {
-    m_pendingSaturation = saturation;
+    m_pendingSaturation = BrxEffectRanges::clamped(saturation, 0, LEVEL_STEPS, parameterName(QStringLiteral("saturation")));
     setColorFromHSV();
 }
 
 void BrxFixedColorEffect::setIntensity(int intensity)
 {
-    m_pendingIntensity = intensity;
+    m_pendingIntensity = BrxEffectRanges::clamped(intensity, 0, LEVEL_STEPS, parameterName(QStringLiteral("intensity")));
     setColorFromHSV();
 }
 
@@ -99,7 +100,8 @@ void BrxFixedColorEffect::setColorFromHSV()
     const float h = float(m_pendingHue) / float(HUE_STEPS);
     const float s = float(m_pendingSaturation) / float(LEVEL_STEPS);
     const float v = float(m_pendingIntensity) / float(LEVEL_STEPS);
-    const int degrees = int(h * 360.0f + 0.5f);
+    // The top of the scale is the full turn: 1535 is red again, as 0 is.
+    const int degrees = int(h * 360.0f + 0.5f) % 360;
     const ZqColor color = ZqColor::fromHsv16(degrees, level16(s), level16(v), 0xFFFF);
     m_pendingHue = m_pendingSaturation = m_pendingIntensity = -1;
     // Written back quietly: the read-back that sets these is no user edit.

@@ -9,7 +9,9 @@ BrxRainbowWashEffect::BrxRainbowWashEffect(QObject* parent)
 
 void BrxRainbowWashEffect::setWidth(int width)
 {
-    if (!BrxEffectRanges::widthOk(width) || width == m_width)
+    if (width == m_width
+        || !BrxEffectRanges::taken(width, BrxEffectRanges::MinWidth, BrxEffectRanges::MaxWidth,
+                                   parameterName(QStringLiteral("width"))))
         return;
     m_width = width;
     emit widthChanged();

@@ -24,7 +24,9 @@ QString BrxRandomColorEffect::getFade() const
 
 void BrxRandomColorEffect::setDuration(int seconds)
 {
-    if (!BrxEffectRanges::durationOk(seconds) || seconds == m_duration)
+    if (seconds == m_duration
+        || !BrxEffectRanges::taken(seconds, BrxEffectRanges::MinDuration, BrxEffectRanges::MaxDuration,
+                                   parameterName(QStringLiteral("duration"))))
         return;
     m_duration = seconds;
     emit durationChanged(seconds);
@@ -47,7 +49,7 @@ void BrxRandomColorEffect::setUIfade(bool fade)
 
 void BrxRandomColorEffect::setSaturation(int saturation)
 {
-    if (!BrxEffectRanges::levelOk(saturation))
+    if (!BrxEffectRanges::taken(saturation, 0, BrxEffectRanges::MaxLevel, parameterName(QStringLiteral("saturation"))))
         return;
     m_saturation = saturation;
     emit saturationChanged(saturation);
@@ -55,7 +57,7 @@ void BrxRandomColorEffect::setSaturation(int saturation)
 
 void BrxRandomColorEffect::setIntensity(int intensity)
 {
-    if (!BrxEffectRanges::levelOk(intensity))
+    if (!BrxEffectRanges::taken(intensity, 0, BrxEffectRanges::MaxLevel, parameterName(QStringLiteral("intensity"))))
         return;
     m_intensity = intensity;
     emit intensityChanged(intensity);

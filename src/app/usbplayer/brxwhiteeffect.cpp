@@ -28,7 +28,8 @@ void BrxWhiteEffect::setTemperature(int temperature)
 
 void BrxWhiteEffect::setIntensity(int intensity)
 {
-    if (!BrxEffectRanges::levelOk(intensity) || intensity == m_intensity)
+    if (intensity == m_intensity
+        || !BrxEffectRanges::taken(intensity, 0, BrxEffectRanges::MaxLevel, parameterName(QStringLiteral("intensity"))))
         return;
     m_intensity = intensity;
     emit intensityChanged();

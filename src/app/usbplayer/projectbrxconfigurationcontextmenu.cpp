@@ -1,15 +1,9 @@
 #include "projectbrxconfigurationcontextmenu.h"
 
-#include <QAction>
-#include <QIcon>
-#include <QPixmap>
-
 ProjectBrxConfigurationContextMenu::ProjectBrxConfigurationContextMenu(QWidget* parent)
     : ControllerContextMenu(parent)
 {
-    auto* copy = new QAction(QIcon(QPixmap(QStringLiteral(":/buttons/BlueRightArrow.png"))),
-                             tr("Copy configuration to Controller"), this);
-    connect(copy, &QAction::triggered, this, &ProjectBrxConfigurationContextMenu::copyRight);
-    appendAction(copy, true, false, true);
+    appendMenuAction(tr("Copy configuration to Controller"), QStringLiteral(":/buttons/BlueRightArrow.png"),
+                     NeedsConnection | Shared, &ProjectBrxConfigurationContextMenu::copyRight);
     addToWidget(parent);
 }

@@ -301,24 +301,38 @@ bool FfmpegVideoDecoder::loadFile(const QString& path, QString& error)
         return false;
     };
 
+    // The messages say what failed as FFmpeg sees it: the file, the
+    // container, the video stream or its codec.
+    const auto noMemory = [&](const char* step) {
+        return fail(tr("FFmpeg ran out of memory while opening the movie file %1.").arg(path), step);
+    };
+    const auto notAMovie = [&](int code, const char* step) {
+        return fail(tr("FFmpeg cannot read %1 as a movie (%2).").arg(path, errorText(code)), step);
+    };
+    const auto unusable = [&](const QString& reason, const char* step) {
+        return fail(tr("The video stream of %1 cannot be played (%2).").arg(path, reason), step);
+    };
+
     // Local, ordinary files only: no devices or pipes, which could block.
-    if (!QFileInfo(path).isFile())
-        return fail(tr("Failed to find file %1 (%2)").arg(path, tr("Not a valid file")), "open");
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(tr("The movie file %1 was not found.").arg(path), "open");
+    if (!info.isFile())
+        return fail(tr("%1 is no movie file: it is a folder or a device.").arg(path), "open");
     d->file.setFileName(path);
     if (!d->file.open(QIODevice::ReadOnly))
-        return fail(tr("Failed to find file %1 (%2)").arg(path, d->file.errorString()), "open");
+        return fail(tr("The movie file %1 cannot be read (%2).").arg(path, d->file.errorString()), "open");
 
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
     if (buffer)
         d->io = avio_alloc_context(buffer, kIoBufferSize, 0, &d->file, readFile, nullptr, seekFile);
     if (!d->io) {
         av_free(buffer);
-        return fail(tr("Failed to create movie context (%1)").arg(errorText(AVERROR(ENOMEM))), "avio_alloc_context");
+        return noMemory("avio_alloc_context");
     }
     d->format = avformat_alloc_context();
     if (!d->format)
-        return fail(tr("Failed to create movie context (%1)").arg(errorText(AVERROR(ENOMEM))),
-                    "avformat_alloc_context");
+        return noMemory("avformat_alloc_context");
     d->format->pb = d->io;
     d->format->flags |= AVFMT_FLAG_CUSTOM_IO;
     d->format->format_whitelist = av_strdup(kContainers);
@@ -326,27 +340,38 @@ bool FfmpegVideoDecoder::loadFile(const QString& path, QString& error)
     const QByteArray name = path.toUtf8();
     int r = avformat_open_input(&d->format, name.constData(), nullptr, nullptr);
     if (r < 0) // the library has freed the format context
-        return fail(tr("Failed to load file %1 (%2)").arg(path, errorText(r)), "avformat_open_input");
+        return notAMovie(r, "avformat_open_input");
 
-    auto tooLarge = [](const AVCodecParameters* p) {
+    const QString tooLarge = tr("frames larger than %1 pixels").arg(kMaxFrameSide);
+    auto isTooLarge = [](const AVCodecParameters* p) {
         return p->width > kMaxFrameSide || p->height > kMaxFrameSide;
     };
     const int best = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     // Refused before any frame of it is decoded.
-    if (best >= 0 && tooLarge(d->format->streams[best]->codecpar))
-        return fail(tr("Failed to open movie file %1 (%2)").arg(path, tr("Frames larger than %1 pixels").arg(kMaxFrameSide)),
-                    "frame size");
+    if (best >= 0 && isTooLarge(d->format->streams[best]->codecpar))
+        return unusable(tooLarge, "frame size");
     r = avformat_find_stream_info(d->format, nullptr);
     if (r < 0)
-        return fail(tr("Failed to open movie file %1 (%2)").arg(path, errorText(r)), "avformat_find_stream_info");
+        return notAMovie(r, "avformat_find_stream_info");
     const AVCodec* decoder = nullptr;
     d->stream = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (d->stream == AVERROR_DECODER_NOT_FOUND && best >= 0) {
+        // A video stream is there, but no decoder of this FFmpeg reads its codec.
+        const AVCodecParameters* params = d->format->streams[best]->codecpar;
+        char tag[AV_FOURCC_MAX_STRING_SIZE] = {0};
+        av_fourcc_make_string(tag, params->codec_tag);
+        const QString codec = params->codec_id != AV_CODEC_ID_NONE
+            ? QString::fromUtf8(avcodec_get_name(params->codec_id))
+            : QStringLiteral("\"%1\"").arg(QString::fromLatin1(tag));
+        return fail(tr("The movie file %1 uses the video codec %2, which FFmpeg cannot decode.").arg(path, codec),
+                    "av_find_best_stream");
+    }
     if (d->stream < 0)
-        return fail(tr("Failed to open movie file %1 (%2)").arg(path, errorText(d->stream)), "av_find_best_stream");
+        return fail(tr("The movie file %1 has no video stream.").arg(path), "av_find_best_stream");
     AVStream* st = d->format->streams[d->stream];
     d->timeBase = st->time_base;
     if (d->timeBase.num <= 0 || d->timeBase.den <= 0)
-        return fail(tr("Failed to open movie file %1 (Invalid movie file)").arg(path), "time base");
+        return unusable(tr("no time base"), "time base");
 
     double seconds = 0.0;
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
@@ -354,38 +379,39 @@ bool FfmpegVideoDecoder::loadFile(const QString& path, QString& error)
     else if (d->format->duration != AV_NOPTS_VALUE && d->format->duration > 0)
         seconds = double(d->format->duration) / AV_TIME_BASE;
     if (!(seconds > 0.0) || !std::isfinite(seconds) || seconds > 1.0e7)
-        return fail(tr("Failed to open movie file %1 (Invalid movie file)").arg(path), "duration");
+        return unusable(tr("no usable length"), "duration");
     d->startPts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
 
     const AVCodecParameters* params = st->codecpar;
     if (params->width <= 0 || params->height <= 0)
-        return fail(tr("Failed to open movie file %1 (Unsupported movie format)").arg(path), "frame size");
-    if (tooLarge(params))
-        return fail(tr("Failed to open movie file %1 (%2)").arg(path, tr("Frames larger than %1 pixels").arg(kMaxFrameSide)),
-                    "frame size");
+        return unusable(tr("no frame size"), "frame size");
+    if (isTooLarge(params))
+        return unusable(tooLarge, "frame size");
 
     if (!decoder)
-        return fail(tr("Failed to create movie context (%1)").arg(errorText(AVERROR_DECODER_NOT_FOUND)),
+        return fail(tr("The movie file %1 uses the video codec %2, which FFmpeg cannot decode.")
+                        .arg(path, QString::fromUtf8(avcodec_get_name(params->codec_id))),
                     "avcodec_find_decoder");
     d->codec = avcodec_alloc_context3(decoder);
     if (!d->codec)
-        return fail(tr("Failed to create movie context (%1)").arg(errorText(AVERROR(ENOMEM))),
-                    "avcodec_alloc_context3");
+        return noMemory("avcodec_alloc_context3");
     r = avcodec_parameters_to_context(d->codec, params);
     if (r < 0)
-        return fail(tr("Failed to create movie context (%1)").arg(errorText(r)), "avcodec_parameters_to_context");
+        return unusable(errorText(r), "avcodec_parameters_to_context");
     // One thread: frames come out as soon as their packet goes in, and
     // each effect's decoder stays on the core that renders.
     d->codec->thread_count = 1;
     d->codec->pkt_timebase = d->timeBase;
     r = avcodec_open2(d->codec, decoder, nullptr);
     if (r < 0)
-        return fail(tr("Failed to create movie context (%1)").arg(errorText(r)), "avcodec_open2");
+        return fail(tr("FFmpeg cannot open its %1 decoder for the movie file %2 (%3).")
+                        .arg(QString::fromUtf8(decoder->name), path, errorText(r)),
+                    "avcodec_open2");
     d->packet = av_packet_alloc();
     d->shown = av_frame_alloc();
     d->next = av_frame_alloc();
     if (!d->packet || !d->shown || !d->next)
-        return fail(tr("Failed to create movie context (%1)").arg(errorText(AVERROR(ENOMEM))), "av_frame_alloc");
+        return noMemory("av_frame_alloc");
 
     d->duration = float(seconds);
     d->posterTime = 0.0f;

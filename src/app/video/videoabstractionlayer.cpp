@@ -46,17 +46,15 @@ bool VideoAbstractionLayer::loadFile(const QString& path, QString& error)
     }
     m_current = nullptr;
     if (m_decoders.isEmpty()) {
-        error = tr("Lumaplot3 requires Quicktime to operate correctly.\nPlease install Quicktime from ")
-                + QStringLiteral("https://ffmpeg.org/download.html") + tr("\nand restart the application.");
+        error = tr("Movies cannot be opened: the FFmpeg decoder could not be started.");
         return false;
     }
-    // Only the first decoder decides: its own message gives way to the
-    // layer's, which is what the user is shown.
+    // Only the first decoder decides, and its message says what failed.
     VideoDecoderBase* first = m_decoders.first();
     decoderError.clear();
     if (!first->loadFile(path, decoderError)) {
         qDebug().noquote() << "VideoAbstractionLayer::loadFile -" << decoderError;
-        error = tr("This file appears to be a format that is not supported by Quicktime.");
+        error = decoderError.isEmpty() ? tr("FFmpeg cannot open the movie file %1.").arg(path) : decoderError;
         return false;
     }
     m_current = first;

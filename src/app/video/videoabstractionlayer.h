@@ -23,7 +23,7 @@ public:
     ~VideoAbstractionLayer() override;
 
     // False with error unchanged when no file exists at path; false with the
-    // layer's own message when the decoder cannot open it.
+    // decoder's message, which says what failed, when it cannot open it.
     bool loadFile(const QString& path, QString& error);
     // Closes the current file; true.
     bool closeFile();

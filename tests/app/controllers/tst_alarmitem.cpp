@@ -1,3 +1,4 @@
+#include "support/messagecatcher.h"
 #include "support/testmain.h"
 #include "support/testxml.h"
 
@@ -5,6 +6,8 @@
 #include "controllers/enginealarm.h"
 
 #include <QSignalSpy>
+
+#include <memory>
 
 namespace {
 // An alarm built field by field, the way the players' editor fills one.
@@ -87,10 +90,6 @@ private slots:
         QTest::newRow("before sunset") << dusk.toByteArray() << 0
                                        << "ALARM 1: Everyday from 1/1 to 12/31 every year at Sunset-00:30:00 play TRIGGER 5.";
 
-        engine_alarmEx odd = record(12, 2, 0);
-        QTest::newRow("invalid days and type")
-            << odd.toByteArray() << 0
-            << "ALARM 1: Invalid alarm type: (12) from 1/1 to 12/31 every yearInvalid 'type' Value (2) play TRIGGER 1.";
     }
 
     void texts()
@@ -175,11 +174,11 @@ private slots:
         QTest::newRow("offsetMin -5 reads 0") << R"(<AlarmItem offsetMin="-5"/>)" << defaults.toByteArray();
         QTest::newRow("not a number reads 0") << R"(<AlarmItem timeHr="eight" days="x"/>)" << defaults.toByteArray();
         engine_alarmEx wide;
-        wide.days = 0xff;
+        wide.days = 2;
         wide.timeHr = 0x2c;
         wide.showNum = 0x2345;
         wide.offsetHr = -1;
-        QTest::newRow("low bits only") << R"(<AlarmItem days="-1" timeHr="300" showNum="74565" offsetHr="255"/>)"
+        QTest::newRow("low bits only") << R"(<AlarmItem days="258" timeHr="300" showNum="74565" offsetHr="255"/>)"
                                        << wide.toByteArray();
     }
 
@@ -196,6 +195,48 @@ private slots:
         item.fillEngineAlarm(r);
         QCOMPARE(r.toByteArray(), expected);
         QVERIFY(error.isEmpty());
+    }
+
+    // When and how an alarm runs, from a file or a player's record: an
+    // unknown choice reads as the default (off, at a time of day) with one
+    // warning each, and the rest of the alarm is kept.
+    void unknownChoicesTakeTheirDefaults_data()
+    {
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("expectedDays");
+        QTest::addColumn<int>("expectedType");
+        QTest::newRow("file, Sundays at sunset") << true << 11 << 1 << 11 << 1;
+        QTest::newRow("file, days 12") << true << 12 << 0 << 0 << 0;
+        QTest::newRow("file, type 2") << true << 3 << 2 << 3 << 0;
+        QTest::newRow("record, Sundays at sunset") << false << 11 << 1 << 11 << 1;
+        QTest::newRow("record, days 200 and type 9") << false << 200 << 9 << 0 << 0;
+    }
+    void unknownChoicesTakeTheirDefaults()
+    {
+        QFETCH(bool, fromFile);
+        QFETCH(int, days);
+        QFETCH(int, type);
+        QFETCH(int, expectedDays);
+        QFETCH(int, expectedType);
+        engine_alarmEx r = record(quint8(days), quint8(type), 41);
+        r.timeHr = 7;
+        QDomDocument doc;
+        QDomElement element = parseTestXml(
+            doc, QStringLiteral(R"(<AlarmItem days="%1" type="%2" showNum="41" timeHr="7"/>)").arg(days).arg(type));
+        MessageCatcher catcher;
+        std::unique_ptr<AlarmItem> item(fromFile ? new AlarmItem(nullptr) : new AlarmItem(nullptr, r));
+        QString error;
+        if (fromFile)
+            QVERIFY(item->loadElement(element, error));
+        engine_alarmEx read;
+        item->fillEngineAlarm(read);
+        QCOMPARE(int(read.days), expectedDays);
+        QCOMPARE(int(read.type), expectedType);
+        QCOMPARE(read.showNum, quint16(41));
+        QCOMPARE(read.timeHr, quint8(7));
+        QCOMPARE(catcher.warnings().size(), int(days != expectedDays) + int(type != expectedType));
     }
 
     void wrongElementIsRefusedWithoutText()

@@ -1,4 +1,5 @@
 #include "support/domdescribe.h"
+#include "support/messagecatcher.h"
 #include "support/testmain.h"
 #include "support/testxml.h"
 
@@ -258,8 +259,8 @@ private slots:
         QTest::newRow("pure red")
             << QByteArray::fromHex("0200000000000000" "0000000064006400") << 0
             << "TRIGGER 1: Play Fixed Color Effect (#ff0000) with a Snap transition";
-        QTest::newRow("unknown transition kept")
-            << QByteArray::fromHex("0907") << 8 << "TRIGGER 1: Play Nothing with a  0m 0s <Unknown> transition";
+        QTest::newRow("unknown transition reads as a snap")
+            << QByteArray::fromHex("0907") << 8 << "TRIGGER 1: Play Nothing with a Snap transition";
         QTest::newRow("jump trigger 255 reads as 256")
             << QByteArray::fromHex("01").append(25, '\0').append(QByteArray::fromHex("02ff")) << 7
             << "TRIGGER 1: Play Rendered Show \"\" then Jump to Trigger #256 with a Snap transition";
@@ -277,6 +278,48 @@ private slots:
         QCOMPARE(item.trigNum(), 0);
         QCOMPARE(item.trigger()->name(), QStringLiteral("New Trigger"));
         QCOMPARE(item.renderText(false), text);
+    }
+
+    // Numbered choices in a player's record: an unknown one reads as the
+    // default with one warning.
+    void unknownChoicesInRecords_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("warnings");
+        const auto at = [](int offset, const QByteArray& head, const QByteArray& field) {
+            return head + QByteArray(offset - head.size(), '\0') + field;
+        };
+        QTest::newRow("transition 7") << QByteArray::fromHex("0907")
+                                      << "TRIGGER 1: Play Nothing with a Snap transition" << 1;
+        QTest::newRow("end behaviour 2")
+            << at(26, QByteArray::fromHex("01"), QByteArray::fromHex("0200"))
+            << "TRIGGER 1: Play Rendered Show \"\" then Jump to Trigger #1 with a Snap transition" << 0;
+        QTest::newRow("end behaviour 3") << at(26, QByteArray::fromHex("01"), QByteArray::fromHex("03"))
+                                         << "TRIGGER 1: Play Rendered Show \"\" then Repeat with a Snap transition" << 1;
+        QTest::newRow("rainbow direction 3")
+            << at(14, QByteArray::fromHex("04"), QByteArray::fromHex("0300"))
+            << "TRIGGER 1: Play Chasing Rainbow Effect (time: 0m0s, offset: 0, dir: RBG Down) with a Snap transition"
+            << 0;
+        QTest::newRow("rainbow direction 9")
+            << at(14, QByteArray::fromHex("04"), QByteArray::fromHex("0900"))
+            << "TRIGGER 1: Play Chasing Rainbow Effect (time: 0m0s, offset: 0, dir: RGB Up) with a Snap transition"
+            << 1;
+        QTest::newRow("rainbow direction -1")
+            << at(14, QByteArray::fromHex("04"), QByteArray::fromHex("ffff"))
+            << "TRIGGER 1: Play Chasing Rainbow Effect (time: 0m0s, offset: 0, dir: RGB Up) with a Snap transition"
+            << 1;
+    }
+    void unknownChoicesInRecords()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(int, warnings);
+        engine_state record = engine_state::fromBytes(bytes);
+        MessageCatcher catcher;
+        ConfigItem item(nullptr, &record);
+        QCOMPARE(item.renderText(false), text);
+        QCOMPARE(catcher.warnings().size(), warnings);
     }
 
     void redRecordGivesAColourValue()

@@ -248,14 +248,14 @@ private slots:
         QTest::newRow("rainbow time inf") << "<ConfigAction type='2' time='inf'/>" << "time" << "0";
         QTest::newRow("rainbow time nan") << "<ConfigAction type='2' time='nan'/>" << "time" << "0";
         QTest::newRow("rainbow time letters") << "<ConfigAction type='2' time='soon'/>" << "time" << "0";
-        QTest::newRow("rainbow dir outside") << "<ConfigAction type='2' dir='5'/>" << "dir" << "5";
+        QTest::newRow("rainbow dir outside") << "<ConfigAction type='2' dir='5'/>" << "dir" << "0";
         QTest::newRow("random count missing") << "<ConfigAction type='3'/>" << "count" << "127";
         QTest::newRow("random count too big") << "<ConfigAction type='3' count='70000'/>" << "count" << "0";
         QTest::newRow("random hold real") << "<ConfigAction type='3' hold='4800.9'/>" << "hold" << "4800";
         QTest::newRow("show jump 0") << "<ConfigAction type='7' jumpShowNum='0'/>" << "jumpShowNum" << "1";
         QTest::newRow("show jump 1000") << "<ConfigAction type='7' jumpShowNum='1000'/>" << "jumpShowNum" << "256";
         QTest::newRow("show jump letters") << "<ConfigAction type='7' jumpShowNum='x'/>" << "jumpShowNum" << "1";
-        QTest::newRow("show end unknown kept") << "<ConfigAction type='7' endBehavior='-4'/>" << "endBehavior" << "-4";
+        QTest::newRow("show end unknown") << "<ConfigAction type='7' endBehavior='-4'/>" << "endBehavior" << "0";
     }
     void attributeReading()
     {
@@ -288,7 +288,7 @@ private slots:
         QTest::newRow("rainbow down") << "<ConfigAction type='2' dir='1' offset='-7'/>"
                                       << "Chasing Rainbow Effect (time: 0m0s, offset: -7, dir: RGB Down)";
         QTest::newRow("rainbow unknown dir")
-            << "<ConfigAction type='2' dir='5'/>" << "Chasing Rainbow Effect (time: 0m0s, offset: 0, dir: )";
+            << "<ConfigAction type='2' dir='5'/>" << "Chasing Rainbow Effect (time: 0m0s, offset: 0, dir: RGB Up)";
         QTest::newRow("random times") << "<ConfigAction type='3' hold='4800' fade='60'/>"
                                       << "Random Color Effect (hold: 2m0s, fade: 0m1s, offset: 0, count: 127)";
         QTest::newRow("show fades") << "<ConfigAction type='7' showName='SHOW1.SHO' endBehavior='1'/>"
@@ -296,7 +296,7 @@ private slots:
         QTest::newRow("show jumps, 0 reads as 1")
             << "<ConfigAction type='7' endBehavior='2' jumpShowNum='0'/>" << "Rendered Show \"\" then Jump to Trigger #1";
         QTest::newRow("show unknown end") << "<ConfigAction type='7' showName='X' endBehavior='3'/>"
-                                          << "Rendered Show \"X\" then ";
+                                          << "Rendered Show \"X\" then Repeat";
         QTest::newRow("name with a placeholder") << "<ConfigAction type='7' showName='%1'/>"
                                                  << "Rendered Show \"%1\" then Repeat";
     }
@@ -342,8 +342,8 @@ private slots:
         QTest::newRow("fade")
             << "<ConfigAction type='1' startColorUid='#ff0000' endColorUid='#0000ff' fade='2400' hold='100' offset='7'/>"
             << "0:03 8:" + RED + " 16:" + BLUE + " 24:60090000 28:64000000 32:07000000" << "0 8-35";
-        QTest::newRow("rainbow") << "<ConfigAction type='2' time='99.75' offset='-2' dir='5'/>"
-                                 << "0:04 8:63000000 12:feff 14:0500" << "0 8-15";
+        QTest::newRow("rainbow") << "<ConfigAction type='2' time='99.75' offset='-2' dir='3'/>"
+                                 << "0:04 8:63000000 12:feff 14:0300" << "0 8-15";
         QTest::newRow("random") << "<ConfigAction type='3' hold='4800' fade='60' offset='3'/>"
                                 << "0:05 8:c0120000 12:3c000000 16:0300 18:7f00" << "0 8-19";
         QTest::newRow("sparkle")
@@ -539,25 +539,36 @@ private slots:
         QTest::addColumn<QString>("xml");
         QTest::addColumn<QString>("className");
         QTest::addColumn<int>("messages");
-        QTest::newRow("7") << "<ConfigAction type='7'/>" << "StoredShowConfigAction" << 0;
-        QTest::newRow("8") << "<ConfigAction type='8'/>" << "NoShowConfigAction" << 0;
-        QTest::newRow("-1") << "<ConfigAction type='-1'/>" << "InvalidConfigAction" << 1;
-        QTest::newRow("9") << "<ConfigAction type='9'/>" << "InvalidConfigAction" << 1;
-        QTest::newRow("99") << "<ConfigAction type='99'/>" << "InvalidConfigAction" << 1;
-        QTest::newRow("missing") << "<ConfigAction/>" << "InvalidConfigAction" << 1;
-        QTest::newRow("not a number") << "<ConfigAction type='x'/>" << "FixedConfigAction" << 0;
+        QTest::addColumn<bool>("unknown"); // one warning names the element
+        QTest::newRow("7") << "<ConfigAction type='7'/>" << "StoredShowConfigAction" << 0 << false;
+        QTest::newRow("8") << "<ConfigAction type='8'/>" << "NoShowConfigAction" << 0 << false;
+        QTest::newRow("-1") << "<ConfigAction type='-1'/>" << "InvalidConfigAction" << 1 << true;
+        QTest::newRow("9") << "<ConfigAction type='9'/>" << "InvalidConfigAction" << 1 << true;
+        QTest::newRow("99") << "<ConfigAction type='99'/>" << "InvalidConfigAction" << 1 << false;
+        QTest::newRow("missing") << "<ConfigAction/>" << "InvalidConfigAction" << 1 << false;
+        QTest::newRow("not a number") << "<ConfigAction type='x'/>" << "FixedConfigAction" << 0 << false;
     }
     void factoryByType()
     {
         QFETCH(QString, xml);
         QFETCH(QString, className);
         QFETCH(int, messages);
+        QFETCH(bool, unknown);
         QObject owner;
         MessageCatcher catcher;
         AbstractConfigAction* action = loadAction(xml, &owner);
         QVERIFY(action);
         QCOMPARE(QString::fromLatin1(action->metaObject()->className()), className);
-        QCOMPARE(catcher.messages(), QStringList(messages, QStringLiteral("ConfigActionFactory: invalid action!")));
+        QStringList lines = catcher.messages();
+        if (unknown) {
+            QCOMPARE(catcher.warnings().size(), 1);
+            QVERIFY2(catcher.warnings().first().startsWith(QStringLiteral("ConfigAction \"type\": unknown value")),
+                     qPrintable(catcher.warnings().first()));
+            lines.removeOne(catcher.warnings().first());
+        } else {
+            QVERIFY(catcher.warnings().isEmpty());
+        }
+        QCOMPARE(lines, QStringList(messages, QStringLiteral("ConfigActionFactory: invalid action!")));
     }
 
     void textTypeGivesFixedWithLoadDefaults()

@@ -33,6 +33,7 @@ private slots:
     void periodTogglesTheSelectableBaseCells();
     void onlyBaseCellsUnderTheCurrentPortAreSelectable();
     void switchingPortsShowsOnlyThatPort();
+    void stackedCellsCountOnTheirOwnPort();
     void liveFrameLightsTheSelectedChannels();
     void bulkChangesRunOnePassEach();
     void deleteKeyAsksForTheSelectedFixtureCells();
@@ -166,8 +167,8 @@ void TestDmxMapScene::arrowKeysMoveTheSelection_data()
     const QList<int> none;
     QTest::newRow("right with nothing selected") << none << int(Qt::Key_Right) << 0 << QList<int>{10} << 30;
     QTest::newRow("left with nothing selected") << none << int(Qt::Key_Left) << 0 << QList<int>{10} << 30;
-    QTest::newRow("a lower hidden cell is picked and selects nothing") << none << int(Qt::Key_Right) << 0 << none
-                                                                       << 3;
+    QTest::newRow("a lower cell on another port is passed over") << none << int(Qt::Key_Right) << 0
+                                                                 << QList<int>{10} << 3;
     QTest::newRow("right from 10 and 12") << QList<int>{10, 12} << int(Qt::Key_Right) << 0 << QList<int>{14} << -1;
     QTest::newRow("shift right adds the next") << QList<int>{10, 12} << int(Qt::Key_Right) << int(Qt::ShiftModifier)
                                                << QList<int>{10, 12, 14} << -1;
@@ -254,6 +255,35 @@ void TestDmxMapScene::switchingPortsShowsOnlyThatPort()
     // A fixture moved to the current port shows there.
     m_scene->fixturePortChanged(p, "Q");
     QVERIFY(p->channelList().first()->isVisible());
+}
+
+void TestDmxMapScene::stackedCellsCountOnTheirOwnPort()
+{
+    DmxMapFixture* first = addItem(5);
+    DmxMapFixture* hidden = addItem(5, "Q");
+    QCOMPARE(m_scene->fixtureCellCountAt(5), 1); // a cell of another port is no overlap
+    DmxMapFixture* second = addItem(5);
+    QCOMPARE(m_scene->fixtureCellCountAt(5), 2);
+    QCOMPARE(m_scene->fixtureCellsAt(5).size(), 2);
+    QVERIFY(!m_scene->fixtureCellsAt(5).contains(hidden->channelList().first()));
+
+    // Choosing one of the stacked cells puts its fixture on top of the other.
+    DmxMapChannel* chosen = second->channelList().first();
+    DmxMapChannel* other = first->channelList().first();
+    other->setSelected(true);
+    m_scene->handleChannelZRaiseRequested(chosen);
+    QVERIFY(chosen->isSelected());
+    QVERIFY(!other->isSelected());
+    QCOMPARE(m_scene->items(chosen->scenePos() + QPointF(25, 40)).first(), chosen);
+
+    // Moving a cell off the address, or its item away, counts at once.
+    second->setDmxAddress(9);
+    QCOMPARE(m_scene->fixtureCellCountAt(5), 1);
+    QCOMPARE(m_scene->fixtureCellCountAt(9), 1);
+    m_items.removeOne(second);
+    delete second;
+    QCOMPARE(m_scene->fixtureCellCountAt(9), 0);
+    QCOMPARE(m_scene->cellCount(), 2 * DmxMapScene::DMX_BUFFER_SIZE + 2);
 }
 
 void TestDmxMapScene::liveFrameLightsTheSelectedChannels()

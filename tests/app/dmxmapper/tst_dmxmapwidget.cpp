@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -45,6 +46,9 @@ private slots:
     void cleanup();
     void tabsStandForTheOutputs();
     void outputWithoutSupplyKeepsTheTabsOnTheirOutputs();
+    void portsComeAndGoOneTabAtATime();
+    void everyPortTabIsReachable_data();
+    void everyPortTabIsReachable();
     void pageShowsWhileItsLayerIsActive();
     void pageFitsTheVisibleMap_data();
     void pageFitsTheVisibleMap();
@@ -154,10 +158,10 @@ void TestDmxMapWidget::outputWithoutSupplyKeepsTheTabsOnTheirOutputs()
     QCOMPARE(tabs->tabText(0), QString("Supply Port 2"));
     QCOMPARE(page()->getCurrentPortNumber(), QString("2"));
     QCOMPARE(page()->getCurrentSupplyName(), QString("Supply on Output 2"));
-    // The fixtures' cells stay on the rebuilt grid, next to one base cell per address of each tab.
-    QCOMPARE(item(before)->channelList().first()->scene(), page()->scene());
-    QCOMPARE(page()->scene()->items().size(),
-             tabs->count() * DmxMapScene::DMX_BUFFER_SIZE + item(before)->channelCount());
+    // The fixtures' cells stay, next to the grid of the shown tab: the grids
+    // of the others wait until they show.
+    QCOMPARE(DmxMapScene::of(item(before)->channelList().first()), page()->scene());
+    QCOMPARE(page()->scene()->cellCount(), DmxMapScene::DMX_BUFFER_SIZE + item(before)->channelCount());
 
     // A drop on that tab patches the new fixture to output 2's port.
     m_map->setActiveLayer(AddressLayerType);
@@ -182,6 +186,119 @@ void TestDmxMapWidget::outputWithoutSupplyKeepsTheTabsOnTheirOutputs()
     tabs->setCurrentIndex(1);
     page()->handleFixtureDropped(0, 10, 0);
     QCOMPARE(m_map->fixtureLayer()->lastFixtureAdded()->portName(), QString("Not Associated"));
+}
+
+void TestDmxMapWidget::portsComeAndGoOneTabAtATime()
+{
+    QTabBar* tabs = page()->portTabBar();
+    DmxMapScene* scene = page()->scene();
+    Fixture* f = addFixture(0);
+    tabs->setCurrentIndex(1);
+    QCOMPARE(page()->getCurrentPortName(), QString("Supply Port 2"));
+    const QList<DmxMapChannel*> grid = scene->baseChannels();
+    const int cells = scene->cellCount();
+    DmxMapFixture* cellsOfF = item(f);
+
+    // Ports added one by one get a tab each before "Not Associated"; the shown
+    // tab stays, and neither a grid nor a fixture's cells are built again.
+    for (int i = 0; i < 3; ++i)
+        ControllerModel::Instance()->addPortToFakeController();
+    QCOMPARE(tabs->count(), 6);
+    QCOMPARE(tabs->tabText(4), QString("Supply Port 5"));
+    QCOMPARE(tabs->tabText(5), QString("Not Associated"));
+    QCOMPARE(page()->getCurrentPortName(), QString("Supply Port 2"));
+    QCOMPARE(scene->baseChannels(), grid);
+    QCOMPARE(scene->cellCount(), cells);
+    QCOMPARE(item(f), cellsOfF);
+
+    // A new port's grid comes the first time its tab shows, on its own output.
+    tabs->setCurrentIndex(4);
+    QCOMPARE(scene->cellCount(), cells + DmxMapScene::DMX_BUFFER_SIZE);
+    QCOMPARE(page()->getCurrentPortNumber(), QString("5"));
+    QCOMPARE(page()->getCurrentSupplyName(), QString("Supply on Output 5"));
+
+    // A port gone takes its own tab and grid; the others' stay as they are.
+    QStringList ports = ControllerModel::Instance()->fakeController()->supplyPortNameList();
+    ports.removeAt(2);
+    emit m_map->fixtureLayer()->portListChanged(ports, false);
+    QCOMPARE(tabs->count(), 5);
+    QVERIFY(!scene->hasPort("Supply Port 3"));
+    QVERIFY(scene->hasPort("Supply Port 5"));
+    QCOMPARE(scene->baseChannels().mid(0, grid.size()), grid);
+    QCOMPARE(tabs->tabData(3).toInt(), 4); // output 5 keeps its number
+    QCOMPARE(item(f), cellsOfF);
+}
+
+void TestDmxMapWidget::everyPortTabIsReachable_data()
+{
+    QTest::addColumn<int>("ports");
+    QTest::newRow("3 ports, all in view") << 3;
+    QTest::newRow("59 ports, most beyond the page") << 59;
+}
+
+void TestDmxMapWidget::everyPortTabIsReachable()
+{
+    QFETCH(int, ports);
+    Controller* own = ControllerModel::Instance()->fakeController();
+    {
+        // The outputs come at once, as a project read from a file brings them.
+        const QSignalBlocker quiet(own);
+        while (own->portList().size() < ports)
+            ControllerModel::Instance()->addPortToFakeController();
+    }
+    emit m_map->fixtureLayer()->portListChanged(own->supplyPortNameList(), false);
+    m_map->resize(1100, 900);
+    m_map->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_map));
+    QTabBar* tabs = page()->portTabBar();
+    QCOMPARE(tabs->count(), ports + 1);
+    QCOMPARE(tabs->currentIndex(), 0);
+    // The bar never runs past the page.
+    QVERIFY(tabs->geometry().right() <= page()->contentsRect().right());
+    auto inView = [tabs](int index) {
+        const QRect r = tabs->tabRect(index);
+        return r.left() >= 0 && r.right() < tabs->width();
+    };
+    const QList<QToolButton*> arrows = tabs->findChildren<QToolButton*>();
+    QList<QToolButton*> shownArrows;
+    for (QToolButton* arrow : arrows) {
+        if (arrow->isVisible())
+            shownArrows << arrow;
+    }
+    QCOMPARE(shownArrows.size(), ports > 3 ? 2 : 0);
+
+    // By mouse: the arrows scroll every tab into view, and a click picks it.
+    const int last = tabs->count() - 1;
+    for (int clicks = 0; clicks < 500 && !inView(last); ++clicks) {
+        QToolButton* right = shownArrows.value(1);
+        QVERIFY(right && right->isEnabled());
+        QTest::mouseClick(right, Qt::LeftButton);
+    }
+    QVERIFY(inView(last));
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(last).center());
+    QCOMPARE(tabs->currentIndex(), last);
+    QCOMPARE(page()->getCurrentPortName(), QString("Not Associated"));
+
+    // By keyboard, wherever the focus is on the page: Ctrl+Tab forward round
+    // the end, Ctrl+Shift+Tab back.
+    page()->view()->setFocus();
+    QTest::keyClick(page()->view(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 0);
+    for (int i = 1; i <= last; ++i) {
+        QTest::keyClick(page()->view(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), i);
+        QVERIFY2(inView(i), qPrintable(tabs->tabText(i)));
+        QCOMPARE(page()->getCurrentPortName(), tabs->tabText(i));
+    }
+    QTest::keyClick(page()->view(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), last - 1);
+    QTest::keyClick(tabs, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), last - 2);
+    QVERIFY(inView(last - 2));
+    // Hidden with its page, the keys are left to others.
+    m_map->setActiveLayer(FixtureLayerType);
+    QTest::keyClick(m_map, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), last - 2);
 }
 
 void TestDmxMapWidget::pageShowsWhileItsLayerIsActive()
@@ -329,12 +446,12 @@ void TestDmxMapWidget::fixturesFollowTheFixtureLayer()
     QCOMPARE(item(loose)->channelCount(), 6);
     QCOMPARE(item(loose)->channelList().at(3)->channel(), 23);
 
-    // Clearing the fixture layer empties the page down to the grid of every port.
+    // Clearing the fixture layer empties the page down to the shown port's grid.
     const int tabCount = page()->portTabBar()->count();
     m_map->clear();
     QVERIFY(page()->fixtureTable().isEmpty());
-    QCOMPARE(page()->scene()->items().size(), tabCount * DmxMapScene::DMX_BUFFER_SIZE);
-    QCOMPARE(page()->scene()->baseChannels().size(), tabCount * DmxMapScene::DMX_BUFFER_SIZE);
+    QCOMPARE(page()->scene()->cellCount(), DmxMapScene::DMX_BUFFER_SIZE);
+    QCOMPARE(page()->scene()->baseChannels().size(), DmxMapScene::DMX_BUFFER_SIZE);
     QCOMPARE(page()->portTabBar()->count(), tabCount);
     for (DmxMapChannel* base : page()->scene()->baseChannels())
         QVERIFY(!(base->flags() & QGraphicsItem::ItemIsSelectable));
@@ -528,7 +645,7 @@ void TestDmxMapWidget::hiddenPageBuildsItsFixturesWhenShown()
 {
     m_map->setActiveLayer(FixtureLayerType);
     DmxMapScene* scene = page()->scene();
-    const int grid = scene->items().size();
+    const int grid = scene->cellCount();
     Fixture* a = addFixture(0);
     Fixture* b = addFixture(12);
     Fixture* gone = addFixture(0);
@@ -536,7 +653,7 @@ void TestDmxMapWidget::hiddenPageBuildsItsFixturesWhenShown()
     m_map->fixtureLayer()->selection()->addFixture(b);
     // Nothing is built while the page is hidden.
     QVERIFY(page()->fixtureTable().isEmpty());
-    QCOMPARE(scene->items().size(), grid);
+    QCOMPARE(scene->cellCount(), grid);
     QCOMPARE(page()->pendingFixtureCount(), 2);
     QVERIFY(!item(a));
 
@@ -547,7 +664,7 @@ void TestDmxMapWidget::hiddenPageBuildsItsFixturesWhenShown()
     QCOMPARE(page()->pendingFixtureCount(), 0);
     QCOMPARE(page()->fixtureTable().size(), 2);
     QVERIFY(!item(gone));
-    QCOMPARE(scene->items().size(), grid + item(a)->channelCount() + item(b)->channelCount());
+    QCOMPARE(scene->cellCount(), grid + item(a)->channelCount() + item(b)->channelCount());
     QCOMPARE(scene->reflowCount(), reflows + 1);
     QCOMPARE(scene->selectablePassCount(), passes + 1);
     QVERIFY(item(b)->isSelected());

@@ -3,10 +3,13 @@
 #include "support/testmain.h"
 
 #include "colorlib/palettelibrary.h"
+#include "effects/effectfactory.h"
 #include "shows/show.h"
 #include "undo/uidgenerator.h"
 
 #include <QSignalSpy>
+
+#include <memory>
 
 // The "Effect" element: attributes, property children and the palette
 // conversions applied while reading.
@@ -24,6 +27,8 @@ private slots:
     void crossFadeWithMoreColoursBecomesWash_data();
     void crossFadeWithMoreColoursBecomesWash();
     void singleColourEffectsTakeThePalettesFirstColour();
+    void unknownChoicesTakeTheirDefaults_data();
+    void unknownChoicesTakeTheirDefaults();
 };
 
 static QDomElement firstChild(const QDomElement& e, const QString& name)
@@ -235,6 +240,72 @@ void TestEffectElement::singleColourEffectsTakeThePalettesFirstColour()
     el = doc.documentElement();
     QVERIFY(other.loadElement(el, error));
     QCOMPARE(other.baseColor(), QStringLiteral("#ffff00"));
+}
+
+
+void TestEffectElement::unknownChoicesTakeTheirDefaults_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("warned");
+    // By factory id: 16 intensity, 17 Perlin noise, 22 wave, 24 fade in and
+    // out, 25 threshold, 26 RGB range modifier, 27 white wash.
+    QTest::newRow("wave square") << 22 << "mode" << "1" << 1 << false;
+    QTest::newRow("wave mode 3") << 22 << "mode" << "3" << 3 << true; // acts as a constant wave
+    QTest::newRow("wave hsv -1") << 22 << "hsvMode" << "-1" << -1 << true; // modulates nothing
+    QTest::newRow("wave alpha") << 22 << "hsvMode" << "3" << 3 << false;
+    QTest::newRow("fade out") << 24 << "fadeMode" << "1" << 1 << false;
+    QTest::newRow("fade mode 9") << 24 << "fadeMode" << "9" << 9 << true; // acts as Fade Out
+    QTest::newRow("fade hsv 3") << 24 << "hsvMode" << "3" << 3 << true; // acts as Brightness
+    QTest::newRow("range expand") << 26 << "rangeMode" << "1" << 1 << false;
+    QTest::newRow("range mode 2") << 26 << "rangeMode" << "2" << 0 << true;
+    QTest::newRow("threshold hsv 0") << 25 << "hsvMode" << "0" << 0 << false;
+    QTest::newRow("threshold hsv 5") << 25 << "hsvMode" << "5" << 5 << true; // passes every colour
+    QTest::newRow("hue offset") << 16 << "hueAction" << "3" << 3 << false;
+    QTest::newRow("hue action 4") << 16 << "hueAction" << "4" << 0 << true;
+    QTest::newRow("brightness action -2") << 16 << "vAction" << "-2" << 1 << true; // brightness scales
+    QTest::newRow("perlin mode 7") << 17 << "mode" << "7" << 7 << true; // changes nothing
+    QTest::newRow("perlin alpha") << 17 << "mode" << "3" << 3 << false;
+    QTest::newRow("perlin action 12") << 17 << "modeAction" << "12" << 1 << true;
+    QTest::newRow("white body") << 27 << "theme" << "1" << 1 << false;
+    QTest::newRow("modified white wash") << 27 << "theme" << "-1" << -1 << false;
+    QTest::newRow("white wash theme 2") << 27 << "theme" << "2" << -1 << true;
+}
+
+// A mode or action from a file or the clipboard: an unknown number takes the
+// effect's default with one warning naming the effect, the rest loads. Modes
+// whose other numbers have a reading of their own keep them, with the warning.
+void TestEffectElement::unknownChoicesTakeTheirDefaults()
+{
+    QFETCH(int, id);
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    QFETCH(int, expected);
+    QFETCH(bool, warned);
+    EffectScene scene;
+    std::unique_ptr<Effect> effect(EffectFactory::CreateEffect(nullptr, &scene.map, id));
+    QVERIFY(effect);
+    QDomDocument doc;
+    QDomElement element = doc.createElement(QStringLiteral("Effect"));
+    element.setAttribute(QStringLiteral("uid"), QStringLiteral("e7"));
+    element.setAttribute(QStringLiteral("startFrame"), QStringLiteral("4"));
+    element.setAttribute(QStringLiteral("duration"), QStringLiteral("40"));
+    QDomElement child = doc.createElement(property);
+    child.appendChild(doc.createTextNode(value));
+    element.appendChild(child);
+    MessageCatcher catcher;
+    QString error;
+    QVERIFY(effect->loadElement(element, error));
+    QCOMPARE(effect->property(property.toLatin1().constData()).toInt(), expected);
+    QCOMPARE(effect->duration(), qint64(40));
+    QCOMPARE(catcher.warnings().size(), warned ? 1 : 0);
+    if (warned) {
+        QVERIFY2(catcher.warnings().first().startsWith(
+                     QStringLiteral("Effect e7 \"%1\": unknown value \"%2\"").arg(property, value)),
+                 qPrintable(catcher.warnings().first()));
+    }
 }
 
 LP_TEST_MAIN(TestEffectElement)

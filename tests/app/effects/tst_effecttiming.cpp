@@ -1,10 +1,12 @@
 #include "support/testmain.h"
 #include "support/testeffect.h"
+#include "support/messagecatcher.h"
 
 #include "shows/show.h"
 #include "shows/showgroup.h"
 #include "shows/showgrouplist.h"
 
+#include <QDomDocument>
 #include <QSignalSpy>
 
 // Start, duration, repeats and progress, with the live drag and resize deltas.
@@ -24,6 +26,9 @@ private slots:
     void setRowMovesBetweenRows();
     void setRowWithoutRowDoesNothing();
     void marqueeFoldsFlags();
+    void framesFromOutsideAreClamped_data();
+    void framesFromOutsideAreClamped();
+    void editsKeepFramesInRange();
 };
 
 void TestEffectTiming::newEffectDefaults()
@@ -257,6 +262,104 @@ void TestEffectTiming::marqueeFoldsFlags()
     QVERIFY(e.active());
     QVERIFY(e.editable());
     QVERIFY(e.idle());
+}
+
+void TestEffectTiming::framesFromOutsideAreClamped_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<QList<qint64>>("frames"); // start, duration, fade in, fade out
+    QTest::addColumn<QString>("clamped");
+
+    const qint64 top = 2147483647;
+    auto attributes = [](const char* start, const char* duration, const char* in, const char* out) {
+        return QStringLiteral(R"(startFrame="%1" duration="%2" fadeIn="%3" fadeOut="%4")")
+            .arg(QLatin1String(start), QLatin1String(duration), QLatin1String(in), QLatin1String(out));
+    };
+    QTest::newRow("in range") << attributes("10", "20", "3", "4") << QList<qint64>{10, 20, 3, 4} << QString();
+    QTest::newRow("at the top") << attributes("2147483647", "2147483647", "2147483647", "0")
+                                << QList<qint64>{top, top, top, 0} << QString();
+    QTest::newRow("start near 2^63") << attributes("9223372036854775800", "20", "0", "0")
+                                     << QList<qint64>{top, 20, 0, 0} << "startFrame";
+    QTest::newRow("duration at 2^63 - 1") << attributes("5", "9223372036854775807", "0", "0")
+                                          << QList<qint64>{5, top, 0, 0} << "duration";
+    QTest::newRow("one past the top") << attributes("2147483648", "2147483648", "1", "1")
+                                      << QList<qint64>{top, top, 1, 1} << "startFrame, duration";
+    QTest::newRow("below zero") << attributes("-1", "-9223372036854775808", "-5", "-2")
+                                << QList<qint64>{0, 0, 0, 0} << "startFrame, duration, fadeIn, fadeOut";
+    QTest::newRow("beyond 64 bits") << attributes("99999999999999999999", "7", "0", "-99999999999999999999")
+                                    << QList<qint64>{top, 7, 0, 0} << "startFrame, fadeOut";
+    QTest::newRow("no number at all") << attributes("soon", "1e9", "", "x")
+                                      << QList<qint64>{0, 0, 0, 0} << QString();
+}
+
+void TestEffectTiming::framesFromOutsideAreClamped()
+{
+    QFETCH(QString, attributes);
+    QFETCH(QList<qint64>, frames);
+    QFETCH(QString, clamped);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QStringLiteral(R"(<Effect uid="{e1}" effectType="Test Effect" %1/>)").arg(attributes)));
+    QDomElement element = doc.documentElement();
+
+    // From a project file.
+    FakePanAndScale map;
+    Effect read(nullptr, &map);
+    MessageCatcher catcher;
+    QString error;
+    QVERIFY(read.loadElement(element, error));
+    QCOMPARE(QList<qint64>({read.startFrame(), read.duration(), read.fadeIn(), read.fadeOut()}), frames);
+    // No sum of them overflows.
+    QCOMPARE(read.durationEnd(), frames.at(0) + frames.at(1));
+    QCOMPARE(read.endFrame(), std::max(frames.at(0), frames.at(0) + frames.at(1) - 1));
+    if (clamped.isEmpty()) {
+        QVERIFY2(catcher.warnings().isEmpty(), qPrintable(catcher.warnings().join('\n')));
+    } else {
+        // One warning naming the effect and what was clamped.
+        QCOMPARE(catcher.warnings().size(), 1);
+        QVERIFY2(catcher.warnings().first().contains(QStringLiteral("{e1}"))
+                     && catcher.warnings().first().contains(clamped),
+                 qPrintable(catcher.warnings().first()));
+    }
+
+    // From the clipboard: the same frames and the same one warning, and the
+    // paste's shift past the row's last effect stays in range too.
+    EffectScene scene;
+    scene.addEffect(100, 2147483000);
+    element.setAttribute(QStringLiteral("row"), QStringLiteral("0"));
+    element.setAttribute(QStringLiteral("effectType"), QStringLiteral("Fixed Color Effect"));
+    QDomNodeList list = doc.elementsByTagName(QStringLiteral("Effect"));
+    catcher.clear();
+    int first = -1;
+    const QList<Effect*> pasted = scene.show->pasteEffects(list, first);
+    QCOMPARE(pasted.size(), 1);
+    Effect* copy = pasted.first();
+    QCOMPARE(QList<qint64>({copy->duration(), copy->fadeIn(), copy->fadeOut()}),
+             QList<qint64>({frames.at(1), frames.at(2), frames.at(3)}));
+    QVERIFY(copy->startFrame() >= 0 && copy->startFrame() <= Effect::kMaxFrames);
+    QCOMPARE(catcher.warnings().size(), clamped.isEmpty() ? 0 : 1);
+}
+
+void TestEffectTiming::editsKeepFramesInRange()
+{
+    FakePanAndScale map;
+    Effect e(nullptr, &map);
+    e.setStartFrame(std::numeric_limits<qint64>::max());
+    QCOMPARE(e.startFrame(), Effect::kMaxFrames);
+    e.setDuration(std::numeric_limits<qint64>::max());
+    QCOMPARE(e.duration(), Effect::kMaxFrames);
+    QCOMPARE(e.durationEnd(), 2 * Effect::kMaxFrames);
+    e.setDurationEnd(std::numeric_limits<quint64>::max());
+    QCOMPARE(e.duration(), Effect::kMaxFrames);
+    // Negative ones are kept within the bound for the placement rules to refuse.
+    e.setStartFrame(std::numeric_limits<qint64>::min());
+    QCOMPARE(e.startFrame(), -Effect::kMaxFrames);
+    e.setDuration(std::numeric_limits<qint64>::min());
+    QCOMPARE(e.duration(), -Effect::kMaxFrames);
+    QCOMPARE(e.durationEnd(), -2 * Effect::kMaxFrames);
+    e.setFadeIn(std::numeric_limits<qint64>::min());
+    e.setFadeOut(std::numeric_limits<qint64>::max());
+    QCOMPARE(e.fadeIn(), qint64(0));
+    QCOMPARE(e.fadeOut(), Effect::kMaxFrames);
 }
 
 LP_TEST_MAIN(TestEffectTiming)

@@ -1,5 +1,6 @@
 #include "support/placeeffect.h"
 #include "support/testeffect.h"
+#include "support/messagecatcher.h"
 #include "support/testmain.h"
 
 #include "effects/effectfactory.h"
@@ -8,6 +9,7 @@
 #include "zqcolor/zqcolorlibrary.h"
 
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -33,6 +35,8 @@ private slots:
     void glyphsKeepTheirAlphaOverTheBackground_data();
     void glyphsKeepTheirAlphaOverTheBackground();
     void centreChangesKeepThePicture();
+    void tallTextAtHighZoomIsBounded_data();
+    void tallTextAtHighZoomIsBounded();
     void staticFreezesTheFrameShown();
     void textChangeIsOneUndoStep();
     void centrePointHotspot();
@@ -267,6 +271,62 @@ void TestTextEffect::centreChangesKeepThePicture()
     // Every setter marks it, the centre's included.
     e->setCenterX(4);
     QVERIFY(e->textPictureOutOfDate());
+}
+
+void TestTextEffect::tallTextAtHighZoomIsBounded_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("height");
+    // The nodes' own picture stays small: the group is 100 x 50 map units.
+    QTest::newRow("height 10 at zoom 40") << 40.0 << 10.0;
+    QTest::newRow("height 10 at zoom 8") << 8.0 << 10.0;
+    QTest::newRow("height 0.9 at zoom 200") << 200.0 << 0.9;
+}
+
+void TestTextEffect::tallTextAtHighZoomIsBounded()
+{
+    QFETCH(double, zoom);
+    QFETCH(double, height);
+    TextEffect* e = place();
+    e->setText(QStringLiteral("Welcome"));
+    e->setBackgroundColor(QStringLiteral("#0000ff"));
+    e->setTextHeight(height);
+    auto nodes = [e] {
+        QList<QRgb> colours;
+        for (qint64 frame : {0, 20, 50, 80})
+            for (double x : {5.0, 50.0, 95.0})
+                colours << e->colorAtPoint(frame, 0, QPointF(x, 25), ZqColor(Qt::black)).rgba();
+        return colours;
+    };
+    const QList<QRgb> before = nodes();
+    const QSize nodePicture = e->textPicture().size();
+
+    // The map zoomed in far: the outline is thousands of pixels, the text
+    // height times it more; the visible part of the map is 400 x 300.
+    m_scene->map.zoom = zoom;
+    QImage map(400, 300, QImage::Format_ARGB32);
+    map.fill(Qt::transparent);
+    MessageCatcher catcher;
+    for (qint64 frame : {20, 50}) {
+        QPainter painter(&map);
+        QPointF offset(0, 0);
+        e->paintMapImage(frame, m_scene->group->getPainterPath(), nullptr, &offset, &painter);
+    }
+    QVERIFY2(catcher.warnings().isEmpty(), qPrintable(catcher.warnings().join('\n')));
+    // No picture larger than the map's visible part was made.
+    QVERIFY(qint64(e->textPicture().width()) * e->textPicture().height() <= qint64(400) * 300
+            || e->textPicture().size() == nodePicture);
+    // The map shows the effect: its background, and where the text falls, the text.
+    QSet<QRgb> shown;
+    for (int y = 0; y < 300; y += 7)
+        for (int x = 0; x < 400; x += 7)
+            shown.insert(map.pixel(x, y));
+    QVERIFY(shown.contains(qRgb(0, 0, 255)) || shown.size() > 1);
+    QVERIFY(!shown.contains(qRgba(0, 0, 0, 0)));
+
+    // The nodes see what they saw.
+    m_scene->map.zoom = 1.0;
+    QCOMPARE(nodes(), before);
 }
 
 void TestTextEffect::staticFreezesTheFrameShown()

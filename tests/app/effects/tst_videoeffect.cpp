@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,6 +48,7 @@ private slots:
     void badMovies_data();
     void badMovies();
     void undoBackToNoMovie();
+    void newEffectShowsTheDemoMovie();
     void savedRelativeToTheProject();
     void newEffectCoversItsGroup();
     void demoMovie();
@@ -352,8 +355,10 @@ void TestVideoEffect::badMovies_data()
     QTest::newRow("missing") << missing << "Video Not Found"
                              << QStringLiteral("Unable to find video '%1'. Please correct the path and try again.")
                                     .arg(missing);
-    QTest::newRow("unreadable") << touch("unreadable.mov") << "Failed to Open Video"
-                                << "This file appears to be a format that is not supported by Quicktime.";
+    // The message says in FFmpeg's terms what failed, and then why.
+    const QString unreadable = touch("unreadable.mov");
+    QTest::newRow("unreadable") << unreadable << "Failed to Open Video"
+                                << QStringLiteral("FFmpeg cannot read %1 as a movie (").arg(unreadable);
 }
 
 void TestVideoEffect::badMovies()
@@ -366,12 +371,32 @@ void TestVideoEffect::badMovies()
     e->setVideoPath(file);
     QCOMPARE(m_prompts->calls.size(), 1);
     QCOMPARE(m_prompts->lastCall().request.title, title);
-    QCOMPARE(m_prompts->lastCall().request.text, text);
+    QVERIFY2(m_prompts->lastCall().request.text.startsWith(text), qPrintable(m_prompts->lastCall().request.text));
     QCOMPARE(m_prompts->lastCall().request.icon, QMessageBox::Critical);
     QCOMPARE(e->getVideoPath(), QString());
     QCOMPARE(e->getVideoDuration(), 0.0);
     QCOMPARE(e->getOutTime(), 1.0);
     QCOMPARE(colour(20, QPointF(1, 1)), qRgba(0, 0, 0, 255));
+}
+
+void TestVideoEffect::newEffectShowsTheDemoMovie()
+{
+    // The demo movie the build makes beside the program, found where the program looks.
+    const QString testDir = ZqCommonUtils::AppPaths::applicationDir();
+    ZqCommonUtils::AppPaths::setApplicationDir(QStringLiteral(LP_PROGRAM_DIR));
+    VideoEffect* e = placed(0, 400);
+    ZqCommonUtils::AppPaths::setApplicationDir(testDir);
+    QVERIFY(m_prompts->calls.isEmpty());
+    QCOMPARE(QFileInfo(e->getVideoPath()).canonicalFilePath(),
+             QFileInfo(QStringLiteral(LP_PROGRAM_DIR "/../Resources/demo.mov")).canonicalFilePath());
+    QVERIFY(qAbs(e->getVideoDuration() - 10.0) < 0.1);
+    // It shows something: colours, and colours that change over time and space.
+    QSet<QRgb> seen;
+    for (qint64 frame : {0, 100, 200, 300}) {
+        for (const QPointF& p : {QPointF(5, 5), QPointF(50, 25), QPointF(95, 45)})
+            seen.insert(colour(frame, p));
+    }
+    QVERIFY2(seen.size() >= 6, qPrintable(QString::number(seen.size())));
 }
 
 void TestVideoEffect::undoBackToNoMovie()
@@ -446,9 +471,10 @@ void TestVideoEffect::demoMovie()
     QTemporaryDir app;
     QVERIFY(QDir(app.path()).mkpath("MacOS") && QDir(app.path()).mkpath("Resources"));
     QVERIFY(QFile::copy(m_lossless, app.filePath("Resources/demo.mov")));
+    const QString testDir = ZqCommonUtils::AppPaths::applicationDir();
     ZqCommonUtils::AppPaths::setApplicationDir(app.filePath("MacOS"));
     VideoEffect e(nullptr, &m_scene->map);
-    ZqCommonUtils::AppPaths::setApplicationDir(QString());
+    ZqCommonUtils::AppPaths::setApplicationDir(testDir);
     QCOMPARE(QFileInfo(e.getVideoPath()).canonicalFilePath(), QFileInfo(app.filePath("Resources/demo.mov")).canonicalFilePath());
     QVERIFY(qAbs(e.getVideoDuration() - 6.0) < 0.05);
     QCOMPARE(e.getOutTime(), 600.0);

@@ -1,3 +1,4 @@
+#include "support/messagecatcher.h"
 #include "support/testmain.h"
 
 #include "groups/group.h"
@@ -19,6 +20,7 @@ private slots:
     void init();
     void cleanup();
     void groupsSharingAPathUidFreeTheirPaths();
+    void groupsSharingAPathUidEachDrawTheirOwn();
     void reloadingAProjectKeepsOnlyTheLastLoadsPaths();
     void aReplacedPathInUseTakesBackItsUid();
 
@@ -95,17 +97,19 @@ void TestPathLibrary::groupsSharingAPathUidFreeTheirPaths()
     QList<QPointer<Path>> paths;
     for (Group* g : groups)
         paths.append(g->path());
-    // The last one read holds the uid; the others still draw their own.
-    QCOMPARE(PathLibrary::Instance()->getPath(QStringLiteral("{shared}")), paths.last().data());
+    // The first one read keeps the uid; the others got uids of their own.
+    QCOMPARE(PathLibrary::Instance()->getPath(QStringLiteral("{shared}")), paths.first().data());
     for (const QPointer<Path>& p : paths) {
         QVERIFY(p);
         QCOMPARE(p->numPoints(), 4);
+        QCOMPARE(PathLibrary::Instance()->getPath(p->uid()), p.data());
     }
 
-    // Deleted for good: its replaced path goes with it.
+    // Deleted for good: its path is one of the registered ones again, freed
+    // with the document.
     GroupListModel::Instance()->removeGroup(groups.at(0));
     GroupListModel::Instance()->expungeGroup(groups.at(0));
-    QVERIFY(!paths.at(0));
+    QVERIFY(paths.at(0));
     QVERIFY(paths.at(1));
     // Deleted, still undoable: kept.
     GroupListModel::Instance()->removeGroup(groups.at(1));
@@ -115,6 +119,55 @@ void TestPathLibrary::groupsSharingAPathUidFreeTheirPaths()
     for (const QPointer<Path>& p : paths)
         QVERIFY(!p);
     QVERIFY(PathLibrary::Instance()->paths().isEmpty());
+}
+
+void TestPathLibrary::groupsSharingAPathUidEachDrawTheirOwn()
+{
+    // Three groups of one file under one outline uid, each outline of its own width.
+    QDomDocument doc = project(3, QStringLiteral("{shared}"));
+    QList<double> widths;
+    int i = 0;
+    for (QDomElement g = doc.documentElement().firstChildElement().firstChildElement(QStringLiteral("Group"));
+         !g.isNull(); g = g.nextSiblingElement(QStringLiteral("Group")), ++i) {
+        QDomElement points = g.firstChildElement(QStringLiteral("Path")).firstChildElement(QStringLiteral("Points"));
+        for (QDomElement p = points.firstChildElement(); !p.isNull(); p = p.nextSiblingElement()) {
+            if (p.attribute(QStringLiteral("ptx")).toDouble() > 0)
+                p.setAttribute(QStringLiteral("ptx"), QString::number(40 + 20 * i));
+        }
+        widths << 40 + 20 * i;
+    }
+    MessageCatcher catcher;
+    QVERIFY(load(doc));
+    const QList<Group*> groups = GroupListModel::Instance()->groupList();
+    QCOMPARE(groups.size(), 3);
+    // One warning for each group whose uid was taken, naming it.
+    QCOMPARE(catcher.warnings().size(), 2);
+    QVERIFY2(catcher.warnings().at(0).contains(QStringLiteral("\"Group 1\"")), qPrintable(catcher.warnings().at(0)));
+    QVERIFY(catcher.warnings().at(1).contains(QStringLiteral("\"Group 2\"")));
+    QSet<QString> uids;
+    for (int g = 0; g < 3; ++g) {
+        uids.insert(groups.at(g)->path()->uid());
+        // What is drawn is the group's own outline, found by its uid.
+        QCOMPARE(groups.at(g)->getPainterPath().boundingRect().width(), widths.at(g));
+    }
+    QCOMPARE(uids.size(), 3);
+    QVERIFY(uids.contains(QStringLiteral("{shared}")));
+
+    // Saved again, the file keeps the uids it was given: it loads without a word.
+    QDomDocument saved;
+    QDomElement root = saved.createElement(QStringLiteral("GroupLayer"));
+    saved.appendChild(root);
+    bool ok = false;
+    root.appendChild(GroupListModel::Instance()->createElement(saved, ok));
+    QVERIFY(ok);
+    GroupListModel::Instance()->clear();
+    catcher.clear();
+    QVERIFY(load(saved));
+    QVERIFY(catcher.warnings().isEmpty());
+    QSet<QString> reloaded;
+    for (Group* g : GroupListModel::Instance()->groupList())
+        reloaded.insert(g->path()->uid());
+    QCOMPARE(reloaded, uids);
 }
 
 void TestPathLibrary::reloadingAProjectKeepsOnlyTheLastLoadsPaths()

@@ -32,6 +32,7 @@ private slots:
     void clickOnASelectedAnnotationThenDragMovesAllSelected();
     void emptyClickAndEmptyMarqueeRecordOneDeselect();
     void marqueeTakesAnnotationsByTheirCentre();
+    void marqueeUndoBringsBackThePicksItReplaced();
     void shiftMarqueeKeepsEarlierSelection();
     void otherButtonsDoNothing();
     void dropCentresANewAnnotation();
@@ -231,6 +232,30 @@ void TestAnnotationEditing::marqueeTakesAnnotationsByTheirCentre()
     QCOMPARE(lastStep(), QString("Marquee Selection"));
     undo()->undo();
     QVERIFY(!a->active());
+}
+
+void TestAnnotationEditing::marqueeUndoBringsBackThePicksItReplaced()
+{
+    Annotation* a = place(100, 100);
+    Annotation* b = place(300, 100);
+    Annotation* c = place(100, 300); // centre (160, 325)
+    layer()->setAnnotationSelected(a, true);
+    layer()->setAnnotationSelected(b, true);
+    undo()->clear();
+    press(QPointF(60, 280));
+    QVERIFY(!a->active() && !b->active());
+    moveTo(QPointF(250, 380));
+    release(QPointF(250, 380));
+    QCOMPARE(selected(), QList<Annotation*>{c});
+    QCOMPARE(undo()->undoCount(), 1);
+    QCOMPARE(lastStep(), QString("Marquee Selection"));
+    // One undo: the two it replaced, and only them.
+    undo()->undo();
+    QVERIFY(a->active() && b->active());
+    QVERIFY(!c->active());
+    QCOMPARE(selected().size(), 2);
+    undo()->redo();
+    QCOMPARE(selected(), QList<Annotation*>{c});
 }
 
 void TestAnnotationEditing::shiftMarqueeKeepsEarlierSelection()

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QFileInfo>
@@ -52,6 +53,8 @@ private slots:
     void hugeSizesPaintOnlyTheVisiblePart();
     void gridSpacingAndThresholds();
     void contextMenu();
+    void refusedImageChangesNothing_data();
+    void refusedImageChangesNothing();
     void propertyTableAndSelectionFollowTheLayer();
     void printIncludesTheBackgroundAndAnnotations();
     void annotationClipboardSelectAllAndDelete();
@@ -63,6 +66,14 @@ private:
 
     QTemporaryDir m_dir;
     QString m_image800;
+    // The bytes of the 800 x 600 test image.
+    QByteArray imageBytes() const
+    {
+        QFile f(m_image800);
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("cannot read the test image");
+        return f.readAll();
+    }
     MapWidget* m_map = nullptr;
     BackgroundLayer* layer() const { return m_map->backgroundLayer(); }
     Background* background() const { return layer()->background(); }
@@ -234,13 +245,7 @@ void TestBackgroundLayer::missingElementAndUnreadableFiles_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
 
-    QByteArray png;
-    {
-        QFile f(m_image800);
-        if (!f.open(QIODevice::ReadOnly))
-            qFatal("cannot read the test image");
-        png = f.readAll();
-    }
+    const QByteArray png = imageBytes();
     QTest::newRow("missing") << "missing.png" << QByteArray();
     QTest::newRow("truncated") << "truncated.png" << png.left(60);
     QTest::newRow("not an image") << "notes.png" << QByteArray("these are words, not pixels\n");
@@ -499,6 +504,49 @@ void TestBackgroundLayer::contextMenu()
     QVERIFY(layer()->hasImage());
     undo()->undo();
     QVERIFY(!layer()->hasImage());
+}
+
+void TestBackgroundLayer::refusedImageChangesNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray png = imageBytes();
+    QTest::newRow("text named .png") << "x.png" << QByteArray("these are words, not pixels\n");
+    QTest::newRow("empty") << "empty.png" << QByteArray();
+    QTest::newRow("truncated") << "cut.png" << png.left(60);
+    QTest::newRow("oversized") << "huge.png" << oversizedPng();
+}
+
+void TestBackgroundLayer::refusedImageChangesNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    ScriptedPrompts prompts;
+    QAction* choose = layer()->contextMenuActions().at(6);
+    QCOMPARE(choose->text(), QString("Choose Image..."));
+    prompts.answerText(m_image800);
+    choose->trigger();
+    QCOMPARE(layer()->getBackgroundImage(), m_image800);
+    const int steps = undo()->undoCount();
+    const int changes = Project::Instance()->changeCount();
+    prompts.calls.clear();
+
+    const QString path = writeBytes(file, bytes);
+    prompts.answerText(path);
+    choose->trigger();
+    // The old image stays, no step, no change to the project.
+    QCOMPARE(layer()->getBackgroundImage(), m_image800);
+    QVERIFY(layer()->hasImage());
+    QCOMPARE(background()->getDefaultImageWidth(), 800);
+    QCOMPARE(undo()->undoCount(), steps);
+    QCOMPARE(Project::Instance()->changeCount(), changes);
+    // One error box, titled as every other, saying the file is no image.
+    QCOMPARE(prompts.calls.size(), 2); // the file dialog, the box
+    const PromptRequest box = prompts.lastCall().request;
+    QCOMPARE(box.title, QString("Lumaplot 3 Error"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY2(box.text.startsWith(QStringLiteral("%1 is not an image").arg(QDir::toNativeSeparators(path))),
+             qPrintable(box.text));
 }
 
 void TestBackgroundLayer::propertyTableAndSelectionFollowTheLayer()

@@ -3,6 +3,7 @@
 #include "controllers/controllerport.h"
 #include "controllers/powersupply.h"
 #include "controllers/powersupplyport.h"
+#include "map/backgroundlayer.h"
 #include "map/fixturelayer.h"
 #include "map/mapwidget.h"
 #include "map/marquee.h"
@@ -72,6 +73,8 @@ private slots:
     void zoomToFitUsesTheContentMargins();
     void paintingNeedsAnActiveShow();
     void printingRestoresTheZoom();
+    void printedPageShowsTheMapWholeWithoutHandles_data();
+    void printedPageShowsTheMapWholeWithoutHandles();
     void tileStrokesStayOnePixelWide_data();
     void tileStrokesStayOnePixelWide();
     void uid2nodeFindsExactlyTheLiveNodes();
@@ -779,6 +782,61 @@ void TestFixtureLayer::printingRestoresTheZoom()
     QCOMPARE(m_map->origin(), QPointF(0, 0));
     QCOMPARE(scaled.count(), 0);
     QVERIFY(QFileInfo(dir.filePath("map.pdf")).size() > 0);
+}
+
+void TestFixtureLayer::printedPageShowsTheMapWholeWithoutHandles_data()
+{
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<double>("rotation");
+    QTest::addColumn<QSize>("page");
+    QTest::newRow("at the map's corner") << QPointF(0, 0) << 0.0 << QSize(600, 800);
+    QTest::newRow("turned, near the top") << QPointF(200, 5) << 45.0 << QSize(600, 800);
+    QTest::newRow("a wide page") << QPointF(0, 0) << 0.0 << QSize(1600, 400);
+}
+
+void TestFixtureLayer::printedPageShowsTheMapWholeWithoutHandles()
+{
+    QFETCH(QPointF, at);
+    QFETCH(double, rotation);
+    QFETCH(QSize, page);
+    Preferences::Instance()->setAlwaysShowFixtureAddresses(false);
+    m_map->backgroundLayer()->setDrawGrid(false); // the dots would reach the edges
+    Fixture* f = addPatched(4);
+    f->setWidth(120);
+    f->setHeight(40);
+    f->setLocation(at.x(), at.y());
+    f->setRotation(rotation);
+    Fixture* other = addPatched(2);
+    other->setLocation(400, 300);
+    auto print = [this, page] {
+        QImage image(page, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        m_map->paintPrintedPage(painter, page);
+        return image;
+    };
+
+    // The same page whatever is selected on the active page.
+    const QImage plain = print();
+    f->setActive(true);
+    other->setActive(true);
+    m_layer->handleFixtureActivated_DPC();
+    QCOMPARE(print(), plain);
+
+    // Everything on the page, none of it at its edges: a white margin all round.
+    bool ink = false;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const bool white = plain.pixel(x, y) == qRgb(255, 255, 255);
+            const bool edge = x < 2 || y < 2 || x >= page.width() - 2 || y >= page.height() - 2;
+            if (edge)
+                QVERIFY2(white, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+            ink = ink || !white;
+        }
+    }
+    QVERIFY(ink);
+    QCOMPARE(m_map->currentScale(), 1.0);
+    QCOMPARE(m_map->origin(), QPointF(0, 0));
 }
 
 void TestFixtureLayer::tileStrokesStayOnePixelWide_data()

@@ -7,6 +7,7 @@
 #include "map/nodeaddresseditwidget.h"
 #include "project/fixture.h"
 #include "project/node.h"
+#include "selection/fixtureselection.h"
 #include "shell/preferences.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
@@ -40,6 +41,8 @@ private slots:
     void gestureCutShortIsFinished_data();
     void gestureCutShortIsFinished();
     void marqueeCatchesCentresAndTurnedOutlines();
+    void marqueeUndoBringsBackThePicksItReplaced_data();
+    void marqueeUndoBringsBackThePicksItReplaced();
     void dropAddsOnlyWholeKnownTypes_data();
     void dropAddsOnlyWholeKnownTypes();
     void contextMenuFollowsTheSelection_data();
@@ -272,6 +275,66 @@ void TestFixtureLayerInput::marqueeCatchesCentresAndTurnedOutlines()
     press(QPoint(500, 500));
     QVERIFY(!before->active());
     release(QPoint(500, 500));
+}
+
+void TestFixtureLayerInput::marqueeUndoBringsBackThePicksItReplaced_data()
+{
+    QTest::addColumn<int>("alsoCaught");
+    QTest::newRow("five picks, a marquee of three others") << 0;
+    QTest::newRow("five picks, a marquee of three, one of them picked") << 1;
+}
+
+void TestFixtureLayerInput::marqueeUndoBringsBackThePicksItReplaced()
+{
+    QFETCH(int, alsoCaught);
+    // Five picks, Shift-clicked one by one in this order; three fixtures below them.
+    QList<Fixture*> picks;
+    for (int i : {3, 0, 4, 1, 2})
+        picks << place(100 + 80 * i, 100);
+    QList<Fixture*> caught;
+    for (int i = 0; i < 3; ++i)
+        caught << place(100 + 80 * i, 300);
+    if (alsoCaught)
+        picks.append(caught.first());
+    ZqCommonUtils::KeyboardState::setOverride(true, Qt::ShiftModifier);
+    for (Fixture* f : picks) {
+        press(QPoint(int(f->xT()) + 20, int(f->yT()) + 20));
+        release(QPoint(int(f->xT()) + 20, int(f->yT()) + 20));
+    }
+    ZqCommonUtils::KeyboardState::setOverride(false);
+    m_layer->handleFixtureActivated_DPC();
+    QCOMPARE(m_layer->selection()->fixtures(), picks);
+    const int before = undoSteps();
+
+    // A marquee round the three, without Shift: they replace the picks.
+    press(QPoint(80, 280));
+    moveTo(QPoint(200, 330));
+    moveTo(QPoint(330, 360));
+    release(QPoint(330, 360));
+    m_layer->handleFixtureActivated_DPC();
+    QCOMPARE(undoSteps(), before + 1);
+    QCOMPARE(lastStep(), QString("Marquee Selection"));
+    for (Fixture* f : m_layer->fixtures())
+        QCOMPARE(f->active(), caught.contains(f));
+
+    // One undo: exactly the picks, in the order they were picked.
+    UndoManager::Instance()->undo();
+    m_layer->handleFixtureActivated_DPC();
+    QCOMPARE(m_layer->selection()->fixtures(), picks);
+    for (Fixture* f : m_layer->fixtures())
+        QCOMPARE(f->active(), picks.contains(f));
+    UndoManager::Instance()->redo();
+    m_layer->handleFixtureActivated_DPC();
+    for (Fixture* f : m_layer->fixtures())
+        QCOMPARE(f->active(), caught.contains(f));
+
+    // A press on empty space clears the selection in one step of its own.
+    press(QPoint(900, 700));
+    release(QPoint(900, 700));
+    QCOMPARE(lastStep(), QString("Deselect Fixtures"));
+    UndoManager::Instance()->undo();
+    for (Fixture* f : m_layer->fixtures())
+        QCOMPARE(f->active(), caught.contains(f));
 }
 
 void TestFixtureLayerInput::dropAddsOnlyWholeKnownTypes_data()

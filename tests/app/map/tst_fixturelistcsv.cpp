@@ -40,12 +40,15 @@ private slots:
     void refusedFilesChangeNothing();
     void badValuesAreNotApplied_data();
     void badValuesAreNotApplied();
+    void badRowsAreNamedAndTheGoodOnesImportedInOneStep();
+    void portsComeBackOnAThreeOutputTree();
+    void portNumbersPastTheSupplyPortsReadAsOutputs();
 
 private:
     // A fixture of the model, patched to the port of the output (-1: none).
     Fixture* place(int model, double x, double y, int output = 0);
     QByteArray exported();
-    bool import(const QByteArray& bytes, QString* error = nullptr);
+    bool import(const QByteArray& bytes, QString* error = nullptr, QStringList* skipped = nullptr);
     static QStringList sortedLines(const QByteArray& bytes);
     PowerSupplyPort* supplyPort(int output) const;
     QList<int> addresses(const Fixture* f) const;
@@ -133,12 +136,12 @@ QByteArray TestFixtureListCsv::exported()
     return buffer.data();
 }
 
-bool TestFixtureListCsv::import(const QByteArray& bytes, QString* error)
+bool TestFixtureListCsv::import(const QByteArray& bytes, QString* error, QStringList* skipped)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly | QIODevice::Text);
-    return m_layer->importFixtureInfo(buffer, error);
+    return m_layer->importFixtureInfo(buffer, error, skipped);
 }
 
 QStringList TestFixtureListCsv::sortedLines(const QByteArray& bytes)
@@ -267,9 +270,11 @@ void TestFixtureListCsv::roundTripKeepsEverythingThatIsRead()
 
     m_layer->clear();
     UndoManager::Instance()->clear();
-    QVERIFY(import(first));
-    QCOMPARE(steps(), 4);
-    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QString("Add Fixture"));
+    QStringList skipped;
+    QVERIFY(import(first, nullptr, &skipped));
+    QVERIFY2(skipped.isEmpty(), qPrintable(skipped.join('\n')));
+    QCOMPARE(steps(), 1);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QString("Import Fixtures"));
     QCOMPARE(m_layer->fixtures().size(), 4);
     for (const Fixture* f : m_layer->fixtures()) {
         QVERIFY2(before.contains(f->name()), qPrintable(f->name()));
@@ -326,14 +331,14 @@ void TestFixtureListCsv::importReadsALine_data()
     QTest::newRow("an entry without a colon is skipped")
         << "Fixture,NodeDMXAddresses" << tube + ",1:10;junk;2:13;"
         << with({{"type", 12}, {"name", tube}, {"addresses", QVariant::fromValue(QList<int>{9, 12})}});
-    QTest::newRow("DMX Address abc: the controller's address") << "Fixture,DMX Address" << "Rectangular Fixture,abc"
-                                                               << defaults;
+    QTest::newRow("empty cells are not given")
+        << "Fixture,DMX Address,X,Y,Width,Rotation,HueLockEnabled,IO Mode,Curve"
+        << "Rectangular Fixture,,,, ,,,," << defaults;
     QTest::newRow("DMX Address 101") << "Fixture,DMX Address" << "Rectangular Fixture,101"
                                      << with({{"addresses", QVariant::fromValue(QList<int>{100})}});
     QTest::newRow("HueLockEnabled 2 is on") << "Fixture,HueLockEnabled" << "Rectangular Fixture,2"
                                             << with({{"enabled", 1}});
     QTest::newRow("HueLockEnabled 0 is off") << "Fixture,HueLockEnabled" << "Rectangular Fixture,0" << defaults;
-    QTest::newRow("HueLockEnabled yes is off") << "Fixture,HueLockEnabled" << "Rectangular Fixture,yes" << defaults;
     QTest::newRow("HueLockEnabled -1 stays unset") << "Fixture,HueLockEnabled" << "Rectangular Fixture,-1"
                                                    << with({{"enabled", "model"}});
     QTest::newRow("HueLockEnabled -1 stays unset, matching model")
@@ -351,8 +356,6 @@ void TestFixtureListCsv::importReadsALine_data()
         << "Fixture,Fixture Name" << "Rectangular Fixture,\"Bar \"A\" left\"" << with({{"name", "Bar A left"}});
     QTest::newRow("a quoted name to the end of the line")
         << "Fixture,Fixture Name" << "Rectangular Fixture,\"Stage, left" << with({{"name", "Stage, left"}});
-    QTest::newRow("an unknown model: model 0 named with the text") << "Fixture" << "Bogus Lamp"
-                                                                   << with({{"name", "Bogus Lamp"}});
     QTest::newRow("curves by name")
         << "Fixture,Curve,Fixture Curve" << "Rectangular Fixture,\"Tungsten/Incandescent\",\"Normal (Zq Gamma)\""
         << with({{"curve", 2}, {"onBoard", 1}});
@@ -374,8 +377,10 @@ void TestFixtureListCsv::importReadsALine()
     double nextX = 0, nextY = 0;
     m_layer->getNextAvailPosition(nextX, nextY);
     QString error;
-    QVERIFY(import((header + '\n' + line + '\n').toUtf8(), &error));
+    QStringList skipped;
+    QVERIFY(import((header + '\n' + line + '\n').toUtf8(), &error, &skipped));
     QVERIFY(error.isEmpty());
+    QVERIFY2(skipped.isEmpty(), qPrintable(skipped.join('\n')));
     QCOMPARE(steps(), 1);
     Fixture* f = only();
     QVERIFY(f);
@@ -408,7 +413,9 @@ void TestFixtureListCsv::withoutPositionsFixturesGoOneBelowTheOther()
     std::sort(fixtures.begin(), fixtures.end(), [](Fixture* a, Fixture* b) { return a->y() < b->y(); });
     QCOMPARE(fixtures.at(0)->x(), 30.0);
     QVERIFY(fixtures.at(1)->y() >= fixtures.at(0)->y() + fixtures.at(0)->height());
-    QCOMPARE(steps(), 2);
+    QCOMPARE(steps(), 1);
+    UndoManager::Instance()->undo();
+    QVERIFY(m_layer->fixtures().isEmpty());
 }
 
 void TestFixtureListCsv::headerAloneImportsNothing()
@@ -451,37 +458,63 @@ void TestFixtureListCsv::badValuesAreNotApplied_data()
 {
     QTest::addColumn<QString>("header");
     QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("created");
+    QTest::addColumn<QString>("reported"); // empty: the line is read
 
     const QString all = "Fixture,Fixture Name,NodeDMXAddresses,NodeTypes,IO Mode,Width,Height,DMX Address";
     const QString tube = "Tesmor Dynafil (2 Foot)";
-    QTest::newRow("blank line") << all << "" << 0;
-    QTest::newRow("spaces only") << all << "   " << 0;
-    QTest::newRow("short line") << all << tube + ",Spot" << 0;
-    QTest::newRow("address list shorter than the nodes") << all << tube + ",Spot,1:10;,,,,," << 1;
-    QTest::newRow("address 0") << all << tube + ",Spot,1:0;2:10;,,,,," << 1;
-    QTest::newRow("address 513") << all << tube + ",Spot,1:10;2:513;,,,,," << 1;
-    QTest::newRow("unknown node type") << all << tube + ",Spot,,1:\"9-bit RGB\";,,,," << 1;
-    QTest::newRow("unknown IO mode") << all << tube + ",Spot,,,\"RGBX In/Out\",,," << 1;
-    QTest::newRow("negative size") << all << tube + ",Spot,,,,-40,-1e9," << 1;
-    QTest::newRow("size not a number") << all << tube + ",Spot,,,,nan,inf," << 1;
-    QTest::newRow("single address 0") << all << tube + ",Spot,,,,,,0" << 1;
-    QTest::newRow("single address 600") << all << tube + ",Spot,,,,,,600" << 1;
+    QTest::newRow("address list shorter than the nodes") << all << tube + ",Spot,1:10;,,,,," << QString();
+    QTest::newRow("zero sizes keep the model's") << all << tube + ",Spot,,,,0,0," << QString();
+    QTest::newRow("short line") << all << tube + ",Spot" << "Row 2: only 2 of 8 columns";
+    QTest::newRow("unknown model") << all << "Bogus Lamp,Spot,,,,,," << "Row 2: Fixture \"Bogus Lamp\"";
+    QTest::newRow("no model") << all << ",Spot,,,,,," << "Row 2: Fixture \"\"";
+    QTest::newRow("address 0") << all << tube + ",Spot,1:0;2:10;,,,,,"
+                               << "Row 2: NodeDMXAddresses \"1:0;2:10;\"";
+    QTest::newRow("address 513") << all << tube + ",Spot,1:10;2:513;,,,,,"
+                                 << "Row 2: NodeDMXAddresses \"1:10;2:513;\"";
+    QTest::newRow("address not a number") << all << tube + ",Spot,1:ten;2:13;,,,,,"
+                                          << "Row 2: NodeDMXAddresses \"1:ten;2:13;\"";
+    QTest::newRow("unknown node type") << all << tube + ",Spot,,1:\"9-bit RGB\";,,,,"
+                                       << "Row 2: NodeTypes \"1:9-bit RGB;\"";
+    QTest::newRow("unknown IO mode") << all << tube + ",Spot,,,\"RGBX In/Out\",,,"
+                                     << "Row 2: IO Mode \"RGBX In/Out\"";
+    QTest::newRow("negative size") << all << tube + ",Spot,,,,-40,-1e9,"
+                                   << "Row 2: Width \"-40\", Height \"-1e9\"";
+    QTest::newRow("size not a number") << all << tube + ",Spot,,,,nan,inf,"
+                                       << "Row 2: Width \"nan\", Height \"inf\"";
+    QTest::newRow("single address 0") << all << tube + ",Spot,,,,,,0" << "Row 2: DMX Address \"0\"";
+    QTest::newRow("single address 600") << all << tube + ",Spot,,,,,,600" << "Row 2: DMX Address \"600\"";
+    QTest::newRow("single address abc") << all << tube + ",Spot,,,,,,abc" << "Row 2: DMX Address \"abc\"";
+    QTest::newRow("position not a number") << "Fixture,X,Y" << tube + ",12,north" << "Row 2: Y \"north\"";
+    QTest::newRow("rotation not a number") << "Fixture,Rotation" << tube + ",quarter"
+                                           << "Row 2: Rotation \"quarter\"";
+    QTest::newRow("matching state not a number") << "Fixture,HueLockEnabled" << tube + ",yes"
+                                                 << "Row 2: HueLockEnabled \"yes\"";
+    QTest::newRow("unknown curve") << "Fixture,Curve,Fixture Curve" << tube + ",Steep,Steeper"
+                                   << "Row 2: Curve \"Steep\", Fixture Curve \"Steeper\"";
+    QTest::newRow("unknown matching profile") << "Fixture,HueLockProfile" << tube + ",\"Nobody's\""
+                                              << "Row 2: HueLockProfile \"Nobody's\"";
 }
 
 void TestFixtureListCsv::badValuesAreNotApplied()
 {
     QFETCH(QString, header);
     QFETCH(QString, line);
-    QFETCH(int, created);
+    QFETCH(QString, reported);
 
-    QVERIFY(import((header + '\n' + line + '\n').toUtf8()));
-    QCOMPARE(m_layer->fixtures().size(), created);
-    QCOMPARE(steps(), created);
-    if (!created)
+    QStringList skipped;
+    QVERIFY(import((header + '\n' + line + '\n').toUtf8(), nullptr, &skipped));
+    if (!reported.isEmpty()) {
+        // Left out, named, and nothing made.
+        QCOMPARE(skipped, QStringList{reported});
+        QVERIFY(m_layer->fixtures().isEmpty());
+        QCOMPARE(steps(), 0);
         return;
+    }
+    QVERIFY2(skipped.isEmpty(), qPrintable(skipped.join('\n')));
+    QCOMPARE(steps(), 1);
     // What the model and the controller give a fresh fixture stays.
     Fixture* f = only();
+    QVERIFY(f);
     std::unique_ptr<Fixture> model(FixtureFactory::CreateFixture(nullptr, *m_layer, f->type(), -1));
     QCOMPARE(f->type(), 12);
     QCOMPARE(addresses(f), (QList<int>{0, 3}));
@@ -489,6 +522,95 @@ void TestFixtureListCsv::badValuesAreNotApplied()
     QCOMPARE(f->ioMode(), model->ioMode());
     QCOMPARE(f->width(), model->width());
     QCOMPARE(f->height(), model->height());
+}
+
+void TestFixtureListCsv::badRowsAreNamedAndTheGoodOnesImportedInOneStep()
+{
+    Fixture* kept = place(0, 60, 40);
+    const QByteArray list = QByteArray(kHeader) + "\n"
+        + ",1,\"Rectangular Fixture\",,,\"Good 1\",,10,10,,,,,,,,,,,,,\n"
+        + ",1,\"Floodlight 9\",,,\"Bad model\",,10,60,,,,,,,,,,,,,\n"
+        + "\n" // blank lines are no rows to report
+        + ",1,\"Rectangular Fixture\",,,\"Bad place\",,ten,110,,,,,,,,,,,,,\n"
+        + ",1,\"Rectangular Fixture\",,,\"Good 2\",,10,160,,,,,,,,,,,,,\n"
+        + ",1,\"Rectangular Fixture\",,,\"Bad width\",,10,210,,,,,,,,,,-5,,,\n"
+        + ",1,\"Rectangular Fixture\",,,\"Good 3\",,10,260,,,,,,,,,,,,,\n";
+    QStringList skipped;
+    QString error;
+    QVERIFY(import(list, &error, &skipped));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(skipped, (QStringList{"Row 3: Fixture \"Floodlight 9\"", "Row 5: X \"ten\"", "Row 7: Width \"-5\""}));
+    QStringList names;
+    for (const Fixture* f : m_layer->fixtures())
+        names << f->name();
+    names.sort();
+    QCOMPARE(names, (QStringList{"Good 1", "Good 2", "Good 3", kept->name()}));
+    // One step for the three, taken back at once.
+    QCOMPARE(steps(), 1);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QString("Import Fixtures"));
+    UndoManager::Instance()->undo();
+    QCOMPARE(m_layer->fixtures().size(), 1);
+    QCOMPARE(only(), kept);
+    UndoManager::Instance()->redo();
+    QCOMPARE(m_layer->fixtures().size(), 4);
+}
+
+void TestFixtureListCsv::portsComeBackOnAThreeOutputTree()
+{
+    // Three outputs, the first without a supply: the second output's port is
+    // the first supply port, the third's the second.
+    Controller* own = ControllerModel::Instance()->fakeController();
+    while (own->portList().size() < 3)
+        ControllerModel::Instance()->addPortToFakeController();
+    own->portList().at(0)->clear();
+    QCOMPARE(Fixture::projectSupplyPorts().size(), 2);
+    const QString second = own->portList().at(1)->supplyList().first()->portList().first()->uid();
+    const QString third = own->portList().at(2)->supplyList().first()->portList().first()->uid();
+
+    auto patch = [&](Fixture* f, int output) {
+        ControllerPort* port = own->portList().at(output);
+        own->setLastModifiedControllerPort(port);
+        port->supplyList().first()->setLastModifiedPort(port->supplyList().first()->portList().first());
+        ControllerModel::Instance()->insertFixture(f);
+    };
+    QMap<QString, QString> portOf;
+    for (int i = 0; i < 6; ++i) {
+        Fixture* f = FixtureFactory::CreateFixture(m_layer, *m_layer, 13, -1);
+        f->setName(QStringLiteral("F%1").arg(i));
+        f->setLocation(50 * i, 40);
+        if (i % 3 != 2)
+            patch(f, i % 3 == 0 ? 2 : 1);
+        m_layer->addFixture(f);
+        portOf.insert(f->name(), f->portUid());
+    }
+    QCOMPARE(portOf.value("F0"), third);
+    QCOMPARE(portOf.value("F1"), second);
+    QVERIFY(portOf.value("F2").isEmpty());
+
+    const QByteArray bytes = exported();
+    m_layer->clear();
+    UndoManager::Instance()->clear();
+    QStringList skipped;
+    QVERIFY(import(bytes, nullptr, &skipped));
+    QVERIFY2(skipped.isEmpty(), qPrintable(skipped.join('\n')));
+    QCOMPARE(m_layer->fixtures().size(), 6);
+    for (const Fixture* f : m_layer->fixtures())
+        QCOMPARE(f->portUid(), portOf.value(f->name()));
+    // And out again the same.
+    QCOMPARE(sortedLines(exported()), sortedLines(bytes));
+}
+
+void TestFixtureListCsv::portNumbersPastTheSupplyPortsReadAsOutputs()
+{
+    // A list of old may name output 2 on a tree whose outputs do not all
+    // have a supply: the number past the supply ports is still an output.
+    Controller* own = ControllerModel::Instance()->fakeController();
+    while (own->portList().size() < 3)
+        ControllerModel::Instance()->addPortToFakeController();
+    own->portList().at(1)->clear();
+    QCOMPARE(Fixture::projectSupplyPorts().size(), 2);
+    QVERIFY(import("Fixture,Supply,PortName\nRectangular Fixture,Supply on Output 3,3\n"));
+    QCOMPARE(only()->portUid(), own->portList().at(2)->supplyList().first()->portList().first()->uid());
 }
 
 LP_TEST_MAIN(TestFixtureListCsv)

@@ -35,6 +35,7 @@ private slots:
     void pressOnEmptySpaceDeselects_data();
     void pressOnEmptySpaceDeselects();
     void shiftMarqueeUndoDeselectsOnlyItsGroups();
+    void marqueeUndoBringsBackThePicksItReplaced();
     void dropOfGroupTypeCreatesGroupAtThePoint();
 
 private:
@@ -240,6 +241,47 @@ void TestGroupLayerInput::shiftMarqueeUndoDeselectsOnlyItsGroups()
     UndoManager::Instance()->undo();
     QVERIFY(a->active());
     QVERIFY(!b->active() && !c->active());
+}
+
+void TestGroupLayerInput::marqueeUndoBringsBackThePicksItReplaced()
+{
+    // Five picks, Shift-clicked one by one in this order; three groups below them.
+    QList<Group*> picks;
+    for (int i : {3, 0, 4, 1, 2})
+        picks << add(QStringLiteral("P%1").arg(i), 150 + 250 * i, 200);
+    QList<Group*> caught;
+    for (int i = 0; i < 3; ++i)
+        caught << add(QStringLiteral("C%1").arg(i), 150 + 250 * i, 650);
+    ZqCommonUtils::KeyboardState::setOverride(true, Qt::ShiftModifier);
+    for (Group* g : picks) {
+        const QPoint centre(int(g->x() + g->width() / 2), int(g->y() + g->height() / 2));
+        MapEvents::press(m_map, centre, Qt::LeftButton, Qt::ShiftModifier);
+        MapEvents::release(m_map, centre);
+    }
+    ZqCommonUtils::KeyboardState::setOverride(false);
+    QCOMPARE(layer()->selectedGroups(), picks);
+    const int before = steps();
+
+    // A marquee round the three, without Shift: they replace the five.
+    MapEvents::press(m_map, {20, 480});
+    MapEvents::moveTo(m_map, {760, 880});
+    MapEvents::release(m_map, {760, 880});
+    QCOMPARE(steps(), before + 1);
+    QCOMPARE(lastStep(), QString("Marquee Selection"));
+    QCOMPARE(QSet<Group*>(layer()->selectedGroups().cbegin(), layer()->selectedGroups().cend()),
+             QSet<Group*>(caught.cbegin(), caught.cend()));
+
+    // One undo: exactly the five, in the order they were picked.
+    UndoManager::Instance()->undo();
+    QCOMPARE(layer()->selectedGroups(), picks);
+    for (Group* g : picks)
+        QVERIFY(g->active());
+    for (Group* g : caught)
+        QVERIFY(!g->active());
+    UndoManager::Instance()->redo();
+    QCOMPARE(layer()->selectedGroups().size(), 3);
+    for (Group* g : picks)
+        QVERIFY(!g->active());
 }
 
 void TestGroupLayerInput::dropOfGroupTypeCreatesGroupAtThePoint()

@@ -34,6 +34,8 @@ private slots:
     void nodeAddressesFromFilesAreChecked_data();
     void nodeAddressesFromFilesAreChecked();
     void disallowedIOModeFallsBackToTheProfileDefault();
+    void unknownChoicesTakeTheirDefaults_data();
+    void unknownChoicesTakeTheirDefaults();
     void dependentsFollowTheirBase();
     void nodeAddressCommandTestsThePort_data();
     void nodeAddressCommandTestsThePort();
@@ -266,6 +268,94 @@ void TestFixture::disallowedIOModeFallsBackToTheProfileDefault()
     const auto expected = ColorUtils::defaultIOModeIDForHuelockProfileID(profile);
     QCOMPARE(f->ioMode(), int(expected));
     QCOMPARE(f->nodeType(), 5); // single channel follows the mode
+}
+
+void TestFixture::unknownChoicesTakeTheirDefaults_data()
+{
+    QTest::addColumn<QString>("element"); // "Fixture" or "Node"
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("model 46") << "Fixture" << "type" << "46" << 46 << false;
+    QTest::newRow("no model") << "Fixture" << "type" << "-1" << -1 << false;
+    QTest::newRow("model 47") << "Fixture" << "type" << "47" << -1 << true;
+    QTest::newRow("model -2") << "Fixture" << "type" << "-2" << -1 << true;
+    QTest::newRow("node type 11") << "Fixture" << "nodeType" << "11" << 11 << false;
+    QTest::newRow("node type 12") << "Fixture" << "nodeType" << "12" << 0 << true;
+    QTest::newRow("curve 2") << "Fixture" << "curveType" << "2" << 2 << false;
+    QTest::newRow("curve -1") << "Fixture" << "curveType" << "-1" << 0 << true;
+    QTest::newRow("curve 3") << "Fixture" << "curveType" << "3" << 0 << true;
+    QTest::newRow("on-board curve 0") << "Fixture" << "onBoardCurveType" << "0" << 0 << false;
+    QTest::newRow("on-board curve 7") << "Fixture" << "onBoardCurveType" << "7" << 1 << true;
+    QTest::newRow("profile 99") << "Fixture" << "huelockProfileID" << "99"
+                                << int(FixtureFactory::defaultHuelockProfileID(0, 0)) << true;
+    QTest::newRow("IO mode 16") << "Fixture" << "ioMode" << "16"
+                                << int(ColorUtils::defaultIOModeIDForHuelockProfileID(
+                                       ColorUtils::HuelockProfileID(FixtureFactory::defaultHuelockProfileID(0, 0))))
+                                << true;
+    QTest::newRow("ellipse") << "Node" << "shape" << "1" << int(Node::Ellipse) << false;
+    QTest::newRow("shape 2") << "Node" << "shape" << "2" << int(Node::Rectangle) << true;
+    QTest::newRow("shape text") << "Node" << "shape" << "round" << int(Node::Rectangle) << true;
+    QTest::newRow("node profile 9") << "Node" << "nodeType" << "9" << 9 << false;
+    QTest::newRow("node profile 40") << "Node" << "nodeType" << "40" << 0 << true; // the fixture's
+}
+
+// Numbered choices from a file: an unknown one takes its default with one
+// warning naming the fixture, and the rest of the fixture loads.
+void TestFixture::unknownChoicesTakeTheirDefaults()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, attribute);
+    QFETCH(QString, value);
+    QFETCH(int, expected);
+    QFETCH(bool, warned);
+    FixtureTestBed bed;
+    QDomDocument doc;
+    QDomElement e = doc.createElement("Fixture");
+    e.setAttribute("name", "Stage left");
+    e.setAttribute("x", "40");
+    for (int i = 0; i < 2; ++i) {
+        QDomElement n = doc.createElement("Node");
+        n.setAttribute("address", QString::number(3 * i));
+        n.setAttribute("portUid", QString());
+        if (element == QLatin1String("Node") && i == 1)
+            n.setAttribute(attribute, value);
+        e.appendChild(n);
+    }
+    if (element == QLatin1String("Fixture"))
+        e.setAttribute(attribute, value);
+    Fixture* f = nullptr;
+    QString error;
+    MessageCatcher catcher;
+    QVERIFY2(Fixture::fixtureFromElement(e, &bed.layer, bed.layer, error, f), qPrintable(error));
+    int read = 0;
+    if (attribute == QLatin1String("type") && element == QLatin1String("Fixture"))
+        read = f->type();
+    else if (attribute == QLatin1String("nodeType") && element == QLatin1String("Fixture"))
+        read = f->nodeType();
+    else if (attribute == QLatin1String("curveType"))
+        read = f->curveType();
+    else if (attribute == QLatin1String("onBoardCurveType"))
+        read = f->onBoardCurveType();
+    else if (attribute == QLatin1String("huelockProfileID"))
+        read = int(f->huelockProfileID());
+    else if (attribute == QLatin1String("ioMode"))
+        read = f->ioMode();
+    else if (attribute == QLatin1String("shape"))
+        read = int(f->node(1)->shape());
+    else
+        read = f->node(1)->profile()->type();
+    QCOMPARE(read, expected);
+    QCOMPARE(f->name(), QStringLiteral("Stage left"));
+    QCOMPARE(f->x(), 40.0);
+    QCOMPARE(f->nodeCount(), 2);
+    QCOMPARE(catcher.warnings().size(), warned ? 1 : 0);
+    if (warned) {
+        QVERIFY2(catcher.warnings().first().contains(QStringLiteral("\"Stage left\" \"%1\": unknown value \"%2\"")
+                                                         .arg(attribute, value)),
+                 qPrintable(catcher.warnings().first()));
+    }
 }
 
 void TestFixture::dependentsFollowTheirBase()

@@ -52,6 +52,10 @@ private slots:
     void newProjectKeepsImagesAndVersion();
     void refusedFilesLeaveTheProjectAlone_data();
     void refusedFilesLeaveTheProjectAlone();
+    void refusedFileBringsBackAnUnchangedProject_data();
+    void refusedFileBringsBackAnUnchangedProject();
+    void cancelledOpenLeavesTheProjectAlone_data();
+    void cancelledOpenLeavesTheProjectAlone();
     void negativePositionsShiftInOneStep_data();
     void negativePositionsShiftInOneStep();
     void imagePathsOncePerPath();
@@ -74,8 +78,9 @@ private:
     QByteArray save(bool copy = false, bool* ok = nullptr);
     bool open(const QByteArray& bytes, QString& error);
     QString pngFile(const QString& name, const QColor& color, QSize size = QSize(4, 3));
-    // What a test can tell apart of the open project.
-    QString fingerprint() const;
+    // What a test can tell apart of the open project; without the undo
+    // history, as if it were gone.
+    QString fingerprint(bool withUndoHistory = true) const;
 
     MapWidget* m_map = nullptr;
     QWidget* m_window = nullptr;
@@ -262,7 +267,7 @@ bool TestProject::open(const QByteArray& bytes, QString& error)
     return project()->open(&buffer, error);
 }
 
-QString TestProject::fingerprint() const
+QString TestProject::fingerprint(bool withUndoHistory) const
 {
     QStringList fixtures;
     for (const Fixture* f : m_map->fixtureLayer()->fixtures())
@@ -278,7 +283,7 @@ QString TestProject::fingerprint() const
                        m_map->backgroundLayer()->getBackgroundImage(),
                        ControllerModel::Instance()->fakeController()->uid(),
                        QString::number(project()->loadedFileVersion()),
-                       QString::number(UndoManager::Instance()->undoCount()),
+                       QString::number(withUndoHistory ? UndoManager::Instance()->undoCount() : 0),
                        QString::number(project()->changeCount())}
         .join('|');
 }
@@ -552,12 +557,7 @@ void TestProject::refusedFilesLeaveTheProjectAlone()
     }
     // An edit, so the undo history and the mark are part of what stays.
     QVERIFY(GroupListModel::Instance()->groupList().first()->createSetGroupXCommand(nullptr, 110)->execute());
-    QString before = fingerprint();
-    if (restored) {
-        QStringList parts = before.split('|');
-        parts[parts.size() - 2] = "0"; // the undo history
-        before = parts.join('|');
-    }
+    const QString before = fingerprint(!restored);
     const QImage* cached = project()->image(m_dir.filePath("background.png"));
     QVERIFY(cached && !cached->isNull());
     const QImage cachedImage = *cached;
@@ -580,6 +580,100 @@ void TestProject::refusedFilesLeaveTheProjectAlone()
         QCOMPARE(m_prompts->lastCall().request.text, QString("Can't preprocess file"));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), files);
     QCOMPARE(QDir(ZqColorLibrary::applicationSupportDir()).entryList(QDir::Files | QDir::NoDotAndDotDot), appData);
+}
+
+void TestProject::refusedFileBringsBackAnUnchangedProject_data()
+{
+    QTest::addColumn<bool>("opened"); // else just saved
+    QTest::addColumn<int>("edits"); // made and undone before the refused open
+    QTest::newRow("just saved") << false << 0;
+    QTest::newRow("just opened") << true << 0;
+    QTest::newRow("opened, edited and undone") << true << 1;
+}
+
+void TestProject::refusedFileBringsBackAnUnchangedProject()
+{
+    // An unchanged project comes back from the file it was read from or
+    // saved to, whole and unmodified, with an empty undo history.
+    QFETCH(bool, opened);
+    QFETCH(int, edits);
+    buildFullProject();
+    const QByteArray good = save();
+    QString text;
+    if (opened)
+        QVERIFY(open(good, text));
+    for (int i = 0; i < edits; ++i)
+        QVERIFY(GroupListModel::Instance()->groupList().first()->createSetGroupXCommand(nullptr, 110 + i)->execute());
+    for (int i = 0; i < edits; ++i)
+        UndoManager::Instance()->undo();
+    QVERIFY(!project()->modified());
+    QStringList parts = fingerprint().split('|');
+    parts[parts.size() - 2] = "0"; // the undo history
+    const QString before = parts.join('|');
+    const QByteArray bad = withRoot(good, [](QDomDocument&, QDomElement& root) {
+        root.removeChild(root.firstChildElement("ShowModel"));
+    });
+    QVERIFY(!open(bad, text));
+    QVERIFY(text.startsWith("Found 0 ShowModel elements"));
+    QCOMPARE(fingerprint(), before);
+    QVERIFY(!project()->modified());
+
+    // And again: the bytes it came back from are kept for the next refusal.
+    QVERIFY(!open(bad, text));
+    QCOMPARE(fingerprint(), before);
+}
+
+void TestProject::cancelledOpenLeavesTheProjectAlone_data()
+{
+    // The step whose report is answered with a cancel, counted from 1; 0 for none.
+    QTest::addColumn<int>("cancelAt");
+    // Cancelled after the open project was let go: it comes back from the
+    // copy taken before, without its undo history.
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("not cancelled") << 0 << false;
+    QTest::newRow("while reading") << 1 << false;
+    QTest::newRow("before letting the open project go") << 2 << false;
+    for (int step = 3; step <= Project::kOpenSteps; ++step)
+        QTest::addRow("at step %d", step) << step << true;
+}
+
+void TestProject::cancelledOpenLeavesTheProjectAlone()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(bool, restored);
+    struct Progress : Project::OpenProgress
+    {
+        int cancelAt = 0;
+        QStringList stages;
+        bool step(const QString& stage) override
+        {
+            stages << stage;
+            return stages.size() != cancelAt;
+        }
+    } progress;
+    progress.cancelAt = cancelAt;
+
+    buildFullProject();
+    QByteArray good = save();
+    QVERIFY(GroupListModel::Instance()->groupList().first()->createSetGroupXCommand(nullptr, 110)->execute());
+    const QString before = fingerprint(!restored);
+
+    QBuffer buffer(&good);
+    buffer.open(QIODevice::ReadOnly);
+    QString error = "stale";
+    QCOMPARE(project()->open(&buffer, error, &progress), cancelAt == 0);
+    QVERIFY(error.isEmpty());
+    QCOMPARE(m_prompts->calls.size(), 0);
+    if (cancelAt == 0) {
+        QCOMPARE(progress.stages.size(), Project::kOpenSteps);
+        QCOMPARE(progress.stages.removeDuplicates(), 0);
+        QVERIFY(fingerprint() != before);
+        QVERIFY(!project()->modified());
+        return;
+    }
+    QCOMPARE(progress.stages.size(), cancelAt);
+    QCOMPARE(fingerprint(), before);
+    QVERIFY(project()->modified());
 }
 
 void TestProject::negativePositionsShiftInOneStep_data()

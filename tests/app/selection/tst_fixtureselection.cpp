@@ -63,6 +63,8 @@ private slots:
     void nodeRowsFollowTheLargestFixture();
     void debugPropertiesAddTheirRows();
     void typedNameRenamesAllInOneStep();
+    void mixedCellsPaintEmpty_data();
+    void mixedCellsPaintEmpty();
     void notAssociatedUnpatchesAll();
     void bitsThatDoNotFitChangeNothing();
     void ioModeIsAppliedByWhatItNames();
@@ -75,6 +77,8 @@ private slots:
     void pasteDuringAMarqueeDoesNothing();
     void addedPortExtendsThePortChoices();
     void activationShowsTheSelectionAndTakesTheEditMenu();
+    void batchChangesTheRowsOnce();
+    void mergedValuesFollowTheFixtures();
 
 private:
     // An unpatched fixture of n nodes on the map, its first node at start (0-based).
@@ -261,6 +265,50 @@ void TestFixtureSelection::typedNameRenamesAllInOneStep()
     UndoManager::Instance()->undo();
     QCOMPARE(a->name(), QStringLiteral("Left"));
     QCOMPARE(b->name(), QStringLiteral("Right"));
+}
+
+void TestFixtureSelection::mixedCellsPaintEmpty_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::newRow("a number") << "Y";
+    QTest::newRow("a text") << "Name";
+    QTest::newRow("a node address") << "Node 1 DMX";
+    QTest::newRow("a choice") << "Huelock";
+}
+
+void TestFixtureSelection::mixedCellsPaintEmpty()
+{
+    QFETCH(QString, row);
+    Fixture* a = addFixture(1, 0, "Left");
+    Fixture* b = addFixture(1, 10, "Right");
+    a->setLocation(0, 0);
+    b->setLocation(40, 70);
+    a->setHueLockEnabled(0);
+    b->setHueLockEnabled(1);
+    select({a, b});
+    QCOMPARE(m_table->model(), static_cast<QAbstractItemModel*>(selection()));
+    const QModelIndex index = cell(*selection(), row);
+    QVERIFY(index.isValid());
+
+    // Empty to show and to edit, and nothing else: no check box, font, picture or colour.
+    QCOMPARE(index.data(Qt::DisplayRole), QVariant(QString()));
+    QCOMPARE(index.data(Qt::EditRole), QVariant(QString()));
+    for (int role : {int(Qt::CheckStateRole), int(Qt::FontRole), int(Qt::DecorationRole), int(Qt::ForegroundRole),
+                     int(Qt::BackgroundRole), int(Qt::TextAlignmentRole), int(Qt::SizeHintRole)})
+        QVERIFY2(!index.data(role).isValid(), qPrintable(QString::number(role)));
+
+    // Painted, the cell is one flat colour, and nothing is written to the log.
+    MessageCatcher catcher;
+    m_table->scrollTo(index);
+    const QImage shot = m_table->viewport()->grab().toImage();
+    QVERIFY(catcher.messages().isEmpty());
+    const QRect r = m_table->visualRect(index).adjusted(2, 2, -3, -3);
+    QVERIFY(!r.isEmpty());
+    const QRgb flat = shot.pixel(r.topLeft());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            QVERIFY2(shot.pixel(x, y) == flat, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+    }
 }
 
 void TestFixtureSelection::notAssociatedUnpatchesAll()
@@ -537,6 +585,79 @@ void TestFixtureSelection::activationShowsTheSelectionAndTakesTheEditMenu()
     layer->clear();
     QCOMPARE(SelectionManager::Instance()->selection(), static_cast<IClipboardSelection*>(selection()));
     QVERIFY(!SelectionManager::Instance()->selection()->hasItems());
+}
+
+// Many fixtures selected or deselected at once: the table learns of the
+// batch once, and shows the merged values of all of them.
+void TestFixtureSelection::batchChangesTheRowsOnce()
+{
+    QAbstractItemModelTester tester(selection(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<Fixture*> all;
+    for (int i = 0; i < 30; ++i)
+        all.append(addFixture(1 + i % 3, 3 * i, QStringLiteral("F%1").arg(i % 2)));
+    QSignalSpy changed(selection(), &FixtureSelection::selectionChanged);
+    select(all);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(selection()->fixtures(), all); // in the order they were selected
+    QCOMPARE(m_table->model(), selection());
+    const QStringList names = rowNames(*selection());
+    QCOMPARE(names.mid(names.indexOf("Node 1 DMX")), QStringList({"Node 1 DMX", "Node 2 DMX", "Node 3 DMX"}));
+    QCOMPARE(cell(*selection(), "Name").data(), QVariant(QString())); // mixed
+    QCOMPARE(cell(*selection(), "Width").data(), QVariant(all.first()->width()));
+
+    // Out and back in within one batch: once in the list, at its end; the
+    // three-node fixtures gone, their node row goes.
+    changed.clear();
+    QList<Fixture*> threes;
+    for (Fixture* f : std::as_const(all)) {
+        if (f->nodeCount() == 3) {
+            threes.append(f);
+            f->setActive(false);
+        }
+    }
+    all.first()->setActive(false);
+    all.first()->setActive(true);
+    m_map->fixtureLayer()->handleFixtureActivated_DPC();
+    QCOMPARE(changed.count(), 1);
+    QList<Fixture*> expected = all;
+    for (Fixture* f : std::as_const(threes))
+        expected.removeOne(f);
+    expected.move(0, expected.size() - 1);
+    QCOMPARE(selection()->fixtures(), expected);
+    QCOMPARE(selection()->count(), expected.size());
+    QVERIFY(!selection()->contains(threes.first()));
+    QVERIFY(!rowNames(*selection()).contains("Node 3 DMX"));
+
+    select(all, false);
+    QCOMPARE(selection()->count(), 0);
+    QVERIFY(m_table->showingDefaultModel());
+}
+
+// The merged values are worked out once, and worked out again whenever a
+// selected fixture changes.
+void TestFixtureSelection::mergedValuesFollowTheFixtures()
+{
+    Fixture* a = addFixture(2, 0, "Bar");
+    Fixture* b = addFixture(1, 10, "Bar");
+    select({a, b});
+    QCOMPARE(cell(*selection(), "Name").data(), QVariant("Bar"));
+    QCOMPARE(cell(*selection(), "Node 2 DMX").data(), QVariant(a->editableNodeFixtureAddress(1)));
+
+    b->setName(QStringLiteral("Baz"));
+    QCOMPARE(cell(*selection(), "Name").data(), QVariant(QString()));
+    b->setName(QStringLiteral("Bar"));
+    QCOMPARE(cell(*selection(), "Name").data(), QVariant("Bar"));
+
+    // An edit through the table, then its undo.
+    QVERIFY(selection()->setData(cell(*selection(), "Node 2 DMX"), 40, Qt::EditRole));
+    QCOMPARE(cell(*selection(), "Node 2 DMX").data(), QVariant(40));
+    UndoManager::Instance()->undo();
+    QCOMPARE(cell(*selection(), "Node 2 DMX").data(), QVariant(a->editableNodeFixtureAddress(1)));
+
+    // One fixture leaves: the cells show the other's values.
+    select({b}, false);
+    QCOMPARE(cell(*selection(), "Node 1 DMX").data(), QVariant(a->editableNodeFixtureAddress(0)));
+    QCOMPARE(rowNames(*selection()).count("Node 2 DMX"), 1);
 }
 
 LP_TEST_MAIN(TestFixtureSelection)

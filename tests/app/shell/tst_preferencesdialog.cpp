@@ -137,13 +137,20 @@ void TestPreferencesDialog::opensWithTheValuesInMemory()
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Preferences"));
     QCOMPARE(ui().m_tabs->currentIndex(), 0);
     QCOMPARE(ui().m_tabs->count(), 5);
+    // The program is named as it is named everywhere else.
+    bool namesTheProgram = false;
+    for (const QLabel* label : m_dialog->findChildren<QLabel*>()) {
+        QVERIFY2(!label->text().contains("Lumaplot3"), qPrintable(label->text()));
+        namesTheProgram = namesTheProgram || label->text().startsWith("Lumaplot 3 can broadcast DMX data");
+    }
+    QVERIFY(namesTheProgram);
     QVERIFY(!ui().m_snapToGrid->isChecked());
     QCOMPARE(ui().m_mapWidth->text(), QStringLiteral("4321"));
     QCOMPARE(ui().m_mapHeight->text(), QStringLiteral("3125"));
     QCOMPARE(ui().m_gridSize->value(), 30);
     QCOMPARE(ui().m_checkForUpdateEveryNDaysSpinBox->value(), 14);
     QVERIFY(ui().m_autoCheckForUpdatesCheckbox->isChecked());
-    QVERIFY(!ui().m_checkForUpdatesNowButton->isEnabled());
+    QVERIFY(ui().m_checkForUpdatesNowButton->isEnabled());
 
     // Ticking the proxy box enables its fields at once.
     QVERIFY(!ui().proxyFrame->isEnabled());

@@ -25,6 +25,7 @@
 #include "undo/undomanager.h"
 #include "zqcolor/zqcolorlibrary.h"
 
+#include "support/abortpresser.h"
 #include "support/fakeclock.h"
 #include "support/fakevisualizer.h"
 #include "support/filesizelimit.h"
@@ -38,6 +39,7 @@
 #include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QMenu>
@@ -85,6 +87,8 @@ private slots:
     void toolBarFileButtons();
     void openErrorsKeepTheProject_data();
     void openErrorsKeepTheProject();
+    void openShowsItsProgress_data();
+    void openShowsItsProgress();
     void unwritableTargetKeepsTheOldFile_data();
     void unwritableTargetKeepsTheOldFile();
     void failedWriteKeepsTheOldFileAndTheMark();
@@ -428,6 +432,63 @@ void TestProjectFiles::openErrorsKeepTheProject()
     QVERIFY(!m_window->isLoadingProject());
 }
 
+void TestProjectFiles::openShowsItsProgress_data()
+{
+    // The stage at which Cancel is pressed; none for an open left to finish.
+    QTest::addColumn<QString>("cancelAt");
+    QTest::newRow("not cancelled") << QString();
+    QTest::newRow("reading") << "Reading the file...";
+    QTest::newRow("fixtures") << "Loading fixtures and groups...";
+    QTest::newRow("finishing") << "Finishing...";
+}
+
+// A window-modal progress dialog follows the open step by step; its Cancel
+// leaves the open project as it was, with no error box.
+void TestProjectFiles::openShowsItsProgress()
+{
+    QFETCH(QString, cancelAt);
+    const QString other = writeProject("other.proj", 5);
+    const QString good = writeProject("good.proj", 3);
+    m_window->openProject(good);
+    addFixture();
+    const QString title = m_window->windowTitle();
+    m_prompts->calls.clear();
+
+    QStringList stages;
+    bool modal = false;
+    AbortPresser presser([&](QProgressDialog* dialog) {
+        modal = dialog->windowModality() == Qt::WindowModal && dialog->parentWidget() == m_window.get();
+        if (!stages.contains(dialog->labelText()))
+            stages << dialog->labelText();
+        return dialog->labelText() == cancelAt;
+    });
+    m_prompts->answerButton(QMessageBox::Discard);
+    m_prompts->answerText(other);
+    m_window->handleOpenProjectAction();
+
+    QVERIFY(modal);
+    QVERIFY(!m_window->isLoadingProject());
+    QVERIFY(m_window->mapWidget()->updatesEnabled());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QProgressDialog*>(widget) || !widget->isVisible());
+    QCOMPARE(m_prompts->messageBoxes().size(), 1); // the save question only
+    QVERIFY(m_window->recentFiles()->getItems().contains(other));
+    stages.removeAll(QStringLiteral("Opening \"other.proj\"...")); // before the first step
+    if (cancelAt.isEmpty()) {
+        QCOMPARE(presser.presses, 0);
+        QCOMPARE(stages.size(), Project::kOpenSteps);
+        QCOMPARE(fixtureCount(), 5);
+        QCOMPARE(m_window->currentProjectFilename(), other);
+        return;
+    }
+    QCOMPARE(presser.presses, 1);
+    QCOMPARE(stages.last(), cancelAt);
+    QCOMPARE(fixtureCount(), 4);
+    QCOMPARE(m_window->currentProjectFilename(), good);
+    QCOMPARE(m_window->windowTitle(), title);
+    QVERIFY(Project::Instance()->modified());
+}
+
 void TestProjectFiles::unwritableTargetKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("kind");
@@ -482,6 +543,8 @@ void TestProjectFiles::failedWriteKeepsTheOldFileAndTheMark()
 {
     const QString path = writeProject("full.proj", 1);
     m_window->openProject(path);
+    // The keys come back to the window once the open's progress dialog is gone.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     const QByteArray old = readAll(path);
     for (int i = 0; i < 20; ++i)
         addFixture();
@@ -552,6 +615,8 @@ void TestProjectFiles::roundTripGivesIdenticalFiles()
     QCOMPARE(UndoManager::Instance()->undoCount(), 0);
     QVERIFY(!Project::Instance()->modified());
 
+    // The keys come back to the window once the open's progress dialog is gone.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QVERIFY(QFile::remove(filePath("round.proj")));
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(readAll(filePath("round.proj")), first);
@@ -655,7 +720,7 @@ void TestProjectFiles::fixtureListInAndOut()
     QVERIFY(m_prompts->messageBoxes().last().startsWith(QStringLiteral("Export Error|Cannot open file %1:\n").arg(filePath("nowhere/list.csv"))));
 
     // Importing from another page: the fixtures come, the fixture page is
-    // active, and only the fixtures are undo steps.
+    // active, and the fixtures are one undo step.
     m_prompts->answerButton(QMessageBox::Discard);
     m_window->handleNewProjectAction();
     m_window->activateGroupLayer();
@@ -668,8 +733,39 @@ void TestProjectFiles::fixtureListInAndOut()
     QCOMPARE(fixtureCount(), 3);
     QCOMPARE(m_window->mapWidget()->activeLayer(), FixtureLayerType);
     QCOMPARE(m_window->layerSelector()->activeTab(), 0);
-    QCOMPARE(UndoManager::Instance()->undoCount(), 3);
-    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Add Fixture"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Import Fixtures"));
+
+    // Three lines that cannot be read: the others come, and one box after the
+    // import names the three by row, column and value.
+    QStringList lines = QString::fromUtf8(csv).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    const QStringList header = lines.first().split(',');
+    auto withCell = [&header](QString line, const QString& column, const QString& value) {
+        QStringList fields = line.split(',');
+        fields[header.indexOf(column)] = value;
+        return fields.join(',');
+    };
+    const QString good = lines.at(1);
+    lines << withCell(good, "Fixture", "\"Moonbeam 9000\"") << withCell(good, "X", "left") << good
+          << withCell(good, "Width", "-40");
+    writeFile(filePath("three bad.csv"), lines.join('\n').toUtf8() + '\n');
+    UndoManager::Instance()->clear();
+    m_prompts->calls.clear();
+    m_prompts->answerText(filePath("three bad.csv"));
+    m_window->handleImportFixturesAction();
+    QCOMPARE(fixtureCount(), 3 + 4);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    QCOMPARE(messageTexts().size(), 1);
+    const PromptRequest box = m_prompts->lastCall().request;
+    QCOMPARE(box.title, QStringLiteral("Import Warning"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.text, QStringLiteral("3 lines of three bad.csv could not be read and were left out; the others "
+                                      "were imported."));
+    QCOMPARE(box.informativeText, QStringLiteral("Row 5: Fixture \"Moonbeam 9000\"\nRow 6: X \"left\"\n"
+                                                 "Row 8: Width \"-40\""));
+    UndoManager::Instance()->undo();
+    QCOMPARE(fixtureCount(), 3);
 
     // A name chosen without the extension reads the name with ".csv" added.
     QVERIFY(QFile::copy(filePath("list.csv"), filePath("copy")));

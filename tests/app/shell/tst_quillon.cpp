@@ -3,7 +3,12 @@
 #include "controllers/controllermodel.h"
 #include "controllers/controllertype.h"
 #include "map/fixturelayer.h"
+#include "dmxmapper/dmxmapwidget.h"
+#include "dmxmapper/dmxmapview.h"
+#include "dmxmapper/dmxmapscene.h"
+#include "map/addresslayer.h"
 #include "project/fixture.h"
+#include "project/fixturefactory.h"
 #include "map/mapitemtreeview.h"
 #include "map/mapwidget.h"
 #include "map/mapwidgetselector.h"
@@ -13,6 +18,8 @@
 #include "player3/visualizerclient.h"
 #include "project/project.h"
 #include "selection/propertyeditormakers.h"
+#include "selection/fixtureselection.h"
+#include "selection/propertytablewidget.h"
 #include "selection/selectionmanager.h"
 #include "shows/playtransport.h"
 #include "shows/showchooserwidget.h"
@@ -29,15 +36,35 @@
 #include "support/testmain.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
+#include "zqcommon/apppaths.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QUrl>
 
 namespace {
+
+// Records the addresses handed to the desktop instead of opening them.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UrlRecorder(QList<QUrl>* urls) : m_urls(urls) {}
+public slots:
+    void open(const QUrl& url) { m_urls->append(url); }
+
+private:
+    QList<QUrl>* m_urls;
+};
 
 QStringList menuTitles(QMainWindow& window)
 {
@@ -77,6 +104,9 @@ private slots:
     void menus();
     void recentFileEntries();
     void viewTogglesFollowToolBar();
+    void displayTogglesKeepTheSelectionInTheTable();
+    void f1OpensTheUserGuide();
+    void patchPageOpensAtTheFirstChannel();
     void activeControllerChangeIsOneStep();
     void fixtureFromPickerIsPlacedInOneStep();
     void closingStoresLayoutAndStopsClipboard();
@@ -428,6 +458,63 @@ void TestQuillon::viewTogglesFollowToolBar()
     QVERIFY(toolProfiles->isChecked());
 }
 
+void TestQuillon::displayTogglesKeepTheSelectionInTheTable()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    FixtureLayer* layer = w.mapWidget()->fixtureLayer();
+    Fixture* f = FixtureFactory::CreateFixture(layer, *layer, 0, -1);
+    f->setLocation(120, 80);
+    layer->addFixture(f);
+    // Clicked on the fixture page: the table shows the fixture's rows.
+    const QPoint inside(int(f->xT() + f->widthT() / 2), int(f->yT() + f->heightT() / 2));
+    QTest::mouseClick(w.mapWidget(), Qt::LeftButton, Qt::NoModifier, inside);
+    layer->handleFixtureActivated_DPC();
+    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    QCOMPARE(table->model(), static_cast<QAbstractItemModel*>(layer->selection()));
+    auto rowNames = [table] {
+        QStringList names;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            names << table->model()->index(row, 0).data().toString();
+        return names;
+    };
+    const QStringList fixtureRows = rowNames();
+    QVERIFY(fixtureRows.contains("X") && fixtureRows.contains("Name"));
+
+    // Each tool bar switch, pressed on the tool bar, both ways.
+    for (const char* name : {"Show fixture addresses", "Show fixture profiles"}) {
+        QWidget* button = w.mapToolBar()->widgetForAction(w.mapToolBar()->actionNamed(name));
+        QVERIFY2(button && button->isVisible(), name);
+        for (int press = 0; press < 2; ++press) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(table->model(), static_cast<QAbstractItemModel*>(layer->selection()));
+            QCOMPARE(rowNames(), fixtureRows);
+        }
+    }
+    QVERIFY(f->active());
+}
+
+void TestQuillon::f1OpensTheUserGuide()
+{
+    // The guide the build puts beside the program, opened by F1 in the desktop's viewer.
+    const QString testDir = ZqCommonUtils::AppPaths::applicationDir();
+    ZqCommonUtils::AppPaths::setApplicationDir(QStringLiteral(LP_PROGRAM_DIR));
+    QList<QUrl> opened;
+    UrlRecorder recorder(&opened);
+    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    ScriptedPrompts prompts;
+    startWindow();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_F1);
+    QDesktopServices::unsetUrlHandler("file");
+    ZqCommonUtils::AppPaths::setApplicationDir(testDir);
+    QVERIFY(prompts.calls.isEmpty());
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(QFileInfo(opened.first().toLocalFile()).canonicalFilePath(),
+             QFileInfo(QStringLiteral(LP_PROGRAM_DIR "/../help/Lumaplot 3 User Guide.pdf")).canonicalFilePath());
+}
+
 void TestQuillon::activeControllerChangeIsOneStep()
 {
     startWindow();
@@ -590,6 +677,40 @@ void TestQuillon::paletteEditorIsRegisteredAndPreviewsThroughTheMap()
     QVERIFY(single.livePlayOn());
     QCOMPARE(live->ownFrames, 1);
     QVERIFY(live->frames.isEmpty());
+}
+
+void TestQuillon::patchPageOpensAtTheFirstChannel()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    w.resize(1280, 900);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    MapWidget* map = w.mapWidget();
+    QScrollArea* area = map->scrollArea();
+    // Working on the fixture page, scrolled down a little, the keys on the map.
+    map->setFocus();
+    area->verticalScrollBar()->setValue(40);
+    QTest::keyClick(&w, Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(map->activeLayer(), AddressLayerType);
+    DmxMapWidget* page = map->addressLayer()->widget();
+    // The page takes its size on its first paint.
+    QTRY_VERIFY(page->height() > area->viewport()->height());
+    QTest::qWait(20);
+
+    // At its top: the port tabs in view, channel 1 the first cell.
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
+    QTabBar* tabs = page->portTabBar();
+    const QRect tabsInView(tabs->mapTo(area->viewport(), QPoint(0, 0)), tabs->size());
+    QVERIFY(area->viewport()->rect().contains(tabsInView));
+    DmxMapView* view = page->view();
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
+    const QPoint firstCell = view->mapTo(area->viewport(), view->mapFromScene(QPointF(5, 5)));
+    QVERIFY(area->viewport()->rect().contains(firstCell));
+    QCOMPARE(page->scene()->pointToChannel(QPoint(5, 5)), 0);
+    // And the keys stay on the map.
+    QVERIFY(map->hasFocus() || map->isAncestorOf(QApplication::focusWidget()));
 }
 
 LP_TEST_MAIN(TestQuillon)

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QUrl>
 
@@ -36,6 +37,7 @@ private slots:
     void missingHelpFile_data();
     void missingHelpFile();
     void presentHelpFileOpens();
+    void builtUserGuideOpens();
 
 private:
     QTemporaryDir m_appRoot;
@@ -158,7 +160,7 @@ void TestSplashAbout::missingHelpFile()
     QCOMPARE(prompts.calls.size(), 1);
     const PromptRequest box = prompts.lastCall().request;
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.title, QStringLiteral("Lumaplot 3 Error"));
     QCOMPARE(box.text, QStringLiteral("Failed to find help file at file://%1/help/%2").arg(m_appRoot.path(), name));
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(m_catcher.urls.isEmpty());
@@ -177,6 +179,28 @@ void TestSplashAbout::presentHelpFileOpens()
     QCOMPARE(m_catcher.urls.size(), 1);
     QCOMPARE(m_catcher.urls.first().toLocalFile(), pdf.fileName());
     QFile::remove(pdf.fileName());
+}
+
+void TestSplashAbout::builtUserGuideOpens()
+{
+    // The guide the build typesets beside the program, where the program looks.
+    ZqCommonUtils::AppPaths::setApplicationDir(QStringLiteral(LP_PROGRAM_DIR));
+    ScriptedPrompts prompts;
+    m_catcher.urls.clear();
+    OnlineHelpClient::Instance()->showHelp();
+    ZqCommonUtils::AppPaths::setApplicationDir(m_appRoot.filePath("bin"));
+    QVERIFY(prompts.calls.isEmpty());
+    QCOMPARE(m_catcher.urls.size(), 1);
+    const QString path = m_catcher.urls.first().toLocalFile();
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Lumaplot 3 User Guide.pdf"));
+    QCOMPARE(QFileInfo(path).dir(), QDir(QStringLiteral(LP_PROGRAM_DIR "/../help")));
+    QFile pdf(path);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    // A guide of several pages, not a stub.
+    const qsizetype pages = bytes.count("/Type /Page") - bytes.count("/Type /Pages");
+    QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
 }
 
 LP_TEST_MAIN(TestSplashAbout)

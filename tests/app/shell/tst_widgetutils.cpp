@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -64,8 +65,13 @@ void TestWidgetUtils::boxTitlesAndIcons()
     QCOMPARE(r.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     if (kind == 0)
         QCOMPARE(r.informativeText, QString("More"));
-    if (kind == 2)
+    if (kind == 2) {
         QCOMPARE(r.iconPixmap, QString(":/images/src/checkMark.png"));
+        // The picture is ours, in the program's resources.
+        const QPixmap icon(r.iconPixmap);
+        QVERIFY(!icon.isNull());
+        QVERIFY(icon.width() >= 32 && icon.height() == icon.width());
+    }
     if (kind == 3)
         QCOMPARE(r.detailedText, QString("Details"));
 }

@@ -389,7 +389,7 @@ void TestShowChooser::deleteShow()
     rig.popupItem(QStringLiteral("Delete "))->trigger();
 
     const PromptRequest question = rig.prompts.lastCall().request;
-    QCOMPARE(question.title, QStringLiteral("Lumaplot3"));
+    QCOMPARE(question.title, QStringLiteral("Lumaplot 3"));
     QCOMPARE(question.text, QStringLiteral("Are you sure you want to delete %1?").arg(deleted));
     QCOMPARE(question.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(question.defaultButton, QMessageBox::NoButton);

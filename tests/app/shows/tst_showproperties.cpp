@@ -3,12 +3,14 @@
 #include "shell/preferences.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
+#include "support/testeffect.h"
 #include "support/testmain.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -26,6 +28,22 @@ private:
             list.append(model.index(row, 0).data().toString());
         return list;
     }
+    // The table shown and active, an editor open on the show's name, its text selected.
+    static void openNameEditor(const Show& show, QLineEdit*& editor)
+    {
+        PropertyTableWidget* table = PropertyTableWidget::Instance();
+        table->resize(400, 300);
+        table->show();
+        table->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(table));
+        const QModelIndex name = cell(show, "Name");
+        table->setCurrentIndex(name);
+        QTest::keyClick(table, Qt::Key_F2);
+        editor = qobject_cast<QLineEdit*>(table->indexWidget(name));
+        QVERIFY(editor);
+        editor->selectAll();
+    }
+
     static QModelIndex cell(const QAbstractItemModel& model, const QString& name)
     {
         for (int row = 0; row < model.rowCount(); ++row) {
@@ -119,16 +137,9 @@ private slots:
         Show* show = ShowModel::Instance()->createNewShow();
         ShowModel::Instance()->setShowActive(show->uid());
         PropertyTableWidget* table = PropertyTableWidget::Instance();
-        table->resize(400, 300);
-        table->show();
-        table->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(table));
-        const QModelIndex name = cell(*show, "Name");
-        table->setCurrentIndex(name);
-        QTest::keyClick(table, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(name));
+        QLineEdit* editor = nullptr;
+        openNameEditor(*show, editor);
         QVERIFY(editor);
-        editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Finale"));
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(show->showName(), QStringLiteral("Finale"));
@@ -137,6 +148,52 @@ private slots:
         QCOMPARE(cell(*show, "Name").data(), QVariant("Finale"));
         UndoManager::Instance()->undo();
         QVERIFY(show->showName() != QStringLiteral("Finale"));
+        table->hide();
+    }
+
+    void editorStaysOpenWhileTheShowPlays()
+    {
+        UndoManager::Instance()->clear();
+        EffectScene scene;
+        Show* show = scene.show;
+        ShowModel::Instance()->setShowActive(show->uid());
+        PropertyTableWidget* table = PropertyTableWidget::Instance();
+        QCOMPARE(table->model(), show);
+        QLineEdit* editor = nullptr;
+        openNameEditor(*show, editor);
+        QVERIFY(editor);
+        const QModelIndex name = cell(*show, "Name");
+        QTest::keyClicks(editor, QStringLiteral("Fin"));
+
+        // A playing show repaints on every frame: the table's model stays.
+        QSignalSpy resets(show, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(show, &QAbstractItemModel::dataChanged);
+        for (int frame = 0; frame < 50; ++frame) {
+            emit show->needsRepaint();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(table->indexWidget(name), editor);
+        QCOMPARE(editor->text(), QStringLiteral("Fin"));
+
+        // A longer show: on the next repaint the new duration reaches its
+        // cell, and only it.
+        scene.addEffect(0, 400);
+        emit show->needsRepaint();
+        QVERIFY(changes.count() >= 1);
+        for (const QList<QVariant>& change : std::as_const(changes)) {
+            QCOMPARE(change.at(0).toModelIndex(), cell(*show, "Duration"));
+            QCOMPARE(change.at(1).toModelIndex(), cell(*show, "Duration"));
+        }
+        QVERIFY(cell(*show, "Duration").data().toString() != QStringLiteral("0:00"));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(table->indexWidget(name), editor);
+        QCOMPARE(editor->text(), QStringLiteral("Fin"));
+
+        QTest::keyClicks(editor, QStringLiteral("ale"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(show->showName(), QStringLiteral("Finale"));
         table->hide();
     }
 

@@ -7,6 +7,7 @@
 #include "shows/timeedit.h"
 #include "shows/timelinestripwidget.h"
 
+#include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QTimer>
@@ -85,6 +86,8 @@ private slots:
     void dragHeldAtTheRightEndScrollsFaster();
     void destroyedShowIsNeitherPaintedNorTouched();
     void timeFieldColours();
+    void longestTimeShowsWhole_data();
+    void longestTimeShowsWhole();
     void escapeRestoresTheText();
     void timeFieldValidator_data();
     void timeFieldValidator();
@@ -346,8 +349,11 @@ void TestTimeRuler::timeFieldColours()
     auto* small = new TimeEdit(&window, TimeEdit::Small);
     small->move(0, 50);
     QVERIFY(field->styleSheet().contains(QLatin1String("color:cyan; font:bold 18pt;")));
-    QVERIFY(field->styleSheet().contains(QLatin1String("width:161px; height:34px;")));
-    QVERIFY(small->styleSheet().contains(QLatin1String("width:80px; height:17px; color:cyan; font:bold 9pt;")));
+    QVERIFY(field->styleSheet().contains(QStringLiteral("width:%1px; height:34px;").arg(TimeEdit::fieldWidth(TimeEdit::Large))));
+    QVERIFY(small->styleSheet().contains(
+        QStringLiteral("width:%1px; height:17px; color:cyan; font:bold 9pt;").arg(TimeEdit::fieldWidth(TimeEdit::Small))));
+    QVERIFY(TimeEdit::fieldWidth(TimeEdit::Large) >= 161);
+    QVERIFY(TimeEdit::fieldWidth(TimeEdit::Small) >= 80);
     QCOMPARE(field->alignment(), Qt::AlignCenter);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -363,6 +369,39 @@ void TestTimeRuler::timeFieldColours()
     field->setReadOnly(true);
     field->setFocus();
     QVERIFY(field->styleSheet().contains(QLatin1String("color:cyan")));
+}
+
+void TestTimeRuler::longestTimeShowsWhole_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("playhead, hours") << int(TimeEdit::Large) << "23:59:59.99";
+    QTest::newRow("playhead, zero") << int(TimeEdit::Large) << "00:00:00.00";
+    QTest::newRow("mark, hours") << int(TimeEdit::Small) << "23:59:59.99";
+}
+
+void TestTimeRuler::longestTimeShowsWhole()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    // Laid out as the Timelines panel lays it out.
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* field = new TimeEdit(&window, TimeEdit::Type(type));
+    layout->addWidget(field);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Set as the transport sets it, the cursor at the end, and drawn.
+    field->setText(text);
+    QCOMPARE(field->cursorPosition(), int(text.size()));
+    field->repaint();
+    // Room for the whole text and the line edit's margins: nothing scrolled
+    // out of sight, the last character as much as the first.
+    const QRect inside = field->contentsRect();
+    QVERIFY2(QFontMetrics(field->font()).horizontalAdvance(text) + 2 * 2 + 1 < inside.width(),
+             qPrintable(QString::number(inside.width())));
+    QCOMPARE(field->cursorPositionAt(QPoint(inside.left() + 1, inside.center().y())), 0);
+    QCOMPARE(field->cursorPositionAt(QPoint(inside.right() - 1, inside.center().y())), int(text.size()));
 }
 
 void TestTimeRuler::escapeRestoresTheText()

@@ -1,3 +1,5 @@
+#include "support/brxplayeremulator.h"
+#include "support/fakeserialportlister.h"
 #include "support/faketimers.h"
 #include "support/messagecatcher.h"
 #include "support/testmain.h"
@@ -276,6 +278,62 @@ private slots:
         QVERIFY(first->workingColors().isEmpty()); // reading color_1 started a fresh list
     }
 
+    // What the player sends back is checked before any arithmetic: a value
+    // outside its range is clamped (or, for what the user edits, not taken)
+    // with one warning each.
+    void playerValuesAreRangeChecked_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("in range") << 1 << QByteArray(R"({"duration": 20, "saturation": 100})") << "duration" << "20"
+                                  << 0;
+        QTest::newRow("saturation 55255") << 3 << QByteArray(R"({"color_1": [0, 55255, 255], "color_count": 1})")
+                                          << "palette" << "#ff0000" << 1;
+        QTest::newRow("hue and value outside") << 3
+                                               << QByteArray(R"({"color_1": [99999, 255, -5], "color_count": 1})")
+                                               << "palette" << "#000000" << 2;
+        QTest::newRow("hue beyond every integer")
+            << 3 << QByteArray(R"({"color_1": [1e30, 255, 255], "color_count": 1})") << "palette" << "#ff0000" << 1;
+        QTest::newRow("a thousand colours") << 3 << QByteArray(R"({"color_count": 1000})") << "color_count" << "6"
+                                            << 1;
+        QTest::newRow("negative colour count") << 3 << QByteArray(R"({"color_count": -4})") << "color_count" << "0"
+                                               << 1;
+        QTest::newRow("fixed colour hue -1") << 0 << QByteArray(R"({"hue": -1, "intensity": 255, "saturation": 255})")
+                                             << "color" << "#ff0000" << 1;
+        QTest::newRow("fixed colour hue 3000")
+            << 0 << QByteArray(R"({"hue": 3000, "intensity": 255, "saturation": 0})") << "color" << "#ffffff" << 1;
+        QTest::newRow("duration of days") << 1 << QByteArray(R"({"duration": 100000})") << "duration" << "10" << 1;
+        QTest::newRow("saturation beyond int") << 1 << QByteArray(R"({"saturation": 1e20})") << "saturation"
+                                               << "255" << 1;
+        QTest::newRow("width 171") << 2 << QByteArray(R"({"width": 171})") << "width" << "4" << 1;
+        QTest::newRow("white intensity -1") << 5 << QByteArray(R"({"intensity": -1})") << "intensity" << "255" << 1;
+    }
+    void playerValuesAreRangeChecked()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, json);
+        QFETCH(QString, property);
+        QFETCH(QString, expected);
+        QFETCH(int, warnings);
+        std::unique_ptr<BrxEffect> effect(createBrxEffect(nullptr, type));
+        BrxPlayerEmulator player;
+        player.setEffect(effect->objectName(), json);
+        ZqDeviceLib::CBrxUSBInterface link(FakeSerialPortLister::playerPort(player.portName()), "0A0B0C0D", "V1P2P3",
+                                           1024, "Brisel", "2013-04-02");
+        QCOMPARE(link.connect(), 0);
+        MessageCatcher messages;
+        // As the read-back does: the player's values written into a fresh effect.
+        QCOMPARE(link.getEffectData(effect.get(), effect->objectName()), 0);
+        QString read = effect->property(property.toLatin1().constData()).toString();
+        if (property == QLatin1String("palette"))
+            read = PaletteLibrary::Instance()->get(read).join(QLatin1Char(','));
+        QCOMPARE(read, expected);
+        QCOMPARE(messages.warnings().size(), warnings);
+    }
+
     void freshConfiguration()
     {
         BriselConfiguration configuration(nullptr);
@@ -310,6 +368,64 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Brx: "));
         QVERIFY(configuration.loadElement(unknown, error));
         QCOMPARE(configuration.effect(), kept);
+    }
+
+    // Play and effect types from a file: an unknown one takes the default
+    // with one warning, and the rest of the file loads.
+    void unknownTypesFromAFile_data()
+    {
+        QTest::addColumn<QString>("playType");
+        QTest::addColumn<QString>("effectType");
+        QTest::addColumn<int>("expectedPlayType");
+        QTest::addColumn<int>("expectedEffectType");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("rendered show") << "1" << "1" << 1 << 0 << "";
+        QTest::newRow("effect") << "2" << "1" << 2 << 1 << "";
+        QTest::newRow("play type 3") << "3" << "1" << 0 << 0 << R"(BriselConfiguration "type": unknown value "3")";
+        QTest::newRow("play type 5") << "5" << "1" << 0 << 0 << R"(BriselConfiguration "type": unknown value "5")";
+        QTest::newRow("play type -1") << "-1" << "1" << 0 << 0 << R"(BriselConfiguration "type": unknown value "-1")";
+        QTest::newRow("play type beyond int")
+            << "4294967298" << "1" << 0 << 0 << R"(BriselConfiguration "type": unknown value "4294967298")";
+        QTest::newRow("play type not a number")
+            << "two" << "1" << 0 << 0 << R"(BriselConfiguration "type": unknown value "two")";
+        QTest::newRow("effect type 6") << "2" << "6" << 2 << 0 << R"(BrxEffect "BrxEffectType": unknown value "6")";
+        QTest::newRow("effect type -7") << "2" << "-7" << 2 << 0 << R"(BrxEffect "BrxEffectType": unknown value "-7")";
+    }
+    void unknownTypesFromAFile()
+    {
+        QFETCH(QString, playType);
+        QFETCH(QString, effectType);
+        QFETCH(int, expectedPlayType);
+        QFETCH(int, expectedEffectType);
+        QFETCH(QString, warning);
+        QDomDocument doc;
+        QDomElement model = parseTestXml(
+            doc, QStringLiteral(R"(<BriselConfigurationModel>)"
+                                R"(<BriselConfiguration type="%1"><BrxEffect BrxEffectType="%2"><duration>33</duration></BrxEffect></BriselConfiguration>)"
+                                R"(<BriselConfiguration type="1"/>)"
+                                R"(</BriselConfigurationModel>)")
+                     .arg(playType, effectType));
+        MessageCatcher messages;
+        QDomElement element = BriselConfiguration::firstElement(model);
+        QString error;
+        BriselConfiguration* first = nullptr;
+        BriselConfiguration* second = nullptr;
+        QVERIFY(BriselConfiguration::objFromElement(element, nullptr, error, first));
+        std::unique_ptr<BriselConfiguration> firstOwner(first);
+        QVERIFY(BriselConfiguration::objFromElement(element, nullptr, error, second));
+        std::unique_ptr<BriselConfiguration> secondOwner(second);
+        QVERIFY(first && second);
+        QCOMPARE(int(first->playType()), expectedPlayType);
+        QCOMPARE(first->effectType(), expectedEffectType);
+        if (expectedEffectType == BrxEffect::ColorWash)
+            QCOMPARE(first->property("duration").toInt(), 33);
+        QCOMPARE(second->playType(), BriselConfiguration::RenderedShow);
+        if (warning.isEmpty()) {
+            QCOMPARE(messages.warnings(), QStringList());
+        } else {
+            QCOMPARE(messages.warnings().size(), 1);
+            QVERIFY2(messages.warnings().first().startsWith(warning), qPrintable(messages.warnings().first()));
+        }
     }
 
     void assignmentCopiesTheEffect()

@@ -77,6 +77,19 @@ void TestFfmpegVideoDecoder::initTestCase()
     wide.width = 8200;
     wide.height = 8;
     make("wide.mov", wide);
+
+    TestMovies::Spec tone;
+    tone.audioOnly = true;
+    make("tone.mov", tone);
+
+    // A movie whose codec no decoder knows: the lossless one with its
+    // sample description's codec tag replaced.
+    QFile movie(path("lossless.mov"));
+    QVERIFY(movie.open(QIODevice::ReadOnly));
+    QByteArray bytes = movie.readAll();
+    QCOMPARE(bytes.count("rle "), 1);
+    bytes.replace("rle ", "zq9x");
+    QVERIFY(!write("unknowncodec.mov", bytes).isEmpty());
 }
 
 QString TestFfmpegVideoDecoder::write(const QString& name, const QByteArray& bytes)
@@ -226,19 +239,25 @@ void TestFfmpegVideoDecoder::refusedFiles_data()
     QFile movie(path("lossless.mov"));
     QVERIFY(movie.open(QIODevice::ReadOnly));
     const QByteArray bytes = movie.readAll();
+    const QString notAMovie = "FFmpeg cannot read %1 as a movie (";
     QTest::newRow("truncated (index at the end)")
-        << write("truncated.mov", bytes.left(bytes.size() / 2)) << "Failed to load file %1";
-    QTest::newRow("text named .mov") << write("text.mov", "This is not a movie at all.\n") << "Failed to load file %1";
-    QTest::newRow("empty") << write("empty.mov", QByteArray()) << "Failed to load file %1";
+        << write("truncated.mov", bytes.left(bytes.size() / 2)) << notAMovie;
+    QTest::newRow("text named .mov") << write("text.mov", "This is not a movie at all.\n") << notAMovie;
+    QTest::newRow("empty") << write("empty.mov", QByteArray()) << notAMovie;
     QTest::newRow("HLS playlist naming a movie")
         << write("playlist.mov", "#EXTM3U\n#EXT-X-TARGETDURATION:6\n#EXTINF:6.0,\n" + path("lossless.mov").toUtf8()
                                      + "\n#EXT-X-ENDLIST\n")
-        << "Failed to load file %1";
+        << notAMovie;
     QTest::newRow("concatenation list naming a movie")
         << write("list.mov", "ffconcat version 1.0\nfile '" + path("lossless.mov").toUtf8() + "'\n")
-        << "Failed to load file %1";
-    QTest::newRow("8200 pixels wide") << path("wide.mov") << "Failed to open movie file %1 (Frames larger than 8192 pixels)";
-    QTest::newRow("a folder") << m_dir.path() << "Failed to find file %1";
+        << notAMovie;
+    QTest::newRow("8200 pixels wide") << path("wide.mov")
+                                      << "The video stream of %1 cannot be played (frames larger than 8192 pixels).";
+    QTest::newRow("sound only") << path("tone.mov") << "The movie file %1 has no video stream.";
+    QTest::newRow("unknown codec") << path("unknowncodec.mov")
+                                   << "The movie file %1 uses the video codec \"zq9x\", which FFmpeg cannot decode.";
+    QTest::newRow("missing") << path("missing.mov") << "The movie file %1 was not found.";
+    QTest::newRow("a folder") << m_dir.path() << "%1 is no movie file: it is a folder or a device.";
 }
 
 void TestFfmpegVideoDecoder::refusedFiles()

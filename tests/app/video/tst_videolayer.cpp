@@ -19,7 +19,7 @@ private slots:
 
     void theRealLayerUsesFfmpeg();
     void missingFileAsksNoDecoder();
-    void decoderFailureGivesTheLayersText();
+    void decoderFailureGivesTheDecodersText();
     void openFileIsForwarded();
     void nothingOpenAnswersOnItsOwn();
     void decoderThatFailsToStartIsLeftOut();
@@ -58,14 +58,15 @@ void TestVideoLayer::missingFileAsksNoDecoder()
     QVERIFY(decoders.last()->loads.isEmpty());
 }
 
-void TestVideoLayer::decoderFailureGivesTheLayersText()
+void TestVideoLayer::decoderFailureGivesTheDecodersText()
 {
     SyntheticDecoders decoders;
     decoders.model.opens = false;
     VideoAbstractionLayer layer(nullptr);
     QString error;
     QVERIFY(!layer.loadFile(touch("bad.mov"), error));
-    QCOMPARE(error, QStringLiteral("This file appears to be a format that is not supported by Quicktime."));
+    // The decoder's own message says what failed; it is passed on as it is.
+    QCOMPARE(error, QStringLiteral("synthetic decoder failure"));
     QCOMPARE(decoders.last()->loads.size(), 1);
     QCOMPARE(layer.getVideoDuration(), 0.0);
     QVERIFY(!layer.setFrameDimensions(10, 10));
@@ -131,9 +132,7 @@ void TestVideoLayer::decoderThatFailsToStartIsLeftOut()
     QVERIFY(decoders.last() == nullptr); // deleted at once
     QString error;
     QVERIFY(!layer.loadFile(touch("c.mov"), error));
-    QVERIFY(error.startsWith(QStringLiteral("Lumaplot3 requires Quicktime to operate correctly.\nPlease install "
-                                            "Quicktime from ")));
-    QVERIFY(error.endsWith(QStringLiteral("\nand restart the application.")));
+    QCOMPARE(error, QStringLiteral("Movies cannot be opened: the FFmpeg decoder could not be started."));
 }
 
 LP_TEST_MAIN(TestVideoLayer)

@@ -1,0 +1,186 @@
+#include "scriptinterpreteredit.h"
+
+#include "scriptinterpreter.h"
+
+#include <QDebug>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+ScriptInterpreterEdit::ScriptInterpreterEdit(QJSEngine* engine, QWidget* parent)
+    : QTextEdit(parent), m_engine(engine), m_normalFormat(currentCharFormat())
+{
+    writePrompt();
+}
+
+ScriptInterpreterEdit::~ScriptInterpreterEdit() = default;
+
+void ScriptInterpreterEdit::reset(QJSEngine* engine)
+{
+    m_engine = engine;
+    clear();
+    m_promptNumber = 0;
+    // As after an evaluation: the first Control+P recalls the newest command.
+    m_historyPosition = m_history.isEmpty() ? -1 : int(m_history.size());
+    writePrompt();
+}
+
+QString ScriptInterpreterEdit::getMarker() const
+{
+    return QStringLiteral("%1>").arg(m_promptNumber);
+}
+
+int ScriptInterpreterEdit::indexOfCommandPrompt() const
+{
+    const QString marker = getMarker();
+    return int(toPlainText().lastIndexOf(marker)) + int(marker.size());
+}
+
+QString ScriptInterpreterEdit::getCurrentExpression() const
+{
+    const QStringList parts = toPlainText().split(getMarker(), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    return parts.isEmpty() ? QString() : parts.last();
+}
+
+void ScriptInterpreterEdit::appendParagraph(const QString& text, const QTextCharFormat& format)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    // The first paragraph of an empty document is already there.
+    if (!document()->isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), format);
+    else
+        cursor.setCharFormat(format);
+    cursor.insertText(text, format);
+}
+
+void ScriptInterpreterEdit::writePrompt()
+{
+    ++m_promptNumber;
+    appendParagraph(QStringLiteral("%1> ").arg(m_promptNumber), m_normalFormat);
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+    setCurrentCharFormat(m_normalFormat);
+}
+
+void ScriptInterpreterEdit::selectCurrentCommand()
+{
+    QTextCursor cursor = textCursor();
+    const int end = document()->characterCount() - 1;
+    cursor.setPosition(qBound(0, indexOfCommandPrompt() + 1, end));
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void ScriptInterpreterEdit::replaceCurrentCommand(const QString& text)
+{
+    selectCurrentCommand();
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text, m_normalFormat);
+    setTextCursor(cursor);
+}
+
+void ScriptInterpreterEdit::appendReturnValue(const QString& text, bool isError)
+{
+    QTextCharFormat format = m_normalFormat;
+    if (isError)
+        format.setForeground(QColor(Qt::red));
+    appendParagraph(text, format);
+}
+
+bool ScriptInterpreterEdit::moveCommandHistory(int delta)
+{
+    const int position = m_historyPosition + delta;
+    if (m_historyPosition == -1 || position < 0 || position >= m_history.size())
+        return false;
+    m_historyPosition = position;
+    replaceCurrentCommand(m_history.at(position));
+    return true;
+}
+
+void ScriptInterpreterEdit::evaluateString(const QString& text, bool addToHistory)
+{
+    if (!m_engine) {
+        qDebug() << "NULL ScriptEngine";
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    if (addToHistory) {
+        m_history.append(text.trimmed());
+        m_historyPosition = int(m_history.size());
+    }
+    const ScriptEvaluation result = ScriptInterpreter::evaluate(m_engine, text, QString(), 1);
+    if (result.uncaughtException) {
+        QString message = tr("Uncaught exception at line %1 : %2").arg(result.lineNumber).arg(result.value.toString());
+        // Each frame on a line of its own under the message.
+        if (!result.backtrace.isEmpty())
+            message += QLatin1Char('\n');
+        for (const QString& frame : result.backtrace)
+            message += QStringLiteral("\t%1\n").arg(frame);
+        if (message.endsWith(QLatin1Char('\n')))
+            message.chop(1);
+        appendReturnValue(message, true);
+    } else {
+        appendReturnValue(result.value.toString(), false);
+    }
+    writePrompt();
+}
+
+void ScriptInterpreterEdit::evaluateFileContents(const QString& fileName, const QString& contents)
+{
+    replaceCurrentCommand(tr("Evaluating script %1...").arg(fileName));
+    evaluateString(contents, false);
+}
+
+void ScriptInterpreterEdit::keyPressEvent(QKeyEvent* event)
+{
+    const int position = textCursor().position();
+    const int editStart = indexOfCommandPrompt();
+    const bool control = event->modifiers().testFlag(Qt::ControlModifier);
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Left:
+        if (position > editStart)
+            QTextEdit::keyPressEvent(event);
+        return;
+    case Qt::Key_Delete:
+        if (position >= editStart)
+            QTextEdit::keyPressEvent(event);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // The prompt was typed over with the mouse: start afresh rather than
+        // take the whole console for a command.
+        if (!toPlainText().contains(getMarker())) {
+            writePrompt();
+            return;
+        }
+        const QString command = getCurrentExpression();
+        if (!command.trimmed().isEmpty() && m_syntax.canEvaluate(command)) {
+            evaluateString(command, true);
+            return;
+        }
+        break;
+    }
+    case Qt::Key_A:
+        if (control) {
+            selectCurrentCommand();
+            return;
+        }
+        break;
+    case Qt::Key_P:
+        if (control && moveCommandHistory(-1))
+            return;
+        break;
+    case Qt::Key_N:
+        if (control && moveCommandHistory(1))
+            return;
+        break;
+    default:
+        break;
+    }
+    QTextEdit::keyPressEvent(event);
+}

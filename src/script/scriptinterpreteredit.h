@@ -1,0 +1,55 @@
+#pragma once
+
+#include "scriptsyntaxcheck.h"
+
+#include <QStringList>
+#include <QTextCharFormat>
+#include <QTextEdit>
+
+class QJSEngine;
+
+// The console's command line: numbered prompts ("1> "), commands evaluated
+// on Return once they are complete, results below them (errors in red), and
+// a history recalled with Control+P and Control+N. Text before the current
+// prompt cannot be erased or entered with the keys.
+class ScriptInterpreterEdit : public QTextEdit
+{
+    Q_OBJECT
+public:
+    ScriptInterpreterEdit(QJSEngine* engine, QWidget* parent);
+    ~ScriptInterpreterEdit() override;
+
+    // A new engine: the text is cleared and prompts count from 1 again; the
+    // history stays, its next Control+P giving the newest command.
+    void reset(QJSEngine* engine);
+    void evaluateString(const QString& text, bool addToHistory);
+    // Shows "Evaluating script <name>..." as the command and evaluates the
+    // contents, which stay out of the history.
+    void evaluateFileContents(const QString& fileName, const QString& contents);
+    void appendReturnValue(const QString& text, bool isError);
+    // One step through the history; false when there is no entry there.
+    bool moveCommandHistory(int delta);
+
+    QStringList history() const { return m_history; }
+    int historyPosition() const { return m_historyPosition; }
+    int promptNumber() const { return m_promptNumber; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void writePrompt();
+    QString getMarker() const;
+    QString getCurrentExpression() const;
+    int indexOfCommandPrompt() const;
+    void selectCurrentCommand();
+    void replaceCurrentCommand(const QString& text);
+    void appendParagraph(const QString& text, const QTextCharFormat& format);
+
+    QJSEngine* m_engine;
+    int m_promptNumber = 0;
+    QStringList m_history;
+    int m_historyPosition = -1;
+    QTextCharFormat m_normalFormat;
+    ScriptSyntaxCheck m_syntax;
+};

@@ -1,0 +1,220 @@
+#include "scriptinterpreterwidget.h"
+
+#include "scriptinterpreter.h"
+#include "scriptinterpreteredit.h"
+
+#include "zqcommon/prompts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ScriptInterpreterWidget", text);
+}
+
+template <typename W>
+W* named(QWidget* parent, const char* name)
+{
+    auto* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The wait cursor for as long as the work takes, on every way out.
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void Ui_ScriptInterpreterWidget::setupUi(QWidget* widget)
+{
+    if (widget->objectName().isEmpty())
+        widget->setObjectName(QStringLiteral("ScriptInterpreterWidget"));
+    widget->resize(524, 649);
+    verticalLayout = new QVBoxLayout(widget);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+
+    splitter = named<QSplitter>(widget, "splitter");
+    splitter->setOrientation(Qt::Vertical);
+    splitter->setChildrenCollapsible(false);
+    splitter->setMinimumSize(500, 600);
+
+    layoutWidget = named<QWidget>(splitter, "layoutWidget");
+    vboxLayout = new QVBoxLayout(layoutWidget);
+    vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
+    vboxLayout->setContentsMargins(0, 0, 0, 0);
+
+    outputEdit = named<QTextEdit>(layoutWidget, "outputEdit");
+    outputEdit->setReadOnly(true);
+    outputEdit->setAcceptDrops(false);
+    outputEdit->setAutoFillBackground(false);
+    outputEdit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    outputEdit->setMinimumSize(0, 5);
+    QPalette palette = outputEdit->palette();
+    palette.setColor(QPalette::Active, QPalette::Base, QColor(181, 181, 181));
+    palette.setColor(QPalette::Inactive, QPalette::Base, QColor(181, 181, 181));
+    palette.setColor(QPalette::Disabled, QPalette::Base, QColor(236, 233, 216));
+    outputEdit->setPalette(palette);
+    vboxLayout->addWidget(outputEdit);
+
+    hboxLayout_2 = new QHBoxLayout;
+    hboxLayout_2->setObjectName(QStringLiteral("_2"));
+    scriptComboBox = named<QComboBox>(layoutWidget, "scriptComboBox");
+    scriptComboBox->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    evaluateButton = named<QPushButton>(layoutWidget, "evaluateButton");
+    spacerItem = new QSpacerItem(15, 25, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    resetButton = named<QPushButton>(layoutWidget, "resetButton");
+    hboxLayout_2->addWidget(scriptComboBox);
+    hboxLayout_2->addWidget(evaluateButton);
+    hboxLayout_2->addItem(spacerItem);
+    hboxLayout_2->addWidget(resetButton);
+    vboxLayout->addLayout(hboxLayout_2);
+
+    hboxLayout_3 = new QHBoxLayout;
+    hboxLayout_3->setObjectName(QStringLiteral("_3"));
+    label = named<QLabel>(layoutWidget, "label");
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    label->setMinimumSize(0, 20);
+    scriptsPathLabel = named<QLabel>(layoutWidget, "scriptsPathLabel");
+    scriptsPathLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    scriptsPathLabel->setMinimumSize(0, 20);
+    hboxLayout_3->addWidget(label);
+    hboxLayout_3->addWidget(scriptsPathLabel);
+    vboxLayout->addLayout(hboxLayout_3);
+
+    verticalLayout->addWidget(splitter);
+
+    horizontalLayout_4 = new QHBoxLayout;
+    horizontalLayout_4->setObjectName(QStringLiteral("horizontalLayout_4"));
+    setScriptsFolderButton = named<QPushButton>(widget, "setScriptsFolderButton");
+    runScriptFromFileButton = named<QPushButton>(widget, "runScriptFromFileButton");
+    horizontalLayout_4->addWidget(setScriptsFolderButton);
+    horizontalLayout_4->addWidget(runScriptFromFileButton);
+    verticalLayout->addLayout(horizontalLayout_4);
+
+    retranslateUi(widget);
+}
+
+void Ui_ScriptInterpreterWidget::retranslateUi(QWidget* widget)
+{
+    widget->setWindowTitle(tr("Form"));
+    evaluateButton->setText(tr("Evaluate"));
+    resetButton->setText(tr("Reset Environment"));
+    label->setText(tr("Scripts Folder:"));
+    scriptsPathLabel->setText(tr("TextLabel"));
+    setScriptsFolderButton->setText(tr("Set Scripts Folder..."));
+    runScriptFromFileButton->setText(tr("Run Script From File..."));
+}
+
+ScriptInterpreterWidget::ScriptInterpreterWidget(ScriptInterpreter* interpreter, QWidget* parent,
+                                                 bool showFileButtons)
+    : QWidget(parent), m_interpreter(interpreter)
+{
+    m_ui.setupUi(this);
+    m_console = new ScriptInterpreterEdit(interpreter->engine(), this);
+    m_console->setObjectName(QStringLiteral("consoleEdit"));
+    m_ui.splitter->insertWidget(0, m_console);
+    m_scriptsFolder = interpreter->scriptsFolder();
+    m_ui.scriptsPathLabel->setText(QDir::toNativeSeparators(m_scriptsFolder.absolutePath()));
+    connect(interpreter, &ScriptInterpreter::scriptsFolderChanged, m_ui.scriptsPathLabel, &QLabel::setText);
+    m_ui.setScriptsFolderButton->setVisible(showFileButtons);
+    m_ui.runScriptFromFileButton->setVisible(showFileButtons);
+    QMetaObject::connectSlotsByName(this);
+    populateScriptComboBox();
+    addOutputWindowToScriptEngine();
+    m_console->setFocus();
+}
+
+ScriptInterpreterWidget::~ScriptInterpreterWidget() = default;
+
+void ScriptInterpreterWidget::populateScriptComboBox()
+{
+    QComboBox* box = m_ui.scriptComboBox;
+    box->clear();
+    if (!m_scriptsFolder.exists()) {
+        box->setEnabled(false);
+        m_ui.evaluateButton->setEnabled(false);
+        box->addItem(tr("No scripts directory"));
+        return;
+    }
+    const QStringList scripts =
+        m_scriptsFolder.entryList({QStringLiteral("*.js"), QStringLiteral("*.qs")}, QDir::Files,
+                                  QDir::Name | QDir::IgnoreCase);
+    m_ui.evaluateButton->setEnabled(!scripts.isEmpty());
+    box->setEnabled(true);
+    box->addItems(scripts);
+    if (scripts.isEmpty()) {
+        box->addItem(tr("No scripts found"));
+        box->setEnabled(false);
+    }
+}
+
+void ScriptInterpreterWidget::addOutputWindowToScriptEngine()
+{
+    m_interpreter->addObject(m_ui.outputEdit, QStringLiteral("output"));
+}
+
+void ScriptInterpreterWidget::runScript(const QString& name, const QString& filePath)
+{
+    WaitCursor wait;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_ui.outputEdit->clear();
+        m_ui.outputEdit->setText(tr("Failed to open script file: %1").arg(filePath));
+        return;
+    }
+    const QString contents = QTextStream(&file).readAll();
+    file.close();
+    m_console->evaluateFileContents(name, contents);
+    m_console->setFocus();
+}
+
+void ScriptInterpreterWidget::on_evaluateButton_clicked()
+{
+    const QString name = m_ui.scriptComboBox->currentText();
+    if (!name.isEmpty() && m_scriptsFolder.exists())
+        runScript(name, m_scriptsFolder.absoluteFilePath(name));
+}
+
+void ScriptInterpreterWidget::on_runScriptFromFileButton_clicked()
+{
+    const QString filter = QCoreApplication::translate("QObject", "Script Files (%1);;All Files (*.* *)")
+                               .arg(QStringLiteral("*.js *.qs"));
+    const QString path = Prompts::instance()->getOpenFileName(this, tr("Run Script"), QDir::homePath(), filter);
+    if (!path.isEmpty())
+        runScript(path, path);
+}
+
+void ScriptInterpreterWidget::on_setScriptsFolderButton_clicked()
+{
+    const QString folder = Prompts::instance()->getExistingDirectory(this, tr("Open Directory"), QDir::homePath());
+    if (folder.isEmpty())
+        return;
+    m_interpreter->setScriptsFolder(QDir(folder));
+    m_scriptsFolder = m_interpreter->scriptsFolder();
+    populateScriptComboBox();
+}
+
+void ScriptInterpreterWidget::on_resetButton_clicked()
+{
+    m_interpreter->reset();
+    m_console->reset(m_interpreter->engine());
+    m_ui.outputEdit->clear();
+    m_console->setFocus();
+}

@@ -1,0 +1,386 @@
+#include "effects/effect.h"
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "map/fixturelayer.h"
+#include "map/grouplayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/project.h"
+#include "script/scriptinterpreter.h"
+#include "script/scriptinterpreteredit.h"
+#include "script/scriptinterpreterwidget.h"
+#include "shell/preferences.h"
+#include "shell/quillon.h"
+#include "shows/show.h"
+#include "shows/showgroup.h"
+#include "shows/showgrouplist.h"
+#include "shows/showmodel.h"
+#include "undo/undomanager.h"
+#include "zqcommon/apppaths.h"
+
+#include "support/fakevisualizer.h"
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using ZqCommonUtils::AppPaths;
+
+// The script console as the main window offers it: only with the marker
+// file beside the program, "LP3" for scripts, and the one console dialog.
+class TestScriptWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void markerFileDecides_data();
+    void markerFileDecides();
+    void createFixtureIsOneUndoStep();
+    void createGroupTwiceGivesTwoNames();
+    void addEffectToGroupAddsItsRow();
+    void onlyTheApiIsReachable();
+    void scriptEditsMustBeSaved();
+    void refusedValuesAreScriptErrors_data();
+    void refusedValuesAreScriptErrors();
+    void handedOutObjectsOutliveTheScript();
+    void scriptWindowIsOneFixedDialog();
+
+private:
+    void startWindow(bool withMarker);
+    // "Script Window" chosen from the Tools menu with the mouse.
+    void chooseScriptWindow();
+    QJSValue run(const QString& program);
+
+    QTemporaryDir m_root;
+    std::unique_ptr<Quillon> m_window;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+};
+
+void TestScriptWindow::initTestCase()
+{
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    QDir(m_root.path()).mkpath(QStringLiteral("bin"));
+    QDir(m_root.path()).mkpath(QStringLiteral("Scripts"));
+    QFile script(m_root.filePath(QStringLiteral("Scripts/a.js")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("LP3.snapToGrid()");
+    AppPaths::setApplicationDir(m_root.filePath(QStringLiteral("bin")));
+}
+
+void TestScriptWindow::cleanupTestCase()
+{
+    AppPaths::setApplicationDir(QString());
+}
+
+void TestScriptWindow::init()
+{
+    QSettings().clear();
+    // No update check from these windows.
+    QSettings().setValue("update_never_check", true);
+    Preferences::Instance()->reload();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+}
+
+void TestScriptWindow::cleanup()
+{
+    // The models outlive the window: empty them while its map still exists.
+    if (m_window)
+        m_window->doNewProject();
+    m_window.reset();
+    m_prompts.reset();
+    QFile::remove(m_root.filePath(QStringLiteral("bin/script.txt")));
+}
+
+void TestScriptWindow::startWindow(bool withMarker)
+{
+    if (withMarker) {
+        QFile marker(m_root.filePath(QStringLiteral("bin/script.txt")));
+        QVERIFY(marker.open(QIODevice::WriteOnly)); // empty: its content is never read
+    }
+    m_window = std::make_unique<Quillon>(nullptr, Qt::WindowFlags());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestScriptWindow::chooseScriptWindow()
+{
+    QMenu* tools = nullptr;
+    for (QAction* action : m_window->menuBar()->actions()) {
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Tools"))
+            tools = action->menu();
+    }
+    QVERIFY(tools);
+    QTest::mouseClick(m_window->menuBar(), Qt::LeftButton, {},
+                      m_window->menuBar()->actionGeometry(tools->menuAction()).center());
+    QVERIFY(QTest::qWaitForWindowExposed(tools));
+    QAction* entry = tools->actions().value(0);
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), QStringLiteral("Script Window"));
+    QTest::mouseClick(tools, Qt::LeftButton, {}, tools->actionGeometry(entry).center());
+    QTRY_VERIFY(!tools->isVisible());
+}
+
+QJSValue TestScriptWindow::run(const QString& program)
+{
+    const ScriptEvaluation result = ScriptInterpreter::evaluate(m_window->scriptEngine(), program);
+    if (result.uncaughtException)
+        qWarning().noquote() << "script error:" << result.value.toString();
+    return result.value;
+}
+
+void TestScriptWindow::markerFileDecides_data()
+{
+    QTest::addColumn<bool>("marker");
+    QTest::addColumn<QStringList>("menus");
+    QTest::newRow("with script.txt") << true
+                                     << QStringList({"File", "Edit", "View", "Layer", "Shows", "Tools", "Help"});
+    QTest::newRow("without") << false << QStringList({"File", "Edit", "View", "Layer", "Shows", "Help"});
+}
+
+void TestScriptWindow::markerFileDecides()
+{
+    QFETCH(bool, marker);
+    QFETCH(QStringList, menus);
+    startWindow(marker);
+    QStringList titles;
+    QMenu* tools = nullptr;
+    for (QAction* action : m_window->menuBar()->actions()) {
+        titles << action->text().remove(QLatin1Char('&'));
+        if (titles.last() == QLatin1String("Tools"))
+            tools = action->menu();
+    }
+    QCOMPARE(titles, menus);
+    QCOMPARE(m_window->scriptEngine() != nullptr, marker);
+    if (!marker) {
+        QVERIFY(!m_window->scriptInterpreter());
+        QVERIFY(!m_window->scriptWindowAction());
+        return;
+    }
+    QVERIFY(tools);
+    QCOMPARE(tools->actions().size(), 1);
+    QCOMPARE(tools->actions().at(0)->text(), QStringLiteral("Script Window"));
+    QCOMPARE(tools->actions().at(0), m_window->scriptWindowAction());
+    QCOMPARE(run("typeof LP3").toString(), QStringLiteral("object"));
+    QCOMPARE(m_window->scriptInterpreter()->scriptsFolder().absolutePath(),
+             QDir(m_root.filePath(QStringLiteral("Scripts"))).absolutePath());
+}
+
+void TestScriptWindow::createFixtureIsOneUndoStep()
+{
+    startWindow(true);
+    FixtureLayer* fixtures = m_window->mapWidget()->fixtureLayer();
+    const int steps = UndoManager::Instance()->undoCount();
+    const QString uid = run("var f = LP3.createFixture(0, 10, 20); f.uid()").toString();
+    QVERIFY(fixtures->lastFixtureAdded());
+    QCOMPARE(uid, fixtures->lastFixtureAdded()->uid());
+    QCOMPARE(fixtures->fixtures().size(), 1);
+    Fixture* fixture = *fixtures->fixtures().cbegin();
+    QCOMPARE(fixture->type(), 0);
+    QCOMPARE(QPointF(fixture->x(), fixture->y()), QPointF(10, 20));
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+    UndoManager::Instance()->undo();
+    QCOMPARE(fixtures->fixtures().size(), 0);
+
+    // A model, node type or curve type the program does not have is no fixture, and no step.
+    for (const char* odd : {"LP3.createFixture(99999, 10, 20)", "LP3.createFixture(0, 10, 20, 999)",
+                            "LP3.createFixture(0, 10, 20, -7)", "LP3.createFixture(0, 10, 20, -1, 3)",
+                            "LP3.createFixture(0, 10, 20, -1, -2)"})
+        QVERIFY2(run(QString::fromLatin1(odd)).isNull(), odd);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QCOMPARE(fixtures->fixtures().size(), 0);
+}
+
+void TestScriptWindow::createGroupTwiceGivesTwoNames()
+{
+    startWindow(true);
+    const QString names = run("LP3.createGroup(0, 100, 100).name + '|' + LP3.createGroup(0, 100, 100).name")
+                              .toString();
+    const QStringList both = names.split(QLatin1Char('|'));
+    QCOMPARE(both.size(), 2);
+    QCOMPARE(both.first(), QStringLiteral("Group1"));
+    QVERIFY(both.last().startsWith(QStringLiteral("Group")));
+    QVERIFY(both.first() != both.last());
+    QCOMPARE(GroupListModel::Instance()->groupList().size(), 2);
+}
+
+void TestScriptWindow::addEffectToGroupAddsItsRow()
+{
+    startWindow(true);
+    QVERIFY(run("LP3.getActiveGroup()").isNull());
+    run("var g = LP3.createGroup(0, 100, 100)");
+    Show* show = ShowModel::Instance()->activeShow();
+    QVERIFY(show);
+    const QString group = run("g.uid()").toString();
+    const auto rowsOfGroup = [show, group] {
+        int rows = 0;
+        for (int row = 0; row < show->canvasHeightInRows(); ++row)
+            rows += show->showGroupAtRow(row)->groupUid() == group ? 1 : 0;
+        return rows;
+    };
+    // Its row taken out, as deleting a row does.
+    for (int row = 0; row < show->canvasHeightInRows(); ++row) {
+        if (show->showGroupAtRow(row)->groupUid() == group) {
+            show->showGroupList()->setShowGroupPresent(show->showGroupAtRow(row)->uid(), false);
+            break;
+        }
+    }
+    const int effects = show->listEffects().size();
+    QCOMPARE(rowsOfGroup(), 0);
+    QCOMPARE(run("var e = LP3.addEffectToGroup(g.uid(), 0); e.group().uid() === g.uid()").toBool(), true);
+    QCOMPARE(show->listEffects().size(), effects + 1);
+    QCOMPARE(show->listActiveEffects().size(), 1);
+    QCOMPARE(run("e.uid()").toString(), show->listActiveEffects().first()->uid());
+    QCOMPARE(rowsOfGroup(), 1);
+    QVERIFY(run("LP3.addEffectToGroup('{no-such-group}', 0)").isNull());
+}
+
+void TestScriptWindow::onlyTheApiIsReachable()
+{
+    startWindow(true);
+    for (const char* member : {"close", "openScriptWindow", "handleNewProjectAction", "show", "objectName",
+                               "deleteLater", "createMenus"})
+        QCOMPARE(run(QStringLiteral("typeof LP3.%1").arg(QLatin1String(member))).toString(),
+                 QStringLiteral("undefined"));
+    for (const char* member : {"openProject", "offerToSaveAndOpenProject", "connectToActiveController",
+                               "livePreviewColor", "createFixture", "createGroup", "addEffectToGroup",
+                               "getActiveGroup", "snapToGrid", "setSnapToGrid"})
+        QCOMPARE(run(QStringLiteral("typeof LP3.%1").arg(QLatin1String(member))).toString(),
+                 QStringLiteral("function"));
+
+    run("LP3.setSnapToGrid(false)");
+    QVERIFY(!Preferences::Instance()->snapToGrid());
+    QCOMPARE(run("LP3.snapToGrid()").toBool(), false);
+
+    // The window's signals reach scripts, and a script's reach the window.
+    QCOMPARE(run("var stops = 0; LP3.stopShowPlayback.connect(function () { stops++; }); stops").toInt(), 0);
+    QSignalSpy stopped(m_window.get(), &Quillon::stopShowPlayback);
+    emit m_window->stopShowPlayback();
+    QCOMPARE(run("stops").toInt(), 1);
+    run("LP3.stopShowPlayback()");
+    QCOMPARE(stopped.count(), 2);
+    QCOMPARE(run("stops").toInt(), 2);
+}
+
+void TestScriptWindow::scriptEditsMustBeSaved()
+{
+    startWindow(true);
+    Project* project = Project::Instance();
+    run("var f = LP3.createFixture(0, 10, 20)");
+    project->resetChangeCount();
+
+    run("var unrelated = f.x() + 1");
+    QVERIFY(!project->modified());
+
+    // The refused size is the script's error, and nothing changed.
+    const ScriptEvaluation refused =
+        ScriptInterpreter::evaluate(m_window->scriptEngine(), QStringLiteral("f.setWidth(-5)"));
+    QVERIFY(refused.uncaughtException);
+    QVERIFY(refused.value.toString().startsWith(QStringLiteral("RangeError")));
+    QVERIFY(!project->modified());
+
+    run("f.setX(300)");
+    QVERIFY(project->modified());
+    QVERIFY(m_window->isWindowModified());
+    // No undo takes it back, so only saving clears it.
+    UndoManager::Instance()->undo();
+    QVERIFY(project->modified());
+    project->resetChangeCount();
+    QVERIFY(!project->modified());
+}
+
+void TestScriptWindow::refusedValuesAreScriptErrors_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("fixture width below zero") << "f.setWidth(-5)";
+    QTest::newRow("fixture height not a number") << "f.setHeight(NaN)";
+    QTest::newRow("group width not a number") << "g.setWidth(NaN)";
+    QTest::newRow("group height infinite") << "g.setHeight(Infinity)";
+    QTest::newRow("node order entry past the end") << "g.setNodeOrder(99, 0, false)";
+    QTest::newRow("node order entry below zero") << "g.setNodeOrder(-1, 0, false)";
+    QTest::newRow("node order move below zero") << "g.setNodeOrder(0, -3, false)";
+    QTest::newRow("node order move past the end") << "g.setNodeOrder(0, 99, false)";
+    QTest::newRow("effect to a row the show lacks") << "e.setRow(99)";
+    QTest::newRow("effect repeated no times") << "e.setEffectRepeat(0)";
+}
+
+void TestScriptWindow::refusedValuesAreScriptErrors()
+{
+    QFETCH(QString, call);
+    startWindow(true);
+    // The group covers the fixture, so its node order has entries.
+    run("var f = LP3.createFixture(0, 100, 100); var g = LP3.createGroup(0, 100, 100);"
+        "var e = LP3.addEffectToGroup(g.uid(), 0);");
+    QVERIFY(run("g.nodeOrder().length").toInt() > 0);
+    Project* project = Project::Instance();
+    project->resetChangeCount();
+    const int steps = UndoManager::Instance()->undoCount();
+    const QString before = run("[f.width(), f.height(), g.width(), g.height(), e.row(), e.effectRepeat(),"
+                               " g.nodeOrder().map(function (o) { return o.getOrderNumber(); })].join()")
+                               .toString();
+
+    const ScriptEvaluation refused = ScriptInterpreter::evaluate(m_window->scriptEngine(), call);
+    QVERIFY(refused.uncaughtException);
+    QVERIFY2(refused.value.toString().startsWith(QStringLiteral("RangeError")), qPrintable(refused.value.toString()));
+    QCOMPARE(run("[f.width(), f.height(), g.width(), g.height(), e.row(), e.effectRepeat(),"
+                 " g.nodeOrder().map(function (o) { return o.getOrderNumber(); })].join()")
+                 .toString(),
+             before);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QVERIFY(!project->modified());
+}
+
+void TestScriptWindow::handedOutObjectsOutliveTheScript()
+{
+    startWindow(true);
+    run("var g = LP3.createGroup(0, 100, 100); var e = LP3.addEffectToGroup(g.uid(), 0);"
+        "var f = LP3.createFixture(0, 10, 20); var n = f.node(0); var again = e.group();"
+        "g = e = f = n = again = null;");
+    const int groups = GroupListModel::Instance()->groupList().size();
+    m_window->scriptEngine()->collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(GroupListModel::Instance()->groupList().size(), groups);
+    QCOMPARE(m_window->mapWidget()->fixtureLayer()->fixtures().size(), 1);
+    QVERIFY((*m_window->mapWidget()->fixtureLayer()->fixtures().cbegin())->node(0));
+    QCOMPARE(ShowModel::Instance()->activeShow()->listActiveEffects().size(), 1);
+}
+
+void TestScriptWindow::scriptWindowIsOneFixedDialog()
+{
+    startWindow(true);
+    QVERIFY(!m_window->scriptWindow());
+    chooseScriptWindow();
+    QDialog* dialog = m_window->scriptWindow();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(!dialog->isModal());
+    QCOMPARE(dialog->size(), QSize(524, 666));
+    QCOMPARE(dialog->sizePolicy(), QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed));
+    auto* console = dialog->findChild<ScriptInterpreterWidget*>();
+    QVERIFY(console);
+    QVERIFY(console->ui().setScriptsFolderButton->isVisibleTo(dialog));
+    QCOMPARE(console->ui().scriptComboBox->currentText(), QStringLiteral("a.js"));
+    QTest::keyClicks(console->console(), QStringLiteral("40 + 2"));
+    QTest::keyClick(console->console(), Qt::Key_Return);
+
+    dialog->close();
+    chooseScriptWindow();
+    QCOMPARE(m_window->scriptWindow(), dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(console->console()->history(), QStringList{"40 + 2"});
+}
+
+LP_TEST_MAIN(TestScriptWindow)
+#include "tst_scriptwindow.moc"

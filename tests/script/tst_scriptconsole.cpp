@@ -1,0 +1,316 @@
+#include "script/scriptinterpreter.h"
+#include "script/scriptinterpreteredit.h"
+#include "script/scriptinterpreterwidget.h"
+
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+
+namespace {
+
+class Greeter : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString hello() const { return QStringLiteral("hello"); }
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+} // namespace
+
+// The script console as a user types into it: prompts, continued lines,
+// results and errors, the history keys, the scripts folder and the reset.
+class TestScriptConsole : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void promptsAndContinuedLines();
+    void keysNeverReachIntoThePrompt();
+    void historyKeys();
+    void uncaughtExceptionIsRed();
+    void scriptsFolderListing_data();
+    void scriptsFolderListing();
+    void runningAScriptFromTheFolder();
+    void runningAnyScriptFile();
+    void choosingAnotherScriptsFolder();
+    void resetEnvironment();
+
+private:
+    void type(const QString& text);
+    void typeLine(const QString& text);
+    QString lastLine() const;
+    QStringList lines() const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScriptInterpreter> m_interpreter;
+    std::unique_ptr<ScriptInterpreterWidget> m_widget;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    Greeter m_greeter;
+    ScriptInterpreterEdit* m_console = nullptr;
+};
+
+void TestScriptConsole::init()
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("Scripts"));
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_interpreter = std::make_unique<ScriptInterpreter>();
+    m_interpreter->initialize();
+    m_interpreter->addObject(&m_greeter, QStringLiteral("LP3"));
+    m_interpreter->setScriptsFolder(QDir(m_dir.filePath(QStringLiteral("Scripts"))));
+    m_widget.reset(m_interpreter->createScriptInterpreterWidget(nullptr, true));
+    m_widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    m_console = m_widget->console();
+}
+
+void TestScriptConsole::cleanup()
+{
+    m_widget.reset();
+    m_interpreter.reset();
+    m_prompts.reset();
+    QDir(m_dir.filePath(QStringLiteral("Scripts"))).removeRecursively();
+}
+
+void TestScriptConsole::type(const QString& text)
+{
+    QTest::keyClicks(m_console, text);
+}
+
+void TestScriptConsole::typeLine(const QString& text)
+{
+    type(text);
+    QTest::keyClick(m_console, Qt::Key_Return);
+}
+
+QStringList TestScriptConsole::lines() const
+{
+    return m_console->toPlainText().split(QLatin1Char('\n'));
+}
+
+QString TestScriptConsole::lastLine() const
+{
+    return lines().last();
+}
+
+void TestScriptConsole::promptsAndContinuedLines()
+{
+    QCOMPARE(m_console->toPlainText(), QStringLiteral("1> "));
+    QVERIFY(m_console->hasFocus());
+    QCOMPARE(m_widget->ui().splitter->widget(0), static_cast<QWidget*>(m_console));
+
+    typeLine(QStringLiteral("1 +"));
+    QCOMPARE(m_console->toPlainText(), QStringLiteral("1> 1 +\n"));
+    typeLine(QStringLiteral("2"));
+    QCOMPARE(lines(), QStringList({"1> 1 +", "2", "3", "2> "}));
+
+    // A blank line is only a new line.
+    type(QStringLiteral("  "));
+    QTest::keyClick(m_console, Qt::Key_Return);
+    QCOMPARE(lines().mid(3), QStringList({"2>   ", ""}));
+    QCOMPARE(m_console->promptNumber(), 2);
+
+    typeLine(QStringLiteral("LP3.hello()"));
+    QCOMPARE(lines().mid(5), QStringList({"hello", "3> "}));
+    typeLine(QStringLiteral("output.append('to the pane')"));
+    QCOMPARE(m_widget->ui().outputEdit->toPlainText(), QStringLiteral("to the pane"));
+}
+
+void TestScriptConsole::keysNeverReachIntoThePrompt()
+{
+    type(QStringLiteral("ab"));
+    QTest::keyClick(m_console, Qt::Key_Backspace);
+    QTest::keyClick(m_console, Qt::Key_Backspace);
+    // The prompt's space may go, its ">" never.
+    QTest::keyClick(m_console, Qt::Key_Backspace);
+    QTest::keyClick(m_console, Qt::Key_Backspace);
+    QTest::keyClick(m_console, Qt::Key_Backspace);
+    QCOMPARE(m_console->toPlainText(), QStringLiteral("1>"));
+
+    type(QStringLiteral(" xy"));
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(m_console, Qt::Key_Left);
+    QCOMPARE(m_console->textCursor().position(), 2); // right after the ">"
+    QTest::keyClick(m_console, Qt::Key_Delete);
+    QCOMPARE(m_console->toPlainText(), QStringLiteral("1>xy"));
+    QTest::keyClick(m_console, Qt::Key_Backspace);
+    QCOMPARE(m_console->toPlainText(), QStringLiteral("1>xy"));
+
+    // Control+A takes the command only.
+    QTest::keyClick(m_console, Qt::Key_End);
+    QTest::keyClick(m_console, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_console->textCursor().selectedText(), QStringLiteral("y"));
+}
+
+void TestScriptConsole::historyKeys()
+{
+    // Nothing to recall before the first command.
+    QTest::keyClick(m_console, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(m_console->toPlainText(), QStringLiteral("1> "));
+    for (const char* command : {"'a'", "'b'", "'c'"})
+        typeLine(QString::fromLatin1(command));
+    QCOMPARE(m_console->history(), QStringList({"'a'", "'b'", "'c'"}));
+
+    QStringList recalled;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(m_console, Qt::Key_P, Qt::ControlModifier);
+        recalled << lastLine();
+    }
+    QCOMPARE(recalled, QStringList({"4> 'c'", "4> 'b'", "4> 'a'", "4> 'a'"}));
+    recalled.clear();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(m_console, Qt::Key_N, Qt::ControlModifier);
+        recalled << lastLine();
+    }
+    QCOMPARE(recalled, QStringList({"4> 'b'", "4> 'c'", "4> 'c'"}));
+    QTest::keyClick(m_console, Qt::Key_Return);
+    QCOMPARE(lines().mid(lines().size() - 2), QStringList({"c", "5> "}));
+}
+
+void TestScriptConsole::uncaughtExceptionIsRed()
+{
+    typeLine(QStringLiteral("null.x"));
+    const QStringList shown = lines();
+    QCOMPARE(shown.value(1), QStringLiteral("Uncaught exception at line 1 : TypeError: Cannot read property 'x' of null"));
+    QCOMPARE(shown.value(2), QStringLiteral("\t%entry@:1"));
+    QCOMPARE(shown.last(), QStringLiteral("2> "));
+
+    const QTextDocument* doc = m_console->document();
+    QCOMPARE(doc->findBlockByNumber(1).begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+    QCOMPARE(doc->findBlockByNumber(2).begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+    // The next prompt and what is typed after it are in the normal colour again.
+    type(QStringLiteral("7"));
+    const QTextBlock prompt = doc->lastBlock();
+    QVERIFY(prompt.begin().fragment().charFormat().foreground().color() != QColor(Qt::red));
+    QTest::keyClick(m_console, Qt::Key_Return);
+    QVERIFY(doc->findBlockByNumber(doc->blockCount() - 2).begin().fragment().charFormat().foreground().color()
+            != QColor(Qt::red));
+    QCOMPARE(lines().mid(lines().size() - 2), QStringList({"7", "3> "}));
+}
+
+void TestScriptConsole::scriptsFolderListing_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("folderExists");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("scripts among other files") << QStringList({"c.txt", "B.qs", "a.js"}) << true
+                                               << QStringList({"a.js", "B.qs"}) << true;
+    QTest::newRow("no scripts") << QStringList({"c.txt"}) << true << QStringList({"No scripts found"}) << false;
+    QTest::newRow("no folder") << QStringList() << false << QStringList({"No scripts directory"}) << false;
+}
+
+void TestScriptConsole::scriptsFolderListing()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, folderExists);
+    QFETCH(QStringList, listed);
+    QFETCH(bool, enabled);
+    const QString folder = m_dir.filePath(QStringLiteral("Scripts"));
+    if (!folderExists)
+        QDir(folder).removeRecursively();
+    for (const QString& name : files)
+        writeFile(folder + QLatin1Char('/') + name, "1");
+    QDir(folder).mkpath(QStringLiteral("d.js")); // a folder, not a script
+    if (!folderExists)
+        QDir(folder).removeRecursively();
+    m_widget->populateScriptComboBox();
+
+    QComboBox* box = m_widget->ui().scriptComboBox;
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    QCOMPARE(items, listed);
+    QCOMPARE(box->isEnabled(), enabled);
+    QCOMPARE(m_widget->ui().evaluateButton->isEnabled(), enabled);
+    QCOMPARE(m_widget->ui().scriptsPathLabel->text(), QDir::toNativeSeparators(QDir(folder).absolutePath()));
+}
+
+void TestScriptConsole::runningAScriptFromTheFolder()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Scripts"));
+    writeFile(folder + QStringLiteral("/a.js"), "var fromFile = 20;\nfromFile + 1");
+    writeFile(folder + QStringLiteral("/b.js"), "output.append('written by b'); 'done'");
+    m_widget->populateScriptComboBox();
+    type(QStringLiteral("typed"));
+
+    QTest::mouseClick(m_widget->ui().evaluateButton, Qt::LeftButton);
+    QCOMPARE(lines(), QStringList({"1> Evaluating script a.js...", "21", "2> "}));
+    QVERIFY(m_console->history().isEmpty());
+    QVERIFY(m_console->hasFocus());
+
+    m_widget->ui().scriptComboBox->setCurrentIndex(1);
+    QTest::mouseClick(m_widget->ui().evaluateButton, Qt::LeftButton);
+    QCOMPARE(m_widget->ui().outputEdit->toPlainText(), QStringLiteral("written by b"));
+    QCOMPARE(lines().mid(2), QStringList({"2> Evaluating script b.js...", "done", "3> "}));
+}
+
+void TestScriptConsole::runningAnyScriptFile()
+{
+    const QString path = m_dir.filePath(QStringLiteral("elsewhere.qs"));
+    writeFile(path, "6 * 7");
+    m_prompts->answerText(path);
+    QTest::mouseClick(m_widget->ui().runScriptFromFileButton, Qt::LeftButton);
+    QCOMPARE(m_prompts->lastCall().kind, QStringLiteral("open"));
+    QCOMPARE(m_prompts->lastCall().title, QStringLiteral("Run Script"));
+    QCOMPARE(lines(), QStringList({"1> Evaluating script " + path + "...", "42", "2> "}));
+
+    // Cancelled: nothing happens.
+    m_prompts->answerCancel();
+    QTest::mouseClick(m_widget->ui().runScriptFromFileButton, Qt::LeftButton);
+    QCOMPARE(lines().size(), 3);
+
+    // A file that cannot be read is told in the output pane; the console stays.
+    m_widget->runScript(QStringLiteral("gone.js"), m_dir.filePath(QStringLiteral("gone.js")));
+    QCOMPARE(m_widget->ui().outputEdit->toPlainText(),
+             QStringLiteral("Failed to open script file: ") + m_dir.filePath(QStringLiteral("gone.js")));
+    QCOMPARE(lines().size(), 3);
+}
+
+void TestScriptConsole::choosingAnotherScriptsFolder()
+{
+    QTemporaryDir other;
+    writeFile(other.filePath(QStringLiteral("z.js")), "1");
+    m_prompts->answerText(other.path());
+    QTest::mouseClick(m_widget->ui().setScriptsFolderButton, Qt::LeftButton);
+    QCOMPARE(m_prompts->lastCall().kind, QStringLiteral("directory"));
+    QCOMPARE(m_interpreter->scriptsFolder(), QDir(other.path()));
+    QCOMPARE(m_widget->ui().scriptComboBox->currentText(), QStringLiteral("z.js"));
+    QCOMPARE(m_widget->ui().scriptsPathLabel->text(), QDir(other.path()).absolutePath());
+}
+
+void TestScriptConsole::resetEnvironment()
+{
+    typeLine(QStringLiteral("var defined = 1"));
+    typeLine(QStringLiteral("'second'"));
+    typeLine(QStringLiteral("output.append('old')"));
+    QTest::mouseClick(m_widget->ui().resetButton, Qt::LeftButton);
+
+    QCOMPARE(m_console->toPlainText(), QStringLiteral("1> "));
+    QVERIFY(m_widget->ui().outputEdit->toPlainText().isEmpty());
+    QVERIFY(m_console->hasFocus());
+    QTest::keyClick(m_console, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(lastLine(), QStringLiteral("1> output.append('old')"));
+    QTest::keyClick(m_console, Qt::Key_A, Qt::ControlModifier);
+    typeLine(QStringLiteral("typeof defined + ' ' + typeof LP3.hello + ' ' + typeof output.append"));
+    QCOMPARE(lines().mid(1), QStringList({"undefined function function", "2> "}));
+}
+
+LP_TEST_MAIN(TestScriptConsole)
+#include "tst_scriptconsole.moc"

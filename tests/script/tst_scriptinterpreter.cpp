@@ -1,0 +1,283 @@
+#include "script/scriptinterpreter.h"
+#include "script/scriptsyntaxcheck.h"
+
+#include "support/testmain.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+// Something a program might show to scripts.
+class Lamp : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int level READ level WRITE setLevel)
+public:
+    explicit Lamp(QObject* parent = nullptr) : QObject(parent) {}
+    int level() const { return m_level; }
+    void setLevel(int level) { m_level = level; }
+    Q_INVOKABLE int twice(int value, int offset = 0) const { return 2 * value + offset; }
+    Q_INVOKABLE void refuse() { ScriptInterpreter::throwScriptError(QJSValue::RangeError, "too bright"); }
+
+public slots:
+    void switchOn() { m_on = true; }
+
+private slots:
+    void secret() {}
+
+signals:
+    void blinked();
+
+public:
+    bool m_on = false;
+
+private:
+    int m_level = 3;
+};
+
+// A lamp with more: scripts see only what this class adds.
+class DimmerLamp : public Lamp
+{
+    Q_OBJECT
+public:
+    using Lamp::Lamp;
+    Q_INVOKABLE int dim() const { return 1; }
+};
+
+QJSValue lampToScript(QJSEngine* engine, Lamp* const& lamp)
+{
+    QJSEngine::setObjectOwnership(lamp, QJSEngine::CppOwnership);
+    QJSValue value = engine->newQObject(lamp);
+    value.setProperty(QStringLiteral("converted"), true);
+    return value;
+}
+
+void lampFromScript(const QJSValue& value, Lamp*& lamp)
+{
+    lamp = qobject_cast<Lamp*>(value.toQObject());
+}
+
+QString eval(ScriptInterpreter& interpreter, const char* program)
+{
+    return ScriptInterpreter::evaluate(interpreter.engine(), QString::fromUtf8(program)).value.toString();
+}
+
+} // namespace
+
+// The engine wrapper: what scripts see of the program's objects, resets,
+// start-up scripts, errors and the test for complete commands.
+class TestScriptInterpreter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void objectsShowOnlyTheirOwnMembers();
+    void resetKeepsObjectsAndConversionsOnly();
+    void startupScriptsRunFirst();
+    void scriptFileErrorsGoToTheDebugOutput();
+    void uncaughtExceptionsCarryLineAndFrames();
+    void programErrorsReachTheRunningScript();
+    void everyCallIsBracketedOnce();
+    void scriptsFolderIsAnnounced();
+    void completeCommands_data();
+    void completeCommands();
+    void checkingACommandRunsNoneOfIt();
+};
+
+void TestScriptInterpreter::objectsShowOnlyTheirOwnMembers()
+{
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    Lamp lamp;
+    DimmerLamp dimmer;
+    auto* bulb = new Lamp(&lamp);
+    bulb->setObjectName(QStringLiteral("bulb"));
+    bulb->setLevel(9);
+    interpreter.addObject(&lamp, QStringLiteral("lamp"));
+    interpreter.addObject(&dimmer, QStringLiteral("dimmer"));
+
+    QCOMPARE(eval(interpreter, "lamp.twice(4)"), QStringLiteral("8"));
+    QCOMPARE(eval(interpreter, "lamp.twice(4, 1)"), QStringLiteral("9"));
+    QCOMPARE(eval(interpreter, "lamp.level = 7; lamp.level"), QStringLiteral("7"));
+    QCOMPARE(lamp.level(), 7);
+    eval(interpreter, "lamp.switchOn()");
+    QVERIFY(lamp.m_on);
+    QCOMPARE(eval(interpreter, "typeof lamp.blinked.connect"), QStringLiteral("function"));
+    QCOMPARE(eval(interpreter, "var heard = 0; lamp.blinked.connect(function () { heard++; }); 'ok'"),
+             QStringLiteral("ok"));
+    emit lamp.blinked();
+    QCOMPARE(eval(interpreter, "heard"), QStringLiteral("1"));
+    // Named children are reachable by name, as scripts see them too.
+    QCOMPARE(eval(interpreter, "lamp.bulb.level"), QStringLiteral("9"));
+    QCOMPARE(eval(interpreter, "typeof lamp.nothing"), QStringLiteral("undefined"));
+
+    const char* hidden[] = {"lamp.secret", "lamp.objectName", "lamp.deleteLater", "lamp.destroyed",
+                            "dimmer.twice", "dimmer.switchOn", "dimmer.level"};
+    for (const char* member : hidden)
+        QCOMPARE(eval(interpreter, (QByteArray("typeof ") + member).constData()), QStringLiteral("undefined"));
+    QCOMPARE(eval(interpreter, "dimmer.dim()"), QStringLiteral("1"));
+    QCOMPARE(QJSEngine::objectOwnership(&lamp), QJSEngine::CppOwnership);
+}
+
+void TestScriptInterpreter::resetKeepsObjectsAndConversionsOnly()
+{
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    auto lamp = std::make_unique<Lamp>();
+    auto gone = std::make_unique<Lamp>();
+    interpreter.addObject(lamp.get(), QStringLiteral("lamp"));
+    interpreter.addObject(gone.get(), QStringLiteral("gone"));
+    interpreter.registerMetaType<Lamp*>(&lampToScript, &lampFromScript);
+    eval(interpreter, "var kept = 5");
+    QJSEngine* before = interpreter.engine();
+    gone.reset();
+
+    interpreter.reset();
+    QVERIFY(interpreter.engine() != before);
+    QCOMPARE(eval(interpreter, "typeof kept"), QStringLiteral("undefined"));
+    QCOMPARE(eval(interpreter, "lamp.twice(2)"), QStringLiteral("4"));
+    // An object deleted meanwhile is not shown again.
+    QCOMPARE(eval(interpreter, "typeof gone"), QStringLiteral("undefined"));
+    const QJSValue converted = interpreter.toScriptValue<Lamp*>(lamp.get());
+    QVERIFY(converted.property(QStringLiteral("converted")).toBool());
+    QCOMPARE(interpreter.fromScriptValue<Lamp*>(converted), lamp.get());
+}
+
+void TestScriptInterpreter::startupScriptsRunFirst()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("start.js")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("var runs = (typeof runs === 'undefined' ? 0 : runs) + 1; var sawLamp = typeof lamp;");
+    file.close();
+    ScriptInterpreter interpreter;
+    interpreter.addStartupScript(file.fileName());
+    interpreter.initialize();
+    Lamp lamp;
+    interpreter.addObject(&lamp, QStringLiteral("lamp"));
+    QCOMPARE(eval(interpreter, "runs"), QStringLiteral("1"));
+    // Start-up scripts run before the objects are put into a new engine.
+    interpreter.reset();
+    QCOMPARE(eval(interpreter, "runs + ' ' + sawLamp"), QStringLiteral("1 undefined"));
+}
+
+void TestScriptInterpreter::scriptFileErrorsGoToTheDebugOutput()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.js"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("var a = 1;\nthrow new Error('broken');\n");
+    file.close();
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("bad\\.js Uncaught exception at line 2:Error: broken"));
+    interpreter.evaluateScript(path);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Failed to evaluate script: .*missing\\.js"));
+    interpreter.evaluateScript(dir.filePath(QStringLiteral("missing.js")));
+}
+
+void TestScriptInterpreter::uncaughtExceptionsCarryLineAndFrames()
+{
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    ScriptEvaluation result = ScriptInterpreter::evaluate(
+        interpreter.engine(), QStringLiteral("function f() {\n  throw new TypeError('nope');\n}\nf();"));
+    QVERIFY(result.uncaughtException);
+    QCOMPARE(result.lineNumber, 2);
+    QCOMPARE(result.value.toString(), QStringLiteral("TypeError: nope"));
+    QCOMPARE(result.backtrace, QStringList({"f@:2", "%entry@:4"}));
+
+    result = ScriptInterpreter::evaluate(interpreter.engine(), QStringLiteral("1;\nthrow 'plain';"));
+    QVERIFY(result.uncaughtException);
+    QCOMPARE(result.lineNumber, 2);
+    QCOMPARE(result.value.toString(), QStringLiteral("plain"));
+
+    // An error made but not thrown is just a value.
+    result = ScriptInterpreter::evaluate(interpreter.engine(), QStringLiteral("new Error('kept')"));
+    QVERIFY(!result.uncaughtException);
+    QVERIFY(result.backtrace.isEmpty());
+}
+
+void TestScriptInterpreter::programErrorsReachTheRunningScript()
+{
+    QVERIFY(!ScriptInterpreter::throwScriptError(QJSValue::RangeError, "nobody listens"));
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    Lamp lamp;
+    interpreter.addObject(&lamp, QStringLiteral("lamp"));
+    const ScriptEvaluation result =
+        ScriptInterpreter::evaluate(interpreter.engine(), QStringLiteral("lamp.refuse(); 'went on'"));
+    QVERIFY(result.uncaughtException);
+    QCOMPARE(result.value.toString(), QStringLiteral("RangeError: too bright"));
+    QCOMPARE(eval(interpreter, "try { lamp.refuse(); } catch (e) { e.name }"), QStringLiteral("RangeError"));
+    QVERIFY(!ScriptInterpreter::throwScriptError(QJSValue::RangeError, "after the script"));
+}
+
+void TestScriptInterpreter::everyCallIsBracketedOnce()
+{
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    QStringList events;
+    connect(&interpreter, &ScriptInterpreter::evaluationStarted, this, [&] {
+        events << "start";
+        // Evaluations while one runs belong to it.
+        ScriptInterpreter::evaluate(interpreter.engine(), QStringLiteral("1"));
+    });
+    connect(&interpreter, &ScriptInterpreter::evaluationFinished, this, [&] { events << "end"; });
+    ScriptInterpreter::evaluate(interpreter.engine(), QStringLiteral("throw 1"));
+    QCOMPARE(events, QStringList({"start", "end"}));
+}
+
+void TestScriptInterpreter::scriptsFolderIsAnnounced()
+{
+    QTemporaryDir dir;
+    ScriptInterpreter interpreter;
+    QSignalSpy changed(&interpreter, &ScriptInterpreter::scriptsFolderChanged);
+    interpreter.setScriptsFolder(QDir(dir.path()));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toString(), QDir(dir.path()).absolutePath());
+    QCOMPARE(interpreter.scriptsFolder(), QDir(dir.path()));
+}
+
+void TestScriptInterpreter::completeCommands_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("expression") << "1 + 2" << true;
+    QTest::newRow("open operator") << "1 +" << false;
+    QTest::newRow("continued on a second line") << "1 +\n2" << true;
+    QTest::newRow("open bracket") << "var a = [1,\n2" << false;
+    QTest::newRow("open block") << "function f() {" << false;
+    QTest::newRow("if without a body") << "if (x)" << false;
+    QTest::newRow("member access cut off") << "a." << false;
+    QTest::newRow("stray closing bracket") << "1 )" << true;
+    QTest::newRow("two names") << "a b" << true;
+    QTest::newRow("unterminated string") << "'abc" << true;
+    QTest::newRow("comment") << "x = 3 // note" << true;
+}
+
+void TestScriptInterpreter::completeCommands()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, complete);
+    ScriptSyntaxCheck check;
+    QCOMPARE(check.canEvaluate(program), complete);
+}
+
+void TestScriptInterpreter::checkingACommandRunsNoneOfIt()
+{
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    ScriptSyntaxCheck check;
+    QVERIFY(check.canEvaluate(QStringLiteral("ran = 1")));
+    // Text that closes the check's own wrapper is still never run, not even
+    // in the check's engine: run, this would fail far below the text and
+    // make it look unfinished.
+    QVERIFY(check.canEvaluate(QStringLiteral("}); ran = 2; eval('\\n\\n\\n\\n\\n\\nnull.x'); (function(){")));
+    QCOMPARE(eval(interpreter, "typeof ran"), QStringLiteral("undefined"));
+}
+
+LP_TEST_MAIN(TestScriptInterpreter)
+#include "tst_scriptinterpreter.moc"

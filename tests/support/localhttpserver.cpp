@@ -1,0 +1,118 @@
+#include "localhttpserver.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 404: return "Not Found";
+    case 407: return "Proxy Authentication Required";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+LocalHttpServer::LocalHttpServer(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    m_server->listen(QHostAddress::LocalHost, 0);
+    connect(m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                m_pending.remove(socket);
+                socket->deleteLater();
+            });
+        }
+    });
+}
+
+LocalHttpServer::~LocalHttpServer() = default;
+
+quint16 LocalHttpServer::port() const
+{
+    return m_server->serverPort();
+}
+
+QString LocalHttpServer::hostAndPort() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(port());
+}
+
+void LocalHttpServer::setResponse(int status, const QByteArray& body)
+{
+    m_status = status;
+    m_body = body;
+}
+
+void LocalHttpServer::requireProxyCredentials(const QString& user, const QString& password)
+{
+    m_proxyAuthorization = "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
+}
+
+void LocalHttpServer::setHolding(bool holding)
+{
+    m_holding = holding;
+}
+
+void LocalHttpServer::releaseHeld()
+{
+    const QList<QPointer<QTcpSocket>> held = m_held;
+    m_held.clear();
+    for (const QPointer<QTcpSocket>& socket : held) {
+        if (socket)
+            answer(socket);
+    }
+}
+
+void LocalHttpServer::readRequest(QTcpSocket* socket)
+{
+    QByteArray& data = m_pending[socket];
+    data += socket->readAll();
+    const int end = data.indexOf("\r\n\r\n");
+    if (end < 0)
+        return;
+    const QList<QByteArray> lines = data.left(end).split('\n');
+    data.clear();
+    Request request;
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.method = first.value(0);
+    request.target = first.value(1);
+    for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const int colon = line.indexOf(':');
+        if (colon > 0)
+            request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+    m_requests.append(request);
+    if (!m_proxyAuthorization.isEmpty()
+        && request.headers.value("proxy-authorization") != m_proxyAuthorization)
+        send(socket, 407, "Proxy-Authenticate: Basic realm=\"test\"\r\n", QByteArray());
+    else if (m_holding)
+        m_held.append(socket);
+    else
+        answer(socket);
+    emit requestReceived();
+}
+
+void LocalHttpServer::answer(QTcpSocket* socket)
+{
+    send(socket, m_status, QByteArray(), m_body);
+}
+
+void LocalHttpServer::send(QTcpSocket* socket, int status, const QByteArray& extraHeaders, const QByteArray& body)
+{
+    QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    reply += extraHeaders;
+    reply += "Content-Type: text/xml\r\n";
+    reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    reply += "Connection: close\r\n\r\n";
+    reply += body;
+    socket->write(reply);
+    socket->disconnectFromHost();
+}
