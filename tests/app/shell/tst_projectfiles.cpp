@@ -756,7 +756,7 @@ void TestProjectFiles::fixtureListInAndOut()
     m_window->handleImportFixturesAction();
     QCOMPARE(fixtureCount(), 3 + 4);
     QCOMPARE(UndoManager::Instance()->undoCount(), 1);
-    QCOMPARE(messageTexts().size(), 1);
+    QCOMPARE(m_prompts->messageBoxes().size(), 1);
     const PromptRequest box = m_prompts->lastCall().request;
     QCOMPARE(box.title, QStringLiteral("Import Warning"));
     QCOMPARE(box.icon, QMessageBox::Warning);
