@@ -6,8 +6,8 @@
 #include "devicelib/dorvmodule.h"
 #include "devicelib/playerdevice.h"
 #include "devicelib/devicelib2.h"
-#include "devicelib/port.h"
 #include "support/brxplayeremulator.h"
+#include "support/devicelogspy.h"
 #include "support/fakeclock.h"
 #include "support/fakeserialportlister.h"
 #include "support/fakevisualizer.h"
@@ -667,10 +667,8 @@ private slots:
         QVERIFY(!name.isEmpty());
         ZqDeviceLib::PlayerDevice* device =
             DeviceLib2::instance()->dorvModule()->brxFactory()->deviceBySerialNumber(0x9A0B0C0E);
-        QList<ASYNCCMD> portWork;
-        QObject listening;
-        connect(device->getPort(0), &ZqDeviceLib::Port::sendPortCommand, &listening,
-                [&](quint8, ZqCommand* cmd) { portWork.append(cmd->command()); });
+        // What reaches the player's port queue, as the supply logs it.
+        DeviceLogSpy log(device);
 
         m_player->pauseDownloadAt(4);
         AbortPresser presser([this](QProgressDialog* dialog) {
@@ -691,7 +689,9 @@ private slots:
         QVERIFY(!controller().copyFileFromController(name, path));
         QVERIFY(controller().canceledTransfer());
         QCOMPARE(presser.presses, 1);
-        QVERIFY(portWork.contains(ASYNCCMD::ClearQueue));
+        QVERIFY(log.lines().contains(QStringLiteral("Dorv[%1] Port[0] receivePortCommand() - %2")
+                                         .arg(device->uid())
+                                         .arg(int(ASYNCCMD::ClearQueue))));
         QTRY_VERIFY(m_player->hostAcks().contains(QByteArray::fromHex("01000000")));
         QCOMPARE(readLocalFile(path), QByteArray("kept"));
     }
