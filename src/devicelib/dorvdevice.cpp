@@ -56,6 +56,93 @@ QString codeText(const ZqCommand* cmd)
     return QString::number(static_cast<int>(cmd->command()));
 }
 
+// Commands handed to the driver while the supply still owns them. The supply
+// may end one before the driver has let it go: a stray or secondary reply of
+// the same code, a quiet time, a disconnect. Such a command is freed by the
+// driver's side instead: taken back unrun when the driver reaches it, or
+// freed once the driver has run it. The driver's side touches an entry only
+// while its memory is alive, so addresses cannot be mistaken for each other.
+class HandOver
+{
+public:
+    enum class Take { Untracked, Run, TakenBack };
+
+    // Supply's thread, just before the hand-over.
+    void post(ZqCommand* cmd)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_entries.contains(cmd))
+            m_entries.insert(cmd, State::Posted);
+    }
+
+    // Driver's thread, before running a command.
+    Take take(ZqCommand* cmd)
+    {
+        QMutexLocker lock(&m_mutex);
+        auto it = m_entries.find(cmd);
+        if (it == m_entries.end())
+            return Take::Untracked;
+        if (it.value() == State::Withdrawn) {
+            m_entries.erase(it);
+            lock.unlock();
+            delete cmd;
+            return Take::TakenBack;
+        }
+        it.value() = State::Running;
+        return Take::Run;
+    }
+
+    // Driver's thread, after running a command take() answered Run for.
+    void release(ZqCommand* cmd)
+    {
+        QMutexLocker lock(&m_mutex);
+        auto it = m_entries.find(cmd);
+        if (it == m_entries.end())
+            return;
+        const bool ended = it.value() == State::Ended;
+        m_entries.erase(it);
+        lock.unlock();
+        if (ended)
+            delete cmd;
+    }
+
+    // Supply's thread: the supply is done with cmd. True when the driver
+    // still has it and frees it; false when the caller frees it now.
+    bool retire(ZqCommand* cmd)
+    {
+        QMutexLocker lock(&m_mutex);
+        auto it = m_entries.find(cmd);
+        if (it == m_entries.end())
+            return false;
+        if (it.value() == State::Posted)
+            it.value() = State::Withdrawn;
+        else if (it.value() == State::Running)
+            it.value() = State::Ended;
+        return true;
+    }
+
+    bool driverHolds(ZqCommand* cmd)
+    {
+        QMutexLocker lock(&m_mutex);
+        const State state = m_entries.value(cmd, State::Ended);
+        return state == State::Posted || state == State::Running;
+    }
+
+    // Once the driver has stopped: everything it never let go.
+    QList<ZqCommand*> takeAll()
+    {
+        QMutexLocker lock(&m_mutex);
+        QList<ZqCommand*> all = m_entries.keys();
+        m_entries.clear();
+        return all;
+    }
+
+private:
+    enum class State { Posted, Running, Withdrawn, Ended };
+    QMutex m_mutex;
+    QHash<ZqCommand*, State> m_entries;
+};
+
 // Fire-and-forget commands the driver has been sent but may not have run.
 // The driver deletes each one on its own thread when it has run it; what is
 // left once the driver has stopped never reached it and is freed here.
@@ -109,6 +196,8 @@ struct DorvDevice::Impl
     bool discoveringFixtures = false;
     bool settingValue = false;
     std::shared_ptr<PostedCommands> posted = std::make_shared<PostedCommands>();
+    std::shared_ptr<HandOver> handOver = std::make_shared<HandOver>();
+    QMetaObject::Connection driverLink;
 
     // The interface's own serial number carries its manufacturer id above
     // bit 31, which gives it product type 0: its interface kind tells it too.
@@ -152,6 +241,33 @@ struct DorvDevice::Impl
         delete cmd;
     }
 
+    // Only a linked driver takes commands through the hand-over; without
+    // one, whoever listens to sendCommand merely looks.
+    void postToDriver(ZqCommand* cmd)
+    {
+        if (driverLink)
+            handOver->post(cmd);
+    }
+
+    // The supply is done with a command that may have gone to the driver:
+    // freed now, or by the driver's side once it lets go.
+    void retire(ZqCommand* cmd)
+    {
+        if (!handOver->retire(cmd))
+            delete cmd;
+    }
+
+    // A command about to be used again (a read-back): itself when the driver
+    // has let it go, else a copy, the original retired.
+    ZqCommand* reclaim(ZqCommand* cmd)
+    {
+        if (!handOver->driverHolds(cmd))
+            return cmd;
+        ZqCommand* copy = DorvDevice::copyCommand(cmd);
+        retire(cmd);
+        return copy;
+    }
+
     // Empties a port's queue and releases the port. The head the driver is
     // running is kept aside until its end report.
     void dropPortQueue(PortQueue& q)
@@ -180,22 +296,30 @@ struct DorvDevice::Impl
         });
     }
 
+    // Once the driver has stopped. A command can be in a queue and in the
+    // hand-over at once: each is freed once.
     void freeEverything()
     {
+        QSet<ZqCommand*> left;
         for (PortQueue& q : portQueues) {
-            qDeleteAll(q.queue);
-            qDeleteAll(q.detached);
+            for (ZqCommand* cmd : std::as_const(q.queue))
+                left.insert(cmd);
+            for (ZqCommand* cmd : std::as_const(q.detached))
+                left.insert(cmd);
             q.queue.clear();
             q.detached.clear();
             q.inDriver = nullptr;
         }
-        qDeleteAll(deviceQueue);
+        for (ZqCommand* cmd : std::as_const(deviceQueue))
+            left.insert(cmd);
         deviceQueue.clear();
         pendingReads.clear();
-        QSet<ZqCommand*> left;
+        for (ZqCommand* cmd : handOver->takeAll())
+            left.insert(cmd);
         {
             QMutexLocker lock(&posted->mutex);
-            left.swap(posted->commands);
+            left.unite(posted->commands);
+            posted->commands.clear();
         }
         qDeleteAll(left);
     }
@@ -490,8 +614,21 @@ void DorvDevice::linkDriver(Qt::ConnectionType type)
     DriverThread* driver = d->driver;
     if (!driver)
         return;
-    disconnect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand);
-    connect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand, type);
+    disconnect(d->driverLink);
+    // Every command reaches the driver through the hand-over, so one the
+    // supply ended meanwhile is never run or freed under the driver.
+    std::shared_ptr<HandOver> handOver = d->handOver;
+    d->driverLink = connect(
+        this, &DorvDevice::sendCommand, driver,
+        [driver, handOver](ZqCommand* cmd) {
+            const HandOver::Take take = handOver->take(cmd);
+            if (take == HandOver::Take::TakenBack)
+                return;
+            driver->receiveCommand(cmd);
+            if (take == HandOver::Take::Run)
+                handOver->release(cmd);
+        },
+        type);
 }
 
 void DorvDevice::setDiscoveringFixtures(bool on) { d->discoveringFixtures = on; }
@@ -773,6 +910,8 @@ void DorvDevice::commandExecutor()
             // run it: the driver gets a copy of its own to delete.
             out = copyCommand(cmd);
             d->trackPosted(out);
+        } else {
+            d->postToDriver(cmd);
         }
         emit sendCommand(out);
         if (wait)
@@ -813,10 +952,12 @@ void DorvDevice::commandExecutor()
                 if (u.isValid())
                     cmd->arguments()[kSlotUniverse] = u;
                 Impl::PortQueue& q = d->portQueues[i];
-                if (!q.queue.isEmpty() && q.queue.first() == cmd)
+                if (!q.queue.isEmpty() && q.queue.first() == cmd) {
                     q.inDriver = cmd;
-                else
+                    d->postToDriver(cmd);
+                } else {
                     d->trackPosted(cmd);
+                }
                 // The command may be gone once sent (a direct receiver).
                 emit sendCommand(cmd);
                 if (code == ASYNCCMD::FixturePropertySet)
@@ -863,7 +1004,7 @@ void DorvDevice::endPortCommand(quint8 portIndex, ASYNCCMD code)
         Impl::PortQueue& q = d->portQueues[portIndex];
         for (int i = 0; i < q.detached.size(); ++i) {
             if (q.detached.at(i)->command() == code) {
-                delete q.detached.takeAt(i);
+                d->retire(q.detached.takeAt(i));
                 return;
             }
         }
@@ -895,13 +1036,14 @@ void DorvDevice::endPortCommand(quint8 portIndex, ASYNCCMD code)
             emit fixturePropertyMapByteData(quint32(cmd->arguments().at(kSlotSerial).toULongLong() & 0xFFFFFFFFu),
                                             name, QVector<QVariant>{1});
         } else if (name == QLatin1String("led_mode") || !noReadBack) {
+            cmd = d->reclaim(cmd);
             cmd->setCommand(ASYNCCMD::FixturePropertyGet);
             q.queue.append(cmd);
             readBack = true;
         }
     }
     if (!readBack)
-        delete cmd;
+        d->retire(cmd);
 
     d->portQueues[portIndex].running = false;
     commandExecutor();
@@ -924,7 +1066,7 @@ void DorvDevice::endDeviceCommand(ASYNCCMD code)
     const bool usbDmxInterface = d->isUsbDmxInterface();
     switch (code) {
     case ASYNCCMD::DiscoverFixtures:
-        delete cmd;
+        d->retire(cmd);
         emit doneDiscoveringFixture(int(uid()));
         d->discoveringFixtures = false;
         if (!d->ports.isEmpty() || !d->deviceQueue.isEmpty())
@@ -933,19 +1075,20 @@ void DorvDevice::endDeviceCommand(ASYNCCMD code)
     case ASYNCCMD::RdmPropertyGet:
         // The interface answers a read in further reports of its own.
         done = !usbDmxInterface;
-        delete cmd;
+        d->retire(cmd);
         break;
     case ASYNCCMD::RdmPropertySet:
         if (usbDmxInterface) {
+            cmd = d->reclaim(cmd);
             cmd->setCommand(ASYNCCMD::RdmPropertyGet);
             d->deviceQueue.append(cmd);
             done = false;
         } else {
-            delete cmd;
+            d->retire(cmd);
         }
         break;
     default:
-        delete cmd;
+        d->retire(cmd);
         break;
     }
     d->deviceRunning = false;
@@ -976,8 +1119,9 @@ void DorvDevice::handleEndLastCommand(int deviceUid)
 {
     if (quint32(deviceUid) != uid() || d->deviceQueue.isEmpty())
         return;
-    // The driver reports it is done with the head: it can go.
-    delete d->deviceQueue.takeFirst();
+    // The driver reports it is done with the head: it can go once the
+    // driver has let it go.
+    d->retire(d->deviceQueue.takeFirst());
     d->deviceRunning = false;
 }
 

@@ -30,11 +30,14 @@ enum class DORV_INTERFACE : quint8 { Ethernet = 0, UsbDmx = 1, UsbPlayer = 2, Un
 //
 // Ownership of commands: a command given to the supply is the supply's until
 // it is handed to the driver and ended (the supply destroys it), or handed
-// out fire-and-forget (the driver destroys it). A command a clear drops while
-// the driver runs it is kept until its end report or the supply's
-// destruction, so the driver never runs on freed memory. On destruction the
-// supply ends its driver first, then frees every command it still holds,
-// fire-and-forget ones the driver never got to included.
+// out fire-and-forget (the driver destroys it). A command the supply ends
+// while the driver still holds it (queued on the driver's thread or running)
+// is freed only once the driver lets it go: taken back unrun, or after the
+// driver has run it; so no driver runs on freed memory. That needs the link
+// to the driver made by linkDriver. A command a clear drops while the driver
+// runs it is kept until its end report. On destruction the supply ends its
+// driver first, then frees every command it still holds, fire-and-forget
+// ones the driver never got to included.
 //
 // Everything here runs on the supply's thread; only the driver lives elsewhere.
 class DorvDevice : public Device
@@ -213,7 +216,8 @@ protected:
     // Forgets every counted fixture: the node count reads unread again.
     void clearNodeCount();
     // The link from sendCommand to the driver's receiveCommand, made anew
-    // with this connection type; nothing without a driver.
+    // with this connection type; nothing without a driver. Supplies link
+    // their driver only through this.
     void linkDriver(Qt::ConnectionType type);
     void setDiscoveringFixtures(bool on);
     void setSettingValue(bool on);

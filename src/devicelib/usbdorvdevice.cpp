@@ -231,7 +231,7 @@ void USBDorvDevice::setDriverThread(DriverThread* driver)
     setDriver(driver);
     if (!driver)
         return;
-    connect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand, Qt::QueuedConnection);
+    linkDriver(Qt::QueuedConnection);
     connect(driver, &DriverThread::devicePropertyValue, this, &USBDorvDevice::handleDevicePropertyValue);
     connect(driver, &DriverThread::devicePropertyObjectValue, this, &Device::devicePropertyObjectValue);
     connect(driver, &DriverThread::unidirectionalCommandReply, this,

@@ -420,7 +420,7 @@ void VexNETDorvDevice::setDriverThread(DriverThread* driver)
     setDriver(driver);
     if (!driver)
         return;
-    connect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand, Qt::QueuedConnection);
+    linkDriver(Qt::QueuedConnection);
     connect(driver, &DriverThread::unidirectionalCommandReply, this,
             &DorvDevice::handleUnidirectionalCommandReply, Qt::QueuedConnection);
     auto* vexnet = qobject_cast<VexNETDriverThread*>(driver);

@@ -11,6 +11,7 @@
 #include "support/testmain.h"
 #include "zqdmx/zqdmx_lightdata.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -358,6 +359,48 @@ private slots:
         rig.device.usbDisconnect(false);
         QCOMPARE(timer.size(), 2);
         QCOMPARE(codesOf(rig.device.deviceQueue()), QList<int>{int(ASYNCCMD::UsbDisconnect)});
+    }
+
+    // A disconnect ends a discovery that the driver has not let go: queued
+    // behind a connect the driver still runs, or running itself. The driver
+    // never starts one it reaches after that, and nothing is freed under it.
+    void aDisconnectWhileTheDriverHoldsTheDiscovery_data()
+    {
+        QTest::addColumn<bool>("queuedBehind");
+        QTest::newRow("queued for the driver") << true;
+        QTest::newRow("running in the driver") << false;
+    }
+
+    void aDisconnectWhileTheDriverHoldsTheDiscovery()
+    {
+        QFETCH(bool, queuedBehind);
+        FakeTimers timers;
+        timers.install();
+        Rig rig(false);
+        rig.driver->hold();
+        if (queuedBehind) {
+            rig.device.usbConnect(false);
+            QVERIFY(rig.driver->waitForCount(1));
+            // The interface has answered; its driver is still inside the connect.
+            rig.device.handleDevicePropertyValue(rig.device.uid(), QStringLiteral("usb_connected"), true);
+        } else {
+            rig.device.handleDevicePropertyValue(rig.device.uid(), QStringLiteral("usb_connected"), true);
+        }
+        rig.device.handleDevicePropertyValue(rig.device.uid(), QStringLiteral("usb_fw_version_string"), 0x0200);
+        rig.device.discoverFixtures();
+        QPointer<ZqCommand> discovery = rig.device.deviceQueue().value(0);
+        QVERIFY(discovery);
+        if (!queuedBehind)
+            QVERIFY(rig.driver->waitForCount(1));
+
+        rig.device.usbDisconnect(false);
+        QCOMPARE(codesOf(rig.device.deviceQueue()), QList<int>{int(ASYNCCMD::UsbDisconnect)});
+        QVERIFY(!discovery.isNull());
+        rig.driver->release();
+        QTRY_VERIFY(discovery.isNull());
+        rig.settle();
+        QCOMPARE(rig.driver->codes().contains(ASYNCCMD::DiscoverFixtures), !queuedBehind);
+        QCOMPARE(rig.driver->codes().last(), ASYNCCMD::UsbDisconnect);
     }
 
     void unsupportedDeviceWorkIsDropped()

@@ -663,6 +663,65 @@ private slots:
         QVERIFY(log.lines(LOG_SEVERE).isEmpty());
     }
 
+    // The supply ends a command its driver still holds: it is freed only
+    // once the driver lets it go, and one the driver never reached is
+    // taken back unrun.
+    void endedWhileTheDriverHoldsIt_data()
+    {
+        QTest::addColumn<bool>("reachedByTheDriver");
+        QTest::newRow("still queued for the driver") << false;
+        QTest::newRow("running in the driver") << true;
+    }
+
+    void endedWhileTheDriverHoldsIt()
+    {
+        QFETCH(bool, reachedByTheDriver);
+        auto* driver = new RecordingDriver;
+        driver->script(ASYNCCMD::SendZqDMX, RecordingDriver::Action::Delete);
+        TestSupply supply(1);
+        supply.setFireAndForget(ASYNCCMD::SendZqDMX);
+        supply.setDriverThread(driver);
+        driver->hold();
+        if (!reachedByTheDriver) {
+            // A frame holds the driver; the port is free at once.
+            supply.receivePortCommand(0, TestSupply::portCommand(ASYNCCMD::SendZqDMX, supply.uid(), 0));
+            QVERIFY(driver->waitForCount(1));
+        }
+        QPointer<ZqCommand> list = supply.queueDeviceCommand(ASYNCCMD::UsbGetFileList);
+        if (reachedByTheDriver)
+            QVERIFY(driver->waitForCount(1));
+        // A reply of the same name to some other request ends it.
+        supply.endDeviceCommand(ASYNCCMD::UsbGetFileList);
+        QVERIFY(supply.deviceQueue().isEmpty());
+        QVERIFY(!list.isNull());
+
+        driver->release();
+        QTRY_VERIFY(list.isNull());
+        QCOMPARE(driver->codes().contains(ASYNCCMD::UsbGetFileList), reachedByTheDriver);
+    }
+
+    // A write the driver still runs when its end comes is read back through
+    // a command of its own.
+    void readBackOfAWriteTheDriverStillRuns()
+    {
+        auto* driver = new RecordingDriver;
+        driver->hold();
+        TestSupply supply(1);
+        supply.setDriverThread(driver);
+        supply.receivePortCommand(0, plainWrite(supply, QStringLiteral("fixture_dmx_address"), 9));
+        QPointer<ZqCommand> write = supply.portQueue(0).first();
+        QVERIFY(driver->waitForCount(1));
+        supply.endPortCommand(0, ASYNCCMD::FixturePropertySet);
+        QCOMPARE(codesOf(supply.portQueue(0)), Codes{Read});
+        QVERIFY(supply.portQueue(0).first() != write.data());
+        QVERIFY(!write.isNull());
+
+        driver->release();
+        QTRY_VERIFY(write.isNull());
+        QVERIFY(driver->waitForCount(2));
+        QCOMPARE(driver->received().at(1).arguments.at(6).toString(), QStringLiteral("fixture_dmx_address"));
+    }
+
     void destroyingASupplyFreesEveryCommandOnce()
     {
         auto* driver = new RecordingDriver;

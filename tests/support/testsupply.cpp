@@ -58,7 +58,7 @@ ZqCommand* TestSupply::read(quint32 uid, quint8 port, const QString& name, int f
 void TestSupply::setDriverThread(DriverThread* driver)
 {
     setDriver(driver);
-    connect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand, Qt::QueuedConnection);
+    linkDriver(Qt::QueuedConnection);
     connect(driver, &DriverThread::unidirectionalCommandReply, this, &DorvDevice::handleUnidirectionalCommandReply,
             Qt::QueuedConnection);
     if (auto* recording = qobject_cast<RecordingDriver*>(driver))
@@ -87,11 +87,7 @@ bool TestSupply::deviceSpecificPortCommandExecutor(quint8 portIndex, ZqCommand* 
 void TestSupply::unqueueCommand(bool queued)
 {
     m_unqueue.append(queued);
-    if (DriverThread* driver = driverThread()) {
-        disconnect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand);
-        connect(this, &DorvDevice::sendCommand, driver, &DriverThread::receiveCommand,
-                queued ? Qt::QueuedConnection : Qt::AutoConnection);
-    }
+    linkDriver(queued ? Qt::QueuedConnection : Qt::AutoConnection);
 }
 
 void TestSupply::usbDisconnect(bool)

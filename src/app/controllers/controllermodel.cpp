@@ -9,6 +9,7 @@
 #include "powersupplyport.h"
 #include "project/node.h"
 #include "undo/setcontrolleractivecommand.h"
+#include "usbplayer/briselcontroller.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -67,8 +68,7 @@ Controller* ControllerModel::createController(ControllerType type)
         created = new Os3Controller(this, ControllerType::Os3);
         break;
     case ControllerType::Brisel:
-        // The USB show player's controller is not part of this build yet.
-        qDebug() << "Controller type" << int(type) << "is not available in this build";
+        created = new BriselController(this, ControllerType::Brisel);
         break;
     default:
         qDebug() << "Unknown controller type:" << int(type);

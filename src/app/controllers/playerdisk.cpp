@@ -43,7 +43,7 @@ QString chooseImageFolder(const QString& imageFolder)
     if (path.isEmpty())
         return QString();
     path = QDir::cleanPath(path);
-    if (QFileInfo(path).fileName().toUpper() != imageFolder)
+    if (QFileInfo(path).fileName().compare(imageFolder, Qt::CaseInsensitive) != 0)
         path += QLatin1Char('/') + imageFolder;
     if (QFileInfo(path).isDir())
         return WidgetUtils::yesNoQuestion(tr("Overwrite existing files?")) ? path : QString();

@@ -2,6 +2,8 @@
 
 #include "addresslayer.h"
 #include "backgroundlayer.h"
+#include "configlayer.h"
+#include "config/configurationwidget.h"
 #include "effectlayer.h"
 #include "grouplayer.h"
 
@@ -161,6 +163,7 @@ struct MapWidget::Impl
     EffectLayer* effectLayer = nullptr;
     GroupLayer* groupLayer = nullptr;
     AddressLayer* addressLayer = nullptr;
+    ConfigLayer* configLayer = nullptr;
     EffectPropertyEditWidget* editWidget = nullptr;
     std::unique_ptr<FixedSizeGuard> fixedSize;
     Layer* activeLayer = nullptr;
@@ -198,7 +201,6 @@ MapWidget::MapWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl
     d->sm->setObjectName(QStringLiteral("sm"));
     QMetaObject::connectSlotsByName(this);
 
-    // The pages this build has; the configuration page joins here once built.
     d->backgroundLayer = new BackgroundLayer(this, *this, *this);
     connect(d->backgroundLayer, &BackgroundLayer::needsUpdate, this, qOverload<>(&QWidget::update));
     d->fixtureLayer = new FixtureLayer(this, *this, *this);
@@ -209,6 +211,7 @@ MapWidget::MapWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl
     connect(d->groupLayer, &GroupLayer::needsUpdate, this, qOverload<>(&QWidget::update));
     connect(d->groupLayer, &GroupLayer::groupActivated, this, &MapWidget::groupActivated);
     d->addressLayer = new AddressLayer(this, *this, *this);
+    d->configLayer = new ConfigLayer(this, *this, *this);
 
     // The DMX address map follows the fixture layer and hands its edits back.
     FixtureLayer* fixtures = d->fixtureLayer;
@@ -247,6 +250,9 @@ MapWidget::~MapWidget()
     // The DMX page goes first: it follows the fixtures the fixture layer deletes.
     d->activeLayer = nullptr;
     d->fixedSize.reset();
+    // The configuration page stays the map's child until the map goes.
+    delete d->configLayer;
+    d->configLayer = nullptr;
     delete d->addressLayer->widget();
     delete d->addressLayer;
     d->addressLayer = nullptr;
@@ -265,7 +271,7 @@ EffectLayer* MapWidget::effectLayer() const { return d->effectLayer; }
 GroupLayer* MapWidget::groupLayer() const { return d->groupLayer; }
 BackgroundLayer* MapWidget::backgroundLayer() const { return d->backgroundLayer; }
 AddressLayer* MapWidget::addressLayer() const { return d->addressLayer; }
-ConfigLayer* MapWidget::configLayer() const { return nullptr; }
+ConfigLayer* MapWidget::configLayer() const { return d->configLayer; }
 MapWidgetSM* MapWidget::stateMachine() const { return d->sm; }
 LayerType MapWidget::activeLayer() const { return d->activeLayerType; }
 Layer* MapWidget::activeLayerObject() const { return d->activeLayer; }
@@ -283,6 +289,8 @@ Layer* MapWidget::layerOfType(LayerType type) const
         return d->groupLayer;
     case BackgroundLayerType:
         return d->backgroundLayer;
+    case ConfigurationLayerType:
+        return d->configLayer;
     default:
         return nullptr;
     }
@@ -315,6 +323,9 @@ void MapWidget::setActiveLayer(LayerType type)
         const int pageHeight = d->addressLayer->widget()->height();
         d->fixedSize = std::make_unique<FixedSizeGuard>(*this, d->scrollArea,
                                                         QSize(width(), std::max(height(), pageHeight)), true);
+    } else if (d->activeLayerType == ConfigurationLayerType) {
+        d->fixedSize = std::make_unique<FixedSizeGuard>(*this, d->scrollArea, d->configLayer->widget()->sizeHint(),
+                                                        false);
     }
 
     if (d->activeLayer)
@@ -339,8 +350,12 @@ Command* MapWidget::createSetActiveLayerCommand(QObject* parent, LayerType type)
 QList<QAction*> MapWidget::fileMenuActions() const
 {
     QList<QAction*> actions;
-    if (d->fixtureLayer)
-        actions += d->fixtureLayer->fileMenuActions();
+    for (Layer* layer : {static_cast<Layer*>(d->fixtureLayer), static_cast<Layer*>(d->addressLayer),
+                         static_cast<Layer*>(d->groupLayer), static_cast<Layer*>(d->effectLayer),
+                         static_cast<Layer*>(d->configLayer)}) {
+        if (layer)
+            actions += layer->fileMenuActions();
+    }
     return actions;
 }
 
@@ -354,6 +369,13 @@ void MapWidget::clear()
         d->effectLayer->clear();
     if (d->groupLayer)
         d->groupLayer->clear();
+    if (d->configLayer)
+        d->configLayer->clear();
+}
+
+bool MapWidget::connectToActiveController()
+{
+    return d->configLayer && d->configLayer->connectToActiveController();
 }
 
 void MapWidget::invalidateLayers()
@@ -1107,6 +1129,9 @@ void MapWidget::on_sm_paintEvent(QPaintEvent*)
             + d->scrollArea->frameRect().topLeft();
         visibleSize = d->scrollArea->size();
     }
+    // The configuration page covers the map.
+    if (d->activeLayerType == ConfigurationLayerType)
+        return;
     Show* show = ShowModel::Instance()->activeShow();
     const bool simulating = show && show->simulating();
 

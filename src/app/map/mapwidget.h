@@ -42,7 +42,7 @@ public:
     explicit MapWidget(QWidget* parent = nullptr);
     ~MapWidget() override;
 
-    // Layers; the configuration page is not built yet and answers null.
+    // Layers.
     FixtureLayer* fixtureLayer() const override;
     EffectLayer* effectLayer() const override;
     GroupLayer* groupLayer() const override;
@@ -54,8 +54,7 @@ public:
     LayerType activeLayer() const;
     Layer* activeLayerObject() const;
     // Deactivates the active layer and activates the one of that type. A type
-    // outside 1 to 6 leaves no layer active; a page this build does not have
-    // is refused and changes nothing.
+    // outside 1 to 6 leaves no layer active.
     void setActiveLayer(LayerType type);
     // Unexecuted: running it switches the layer as one undo step.
     Command* createSetActiveLayerCommand(QObject* parent, LayerType type);
@@ -136,6 +135,9 @@ public:
     EffectPropertyEditWidget* editWidget() const override;
 
 public slots:
+    // Connects the active controller through the configuration page (before
+    // live play, for one); true when it is connected.
+    bool connectToActiveController();
     void handlePrefsChanged();
     void handleLayerSizeChanged(QPointF topLeft, QPointF bottomRight);
     // A timeline row was clicked: on the group page its group becomes current.

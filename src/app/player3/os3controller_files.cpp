@@ -2,6 +2,7 @@
 // what the rest of the controller asks about the player's files.
 #include "os3controller_p.h"
 
+#include "controllers/playershowlists.h"
 #include "controllers/playertables.h"
 #include "player3/os3file.h"
 #include "project/uniquenamegenerator.h"
@@ -17,7 +18,6 @@ using ZqDeviceLib::COs3USBInterface;
 using ZqDeviceLib::Os3USB_FileInfo;
 
 namespace {
-constexpr int ShowUidRole = Qt::UserRole + 1;
 const QString PROJECT_DATA_ICON = QStringLiteral(":/misc/zqsoftware.png");
 const QString EMPTY_ICON = QStringLiteral(":/misc/empty.png");
 } // namespace
@@ -61,58 +61,13 @@ void Os3Controller::setProjectShows(const QList<Show*>& shows)
 
 void Os3Controller::Impl::setProjectShows(const QList<Show*>& shows)
 {
-    projectFilesListModel->clear();
-    for (Show* show : shows) {
-        if (!show)
-            continue;
-        auto* item = new QStandardItem(showName2FileName(show->name()));
-        item->setData(show->uid(), ShowUidRole);
-        projectFilesListModel->appendRow(item);
-    }
-    projectFilesListModel->sort(0, Qt::AscendingOrder);
+    PlayerShowLists::fillProjectShows(*projectFilesListModel, shows, &Impl::showName2FileName);
     alignProjectAndControllerFiles();
 }
 
 void Os3Controller::Impl::alignProjectAndControllerFiles()
 {
-    struct Entry
-    {
-        QString text;
-        QVariant uid;
-    };
-    QList<Entry> project;
-    for (int row = 0; row < projectFilesListModel->rowCount(); ++row) {
-        const QStandardItem* item = projectFilesListModel->item(row);
-        if (item && !item->text().isEmpty())
-            project.append({item->text(), item->data(ShowUidRole)});
-    }
-    QStringList player;
-    for (const QString& name : controllerFilesListModel->stringList()) {
-        if (!name.isEmpty())
-            player.append(name);
-    }
-
-    // Both sides are sorted: walk them together, a name facing its equal
-    // (exactly, case and all) or an empty entry.
-    QList<Entry> left;
-    QStringList right;
-    int p = 0;
-    int c = 0;
-    while (p < project.size() || c < player.size()) {
-        const bool takeProject = c >= player.size() || (p < project.size() && project.at(p).text <= player.at(c));
-        const bool takePlayer = p >= project.size() || (c < player.size() && player.at(c) <= project.at(p).text);
-        left.append(takeProject ? project.at(p++) : Entry());
-        right.append(takePlayer ? player.at(c++) : QString());
-    }
-
-    projectFilesListModel->clear();
-    for (const Entry& entry : std::as_const(left)) {
-        auto* item = new QStandardItem(entry.text);
-        if (entry.uid.isValid())
-            item->setData(entry.uid, ShowUidRole);
-        projectFilesListModel->appendRow(item);
-    }
-    controllerFilesListModel->setStringList(right);
+    PlayerShowLists::align(*projectFilesListModel, *controllerFilesListModel);
     refreshControllerFileIcons();
 }
 

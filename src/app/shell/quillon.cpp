@@ -517,7 +517,7 @@ void Quillon::connectTimelines(ShowChooserWidget* timelines)
     ControllerModel* controllers = ControllerModel::Instance();
     connect(timelines, &ShowChooserWidget::livePlayToggled, controllers, &ControllerModel::toggleLivePlay);
     connect(controllers, &ControllerModel::livePlayEnabled, timelines, &ShowChooserWidget::setLivePlayEnabled);
-    connect(timelines, &ShowChooserWidget::connectToController, this, &Quillon::connectToActiveController);
+    connect(timelines, &ShowChooserWidget::connectToController, map, &MapWidget::connectToActiveController);
     connect(this, &Quillon::stopShowPlayback, timelines, &ShowChooserWidget::stopShowPlayback);
     // Working on effects means working on the timeline: it takes the keys.
     if (EffectLayer* effects = map->effectLayer())
@@ -544,7 +544,8 @@ void Quillon::checkForUpdate()
 
 void Quillon::connectToActiveController()
 {
-    qDebug() << "Quillon: connecting to the active controller comes with the configuration page";
+    if (m_mapWidget)
+        m_mapWidget->connectToActiveController();
 }
 
 void Quillon::livePreviewColor(const ZqColor& inColor)

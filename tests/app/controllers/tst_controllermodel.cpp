@@ -118,7 +118,6 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("message");
         QTest::newRow("second-generation player") << 1 << "Ignoring Ostrel2 Controller";
-        QTest::newRow("USB show player") << 4 << "Controller type 4 is not available in this build";
         QTest::newRow("unknown") << 9 << "Unknown controller type: 9";
     }
     void createControllerRefusesUnavailableKinds()
@@ -132,11 +131,21 @@ private slots:
         QVERIFY(model()->listControllers().isEmpty());
     }
 
+    void createControllerListsThePlayer_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("className");
+        QTest::newRow("third-generation player") << int(ControllerType::Os3) << "Os3Controller";
+        QTest::newRow("USB show player") << int(ControllerType::Brisel) << "BriselController";
+    }
     void createControllerListsThePlayer()
     {
+        QFETCH(int, type);
+        QFETCH(QString, className);
         QSignalSpy listChanged(model(), &ControllerModel::controllerListChanged);
-        Controller* created = model()->createController(ControllerType::Os3);
-        QVERIFY(qobject_cast<Os3Controller*>(created));
+        Controller* created = model()->createController(ControllerType(type));
+        QVERIFY(created);
+        QCOMPARE(QString::fromLatin1(created->metaObject()->className()), className);
         QCOMPARE(created->parent(), model());
         QCOMPARE(model()->listControllers(), QList<Controller*>{created});
         QCOMPARE(listChanged.count(), 1);

@@ -2,6 +2,8 @@
 #include "map/effectlayer.h"
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
+#include "config/configurationwidget.h"
+#include "map/configlayer.h"
 #include "map/mapwidget.h"
 #include "map/mapwidgetsm.h"
 #include "groups/annotation.h"
@@ -255,26 +257,29 @@ void TestMapWidget::activeLayerSwitching()
     QCOMPARE(map.activeLayerObject(), static_cast<Layer*>(map.fixtureLayer()));
     QCOMPARE(changed.count(), 1);
 
-    // A page this build does not have is refused and changes nothing.
+    // The configuration page stands in place of the map, without the grid.
     map.setActiveLayer(ConfigurationLayerType);
-    QCOMPARE(map.activeLayer(), FixtureLayerType);
-    QCOMPARE(changed.count(), 1);
+    QCOMPARE(map.activeLayerObject(), static_cast<Layer*>(map.configLayer()));
+    QVERIFY(!map.configLayer()->widget()->isHidden());
+    QVERIFY(!map.backgroundLayer()->drawGrid());
+    QCOMPARE(changed.count(), 2);
     // The effect page is there.
     map.setActiveLayer(EffectLayerType);
     QCOMPARE(map.activeLayerObject(), static_cast<Layer*>(map.effectLayer()));
+    QVERIFY(map.configLayer()->widget()->isHidden());
     map.setActiveLayer(FixtureLayerType);
-    QCOMPARE(changed.count(), 3);
+    QCOMPARE(changed.count(), 4);
 
     // Outside 1 to 6: no layer.
     map.setActiveLayer(static_cast<LayerType>(9));
     QCOMPARE(map.activeLayer(), NoLayer);
     QVERIFY(!map.activeLayerObject());
-    QCOMPARE(changed.count(), 4);
+    QCOMPARE(changed.count(), 5);
 
     // The same type again deactivates and reactivates.
     map.setActiveLayer(FixtureLayerType);
     map.setActiveLayer(FixtureLayerType);
-    QCOMPARE(changed.count(), 6);
+    QCOMPARE(changed.count(), 7);
 
     // The group and background pages, each with the dot grid.
     map.setActiveLayer(GroupLayerType);

@@ -1,4 +1,8 @@
 #include "colorlib/palettelibrary.h"
+#include "config/configurationwidget.h"
+#include "dmxmapper/dmxmapwidget.h"
+#include "map/addresslayer.h"
+#include "map/configlayer.h"
 #include "controllers/configitem.h"
 #include "controllers/configurationlistmodel.h"
 #include "controllers/controllermodel.h"
@@ -45,6 +49,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QTabBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -98,6 +103,8 @@ private slots:
     void printsTheMap();
     void fixtureListInAndOut();
     void editsInProgressCommitBeforeNew();
+    void savedOnTheConfigurationPageOpensOnIt();
+    void patchTabsFollowTheOpenedOutputs();
 
 private:
     Quillon& window() { return *m_window; }
@@ -828,6 +835,50 @@ void TestProjectFiles::editsInProgressCommitBeforeNew()
         clearFocusWidget();
         QCOMPARE(row.widget->hasFocus(), row.keeps);
     }
+}
+
+void TestProjectFiles::savedOnTheConfigurationPageOpensOnIt()
+{
+    window().activateConfigLayer();
+    m_prompts->answerText(filePath("page"));
+    fileAction("Save ")->trigger();
+    window().doNewProject();
+    window().activateFixtureLayer();
+
+    m_prompts->answerText(filePath("page.proj"));
+    fileAction("&Open")->trigger();
+    QCOMPARE(window().mapWidget()->activeLayer(), ConfigurationLayerType);
+    QCOMPARE(window().layerSelector()->activeTab(), 5);
+    QVERIFY(window().mapWidget()->configLayer()->widget()->isVisible());
+}
+
+void TestProjectFiles::patchTabsFollowTheOpenedOutputs()
+{
+    const auto tabs = [this] {
+        QTabBar* bar = window().mapWidget()->addressLayer()->widget()->portTabBar();
+        QStringList texts;
+        for (int i = 0; i < bar->count(); ++i)
+            texts << bar->tabText(i);
+        return texts;
+    };
+    QCOMPARE(tabs().size(), 3);
+    QCOMPARE(tabs().last(), QStringLiteral("Not Associated"));
+    // A project whose own controller has three outputs.
+    ControllerModel::Instance()->addPortToFakeController();
+    m_prompts->answerText(filePath("three"));
+    fileAction("Save ")->trigger();
+    window().doNewProject();
+    QCOMPARE(tabs().size(), 3);
+
+    m_prompts->answerText(filePath("three.proj"));
+    fileAction("&Open")->trigger();
+    QCOMPARE(ControllerModel::Instance()->fakeController()->portList().size(), 3);
+    QCOMPARE(tabs().size(), 4);
+    QCOMPARE(tabs().last(), QStringLiteral("Not Associated"));
+
+    fileAction("&New")->trigger();
+    QCOMPARE(tabs().size(), 3);
+    QCOMPARE(tabs().last(), QStringLiteral("Not Associated"));
 }
 
 LP_TEST_MAIN(TestProjectFiles)

@@ -1,4 +1,8 @@
 #include "colorlib/paletteeditor.h"
+#include "config/configurationwidget.h"
+#include "config/controllerchoosercombobox.h"
+#include "config/controllertoolbar.h"
+#include "map/configlayer.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "controllers/controllertype.h"
@@ -14,6 +18,7 @@
 #include "map/mapwidgetselector.h"
 #include "map/mapwidgettoolbar.h"
 #include "player3/os3controller.h"
+#include "usbplayer/briselcontroller.h"
 #include "player3/visualizerclient.h"
 #include "project/project.h"
 #include "selection/propertyeditormakers.h"
@@ -29,8 +34,12 @@
 #include "shell/mrulist.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
+#include "support/fakeserialportlister.h"
 #include "support/fakevisualizer.h"
+#include "support/messagecatcher.h"
+#include "support/os3players.h"
 #include "support/recordingcontroller.h"
+#include "support/scriptedcontroller.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 #include "undo/command.h"
@@ -39,13 +48,18 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QComboBox>
 #include <QDockWidget>
+#include <QMimeData>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QUrl>
@@ -107,6 +121,7 @@ private slots:
     void f1OpensTheUserGuide();
     void patchPageOpensAtTheFirstChannel();
     void activeControllerChangeIsOneStep();
+    void newAndOpenKeepBothPlayers();
     void fixtureFromPickerIsPlacedInOneStep();
     void closingStoresLayoutAndStopsClipboard();
     void windowGoesOnEveryPage_data();
@@ -115,15 +130,25 @@ private slots:
     void badStoredLayout();
     // Last: it leaves a live controller listed.
     void paletteEditorIsRegisteredAndPreviewsThroughTheMap();
+    void configurationPageInTheWindow();
+    void configurationPageOutlivesANewProject();
+    void startUpBindsTheControllerChooser();
+    void livePlayConnectsThroughThePage();
 
 private:
     void startWindow();
+    ConfigurationWidget* configurationPage() const { return m_window->mapWidget()->configLayer()->widget(); }
+    QAction* fileAction(const QString& text) const;
 
+    // Before the device library's first call: the page's discovery looks here.
+    SimUsbBus m_bus;
+    FakeSerialPortLister m_ports;
     std::unique_ptr<Quillon> m_window;
 };
 
 void TestQuillon::initTestCase()
 {
+    m_ports.install();
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
 }
 
@@ -189,6 +214,16 @@ void TestQuillon::firstStart()
     QCOMPARE(player->controllerName(), QStringLiteral("Ostrel3 Controller"));
     QVERIFY(!player->connectable());
     QCOMPARE(player->supplyPortNameList(), QStringList({"Ostrel3 DMX 1", "Ostrel3 DMX 2"}));
+    // Beside it the USB show player, which only discovery makes connectable.
+    BriselController* usbPlayer = nullptr;
+    for (Controller* listed : ControllerModel::Instance()->listControllers()) {
+        if (auto* brisel = qobject_cast<BriselController*>(listed))
+            usbPlayer = brisel;
+    }
+    QVERIFY(usbPlayer);
+    QCOMPARE(usbPlayer->controllerName(), QStringLiteral("BriselController"));
+    QCOMPARE(usbPlayer->supplyPortNameList(), QStringList{"Brisel 1"});
+    QVERIFY(!usbPlayer->connectable());
 
     // The preference switches the output while the window runs.
     Preferences::Instance()->setSendDMXToVisualizer(!sendToVisualizer);
@@ -377,10 +412,12 @@ void TestQuillon::menus()
     }
     QCOMPARE(fileEntries, (QStringList{"&New|Ctrl+N", "&Open...|Ctrl+O", "&Save|Ctrl+S", "Save &As...|Ctrl+Shift+S",
                                        "&Print...|Ctrl+P", "&Import Fixture Information...|",
-                                       "&Export Fixture Information...|"}));
+                                       "&Export Fixture Information...|", "Save Controller &Image...|",
+                                       "&Load Controller Image...|"}));
+    // The controller-image entries wait for the configuration page.
     for (QAction* action : menuTitled(w, "&File")->actions()) {
         if (action->isVisible())
-            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+            QVERIFY2(action->isEnabled() != action->text().contains("Controller"), qPrintable(action->text()));
     }
     // Nothing to open yet: with no recent files the menu ends in its separator.
     const QList<QAction*> file = menuTitled(w, "&File")->actions();
@@ -525,6 +562,49 @@ void TestQuillon::activeControllerChangeIsOneStep()
     UndoManager::Instance()->clear();
     w.on_controllerToolbar_userSelectedController(QStringLiteral("{no-such-controller}"));
     QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+}
+
+// The two players the window starts with belong to the window, not to a
+// project: New and Open keep both, the third-generation one active.
+void TestQuillon::newAndOpenKeepBothPlayers()
+{
+    startWindow();
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    ControllerModel* controllers = ControllerModel::Instance();
+    QPointer<Controller> player = controllers->activeController();
+    QVERIFY(qobject_cast<Os3Controller*>(player.data()));
+    QPointer<BriselController> usbPlayer;
+    for (Controller* listed : controllers->listControllers()) {
+        if (auto* brisel = qobject_cast<BriselController*>(listed))
+            usbPlayer = brisel;
+    }
+    QVERIFY(usbPlayer);
+    auto bothKept = [&] {
+        int players = 0;
+        int usbPlayers = 0;
+        for (Controller* listed : controllers->listControllers()) {
+            players += qobject_cast<Os3Controller*>(listed) ? 1 : 0;
+            usbPlayers += qobject_cast<BriselController*>(listed) ? 1 : 0;
+        }
+        return players == 1 && usbPlayers == 1 && player && usbPlayer && controllers->activeController() == player
+            && controllers->listControllers().contains(usbPlayer.data()) && !usbPlayer->connectable()
+            && usbPlayer->supplyPortNameList() == QStringList{"Brisel 1"};
+    };
+
+    const QString saved = dir.filePath(QStringLiteral("kept"));
+    prompts.answerText(saved);
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFileInfo::exists(saved + QStringLiteral(".proj")));
+    QVERIFY(bothKept());
+
+    m_window->handleNewProjectAction();
+    QVERIFY(bothKept());
+
+    prompts.answerText(saved + QStringLiteral(".proj"));
+    m_window->handleOpenProjectAction();
+    QCOMPARE(prompts.messageBoxes(), QStringList());
+    QVERIFY(bothKept());
 }
 
 void TestQuillon::fixtureFromPickerIsPlacedInOneStep()
@@ -700,6 +780,143 @@ void TestQuillon::patchPageOpensAtTheFirstChannel()
     QCOMPARE(page->scene()->pointToChannel(QPoint(5, 5)), 0);
     // And the keys stay on the map.
     QVERIFY(map->hasFocus() || map->isAncestorOf(QApplication::focusWidget()));
+}
+
+QAction* TestQuillon::fileAction(const QString& text) const
+{
+    for (QAction* action : menuTitled(*m_window, "&File")->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+void TestQuillon::configurationPageInTheWindow()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    MapWidget* map = w.mapWidget();
+    ConfigurationWidget* page = configurationPage();
+    QCOMPARE(page->objectName(), QStringLiteral("configurationWidget"));
+    QCOMPARE(page->parentWidget(), map);
+    QVERIFY(!page->isVisible());
+    QAction* save = fileAction("Save Controller &Image...");
+    QAction* load = fileAction("&Load Controller Image...");
+    QVERIFY(save && load);
+    QVERIFY(!save->isEnabled());
+
+    // Ctrl+6: the page, with the image entries for the third-generation player.
+    QTest::keyClick(&w, Qt::Key_6, Qt::ControlModifier);
+    QCOMPARE(map->activeLayer(), ConfigurationLayerType);
+    QCOMPARE(w.layerSelector()->activeTab(), 5);
+    QVERIFY(page->isVisible());
+    QVERIFY(save->isEnabled() && load->isEnabled());
+
+    // Nothing dropped beside the page's lists lands anywhere.
+    QMimeData colour;
+    colour.setData(QStringLiteral("data/x-zqcolor"), QByteArray("RGB 255 0 0"));
+    const int steps = UndoManager::Instance()->undoCount();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &colour, Qt::LeftButton, Qt::NoModifier);
+    enter.accept();
+    QApplication::sendEvent(map, &enter);
+    QVERIFY(!enter.isAccepted());
+    // Refused on entering, so Qt drops nothing there; one sent anyway changes nothing.
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &colour, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(map, &drop);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QCOMPARE(map->fixtureLayer()->fixtures().size(), 0);
+
+    // Another page hides it; the USB show player gets no image entries.
+    QTest::keyClick(&w, Qt::Key_1, Qt::ControlModifier);
+    QVERIFY(!page->isVisible());
+    QVERIFY(!save->isEnabled());
+    page->findChild<QComboBox*>(QStringLiteral("controllerMenu"))->setCurrentIndex(1);
+    QVERIFY(qobject_cast<BriselController*>(ControllerModel::Instance()->activeController()));
+    w.layerSelector()->activateTab(5);
+    QVERIFY(page->isVisible());
+    QVERIFY(!save->isEnabled() && !load->isEnabled());
+}
+
+void TestQuillon::configurationPageOutlivesANewProject()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    ConfigurationWidget* page = configurationPage();
+    auto& player = *new ScriptedController;
+    ControllerModel::Instance()->appendController(&player);
+    ControllerModel::Instance()->setActiveController(player.uid());
+    QVERIFY(w.mapWidget()->connectToActiveController());
+    auto* connect = page->findChild<QPushButton*>(QStringLiteral("connectButton"));
+    QCOMPARE(connect->text(), QStringLiteral("Disconnect"));
+
+    w.mapWidget()->clear();
+    w.doNewProject();
+    QCOMPARE(configurationPage(), page);
+    QVERIFY(player.isConnected());
+    QCOMPARE(ControllerModel::Instance()->activeController(), &player);
+    QCOMPARE(connect->text(), QStringLiteral("Disconnect"));
+    player.closeConnection();
+}
+
+void TestQuillon::startUpBindsTheControllerChooser()
+{
+    {
+        MessageCatcher catcher;
+        startWindow();
+        for (const QString& line : catcher.warnings())
+            QVERIFY2(!line.contains(QLatin1String("connectSlotsByName")), qPrintable(line));
+    }
+    Quillon& w = *m_window;
+    UndoManager::Instance()->clear();
+    auto* bar = configurationPage()->findChild<ControllerToolBar*>(QStringLiteral("controllerToolbar"));
+    QVERIFY(bar);
+    ControllerChooserComboBox* chooser = bar->chooser();
+    int usbPlayer = -1;
+    for (int i = 0; i < chooser->count(); ++i) {
+        if (qobject_cast<BriselController*>(ControllerModel::Instance()->controller(chooser->itemData(i).toString())))
+            usbPlayer = i;
+    }
+    QVERIFY(usbPlayer >= 0);
+    // The user's choice in the chooser.
+    chooser->setCurrentIndex(usbPlayer);
+    emit chooser->activated(usbPlayer);
+    QVERIFY(qobject_cast<BriselController*>(ControllerModel::Instance()->activeController()));
+    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Change the Active Controller"));
+    Q_UNUSED(w);
+}
+
+void TestQuillon::livePlayConnectsThroughThePage()
+{
+    Os3Players players(m_bus);
+    players.add(0xFD220001);
+    ScriptedPrompts prompts;
+    startWindow();
+    ConfigurationWidget* page = configurationPage();
+    auto* menu = page->findChild<QComboBox*>(QStringLiteral("controllerMenu"));
+    QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(0), QStringLiteral("Ostrel 3 (SN: FD220001)"), 20000);
+    auto* live = ShowChooserWidget::Instance()->findChild<CustomButton*>(QStringLiteral("livePlayButton"));
+    QVERIFY(live);
+
+    // While Refresh runs no connection is made.
+    ConfigurationWidget::setWaits({600000, 600000});
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
+    QTest::mouseClick(live, Qt::LeftButton);
+    QCOMPARE(prompts.messageBoxes(), QStringList{"Lumaplot 3|Connection request to controller failed."});
+    QVERIFY(!ControllerModel::Instance()->isLivePlayEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(0), QStringLiteral("Ostrel 3 (SN: FD220001)"), 20000);
+    page->enableConnectAndRefreshButton();
+    ConfigurationWidget::setWaits({});
+
+    QTest::mouseClick(live, Qt::LeftButton);
+    Controller* player = ControllerModel::Instance()->activeController();
+    QVERIFY(qobject_cast<Os3Controller*>(player));
+    QVERIFY(player->isConnected());
+    QVERIFY(ControllerModel::Instance()->isLivePlayEnabled());
+    QCOMPARE(page->findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), QStringLiteral("Disconnect"));
+    player->closeConnection();
+    m_window.reset();
 }
 
 LP_TEST_MAIN(TestQuillon)

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "devicelib/device.h"
+
+#include <QModelIndex>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+// The controller configuration page: the user finds the attached players,
+// picks and connects one, and sees the tabs of its kind, with the project's
+// triggers, alarms, shows and settings on the left and the connected
+// player's on the right. The page follows the controller model's active
+// controller for its whole life; the map window shows it as its
+// configuration layer.
+class ConfigurationWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    // How long the buttons stay disabled after a Refresh click and after a
+    // third-generation player disconnected (it needs the time to come back
+    // on the bus). Tests shorten them.
+    struct Waits
+    {
+        int refreshMs = 10000;
+        int disconnectMs = 15000;
+    };
+    static void setWaits(const Waits& waits);
+    static Waits waits();
+
+    explicit ConfigurationWidget(QWidget* parent = nullptr);
+    ~ConfigurationWidget() override;
+
+    // Connects the model's active controller: true when it was connected
+    // already or connects now. Also reached from the map window.
+    bool connectToActiveController();
+    bool connectedToActiveController();
+    // The current index of the player's trigger list.
+    QModelIndex currentIndex() const;
+
+    // The page takes no drops itself (its lists take their own): the map
+    // window hands it what reaches the map while the page is shown.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+public slots:
+    void displayController(const QString& uid);
+    void updateTabs();
+
+    void on_controllerMenu_currentIndexChanged(int index);
+    void on_controllerToolbar_userSelectedController(const QString& uid);
+    void on_controllerToolbar_modelSelectedController(const QString& uid);
+
+    // Discovery.
+    void on_refreshButton_clicked();
+    void handleCreatedDevice(quint32 uid, ZqDeviceLib::Device::Category category, const QString& name);
+    void handleAlreadyExists(quint32 uid, ZqDeviceLib::Device::Category category, QString name);
+    void handleDevicePropertyValue(ZqDeviceLib::Device::Category category, quint32 uid,
+                                   const QString& propertyName, const QVariant& value);
+
+    // Connecting.
+    void on_connectButton_clicked();
+    void enableConnection();
+    void enableConnectAndRefreshButton();
+    void handle_controller_connected(const QString& controllerInfo);
+    void handle_controller_status(const QString& status);
+    void handle_controller_disconnected();
+    void handleBusyDevice(bool isBusy);
+    void handleUpgradeFirmwareRequest();
+
+signals:
+    // A project list was clicked.
+    void clicked(const QModelIndex& index);
+    // Around writing DMX files and saving shows to disk.
+    void startWritingDMX();
+    void finishWritingDMX();
+
+public:
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,217 @@
+#include "configurationwidget_p.h"
+
+#include "controllerfilesview.h"
+#include "controllertriggersview.h"
+#include "controlleralarmsview.h"
+#include "projectalarmsview.h"
+#include "projectfilesview.h"
+#include "projecttriggersview.h"
+
+#include "controllers/controller.h"
+#include "controllers/controllermodel.h"
+#include "usbplayer/controllerbrxconfigurationview.h"
+#include "usbplayer/projectbrxconfigurationview.h"
+#include "zqcommon/apppaths.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDebug>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+// Beside the program, one level above its folder; a plain program of its own.
+const QString kFirmwareUpdater = QStringLiteral("ZqFirmwareUpdate");
+
+bool hasSelection(QAbstractItemView* view)
+{
+    return view->selectionModel() && view->selectionModel()->hasSelection();
+}
+
+void enableAll(const QList<QAction*>& actions, bool enabled)
+{
+    for (QAction* action : actions)
+        action->setEnabled(enabled);
+}
+
+} // namespace
+
+void ConfigurationWidget::Impl::connectControllerSignals(Controller* controller)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(controllerConnections))
+        QObject::disconnect(connection);
+    controllerConnections.clear();
+    if (!controller)
+        return;
+    ConfigurationWidget* page = &owner;
+    controllerConnections << QObject::connect(controller, &Controller::connected, page,
+                                              &ConfigurationWidget::handle_controller_connected)
+                          << QObject::connect(controller, &Controller::disconnected, page,
+                                              &ConfigurationWidget::handle_controller_disconnected)
+                          << QObject::connect(controller, &Controller::status, page,
+                                              &ConfigurationWidget::handle_controller_status);
+}
+
+bool ConfigurationWidget::connectedToActiveController()
+{
+    Controller* active = ControllerModel::Instance()->activeController();
+    return active && active->isConnected();
+}
+
+bool ConfigurationWidget::connectToActiveController()
+{
+    Controller* active = ControllerModel::Instance()->activeController();
+    if (active && active->isConnected())
+        return true;
+    if (active && !d->refreshing) {
+        d->connectControllerSignals(active);
+        const int result = active->openConnection();
+        if (result == 0)
+            return true;
+        switch (result) {
+        case 2:
+            d->message(tr("Connection request to controller failed: Internal storage is write-protected."));
+            break;
+        case 3:
+            d->message(tr("Connection request to controller failed: No internal storage."));
+            break;
+        case 4:
+        case 5:
+            break;
+        default:
+            d->message(tr("Connection request to controller failed."));
+            break;
+        }
+    } else {
+        d->message(tr("Connection request to controller failed."));
+    }
+    d->controllerMenu->setEnabled(true);
+    if (!d->refreshing)
+        d->refreshButton->setEnabled(true);
+    return false;
+}
+
+void ConfigurationWidget::on_connectButton_clicked()
+{
+    Controller* active = ControllerModel::Instance()->activeController();
+    if (!active)
+        return;
+    if (active->isConnected()) {
+        d->connectButton->setEnabled(false);
+        active->closeConnection();
+        // A third-generation player comes back on the bus only after a while:
+        // its wait gives the buttons back.
+        if (d->controllerMenu->currentText().contains(tr("Ostrel 3")))
+            return;
+        d->connectButton->setEnabled(true);
+        d->refreshButton->setEnabled(true);
+        return;
+    }
+    d->controllerMenu->setEnabled(false);
+    d->refreshButton->setEnabled(false);
+    d->connectButton->setEnabled(false);
+    connectToActiveController();
+    d->connectButton->setEnabled(true);
+}
+
+void ConfigurationWidget::enableConnection()
+{
+    d->connectButton->setText(tr("Connect"));
+    enableConnectAndRefreshButton();
+}
+
+void ConfigurationWidget::enableConnectAndRefreshButton()
+{
+    d->connectButton->setEnabled(true);
+    d->refreshButton->setEnabled(true);
+    d->refreshButton->setText(QStringLiteral("Refresh"));
+    d->refreshing = false;
+}
+
+void ConfigurationWidget::handle_controller_connected(const QString& controllerInfo)
+{
+    d->setConnectStatus(tr("Connected"));
+    d->infoLabel->setText(controllerInfo);
+    d->indicateConnected(true, controllerInfo);
+    d->controllerMenu->setEnabled(false);
+    d->refreshButton->setEnabled(false);
+}
+
+void ConfigurationWidget::handle_controller_status(const QString& status) { d->setConnectStatus(status); }
+
+void ConfigurationWidget::handle_controller_disconnected()
+{
+    d->setConnectStatus(tr("Not Connected"));
+    d->indicateConnected(false, QString());
+    d->controllerMenu->setEnabled(true);
+}
+
+void ConfigurationWidget::Impl::indicateConnected(bool connected, const QString& info)
+{
+    if (connected) {
+        connectButton->setText(tr("Disconnect"));
+    } else if (controllerMenu->currentText().contains(tr("Ostrel 3"))) {
+        connectButton->setText(tr("Disconnecting..."));
+        refreshing = true;
+        QTimer::singleShot(ConfigurationWidget::waits().disconnectMs, &owner, &ConfigurationWidget::enableConnection);
+    } else {
+        connectButton->setText(tr("Connect"));
+    }
+    projectTriggersView->setConnected(connected);
+    controllerTriggersView->setConnected(connected);
+    projectFilesView->setConnected(connected);
+    controllerFilesView->setConnected(connected);
+    projectAlarmsView->setConnected(connected);
+    controllerAlarmsView->setConnected(connected);
+    projectBrxConfigurationView->setConnected(connected);
+    controllerBrxConfigurationView->setConnected(connected);
+    infoLabel->setText(info);
+    writeButton->setEnabled(connected);
+    readButton->setEnabled(connected);
+    if (!connected)
+        playerClockRead = false;
+    owner.adjustSize();
+}
+
+void ConfigurationWidget::handleBusyDevice(bool isBusy)
+{
+    const bool connected = connectedToActiveController();
+    d->filesToolBar->setEnabled(true);
+    d->configurationToolBar->setEnabled(connected);
+    d->triggersToolBar->setEnabled(!connected);
+    d->alarmsToolBar->setEnabled(!connected);
+
+    const auto selection = isBusy ? QAbstractItemView::NoSelection : QAbstractItemView::ExtendedSelection;
+    enableAll(d->projectFilesView->sharedActions(), hasSelection(d->projectFilesView) && !isBusy);
+    d->projectFilesView->setSelectionMode(selection);
+    enableAll(d->projectTriggersView->sharedActions(), hasSelection(d->projectTriggersView) && !isBusy);
+    d->projectTriggersView->setSelectionMode(selection);
+    enableAll(d->projectBrxConfigurationView->sharedActions(), connected);
+    enableAll(d->controllerFilesView->sharedActions(), hasSelection(d->controllerFilesView) && !isBusy);
+    enableAll(d->controllerTriggersView->sharedActions(), hasSelection(d->controllerTriggersView) && !isBusy);
+    enableAll(d->controllerBrxConfigurationView->sharedActions(), connected);
+    for (QWidget* view : {static_cast<QWidget*>(d->controllerBrxConfigurationView),
+                          static_cast<QWidget*>(d->projectTriggersView),
+                          static_cast<QWidget*>(d->projectBrxConfigurationView),
+                          static_cast<QWidget*>(d->controllerTriggersView)})
+        view->setContextMenuPolicy(isBusy ? Qt::PreventContextMenu : Qt::ActionsContextMenu);
+}
+
+void ConfigurationWidget::handleUpgradeFirmwareRequest()
+{
+    // Nothing to close without an active controller; the updater still starts.
+    Controller* active = ControllerModel::Instance()->activeController();
+    if (active && active->isConnected())
+        active->closeConnection();
+    const QString updater = ZqCommonUtils::AppPaths::resourceFile(kFirmwareUpdater);
+    qDebug() << "Starting the firmware updater" << updater;
+    // Detached: the updater outlives the page and its output is not ours to
+    // keep. A missing or unstartable program is refused at once.
+    if (!QProcess::startDetached(updater, QStringList()))
+        d->message(tr("Firmware Updater failed to start."));
+}

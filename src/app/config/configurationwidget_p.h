@@ -1,0 +1,152 @@
+#pragma once
+
+#include "configurationwidget.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMetaObject>
+#include <QMultiMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class Controller;
+class ControllerAlarmsView;
+class ControllerBrxConfigurationView;
+class ControllerFilesView;
+class ControllerToolBar;
+class ControllerTriggersView;
+class ProjectAlarmsView;
+class ProjectBrxConfigurationView;
+class ProjectFilesView;
+class ProjectTriggersView;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QFrame;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+
+// The page's widget set and state: every child widget, the registry of tab
+// pages by player kind, the controllers behind the controller menu and the
+// settings tab's data. Built once, by the page's constructor.
+class ConfigurationWidget::Impl
+{
+public:
+    // Keys of the page registry: a player kind, or a controller uid.
+    static const QString Ostrel3Key;
+    static const QString BriselKey;
+
+    explicit Impl(ConfigurationWidget& owner);
+    ~Impl();
+
+    void initializeWidgets();
+    QLayout* createTriggersLayout();
+    QLayout* createFilesLayout();
+    QLayout* createAlarmsLayout();
+    QLayout* createBriselLayout();
+    QHBoxLayout* createOstrelLayout();
+    QLayout* createControllerLayout();
+
+    // Settings tab.
+    void buildTimeZoneCombo();
+    void buildCountryCityMap();
+    void buildCountryCombo();
+    void buildCityCombo(const QString& country);
+
+    // Connection look.
+    void indicateConnected(bool connected, const QString& info);
+    void setConnectStatus(const QString& status);
+
+    // The ten controller signals the page hears, from the active controller
+    // only; connecting again first drops every connection made before.
+    void connectControllerSignals(Controller* controller);
+    // A message box over the page.
+    void message(const QString& text);
+    // The frame of a registry map for a controller: its kind's, else its uid's.
+    static QFrame* frameFor(const QMap<QString, QFrame*>& pages, const QString& kindKey, Controller* controller);
+    // Shows frame under title (none: removes the tab) at the end of the tabs.
+    void placeTab(const QString& title, QFrame* frame);
+    // Fills menuControllers with the model's placeholders when it is empty.
+    void fillMenuControllersIfEmpty();
+    void appendPlaceholders();
+    void logMenuControllers() const;
+    // Index of the first menu item showing text, or -1.
+    int menuItemWithText(const QString& text) const;
+
+    ConfigurationWidget& owner;
+
+    QToolBar* filesToolBar = nullptr;
+    QToolBar* configurationToolBar = nullptr;
+    QToolBar* triggersToolBar = nullptr;
+    QToolBar* alarmsToolBar = nullptr;
+    QTabWidget* tabWidget = nullptr;
+
+    ProjectTriggersView* projectTriggersView = nullptr;
+    ControllerTriggersView* controllerTriggersView = nullptr;
+    ProjectFilesView* projectFilesView = nullptr;
+    ControllerFilesView* controllerFilesView = nullptr;
+    ProjectAlarmsView* projectAlarmsView = nullptr;
+    ControllerAlarmsView* controllerAlarmsView = nullptr;
+    QLabel* controllerPicture = nullptr;
+    ControllerToolBar* controllerToolBar = nullptr;
+    QLabel* infoLabel = nullptr;
+    QLabel* statusLabel = nullptr;
+    QPushButton* connectButton = nullptr;
+    QComboBox* controllerMenu = nullptr;
+    QPushButton* refreshButton = nullptr;
+    QLabel* projectDataIcon = nullptr;
+    QLabel* projectDataLegend = nullptr;
+
+    // Settings tab: the player's clock as last read.
+    QDateTime computerTimeAtClockRead;
+    bool playerClockRead = false;
+    QDateTime playerClock;
+    bool playerObservingDst = false;
+    QTimer* clockTimer = nullptr;
+    QCheckBox* useComputerTimeBox = nullptr;
+    QDateTimeEdit* dateTimeEdit = nullptr;
+    QLineEdit* latitudeEdit = nullptr;
+    QLineEdit* longitudeEdit = nullptr;
+    QComboBox* timeZoneCombo = nullptr;
+    QComboBox* countryCombo = nullptr;
+    QComboBox* cityCombo = nullptr;
+    QCheckBox* dstBox = nullptr;
+    QPushButton* writeButton = nullptr;
+    QPushButton* readButton = nullptr;
+    QLabel* writeResultLabel = nullptr;
+    QLabel* dstNoteLabel = nullptr;
+    QPushButton* upgradeFirmwareButton = nullptr;
+    // Country to the rest of each of its lines; countries in file order.
+    QMultiMap<QString, QString> citiesByCountry;
+    QStringList countries;
+
+    // The controllers behind the controller menu's items, index for index.
+    QList<Controller*> menuControllers;
+    QMap<QString, QFrame*> triggerFrames;
+    QMap<QString, QFrame*> settingsFrames;
+    QMap<QString, QFrame*> alarmFrames;
+    QFrame* filesFrame = nullptr;
+
+    ProjectBrxConfigurationView* projectBrxConfigurationView = nullptr;
+    ControllerBrxConfigurationView* controllerBrxConfigurationView = nullptr;
+
+    // From a Refresh click, or a third-generation player's disconnection,
+    // until the buttons are given back: no connecting meanwhile.
+    bool refreshing = false;
+    // While Refresh refills the menu: its index changes mean nothing.
+    bool rebuildingMenu = false;
+    QHash<quint32, QString> deviceNames;
+    QMap<QString, quint32> vexnetAddresses;
+    QList<QMetaObject::Connection> controllerConnections;
+};
