@@ -253,7 +253,14 @@ AlarmItemEditWidget::AlarmItemEditWidget(QWidget* parent)
     updateWidgetState();
 }
 
-AlarmItemEditWidget::~AlarmItemEditWidget() = default;
+AlarmItemEditWidget::~AlarmItemEditWidget()
+{
+    // The dialog base hides the window as it goes, and a field losing the focus then
+    // (a year box, a date) would call back into this part of the object, already gone.
+    const QList<QObject*> fields = findChildren<QObject*>();
+    for (QObject* field : fields)
+        disconnect(field, nullptr, this, nullptr);
+}
 
 void AlarmItemEditWidget::setAlarm(int num, const engine_alarmEx& record)
 {

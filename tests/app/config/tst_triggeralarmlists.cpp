@@ -33,6 +33,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include <QTimer>
+
 #include <memory>
 
 namespace {
@@ -49,6 +51,17 @@ AlarmsModel* alarms()
 UndoManager* undo()
 {
     return UndoManager::Instance();
+}
+
+// The lists pass a change of their slots to the views a moment later, as one
+// reset; one still pending when a row's dialog opens would close it.
+void settleLists()
+{
+    for (QObject* model : {static_cast<QObject*>(triggers()), static_cast<QObject*>(alarms())}) {
+        const QList<QTimer*> timers = model->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+        for (QTimer* timer : timers)
+            QTRY_VERIFY(!timer->isActive());
+    }
 }
 
 enum Look { Blank, Normal, Question, Difference, Unknown };
@@ -184,6 +197,7 @@ private slots:
         undo()->clear();
         flushDeletes();
         m_controller.reset();
+        settleLists();
     }
 
     void rowsAndFlags()
@@ -447,6 +461,7 @@ private slots:
         const QString textBefore =
             alarmList ? alarms()->itemList().at(row)->renderText() : triggers()->itemList().at(row)->renderText(false);
 
+        settleLists();
         const QRect rect = view->visualRect(view->model()->index(row, 0));
         // The test library sends a double click alone: the click before it first.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());

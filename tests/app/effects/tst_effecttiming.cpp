@@ -2,6 +2,7 @@
 #include "support/testeffect.h"
 #include "support/messagecatcher.h"
 
+#include "effects/effectfactory.h"
 #include "shows/show.h"
 #include "shows/showgroup.h"
 #include "shows/showgrouplist.h"
@@ -330,7 +331,12 @@ void TestEffectTiming::framesFromOutsideAreClamped()
     QDomNodeList list = doc.elementsByTagName(QStringLiteral("Effect"));
     catcher.clear();
     int first = -1;
+    // The scene's show has no map of its own; its pasted effects take the scene's.
+    Show::setEffectCreator([&scene](QObject* parent, IPanAndScale*, int type, bool) {
+        return EffectFactory::CreateEffect(parent, &scene.map, type);
+    });
     const QList<Effect*> pasted = scene.show->pasteEffects(list, first);
+    Show::setEffectCreator(nullptr);
     QCOMPARE(pasted.size(), 1);
     Effect* copy = pasted.first();
     QCOMPARE(QList<qint64>({copy->duration(), copy->fadeIn(), copy->fadeOut()}),
