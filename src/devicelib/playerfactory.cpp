@@ -71,7 +71,9 @@ void PlayerFactory::discoverDevices()
     }
     currentlyDiscovered().clear();
     logLine(LOG_INFO, m_kind.discoveryText);
-    auto* cmd = new ZqCommand;
+    // The discovery driver only reads the request; the factory keeps it until
+    // it goes itself, after that driver has stopped.
+    auto* cmd = new ZqCommand(this);
     cmd->setCommand(ASYNCCMD::DiscoverDevices);
     emit sendCommand(cmd);
 }
