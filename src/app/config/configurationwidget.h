@@ -72,6 +72,18 @@ public slots:
     void handleBusyDevice(bool isBusy);
     void handleUpgradeFirmwareRequest();
 
+    // Settings tab: the player's clock, place and daylight-saving table.
+    void handleUseComputerDateTimeChecked();
+    void updateDateTime();
+    void handleCountryChanged(const QString& country);
+    void handleCityChanged(int index);
+    void invalidateCityCountry();
+    void handleReadFromOstrelButtonClicked();
+    void handleWriteToOstrelButtonClicked();
+    void eraseWriteResultLabel();
+    // Unchecks "Use computer's date and time" and stops the running clock.
+    void stopAutoUpdatingTime();
+
 signals:
     // A project list was clicked.
     void clicked(const QModelIndex& index);

@@ -63,6 +63,15 @@ public:
     void buildCountryCityMap();
     void buildCountryCombo();
     void buildCityCombo(const QString& country);
+    // Joins the tab's widgets to their handlers, once the stored values are in.
+    void connectSettingsTab();
+    void readDateTimeFromOstrel();
+    void readLocationFromOstrel();
+    void tryToSelectCountryCityForLatLon(const QString& latitude, const QString& longitude, qint16 offset);
+    static void getComputerDateTime(QDateTime& dateTime, bool& observingDst);
+    static int findStrInCombo(QComboBox* combo, const QString& text);
+    // The daylight-saving table of the chosen country and city, or empty.
+    QString daylightSavingFile() const;
 
     // Connection look.
     void indicateConnected(bool connected, const QString& info);

@@ -1,0 +1,367 @@
+#include "config/configurationwidget.h"
+#include "controllers/controller.h"
+#include "controllers/controllermodel.h"
+#include "controllers/enginealarm.h"
+#include "player3/os3controller.h"
+#include "support/fakeclock.h"
+#include "support/fakeserialportlister.h"
+#include "support/os3players.h"
+#include "support/scriptedprompts.h"
+#include "support/simusbbus.h"
+#include "support/testmain.h"
+#include "zqcommon/apppaths.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using Fault = Os3PlayerEmulator::Fault;
+using Target = Os3PlayerEmulator::Target;
+
+namespace {
+constexpr quint16 SetPrefCommand = 0x12;
+const QString Daylight = QStringLiteral("DSTEX.OS3");
+const QString NoDaylightNote = QStringLiteral("No DST information available\nfor location.");
+const QString Written = QStringLiteral("Settings written successfully.");
+} // namespace
+
+// What the user does on the configuration page, against an emulated
+// third-generation player that the page's active controller is connected to:
+// the settings tab's clock, place and daylight-saving table.
+class TestConfigurationActions : public QObject
+{
+    Q_OBJECT
+
+    // Before the device library's first call: every discovery looks here.
+    SimUsbBus m_bus;
+    FakeSerialPortLister m_ports;
+    std::unique_ptr<Os3Players> m_players;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<FakeClock> m_clock;
+    Os3Controller* m_player = nullptr; // found by the page, owned by the controller model
+    std::unique_ptr<ConfigurationWidget> m_page;
+    QTemporaryDir m_bundle;
+
+    ConfigurationWidget& page()
+    {
+        if (!m_page) {
+            m_page = std::make_unique<ConfigurationWidget>();
+            m_page->resize(1000, 700);
+            m_page->show();
+        }
+        return *m_page;
+    }
+    template <class T>
+    T* child(const char* name)
+    {
+        T* found = page().findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qWarning() << "no child" << name;
+        return found;
+    }
+    Os3PlayerEmulator& emulated() { return m_players->at(0); }
+    QLineEdit* latitude() { return child<QLineEdit>("latitudeEdit"); }
+    QLineEdit* longitude() { return child<QLineEdit>("longitudeEdit"); }
+    QComboBox* zones() { return child<QComboBox>("timeZoneCombo"); }
+    QComboBox* countries() { return child<QComboBox>("countryCombo"); }
+    QComboBox* cities() { return child<QComboBox>("cityCombo"); }
+    QStringList boxes() const { return m_prompts->messageBoxes(); }
+
+    void type(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    void choose(QComboBox* combo, const QString& text)
+    {
+        const int index = combo->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        combo->setCurrentIndex(index);
+    }
+    void clickWrite() { QTest::mouseClick(child<QPushButton>("writeSettingsButton"), Qt::LeftButton); }
+
+    // The page in front of the settings tab of a connected player.
+    void settingsTab()
+    {
+        // Found by the page's discovery, as the user sees it.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return child<QComboBox>("controllerMenu")->currentText().contains(QStringLiteral("(SN: ")); },
+            20000));
+        m_player = qobject_cast<Os3Controller*>(ControllerModel::Instance()->activeController());
+        QVERIFY(m_player && m_player->connectable());
+        QTest::mouseClick(child<QPushButton>("connectButton"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->isConnected(), 20000);
+        page().findChild<QTabWidget*>()->setCurrentIndex(3);
+        QVERIFY(QTest::qWaitForWindowExposed(&page()));
+        QVERIFY(child<QPushButton>("writeSettingsButton")->isEnabled());
+    }
+
+    // A city table of the test's own beside a program in the bundle.
+    void useCityTable(const QStringList& lines)
+    {
+        QDir(m_bundle.path()).mkpath(QStringLiteral("bin"));
+        QDir(m_bundle.path()).mkpath(QStringLiteral("Resources"));
+        ZqCommonUtils::AppPaths::setApplicationDir(m_bundle.filePath(QStringLiteral("bin")));
+        QFile file(m_bundle.filePath(QStringLiteral("Resources/CountriesAndCities.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.join(QLatin1Char('\n')).toUtf8());
+    }
+    void writeBundleFile(const QString& relative, const QByteArray& data)
+    {
+        const QString path = m_bundle.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(data);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_bundle.isValid());
+        m_ports.install();
+        ControllerModel* model = ControllerModel::Instance();
+        // As the main window starts: the two placeholders.
+        Controller* os3 = model->createController(ControllerType::Os3);
+        model->createController(ControllerType::Brisel)->setConnectable(false);
+        model->setActiveController(os3->uid());
+    }
+
+    void init()
+    {
+        QSettings().clear();
+        ConfigurationWidget::setWaits({500, 500});
+        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 6, 1), QTime(9, 30)));
+        m_clock->install();
+        ZqCommonUtils::AppPaths::setApplicationDir(QStringLiteral(LP_PROGRAM_DIR));
+        m_players = std::make_unique<Os3Players>(m_bus);
+        m_players->add(0xFD220001);
+    }
+
+    void cleanup()
+    {
+        if (m_player && m_player->isConnected())
+            m_player->closeConnection();
+        m_page.reset();
+        ControllerModel* model = ControllerModel::Instance();
+        model->clearRealControllers();
+        for (Controller* listed : model->listControllers()) {
+            if (qobject_cast<Os3Controller*>(listed))
+                model->setActiveController(listed->uid());
+        }
+        m_player = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_players.reset();
+        m_clock.reset();
+        m_prompts.reset();
+        ZqCommonUtils::AppPaths::setApplicationDir(QString());
+    }
+
+    // ---------------------------------------------------------- settings tab
+
+    void locationLimits_data()
+    {
+        QTest::addColumn<QString>("latitude");
+        QTest::addColumn<QString>("longitude");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("north pole") << "90" << "180" << "";
+        QTest::newRow("south pole") << "-90" << "-180" << "";
+        QTest::newRow("beyond the pole") << "90.5" << "0" << "Illegal latitude. Cancelling.";
+        QTest::newRow("letters") << "north" << "0" << "Illegal latitude. Cancelling.";
+        QTest::newRow("empty") << "" << "0" << "Illegal latitude. Cancelling.";
+        QTest::newRow("beyond the date line") << "0" << "-180.01" << "Illegal longitude. Cancelling.";
+    }
+    void locationLimits()
+    {
+        QFETCH(QString, latitude);
+        QFETCH(QString, longitude);
+        QFETCH(QString, box);
+        settingsTab();
+        emulated().setPref(3, 7);
+        type(this->latitude(), latitude);
+        type(this->longitude(), longitude);
+        clickWrite();
+        if (!box.isEmpty()) {
+            QCOMPARE(boxes(), QStringList{"Lumaplot 3 Info|" + box});
+            // Nothing reached the player.
+            QCOMPARE(emulated().pref(3), short(7));
+            QCOMPARE(child<QLabel>("writeResultLabel")->text(), QString());
+            return;
+        }
+        QCOMPARE(boxes(), QStringList());
+        // Below zero the whole part is stored one lower.
+        QCOMPARE(emulated().pref(3), short(latitude.toInt() < 0 ? latitude.toInt() - 1 : latitude.toInt()));
+        QCOMPARE(child<QLabel>("writeResultLabel")->text(), Written);
+        // Read back from the player.
+        QCOMPARE(this->latitude()->text(), latitude);
+        QCOMPARE(this->longitude()->text(), longitude);
+    }
+
+    void failedClockWriteStopsBeforeThePlace()
+    {
+        settingsTab();
+        emulated().setPref(3, 7);
+        emulated().addFault(SetPrefCommand, Target::Ack, Fault::BadChecksum, 0, 100);
+        type(latitude(), QStringLiteral("12.5"));
+        clickWrite();
+        QCOMPARE(boxes().last(), QStringLiteral("Lumaplot 3 Info|Error writing date & time to Ostrel."));
+        QCOMPARE(emulated().pref(3), short(7));
+        QVERIFY(!emulated().hasFile(Daylight));
+        QCOMPARE(child<QLabel>("writeResultLabel")->text(), QString());
+    }
+
+    void countryAndCityFillThePlace()
+    {
+        settingsTab();
+        choose(countries(), QStringLiteral("Australia"));
+        // The alphabetically first city.
+        QCOMPARE(cities()->currentText(), QStringLiteral("Brisbane"));
+        QVERIFY(cities()->isEnabled());
+        QCOMPARE(latitude()->text(), QStringLiteral("-27.47"));
+        QCOMPARE(longitude()->text(), QStringLiteral("153.03"));
+        QCOMPARE(zones()->currentText(), QStringLiteral("GMT +10"));
+        choose(cities(), QStringLiteral("Perth"));
+        QCOMPARE(zones()->currentText(), QStringLiteral("GMT +8"));
+        QCOMPARE(countries()->currentText(), QStringLiteral("Australia"));
+
+        // Typed by hand: no country, no city list; typed back onto a listed
+        // place, its country and city come back.
+        type(latitude(), QStringLiteral("12.34"));
+        QCOMPARE(countries()->currentIndex(), 0);
+        QVERIFY(!cities()->isEnabled());
+        QCOMPARE(latitude()->text(), QStringLiteral("12.34"));
+        QCOMPARE(zones()->currentText(), QStringLiteral("GMT +8"));
+        type(latitude(), QStringLiteral("-31.95"));
+        QCOMPARE(countries()->currentText(), QStringLiteral("Australia"));
+        QCOMPARE(cities()->currentText(), QStringLiteral("Perth"));
+    }
+
+    void writingAPlaceWithDaylightSaving()
+    {
+        settingsTab();
+        // Restored as the list's entry, not yet as coordinates: choose it.
+        choose(cities(), QStringLiteral("Boston"));
+        choose(cities(), QStringLiteral("New York"));
+        clickWrite();
+        QCOMPARE(boxes(), QStringList());
+        QCOMPARE(child<QLabel>("writeResultLabel")->text(), Written);
+        QCOMPARE(child<QLabel>("dstNoteLabel")->text(), QString());
+        // The shipped table from this year on: ten years of two changes.
+        const QByteArray table = emulated().file(Daylight);
+        QCOMPARE(table.size(), 20 * engine_alarmEx::Size);
+        const engine_alarmEx first = engine_alarmEx::fromBytes(table);
+        QCOMPARE(int(first.startYear), 26);
+        QCOMPARE(int(first.month), 2);
+        QCOMPARE(int(first.showNum), 1);
+        QCOMPARE(emulated().pref(7), short(-5));
+        QCOMPARE(countries()->currentText(), QStringLiteral("United States"));
+        QCOMPARE(cities()->currentText(), QStringLiteral("New York"));
+    }
+
+    void writingAPlaceOfNoTable()
+    {
+        settingsTab();
+        emulated().setFile(Daylight, QByteArray(engine_alarmEx::Size, '\1'));
+        type(latitude(), QStringLiteral("12.34"));
+        type(longitude(), QStringLiteral("-56.78"));
+        clickWrite();
+        QCOMPARE(boxes(), QStringList());
+        QCOMPARE(countries()->currentIndex(), 0);
+        QCOMPARE(child<QLabel>("writeResultLabel")->text(), Written);
+        QCOMPARE(child<QLabel>("dstNoteLabel")->text(), NoDaylightNote);
+        // The player's old table is gone with the place it was for.
+        QVERIFY(!emulated().hasFile(Daylight));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>("writeResultLabel")->text(), QString(), 20000);
+        QCOMPARE(child<QLabel>("dstNoteLabel")->text(), QString());
+    }
+
+    void tableEntriesThatAreNoPlace()
+    {
+        useCityTable({"Shortland\tTiny\t1", "Freedonia\tx/../../outside\t10\t20\t3",
+                      "Freedonia\tAlpha\t11\t21\t3", "Up..land\tTop\t12\t22\t4"});
+        // Were the texts taken as they are, these would be the tables.
+        writeBundleFile(QStringLiteral("outside.txt"), "2030.03.01.02:00:00\n");
+        writeBundleFile(QStringLiteral("DST/Up..land.Top.txt"), "2030.03.01.02:00:00\n");
+        settingsTab();
+        type(latitude(), QStringLiteral("5"));
+        // Too short to hold a place: the typed place stays.
+        choose(countries(), QStringLiteral("Shortland"));
+        QCOMPARE(latitude()->text(), QStringLiteral("5"));
+
+        choose(countries(), QStringLiteral("Freedonia"));
+        choose(cities(), QStringLiteral("x/../../outside"));
+        QCOMPARE(latitude()->text(), QStringLiteral("20"));
+        clickWrite();
+        QCOMPARE(child<QLabel>("writeResultLabel")->text(), Written);
+        QCOMPARE(cities()->currentText(), QStringLiteral("x/../../outside"));
+        QCOMPARE(child<QLabel>("dstNoteLabel")->text(), NoDaylightNote);
+        QVERIFY(!emulated().hasFile(Daylight));
+
+        page().eraseWriteResultLabel();
+        choose(countries(), QStringLiteral("Up..land"));
+        clickWrite();
+        QCOMPARE(countries()->currentText(), QStringLiteral("Up..land"));
+        QCOMPARE(child<QLabel>("dstNoteLabel")->text(), NoDaylightNote);
+        QVERIFY(!emulated().hasFile(Daylight));
+    }
+
+    void readingThePlayersSettings()
+    {
+        settingsTab();
+        auto* computerTime = child<QCheckBox>("useComputerTimeBox");
+        QTest::mouseClick(computerTime, Qt::LeftButton, {}, QPoint(8, computerTime->height() / 2));
+        QVERIFY(computerTime->isChecked());
+        QVERIFY(!child<QDateTimeEdit>("dateTimeEdit")->isEnabled());
+        // The computer's clock, shown at once.
+        QCOMPARE(child<QDateTimeEdit>("dateTimeEdit")->dateTime(), QDateTime(QDate(2026, 6, 1), QTime(9, 30)));
+
+        // New York, on firmware that stores a negative whole part one lower.
+        emulated().setClock(QByteArray::fromHex("130a1a070c2233"));
+        emulated().setPref(2, 1);
+        for (auto [id, value] : {std::pair{3, 40}, {4, 71}, {5, -75}, {6, 1}, {7, -5}})
+            emulated().setPref(quint8(id), short(value));
+        QTest::mouseClick(child<QPushButton>("readSettingsButton"), Qt::LeftButton);
+        QVERIFY(!computerTime->isChecked());
+        QVERIFY(child<QDateTimeEdit>("dateTimeEdit")->isEnabled());
+        QCOMPARE(child<QDateTimeEdit>("dateTimeEdit")->dateTime(), QDateTime(QDate(2019, 10, 26), QTime(12, 34, 51)));
+        QVERIFY(child<QCheckBox>("dstBox")->isChecked());
+        QCOMPARE(latitude()->text(), QStringLiteral("40.71"));
+        QCOMPARE(longitude()->text(), QStringLiteral("-74.01"));
+        QCOMPARE(zones()->currentText(), QStringLiteral("GMT -5"));
+        QCOMPARE(countries()->currentText(), QStringLiteral("United States"));
+        QCOMPARE(cities()->currentText(), QStringLiteral("New York"));
+
+        // The player's clock runs on from the moment it was read.
+        m_clock->advance(65000);
+        page().updateDateTime();
+        QCOMPARE(child<QDateTimeEdit>("dateTimeEdit")->dateTime(), QDateTime(QDate(2019, 10, 26), QTime(12, 35, 56)));
+        // Until the player goes.
+        m_player->closeConnection();
+        page().updateDateTime();
+        QCOMPARE(child<QDateTimeEdit>("dateTimeEdit")->dateTime(), QDateTime(QDate(2019, 10, 26), QTime(12, 35, 56)));
+    }
+
+    void clockNotRefreshedBeforeARead()
+    {
+        settingsTab();
+        auto* edit = child<QDateTimeEdit>("dateTimeEdit");
+        const QDateTime before = edit->dateTime();
+        page().updateDateTime();
+        QCOMPARE(edit->dateTime(), before);
+    }
+};
+
+LP_TEST_MAIN(TestConfigurationActions)
+#include "tst_configurationactions.moc"
