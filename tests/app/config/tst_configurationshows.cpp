@@ -1,0 +1,206 @@
+#include "config/configurationwidget.h"
+#include "controllers/controller.h"
+#include "controllers/controllermodel.h"
+#include "player3/os3controller.h"
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "shows/show.h"
+#include "shows/showgroup.h"
+#include "shows/showgrouplist.h"
+#include "shows/showmodel.h"
+#include "support/abortpresser.h"
+#include "support/scriptedprompts.h"
+#include "support/showfiletesting.h"
+#include "support/testmain.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QProgressDialog>
+
+#include <memory>
+
+using namespace ShowFileTesting;
+
+namespace {
+const QString Rendered = QStringLiteral("Lumaplot 3 Success|The selected files were successfully rendered!");
+} // namespace
+
+// The Show Files tab's road from project shows to show files: which shows
+// the user chose, which are empty, rendering them through the active
+// controller and the one summary at the end.
+class TestConfigurationShows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<RenderBed> m_render;
+    Os3Controller* m_player = nullptr; // owned by the controller model
+    std::unique_ptr<ConfigurationWidget> m_page;
+
+    ConfigurationWidget& page()
+    {
+        if (!m_page) {
+            // As the window tells the controllers whenever the shows change.
+            m_player->setProjectShows(ShowModel::Instance()->listShows());
+            m_page = std::make_unique<ConfigurationWidget>();
+            m_page->resize(1000, 700);
+            m_page->show();
+        }
+        return *m_page;
+    }
+    QStringList boxes() const { return m_prompts->messageBoxes(); }
+    QObject* filesMenu() { return page().findChild<QObject*>(QStringLiteral("projectFilesViewContextMenu")); }
+    QListView* projectFiles() { return page().findChild<QListView*>(QStringLiteral("projectFilesView")); }
+
+    // A show of the project with an effect on its first row (the group
+    // over both fixtures), or none.
+    Show* addShow(const QString& name, bool withEffect)
+    {
+        Show* show = ShowModel::Instance()->createNewShow();
+        show->setName(name);
+        if (withEffect)
+            ShowTestBed::place(show, 0, 0, 3);
+        return show;
+    }
+    bool renderedFileExists(Show* show) { return QFile::exists(m_player->getRenderFilePath(*show)); }
+    void trigger(const QString& text)
+    {
+        for (QAction* action : projectFiles()->actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no action " + text));
+    }
+    void select(const QList<Show*>& shows)
+    {
+        QAbstractItemModel* model = projectFiles()->model();
+        QVERIFY(model);
+        projectFiles()->selectionModel()->clearSelection();
+        for (Show* show : shows) {
+            const QModelIndexList found =
+                model->match(model->index(0, 0), Qt::UserRole + 1, show->uid(), 1, Qt::MatchExactly);
+            QVERIFY2(!found.isEmpty(), qPrintable(show->showName()));
+            projectFiles()->selectionModel()->select(found.first(), QItemSelectionModel::Select);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ControllerModel* model = ControllerModel::Instance();
+        Controller* os3 = model->createController(ControllerType::Os3);
+        model->createController(ControllerType::Brisel)->setConnectable(false);
+        model->setActiveController(os3->uid());
+    }
+
+    void init()
+    {
+        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_render = std::make_unique<RenderBed>();
+        m_player = new Os3Controller(nullptr, ControllerType::Os3);
+        ControllerModel::Instance()->appendController(m_player);
+        ControllerModel::Instance()->setActiveController(m_player->uid());
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        ControllerModel* model = ControllerModel::Instance();
+        model->clearRealControllers();
+        for (Controller* listed : model->listControllers()) {
+            if (qobject_cast<Os3Controller*>(listed))
+                model->setActiveController(listed->uid());
+        }
+        m_player = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_render.reset();
+        m_prompts.reset();
+    }
+
+    void renderingAllShowsEndsInOneSummary()
+    {
+        Show* a = addShow(QStringLiteral("A"), true);
+        Show* b = addShow(QStringLiteral("B"), false);
+        Show* c = addShow(QStringLiteral("C"), true);
+        page();
+        // The renderings of A and C are cancelled by the user.
+        AbortPresser abortA([](QProgressDialog* dialog) { return dialog->labelText().contains("\"A\""); });
+        AbortPresser abortC([](QProgressDialog* dialog) { return dialog->labelText().contains("\"C\""); });
+        QVERIFY(QMetaObject::invokeMethod(filesMenu(), "renderAllShows"));
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Error|Error encountered rendering \"A\", \"C\".\n\n"
+                                      "Skipped the empty show \"B\"."});
+        QVERIFY(renderedFileExists(m_render->show));
+        QVERIFY(!renderedFileExists(b));
+        Q_UNUSED(a);
+        Q_UNUSED(c);
+    }
+
+    void onlyEmptyShowsAreSkipped_data()
+    {
+        QTest::addColumn<int>("empties");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("one") << 1 << "Skipped the empty show \"E1\".";
+        QTest::newRow("two") << 2 << "Skipped the empty shows \"E1\", \"E2\".";
+    }
+    void onlyEmptyShowsAreSkipped()
+    {
+        QFETCH(int, empties);
+        QFETCH(QString, box);
+        QList<Show*> chosen;
+        for (int i = 1; i <= empties; ++i)
+            chosen << addShow(QStringLiteral("E%1").arg(i), false);
+        page();
+        select(chosen);
+        trigger(QStringLiteral("Render Selected Shows"));
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Error|" + box});
+    }
+
+    void showsThatDrawNothingAreEmpty()
+    {
+        // Effects on rows without a group, and a group that covers no node.
+        Show* ungrouped = addShow(QStringLiteral("Ungrouped"), false);
+        const int plainRow = ungrouped->showGroupList()->rows() - 1;
+        ShowTestBed::place(ungrouped, plainRow, 0, 3);
+        Group* nowhere = GroupListModel::Instance()->addNewGroup(*ShowModel::mapWidget(), QStringLiteral("Nowhere"));
+        nowhere->setX(5000);
+        nowhere->setY(5000);
+        nowhere->setWidth(10);
+        nowhere->setHeight(10);
+        // The newest group's row comes first.
+        Show* offMap = addShow(QStringLiteral("Off the map"), true);
+        QCOMPARE(offMap->showGroupAtRow(0)->group(), nowhere);
+        // Its only other group, the one over the fixtures, leaves the show.
+        offMap->showGroupAtRow(1)->setGroup(nullptr);
+        page();
+        select({ungrouped, offMap});
+        trigger(QStringLiteral("Render Selected Shows"));
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Error|Skipped the empty shows \"Ungrouped\", \"Off the map\"."});
+    }
+
+    void renderingNothingSucceeds()
+    {
+        page();
+        projectFiles()->selectionModel()->clearSelection();
+        // The menu offers it only with a selection; the page answers all the same.
+        QVERIFY(QMetaObject::invokeMethod(filesMenu(), "renderSelectedShows"));
+        QCOMPARE(boxes(), QStringList{Rendered});
+    }
+
+    void copyingNeedsAConnection()
+    {
+        page();
+        select({m_render->show});
+        QVERIFY(QMetaObject::invokeMethod(filesMenu(), "copyRemote"));
+        QCOMPARE(boxes(),
+                 QStringList{"Lumaplot 3 Info|Please connect to a controller before copying files."});
+        QVERIFY(!renderedFileExists(m_render->show));
+    }
+};
+
+LP_TEST_MAIN(TestConfigurationShows)
+#include "tst_configurationshows.moc"
