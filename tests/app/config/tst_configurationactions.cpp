@@ -1,4 +1,8 @@
 #include "config/configurationwidget.h"
+#include "config/controllerfilelistmodel.h"
+#include "support/scriptedcontroller.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "controllers/enginealarm.h"
@@ -18,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -29,6 +34,25 @@ using Fault = Os3PlayerEmulator::Fault;
 using Target = Os3PlayerEmulator::Target;
 
 namespace {
+// Keeps how many rows each player-side delete was handed.
+class DeletingController : public ScriptedController
+{
+public:
+    bool supportsAlarms() override { return true; }
+    bool deleteControllerTriggers(const QList<QModelIndex>& indexes) override
+    {
+        deleted << int(indexes.size());
+        return false;
+    }
+    bool deleteControllerAlarms(const QList<QModelIndex>& indexes) override
+    {
+        deletedAlarms << int(indexes.size());
+        return false;
+    }
+    QList<int> deleted;
+    QList<int> deletedAlarms;
+};
+
 constexpr quint16 SetPrefCommand = 0x12;
 const QString Daylight = QStringLiteral("DSTEX.OS3");
 const QString NoDaylightNote = QStringLiteral("No DST information available\nfor location.");
@@ -76,6 +100,18 @@ class TestConfigurationActions : public QObject
     QComboBox* countries() { return child<QComboBox>("countryCombo"); }
     QComboBox* cities() { return child<QComboBox>("cityCombo"); }
     QStringList boxes() const { return m_prompts->messageBoxes(); }
+    QObject* menuOf(const char* name) { return page().findChild<QObject*>(QString::fromLatin1(name)); }
+    void triggerAction(QWidget* view, const QString& text)
+    {
+        for (QAction* action : view->actions()) {
+            if (action->text() == text) {
+                QVERIFY2(action->isEnabled(), qPrintable(text));
+                action->trigger();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no action " + text));
+    }
 
     void type(QLineEdit* edit, const QString& text)
     {
@@ -91,20 +127,25 @@ class TestConfigurationActions : public QObject
     }
     void clickWrite() { QTest::mouseClick(child<QPushButton>("writeSettingsButton"), Qt::LeftButton); }
 
-    // The page in front of the settings tab of a connected player.
-    void settingsTab()
+    // The page in front of the settings tab of a connected player: the
+    // player found by the page's discovery and connected, as the user does.
+    bool settingsTab()
     {
-        // Found by the page's discovery, as the user sees it.
-        QVERIFY(QTest::qWaitFor(
-            [&] { return child<QComboBox>("controllerMenu")->currentText().contains(QStringLiteral("(SN: ")); },
-            20000));
+        page();
+        const bool found = QTest::qWaitFor(
+            [&] {
+                auto* active = qobject_cast<Os3Controller*>(ControllerModel::Instance()->activeController());
+                return active && active->connectable();
+            },
+            20000);
         m_player = qobject_cast<Os3Controller*>(ControllerModel::Instance()->activeController());
-        QVERIFY(m_player && m_player->connectable());
+        if (!found || !m_player)
+            return false;
         QTest::mouseClick(child<QPushButton>("connectButton"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(m_player->isConnected(), 20000);
+        if (!QTest::qWaitFor([&] { return m_player->isConnected(); }, 20000))
+            return false;
         page().findChild<QTabWidget*>()->setCurrentIndex(3);
-        QVERIFY(QTest::qWaitForWindowExposed(&page()));
-        QVERIFY(child<QPushButton>("writeSettingsButton")->isEnabled());
+        return QTest::qWaitForWindowExposed(&page()) && child<QPushButton>("writeSettingsButton")->isEnabled();
     }
 
     // A city table of the test's own beside a program in the bundle.
@@ -169,6 +210,78 @@ private slots:
         ZqCommonUtils::AppPaths::setApplicationDir(QString());
     }
 
+    // ------------------------------------------------------- triggers and alarms
+
+    void deletingProjectTriggersIsOneUndoStep()
+    {
+        QVERIFY(settingsTab());
+        auto* view = child<QListView>("projectTriggersView");
+        QAbstractItemModel* model = view->model();
+        QVERIFY(model && model->rowCount() >= 3);
+        UndoManager* undo = UndoManager::Instance();
+        undo->clear();
+        QStringList before;
+        for (int row = 0; row < model->rowCount(); ++row)
+            before << model->index(row, 0).data(Qt::DisplayRole).toString();
+
+        // Nothing selected: nothing on the undo stack.
+        view->selectionModel()->clearSelection();
+        QVERIFY(QMetaObject::invokeMethod(menuOf("projectTriggersContextMenu"), "remove"));
+        QCOMPARE(undo->undoCount(), 0);
+
+        for (int row : {0, 1, 2})
+            view->selectionModel()->select(model->index(row, 0), QItemSelectionModel::Select);
+        triggerAction(view, QStringLiteral("Delete Trigger"));
+        QCOMPARE(undo->undoCount(), 1);
+        QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Delete Selected Project Triggers"));
+        undo->undo();
+        QStringList after;
+        for (int row = 0; row < model->rowCount(); ++row)
+            after << model->index(row, 0).data(Qt::DisplayRole).toString();
+        QCOMPARE(after, before);
+    }
+
+    void playerTriggerDeleteAskesTheControllerEvenForNothing()
+    {
+        // The model owns it; cleanup takes it off the list.
+        auto& lights = *new DeletingController;
+        ControllerModel::Instance()->appendController(&lights);
+        ControllerModel::Instance()->setActiveController(lights.uid());
+        page();
+        QVERIFY(QMetaObject::invokeMethod(menuOf("controllerTriggersContextMenu"), "remove"));
+        QCOMPARE(lights.deleted, QList<int>{0});
+        QVERIFY(QMetaObject::invokeMethod(menuOf("controllerAlarmsContextMenu"), "remove"));
+        QCOMPARE(lights.deletedAlarms, QList<int>{0});
+    }
+
+    void progressReportsLockTheLists()
+    {
+        QVERIFY(settingsTab());
+        auto* project = child<QListView>("projectTriggersView");
+        auto* player = child<QListView>("controllerTriggersView");
+        emit m_player->startWritingTriggers();
+        QVERIFY(!project->isEnabled() && !player->isEnabled());
+        emit m_player->triggersWritten();
+        QVERIFY(project->isEnabled() && player->isEnabled());
+        emit m_player->startReadingTriggers();
+        QVERIFY(!project->isEnabled() && !player->isEnabled());
+        emit m_player->triggersRead();
+        QVERIFY(project->isEnabled() && player->isEnabled());
+
+        // The project-data hint follows the player's file list.
+        auto* files = qobject_cast<ControllerFileListModel*>(child<QListView>("controllerFilesView")->model());
+        QVERIFY(files);
+        files->setStringList({QStringLiteral("SUNSET.SHO")});
+        files->setData(files->index(0, 0), 1, Qt::UserRole);
+        QVERIFY(child<QLabel>("projectDataLegend")->isHidden());
+        emit m_player->showsRefreshed();
+        QVERIFY(!child<QLabel>("projectDataLegend")->isHidden());
+        QVERIFY(!child<QLabel>("projectDataIcon")->isHidden());
+        files->setData(files->index(0, 0), 0, Qt::UserRole);
+        emit m_player->showsRefreshed();
+        QVERIFY(child<QLabel>("projectDataLegend")->isHidden());
+    }
+
     // ---------------------------------------------------------- settings tab
 
     void locationLimits_data()
@@ -188,7 +301,7 @@ private slots:
         QFETCH(QString, latitude);
         QFETCH(QString, longitude);
         QFETCH(QString, box);
-        settingsTab();
+        QVERIFY(settingsTab());
         emulated().setPref(3, 7);
         type(this->latitude(), latitude);
         type(this->longitude(), longitude);
@@ -211,7 +324,7 @@ private slots:
 
     void failedClockWriteStopsBeforeThePlace()
     {
-        settingsTab();
+        QVERIFY(settingsTab());
         emulated().setPref(3, 7);
         emulated().addFault(SetPrefCommand, Target::Ack, Fault::BadChecksum, 0, 100);
         type(latitude(), QStringLiteral("12.5"));
@@ -224,7 +337,7 @@ private slots:
 
     void countryAndCityFillThePlace()
     {
-        settingsTab();
+        QVERIFY(settingsTab());
         choose(countries(), QStringLiteral("Australia"));
         // The alphabetically first city.
         QCOMPARE(cities()->currentText(), QStringLiteral("Brisbane"));
@@ -250,7 +363,7 @@ private slots:
 
     void writingAPlaceWithDaylightSaving()
     {
-        settingsTab();
+        QVERIFY(settingsTab());
         // Restored as the list's entry, not yet as coordinates: choose it.
         choose(cities(), QStringLiteral("Boston"));
         choose(cities(), QStringLiteral("New York"));
@@ -272,7 +385,7 @@ private slots:
 
     void writingAPlaceOfNoTable()
     {
-        settingsTab();
+        QVERIFY(settingsTab());
         emulated().setFile(Daylight, QByteArray(engine_alarmEx::Size, '\1'));
         type(latitude(), QStringLiteral("12.34"));
         type(longitude(), QStringLiteral("-56.78"));
@@ -294,7 +407,7 @@ private slots:
         // Were the texts taken as they are, these would be the tables.
         writeBundleFile(QStringLiteral("outside.txt"), "2030.03.01.02:00:00\n");
         writeBundleFile(QStringLiteral("DST/Up..land.Top.txt"), "2030.03.01.02:00:00\n");
-        settingsTab();
+        QVERIFY(settingsTab());
         type(latitude(), QStringLiteral("5"));
         // Too short to hold a place: the typed place stays.
         choose(countries(), QStringLiteral("Shortland"));
@@ -319,7 +432,7 @@ private slots:
 
     void readingThePlayersSettings()
     {
-        settingsTab();
+        QVERIFY(settingsTab());
         auto* computerTime = child<QCheckBox>("useComputerTimeBox");
         QTest::mouseClick(computerTime, Qt::LeftButton, {}, QPoint(8, computerTime->height() / 2));
         QVERIFY(computerTime->isChecked());
@@ -355,7 +468,7 @@ private slots:
 
     void clockNotRefreshedBeforeARead()
     {
-        settingsTab();
+        QVERIFY(settingsTab());
         auto* edit = child<QDateTimeEdit>("dateTimeEdit");
         const QDateTime before = edit->dateTime();
         page().updateDateTime();
