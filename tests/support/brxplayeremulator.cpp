@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -75,6 +76,9 @@ struct BrxPlayerEmulator::Impl
     QString outputStream = QStringLiteral("active_effect");
     QMap<QString, QByteArray> effects;
     int chunk = 512;
+    int pauseAt = -1;
+    bool paused = false;
+    std::condition_variable resumed;
     QList<FaultSpec> faults;
     QList<HostPacket> packets;
     QList<QByteArray> acks;
@@ -316,6 +320,14 @@ struct BrxPlayerEmulator::Impl
         }
         const QByteArray requestText = request.header;
         for (int i = 0; i < payloads.size(); ++i) {
+            if (download) {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (i == pauseAt) {
+                    pauseAt = -1;
+                    paused = true;
+                    resumed.wait(lock, [this] { return !paused || stopping.load(); });
+                }
+            }
             const quint16 flag = flagFor(i, int(payloads.size()));
             const std::optional<FaultSpec> fault = takeFault(false, requestText, i);
             if (fault) {
@@ -438,7 +450,11 @@ BrxPlayerEmulator::BrxPlayerEmulator() : d(std::make_unique<Impl>())
 
 BrxPlayerEmulator::~BrxPlayerEmulator()
 {
-    d->stopping.store(true);
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->stopping.store(true);
+    }
+    d->resumed.notify_all();
     const char byte = 1;
     (void)!::write(d->wake[1], &byte, 1);
     d->thread.join();
@@ -474,6 +490,17 @@ QByteArray BrxPlayerEmulator::showFileNamed(const QByteArray& name, int size)
 #define LOCKED std::lock_guard<std::mutex> lock(d->mutex)
 
 void BrxPlayerEmulator::setDescriptor(const QByteArray& body) { LOCKED; d->descriptor = body; }
+void BrxPlayerEmulator::pauseDownloadAt(int packet) { LOCKED; d->pauseAt = packet; }
+bool BrxPlayerEmulator::isPaused() const { LOCKED; return d->paused; }
+
+void BrxPlayerEmulator::resume()
+{
+    {
+        LOCKED;
+        d->paused = false;
+    }
+    d->resumed.notify_all();
+}
 void BrxPlayerEmulator::setMfg(const QByteArray& body) { LOCKED; d->mfg = body; }
 void BrxPlayerEmulator::setShowFile(const QByteArray& file) { LOCKED; d->show = file; }
 QByteArray BrxPlayerEmulator::showFile() const { LOCKED; return d->show; }

@@ -92,6 +92,12 @@ public:
     // Payload bytes per reply packet (the data packets of a download too).
     void setChunkSize(int bytes);
 
+    // The next download stops before its reply packet number packet (0 the
+    // reply text, 1.. the data) until resume(): a transfer caught half-way.
+    void pauseDownloadAt(int packet);
+    bool isPaused() const;
+    void resume();
+
     void addFault(const FaultSpec& fault);
     void clearFaults();
 

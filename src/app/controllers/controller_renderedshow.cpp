@@ -104,10 +104,7 @@ bool Controller::renderedFileHasProjectData(QIODevice& device, const QString&)
     show_hdr header;
     if (!readShowHeader(device, header))
         return false;
-    // One frame more than the header states must fit before anything counts
-    // as project data: a file that ends inside that frame holds none.
-    const quint64 oneFrame = quint64(header.output1Bytes) + quint64(header.output2Bytes);
-    return quint64(size) > quint64(show_hdr::Size) + header.frameBytes() + oneFrame;
+    return header.carriesProjectData(quint64(size));
 }
 
 bool Controller::removeProjectFromRenderedShow(QIODevice& device)

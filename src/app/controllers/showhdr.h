@@ -39,4 +39,11 @@ struct show_hdr
     // Bytes taken by the frames the header states, in 64-bit so no count or
     // size a file states can wrap it.
     quint64 frameBytes() const { return quint64(frameCount) * (quint64(output1Bytes) + quint64(output2Bytes)); }
+    // Whether a file of fileSize bytes with this header carries the project:
+    // one frame more than stated must fit before anything counts, so a file
+    // that ends inside that frame holds none.
+    bool carriesProjectData(quint64 fileSize) const
+    {
+        return fileSize > quint64(Size) + frameBytes() + quint64(output1Bytes) + quint64(output2Bytes);
+    }
 };

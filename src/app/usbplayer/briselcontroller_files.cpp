@@ -95,9 +95,7 @@ bool BriselController::Impl::fileHasProjectData(const QString& name)
         return false;
     }
     // The file list tells the length; the header how much the frames take.
-    const quint64 frames = quint64(HeaderBytes)
-        + (quint64(header.frameCount) + 1) * (quint64(header.output1Bytes) + quint64(header.output2Bytes));
-    const bool hasProject = frames < length;
+    const bool hasProject = header.carriesProjectData(length);
     qDebug() << name << "carries project data:" << hasProject << " fileInfo.length=" << length;
     return hasProject;
 }

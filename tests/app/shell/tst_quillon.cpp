@@ -55,9 +55,11 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QUrl>
@@ -119,6 +121,7 @@ private slots:
     void f1OpensTheUserGuide();
     void patchPageOpensAtTheFirstChannel();
     void activeControllerChangeIsOneStep();
+    void newAndOpenKeepBothPlayers();
     void fixtureFromPickerIsPlacedInOneStep();
     void closingStoresLayoutAndStopsClipboard();
     void windowGoesOnEveryPage_data();
@@ -559,6 +562,49 @@ void TestQuillon::activeControllerChangeIsOneStep()
     UndoManager::Instance()->clear();
     w.on_controllerToolbar_userSelectedController(QStringLiteral("{no-such-controller}"));
     QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+}
+
+// The two players the window starts with belong to the window, not to a
+// project: New and Open keep both, the third-generation one active.
+void TestQuillon::newAndOpenKeepBothPlayers()
+{
+    startWindow();
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    ControllerModel* controllers = ControllerModel::Instance();
+    QPointer<Controller> player = controllers->activeController();
+    QVERIFY(qobject_cast<Os3Controller*>(player.data()));
+    QPointer<BriselController> usbPlayer;
+    for (Controller* listed : controllers->listControllers()) {
+        if (auto* brisel = qobject_cast<BriselController*>(listed))
+            usbPlayer = brisel;
+    }
+    QVERIFY(usbPlayer);
+    auto bothKept = [&] {
+        int players = 0;
+        int usbPlayers = 0;
+        for (Controller* listed : controllers->listControllers()) {
+            players += qobject_cast<Os3Controller*>(listed) ? 1 : 0;
+            usbPlayers += qobject_cast<BriselController*>(listed) ? 1 : 0;
+        }
+        return players == 1 && usbPlayers == 1 && player && usbPlayer && controllers->activeController() == player
+            && controllers->listControllers().contains(usbPlayer.data()) && !usbPlayer->connectable()
+            && usbPlayer->supplyPortNameList() == QStringList{"Brisel 1"};
+    };
+
+    const QString saved = dir.filePath(QStringLiteral("kept"));
+    prompts.answerText(saved);
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFileInfo::exists(saved + QStringLiteral(".proj")));
+    QVERIFY(bothKept());
+
+    m_window->handleNewProjectAction();
+    QVERIFY(bothKept());
+
+    prompts.answerText(saved + QStringLiteral(".proj"));
+    m_window->handleOpenProjectAction();
+    QCOMPARE(prompts.messageBoxes(), QStringList());
+    QVERIFY(bothKept());
 }
 
 void TestQuillon::fixtureFromPickerIsPlacedInOneStep()

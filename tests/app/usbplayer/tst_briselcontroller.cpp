@@ -1,15 +1,19 @@
 #include "controllers/controllermodel.h"
 #include "controllers/powersupplyport.h"
+#include "player3/os3showfilereader.h"
 #include "shows/show.h"
 #include "devicelib/brxfactory.h"
 #include "devicelib/dorvmodule.h"
 #include "devicelib/playerdevice.h"
 #include "devicelib/devicelib2.h"
 #include "support/brxplayeremulator.h"
+#include "support/devicelogspy.h"
 #include "support/fakeclock.h"
 #include "support/fakeserialportlister.h"
+#include "support/fakevisualizer.h"
 #include "support/fenrowrig.h"
 #include "support/scriptedprompts.h"
+#include "support/showfiletesting.h"
 #include "support/testmain.h"
 #include "usbplayer/briselconfiguration.h"
 #include "usbplayer/briselconfigurationmodel.h"
@@ -25,6 +29,7 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QQueue>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -616,6 +621,138 @@ private slots:
         controller().setProjectShows({});
         QCOMPARE(seenDuringInner, 0);
         QCOMPARE(refreshed.size(), 1);
+    }
+
+    // The player's show carries project data when the listed length runs
+    // past its frames and one frame more.
+    void projectMarkFollowsTheListedLength_data()
+    {
+        QTest::addColumn<QByteArray>("showFile");
+        QTest::addColumn<bool>("marked");
+        const QByteArray frames = renderedShow(3, 16, QByteArray());
+        QTest::newRow("with its project") << renderedShow(3, 16, QByteArray("<Project/>")) << true;
+        QTest::newRow("frames only") << frames << false;
+        QTest::newRow("one frame more") << frames + QByteArray(16, '\x01') << false;
+        QTest::newRow("one frame and a byte more") << frames + QByteArray(17, '\x01') << true;
+    }
+
+    void projectMarkFollowsTheListedLength()
+    {
+        QFETCH(QByteArray, showFile);
+        QFETCH(bool, marked);
+        QVERIFY(usePlayer(QStringLiteral("custom_show")));
+        m_player->setShowFile(showFile);
+        QCOMPARE(controller().openConnection(), 0);
+        QListView player;
+        controller().assignControllerFilesModelToView(&player);
+        const QStringList names = controller().getShowFilenames();
+        QCOMPARE(names.size(), 1);
+        const QModelIndexList rows = player.model()->match(player.model()->index(0, 0), Qt::DisplayRole, names.first());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().data(Qt::UserRole).toInt(), int(marked));
+    }
+
+    // Abort stops a download on the player half-way: the queue is cleared
+    // and the transfer told to stop, which the player sees as a stop.
+    void abortStopsADownloadOnThePlayer()
+    {
+        QVERIFY(usePlayer(QStringLiteral("custom_show")));
+        m_player->setShowFile(renderedShow(40, 512, QByteArray()));
+        m_player->setChunkSize(256);
+        // The link waits for the paused packet however slowly the test runs.
+        FakeSerialPortLister::setByteWaitMs(60000);
+        const auto restore = qScopeGuard([] { FakeSerialPortLister::setByteWaitMs(1000); });
+        QCOMPARE(controller().openConnection(), 0);
+        const QString name = controller().getShowFilenames().value(0);
+        QVERIFY(!name.isEmpty());
+        ZqDeviceLib::PlayerDevice* device =
+            DeviceLib2::instance()->dorvModule()->brxFactory()->deviceBySerialNumber(0x9A0B0C0E);
+        // What reaches the player's port queue, as the supply logs it.
+        DeviceLogSpy log(device);
+
+        m_player->pauseDownloadAt(4);
+        AbortPresser presser([this](QProgressDialog* dialog) {
+            return dialog->labelText() == QLatin1String("Brisel File Operation...") && m_player->isPaused();
+        });
+        QTimer resume;
+        connect(&resume, &QTimer::timeout, this, [&] {
+            if (presser.presses) {
+                resume.stop();
+                m_player->resume();
+            }
+        });
+        resume.start(1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("copy.sho"));
+        QVERIFY(writeLocalFile(path, "kept"));
+
+        QVERIFY(!controller().copyFileFromController(name, path));
+        QVERIFY(controller().canceledTransfer());
+        QCOMPARE(presser.presses, 1);
+        QVERIFY(log.lines().contains(QStringLiteral("Dorv[%1] Port[0] receivePortCommand() - %2")
+                                         .arg(device->uid())
+                                         .arg(int(ASYNCCMD::ClearQueue))));
+        QTRY_VERIFY(m_player->hostAcks().contains(QByteArray::fromHex("01000000")));
+        QCOMPARE(readLocalFile(path), QByteArray("kept"));
+    }
+
+    // While a show renders only the player gets live frames; with live play
+    // off only the visualizer does, and the frame counts as not played.
+    void liveFramesWhileRenderingAndWithLivePlayOff()
+    {
+        FakeVisualizer visualizer;
+        QVERIFY(visualizer.listenToTheProgram());
+        QVERIFY(usePlayer(QStringLiteral("fixed_black")));
+        QCOMPARE(controller().openConnection(), 0);
+        // Frames are dropped, not queued, behind the switch to live play.
+        ZqDeviceLib::PlayerDevice* device =
+            DeviceLib2::instance()->dorvModule()->brxFactory()->deviceBySerialNumber(0x9A0B0C0E);
+        QTRY_VERIFY_WITH_TIMEOUT(device->deviceQueue().isEmpty(), 10000);
+        QCOMPARE(m_player->outputStream(), QStringLiteral("passthrough"));
+        controller().setLivePlayEnabled(true);
+        visualizer.clearVisDatagrams();
+        m_player->clearRecords();
+
+        QByteArray frame(512, '\x21');
+        {
+            ShowFileTesting::RenderingUnderWay rendering(controller());
+            QVERIFY(rendering.prepared);
+            QVERIFY(controller().isRendering());
+            QVERIFY(controller().writeLivePlayFrame(frame.data(), frame.size()));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->frameCount() > 0, 10000);
+        QCOMPARE(m_player->lastFrame().right(512), frame);
+
+        controller().setLivePlayEnabled(false);
+        m_player->clearRecords();
+        QByteArray marker(3, '\x44');
+        QVERIFY(!controller().writeLivePlayFrame(marker.data(), marker.size()));
+        // Datagrams keep their order: one sent while rendering would come first.
+        QTRY_VERIFY(!visualizer.visDatagrams().isEmpty());
+        QCOMPARE(visualizer.visDatagrams().first(), FakeVisualizer::visDataMessage(0, marker));
+        QCOMPARE(m_player->frameCount(), 0);
+    }
+
+    // The configuration page exports DMX with the controller's port count:
+    // one output, so only "_port1.dmx" files are written and removed.
+    void dmxExportWritesOnlyItsPort()
+    {
+        ShowFileTesting::RenderBed bed;
+        QVERIFY(controller().renderShow(bed.show, false));
+        QTemporaryDir dir;
+        const QString show = dir.filePath(QStringLiteral("SUNSET.SHO"));
+        QVERIFY(QFile::copy(controller().getRenderFilePath(*bed.show), show));
+        const int ports = int(controller().portList().size());
+        QCOMPARE(ports, 1);
+
+        Os3ShowFileReader reader;
+        QVERIFY(reader.setFile(show));
+        QCOMPARE(reader.output2Bytes(), 0);
+        QVERIFY(reader.writeAsDmx(ports));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"SUNSET.SHO", "SUNSET_port1.dmx"}));
+        QVERIFY(writeLocalFile(dir.filePath(QStringLiteral("SUNSET_port2.dmx")), "someone else's"));
+        reader.removeDMXFiles(ports);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"SUNSET.SHO", "SUNSET_port2.dmx"}));
     }
 
     // The whole road through the library to the emulated player.
