@@ -244,10 +244,11 @@ private slots:
     void playerTriggerDeleteAskesTheControllerEvenForNothing()
     {
         // The model owns it; cleanup takes it off the list.
+        // The page's discovery done first: it makes the player it finds active.
+        QVERIFY(settingsTab());
         auto& lights = *new DeletingController;
         ControllerModel::Instance()->appendController(&lights);
         ControllerModel::Instance()->setActiveController(lights.uid());
-        page();
         QVERIFY(QMetaObject::invokeMethod(menuOf("controllerTriggersContextMenu"), "remove"));
         QCOMPARE(lights.deleted, QList<int>{0});
         QVERIFY(QMetaObject::invokeMethod(menuOf("controllerAlarmsContextMenu"), "remove"));
