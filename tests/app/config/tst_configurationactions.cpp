@@ -158,6 +158,18 @@ class TestConfigurationActions : public QObject
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(lines.join(QLatin1Char('\n')).toUtf8());
     }
+    static QStringList rowsOf(QAbstractItemModel* model)
+    {
+        QStringList rows;
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row, 0).data().toString();
+        return rows;
+    }
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
     void writeBundleFile(const QString& relative, const QByteArray& data)
     {
         const QString path = m_bundle.filePath(relative);
@@ -281,6 +293,41 @@ private slots:
         files->setData(files->index(0, 0), 0, Qt::UserRole);
         emit m_player->showsRefreshed();
         QVERIFY(child<QLabel>("projectDataLegend")->isHidden());
+    }
+
+    // ------------------------------------------------------------ player files
+
+    void savingPlayerFilesStaysInTheFolder()
+    {
+        // A listing name that would climb out of the chosen folder.
+        QByteArray climbing = QByteArray("a/../../") + "sho" + char(0x20) + QByteArray(16, '\0');
+        climbing += QByteArray::fromHex("0a000000");
+        emulated().addDirectoryEntry(climbing);
+        // And the player would hand it over.
+        emulated().setFile(QStringLiteral("a/../../.sho"), "evil");
+        emulated().setFile(QStringLiteral("A.SHO"), "alpha");
+        emulated().setFile(QStringLiteral("B.SHO"), "bravo");
+        const QString folder = m_bundle.filePath(QStringLiteral("saved/inner"));
+        QVERIFY(QDir().mkpath(folder));
+        writeBundleFile(QStringLiteral("saved/inner/B.SHO"), "old");
+        QVERIFY(settingsTab());
+
+        auto* view = child<QListView>("controllerFilesView");
+        QAbstractItemModel* model = view->model();
+        for (const QString& name : {QStringLiteral("A.SHO"), QStringLiteral("B.SHO"), QStringLiteral("a/../../.sho")}) {
+            const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+            QVERIFY2(!found.isEmpty(), qPrintable(name + " in " + rowsOf(model).join(',')));
+            view->selectionModel()->select(found.first(), QItemSelectionModel::Select);
+        }
+        m_prompts->calls.clear();
+        m_prompts->answerText(folder);
+        // The replacement of B is declined.
+        triggerAction(view, QStringLiteral("Save..."));
+        QCOMPARE(readFile(folder + "/A.SHO"), QByteArray("alpha"));
+        QCOMPARE(readFile(folder + "/B.SHO"), QByteArray("old"));
+        QVERIFY(!QFile::exists(m_bundle.filePath(QStringLiteral("saved/.sho"))));
+        QVERIFY(boxes().contains("Lumaplot 3 Error|Can't save file \"" + folder + "/a/../../.sho\"."));
+        QCOMPARE(boxes().filter("Error|").size(), 1);
     }
 
     // ---------------------------------------------------------- settings tab
