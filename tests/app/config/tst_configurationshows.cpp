@@ -15,6 +15,9 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QDir>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -199,6 +202,40 @@ private slots:
         QCOMPARE(boxes(),
                  QStringList{"Lumaplot 3 Info|Please connect to a controller before copying files."});
         QVERIFY(!renderedFileExists(m_render->show));
+    }
+
+    void controllerImagesFromTheFileMenu()
+    {
+        QTemporaryDir disk;
+        page();
+        m_prompts->answerText(disk.path());
+        // "Output directory ... doesn't exist. Create it?"
+        m_prompts->answerButton(QMessageBox::Yes);
+        page().handleSaveControllerImage();
+        const QString image = disk.filePath(QStringLiteral("OSTREL3"));
+        QCOMPARE(boxes().filter("Success|"),
+                 QStringList{"Lumaplot 3 Success|The controller image was successfully written!\n\nYou can now copy \""
+                             + image + "\" to your controller's memory card."});
+        const QStringList files = QDir(image).entryList(QDir::Files);
+        QVERIFY2(files.contains(QStringLiteral("SUNSET.SHO")), qPrintable(files.join(',')));
+
+        m_prompts->calls.clear();
+        m_prompts->answerText(image);
+        page().handleLoadControllerImage();
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Success|The controller image was successfully read!"});
+        m_prompts->calls.clear();
+        m_prompts->answerText(disk.path());
+        page().handleLoadControllerImage();
+        // After the controller's own words on the missing tables.
+        QCOMPARE(boxes().last(), QStringLiteral("Lumaplot 3 Error|Error loading controller image."));
+    }
+
+    void noImageOfAProjectWithoutShows()
+    {
+        page();
+        ShowModel::Instance()->clear();
+        page().handleSaveControllerImage();
+        QCOMPARE(m_prompts->calls.size(), 0);
     }
 };
 
