@@ -281,6 +281,14 @@ private slots:
         emit m_player->triggersRead();
         QVERIFY(project->isEnabled() && player->isEnabled());
 
+        // Writing a configuration: no connecting or disconnecting meanwhile.
+        auto* connect = child<QPushButton>("connectButton");
+        QVERIFY(connect->isEnabled());
+        emit m_player->startWritingConfiguration();
+        QVERIFY(!connect->isEnabled());
+        emit m_player->configurationWritten();
+        QVERIFY(connect->isEnabled());
+
         // The project-data hint follows the player's file list.
         auto* files = qobject_cast<ControllerFileListModel*>(child<QListView>("controllerFilesView")->model());
         QVERIFY(files);

@@ -28,6 +28,14 @@
 using namespace ShowFileTesting;
 
 namespace {
+// A player that holds one show at a time.
+class SingleShowPlayer : public Os3Controller
+{
+public:
+    SingleShowPlayer() : Os3Controller(nullptr, ControllerType::Os3) {}
+    bool supportsMultipleShows() override { return false; }
+};
+
 const QString Rendered = QStringLiteral("Lumaplot 3 Success|The selected files were successfully rendered!");
 } // namespace
 
@@ -161,6 +169,20 @@ private slots:
         select(chosen);
         trigger(QStringLiteral("Render Selected Shows"));
         QCOMPARE(boxes(), QStringList{"Lumaplot 3 Error|" + box});
+    }
+
+    void aSingleShowPlayerGetsTheFirstChosen()
+    {
+        ControllerModel::Instance()->clearRealControllers();
+        m_player = new SingleShowPlayer;
+        ControllerModel::Instance()->appendController(m_player);
+        ControllerModel::Instance()->setActiveController(m_player->uid());
+        const QList<Show*> chosen{addShow(QStringLiteral("E1"), false), addShow(QStringLiteral("E2"), false),
+                                  addShow(QStringLiteral("E3"), false)};
+        page();
+        select(chosen);
+        trigger(QStringLiteral("Render Selected Shows"));
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Error|Skipped the empty show \"E1\"."});
     }
 
     void showsThatDrawNothingAreEmpty()
