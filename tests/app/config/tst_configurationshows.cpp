@@ -226,6 +226,26 @@ private slots:
         QVERIFY(!renderedFileExists(m_render->show));
     }
 
+    void lightStringImageFromTheFileMenu()
+    {
+        QTemporaryDir disk;
+        ControllerModel* model = ControllerModel::Instance();
+        Controller* lights = model->createController(ControllerType::Fenrow);
+        lights->setConnectable(true);
+        model->setActiveController(lights->uid());
+        lights->setProjectShows(ShowModel::Instance()->listShows());
+        page();
+        m_prompts->answerText(disk.path());
+        m_prompts->answerButton(QMessageBox::Yes);
+        page().handleSaveControllerImage();
+        const QString image = disk.filePath(QStringLiteral("FENROW"));
+        QCOMPARE(boxes().filter("Success|"),
+                 QStringList{"Lumaplot 3 Success|The controller image was successfully written!\n\nYou can now copy \""
+                             + image + "\" to your controller's memory card."});
+        // The show's file and the trigger table.
+        QVERIFY2(QDir(image).entryList(QDir::Files).size() >= 2, qPrintable(QDir(image).entryList().join(',')));
+    }
+
     void controllerImagesFromTheFileMenu()
     {
         QTemporaryDir disk;
