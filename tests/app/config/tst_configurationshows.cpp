@@ -2,6 +2,8 @@
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "player3/os3controller.h"
+#include "player3/os3savetodiskdialog.h"
+#include "player3/os3showfilereader.h"
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
 #include "shows/show.h"
@@ -21,7 +23,11 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -75,6 +81,22 @@ class TestConfigurationShows : public QObject
         if (withEffect)
             ShowTestBed::place(show, 0, 0, 3);
         return show;
+    }
+    // The save-to-disk dialog, once shown, is filled with the folder and
+    // the DMX option and confirmed.
+    static void saveToDiskWithDmx(const QString& folder)
+    {
+        onSaveToDiskDialog([folder](Os3SaveToDiskDialog* dialog) {
+            dialog->folderField()->setText(folder);
+            if (!dialog->dmxBox()->isChecked())
+                QTest::mouseClick(dialog->dmxBox(), Qt::LeftButton, {}, QPoint(8, dialog->dmxBox()->height() / 2));
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        });
+    }
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
     }
     bool renderedFileExists(Show* show) { return QFile::exists(m_player->getRenderFilePath(*show)); }
     void trigger(const QString& text)
@@ -224,6 +246,60 @@ private slots:
         QCOMPARE(boxes(),
                  QStringList{"Lumaplot 3 Info|Please connect to a controller before copying files."});
         QVERIFY(!renderedFileExists(m_render->show));
+    }
+
+    void aFailedDmxConversionPutsEverythingBack()
+    {
+        const QList<Show*> chosen{addShow(QStringLiteral("S1"), true), addShow(QStringLiteral("S2"), true),
+                                  addShow(QStringLiteral("S3"), true)};
+        QTemporaryDir disk;
+        const auto dmx = [&](const char* show, int port) {
+            return Os3ShowFileReader::dmxPath(disk.filePath(QString::fromLatin1(show) + ".SHO"), port);
+        };
+        // S1's first DMX file is there already; S2's second cannot be written.
+        {
+            QFile old(dmx("S1", 1));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old DMX of S1");
+        }
+        QVERIFY(QDir().mkpath(dmx("S2", 2)));
+        page();
+        select(chosen);
+        saveToDiskWithDmx(disk.path());
+        // S1's DMX file is replaced.
+        m_prompts->answerCustomButton(0);
+        QSignalSpy started(&page(), &ConfigurationWidget::startWritingDMX);
+        QSignalSpy finished(&page(), &ConfigurationWidget::finishWritingDMX);
+        trigger(QStringLiteral("Save..."));
+
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(QFile::exists(disk.filePath(QStringLiteral("S3.SHO"))));
+        QCOMPARE(readFile(dmx("S1", 1)), QByteArray("old DMX of S1"));
+        QVERIFY(!QFile::exists(dmx("S2", 1)));
+        QVERIFY(!QFile::exists(dmx("S3", 1)));
+        QVERIFY(boxes().filter("Success|").isEmpty());
+        QCOMPARE(boxes().last(), QStringLiteral("Lumaplot 3 Error|Error converting shows to DMX format"));
+    }
+
+    void aDeclinedDmxReplacementIsNoError()
+    {
+        Show* s1 = addShow(QStringLiteral("S1"), true);
+        QTemporaryDir disk;
+        const QString old = Os3ShowFileReader::dmxPath(disk.filePath(QStringLiteral("S1.SHO")), 1);
+        {
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old DMX of S1");
+        }
+        page();
+        select({s1});
+        saveToDiskWithDmx(disk.path());
+        // No answer: the replacement is declined.
+        trigger(QStringLiteral("Save..."));
+        QCOMPARE(readFile(old), QByteArray("old DMX of S1"));
+        QVERIFY(boxes().filter("Error|").isEmpty());
+        QVERIFY(boxes().filter("Success|").isEmpty());
     }
 
     void lightStringImageFromTheFileMenu()
