@@ -7,10 +7,12 @@
 #include "controllers/controllermodel.h"
 #include "controllers/enginealarm.h"
 #include "player3/os3controller.h"
+#include "support/abortpresser.h"
 #include "support/fakeclock.h"
 #include "support/fakeserialportlister.h"
 #include "support/os3players.h"
 #include "support/scriptedprompts.h"
+#include "support/showfiletesting.h"
 #include "support/simusbbus.h"
 #include "support/testmain.h"
 #include "zqcommon/apppaths.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -301,6 +304,39 @@ private slots:
         files->setData(files->index(0, 0), 0, Qt::UserRole);
         emit m_player->showsRefreshed();
         QVERIFY(child<QLabel>("projectDataLegend")->isHidden());
+    }
+
+    // ------------------------------------------------------------ show files
+
+    void copyingShowsToTheConnectedPlayer()
+    {
+        ShowFileTesting::RenderBed project;
+        QVERIFY(settingsTab());
+        auto* view = child<QListView>("projectFilesView");
+        QAbstractItemModel* model = view->model();
+        QVERIFY(model);
+        QObject* menu = menuOf("projectFilesViewContextMenu");
+
+        // Nothing chosen: nothing to say.
+        view->selectionModel()->clearSelection();
+        QVERIFY(QMetaObject::invokeMethod(menu, "copyRemote"));
+        QCOMPARE(boxes(), QStringList());
+
+        // A rendering the user stops is not reported as failed.
+        const QModelIndexList sunset =
+            model->match(model->index(0, 0), Qt::UserRole + 1, project.show->uid(), 1, Qt::MatchExactly);
+        QVERIFY(!sunset.isEmpty());
+        view->selectionModel()->select(sunset.first(), QItemSelectionModel::Select);
+        AbortPresser abort([](QProgressDialog* dialog) { return dialog->labelText().contains("Rendering"); });
+        triggerAction(view, QStringLiteral("Copy Selected Shows to Controller"));
+        QCOMPARE(abort.presses, 1);
+        QCOMPARE(boxes(), QStringList());
+        QVERIFY(!emulated().hasFile(QStringLiteral("SUNSET.SHO")));
+
+        // Copied.
+        triggerAction(view, QStringLiteral("Copy Selected Shows to Controller"));
+        QCOMPARE(boxes().filter("Error"), QStringList());
+        QVERIFY(emulated().hasFile(QStringLiteral("SUNSET.SHO")));
     }
 
     // ------------------------------------------------------------ player files
