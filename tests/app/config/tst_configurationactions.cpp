@@ -137,16 +137,32 @@ class TestConfigurationActions : public QObject
         page();
         const bool found = QTest::qWaitFor(
             [&] {
+                // Labelled with its serial number once discovery has read it.
                 auto* active = qobject_cast<Os3Controller*>(ControllerModel::Instance()->activeController());
-                return active && active->connectable();
+                return active && active->connectable() &&
+                       child<QComboBox>("controllerMenu")->currentText().contains(QStringLiteral("(SN: "));
             },
             20000);
         m_player = qobject_cast<Os3Controller*>(ControllerModel::Instance()->activeController());
-        if (!found || !m_player)
+        if (!found || !m_player) {
+            qWarning("no player found");
             return false;
-        QTest::mouseClick(child<QPushButton>("connectButton"), Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return m_player->isConnected(); }, 20000))
+        }
+        // The device library's discovery thread may still hold the player a
+        // moment after announcing it: a refused connect is tried again, as
+        // the user would.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (!QTest::qWaitFor([&] { return child<QPushButton>("connectButton")->isEnabled(); }, 20000))
+                break;
+            QTest::mouseClick(child<QPushButton>("connectButton"), Qt::LeftButton);
+            if (QTest::qWaitFor([&] { return m_player->isConnected(); }, 2000))
+                break;
+        }
+        if (!m_player->isConnected()) {
+            qWarning() << "the player did not connect" << boxes();
             return false;
+        }
+        m_prompts->calls.clear();
         page().findChild<QTabWidget*>()->setCurrentIndex(3);
         return QTest::qWaitForWindowExposed(&page()) && child<QPushButton>("writeSettingsButton")->isEnabled();
     }
