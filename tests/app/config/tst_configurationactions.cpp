@@ -11,6 +11,7 @@
 #include "support/fakeclock.h"
 #include "support/fakeserialportlister.h"
 #include "support/os3players.h"
+#include "support/placeholdercontrollers.h"
 #include "support/scriptedprompts.h"
 #include "support/showfiletesting.h"
 #include "support/simusbbus.h"
@@ -203,11 +204,7 @@ private slots:
     {
         QVERIFY(m_bundle.isValid());
         m_ports.install();
-        ControllerModel* model = ControllerModel::Instance();
-        // As the main window starts: the two placeholders.
-        Controller* os3 = model->createController(ControllerType::Os3);
-        model->createController(ControllerType::Brisel)->setConnectable(false);
-        model->setActiveController(os3->uid());
+        PlaceholderControllers::create();
     }
 
     void init()
@@ -227,12 +224,7 @@ private slots:
         if (m_player && m_player->isConnected())
             m_player->closeConnection();
         m_page.reset();
-        ControllerModel* model = ControllerModel::Instance();
-        model->clearRealControllers();
-        for (Controller* listed : model->listControllers()) {
-            if (qobject_cast<Os3Controller*>(listed))
-                model->setActiveController(listed->uid());
-        }
+        PlaceholderControllers::reset();
         m_player = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_players.reset();

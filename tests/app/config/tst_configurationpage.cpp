@@ -11,6 +11,7 @@
 #include "support/brxplayeremulator.h"
 #include "support/fakeserialportlister.h"
 #include "support/os3players.h"
+#include "support/placeholdercontrollers.h"
 #include "support/scriptedcontroller.h"
 #include "support/scriptedprompts.h"
 #include "support/simusbbus.h"
@@ -119,15 +120,7 @@ class TestConfigurationPage : public QObject
     }
 
     // The third-generation placeholder active, the page's menu on it.
-    void resetModel()
-    {
-        ControllerModel* model = ControllerModel::Instance();
-        model->clearRealControllers();
-        for (Controller* listed : model->listControllers()) {
-            if (qobject_cast<Os3Controller*>(listed))
-                model->setActiveController(listed->uid());
-        }
-    }
+    void resetModel() { PlaceholderControllers::reset(); }
 
     void plugPlayers(const QList<quint32>& os3Serials, bool usbPlayer)
     {
@@ -160,11 +153,7 @@ private slots:
         FakeSerialPortLister::setByteWaitMs(1000);
         m_ports.install();
         QVERIFY(m_bundle.isValid());
-        ControllerModel* model = ControllerModel::Instance();
-        // As the main window starts: the two placeholders, the third-generation one active.
-        Controller* os3 = model->createController(ControllerType::Os3);
-        model->createController(ControllerType::Brisel)->setConnectable(false);
-        model->setActiveController(os3->uid());
+        PlaceholderControllers::create();
     }
 
     void init()

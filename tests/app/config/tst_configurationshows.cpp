@@ -11,6 +11,7 @@
 #include "shows/showgrouplist.h"
 #include "shows/showmodel.h"
 #include "support/abortpresser.h"
+#include "support/placeholdercontrollers.h"
 #include "support/scriptedprompts.h"
 #include "support/showfiletesting.h"
 #include "support/testmain.h"
@@ -125,10 +126,7 @@ class TestConfigurationShows : public QObject
 private slots:
     void initTestCase()
     {
-        ControllerModel* model = ControllerModel::Instance();
-        Controller* os3 = model->createController(ControllerType::Os3);
-        model->createController(ControllerType::Brisel)->setConnectable(false);
-        model->setActiveController(os3->uid());
+        PlaceholderControllers::create();
     }
 
     void init()
@@ -143,12 +141,7 @@ private slots:
     void cleanup()
     {
         m_page.reset();
-        ControllerModel* model = ControllerModel::Instance();
-        model->clearRealControllers();
-        for (Controller* listed : model->listControllers()) {
-            if (qobject_cast<Os3Controller*>(listed))
-                model->setActiveController(listed->uid());
-        }
+        PlaceholderControllers::reset();
         m_player = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_render.reset();
