@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -380,6 +381,29 @@ private slots:
         QVERIFY(!QFile::exists(m_bundle.filePath(QStringLiteral("saved/.sho"))));
         QVERIFY(boxes().contains("Lumaplot 3 Error|Can't save file \"" + folder + "/a/../../.sho\"."));
         QCOMPARE(boxes().filter("Error|").size(), 1);
+    }
+
+    void deletingPlayerFilesAsksOnceAndStopsOnAbort()
+    {
+        for (const char* name : {"A.SHO", "B.SHO", "C.SHO"})
+            emulated().setFile(QString::fromLatin1(name), "show");
+        QVERIFY(settingsTab());
+        auto* view = child<QListView>("controllerFilesView");
+        QAbstractItemModel* model = view->model();
+        for (const QString& name : {QStringLiteral("A.SHO"), QStringLiteral("B.SHO"), QStringLiteral("C.SHO")}) {
+            const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+            QVERIFY2(!found.isEmpty(), qPrintable(name + " in " + rowsOf(model).join(',')));
+            view->selectionModel()->select(found.first(), QItemSelectionModel::Select);
+        }
+        m_prompts->answerButton(QMessageBox::Yes);
+        // Abort once the second file is gone.
+        AbortPresser abort([](QProgressDialog* dialog) { return dialog->value() >= 1; });
+        triggerAction(view, QStringLiteral("&Delete"));
+        QCOMPARE(abort.presses, 1);
+        QCOMPARE(boxes().filter(QStringLiteral("Delete selected files?")).size(), 1);
+        QVERIFY(!emulated().hasFile(QStringLiteral("A.SHO")));
+        QVERIFY(!emulated().hasFile(QStringLiteral("B.SHO")));
+        QVERIFY(emulated().hasFile(QStringLiteral("C.SHO")));
     }
 
     // ---------------------------------------------------------- settings tab
