@@ -350,7 +350,7 @@ private slots:
 
     // ------------------------------------------------------------ player files
 
-    void savingPlayerFilesStaysInTheFolder()
+    void savingPlayerFilesGoesOnAndStaysInTheFolder()
     {
         // A listing name that would climb out of the chosen folder.
         QByteArray climbing = QByteArray("a/../../") + "sho" + char(0x20) + QByteArray(16, '\0');
@@ -360,6 +360,9 @@ private slots:
         emulated().setFile(QStringLiteral("a/../../.sho"), "evil");
         emulated().setFile(QStringLiteral("A.SHO"), "alpha");
         emulated().setFile(QStringLiteral("B.SHO"), "bravo");
+        // Listed, but the player cannot hand it over.
+        emulated().addDirectoryEntry(QByteArray("ghost   sho") + char(0x20) + QByteArray(16, '\0') +
+                                     QByteArray::fromHex("0a000000"));
         const QString folder = m_bundle.filePath(QStringLiteral("saved/inner"));
         QVERIFY(QDir().mkpath(folder));
         writeBundleFile(QStringLiteral("saved/inner/B.SHO"), "old");
@@ -367,7 +370,8 @@ private slots:
 
         auto* view = child<QListView>("controllerFilesView");
         QAbstractItemModel* model = view->model();
-        for (const QString& name : {QStringLiteral("A.SHO"), QStringLiteral("B.SHO"), QStringLiteral("a/../../.sho")}) {
+        for (const QString& name : {QStringLiteral("ghost.sho"), QStringLiteral("A.SHO"), QStringLiteral("B.SHO"),
+                                    QStringLiteral("a/../../.sho")}) {
             const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
             QVERIFY2(!found.isEmpty(), qPrintable(name + " in " + rowsOf(model).join(',')));
             view->selectionModel()->select(found.first(), QItemSelectionModel::Select);
@@ -380,7 +384,11 @@ private slots:
         QCOMPARE(readFile(folder + "/B.SHO"), QByteArray("old"));
         QVERIFY(!QFile::exists(m_bundle.filePath(QStringLiteral("saved/.sho"))));
         QVERIFY(boxes().contains("Lumaplot 3 Error|Can't save file \"" + folder + "/a/../../.sho\"."));
-        QCOMPARE(boxes().filter("Error|").size(), 1);
+        // The failed copy did not stop the others.
+        QVERIFY(boxes().contains("Lumaplot 3 Error|Can't save file \"" + folder + "/ghost.sho\"."));
+        QCOMPARE(boxes().filter("Can't save file").size(), 2);
+        // The player was never asked for the climbing name.
+        QCOMPARE(boxes().filter(QStringLiteral("a/../../.sho")).size(), 1);
     }
 
     void deletingPlayerFilesAsksOnceAndStopsOnAbort()
