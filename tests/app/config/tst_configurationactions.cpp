@@ -13,6 +13,7 @@
 #include "support/os3players.h"
 #include "support/placeholdercontrollers.h"
 #include "support/scriptedprompts.h"
+#include "shell/preferences.h"
 #include "support/showfiletesting.h"
 #include "support/simusbbus.h"
 #include "support/testmain.h"
@@ -412,6 +413,38 @@ private slots:
         QVERIFY(!emulated().hasFile(QStringLiteral("A.SHO")));
         QVERIFY(!emulated().hasFile(QStringLiteral("B.SHO")));
         QVERIFY(emulated().hasFile(QStringLiteral("C.SHO")));
+    }
+
+    void extractingOnlyTheFilesThatCarryTheirProject()
+    {
+        ShowFileTesting::RenderBed project;
+        Preferences::Instance()->setSaveProjectDataInShows(true);
+        emulated().setFile(QStringLiteral("PLAIN.SHO"), "no project here");
+        QVERIFY(settingsTab());
+        auto* shows = child<QListView>("projectFilesView");
+        const QModelIndexList sunset = shows->model()->match(shows->model()->index(0, 0), Qt::UserRole + 1,
+                                                             project.show->uid(), 1, Qt::MatchExactly);
+        QVERIFY(!sunset.isEmpty());
+        shows->selectionModel()->select(sunset.first(), QItemSelectionModel::Select);
+        triggerAction(shows, QStringLiteral("Copy Selected Shows to Controller"));
+        Preferences::Instance()->setSaveProjectDataInShows(false);
+        QVERIFY(emulated().hasFile(QStringLiteral("SUNSET.SHO")));
+
+        auto* files = child<QListView>("controllerFilesView");
+        QAbstractItemModel* model = files->model();
+        for (const QString& name : {QStringLiteral("SUNSET.SHO"), QStringLiteral("PLAIN.SHO")}) {
+            const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+            QVERIFY2(!found.isEmpty(), qPrintable(name + " in " + rowsOf(model).join(',')));
+            files->selectionModel()->select(found.first(), QItemSelectionModel::Select);
+        }
+        const QString folder = m_bundle.filePath(QStringLiteral("extracted"));
+        QVERIFY(QDir().mkpath(folder));
+        m_prompts->calls.clear();
+        m_prompts->answerText(folder);
+        QVERIFY(QMetaObject::invokeMethod(menuOf("controllerFilesViewContextMenu"), "extractProject"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"SUNSET.SHO.proj"});
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Info|Save complete.\n\nProject data was successfully saved to:\n"
+                                      + folder + "/SUNSET.SHO.proj"});
     }
 
     // ---------------------------------------------------------- settings tab
