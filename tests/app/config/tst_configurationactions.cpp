@@ -447,6 +447,20 @@ private slots:
                                       + folder + "/SUNSET.SHO.proj"});
     }
 
+    void deletingOnlyEmptyPlayerRowsAsksNothing()
+    {
+        // The project's show has no file on the player: an empty row faces it.
+        ShowFileTesting::RenderBed project;
+        QVERIFY(settingsTab());
+        auto* view = child<QListView>("controllerFilesView");
+        QAbstractItemModel* model = view->model();
+        const QModelIndexList empty = model->match(model->index(0, 0), Qt::DisplayRole, QString(), 1, Qt::MatchExactly);
+        QVERIFY2(!empty.isEmpty(), qPrintable(rowsOf(model).join(',')));
+        view->selectionModel()->select(empty.first(), QItemSelectionModel::Select);
+        QVERIFY(QMetaObject::invokeMethod(menuOf("controllerFilesViewContextMenu"), "remove"));
+        QCOMPARE(m_prompts->calls.size(), 0);
+    }
+
     // ---------------------------------------------------------- settings tab
 
     void locationLimits_data()
