@@ -10,7 +10,13 @@
 #include "shows/showgroup.h"
 #include "shows/showgrouplist.h"
 #include "shows/showmodel.h"
+#include "controllers/powersupplyport.h"
+#include "map/fixturelayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/node.h"
 #include "support/abortpresser.h"
+#include "support/scriptedcontroller.h"
 #include "support/placeholdercontrollers.h"
 #include "support/scriptedprompts.h"
 #include "support/showfiletesting.h"
@@ -347,6 +353,40 @@ private slots:
         ShowModel::Instance()->clear();
         page().handleSaveControllerImage();
         QCOMPARE(m_prompts->calls.size(), 0);
+    }
+
+    void buffersFitTheProjectBeforeRenderingOnly()
+    {
+        PowerSupplyPort* output = ControllerModel::Instance()->fakeController()->firstSupplyPort(0);
+        // Fixtures patched and taken away again leave the buffer grown.
+        MapWidget* map = ShowModel::mapWidget();
+        QList<Fixture*> extra;
+        for (int i = 0; i < 12; ++i) {
+            FixtureLayer* layer = map->fixtureLayer();
+            auto* fixture = new Fixture(layer, *layer, -1, "RectangularFixture", 0);
+            fixture->setLocation(200 + 20 * i, 300);
+            fixture->addNode(*new Node(*map, fixture, 0, 0, 0, 10, 10, Node::Rectangle));
+            layer->addFixture(fixture);
+            QVERIFY(ControllerModel::Instance()->insertFixture(fixture));
+            extra << fixture;
+        }
+        const quint32 grown = output->bufferSize();
+        QVERIFY(grown > 24);
+        for (Fixture* fixture : extra)
+            QVERIFY(ControllerModel::Instance()->removeFixture(fixture));
+        QCOMPARE(output->bufferSize(), grown);
+
+        // Copying with a connected player does not touch them.
+        auto& player = *new ScriptedController;
+        ControllerModel::Instance()->appendController(&player);
+        ControllerModel::Instance()->setActiveController(player.uid());
+        QCOMPARE(player.openConnection(), 0);
+        page();
+        QVERIFY(QMetaObject::invokeMethod(filesMenu(), "copyAllRemote"));
+        QCOMPARE(output->bufferSize(), grown);
+        // Rendering fits them to the highest address in use first.
+        QVERIFY(QMetaObject::invokeMethod(filesMenu(), "renderSelectedShows"));
+        QCOMPARE(output->bufferSize(), quint32(24));
     }
 };
 
