@@ -49,6 +49,7 @@ ConfigurationWidget::ConfigurationWidget(QWidget* parent) : QWidget(parent)
     connect(lib, &DeviceLib2::devicePropertyValue, this, &ConfigurationWidget::handleDevicePropertyValue);
 
     d = std::make_unique<Impl>(*this);
+    d->connectSettingsTab();
 
     lib->discoverDorvDevices();
     displayController(d->controllerToolBar->currentControllerUid());

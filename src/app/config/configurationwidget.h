@@ -72,6 +72,66 @@ public slots:
     void handleBusyDevice(bool isBusy);
     void handleUpgradeFirmwareRequest();
 
+    // Settings tab: the player's clock, place and daylight-saving table.
+    void handleUseComputerDateTimeChecked();
+    void updateDateTime();
+    void handleCountryChanged(const QString& country);
+    void handleCityChanged(int index);
+    void invalidateCityCountry();
+    void handleReadFromOstrelButtonClicked();
+    void handleWriteToOstrelButtonClicked();
+    void eraseWriteResultLabel();
+    // Unchecks "Use computer's date and time" and stops the running clock.
+    void stopAutoUpdatingTime();
+
+    // The lists' menus, joined by name.
+    void on_projectTriggersContextMenu_remove();
+    void on_projectTriggersContextMenu_copySelectedRight();
+    void on_projectTriggersContextMenu_copyAllRight();
+    void on_projectTriggersContextMenu_importTriggers();
+    void on_projectTriggersContextMenu_exportTriggers();
+    void on_controllerTriggersContextMenu_remove();
+    void on_controllerTriggersContextMenu_copySelectedLeft();
+    void on_controllerTriggersContextMenu_copyAllLeft();
+    void on_projectAlarmsContextMenu_remove();
+    void on_projectAlarmsContextMenu_copySelectedRight();
+    void on_projectAlarmsContextMenu_copyAllRight();
+    void on_controllerAlarmsContextMenu_remove();
+    void on_controllerAlarmsContextMenu_copySelectedLeft();
+    void on_controllerAlarmsContextMenu_copyAllLeft();
+    void on_projectFilesViewContextMenu_copyRemote();
+    void on_projectFilesViewContextMenu_copyAllRemote();
+    void on_projectFilesViewContextMenu_renderSelectedShows();
+    void on_projectFilesViewContextMenu_renderAllShows();
+    void on_projectFilesViewContextMenu_saveToDisk();
+    void on_controllerFilesViewContextMenu_add();
+    void on_controllerFilesViewContextMenu_remove();
+    void on_controllerFilesViewContextMenu_saveToDisk();
+    void on_controllerFilesViewContextMenu_extractProject();
+    void handle_projectConfigurationContextMenu_copyRight();
+    void handle_controllerConfigurationContextMenu_copyLeft();
+    void on_projectTriggersView_clicked(const QModelIndex& index);
+    void on_projectAlarmsView_clicked(const QModelIndex& index);
+    void on_projectBrxConfigurationView_clicked(const QModelIndex& index);
+    void on_projectTriggersView_indexesMoved(const QModelIndexList& indexes);
+
+    // Controller images: the configuration layer's File-menu entries.
+    void handleSaveControllerImage();
+    void handleLoadControllerImage();
+
+    // The active controller's progress reports.
+    void handle_controller_startReadingTriggers();
+    void handle_controller_startWritingTriggers();
+    void handle_controller_triggersRead();
+    void handle_controller_triggersWritten();
+    void handle_controller_startWritingConfiguration();
+    void handle_controller_configurationWritten();
+    void handle_controller_showsRefreshed();
+
+    // Only emit startWritingDMX() and finishWritingDMX().
+    void startDMXWrite();
+    void endDMXWrite();
+
 signals:
     // A project list was clicked.
     void clicked(const QModelIndex& index);

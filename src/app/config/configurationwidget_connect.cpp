@@ -54,7 +54,21 @@ void ConfigurationWidget::Impl::connectControllerSignals(Controller* controller)
                           << QObject::connect(controller, &Controller::disconnected, page,
                                               &ConfigurationWidget::handle_controller_disconnected)
                           << QObject::connect(controller, &Controller::status, page,
-                                              &ConfigurationWidget::handle_controller_status);
+                                              &ConfigurationWidget::handle_controller_status)
+                          << QObject::connect(controller, &Controller::startReadingTriggers, page,
+                                              &ConfigurationWidget::handle_controller_startReadingTriggers)
+                          << QObject::connect(controller, &Controller::startWritingTriggers, page,
+                                              &ConfigurationWidget::handle_controller_startWritingTriggers)
+                          << QObject::connect(controller, &Controller::triggersRead, page,
+                                              &ConfigurationWidget::handle_controller_triggersRead)
+                          << QObject::connect(controller, &Controller::triggersWritten, page,
+                                              &ConfigurationWidget::handle_controller_triggersWritten)
+                          << QObject::connect(controller, &Controller::startWritingConfiguration, page,
+                                              &ConfigurationWidget::handle_controller_startWritingConfiguration)
+                          << QObject::connect(controller, &Controller::configurationWritten, page,
+                                              &ConfigurationWidget::handle_controller_configurationWritten)
+                          << QObject::connect(controller, &Controller::showsRefreshed, page,
+                                              &ConfigurationWidget::handle_controller_showsRefreshed);
 }
 
 bool ConfigurationWidget::connectedToActiveController()

@@ -185,21 +185,12 @@ void ConfigurationWidget::Impl::initializeWidgets()
     setListSize(controllerBrxConfigurationView);
     // The configuration views' copy actions: to the player, and back into
     // the project.
-    ProjectBrxConfigurationView* projectSide = projectBrxConfigurationView;
-    if (!projectSide->sharedActions().isEmpty()) {
-        QObject::connect(projectSide->sharedActions().first(), &QAction::triggered, &owner, [projectSide] {
-            Controller* active = ControllerModel::Instance()->activeController();
-            if (active && active->supportsConfigurations() && projectSide->configuration())
-                active->writeConfiguration(projectSide->configuration());
-        });
-    }
-    if (!controllerBrxConfigurationView->sharedActions().isEmpty()) {
-        QObject::connect(controllerBrxConfigurationView->sharedActions().first(), &QAction::triggered, &owner, [] {
-            Controller* active = ControllerModel::Instance()->activeController();
-            if (active && active->supportsConfigurations())
-                active->copyConfigurationFromController();
-        });
-    }
+    if (!projectBrxConfigurationView->sharedActions().isEmpty())
+        QObject::connect(projectBrxConfigurationView->sharedActions().first(), &QAction::triggered, &owner,
+                         &ConfigurationWidget::handle_projectConfigurationContextMenu_copyRight);
+    if (!controllerBrxConfigurationView->sharedActions().isEmpty())
+        QObject::connect(controllerBrxConfigurationView->sharedActions().first(), &QAction::triggered, &owner,
+                         &ConfigurationWidget::handle_controllerConfigurationContextMenu_copyLeft);
 
     couple(projectFilesView, controllerFilesView, false);
     couple(projectTriggersView, controllerTriggersView, true);

@@ -13,6 +13,8 @@
 #include <QStringList>
 
 class Controller;
+class QAbstractItemView;
+class Show;
 class ControllerAlarmsView;
 class ControllerBrxConfigurationView;
 class ControllerFilesView;
@@ -63,6 +65,31 @@ public:
     void buildCountryCityMap();
     void buildCountryCombo();
     void buildCityCombo(const QString& country);
+    // Joins the tab's widgets to their handlers, once the stored values are in.
+    void connectSettingsTab();
+    void readDateTimeFromOstrel();
+    void readLocationFromOstrel();
+    void tryToSelectCountryCityForLatLon(const QString& latitude, const QString& longitude, qint16 offset);
+    static void getComputerDateTime(QDateTime& dateTime, bool& observingDst);
+    static int findStrInCombo(QComboBox* combo, const QString& text);
+    // The daylight-saving table of the chosen country and city, or empty.
+    QString daylightSavingFile() const;
+
+    // Show files: choosing, rendering and copying them, with one summary.
+    QStringList getSelectedProjectShows() const;
+    static QStringList allProjectShows();
+    bool isShowEmpty(Show* show) const;
+    bool renderShows(const QStringList& uids, QString& message);
+    void copyShowsToController(const QStringList& uids);
+    static QString summary(const QString& failureLeadIn, const QStringList& failed, const QStringList& empty);
+    // The player files selected, in the selection's order (all, or only
+    // those that carry their project).
+    QStringList getSelectedControllerFiles(bool withProjectDataOnly) const;
+    void saveSelectedShowsToDisk();
+    void refreshControllerFilesHint();
+    // The selected rows of a list view, in the selection model's order.
+    static QList<QModelIndex> selection(QAbstractItemView* view);
+    void deleteSelectedProjectEntries(QAbstractItemView* view, bool triggers);
 
     // Connection look.
     void indicateConnected(bool connected, const QString& info);

@@ -41,6 +41,8 @@ ConfigLayer::ConfigLayer(QObject* parent, MapWidget& map, IPanAndScale& panAndSc
     d->loadImage->setObjectName(QStringLiteral("loadControllerImageAction"));
     d->loadImage->setToolTip(tr("Load Controller &Image"));
     d->loadImage->setStatusTip(tr("Load a controller disk image from a directory on the local system"));
+    connect(d->saveImage, &QAction::triggered, d->page, &ConfigurationWidget::handleSaveControllerImage);
+    connect(d->loadImage, &QAction::triggered, d->page, &ConfigurationWidget::handleLoadControllerImage);
     QMetaObject::connectSlotsByName(this);
 }
 

@@ -11,6 +11,7 @@
 #include "support/brxplayeremulator.h"
 #include "support/fakeserialportlister.h"
 #include "support/os3players.h"
+#include "support/placeholdercontrollers.h"
 #include "support/scriptedcontroller.h"
 #include "support/scriptedprompts.h"
 #include "support/simusbbus.h"
@@ -119,15 +120,7 @@ class TestConfigurationPage : public QObject
     }
 
     // The third-generation placeholder active, the page's menu on it.
-    void resetModel()
-    {
-        ControllerModel* model = ControllerModel::Instance();
-        model->clearRealControllers();
-        for (Controller* listed : model->listControllers()) {
-            if (qobject_cast<Os3Controller*>(listed))
-                model->setActiveController(listed->uid());
-        }
-    }
+    void resetModel() { PlaceholderControllers::reset(); }
 
     void plugPlayers(const QList<quint32>& os3Serials, bool usbPlayer)
     {
@@ -160,11 +153,7 @@ private slots:
         FakeSerialPortLister::setByteWaitMs(1000);
         m_ports.install();
         QVERIFY(m_bundle.isValid());
-        ControllerModel* model = ControllerModel::Instance();
-        // As the main window starts: the two placeholders, the third-generation one active.
-        Controller* os3 = model->createController(ControllerType::Os3);
-        model->createController(ControllerType::Brisel)->setConnectable(false);
-        model->setActiveController(os3->uid());
+        PlaceholderControllers::create();
     }
 
     void init()
@@ -396,30 +385,27 @@ private slots:
     void closingKeepsTheSettings()
     {
         ZqCommonUtils::AppPaths::setApplicationDir(QStringLiteral(LP_PROGRAM_DIR));
-        auto* latitude = child<QLineEdit>("latitudeEdit");
-        latitude->selectAll();
-        QTest::keyClicks(latitude, QStringLiteral("51.51"));
-        child<QComboBox>("timeZoneCombo")->setCurrentIndex(13);
+        // Canada, Halifax: the city fills the place.
         child<QComboBox>("countryCombo")->setCurrentIndex(2);
-        child<QComboBox>("cityCombo")->setCurrentIndex(3);
+        child<QComboBox>("cityCombo")->setCurrentIndex(2);
         QTest::mouseClick(child<QCheckBox>("dstBox"), Qt::LeftButton);
         child<QDateTimeEdit>("dateTimeEdit")->setDateTime(QDateTime(QDate(2021, 3, 4), QTime(17, 5, 6)));
         m_page.reset();
 
         QSettings settings;
-        QCOMPARE(settings.value("os3LocationLatitude").toString(), QStringLiteral("51.51"));
-        QCOMPARE(settings.value("os3LocationLongitude").toString(), QStringLiteral("-71.36"));
-        QCOMPARE(settings.value("os3LocationTimeZone").toInt(), 13);
+        QCOMPARE(settings.value("os3LocationLatitude").toString(), QStringLiteral("44.65"));
+        QCOMPARE(settings.value("os3LocationLongitude").toString(), QStringLiteral("-63.58"));
+        QCOMPARE(settings.value("os3LocationTimeZone").toInt(), 8);
         QCOMPARE(settings.value("os3LocationCountry").toInt(), 2);
-        QCOMPARE(settings.value("os3LocationCity").toInt(), 3);
+        QCOMPARE(settings.value("os3LocationCity").toInt(), 2);
         QCOMPARE(settings.value("os3TimeObservingDST").toBool(), true);
         QCOMPARE(settings.value("os3UseComputerTime").toBool(), false);
         QCOMPARE(settings.value("os3Time").toString(), QStringLiteral("3/4/2021 5:05:06 PM"));
 
         // The next page starts where this one ended.
-        QCOMPARE(child<QLineEdit>("latitudeEdit")->text(), QStringLiteral("51.51"));
-        QCOMPARE(child<QComboBox>("timeZoneCombo")->currentIndex(), 13);
-        QCOMPARE(child<QComboBox>("cityCombo")->currentIndex(), 3);
+        QCOMPARE(child<QLineEdit>("latitudeEdit")->text(), QStringLiteral("44.65"));
+        QCOMPARE(child<QComboBox>("timeZoneCombo")->currentIndex(), 8);
+        QCOMPARE(child<QComboBox>("cityCombo")->currentIndex(), 2);
         QCOMPARE(child<QDateTimeEdit>("dateTimeEdit")->dateTime(), QDateTime(QDate(2021, 3, 4), QTime(17, 5, 6)));
         QVERIFY(child<QCheckBox>("dstBox")->isChecked());
     }

@@ -1,0 +1,394 @@
+#include "config/configurationwidget.h"
+#include "controllers/controller.h"
+#include "controllers/controllermodel.h"
+#include "player3/os3controller.h"
+#include "player3/os3savetodiskdialog.h"
+#include "player3/os3showfilereader.h"
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "shows/show.h"
+#include "shows/showgroup.h"
+#include "shows/showgrouplist.h"
+#include "shows/showmodel.h"
+#include "controllers/powersupplyport.h"
+#include "map/fixturelayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/node.h"
+#include "support/abortpresser.h"
+#include "support/scriptedcontroller.h"
+#include "support/placeholdercontrollers.h"
+#include "support/scriptedprompts.h"
+#include "support/showfiletesting.h"
+#include "support/testmain.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QDir>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace ShowFileTesting;
+
+namespace {
+// A player that holds one show at a time.
+class SingleShowPlayer : public Os3Controller
+{
+public:
+    SingleShowPlayer() : Os3Controller(nullptr, ControllerType::Os3) {}
+    bool supportsMultipleShows() override { return false; }
+};
+
+const QString Rendered = QStringLiteral("Lumaplot 3 Success|The selected files were successfully rendered!");
+} // namespace
+
+// The Show Files tab's road from project shows to show files: which shows
+// the user chose, which are empty, rendering them through the active
+// controller and the one summary at the end.
+class TestConfigurationShows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<RenderBed> m_render;
+    Os3Controller* m_player = nullptr; // owned by the controller model
+    std::unique_ptr<ConfigurationWidget> m_page;
+
+    ConfigurationWidget& page()
+    {
+        if (!m_page) {
+            // As the window tells the controllers whenever the shows change.
+            m_player->setProjectShows(ShowModel::Instance()->listShows());
+            m_page = std::make_unique<ConfigurationWidget>();
+            m_page->resize(1000, 700);
+            m_page->show();
+        }
+        return *m_page;
+    }
+    QStringList boxes() const { return m_prompts->messageBoxes(); }
+    QObject* filesMenu() { return page().findChild<QObject*>(QStringLiteral("projectFilesViewContextMenu")); }
+    QListView* projectFiles() { return page().findChild<QListView*>(QStringLiteral("projectFilesView")); }
+
+    // A show of the project with an effect on its first row (the group
+    // over both fixtures), or none.
+    Show* addShow(const QString& name, bool withEffect)
+    {
+        Show* show = ShowModel::Instance()->createNewShow();
+        show->setName(name);
+        if (withEffect)
+            ShowTestBed::place(show, 0, 0, 3);
+        return show;
+    }
+    // The save-to-disk dialog, once shown, is filled with the folder and
+    // the DMX option and confirmed.
+    static void saveToDiskWithDmx(const QString& folder)
+    {
+        onSaveToDiskDialog([folder](Os3SaveToDiskDialog* dialog) {
+            dialog->folderField()->setText(folder);
+            if (!dialog->dmxBox()->isChecked())
+                QTest::mouseClick(dialog->dmxBox(), Qt::LeftButton, {}, QPoint(8, dialog->dmxBox()->height() / 2));
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        });
+    }
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+    bool renderedFileExists(Show* show) { return QFile::exists(m_player->getRenderFilePath(*show)); }
+    void trigger(const QString& text)
+    {
+        for (QAction* action : projectFiles()->actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no action " + text));
+    }
+    void select(const QList<Show*>& shows)
+    {
+        QAbstractItemModel* model = projectFiles()->model();
+        QVERIFY(model);
+        projectFiles()->selectionModel()->clearSelection();
+        for (Show* show : shows) {
+            const QModelIndexList found =
+                model->match(model->index(0, 0), Qt::UserRole + 1, show->uid(), 1, Qt::MatchExactly);
+            QVERIFY2(!found.isEmpty(), qPrintable(show->showName()));
+            projectFiles()->selectionModel()->select(found.first(), QItemSelectionModel::Select);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PlaceholderControllers::create();
+    }
+
+    void init()
+    {
+        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_render = std::make_unique<RenderBed>();
+        m_player = new Os3Controller(nullptr, ControllerType::Os3);
+        ControllerModel::Instance()->appendController(m_player);
+        ControllerModel::Instance()->setActiveController(m_player->uid());
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        PlaceholderControllers::reset();
+        m_player = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_render.reset();
+        m_prompts.reset();
+    }
+
+    void renderingAllShowsEndsInOneSummary()
+    {
+        Show* a = addShow(QStringLiteral("A"), true);
+        Show* b = addShow(QStringLiteral("B"), false);
+        Show* c = addShow(QStringLiteral("C"), true);
+        page();
+        // The renderings of A and C are cancelled by the user.
+        AbortPresser abortA([](QProgressDialog* dialog) { return dialog->labelText().contains("\"A\""); });
+        AbortPresser abortC([](QProgressDialog* dialog) { return dialog->labelText().contains("\"C\""); });
+        QVERIFY(QMetaObject::invokeMethod(filesMenu(), "renderAllShows"));
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Error|Error encountered rendering \"A\", \"C\".\n\n"
+                                      "Skipped the empty show \"B\"."});
+        QVERIFY(renderedFileExists(m_render->show));
+        QVERIFY(!renderedFileExists(b));
+        Q_UNUSED(a);
+        Q_UNUSED(c);
+    }
+
+    void onlyEmptyShowsAreSkipped_data()
+    {
+        QTest::addColumn<int>("empties");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("one") << 1 << "Skipped the empty show \"E1\".";
+        QTest::newRow("two") << 2 << "Skipped the empty shows \"E1\", \"E2\".";
+    }
+    void onlyEmptyShowsAreSkipped()
+    {
+        QFETCH(int, empties);
+        QFETCH(QString, box);
+        QList<Show*> chosen;
+        for (int i = 1; i <= empties; ++i)
+            chosen << addShow(QStringLiteral("E%1").arg(i), false);
+        page();
+        select(chosen);
+        trigger(QStringLiteral("Render Selected Shows"));
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Error|" + box});
+    }
+
+    void aSingleShowPlayerGetsTheFirstChosen()
+    {
+        ControllerModel::Instance()->clearRealControllers();
+        m_player = new SingleShowPlayer;
+        ControllerModel::Instance()->appendController(m_player);
+        ControllerModel::Instance()->setActiveController(m_player->uid());
+        const QList<Show*> chosen{addShow(QStringLiteral("E1"), false), addShow(QStringLiteral("E2"), false),
+                                  addShow(QStringLiteral("E3"), false)};
+        page();
+        select(chosen);
+        trigger(QStringLiteral("Render Selected Shows"));
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Error|Skipped the empty show \"E1\"."});
+    }
+
+    void showsThatDrawNothingAreEmpty()
+    {
+        // Effects on rows without a group, and a group that covers no node.
+        Show* ungrouped = addShow(QStringLiteral("Ungrouped"), false);
+        const int plainRow = ungrouped->showGroupList()->rows() - 1;
+        ShowTestBed::place(ungrouped, plainRow, 0, 3);
+        Group* nowhere = GroupListModel::Instance()->addNewGroup(*ShowModel::mapWidget(), QStringLiteral("Nowhere"));
+        nowhere->setX(5000);
+        nowhere->setY(5000);
+        nowhere->setWidth(10);
+        nowhere->setHeight(10);
+        // The newest group's row comes first.
+        Show* offMap = addShow(QStringLiteral("Off the map"), true);
+        QCOMPARE(offMap->showGroupAtRow(0)->group(), nowhere);
+        // Its only other group, the one over the fixtures, leaves the show.
+        offMap->showGroupAtRow(1)->setGroup(nullptr);
+        page();
+        select({ungrouped, offMap});
+        trigger(QStringLiteral("Render Selected Shows"));
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Error|Skipped the empty shows \"Ungrouped\", \"Off the map\"."});
+    }
+
+    void renderingNothingSucceeds()
+    {
+        page();
+        projectFiles()->selectionModel()->clearSelection();
+        // The menu offers it only with a selection; the page answers all the same.
+        QVERIFY(QMetaObject::invokeMethod(filesMenu(), "renderSelectedShows"));
+        QCOMPARE(boxes(), QStringList{Rendered});
+    }
+
+    void copyingNeedsAConnection()
+    {
+        page();
+        select({m_render->show});
+        QVERIFY(QMetaObject::invokeMethod(filesMenu(), "copyRemote"));
+        QCOMPARE(boxes(),
+                 QStringList{"Lumaplot 3 Info|Please connect to a controller before copying files."});
+        QVERIFY(!renderedFileExists(m_render->show));
+    }
+
+    void aFailedDmxConversionPutsEverythingBack()
+    {
+        const QList<Show*> chosen{addShow(QStringLiteral("S1"), true), addShow(QStringLiteral("S2"), true),
+                                  addShow(QStringLiteral("S3"), true)};
+        QTemporaryDir disk;
+        const auto dmx = [&](const char* show, int port) {
+            return Os3ShowFileReader::dmxPath(disk.filePath(QString::fromLatin1(show) + ".SHO"), port);
+        };
+        // S1's first DMX file is there already; S2's second cannot be written.
+        {
+            QFile old(dmx("S1", 1));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old DMX of S1");
+        }
+        QVERIFY(QDir().mkpath(dmx("S2", 2)));
+        page();
+        select(chosen);
+        saveToDiskWithDmx(disk.path());
+        // S1's DMX file is replaced.
+        m_prompts->answerCustomButton(0);
+        QSignalSpy started(&page(), &ConfigurationWidget::startWritingDMX);
+        QSignalSpy finished(&page(), &ConfigurationWidget::finishWritingDMX);
+        trigger(QStringLiteral("Save..."));
+
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(QFile::exists(disk.filePath(QStringLiteral("S3.SHO"))));
+        QCOMPARE(readFile(dmx("S1", 1)), QByteArray("old DMX of S1"));
+        QVERIFY(!QFile::exists(dmx("S2", 1)));
+        QVERIFY(!QFile::exists(dmx("S3", 1)));
+        QVERIFY(boxes().filter("Success|").isEmpty());
+        QCOMPARE(boxes().last(), QStringLiteral("Lumaplot 3 Error|Error converting shows to DMX format"));
+    }
+
+    void aDeclinedDmxReplacementIsNoError()
+    {
+        Show* s1 = addShow(QStringLiteral("S1"), true);
+        QTemporaryDir disk;
+        const QString old = Os3ShowFileReader::dmxPath(disk.filePath(QStringLiteral("S1.SHO")), 1);
+        {
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old DMX of S1");
+        }
+        page();
+        select({s1});
+        saveToDiskWithDmx(disk.path());
+        // No answer: the replacement is declined.
+        trigger(QStringLiteral("Save..."));
+        QCOMPARE(readFile(old), QByteArray("old DMX of S1"));
+        QVERIFY(boxes().filter("Error|").isEmpty());
+        QVERIFY(boxes().filter("Success|").isEmpty());
+    }
+
+    void lightStringImageFromTheFileMenu()
+    {
+        QTemporaryDir disk;
+        ControllerModel* model = ControllerModel::Instance();
+        Controller* lights = model->createController(ControllerType::Fenrow);
+        lights->setConnectable(true);
+        model->setActiveController(lights->uid());
+        lights->setProjectShows(ShowModel::Instance()->listShows());
+        page();
+        m_prompts->answerText(disk.path());
+        m_prompts->answerButton(QMessageBox::Yes);
+        page().handleSaveControllerImage();
+        const QString image = disk.filePath(QStringLiteral("FENROW"));
+        QCOMPARE(boxes().filter("Success|"),
+                 QStringList{"Lumaplot 3 Success|The controller image was successfully written!\n\nYou can now copy \""
+                             + image + "\" to your controller's memory card."});
+        // The show's file and the trigger table.
+        QVERIFY2(QDir(image).entryList(QDir::Files).size() >= 2, qPrintable(QDir(image).entryList().join(',')));
+    }
+
+    void controllerImagesFromTheFileMenu()
+    {
+        QTemporaryDir disk;
+        page();
+        m_prompts->answerText(disk.path());
+        // "Output directory ... doesn't exist. Create it?"
+        m_prompts->answerButton(QMessageBox::Yes);
+        page().handleSaveControllerImage();
+        const QString image = disk.filePath(QStringLiteral("OSTREL3"));
+        QCOMPARE(boxes().filter("Success|"),
+                 QStringList{"Lumaplot 3 Success|The controller image was successfully written!\n\nYou can now copy \""
+                             + image + "\" to your controller's memory card."});
+        const QStringList files = QDir(image).entryList(QDir::Files);
+        QVERIFY2(files.contains(QStringLiteral("SUNSET.SHO")), qPrintable(files.join(',')));
+
+        m_prompts->calls.clear();
+        m_prompts->answerText(image);
+        page().handleLoadControllerImage();
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Success|The controller image was successfully read!"});
+        m_prompts->calls.clear();
+        m_prompts->answerText(disk.path());
+        page().handleLoadControllerImage();
+        // After the controller's own words on the missing tables.
+        QCOMPARE(boxes().last(), QStringLiteral("Lumaplot 3 Error|Error loading controller image."));
+    }
+
+    void noImageOfAProjectWithoutShows()
+    {
+        page();
+        ShowModel::Instance()->clear();
+        page().handleSaveControllerImage();
+        QCOMPARE(m_prompts->calls.size(), 0);
+    }
+
+    void buffersFitTheProjectBeforeRenderingOnly()
+    {
+        PowerSupplyPort* output = ControllerModel::Instance()->fakeController()->firstSupplyPort(0);
+        // Fixtures patched and taken away again leave the buffer grown.
+        MapWidget* map = ShowModel::mapWidget();
+        QList<Fixture*> extra;
+        for (int i = 0; i < 12; ++i) {
+            FixtureLayer* layer = map->fixtureLayer();
+            auto* fixture = new Fixture(layer, *layer, -1, "RectangularFixture", 0);
+            fixture->setLocation(200 + 20 * i, 300);
+            fixture->addNode(*new Node(*map, fixture, 0, 0, 0, 10, 10, Node::Rectangle));
+            layer->addFixture(fixture);
+            QVERIFY(ControllerModel::Instance()->insertFixture(fixture));
+            extra << fixture;
+        }
+        const quint32 grown = output->bufferSize();
+        QVERIFY(grown > 24);
+        for (Fixture* fixture : extra)
+            QVERIFY(ControllerModel::Instance()->removeFixture(fixture));
+        QCOMPARE(output->bufferSize(), grown);
+
+        // Copying with a connected player does not touch them.
+        auto& player = *new ScriptedController;
+        ControllerModel::Instance()->appendController(&player);
+        ControllerModel::Instance()->setActiveController(player.uid());
+        QCOMPARE(player.openConnection(), 0);
+        page();
+        QVERIFY(QMetaObject::invokeMethod(filesMenu(), "copyAllRemote"));
+        QCOMPARE(output->bufferSize(), grown);
+        // Rendering fits them to the highest address in use first.
+        QVERIFY(QMetaObject::invokeMethod(filesMenu(), "renderSelectedShows"));
+        QCOMPARE(output->bufferSize(), quint32(24));
+    }
+};
+
+LP_TEST_MAIN(TestConfigurationShows)
+#include "tst_configurationshows.moc"
