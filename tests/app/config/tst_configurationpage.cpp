@@ -9,6 +9,7 @@
 #include "devicelib/dorvmodule.h"
 #include "player3/os3controller.h"
 #include "support/brxplayeremulator.h"
+#include "support/configurationpagetest.h"
 #include "support/fakeserialportlister.h"
 #include "support/os3players.h"
 #include "support/placeholdercontrollers.h"
@@ -68,7 +69,7 @@ QString serialDigits(quint32 serial) { return QString::number(serial, 16).toUppe
 // The configuration page on its own: its widget tree, its tabs by player
 // kind, its settings tab and city table, discovery of both emulated players,
 // connecting, the busy state and the firmware updater.
-class TestConfigurationPage : public QObject
+class TestConfigurationPage : public ConfigurationPageTest
 {
     Q_OBJECT
 
@@ -78,26 +79,8 @@ class TestConfigurationPage : public QObject
     std::unique_ptr<Os3Players> m_os3;
     std::unique_ptr<BrxPlayerEmulator> m_brx;
     std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<ConfigurationWidget> m_page;
     QTemporaryDir m_bundle;
 
-    ConfigurationWidget& page()
-    {
-        if (!m_page) {
-            m_page = std::make_unique<ConfigurationWidget>();
-            m_page->resize(1000, 700);
-            m_page->show();
-        }
-        return *m_page;
-    }
-    template <class T>
-    T* child(const char* name)
-    {
-        T* found = page().findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qWarning() << "no child" << name;
-        return found;
-    }
     QComboBox* menu() { return child<QComboBox>("controllerMenu"); }
     QTabWidget* tabs() { return page().findChild<QTabWidget*>(); }
     QPushButton* connectButton() { return child<QPushButton>("connectButton"); }
