@@ -6,7 +6,10 @@
 #include "devicelib/os3usbraw.h"
 #include "devicelib/os3wire.h"
 
+#include <QDebug>
+
 #include <cstring>
+#include <mutex>
 
 namespace ZqDeviceLib {
 
@@ -30,6 +33,45 @@ enum Command : quint16 {
 };
 
 } // namespace
+
+namespace {
+
+std::recursive_mutex& busTurnMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+Os3BusTurn::Os3BusTurn()
+{
+    take();
+}
+
+Os3BusTurn::~Os3BusTurn()
+{
+    giveBack();
+}
+
+void Os3BusTurn::take()
+{
+    if (m_held)
+        return;
+    if (!busTurnMutex().try_lock()) {
+        qDebug("Os3: waiting for the bus while another thread probes or connects a player.");
+        busTurnMutex().lock();
+    }
+    m_held = true;
+}
+
+void Os3BusTurn::giveBack()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    busTurnMutex().unlock();
+}
 
 COs3USBInterface::COs3USBInterface(int deviceIndex, unsigned serialNumber)
     : m_deviceIndex(deviceIndex)
@@ -252,6 +294,7 @@ bool COs3USBInterface::pingOS3(Os3USBRaw* transport)
 void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list)
 {
     list.clear();
+    const Os3BusTurn turn;
     const int count = Os3USBRaw::DeviceCount();
     for (int index = 0; index < count; ++index) {
         Os3USBRaw transport;

@@ -134,16 +134,9 @@ class TestConfigurationActions : public ConfigurationPageTest
             qWarning("no player found");
             return false;
         }
-        // The device library's discovery thread may still hold the player a
-        // moment after announcing it: a refused connect is tried again, as
-        // the user would.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (!QTest::qWaitFor([&] { return child<QPushButton>("connectButton")->isEnabled(); }, 20000))
-                break;
-            QTest::mouseClick(child<QPushButton>("connectButton"), Qt::LeftButton);
-            if (QTest::qWaitFor([&] { return m_player->isConnected(); }, 2000))
-                break;
-        }
+        // Listed is connectable at once, even while a discovery pass (the
+        // page's, or a map window's) still probes the player.
+        QTest::mouseClick(child<QPushButton>("connectButton"), Qt::LeftButton);
         if (!m_player->isConnected()) {
             qWarning() << "the player did not connect" << boxes();
             return false;
