@@ -54,8 +54,13 @@ ConfigurationWidget::ConfigurationWidget(QWidget* parent) : QWidget(parent)
     lib->discoverDorvDevices();
     displayController(d->controllerToolBar->currentControllerUid());
     QMetaObject::connectSlotsByName(this);
-    if (Controller* active = ControllerModel::Instance()->activeController())
-        d->connectControllerSignals(active);
+    // The page hears whichever controller is active, however it became so
+    // (the menu, the window's chooser, an undo, a new project).
+    ControllerModel* model = ControllerModel::Instance();
+    d->connectControllerSignals(model->activeController());
+    const auto followActive = [this] { d->connectControllerSignals(ControllerModel::Instance()->activeController()); };
+    connect(model, &ControllerModel::activeControllerChanged, this, followActive);
+    connect(model, &ControllerModel::controllerListChanged, this, followActive);
 }
 
 ConfigurationWidget::~ConfigurationWidget()

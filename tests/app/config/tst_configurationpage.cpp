@@ -433,6 +433,50 @@ private slots:
         QVERIFY(boxes().isEmpty());
     }
 
+    void thePageHearsWhicheverControllerIsActive()
+    {
+        // The model owns them; cleanup takes them off the list.
+        auto& first = *new ScriptedController;
+        auto& second = *new ScriptedController;
+        ControllerModel* model = ControllerModel::Instance();
+        model->appendController(&first);
+        model->appendController(&second);
+        model->setActiveController(first.uid());
+        auto* project = child<QListView>("projectTriggersView");
+        auto* player = child<QListView>("controllerTriggersView");
+        emit first.startWritingTriggers();
+        QVERIFY(!project->isEnabled() && !player->isEnabled());
+        emit first.triggersWritten();
+        QVERIFY(project->isEnabled() && player->isEnabled());
+
+        // Chosen elsewhere than on the page (the window's chooser, an undo):
+        // the new one's reports reach the page, the old one's no longer do.
+        model->setActiveController(second.uid());
+        emit first.startWritingTriggers();
+        QVERIFY(project->isEnabled() && player->isEnabled());
+        emit first.status(QStringLiteral("Not here"));
+        QCOMPARE(status()->text(), QStringLiteral("Not Connected"));
+        emit second.startReadingTriggers();
+        QVERIFY(!project->isEnabled() && !player->isEnabled());
+        emit second.triggersRead();
+        QVERIFY(project->isEnabled() && player->isEnabled());
+        emit second.status(QStringLiteral("Uploading"));
+        QCOMPARE(status()->text(), QStringLiteral("Uploading"));
+        QCOMPARE(statusColour(), QColor(Qt::darkGreen));
+        QCOMPARE(first.listenersOfStatus(), 0);
+        QCOMPARE(second.listenersOfStatus(), 1);
+
+        // A new project empties the list: no controller is heard until one is active.
+        model->setActiveController(QString());
+        emit model->controllerListChanged();
+        QCOMPARE(second.listenersOfStatus(), 0);
+        model->setActiveController(second.uid());
+        // Connected from the page: still heard once.
+        QVERIFY(page().connectToActiveController());
+        QCOMPARE(second.listenersOfConnected(), 1);
+        QCOMPARE(status()->text(), QStringLiteral("Connected"));
+    }
+
     void failedConnections_data()
     {
         QTest::addColumn<int>("result");
