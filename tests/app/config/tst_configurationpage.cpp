@@ -658,6 +658,73 @@ private slots:
         lib->removeSupply(supply);
     }
 
+    void writingAConfigurationLocksConnectAndBothMenus()
+    {
+        plugPlayers({}, true);
+        page();
+        QVERIFY(waitForLabelled(1));
+        menu()->setCurrentIndex(1);
+        auto* usb = qobject_cast<BriselController*>(ControllerModel::Instance()->activeController());
+        QVERIFY(usb && usb->connectable());
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(status()->text(), QStringLiteral("Connected"), 20000);
+        tabs()->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&page()));
+        auto* projectView = child<QTableView>("projectBrxConfigurationView");
+        auto* playerView = child<QTableView>("controllerBrxConfigurationView");
+        QVERIFY(projectView->model() && playerView->model());
+        const auto enabled = [](QWidget* view) {
+            QList<bool> states;
+            for (QAction* action : view->actions())
+                states << action->isEnabled();
+            return states;
+        };
+        const QList<bool> projectBefore = enabled(projectView);
+        const QList<bool> playerBefore = enabled(playerView);
+        QVERIFY(!projectBefore.isEmpty() && !playerBefore.isEmpty());
+        QVERIFY(projectBefore.first());
+        const QList<bool> allOff(projectBefore.size(), false);
+
+        // What the page offers as the write starts and as the player reports
+        // it written, just before its end is announced.
+        struct Look
+        {
+            bool connect = true;
+            QList<bool> project, player;
+        };
+        QList<Look> looks;
+        const auto look = [&] { looks.append({connectButton()->isEnabled(), enabled(projectView), enabled(playerView)}); };
+        connect(usb, &Controller::startWritingConfiguration, this, look);
+        connect(usb, &Controller::status, this, look);
+        QSignalSpy written(usb, &Controller::configurationWritten);
+
+        // The emulated player holds no configuration of its own to read back.
+        m_prompts->calls.clear();
+        m_brx->setActiveEffect(QStringLiteral("custom_show"));
+        // "Copy configuration to Controller" on the configuration tool bar.
+        auto* bar = child<QToolBar>("configurationToolBar");
+        QWidget* button = bar->widgetForAction(projectView->actions().first());
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(looks.size(), 2);
+        for (const Look& seen : std::as_const(looks)) {
+            QVERIFY(!seen.connect);
+            QCOMPARE(seen.project, allOff);
+            QCOMPARE(seen.player, QList<bool>(playerBefore.size(), false));
+        }
+        QCOMPARE(status()->text(), QStringLiteral("Configuration Written"));
+        QCOMPARE(boxes(), QStringList());
+        // The project's configuration (nothing to play) reached the player.
+        QCOMPARE(m_brx->activeEffect(), QStringLiteral("fixed_black"));
+        // Given back once written.
+        QVERIFY(connectButton()->isEnabled());
+        QCOMPARE(enabled(projectView), projectBefore);
+        QCOMPARE(enabled(playerView), playerBefore);
+        disconnect(usb, nullptr, this, nullptr);
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+    }
+
     void connectingTheDiscoveredPlayers()
     {
         plugPlayers({0xFD220001}, true);
