@@ -80,6 +80,8 @@ ConfigurationWidget::~ConfigurationWidget()
     // them with it, as the tab widget does the others.
     for (const QMetaObject::Connection& connection : std::as_const(d->controllerConnections))
         disconnect(connection);
+    // Nothing reaches the private part once it is gone with this body.
+    disconnect(ControllerModel::Instance(), nullptr, this, nullptr);
 }
 
 QModelIndex ConfigurationWidget::currentIndex() const { return d->controllerTriggersView->currentIndex(); }
