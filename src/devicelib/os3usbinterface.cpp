@@ -8,6 +8,7 @@
 
 #include <QDebug>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr unsigned char Stuff = 0xBC;
 constexpr int AckScanLimit = 5;
-constexpr int PingTimeoutMs = 500;
+std::atomic<int> g_pingTimeout{500};
 constexpr int WriteTimeoutMs = 1000;
 constexpr int LiveTries = 3;
 
@@ -291,6 +292,16 @@ bool COs3USBInterface::pingOS3(Os3USBRaw* transport)
     return received >= 0 && checkPacket(reply, received, CmdAck) == PacketCheck::Ok;
 }
 
+int COs3USBInterface::pingTimeout()
+{
+    return g_pingTimeout.load();
+}
+
+void COs3USBInterface::setPingTimeout(int ms)
+{
+    g_pingTimeout.store(ms);
+}
+
 void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list)
 {
     list.clear();
@@ -301,7 +312,7 @@ void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list)
         if (!transport.Open(index) || std::strncmp(transport.GetManufacturerID(), "Zq", 2) != 0)
             continue;
         const unsigned serialNumber = transport.GetOS3SerialNumber();
-        transport.SetTimeouts(PingTimeoutMs, PingTimeoutMs);
+        transport.SetTimeouts(pingTimeout(), pingTimeout());
         const bool answered = pingOS3(&transport) || pingOS3(&transport);
         transport.SetTimeouts(Os3USBRaw::standardReadTimeout(), WriteTimeoutMs);
         if (answered)

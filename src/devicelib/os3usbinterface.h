@@ -128,6 +128,11 @@ public:
     // them. Takes the bus turn while it looks.
     static void getControllerList(std::vector<COs3USBInterface*>& list);
     static bool pingOS3(Os3USBRaw* transport);
+    // How long the enumeration waits for a ping's answer: 500 ms (the
+    // transport raises it to its 1,000 ms floor); tests whose players always
+    // answer lengthen it, so a loaded machine never loses a player.
+    static int pingTimeout();
+    static void setPingTimeout(int ms);
 
     // Checksum of a packet in memory whose checksum field is 0; 0 when the
     // magic is wrong. Writes a zero pad byte after an odd-length packet.
