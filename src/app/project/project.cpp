@@ -3,6 +3,7 @@
 #include "colorlib/palettelibrary.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
+#include "controllers/powersupplyport.h"
 #include "controllers/projectslots.h"
 #include "effects/effect.h"
 #include "groups/group.h"
@@ -421,8 +422,14 @@ void Project::clearModels(bool recreateFakeController)
     UndoManager::Instance()->clear();
     ZqColorLibrary::Instance()->clear(ZqColorLibrary::kProjectSwatches);
     PaletteLibrary::Instance()->clear();
-    // The fixtures' drawings are kept per port of the project that goes.
+    // The fixtures' drawings and drawing modes are kept per port of the project that goes.
     SvgLibrary::Instance()->dropPixmaps();
+    QSet<QString> modes;
+    for (const PowerSupplyPort* port : ControllerModel::Instance()->supplyPorts()) {
+        for (const QString& mode : port->drawingModes())
+            modes.insert(mode);
+    }
+    SvgLibrary::Instance()->keepModes(modes);
 }
 
 void Project::createDefaultConfiguration(bool createPlayerControllers)
