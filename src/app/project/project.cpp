@@ -81,6 +81,18 @@ void returnFreedMemory()
 #endif
 }
 
+// The artwork library keeps a port's drawing modes until told: only the
+// ports there are now keep theirs.
+void forgetGonePortModes()
+{
+    QSet<QString> modes;
+    for (const PowerSupplyPort* port : ControllerModel::Instance()->supplyPorts()) {
+        for (const QString& mode : port->drawingModes())
+            modes.insert(mode);
+    }
+    SvgLibrary::Instance()->keepModes(modes);
+}
+
 // Whether the open goes on to the stage: always, unless its progress cancels it.
 bool goOn(Project::OpenProgress* progress, const QString& stage)
 {
@@ -401,6 +413,7 @@ void Project::finishLoading()
     UndoManager::Instance()->clear();
     // Without an undo history nothing can bring back the shows of the project before.
     ShowModel::Instance()->deleteUnusedShows();
+    forgetGonePortModes();
 }
 
 void Project::clear(bool recreateFakeController)
@@ -422,14 +435,9 @@ void Project::clearModels(bool recreateFakeController)
     UndoManager::Instance()->clear();
     ZqColorLibrary::Instance()->clear(ZqColorLibrary::kProjectSwatches);
     PaletteLibrary::Instance()->clear();
-    // The fixtures' drawings and drawing modes are kept per port of the project that goes.
+    // The fixtures' drawings are kept per port of the project that goes.
     SvgLibrary::Instance()->dropPixmaps();
-    QSet<QString> modes;
-    for (const PowerSupplyPort* port : ControllerModel::Instance()->supplyPorts()) {
-        for (const QString& mode : port->drawingModes())
-            modes.insert(mode);
-    }
-    SvgLibrary::Instance()->keepModes(modes);
+    forgetGonePortModes();
 }
 
 void Project::createDefaultConfiguration(bool createPlayerControllers)
@@ -444,6 +452,7 @@ void Project::createDefaultConfiguration(bool createPlayerControllers)
     controllers->createFakeController();
     ShowModel::Instance()->createDefaultConfiguration();
     controllers->doneLoadingProject();
+    forgetGonePortModes();
 }
 
 void Project::postProcessProject()
