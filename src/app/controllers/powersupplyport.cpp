@@ -72,6 +72,11 @@ QString PowerSupplyPort::uid() const
     return d->uid;
 }
 
+QStringList PowerSupplyPort::drawingModes() const
+{
+    return {QStringLiteral("%1selected").arg(d->uid), QStringLiteral("%1unselected").arg(d->uid)};
+}
+
 QString PowerSupplyPort::portName() const
 {
     return d->portName;

@@ -31,6 +31,8 @@ public:
     ~PowerSupplyPort() override;
 
     QString uid() const;
+    // The fixture artwork modes the port registers under its uid.
+    QStringList drawingModes() const;
     QString portName() const;
     // Refuses an empty or unchanged name with false.
     bool setPortName(const QString& name);
