@@ -30,8 +30,6 @@
 #include <QTemporaryDir>
 
 #include <ctime>
-#include <unistd.h> // LOCALHACK
-#include <malloc.h> // LOCALHACK
 
 namespace {
 
@@ -93,7 +91,6 @@ void BM_OpenAndNewThroughWindow(benchmark::State& state)
     window.show();
     QCoreApplication::processEvents();
     const double fresh = residentMemoryMB();
-    if (qEnvironmentVariableIsSet("LP_EXIT_FRESH")) { QFile::copy("/proc/self/smaps", "/tmp/mem85_smaps_fresh.txt"); FILE* f = fopen("/tmp/mem85_minfo_fresh.xml", "w"); malloc_info(0, f); fclose(f); _exit(0); } // LOCALHACK
 
     const QString path = dir.filePath(QStringLiteral("tiles.proj"));
     {
@@ -123,7 +120,6 @@ void BM_OpenAndNewThroughWindow(benchmark::State& state)
             QCoreApplication::processEvents();
         });
         renewed = residentMemoryMB();
-        if (qEnvironmentVariableIsSet("LP_EXIT_NEW")) { QFile::copy("/proc/self/smaps", "/tmp/mem85_smaps_new.txt"); FILE* f = fopen("/tmp/mem85_minfo_new.xml", "w"); malloc_info(0, f); fclose(f); fprintf(stderr, "fresh %f open %f new %f\n", fresh, opened, renewed); _exit(0); } // LOCALHACK
         state.SetIterationTime(open.cpu);
     }
     qApp->removeEventFilter(&dialogs);
