@@ -33,10 +33,6 @@ enum Command : quint16 {
     CmdAck = 0x101
 };
 
-} // namespace
-
-namespace {
-
 std::recursive_mutex& busTurnMutex()
 {
     static std::recursive_mutex mutex;

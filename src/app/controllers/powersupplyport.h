@@ -31,7 +31,10 @@ public:
     ~PowerSupplyPort() override;
 
     QString uid() const;
-    // The fixture artwork modes the port registers under its uid.
+    // The fixture artwork mode a port registers under its uid for its
+    // fixtures drawn selected or not.
+    static QString drawingMode(const QString& portUid, bool selected);
+    // Both of this port's modes.
     QStringList drawingModes() const;
     QString portName() const;
     // Refuses an empty or unchanged name with false.
