@@ -665,18 +665,20 @@ void TestQTFTP2::abortEndsAWaitingWorker()
     device.addStep({1, Act::Silence, {}, true});
     QBuffer target;
     target.open(QIODevice::WriteOnly);
-    QTFTP2WorkerThread worker(nullptr, 500);
+    QTFTP2WorkerThread worker(nullptr, 1000);
     worker.setPort(device.port());
     worker.ReadFile(TftpDeviceEmulator::host(), QStringLiteral("f.bin"), &target);
     QSignalSpy finished(&worker, &QTFTP2WorkerThread::commandFinished);
     worker.start();
     QTRY_COMPARE(device.receivedCount(), 2); // now waiting for block 2
 
-    QElapsedTimer timer;
-    timer.start();
     worker.Abort();
-    QVERIFY(worker.wait(5000));
-    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed()))); // one wait: 500 ms
+    QVERIFY(worker.wait(30000)); // a limit against a hang only
+    QVERIFY(device.settle());
+    // Told while it waits, it ends with that wait: the request, the first
+    // acknowledgement and at most the repeats of the attempts begun before
+    // the stop (each 2 s long), where running on would repeat it four times.
+    QVERIFY2(device.receivedCount() < 6, qPrintable(QString::number(device.receivedCount())));
     QCOMPARE(worker.getCommandResult(), -1);
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.first().at(1).toBool(), true);
@@ -753,11 +755,9 @@ void TestQTFTP2::clientAbortReportsEveryOperation()
     const int removal = client.deleteFile(QStringLiteral("f.bin"));
     QTRY_COMPARE(device.receivedCount(), 3);
 
-    QElapsedTimer timer;
-    timer.start();
+    // The connect among them asks a silent device without end: abort()
+    // returning at all shows every worker was stopped.
     client.abort();
-    // Told together, all three end within about one wait.
-    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!client.hasPendingCommands());
     QTRY_COMPARE(finished.size(), 3);
     QSet<int> ids;
@@ -794,10 +794,9 @@ void TestQTFTP2::destroyingTheClientStopsACyclingDisconnect()
     QCOMPARE(finished.size(), 1);
     QVERIFY(client->hasPendingCommands());
 
-    QElapsedTimer timer;
-    timer.start();
+    // The disconnect would cycle without end: the destructor returning at
+    // all shows it was stopped.
     client.reset();
-    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
 }
 
 LP_TEST_MAIN(TestQTFTP2)

@@ -1,15 +1,21 @@
 #include "tftpdeviceemulator.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QMap>
 #include <QMutex>
 #include <QThread>
 #include <QUdpSocket>
 
+#include <QtEndian>
+
 #include <atomic>
 
 namespace {
 constexpr int BlockSize = 512;
+// A datagram no client sends (opcode 0xFFFF), followed by a sequence number.
+constexpr char SettleMarker[] = "\xFF\xFFsettle";
+constexpr int SettleMarkerSize = int(sizeof SettleMarker) - 1;
 
 quint16 be16(const QByteArray& bytes, int at)
 {
@@ -38,6 +44,8 @@ struct TftpDeviceEmulator::Impl : QThread
     QList<Datagram> received;
     QMap<quint16, Session> sessions;
     std::atomic<bool> stop{false};
+    std::atomic<quint32> settled{0};
+    quint32 settleAsked = 0; // the caller's thread only
     quint16 port = 0;
     std::unique_ptr<QUdpSocket> socket;
     std::unique_ptr<QUdpSocket> foreign;
@@ -196,6 +204,10 @@ struct TftpDeviceEmulator::Impl : QThread
                 if (socket->readDatagram(in.data(), in.size(), &peer, &peerPort) < 0) {
                     in.resize(0);
                 }
+                if (in.size() == SettleMarkerSize + 4 && in.startsWith(QByteArray(SettleMarker, SettleMarkerSize))) {
+                    settled = qFromBigEndian<quint32>(in.constData() + SettleMarkerSize);
+                    continue;
+                }
                 handle(in, peer, peerPort);
                 if (vanished) {
                     socket.reset();
@@ -285,6 +297,27 @@ int TftpDeviceEmulator::receivedCount() const
 {
     QMutexLocker lock(&d->mutex);
     return d->received.size();
+}
+
+bool TftpDeviceEmulator::settle()
+{
+    // On the loopback a datagram is queued for the device as it is sent, so
+    // once the marker is in, what was sent before it is in as well.
+    const quint32 number = ++d->settleAsked;
+    QByteArray marker(SettleMarker, SettleMarkerSize);
+    marker.resize(SettleMarkerSize + 4);
+    qToBigEndian<quint32>(number, marker.data() + SettleMarkerSize);
+    QUdpSocket sender;
+    if (sender.writeDatagram(marker, QHostAddress::LocalHost, d->port) != marker.size())
+        return false;
+    // Only a safety limit for a device that is gone: normally a few milliseconds.
+    QDeadlineTimer limit(30000);
+    while (d->settled.load() < number) {
+        if (limit.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 QList<QByteArray> TftpDeviceEmulator::receivedWithOpcode(quint16 opcode) const

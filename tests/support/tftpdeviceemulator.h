@@ -63,6 +63,11 @@ public:
 
     QList<Datagram> received() const;
     int receivedCount() const;
+    // Waits until every datagram sent to the device before this call has been
+    // taken in: a marker sent now queues behind them and is awaited (not
+    // recorded). False if the device did not take it (gone, or no answer
+    // within the safety limit).
+    bool settle();
     // Datagrams of one kind (by opcode) in the order received.
     QList<QByteArray> receivedWithOpcode(quint16 opcode) const;
 
