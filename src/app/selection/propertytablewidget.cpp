@@ -37,9 +37,9 @@ void PropertyTableWidget::display(QAbstractItemModel* model, QAbstractItemDelega
     // model they are given and keep the ones they replace, which would then
     // pile up for as long as the models live (the selections' models live as
     // long as the program): only the current one is in use.
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(this), static_cast<QAbstractItemView*>(horizontalHeader()),
-                                    static_cast<QAbstractItemView*>(verticalHeader())}) {
-        const QList<QItemSelectionModel*> made = view->findChildren<QItemSelectionModel*>(Qt::FindDirectChildrenOnly);
+    QAbstractItemView* const views[] = {this, horizontalHeader(), verticalHeader()};
+    for (QAbstractItemView* view : views) {
+        const auto made = view->findChildren<QItemSelectionModel*>(Qt::FindDirectChildrenOnly);
         for (QItemSelectionModel* selection : made) {
             if (selection != selectionModel() && selection != view->selectionModel())
                 delete selection;
