@@ -1,5 +1,6 @@
 #include "alarmitem.h"
 
+#include "keptstring.h"
 #include "outputtree.h"
 #include "slotitempaint.h"
 #include "config/alarmitemeditwidget.h"
@@ -138,6 +139,24 @@ int AlarmItem::num() const
 void AlarmItem::setNum(int num)
 {
     m_pimpl->num = num;
+    m_pimpl->cachedWidth = -1;
+    emit changed();
+}
+
+void AlarmItem::resetToEmptySlot(int num)
+{
+    KeptString::assign(m_pimpl->uid, UidGenerator::Instance()->createUid());
+    m_pimpl->num = num;
+    m_pimpl->record = defaultRecord();
+    m_pimpl->cachedWidth = -1;
+    emit changed();
+}
+
+void AlarmItem::takeContents(const AlarmItem& other)
+{
+    KeptString::assign(m_pimpl->uid, other.m_pimpl->uid);
+    m_pimpl->num = other.m_pimpl->num;
+    m_pimpl->record = other.m_pimpl->record;
     m_pimpl->cachedWidth = -1;
     emit changed();
 }

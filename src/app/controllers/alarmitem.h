@@ -43,6 +43,12 @@ public:
     void setNum(int num);
     bool isOff() const;
 
+    // The project's slots are made once and kept (see ConfigItem): back to a
+    // new item's record under a fresh uid, numbered num. Emits changed().
+    void resetToEmptySlot(int num);
+    // The uid, number and record of an item just read. Emits changed().
+    void takeContents(const AlarmItem& other);
+
     QString renderText() const;
 
     void fillEngineAlarm(engine_alarmEx& record) const;

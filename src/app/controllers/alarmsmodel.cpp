@@ -51,6 +51,8 @@ void AlarmsModel::initAlarmsList()
 
 void AlarmsModel::resetItems()
 {
+    if (resetSlotItemsInPlace(m_items, m_controllerItems, numOf, SlotCount))
+        return;
     clear();
     initAlarmsList();
 }

@@ -29,8 +29,8 @@ public:
 
     // Adds the 64 empty alarms, numbers 0 to 63.
     void initAlarmsList();
-    // Destroys every project alarm and fills the 64 afresh, for a new or
-    // opened project.
+    // Empties the 64 project alarms for a new or opened project, in place
+    // (rebuilt when the list is not whole).
     void resetItems();
 
     ProjectAlarmsListModel* lhs() const { return m_lhs; }

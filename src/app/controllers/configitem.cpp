@@ -5,6 +5,8 @@
 #include "controllermodel.h"
 #include "configtrigger.h"
 #include "fixedconfigaction.h"
+#include "keptstring.h"
+#include "noshowconfigaction.h"
 #include "outputtree.h"
 #include "slotitempaint.h"
 #include "config/configitemeditwidget.h"
@@ -18,6 +20,8 @@
 #include <QModelIndex>
 #include <QPainter>
 #include <QPalette>
+
+#include <utility>
 
 namespace {
 const QString CONFIG_ITEM_ELEMENT = QStringLiteral("ConfigItem");
@@ -140,6 +144,67 @@ void ConfigItem::setTrigNum(int num)
 bool ConfigItem::actionIsNoShow() const
 {
     return m_pimpl->action && m_pimpl->action->type() == AbstractConfigAction::NoShow;
+}
+
+namespace {
+// A new empty slot's action: a no-show under its first name.
+bool isPlainNoShow(const AbstractConfigAction* action)
+{
+    return action && action->type() == AbstractConfigAction::NoShow
+        && action->name() == NoShowConfigAction::defaultName();
+}
+} // namespace
+
+void ConfigItem::resetToEmptySlot(int num)
+{
+    KeptString::assign(m_pimpl->uid, UidGenerator::Instance()->createUid());
+    const QString name = tr("New ConfigItem");
+    if (m_pimpl->name != name)
+        m_pimpl->name = name;
+    if (!m_pimpl->trigger)
+        m_pimpl->trigger = new ConfigTrigger(this);
+    m_pimpl->trigger->setParent(this);
+    m_pimpl->trigger->reset(num);
+    if (!isPlainNoShow(m_pimpl->action))
+        m_pimpl->action = ConfigItemFactory::actionFromActionType(this, AbstractConfigAction::NoShow);
+    m_pimpl->action->setParent(this);
+    // What edits and reorders replaced went with the item before; it goes
+    // now. Commands that still point at it hold guarded pointers.
+    QObjectList doomed;
+    for (QObject* child : children()) {
+        if (child != m_pimpl->trigger && child != m_pimpl->action
+            && (qobject_cast<ConfigTrigger*>(child) || qobject_cast<AbstractConfigAction*>(child)))
+            doomed.append(child);
+    }
+    qDeleteAll(doomed);
+    m_pimpl->cachedWidth = -1;
+    emit changed();
+}
+
+void ConfigItem::takeContents(ConfigItem& other)
+{
+    KeptString::assign(m_pimpl->uid, other.m_pimpl->uid);
+    if (m_pimpl->name != other.m_pimpl->name)
+        m_pimpl->name = other.m_pimpl->name;
+    if (other.m_pimpl->trigger) {
+        if (m_pimpl->trigger) {
+            m_pimpl->trigger->assign(*other.m_pimpl->trigger);
+        } else {
+            m_pimpl->trigger = std::exchange(other.m_pimpl->trigger, nullptr);
+            m_pimpl->trigger->setParent(this);
+        }
+    }
+    AbstractConfigAction* action = other.m_pimpl->action;
+    const bool sameEmptyAction = isPlainNoShow(action) && isPlainNoShow(m_pimpl->action);
+    if (action && !sameEmptyAction) {
+        AbstractConfigAction* replaced = m_pimpl->action;
+        action->setParent(this);
+        m_pimpl->action = std::exchange(other.m_pimpl->action, nullptr);
+        if (replaced && replaced->parent() == this)
+            delete replaced;
+    }
+    m_pimpl->cachedWidth = -1;
+    emit changed();
 }
 
 QString ConfigItem::renderText(bool comparison) const

@@ -57,6 +57,17 @@ public:
     void setTrigNum(int num);
     bool actionIsNoShow() const;
 
+    // The project's slots are made once and kept: File > New and opening a
+    // project change them in place rather than destroy and rebuild them.
+    // Back to the empty slot num under a fresh uid, as a new item would be,
+    // keeping the objects and strings that already hold the same. Emits
+    // changed().
+    void resetToEmptySlot(int num);
+    // Takes the uid, name, trigger settings and action of an item just read
+    // (its action object when the kinds differ); other is left to be
+    // destroyed. Emits changed().
+    void takeContents(ConfigItem& other);
+
     // "TRIGGER n: Play <action> with a <transition>", or empty when the
     // action has no text (the Invalid placeholder).
     QString renderText(bool comparison) const;

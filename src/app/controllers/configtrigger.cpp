@@ -54,6 +54,25 @@ void ConfigTrigger::setTransitionType(unsigned char type) { m_pimpl->transitionT
 unsigned short ConfigTrigger::transitionTime() const { return m_pimpl->transitionTime; }
 void ConfigTrigger::setTransitionTime(unsigned short frames) { m_pimpl->transitionTime = frames; }
 
+void ConfigTrigger::reset(int num)
+{
+    const QString name = tr("New Trigger");
+    if (m_pimpl->name != name)
+        m_pimpl->name = name;
+    m_pimpl->num = num;
+    m_pimpl->transitionType = Snap;
+    m_pimpl->transitionTime = 0;
+}
+
+void ConfigTrigger::assign(const ConfigTrigger& other)
+{
+    if (m_pimpl->name != other.m_pimpl->name)
+        setName(other.m_pimpl->name);
+    m_pimpl->num = other.m_pimpl->num;
+    m_pimpl->transitionType = other.m_pimpl->transitionType;
+    m_pimpl->transitionTime = other.m_pimpl->transitionTime;
+}
+
 QDomElement ConfigTrigger::createElement(QDomDocument& doc, bool& ok)
 {
     ok = true;

@@ -35,6 +35,12 @@ public:
     unsigned short transitionTime() const;
     void setTransitionTime(unsigned short frames);
 
+    // A new trigger's settings with the number; the name is replaced only
+    // where it differs. Emits nothing.
+    void reset(int num);
+    // The other trigger's name and settings, the name only where it differs.
+    void assign(const ConfigTrigger& other);
+
     virtual QDomElement createElement(QDomDocument& doc, bool& ok);
     virtual bool loadElement(QDomElement& element, QString& error);
     // "TRIGGER n: ", n counted from 1.

@@ -68,6 +68,8 @@ void ConfigurationListModel::initTriggersList()
 
 void ConfigurationListModel::resetItems()
 {
+    if (resetSlotItemsInPlace(m_items, m_controllerItems, trigNumOf, SlotCount))
+        return;
     clear();
     initTriggersList();
 }

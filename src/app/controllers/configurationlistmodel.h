@@ -30,9 +30,9 @@ public:
 
     // Adds the 256 empty slots, numbers 0 to 255.
     void initTriggersList();
-    // Destroys every project slot and fills the 256 afresh, for a new or
-    // opened project. Commands that still point at a destroyed slot hold a
-    // guarded pointer.
+    // Empties the 256 project slots for a new or opened project, in place
+    // (rebuilt when the list is not whole). Commands made before change
+    // nothing after it.
     void resetItems();
 
     ProjectTriggersListModel* lhs() const { return m_lhs; }

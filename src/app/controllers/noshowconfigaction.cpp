@@ -6,7 +6,7 @@
 NoShowConfigAction::NoShowConfigAction(QObject* parent)
     : AbstractConfigAction(parent)
 {
-    setName(tr("New No Show"));
+    setName(defaultName());
 }
 
 QDomElement NoShowConfigAction::createElement(QDomDocument& doc, bool& ok)

@@ -8,6 +8,8 @@ class NoShowConfigAction : public AbstractConfigAction
     Q_OBJECT
 public:
     explicit NoShowConfigAction(QObject* parent);
+    // The name every new one has; files do not change it.
+    static QString defaultName() { return tr("New No Show"); }
 
     QDomElement createElement(QDomDocument& doc, bool& ok) override;
     bool loadElement(QDomElement& element, QString& error) override;

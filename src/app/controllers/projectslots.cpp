@@ -21,6 +21,14 @@ void append(Model* model, QDomDocument& doc, QDomElement& parent, bool& ok)
 }
 } // namespace
 
+void create()
+{
+    ConfigurationListModel::Instance();
+    FenrowConfigurationListModel::Instance();
+    BriselConfigurationModel::Instance();
+    AlarmsModel::Instance();
+}
+
 void appendElements(QDomDocument& doc, QDomElement& controllerElement, bool& ok)
 {
     append(ConfigurationListModel::Instance(), doc, controllerElement, ok);

@@ -11,6 +11,10 @@ class QDomDocument;
 // player's configuration and the alarms.
 namespace ProjectSlots {
 
+// Makes the lists, which every project has: made later, on the first save
+// or open, they would come into being amid the project's data and keep pages
+// of its heap resident after it goes.
+void create();
 // A model that fails clears ok; its element is appended all the same.
 void appendElements(QDomDocument& doc, QDomElement& controllerElement, bool& ok);
 // Each model finds its own element; their results are not reported.

@@ -83,6 +83,9 @@ public:
     // A change of the flag is a whole-list change; setting it again is none.
     void setControllerConnected(bool connected);
     bool controllerConnected() const { return m_controllerConnected; }
+    // Counts the resets of the project's slots: a command made before one
+    // must not move what the slots hold after it.
+    int resetCount() const { return m_resets; }
 
 signals:
     void itemAdded(QString uid);
@@ -129,9 +132,39 @@ protected:
         handle_request_layoutChanged_DPC();
     }
 
+    // Empties every slot in place: the items, their connections and their
+    // strings stay where they were made, at the program's start, instead of
+    // being made again while the project that goes is still in memory, where
+    // they would pin pages of its freed heap. False, with nothing changed,
+    // when the list is not the whole table in order: the caller rebuilds it.
+    // Items the edits took out of their slots go: only undo commands reach
+    // them, through guarded pointers, and they go with the project.
+    template <typename Item, typename Number>
+    bool resetSlotItemsInPlace(QList<Item*>& list, const QList<Item*>& controllerList, Number number, int slotCount)
+    {
+        if (list.size() != slotCount)
+            return false;
+        for (int row = 0; row < slotCount; ++row) {
+            if (number(list.at(row)) != row)
+                return false;
+        }
+        ++m_resets;
+        QList<Item*> doomed;
+        for (Item* child : findChildren<Item*>(Qt::FindDirectChildrenOnly)) {
+            if (!list.contains(child) && !controllerList.contains(child))
+                doomed.append(child);
+        }
+        qDeleteAll(doomed);
+        emit cleared();
+        for (int row = 0; row < slotCount; ++row)
+            list.at(row)->resetToEmptySlot(row);
+        return true;
+    }
+
     template <typename Item>
     void destroySlotItems(QList<Item*>& list)
     {
+        ++m_resets;
         emit cleared();
         const QList<Item*> doomed = list;
         list.clear();
@@ -206,13 +239,19 @@ protected:
                 delete item;
                 continue;
             }
-            removeSlotItem(list, SlotList::byNumber(list, n, number));
-            addSlotItem(list, item, number);
+            // Into the slot's own item, which stays (see resetSlotItemsInPlace).
+            if (Item* slot = SlotList::byNumber(list, n, number)) {
+                slot->takeContents(*item);
+                delete item;
+            } else {
+                addSlotItem(list, item, number);
+            }
         }
     }
 
 private:
     ZqCommonUtils::Timer* m_layoutTimer;
     bool m_controllerConnected = false;
+    int m_resets = 0;
 };
 

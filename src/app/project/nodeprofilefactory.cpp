@@ -216,6 +216,17 @@ void NodeProfileFactory::createProfileImages()
     if (s_imageNames.isEmpty() || s_basePixelSize == 0.0)
         return;
     ++s_imageBuilds;
+    // Only the current size is looked up, and every change of size builds
+    // it again: the images of other sizes would only hold memory, and those
+    // drawn while a large project was shown would pin its freed heap.
+    for (auto it = s_imageCache.begin(); it != s_imageCache.end();) {
+        if (it.key() == int(s_pixelSize)) {
+            ++it;
+            continue;
+        }
+        qDeleteAll(*it);
+        it = s_imageCache.erase(it);
+    }
     const double factor = s_pixelSize / s_basePixelSize;
     QMap<ImageKey, QImage*>& images = s_imageCache[int(s_pixelSize)];
     for (auto it = s_imageNames.constBegin(); it != s_imageNames.constEnd(); ++it) {

@@ -33,6 +33,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -420,6 +421,16 @@ void Project::clear(bool recreateFakeController)
 {
     clearModels(recreateFakeController);
     returnFreedMemory();
+    // What goes later (objects deleted once the loop runs, the first
+    // repaints' buffers, which after a large project come from the heap)
+    // frees more, among pages just given back: once more when it has run.
+    if (!m_trimPending) {
+        m_trimPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_trimPending = false;
+            returnFreedMemory();
+        });
+    }
 }
 
 void Project::clearModels(bool recreateFakeController)

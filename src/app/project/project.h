@@ -149,6 +149,7 @@ private:
     int m_changeCount = 0;
     bool m_changedOutsideHistory = false;
     bool m_scriptCallActive = false;
+    bool m_trimPending = false;
     QByteArray m_scriptCallSnapshot;
     QMap<QString, QImage> m_imageCache;
     QPointer<QWidget> m_mainWindow;

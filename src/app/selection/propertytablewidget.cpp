@@ -5,6 +5,7 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 
 PropertyTableWidget* PropertyTableWidget::Instance()
 {
@@ -32,6 +33,18 @@ void PropertyTableWidget::display(QAbstractItemModel* model, QAbstractItemDelega
     // A view without any delegate cannot paint: fall back to its own.
     setItemDelegate(delegate ? delegate : m_viewDelegate.data());
     QTableView::setModel(model);
+    // The view and its two headers each make a selection model for every
+    // model they are given and keep the ones they replace, which would then
+    // pile up for as long as the models live (the selections' models live as
+    // long as the program): only the current one is in use.
+    QAbstractItemView* const views[] = {this, horizontalHeader(), verticalHeader()};
+    for (QAbstractItemView* view : views) {
+        const auto made = view->findChildren<QItemSelectionModel*>(Qt::FindDirectChildrenOnly);
+        for (QItemSelectionModel* selection : made) {
+            if (selection != selectionModel() && selection != view->selectionModel())
+                delete selection;
+        }
+    }
     if (model) {
         const int last = model->columnCount(QModelIndex()) - 1;
         if (last >= 0)

@@ -14,6 +14,7 @@
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "controllers/controllertype.h"
+#include "controllers/projectslots.h"
 #include "map/addresslayer.h"
 #include "map/backgroundlayer.h"
 #include "map/effectlayer.h"
@@ -35,6 +36,7 @@
 #include "undo/command.h"
 #include "undo/macrocommand.h"
 #include "undo/undomanager.h"
+#include "zqcolor/huelockprofilefactory.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolorpicker/colorthumbnail.h"
 #include "zqwidgets/filterbox.h"
@@ -222,6 +224,9 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
 
     Preferences::Instance()->updateLastCheckedOnLabel();
 
+    // What every project uses, made before there is one (see ProjectSlots::create).
+    ProjectSlots::create();
+    HuelockProfileFactory::instance();
     Project* project = Project::Instance();
     project->setMainWindow(this);
     project->setMapWidget(m_mapWidget);

@@ -5,18 +5,28 @@
 #include "controllers/alarmsmodel.h"
 #include "slotmover.h"
 
+#include <QPointer>
+
 struct ReorderAlarmsCommand::Impl
 {
     QList<int> rows;
     int offset = 0;
+    // The slots are emptied in place for a new project: what the command
+    // remembers is then no longer theirs.
+    QPointer<AlarmsModel> slotModel;
+    int resets = 0;
     SlotMover<engine_alarmEx> mover;
 
     Impl(const ProjectAlarmsListModel& listModel, AlarmsModel& model, const QList<int>& rows_, int offset_)
         : rows(rows_),
           offset(offset_),
+          slotModel(&model),
+          resets(model.resetCount()),
           mover(access(listModel, model))
     {
     }
+
+    bool current() const { return slotModel && slotModel->resetCount() == resets; }
 
     static SlotMover<engine_alarmEx>::Access access(const ProjectAlarmsListModel& listModel, AlarmsModel& model)
     {
@@ -54,7 +64,8 @@ bool ReorderAlarmsCommand::execute()
 
 void ReorderAlarmsCommand::undo()
 {
-    m_pimpl->mover.restore();
+    if (m_pimpl->current())
+        m_pimpl->mover.restore();
 }
 
 void ReorderAlarmsCommand::redo()
@@ -64,5 +75,5 @@ void ReorderAlarmsCommand::redo()
 
 bool ReorderAlarmsCommand::moveAlarms(const QList<int>& rows, int offset)
 {
-    return m_pimpl->mover.move(rows, offset);
+    return m_pimpl->current() && m_pimpl->mover.move(rows, offset);
 }

@@ -30,15 +30,23 @@ struct ReorderTriggersCommand::Impl
 {
     QList<int> rows;
     int offset = 0;
+    // The slots are emptied in place for a new project: what the command
+    // remembers is then no longer theirs.
+    QPointer<ConfigurationListModel> slotModel;
+    int resets = 0;
     SlotMover<TriggerContents> mover;
 
     Impl(const ProjectTriggersListModel& listModel, ConfigurationListModel& model, const QList<int>& rows_,
          int offset_)
         : rows(rows_),
           offset(offset_),
+          slotModel(&model),
+          resets(model.resetCount()),
           mover(access(listModel, model))
     {
     }
+
+    bool current() const { return slotModel && slotModel->resetCount() == resets; }
 
     static SlotMover<TriggerContents>::Access access(const ProjectTriggersListModel& listModel,
                                                      ConfigurationListModel& model)
@@ -104,7 +112,8 @@ bool ReorderTriggersCommand::execute()
 
 void ReorderTriggersCommand::undo()
 {
-    m_pimpl->mover.restore();
+    if (m_pimpl->current())
+        m_pimpl->mover.restore();
 }
 
 void ReorderTriggersCommand::redo()
@@ -114,5 +123,5 @@ void ReorderTriggersCommand::redo()
 
 bool ReorderTriggersCommand::moveTriggers(const QList<int>& rows, int offset)
 {
-    return m_pimpl->mover.move(rows, offset);
+    return m_pimpl->current() && m_pimpl->mover.move(rows, offset);
 }

@@ -6,11 +6,15 @@
 #include "controllers/alarmlistviewmodels.h"
 #include "controllers/alarmsmodel.h"
 #include "controllers/configitem.h"
+#include "controllers/configtrigger.h"
 #include "controllers/configurationlistmodel.h"
 #include "controllers/triggerlistviewmodels.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStyleOptionViewItem>
 #include <QSignalSpy>
 
@@ -49,6 +53,17 @@ QString triggerListXml(const QString& modelName, const QList<int>& numbers)
         xml += QString(R"(<ConfigItem uid="{file-%1}" name="From file"><ConfigTrigger num="%1"/></ConfigItem>)")
                    .arg(number);
     return xml + "</" + modelName + "></Controller>";
+}
+// The list's element as saved, without the uids a reset makes anew.
+template <typename Model>
+QString savedWithoutUids(Model* model)
+{
+    QDomDocument doc;
+    bool ok = false;
+    doc.appendChild(model->createElement(doc, ok));
+    if (!ok)
+        return QString();
+    return doc.toString().remove(QRegularExpression(QStringLiteral(" uid=\"[^\"]*\"")));
 }
 } // namespace
 
@@ -215,13 +230,20 @@ private slots:
         QCOMPARE(triggers()->itemFromTrigger(11), keep);
         QCOMPARE(triggers()->itemFromTrigger(12)->uid(), QString("{file-12}"));
         QCOMPARE(triggers()->itemList().at(12)->uid(), QString("{file-12}"));
-        QCOMPARE(replaced->parent(), triggers());
+        // The slot keeps its object and takes what the file holds.
+        QCOMPARE(triggers()->itemFromTrigger(12), replaced);
+        QCOMPARE(replaced->name(), QString("From file"));
+        QVERIFY(!replaced->actionIsNoShow());
+        QCOMPARE(replaced->trigNum(), 12);
+        QCOMPARE(replaced->findChildren<ConfigItem*>().size(), 0);
 
         QDomElement alarmParent = parseTestXml(
             doc, R"(<Controller><AlarmsModel><AlarmItem uid="{a5}" num="5" days="2"/></AlarmsModel></Controller>)");
         AlarmItem* alarm4 = alarms()->itemFromNum(4);
+        AlarmItem* alarm5 = alarms()->itemFromNum(5);
         QVERIFY(alarms()->loadElement(alarmParent, error));
         QCOMPARE(alarms()->itemFromNum(4), alarm4);
+        QCOMPARE(alarms()->itemFromNum(5), alarm5);
         QCOMPARE(alarms()->itemList().at(5)->uid(), QString("{a5}"));
         QVERIFY(!alarms()->itemList().at(5)->isOff());
     }
@@ -312,18 +334,92 @@ private slots:
         alarms()->setControllerConnected(false);
     }
 
-    void resetDestroysTheSlotsAndFillsThemAgain()
+    // A reset empties the slots in place: what it saves and shows is what
+    // slots made afresh give, under new uids, and the views hear of it.
+    void resetEmptiesTheSlotsInPlace()
     {
-        QPointer<ConfigItem> old = FenrowConfigurationListModel::Instance()->itemFromTrigger(3);
-        QPointer<AlarmItem> oldAlarm = alarms()->itemFromNum(3);
-        QSignalSpy cleared(alarms(), &AlarmsModel::cleared);
-        FenrowConfigurationListModel::Instance()->resetItems();
+        // A list that is not whole is made afresh: the reference.
+        ConfigItem* taken = triggers()->itemFromTrigger(0);
+        triggers()->removeItem(taken);
+        delete taken;
+        triggers()->resetItems();
+        QCOMPARE(trigNums(triggers()->itemList()), expectedNumbers(256));
+        const QString afresh = savedWithoutUids(triggers());
+        AlarmItem* takenAlarm = alarms()->itemFromNum(0);
+        alarms()->removeItem(takenAlarm);
+        delete takenAlarm;
         alarms()->resetItems();
-        QVERIFY(!old);
-        QVERIFY(!oldAlarm);
+        const QString alarmsAfresh = savedWithoutUids(alarms());
+
+        // Slots filled from a file, edited and swapped.
+        QDomDocument doc;
+        QDomElement parent = parseTestXml(doc, triggerListXml("ConfigurationListModel", {3, 12}));
+        QString error;
+        QVERIFY(triggers()->loadElement(parent, error, 0.96));
+        triggers()->itemFromTrigger(3)->trigger()->setTransitionType(ConfigTrigger::CrossFade);
+        triggers()->itemFromTrigger(3)->trigger()->setName("Cue");
+        QPointer<ConfigItem> swappedOut = triggers()->itemFromTrigger(20);
+        triggers()->removeItem(swappedOut);
+        QVERIFY(triggers()->addItem(new ConfigItem(triggers(), 20, AbstractConfigAction::Fixed)));
+        engine_alarmEx record;
+        record.days = 2;
+        alarms()->itemFromNum(5)->setEngineAlarm(record);
+        QVERIFY(savedWithoutUids(triggers()) != afresh);
+
+        const QList<ConfigItem*> before = triggers()->itemList();
+        QStringList uidsBefore;
+        for (const ConfigItem* item : before)
+            uidsBefore.append(item->uid());
+        const QList<AlarmItem*> alarmsBefore = alarms()->itemList();
+        const QString alarmUid = alarms()->itemFromNum(5)->uid();
+        m_timers.advance(1000);
+        QSignalSpy cleared(triggers(), &ConfigurationListModel::cleared);
+        QSignalSpy shown(triggers()->lhs(), &QAbstractItemModel::dataChanged);
+        QSignalSpy laidOut(triggers()->lhs(), &QAbstractItemModel::layoutChanged);
+        QSignalSpy alarmsShown(alarms()->lhs(), &QAbstractItemModel::dataChanged);
+        triggers()->resetItems();
+        alarms()->resetItems();
+
+        QCOMPARE(triggers()->itemList(), before);
+        QCOMPARE(alarms()->itemList(), alarmsBefore);
+        QCOMPARE(savedWithoutUids(triggers()), afresh);
+        QCOMPARE(savedWithoutUids(alarms()), alarmsAfresh);
+        QSet<QString> uids;
+        for (int row = 0; row < 256; ++row) {
+            const QString uid = triggers()->itemList().at(row)->uid();
+            QVERIFY(uid != uidsBefore.at(row));
+            uids.insert(uid);
+        }
+        QCOMPARE(uids.size(), 256);
+        QVERIFY(alarms()->itemFromNum(5)->uid() != alarmUid);
+        QVERIFY(alarms()->itemFromNum(5)->isOff());
+        // Only undo reached the item an edit took out; it went with the reset.
+        QVERIFY(!swappedOut);
+        QCOMPARE(triggers()->findChildren<ConfigItem*>(Qt::FindDirectChildrenOnly).size(), 256);
         QCOMPARE(cleared.count(), 1);
-        QCOMPARE(trigNums(FenrowConfigurationListModel::Instance()->itemList()), expectedNumbers(256));
-        QCOMPARE(alarms()->rowCount(), 64);
+        QVERIFY(shown.count() > 0);
+        QVERIFY(alarmsShown.count() > 0);
+        QCOMPARE(shown.last().value(0).toModelIndex().row(), 0);
+        QCOMPARE(shown.last().value(1).toModelIndex().row(), 255);
+        m_timers.advance(1000);
+        QCOMPARE(laidOut.count(), 1);
+    }
+
+    // Items the player tables hold beside the project's are not the
+    // project's slots: a reset leaves them.
+    void resetLeavesThePlayersItems()
+    {
+        auto* player = new ConfigItem(triggers(), 4, AbstractConfigAction::Fixed);
+        triggers()->setControllerConnected(true);
+        triggers()->addControllerItem(player);
+        QPointer<ConfigItem> guard = player;
+        triggers()->resetItems();
+        QVERIFY(guard);
+        QCOMPARE(triggers()->controllerItemFromTrigger(4), player);
+        QVERIFY(!player->actionIsNoShow());
+        triggers()->clearControllerItemList();
+        triggers()->setControllerConnected(false);
+        delete player;
     }
 };
 

@@ -16,6 +16,8 @@
 #include "undo/undomanager.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QComboBox>
 #include <QLineEdit>
@@ -462,6 +464,28 @@ private slots:
         QVERIFY(a.on);
         QVERIFY(b.on);
         QCOMPARE(undoSteps(), 1);
+    }
+
+    // However often the shown model changes, the table and its headers
+    // keep one selection model between them, over the model shown.
+    void switchingModelsKeepsOneSelectionModel()
+    {
+        Lamp a, b;
+        Table table({&a, &b});
+        LampModel other;
+        other.setLamps({&b});
+        for (int i = 0; i < 5; ++i) {
+            table.view->setModel(&other, &table.delegate);
+            table.view->setModel(&table.model, &table.delegate);
+        }
+        table.view->setModel(&other, &table.delegate);
+        const QList<QItemSelectionModel*> kept = table.view->findChildren<QItemSelectionModel*>();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first(), table.view->selectionModel());
+        QCOMPARE(table.view->selectionModel()->model(), &other);
+        QCOMPARE(table.view->horizontalHeader()->selectionModel(), table.view->selectionModel());
+        table.view->setCurrentIndex(other.cell("Level"));
+        QCOMPARE(table.view->selectionModel()->currentIndex(), other.cell("Level"));
     }
 
     // The palette editor stays open until its OK or Cancel.

@@ -6,6 +6,7 @@
 #include "controllers/configitem.h"
 #include "controllers/configurationlistmodel.h"
 #include "controllers/controllermodel.h"
+#include "controllers/triggerlistviewmodels.h"
 #include "player3/os3controller.h"
 #include "undo/deleteconfigitemcommand.h"
 #include "groups/annotationmodel.h"
@@ -640,9 +641,12 @@ void TestProjectFiles::newAndOpenEmptyTheTriggerLists()
     QVERIFY(remove && remove->execute());
     lights->itemFromTrigger(9)->setName("Nine");
     player->itemFromTrigger(2)->setName("Two");
+    const QString oldUid = player->itemFromTrigger(2)->uid();
+    QSignalSpy shown(player->lhs(), &QAbstractItemModel::dataChanged);
 
     m_prompts->answerButton(QMessageBox::Discard);
     m_window->handleNewProjectAction();
+    QVERIFY(shown.count() > 0);
     m_prompts->answerText(filePath("empty"));
     m_window->handleSaveProjectAction();
 
@@ -661,11 +665,14 @@ void TestProjectFiles::newAndOpenEmptyTheTriggerLists()
     const QByteArray saved = readAll(filePath("empty.proj"));
     for (const char* name : {"Seven", "Nine", "Two"})
         QVERIFY2(!saved.contains(name), name);
+    // A new project's slots are new ones, under uids of their own.
+    QVERIFY(!saved.contains(oldUid.toUtf8()));
 
     // Opening a project brings its own lists, not what was there before.
     player->itemFromTrigger(5)->setName("Five");
     m_window->openProject(filePath("empty.proj"));
     QCOMPARE(player->itemFromTrigger(5)->name(), fresh);
+    QVERIFY(saved.contains(player->itemFromTrigger(5)->uid().toUtf8()));
 }
 
 void TestProjectFiles::newAndOpenKeepThePlayerActive()
