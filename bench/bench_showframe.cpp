@@ -42,14 +42,16 @@ constexpr int kNodesPerFixture = 167;
 constexpr double kFixtureSpacing = 20.0;
 
 // The fixtures of the rig, unpatched: up to 167 nodes each in a row 10 map
-// units apart, one fixture every 20 map units down the map.
+// units apart, one fixture every 20 map units down the map. The map has the
+// window's Patch and configuration pages unless asked for its drawing layers
+// only.
 struct FixtureRig
 {
     MapWidget map;
     QList<Fixture*> fixtures;
     int nodes = 0;
 
-    explicit FixtureRig(int nodeCount)
+    explicit FixtureRig(int nodeCount, MapWidget::Pages pages = MapWidget::Pages::All) : map(nullptr, pages)
     {
         // At least one fixture for each of the ten groups.
         const int count = qMax(10, (nodeCount + kNodesPerFixture - 1) / kNodesPerFixture);
@@ -91,13 +93,14 @@ struct FixtureRig
 };
 
 // The patched fixtures under ten groups, one row each, the rows full of
-// effects of the given length.
+// effects of the given length. Playing a show needs no page of the window.
 struct ShowRig : FixtureRig
 {
     Show* show = nullptr;
     int patched = 0;
 
-    ShowRig(int nodeCount, qint64 frames, qint64 effectLength) : FixtureRig(nodeCount)
+    ShowRig(int nodeCount, qint64 frames, qint64 effectLength)
+        : FixtureRig(nodeCount, MapWidget::Pages::DrawingOnly)
     {
         patched = patch();
         ShowModel::setMapWidget(&map);

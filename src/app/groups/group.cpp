@@ -48,6 +48,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 static const QString GROUP_ROOT_ELEMENT = QStringLiteral("Group");
@@ -127,6 +129,8 @@ struct Group::Impl
     // so equal ones are made once: refreshing the caches does not pile up
     // records.
     QHash<QPair<Node*, int>, OrderedNode*> lookup;
+    // What the layout chooser was last told while it was not made yet.
+    std::optional<std::tuple<int, bool, int>> chooserState;
 
     Render render;
 };
@@ -147,13 +151,23 @@ Group::Group(QObject* parent, IPanAndScale& map)
       m_uid(UidGenerator::Instance()->createUid()),
       m_name(tr("Group1")),
       m_map(map),
-      m_nodeOrderWidget(new NodeOrderWidget(map.parentWidget())),
       m_dragPos(new DragPos(this, 0, 0))
 {
     m_sm = new GroupSM(this, *this);
     m_sm->setObjectName(QStringLiteral("sm"));
-    m_nodeOrderWidget->setWindowFlags(Qt::Popup);
     QMetaObject::connectSlotsByName(this);
+}
+
+NodeOrderWidget* Group::nodeOrderWidget()
+{
+    if (!m_nodeOrderWidgetMade) {
+        m_nodeOrderWidgetMade = true;
+        m_nodeOrderWidget = new NodeOrderWidget(m_map.parentWidget());
+        m_nodeOrderWidget->setWindowFlags(Qt::Popup);
+        if (const auto& state = m_impl->chooserState)
+            m_nodeOrderWidget->restoreState(std::get<0>(*state), std::get<1>(*state), std::get<2>(*state));
+    }
+    return m_nodeOrderWidget;
 }
 
 static void deleteOutline(Vector2*& vector)
@@ -870,6 +884,8 @@ void Group::restoreChooser(int layout, bool raster, int mode)
 {
     if (m_nodeOrderWidget)
         m_nodeOrderWidget->restoreState(layout, raster, mode);
+    else if (!m_nodeOrderWidgetMade)
+        m_impl->chooserState = std::make_tuple(layout, raster, mode);
 }
 
 void Group::refreshChooser()

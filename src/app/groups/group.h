@@ -87,7 +87,9 @@ public:
     bool enableRemoveNodeOrderGaps() const { return m_removeNodeOrderGapsEnabled; }
     void enableRemoveNodeOrderGaps(bool enabled) { m_removeNodeOrderGapsEnabled = enabled; }
     int rowColumnCount() const { return m_rowColumnCount; }
-    NodeOrderWidget* nodeOrderWidget() const { return m_nodeOrderWidget; }
+    // The layout chooser, made on first use: every group has one and few are
+    // ever shown. None once the map it sits in has gone.
+    NodeOrderWidget* nodeOrderWidget();
     IPanAndScale& panAndScale() const { return m_map; }
     // The map widget, when the coordinate interface is one.
     MapWidget* mapWidget() const;
@@ -334,6 +336,7 @@ private:
     IPanAndScale& m_map;
     // A child of the map widget, which may go first.
     QPointer<NodeOrderWidget> m_nodeOrderWidget;
+    bool m_nodeOrderWidgetMade = false;
     QPointF m_dragStart;
     DragPos* m_dragPos;
     QList<OrderedNode*> m_nodeOrderAtResizeStart;

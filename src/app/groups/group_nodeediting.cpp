@@ -95,7 +95,7 @@ void Group::on_sm_goToRegularMode()
 void Group::on_sm_startAutoNumberNodeOrder()
 {
     m_changeOrderDrag = false;
-    if (!m_nodeOrderWidget)
+    if (!nodeOrderWidget())
         return;
     // The chooser serves this group alone while it is shown.
     disconnect(m_nodeOrderWidget, nullptr, nullptr, nullptr);

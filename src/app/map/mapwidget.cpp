@@ -189,7 +189,7 @@ struct MapWidget::Impl
     bool printing = false;
 };
 
-MapWidget::MapWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>())
+MapWidget::MapWidget(QWidget* parent, Pages pages) : QWidget(parent), d(std::make_unique<Impl>())
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAcceptDrops(true);
@@ -210,6 +210,25 @@ MapWidget::MapWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl
     d->groupLayer = new GroupLayer(this, *this, *this);
     connect(d->groupLayer, &GroupLayer::needsUpdate, this, qOverload<>(&QWidget::update));
     connect(d->groupLayer, &GroupLayer::groupActivated, this, &MapWidget::groupActivated);
+    if (pages == Pages::All)
+        buildPages();
+
+    // The effect being edited shows it over its group when asked.
+    d->editWidget = new EffectPropertyEditWidget(this);
+    d->editWidget->hide();
+
+    connect(ControllerModel::Instance(), &ControllerModel::activeControllerChanged, this,
+            &MapWidget::activeControllerChanged);
+
+    d->zoomInCursor = cursorFromSvg(QStringLiteral(":/buttons/zoomIn.svg"));
+    d->zoomOutCursor = cursorFromSvg(QStringLiteral(":/buttons/zoomOut.svg"));
+    d->dragLayerCursor = cursorFromSvg(QStringLiteral(":/buttons/dragLayer.svg"));
+
+    connect(Preferences::Instance(), &Preferences::prefsChanged, this, &MapWidget::handlePrefsChanged);
+}
+
+void MapWidget::buildPages()
+{
     d->addressLayer = new AddressLayer(this, *this, *this);
     d->configLayer = new ConfigLayer(this, *this, *this);
 
@@ -227,19 +246,6 @@ MapWidget::MapWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl
     connect(address, &AddressLayer::fixtureDeletionRequest, fixtures, &FixtureLayer::handleRemoveFixtureRequest);
     connect(address, &AddressLayer::fixturesDragged, fixtures, &FixtureLayer::handleFixturesDragged);
     connect(address, &AddressLayer::addressLayerActivated, fixtures, &FixtureLayer::useFixtureLayerSelectionModel);
-
-    // The effect being edited shows it over its group when asked.
-    d->editWidget = new EffectPropertyEditWidget(this);
-    d->editWidget->hide();
-
-    connect(ControllerModel::Instance(), &ControllerModel::activeControllerChanged, this,
-            &MapWidget::activeControllerChanged);
-
-    d->zoomInCursor = cursorFromSvg(QStringLiteral(":/buttons/zoomIn.svg"));
-    d->zoomOutCursor = cursorFromSvg(QStringLiteral(":/buttons/zoomOut.svg"));
-    d->dragLayerCursor = cursorFromSvg(QStringLiteral(":/buttons/dragLayer.svg"));
-
-    connect(Preferences::Instance(), &Preferences::prefsChanged, this, &MapWidget::handlePrefsChanged);
 }
 
 MapWidget::~MapWidget()
@@ -253,7 +259,8 @@ MapWidget::~MapWidget()
     // The configuration page stays the map's child until the map goes.
     delete d->configLayer;
     d->configLayer = nullptr;
-    delete d->addressLayer->widget();
+    if (d->addressLayer)
+        delete d->addressLayer->widget();
     delete d->addressLayer;
     d->addressLayer = nullptr;
     delete d->groupLayer;

@@ -39,7 +39,14 @@ public:
         QPointF origin;
     };
 
-    explicit MapWidget(QWidget* parent = nullptr);
+    // The pages a map builds beside its drawing layers. The window's map has
+    // the Patch and configuration pages; a map that only holds fixtures,
+    // groups and shows to play them needs neither: the configuration page
+    // starts device discovery and its threads, the Patch page a scene of its
+    // own, together a few megabytes before the first fixture.
+    enum class Pages { All, DrawingOnly };
+
+    explicit MapWidget(QWidget* parent = nullptr, Pages pages = Pages::All);
     ~MapWidget() override;
 
     // Layers.
@@ -207,6 +214,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void buildPages();
     void route(int type, QEvent* payload);
     void zoomStep(QPoint pt, bool in);
     void invalidateAndRepaint();

@@ -6,6 +6,7 @@
 #include "groups/bezierpoint.h"
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
+#include "groups/nodeorderwidget.h"
 #include "groups/groupsm.h"
 #include "groups/path.h"
 #include "groups/pathlibrary.h"
@@ -41,6 +42,7 @@ private slots:
     void pasteGivesFreshIdentities();
     void dataRoles();
     void groupMayOutliveItsMap();
+    void layoutChooserMadeWhenFirstAsked();
 
     void setWidthLimitsAndSteps();
     void widthCommandIsOneStepWithItsRedo();
@@ -330,6 +332,29 @@ void TestGroup::groupMayOutliveItsMap()
     delete map; // takes the layout chooser with it
     QVERIFY(!g->nodeOrderWidget());
     delete g; // the chooser is not deleted twice
+}
+
+// The chooser is made when first asked for, with the layout the group last
+// gave it (a loaded or undone order) before it existed.
+void TestGroup::layoutChooserMadeWhenFirstAsked()
+{
+    Group* g = makeGroup();
+    QVERIFY(!m_rig->map.findChild<NodeOrderWidget*>());
+    g->restoreOrderImage(5, true, 3);
+    QVERIFY(!m_rig->map.findChild<NodeOrderWidget*>());
+
+    NodeOrderWidget* chooser = g->nodeOrderWidget();
+    QVERIFY(chooser);
+    QCOMPARE(chooser->quarter(), 2);
+    QCOMPARE(chooser->mode(), 3);
+    QVERIFY(chooser->raster());
+    QCOMPARE(g->nodeOrderWidget(), chooser);
+
+    // Made, it follows the group directly.
+    g->restoreOrderImage(0, false, 0);
+    QCOMPARE(chooser->quarter(), 0);
+    QCOMPARE(chooser->mode(), 0);
+    QVERIFY(!chooser->raster());
 }
 
 void TestGroup::setWidthLimitsAndSteps()

@@ -4,6 +4,10 @@
 #include "map/grouplayer.h"
 #include "config/configurationwidget.h"
 #include "map/configlayer.h"
+#include "map/addresslayer.h"
+#include "dmxmapper/dmxmapwidget.h"
+#include "project/fixture.h"
+#include "project/node.h"
 #include "map/mapwidget.h"
 #include "map/mapwidgetsm.h"
 #include "groups/annotation.h"
@@ -40,6 +44,7 @@ private slots:
     void draggingTheMapStopsAtTheStart();
     void wheelZoomsOnlyWithOption();
     void activeLayerSwitching();
+    void drawingOnlyMapHasNoPages();
     void cursorStack();
     void routing();
     void element_data();
@@ -292,6 +297,45 @@ void TestMapWidget::activeLayerSwitching()
     map.setActiveLayer(static_cast<LayerType>(0));
     QVERIFY(!map.backgroundLayer()->drawGrid());
     QCOMPARE(map.backgroundLayer()->state(), BackgroundLayer::InactiveState);
+}
+
+// A map built for playing shows has its drawing layers and no page of the
+// window: asking for a page leaves the map as it was, and fixtures come and
+// go without one.
+void TestMapWidget::drawingOnlyMapHasNoPages()
+{
+    MapWidget full;
+    QVERIFY(full.addressLayer());
+    QVERIFY(full.configLayer());
+    QVERIFY(full.findChild<ConfigurationWidget*>());
+    QVERIFY(full.findChild<DmxMapWidget*>());
+
+    MapWidget map(nullptr, MapWidget::Pages::DrawingOnly);
+    QVERIFY(map.fixtureLayer() && map.groupLayer() && map.backgroundLayer() && map.effectLayer());
+    QVERIFY(!map.addressLayer());
+    QVERIFY(!map.configLayer());
+    QVERIFY(!map.findChild<ConfigurationWidget*>());
+    QVERIFY(!map.findChild<DmxMapWidget*>());
+    QVERIFY(!map.connectToActiveController());
+
+    map.setActiveLayer(FixtureLayerType);
+    QSignalSpy changed(&map, &MapWidget::activeLayerChanged);
+    for (LayerType page : {AddressLayerType, ConfigurationLayerType}) {
+        map.setActiveLayer(page);
+        QCOMPARE(map.activeLayer(), FixtureLayerType);
+        QCOMPARE(map.activeLayerObject(), static_cast<Layer*>(map.fixtureLayer()));
+    }
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(map.fixtureLayer()->activeAddressLayerPort(), QString());
+
+    FixtureLayer& layer = *map.fixtureLayer();
+    auto* fixture = new Fixture(&layer, layer, -1, "RectangularFixture", 0);
+    for (int i = 0; i < 3; ++i)
+        fixture->addNode(*new Node(map, fixture, 0, i * 10.0, 0, 8, 8, Node::Rectangle));
+    layer.addFixture(fixture);
+    QCOMPARE(layer.fixtures().size(), 1);
+    map.clear();
+    QVERIFY(layer.fixtures().isEmpty());
 }
 
 void TestMapWidget::cursorStack()
