@@ -157,6 +157,8 @@ struct FixtureLayer::Impl
     // steadier a choice.
     std::vector<NodeFrame*> frames;
     bool framesDirty = true;
+    // The records' rig: a frame begins with all of them black.
+    const NodeFrame::Rig rig = NodeFrame::openRig();
     // Every node in the order the map paints them: the table's, fixture by fixture.
     std::vector<Node*> paintOrder;
     bool paintOrderDirty = true;
@@ -189,8 +191,10 @@ struct FixtureLayer::Impl
         Fixture*& slot = fixtures[f->uid()];
         if (slot == f)
             return;
-        if (slot)
+        if (slot) {
             unindexNodes(*slot);
+            leaveRig(*slot);
+        }
         slot = f;
         indexNodes(*f);
         tableOrderDirty = true;
@@ -200,8 +204,15 @@ struct FixtureLayer::Impl
     {
         if (Fixture* f = fixtures.take(uid)) {
             unindexNodes(*f);
+            leaveRig(*f);
             tableOrderDirty = true;
         }
+    }
+    // A fixture off the map keeps the colours it had, frame after frame.
+    void leaveRig(const Fixture& f)
+    {
+        for (Node* node : f.nodes())
+            node->frame()->joinRig(0);
     }
     Node* firstInTableOrder(const QList<Node*>& candidates)
     {
@@ -245,8 +256,10 @@ struct FixtureLayer::Impl
         if (framesDirty) {
             frames.clear();
             for (Fixture* f : std::as_const(fixtures)) {
-                for (Node* node : f->nodes())
+                for (Node* node : f->nodes()) {
+                    node->frame()->joinRig(rig);
                     frames.push_back(node->frame());
+                }
             }
             std::sort(frames.begin(), frames.end(), std::less<NodeFrame*>());
             framesDirty = false;
@@ -1619,7 +1632,12 @@ PasteFixturesCommand* FixtureLayer::createPasteFixturesCommand(QDomElement& copi
 
 void FixtureLayer::allNodesToBlack()
 {
-    for (NodeFrame* frame : d->frameList())
+    const std::vector<NodeFrame*>& frames = d->frameList();
+    if (d->rig) {
+        NodeFrame::beginFrame(d->rig);
+        return;
+    }
+    for (NodeFrame* frame : frames)
         frame->reset();
 }
 
