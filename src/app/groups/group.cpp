@@ -1056,7 +1056,7 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         currents.resize(count);
         ZqColor* current = currents.data();
         for (int i = 0; i < count; ++i)
-            current[i] = frames[i]->colour();
+            current[i] = frames[i]->colour;
         const QVector<ZqColor> colors = effect->colorAtPointList(frame, points, currents, nodes);
         const int n = qMin(count, int(colors.size()));
         const ZqColor* color = colors.constData();
@@ -1071,7 +1071,7 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         const QVector<QPointF>& points = apparentCorners(r, nodes);
         for (int i = 0; i < count; ++i) {
             NodeFrame* f = frames[i];
-            const ZqColor color = effect->colorAtPoint(frame, i, points.at(i), f->colour());
+            const ZqColor color = effect->colorAtPoint(frame, i, points.at(i), f->colour);
             f->blend(color);
             f->paint(color);
         }
@@ -1085,7 +1085,7 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
     const QVector<QPointF>& points = apparentCentres(r, nodes);
     for (int i = 0; i < count; ++i) {
         NodeFrame* f = frames[i];
-        const ZqColor color = effect->colorAtPoint(frame, 0, points.at(i), f->colour());
+        const ZqColor color = effect->colorAtPoint(frame, 0, points.at(i), f->colour);
         f->blend(color);
         f->paint(color);
     }

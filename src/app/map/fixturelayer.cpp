@@ -157,8 +157,6 @@ struct FixtureLayer::Impl
     // steadier a choice.
     std::vector<NodeFrame*> frames;
     bool framesDirty = true;
-    // The records' rig: a frame begins with all of them black.
-    const NodeFrame::Rig rig = NodeFrame::openRig();
     // Every node in the order the map paints them: the table's, fixture by fixture.
     std::vector<Node*> paintOrder;
     bool paintOrderDirty = true;
@@ -191,10 +189,8 @@ struct FixtureLayer::Impl
         Fixture*& slot = fixtures[f->uid()];
         if (slot == f)
             return;
-        if (slot) {
+        if (slot)
             unindexNodes(*slot);
-            leaveRig(*slot);
-        }
         slot = f;
         indexNodes(*f);
         tableOrderDirty = true;
@@ -204,15 +200,8 @@ struct FixtureLayer::Impl
     {
         if (Fixture* f = fixtures.take(uid)) {
             unindexNodes(*f);
-            leaveRig(*f);
             tableOrderDirty = true;
         }
-    }
-    // A fixture off the map keeps the colours it had, frame after frame.
-    void leaveRig(const Fixture& f)
-    {
-        for (Node* node : f.nodes())
-            node->frame()->joinRig(0);
     }
     Node* firstInTableOrder(const QList<Node*>& candidates)
     {
@@ -256,10 +245,8 @@ struct FixtureLayer::Impl
         if (framesDirty) {
             frames.clear();
             for (Fixture* f : std::as_const(fixtures)) {
-                for (Node* node : f->nodes()) {
-                    node->frame()->joinRig(rig);
+                for (Node* node : f->nodes())
                     frames.push_back(node->frame());
-                }
             }
             std::sort(frames.begin(), frames.end(), std::less<NodeFrame*>());
             framesDirty = false;
@@ -1632,12 +1619,7 @@ PasteFixturesCommand* FixtureLayer::createPasteFixturesCommand(QDomElement& copi
 
 void FixtureLayer::allNodesToBlack()
 {
-    const std::vector<NodeFrame*>& frames = d->frameList();
-    if (d->rig) {
-        NodeFrame::beginFrame(d->rig);
-        return;
-    }
-    for (NodeFrame* frame : frames)
+    for (NodeFrame* frame : d->frameList())
         frame->reset();
 }
 

@@ -355,20 +355,20 @@ void Node::reset()
 
 ZqColor Node::currentColor() const
 {
-    return m_frame->colour();
+    return m_frame->colour;
 }
 
 QColor Node::displayColor() const
 {
-    return m_frame->displaySet() ? m_displayColor : ZqColorPickerUtils::getScreenRepresentationColor(m_frame->colour());
+    return m_frame->displaySet ? m_displayColor : ZqColorPickerUtils::getScreenRepresentationColor(m_frame->colour);
 }
 
 void Node::setCurrentColor(ZqColor& color)
 {
     // The map keeps showing the colour it showed before.
-    if (!m_frame->displaySet()) {
+    if (!m_frame->displaySet) {
         m_displayColor = displayColor();
-        m_frame->setDisplaySet(true);
+        m_frame->displaySet = true;
     }
     m_frame->blend(color);
 }
@@ -385,7 +385,7 @@ void Node::drawNode(QPainter& painter)
 void Node::paint(QPainter* painter, const QColor& color)
 {
     m_displayColor = color;
-    m_frame->setDisplaySet(true);
+    m_frame->displaySet = true;
     if (!painter)
         return;
     painter->save();

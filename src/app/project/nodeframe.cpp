@@ -86,17 +86,6 @@ NodeFramePool& pool()
 
 } // namespace
 
-quint32 NodeFrame::s_frames[1 << 16] = {};
-
-NodeFrame::Rig NodeFrame::openRig()
-{
-    // Numbers are not given out again: a record may outlive its rig.
-    static int last = 0;
-    if (last == (1 << 16) - 1)
-        return 0;
-    return Rig(++last);
-}
-
 NodeFrame* NodeFrame::acquire()
 {
     return pool().acquire();
@@ -116,12 +105,11 @@ NodeOutput& NodeFrame::output()
 
 void NodeFrame::convert()
 {
-    settle();
     NodeOutput& out = output();
     if (out.singleChannel)
-        NodeProfile::singleChannelBytes(m_colour, out.bytesPerChannel, out.curveType, out.bytes);
+        NodeProfile::singleChannelBytes(colour, out.bytesPerChannel, out.curveType, out.bytes);
     else
-        ColorUtils::convertZqColorToDMX(m_colour, out.huelock, out.channels, out.bytesPerChannel, out.bytes,
+        ColorUtils::convertZqColorToDMX(colour, out.huelock, out.channels, out.bytesPerChannel, out.bytes,
                                         out.curveType, out.onBoardCurveType, out.profile,
                                         static_cast<ColorUtils::IOModeID>(out.ioMode));
 }
