@@ -7,6 +7,8 @@
 #include "map/fixturelayer.h"
 #include "project/fixture.h"
 #include "project/node.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -25,6 +27,7 @@ private slots:
     void buffersClearedEveryFrame();
     void nullPainterGivesSameBytes();
     void emptyShowAsksNoRepaint();
+    void nodesComingAndGoingBetweenFrames();
 
 private:
     // A fixture of one 8-bit RGB node whose top-left corner is at (x, y), patched.
@@ -145,4 +148,41 @@ void TestShowRendering::emptyShowAsksNoRepaint()
 }
 
 LP_TEST_MAIN(TestShowRendering)
+// Every frame starts each node on the map from black, however the map
+// changed since the last one; a node off the map keeps its colour.
+void TestShowRendering::nodesComingAndGoingBetweenFrames()
+{
+    FixtureLayer* layer = m_bed->map.fixtureLayer();
+    m_show->paintSimulation(nullptr, 10, false);
+    QCOMPARE(bytesOf(m_aOnly), QByteArray("\x00\x00\xff", 3));
+
+    // Placed after a frame, outside every group, holding a colour of its own.
+    Node* added = place(500, 40);
+    added->paint(nullptr, ZqColor(Qt::green));
+    // Never on the map.
+    auto* loose = new Fixture(layer, *layer, -1, "RectangularFixture", 0);
+    auto* looseNode = new Node(m_bed->map, loose, 0, 0, 0, 10, 10, Node::Rectangle);
+    loose->addNode(*looseNode);
+    looseNode->paint(nullptr, ZqColor(Qt::green));
+    // Taken off the map, then brought back.
+    Fixture* aOnly = m_fixtures.value(m_aOnly);
+    QVERIFY(layer->createDeleteFixtureCommand(nullptr, aOnly)->execute());
+
+    m_show->paintSimulation(nullptr, 10, false);
+    QCOMPARE(added->currentColor().getQColor(), QColor(Qt::black));
+    QCOMPARE(added->displayColor(), QColor(Qt::black));
+    QCOMPARE(bytesOf(added), QByteArray(3, '\0'));
+    QCOMPARE(looseNode->currentColor().getQColor(), QColor(Qt::green));
+    QCOMPARE(m_aOnly->currentColor().getQColor(), QColor(Qt::blue)); // as it left
+
+    UndoManager::Instance()->undo();
+    m_show->paintSimulation(nullptr, 500, false); // a black frame
+    QCOMPARE(m_aOnly->currentColor().getQColor(), QColor(Qt::black));
+    QCOMPARE(bytesOf(m_aOnly), QByteArray(3, '\0'));
+    m_show->paintSimulation(nullptr, 10, false);
+    QCOMPARE(bytesOf(m_aOnly), QByteArray("\x00\x00\xff", 3));
+    QCOMPARE(bytesOf(m_shared), QByteArray("\xff\x00\x00", 3));
+    QCOMPARE(looseNode->currentColor().getQColor(), QColor(Qt::green));
+}
+
 #include "tst_showrendering.moc"
