@@ -11,22 +11,14 @@ struct ReorderAlarmsCommand::Impl
 {
     QList<int> rows;
     int offset = 0;
-    // The slots are emptied in place for a new project: what the command
-    // remembers is then no longer theirs.
-    QPointer<AlarmsModel> slotModel;
-    int resets = 0;
     SlotMover<engine_alarmEx> mover;
 
     Impl(const ProjectAlarmsListModel& listModel, AlarmsModel& model, const QList<int>& rows_, int offset_)
         : rows(rows_),
           offset(offset_),
-          slotModel(&model),
-          resets(model.resetCount()),
           mover(access(listModel, model))
     {
     }
-
-    bool current() const { return slotModel && slotModel->resetCount() == resets; }
 
     static SlotMover<engine_alarmEx>::Access access(const ProjectAlarmsListModel& listModel, AlarmsModel& model)
     {
@@ -34,6 +26,10 @@ struct ReorderAlarmsCommand::Impl
         AlarmsModel* alarms = &model;
         auto slotAt = [list, alarms](int row) { return alarms->getItem(alarms->index2uid(list->index(row, 0))); };
         SlotMover<engine_alarmEx>::Access a;
+        // The slots are emptied in place for a new project.
+        a.current = [model = QPointer<AlarmsModel>(alarms), resets = alarms->resetCount()] {
+            return model && model->resetCount() == resets;
+        };
         a.rowCount = [alarms] { return alarms->rowCount(); };
         a.hasSlot = [slotAt](int row) { return slotAt(row) != nullptr; };
         a.contents = [slotAt](int row) {
@@ -64,8 +60,7 @@ bool ReorderAlarmsCommand::execute()
 
 void ReorderAlarmsCommand::undo()
 {
-    if (m_pimpl->current())
-        m_pimpl->mover.restore();
+    m_pimpl->mover.restore();
 }
 
 void ReorderAlarmsCommand::redo()
@@ -75,5 +70,5 @@ void ReorderAlarmsCommand::redo()
 
 bool ReorderAlarmsCommand::moveAlarms(const QList<int>& rows, int offset)
 {
-    return m_pimpl->current() && m_pimpl->mover.move(rows, offset);
+    return m_pimpl->mover.move(rows, offset);
 }

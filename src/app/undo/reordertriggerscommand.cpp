@@ -30,23 +30,15 @@ struct ReorderTriggersCommand::Impl
 {
     QList<int> rows;
     int offset = 0;
-    // The slots are emptied in place for a new project: what the command
-    // remembers is then no longer theirs.
-    QPointer<ConfigurationListModel> slotModel;
-    int resets = 0;
     SlotMover<TriggerContents> mover;
 
     Impl(const ProjectTriggersListModel& listModel, ConfigurationListModel& model, const QList<int>& rows_,
          int offset_)
         : rows(rows_),
           offset(offset_),
-          slotModel(&model),
-          resets(model.resetCount()),
           mover(access(listModel, model))
     {
     }
-
-    bool current() const { return slotModel && slotModel->resetCount() == resets; }
 
     static SlotMover<TriggerContents>::Access access(const ProjectTriggersListModel& listModel,
                                                      ConfigurationListModel& model)
@@ -69,6 +61,10 @@ struct ReorderTriggersCommand::Impl
             numbers->clear();
             for (const ConfigItem* item : triggers->itemList())
                 numbers->append(item->trigNum());
+        };
+        // The slots are emptied in place for a new project.
+        a.current = [model = QPointer<ConfigurationListModel>(triggers), resets = triggers->resetCount()] {
+            return model && model->resetCount() == resets;
         };
         a.rowCount = [triggers] { return triggers->rowCount(); };
         a.hasSlot = [slotAt](int row) { return slotAt(row) != nullptr; };
@@ -112,8 +108,7 @@ bool ReorderTriggersCommand::execute()
 
 void ReorderTriggersCommand::undo()
 {
-    if (m_pimpl->current())
-        m_pimpl->mover.restore();
+    m_pimpl->mover.restore();
 }
 
 void ReorderTriggersCommand::redo()
@@ -123,5 +118,5 @@ void ReorderTriggersCommand::redo()
 
 bool ReorderTriggersCommand::moveTriggers(const QList<int>& rows, int offset)
 {
-    return m_pimpl->current() && m_pimpl->mover.move(rows, offset);
+    return m_pimpl->mover.move(rows, offset);
 }

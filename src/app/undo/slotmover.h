@@ -30,6 +30,9 @@ public:
         std::function<void(int row, const Contents& contents)> setContents;
         // Optional: called before a move touches any slot.
         std::function<void()> beginMove;
+        // Optional: false once the slots were emptied for another project;
+        // what the mover remembers is then no longer theirs.
+        std::function<bool()> current;
     };
 
     explicit SlotMover(Access access) : m_access(std::move(access)) {}
@@ -37,7 +40,7 @@ public:
     // False for offset 0: nothing moves. rows are ascending, without repeats.
     bool move(const QList<int>& rows, int offset)
     {
-        if (offset == 0)
+        if (offset == 0 || !isCurrent())
             return false;
         const int count = m_access.rowCount();
         if (count <= 0)
@@ -69,6 +72,8 @@ public:
     // Puts back what every slot held before the last move.
     void restore()
     {
+        if (!isCurrent())
+            return;
         for (int i = 0; i < m_before.size(); ++i) {
             const int row = m_firstRow + i;
             if (m_before.at(i) && m_access.hasSlot(row) && !(m_access.contents(row) == *m_before.at(i)))
@@ -77,6 +82,8 @@ public:
     }
 
 private:
+    bool isCurrent() const { return !m_access.current || m_access.current(); }
+
     std::optional<Contents> slotContents(int row) const
     {
         if (!m_access.hasSlot(row))
