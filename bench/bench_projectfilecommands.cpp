@@ -70,6 +70,18 @@ struct Window
     }
 };
 
+// Building and saving the 500 tiles costs more than most of what is measured:
+// one window, made on first use, serves every benchmark of the run (and every
+// call Google Benchmark makes of each), on the fixture page with its project
+// open. It lives as long as the application, which is never destroyed either.
+Window& tilesWindow()
+{
+    static Window* const shared = new Window;
+    shared->window.activateFixtureLayer();
+    QCoreApplication::processEvents();
+    return *shared;
+}
+
 } // namespace
 
 static void BM_SaveThroughFileCommand(benchmark::State& state)
@@ -77,7 +89,7 @@ static void BM_SaveThroughFileCommand(benchmark::State& state)
     ensureBenchApplication("bench_projectfilecommands");
     // The window's visualizer links stay on loopback, off the standard ports.
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
-    Window w;
+    Window& w = tilesWindow();
     for (auto _ : state)
         benchmark::DoNotOptimize(w.window.saveProject(w.path));
     w.checkNoErrors();
@@ -90,7 +102,7 @@ static void BM_OpenThroughFileCommand(benchmark::State& state)
     ensureBenchApplication("bench_projectfilecommands");
     // The window's visualizer links stay on loopback, off the standard ports.
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
-    Window w;
+    Window& w = tilesWindow();
     for (auto _ : state) {
         state.PauseTiming();
         w.window.doNewProject();
@@ -107,7 +119,7 @@ static void BM_ReopenThroughFileCommand(benchmark::State& state)
 {
     ensureBenchApplication("bench_projectfilecommands");
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
-    Window w;
+    Window& w = tilesWindow();
     for (auto _ : state)
         w.window.openProject(w.path);
     w.checkNoErrors();
@@ -122,7 +134,7 @@ static void BM_PatchPageAfterOpen(benchmark::State& state)
 {
     ensureBenchApplication("bench_projectfilecommands");
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
-    Window w;
+    Window& w = tilesWindow();
     for (auto _ : state) {
         state.PauseTiming();
         w.window.activateFixtureLayer();
@@ -139,7 +151,7 @@ static void BM_OpenOnPatchPage(benchmark::State& state)
 {
     ensureBenchApplication("bench_projectfilecommands");
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
-    Window w;
+    Window& w = tilesWindow();
     w.window.activateAddressLayer();
     for (auto _ : state) {
         w.window.openProject(w.path);
@@ -154,8 +166,11 @@ BENCHMARK(BM_PatchPageAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(2);
 namespace {
 
 // The window with the project open and the address page shown, its cells built.
-struct PatchPage : Window
+struct PatchPage
 {
+    Window& tiles = tilesWindow();
+    Quillon& window = tiles.window;
+    QString& path = tiles.path;
     DmxMapWidget* page = window.mapWidget()->addressLayer()->widget();
 
     PatchPage()
@@ -180,6 +195,7 @@ struct PatchPage : Window
         QList<DmxMapChannel*> cells = page->itemForFixture(fixture)->channelList().mid(0, 1);
         page->removeChannelsFromScene(cells);
     }
+    void checkNoErrors() { tiles.checkNoErrors(); }
 };
 
 } // namespace

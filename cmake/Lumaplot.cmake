@@ -84,6 +84,9 @@ function(lp_add_library name)
   lp_refresh_moc_on_new_files(${name} "${_srcs}")
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  # Relative relocations packed (read by the loader since glibc 2.36): the
+  # relocation table every process maps and reads at start shrinks by half.
+  target_link_options(${name} PRIVATE -Wl,-z,pack-relative-relocs)
   if(NOT A_NO_PCH)
     target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Xml)
     if(LP_PCH)

@@ -116,6 +116,8 @@ void Os3DriverThread::commandUSBConnect(int uid)
         return;
     }
     logLine(LOG_FINEST_TRACE, QStringLiteral("commandUSBConnect()"));
+    // No discovery probe may catch the player between finding and connecting it.
+    const Os3BusTurn turn;
     m_interface = getDeviceInterface();
     if (!m_interface) {
         connectFailed(uid);
@@ -158,6 +160,9 @@ void Os3DriverThread::commandDiscoverDorv()
     if (m_serialNumber != NoSerialNumber)
         return;
     logLine(LOG_FINEST_TRACE, QStringLiteral("Searching for Os3 devices..."));
+    // Held for the whole pass: a connect from another thread waits until the
+    // pass has let every player go, rather than finding one held.
+    const Os3BusTurn turn;
     std::vector<COs3USBInterface*> players;
     COs3USBInterface::getControllerList(players);
     for (COs3USBInterface* player : players) {

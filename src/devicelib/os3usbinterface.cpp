@@ -6,7 +6,11 @@
 #include "devicelib/os3usbraw.h"
 #include "devicelib/os3wire.h"
 
+#include <QDebug>
+
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace ZqDeviceLib {
 
@@ -16,7 +20,7 @@ namespace {
 
 constexpr unsigned char Stuff = 0xBC;
 constexpr int AckScanLimit = 5;
-constexpr int PingTimeoutMs = 500;
+std::atomic<int> g_pingTimeout{500};
 constexpr int WriteTimeoutMs = 1000;
 constexpr int LiveTries = 3;
 
@@ -29,7 +33,42 @@ enum Command : quint16 {
     CmdAck = 0x101
 };
 
+std::recursive_mutex& busTurnMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 } // namespace
+
+Os3BusTurn::Os3BusTurn()
+{
+    take();
+}
+
+Os3BusTurn::~Os3BusTurn()
+{
+    giveBack();
+}
+
+void Os3BusTurn::take()
+{
+    if (m_held)
+        return;
+    if (!busTurnMutex().try_lock()) {
+        qDebug("Os3: waiting for the bus while another thread probes or connects a player.");
+        busTurnMutex().lock();
+    }
+    m_held = true;
+}
+
+void Os3BusTurn::giveBack()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    busTurnMutex().unlock();
+}
 
 COs3USBInterface::COs3USBInterface(int deviceIndex, unsigned serialNumber)
     : m_deviceIndex(deviceIndex)
@@ -249,16 +288,27 @@ bool COs3USBInterface::pingOS3(Os3USBRaw* transport)
     return received >= 0 && checkPacket(reply, received, CmdAck) == PacketCheck::Ok;
 }
 
+int COs3USBInterface::pingTimeout()
+{
+    return g_pingTimeout.load();
+}
+
+void COs3USBInterface::setPingTimeout(int ms)
+{
+    g_pingTimeout.store(ms);
+}
+
 void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list)
 {
     list.clear();
+    const Os3BusTurn turn;
     const int count = Os3USBRaw::DeviceCount();
     for (int index = 0; index < count; ++index) {
         Os3USBRaw transport;
         if (!transport.Open(index) || std::strncmp(transport.GetManufacturerID(), "Zq", 2) != 0)
             continue;
         const unsigned serialNumber = transport.GetOS3SerialNumber();
-        transport.SetTimeouts(PingTimeoutMs, PingTimeoutMs);
+        transport.SetTimeouts(pingTimeout(), pingTimeout());
         const bool answered = pingOS3(&transport) || pingOS3(&transport);
         transport.SetTimeouts(Os3USBRaw::standardReadTimeout(), WriteTimeoutMs);
         if (answered)

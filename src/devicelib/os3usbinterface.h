@@ -38,6 +38,29 @@ struct Os3USB_MemoryExInfo
     quint32 freeClusters = 0;
 };
 
+// The bus's players are probed by the discovery driver (opened, pinged, asked
+// for their firmware, closed) on its own thread while the application may be
+// connecting one: a player held by a probe cannot be opened. Whoever holds
+// the turn has the players to itself, so a player that discovery has just
+// listed is connected after that probe lets it go instead of being refused.
+// Hold it from finding a player until it is connected (or given up); a
+// thread may take it again while it holds it.
+class Os3BusTurn
+{
+public:
+    Os3BusTurn();
+    ~Os3BusTurn();
+    Os3BusTurn(const Os3BusTurn&) = delete;
+    Os3BusTurn& operator=(const Os3BusTurn&) = delete;
+
+    // Waits until no other thread holds the turn.
+    void take();
+    void giveBack();
+
+private:
+    bool m_held = false;
+};
+
 // The request-reply link to one third-generation show player, and everything
 // the program does over it: connection and identity, the player's files,
 // its trigger, alarm and daylight-saving tables, clock, preferences, buttons,
@@ -101,9 +124,15 @@ public:
 
     static const char* getLibraryVersion();
     // Empties list (destroying nothing) and appends a new object for every
-    // attached player that is the maker's and answers a ping. The caller owns them.
+    // attached player that is the maker's and answers a ping. The caller owns
+    // them. Takes the bus turn while it looks.
     static void getControllerList(std::vector<COs3USBInterface*>& list);
     static bool pingOS3(Os3USBRaw* transport);
+    // How long the enumeration waits for a ping's answer: 500 ms (the
+    // transport raises it to its 1,000 ms floor); tests whose players always
+    // answer lengthen it, so a loaded machine never loses a player.
+    static int pingTimeout();
+    static void setPingTimeout(int ms);
 
     // Checksum of a packet in memory whose checksum field is 0; 0 when the
     // magic is wrong. Writes a zero pad byte after an odd-length packet.

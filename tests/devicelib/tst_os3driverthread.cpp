@@ -1,4 +1,5 @@
 #include "devicelib/os3driverthread.h"
+#include "devicelib/os3usbinterface.h"
 #include "devicelib/zqcommand.h"
 #include "support/fakeclock.h"
 #include "support/os3playeremulator.h"
@@ -100,6 +101,39 @@ ZqCommand* lightCommand(const QByteArray& levels, int port = 1, quint32 uid = 9)
     command->setZqDMXPacket(packet);
     return command;
 }
+
+// Lets the emulated player answer the request it holds the moment a thread
+// starts waiting for the bus, and at the latest when it goes.
+class ReleaseOnWait
+{
+public:
+    explicit ReleaseOnWait(Os3PlayerEmulator& player) : m_player(player)
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&ReleaseOnWait::handler);
+    }
+    ~ReleaseOnWait()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+        m_player.releaseHeld();
+    }
+    bool waited = false;
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_current && text.startsWith(QLatin1String("Os3: waiting for the bus"))) {
+            s_current->waited = true;
+            s_current->m_player.releaseHeld();
+        }
+        if (s_current && s_current->m_previous)
+            s_current->m_previous(type, context, text);
+    }
+    static inline ReleaseOnWait* s_current = nullptr;
+    Os3PlayerEmulator& m_player;
+    QtMessageHandler m_previous = nullptr;
+};
 
 } // namespace
 
@@ -392,6 +426,43 @@ private slots:
         QCOMPARE(m_player->requests(0x09).size(), 1);
         QCOMPARE(m_player->chip()->openHandles(), 0);
         QCOMPARE(refusing.chip()->openHandles(), 0);
+    }
+
+    void aPlayerBeingProbedIsConnectedOnceDiscoveryLetsItGo()
+    {
+        // Nothing here may end by running into a time-out.
+        Os3USBRaw::setStandardReadTimeout(600000);
+        start(Os3DriverThread::NoSerialNumber);
+        // The discovery pass is caught inside its probe, the player held.
+        m_player->holdNext(0x0E);
+        send(makeCommand(ASYNCCMD::DiscoverDevices));
+        QVERIFY(m_player->waitUntilHeld());
+
+        // The application finds and connects the player meanwhile.
+        std::vector<COs3USBInterface*> found;
+        int connected = -1;
+        bool waited = false;
+        {
+            ReleaseOnWait release(*m_player);
+            Os3BusTurn turn;
+            COs3USBInterface::getControllerList(found);
+            if (found.size() == 1)
+                connected = found.front()->connect();
+            waited = release.waited;
+        }
+        QCOMPARE(int(found.size()), 1);
+        QCOMPARE(connected, int(COs3USBInterface::Success));
+        // It waited for the probe instead of finding the player held.
+        QVERIFY(waited);
+        QCOMPARE(found.front()->getSerialNumber(), 0xFD220001u);
+        // The pass had let the player go, after telling its firmware.
+        settle();
+        using Found = std::tuple<quint64, quint64, QString>;
+        QCOMPARE(m_recorder->discovered, (QList<Found>{{0xFD220001u, 0x00010035u, "01.02.02 / 01.02.02"}}));
+        QCOMPARE(m_player->chip()->openHandles(), 1);
+        found.front()->disconnect();
+        delete found.front();
+        QCOMPARE(m_player->chip()->openHandles(), 0);
     }
 };
 

@@ -11,7 +11,7 @@ public:
     {
         m_interval = ms;
         m_active = true;
-        m_due = m_owner->m_now + qMax(ms, 0);
+        m_due = (m_owner ? m_owner->m_now : 0) + qMax(ms, 0);
     }
     void stop() override { m_active = false; }
     bool isActive() const override { return m_active; }
@@ -35,6 +35,9 @@ public:
         emit timeout();
     }
 
+    // Its source is gone: it never fires again.
+    void orphan() { m_owner = nullptr; }
+
 private:
     FakeTimers* m_owner;
     qint64 m_due = 0;
@@ -47,6 +50,10 @@ FakeTimers::FakeTimers(FakeClock* clock) : m_clock(clock) {}
 
 FakeTimers::~FakeTimers()
 {
+    // Timers a long-lived object made meanwhile (a singleton) outlive these.
+    for (const QPointer<Fake>& timer : std::as_const(m_timers))
+        if (timer)
+            timer->orphan();
     if (m_installed)
         ZqCommonUtils::TimerSource::setInstance(nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "ftd2xx/ftd2xx.h"
 
+#include <QDeadlineTimer>
 #include <QPair>
 #include <QVector>
 #include <QtGlobal>
@@ -190,6 +191,33 @@ void Os3PlayerEmulator::setRefuseConnect(bool refuse)
 {
     QMutexLocker lock(&m_mutex);
     m_refuseConnect = refuse;
+}
+
+void Os3PlayerEmulator::holdNext(quint16 command)
+{
+    QMutexLocker lock(&m_mutex);
+    m_holdCommand = command;
+}
+
+bool Os3PlayerEmulator::waitUntilHeld()
+{
+    QMutexLocker lock(&m_mutex);
+    QDeadlineTimer deadline(30000);
+    while (!m_holding) {
+        if (!m_heldArrived.wait(&m_mutex, deadline))
+            return m_holding;
+    }
+    return true;
+}
+
+void Os3PlayerEmulator::releaseHeld()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_holding)
+        return;
+    m_holding = false;
+    if (!m_silent && !m_unplugged)
+        dispatch(m_held);
 }
 
 QList<Os3PlayerEmulator::Request> Os3PlayerEmulator::requests() const
@@ -392,6 +420,13 @@ void Os3PlayerEmulator::handle(const QByteArray& bytes)
         return;
     const Request request{u16(bytes, 6), u32(bytes, 12), bytes.mid(16, length)};
     m_requests.append(request);
+    if (m_holdCommand != 0 && request.command == m_holdCommand) {
+        m_holdCommand = 0;
+        m_held = request;
+        m_holding = true;
+        m_heldArrived.wakeAll();
+        return;
+    }
     if (!m_silent && !m_unplugged)
         dispatch(request);
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QString>
 
 #include <initializer_list>
@@ -74,6 +75,13 @@ public:
     void setSilent(bool silent);
     // Connect requests (not pings) go unanswered.
     void setRefuseConnect(bool refuse);
+
+    // The next request with this command is taken but not answered until
+    // releaseHeld(): the host stays inside that exchange, holding the player.
+    void holdNext(quint16 command);
+    // Blocks until the held request has arrived; false after 30 s without it.
+    bool waitUntilHeld();
+    void releaseHeld();
 
     QList<Request> requests() const;
     QList<Request> requests(quint16 command) const;
@@ -151,6 +159,10 @@ private:
     bool m_silent = false;
     bool m_refuseConnect = false;
     bool m_unplugged = false;
+    quint16 m_holdCommand = 0;
+    bool m_holding = false;
+    Request m_held{};
+    QWaitCondition m_heldArrived;
     QList<FaultRule> m_faults;
     QList<Request> m_requests;
 

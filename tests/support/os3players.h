@@ -6,6 +6,7 @@
 #include "devicelib/os3usbraw.h"
 #include "player3/os3controller.h"
 #include "support/os3playeremulator.h"
+#include "support/os3rig.h"
 #include "support/scriptedprompts.h"
 #include "support/simusbbus.h"
 
@@ -25,12 +26,18 @@ public:
     static constexpr quint32 Firmware1_0_52 = 0x00010034;
     static constexpr quint32 Firmware1_0_53 = 0x00010035;
 
-    explicit Os3Players(SimUsbBus& bus) : m_bus(bus)
+    explicit Os3Players(SimUsbBus& bus) : m_bus(bus), m_pingTimeout(ZqDeviceLib::COs3USBInterface::pingTimeout())
     {
-        // Silence costs one second per read.
-        ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(1000);
+        // These players always answer: the time-outs only guard against a hang,
+        // so a loaded machine never mistakes a late answer for none.
+        ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(Os3Rig::PatientReadTimeoutMs);
+        ZqDeviceLib::COs3USBInterface::setPingTimeout(Os3Rig::PatientReadTimeoutMs);
     }
-    ~Os3Players() { clear(); }
+    ~Os3Players()
+    {
+        clear();
+        ZqDeviceLib::COs3USBInterface::setPingTimeout(m_pingTimeout);
+    }
 
     // Plugged in after the ones added before, so enumerated after them.
     Os3PlayerEmulator& add(quint32 serialNumber, quint32 firmware = Firmware1_0_53)
@@ -59,6 +66,7 @@ public:
 
 private:
     SimUsbBus& m_bus;
+    const int m_pingTimeout;
     std::vector<std::unique_ptr<Os3PlayerEmulator>> m_players;
 };
 

@@ -250,6 +250,8 @@ int PaletteLibrary::colorCount(const QString& uid) const
 void PaletteLibrary::clear()
 {
     pi->palettes.clear();
+    // The way back belongs to an undo history that goes with the project.
+    pi->deletedPalettes.clear();
     pi->paletteUids.clear();
     pi->model.setStringList({});
     pi->paletteNames.clear();

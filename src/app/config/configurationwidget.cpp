@@ -54,8 +54,13 @@ ConfigurationWidget::ConfigurationWidget(QWidget* parent) : QWidget(parent)
     lib->discoverDorvDevices();
     displayController(d->controllerToolBar->currentControllerUid());
     QMetaObject::connectSlotsByName(this);
-    if (Controller* active = ControllerModel::Instance()->activeController())
-        d->connectControllerSignals(active);
+    // The page hears whichever controller is active, however it became so
+    // (the menu, the window's chooser, an undo, a new project).
+    ControllerModel* model = ControllerModel::Instance();
+    d->connectControllerSignals(model->activeController());
+    const auto followActive = [this] { d->connectControllerSignals(ControllerModel::Instance()->activeController()); };
+    connect(model, &ControllerModel::activeControllerChanged, this, followActive);
+    connect(model, &ControllerModel::controllerListChanged, this, followActive);
 }
 
 ConfigurationWidget::~ConfigurationWidget()
@@ -75,6 +80,8 @@ ConfigurationWidget::~ConfigurationWidget()
     // them with it, as the tab widget does the others.
     for (const QMetaObject::Connection& connection : std::as_const(d->controllerConnections))
         disconnect(connection);
+    // Nothing reaches the private part once it is gone with this body.
+    disconnect(ControllerModel::Instance(), nullptr, this, nullptr);
 }
 
 QModelIndex ConfigurationWidget::currentIndex() const { return d->controllerTriggersView->currentIndex(); }

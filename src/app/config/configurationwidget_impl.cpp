@@ -42,11 +42,6 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return ConfigurationWidget::tr(text);
-}
-
 // Relative to the folder above the program's: where the build installs it.
 const QString kCityTable = QStringLiteral("Resources/CountriesAndCities.txt");
 

@@ -96,7 +96,8 @@ public:
     void setConnectStatus(const QString& status);
 
     // The ten controller signals the page hears, from the active controller
-    // only; connecting again first drops every connection made before.
+    // only (joined again whenever it changes); connecting again first drops
+    // every connection made before.
     void connectControllerSignals(Controller* controller);
     // A message box over the page.
     void message(const QString& text);

@@ -174,6 +174,18 @@ PowerSupplyPort* ControllerModel::powerSupplyPort(const QString& uid) const
     return m_portIndex.value(uid).data();
 }
 
+QList<PowerSupplyPort*> ControllerModel::supplyPorts() const
+{
+    powerSupplyPort(QString()); // brings the index up to date
+    QList<PowerSupplyPort*> ports;
+    ports.reserve(m_portIndex.size());
+    for (const QPointer<PowerSupplyPort>& port : std::as_const(m_portIndex)) {
+        if (port)
+            ports.append(port);
+    }
+    return ports;
+}
+
 bool ControllerModel::insertFixture(Fixture* fixture)
 {
     if (!fixture || !m_fakeController)

@@ -51,6 +51,8 @@ public:
     // The supply port with that uid: the project's own controller first, then
     // the listed ones.
     PowerSupplyPort* powerSupplyPort(const QString& uid) const;
+    // Every supply port of the project's own and the listed controllers.
+    QList<PowerSupplyPort*> supplyPorts() const;
 
     bool insertFixture(Fixture* fixture);
     bool removeFixture(Fixture* fixture);

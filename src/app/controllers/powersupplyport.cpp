@@ -59,7 +59,7 @@ PowerSupplyPort::PowerSupplyPort(QObject* parent, PowerSupply* supply, bool with
     reallocateBuffer(std::min(d->maxBufferSize, kMinimumBufferSize));
     updateAddressBitmap();
     if (withColor) {
-        SvgLibrary::Instance()->registerMode(QStringLiteral("%1selected").arg(d->uid), QColor(Qt::red),
+        SvgLibrary::Instance()->registerMode(drawingMode(d->uid, true), QColor(Qt::red),
                                              QColor(Qt::black));
         registerColor(IndexedColors::getInstance()->nextIndexedColor().name());
     }
@@ -70,6 +70,16 @@ PowerSupplyPort::~PowerSupplyPort() = default;
 QString PowerSupplyPort::uid() const
 {
     return d->uid;
+}
+
+QString PowerSupplyPort::drawingMode(const QString& portUid, bool selected)
+{
+    return portUid + (selected ? QLatin1String("selected") : QLatin1String("unselected"));
+}
+
+QStringList PowerSupplyPort::drawingModes() const
+{
+    return {drawingMode(d->uid, true), drawingMode(d->uid, false)};
 }
 
 QString PowerSupplyPort::portName() const
@@ -506,7 +516,7 @@ Command* PowerSupplyPort::createRemoveFixtureCommand(QObject* parent, Fixture* f
 void PowerSupplyPort::registerColor(const QString& color)
 {
     d->color = color;
-    SvgLibrary::Instance()->registerMode(QStringLiteral("%1unselected").arg(d->uid), QColor(d->color),
+    SvgLibrary::Instance()->registerMode(drawingMode(d->uid, false), QColor(d->color),
                                          QColor(Qt::black));
 }
 
@@ -564,7 +574,7 @@ bool PowerSupplyPort::loadElement(QDomElement& element, QString& error)
     // Every loaded port draws from the colour cycle, stored colour or not.
     const QString drawn = IndexedColors::getInstance()->nextIndexedColor().name();
     const QString colorText = element.attribute(POWER_SUPPLY_PORT_COLOR_ATTRIBUTE, drawn);
-    SvgLibrary::Instance()->registerMode(QStringLiteral("%1selected").arg(d->uid), QColor(Qt::red),
+    SvgLibrary::Instance()->registerMode(drawingMode(d->uid, true), QColor(Qt::red),
                                          QColor(Qt::black));
     const QColor stored(colorText);
     registerColor(stored.isValid() ? stored.name() : drawn);

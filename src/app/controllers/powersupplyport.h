@@ -31,6 +31,11 @@ public:
     ~PowerSupplyPort() override;
 
     QString uid() const;
+    // The fixture artwork mode a port registers under its uid for its
+    // fixtures drawn selected or not.
+    static QString drawingMode(const QString& portUid, bool selected);
+    // Both of this port's modes.
+    QStringList drawingModes() const;
     QString portName() const;
     // Refuses an empty or unchanged name with false.
     bool setPortName(const QString& name);

@@ -2,7 +2,7 @@
 
 #include "slotlistviewmodel.h"
 
-#include <QTimer>
+#include "zqcommon/timer.h"
 
 namespace {
 const int LAYOUT_DELAY_MS = 33;
@@ -10,10 +10,10 @@ const int LAYOUT_DELAY_MS = 33;
 
 SlotListModel::SlotListModel(QObject* parent)
     : QAbstractListModel(parent),
-      m_layoutTimer(new QTimer(this))
+      m_layoutTimer(ZqCommonUtils::Timer::create(this))
 {
     m_layoutTimer->setSingleShot(true);
-    connect(m_layoutTimer, &QTimer::timeout, this, &SlotListModel::layoutChanged_DPC);
+    connect(m_layoutTimer, &ZqCommonUtils::Timer::timeout, this, &SlotListModel::layoutChanged_DPC);
 }
 
 QVariant SlotListModel::data(const QModelIndex&, int) const

@@ -8,7 +8,9 @@
 #include <QModelIndexList>
 #include <QString>
 
-class QTimer;
+namespace ZqCommonUtils {
+class Timer;
+}
 class SlotListViewModel;
 
 // Slot lists are kept sorted by number, each number at most once.
@@ -210,7 +212,7 @@ protected:
     }
 
 private:
-    QTimer* m_layoutTimer;
+    ZqCommonUtils::Timer* m_layoutTimer;
     bool m_controllerConnected = false;
 };
 

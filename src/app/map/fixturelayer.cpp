@@ -29,6 +29,7 @@
 #include "selection/selectionmanager.h"
 #include "shell/prompts.h"
 #include "zqcommon/keyboardstate.h"
+#include "zqcommon/timer.h"
 #include "undo/addfixturecommand.h"
 #include "undo/deletefixturecommand.h"
 #include "undo/pastefixturescommand.h"
@@ -55,7 +56,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -130,7 +130,7 @@ struct FixtureLayer::Impl
     // its one undo step gives them back.
     QList<QPointer<Fixture>> replacedPicks;
     QList<ActivatedState> activatedStates;
-    QTimer* activatedTimer = nullptr;
+    ZqCommonUtils::Timer* activatedTimer = nullptr;
     DragPosWithSnap* dragPos = nullptr;
     Marquee* marquee = nullptr;
     FixtureSelection* selection = nullptr;
@@ -261,9 +261,9 @@ FixtureLayer::FixtureLayer(QObject* parent, MapWidget& map, IPanAndScale& panAnd
     setObjectName(QStringLiteral("FixtureLayer"));
 
     d->picture = std::make_unique<SimulationPicture>(panAndScale);
-    d->activatedTimer = new QTimer(this);
+    d->activatedTimer = ZqCommonUtils::Timer::create(this);
     d->activatedTimer->setSingleShot(true);
-    connect(d->activatedTimer, &QTimer::timeout, this, &FixtureLayer::handleFixtureActivated_DPC);
+    connect(d->activatedTimer, &ZqCommonUtils::Timer::timeout, this, &FixtureLayer::handleFixtureActivated_DPC);
 
     const QString cloneArt = QStringLiteral(":/buttons/cloneFixtures.svg");
     if (QFile::exists(cloneArt))

@@ -192,6 +192,9 @@ int Os3Controller::openConnection()
         d->selectedIface.reset();
     }
     d->connected = false;
+    // Discovery may be probing the players just now: wait for it rather than
+    // finding the chosen one held, and keep it from the player until connected.
+    ZqDeviceLib::Os3BusTurn turn;
     std::vector<COs3USBInterface*> found;
     COs3USBInterface::getControllerList(found);
 
@@ -208,10 +211,14 @@ int Os3Controller::openConnection()
         for (COs3USBInterface* link : found)
             labels.append(tr("Ostrel3 (SN: %1)").arg(link->getSerialNumber(), 0, 16).toUpper());
         QString choice;
-        if (labels.size() >= 2)
+        if (labels.size() >= 2) {
+            // Discovery goes on while the user chooses.
+            turn.giveBack();
             WidgetUtils::listChooser(labels, tr("Please Choose an Interface"), choice);
-        else if (labels.size() == 1)
+            turn.take();
+        } else if (labels.size() == 1) {
             choice = labels.first();
+        }
         // The chooser only answers one of its labels; anything else is no choice.
         const int index = choice.isEmpty() ? -1 : int(labels.indexOf(choice));
         chosen = index >= 0 ? found.at(size_t(index)) : nullptr;
@@ -225,6 +232,7 @@ int Os3Controller::openConnection()
     d->selectedIface.reset(chosen);
 
     const int code = d->selectedIface->connect();
+    turn.giveBack();
     if (code != COs3USBInterface::Success) {
         d->reportError(tr("error connecting Code: %1").arg(code));
         WidgetUtils::errorMsg(QStringLiteral("Couldn't connect to interface!"));

@@ -830,12 +830,12 @@ QPixmap* Fixture::pixmapFor(const QString& mode) const
 
 QPixmap* Fixture::selectedPixmap() const
 {
-    return pixmapFor(QStringLiteral("%1selected").arg(d->portUid));
+    return pixmapFor(PowerSupplyPort::drawingMode(d->portUid, true));
 }
 
 QPixmap* Fixture::unselectedPixmap() const
 {
-    return pixmapFor(QStringLiteral("%1unselected").arg(d->portUid));
+    return pixmapFor(PowerSupplyPort::drawingMode(d->portUid, false));
 }
 
 QPixmap* Fixture::inactivePixmap() const

@@ -3,6 +3,7 @@
 #include "colorlib/palettelibrary.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
+#include "controllers/powersupplyport.h"
 #include "controllers/projectslots.h"
 #include "effects/effect.h"
 #include "groups/group.h"
@@ -78,6 +79,18 @@ void returnFreedMemory()
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+// The artwork library keeps a port's drawing modes until told: only the
+// ports there are now keep theirs.
+void forgetGonePortModes()
+{
+    QSet<QString> modes;
+    for (const PowerSupplyPort* port : ControllerModel::Instance()->supplyPorts()) {
+        for (const QString& mode : port->drawingModes())
+            modes.insert(mode);
+    }
+    SvgLibrary::Instance()->keepModes(modes);
 }
 
 // Whether the open goes on to the stage: always, unless its progress cancels it.
@@ -400,6 +413,7 @@ void Project::finishLoading()
     UndoManager::Instance()->clear();
     // Without an undo history nothing can bring back the shows of the project before.
     ShowModel::Instance()->deleteUnusedShows();
+    forgetGonePortModes();
 }
 
 void Project::clear(bool recreateFakeController)
@@ -423,6 +437,7 @@ void Project::clearModels(bool recreateFakeController)
     PaletteLibrary::Instance()->clear();
     // The fixtures' drawings are kept per port of the project that goes.
     SvgLibrary::Instance()->dropPixmaps();
+    forgetGonePortModes();
 }
 
 void Project::createDefaultConfiguration(bool createPlayerControllers)
@@ -437,6 +452,7 @@ void Project::createDefaultConfiguration(bool createPlayerControllers)
     controllers->createFakeController();
     ShowModel::Instance()->createDefaultConfiguration();
     controllers->doneLoadingProject();
+    forgetGonePortModes();
 }
 
 void Project::postProcessProject()

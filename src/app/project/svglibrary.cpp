@@ -99,6 +99,19 @@ void SvgLibrary::registerMode(const QString& name, const QColor& fill, const QCo
     m_modes.insert(name, Mode{fill, stroke, true});
 }
 
+void SvgLibrary::keepModes(const QSet<QString>& names)
+{
+    for (auto it = m_modes.begin(); it != m_modes.end();) {
+        const bool builtIn = it.key() == QLatin1String("selected") || it.key() == QLatin1String("unselected");
+        if (builtIn || names.contains(it.key()))
+            ++it;
+        else
+            it = m_modes.erase(it);
+    }
+    // The table would stay at its largest.
+    m_modes.squeeze();
+}
+
 bool SvgLibrary::getModeColors(QColor& fill, QColor& stroke, const QString& name)
 {
     fill = QColor(Qt::black);

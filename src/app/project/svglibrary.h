@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class QPixmap;
@@ -38,6 +39,9 @@ public:
     // unregistered mode answers translucent black and false.
     bool getModeColors(QColor& fill, QColor& stroke, const QString& name);
     bool hasMode(const QString& name) const { return m_modes.contains(name); }
+    // Forgets every mode but the built-in ones and those named: the modes of
+    // ports gone with a closed project would otherwise stay for good.
+    void keepModes(const QSet<QString>& names);
 
     // Owned by the library; never null.
     QPixmap* getPixmap(const QString& key, const QString& mode, double sx, double sy, double zoom);

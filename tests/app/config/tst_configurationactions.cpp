@@ -1,4 +1,5 @@
 #include "config/configurationwidget.h"
+#include "support/configurationpagetest.h"
 #include "config/controllerfilelistmodel.h"
 #include "support/scriptedcontroller.h"
 #include "undo/command.h"
@@ -68,7 +69,7 @@ const QString Written = QStringLiteral("Settings written successfully.");
 // What the user does on the configuration page, against an emulated
 // third-generation player that the page's active controller is connected to:
 // the settings tab's clock, place and daylight-saving table.
-class TestConfigurationActions : public QObject
+class TestConfigurationActions : public ConfigurationPageTest
 {
     Q_OBJECT
 
@@ -79,26 +80,8 @@ class TestConfigurationActions : public QObject
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<FakeClock> m_clock;
     Os3Controller* m_player = nullptr; // found by the page, owned by the controller model
-    std::unique_ptr<ConfigurationWidget> m_page;
     QTemporaryDir m_bundle;
 
-    ConfigurationWidget& page()
-    {
-        if (!m_page) {
-            m_page = std::make_unique<ConfigurationWidget>();
-            m_page->resize(1000, 700);
-            m_page->show();
-        }
-        return *m_page;
-    }
-    template <class T>
-    T* child(const char* name)
-    {
-        T* found = page().findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qWarning() << "no child" << name;
-        return found;
-    }
     Os3PlayerEmulator& emulated() { return m_players->at(0); }
     QLineEdit* latitude() { return child<QLineEdit>("latitudeEdit"); }
     QLineEdit* longitude() { return child<QLineEdit>("longitudeEdit"); }
@@ -151,16 +134,9 @@ class TestConfigurationActions : public QObject
             qWarning("no player found");
             return false;
         }
-        // The device library's discovery thread may still hold the player a
-        // moment after announcing it: a refused connect is tried again, as
-        // the user would.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (!QTest::qWaitFor([&] { return child<QPushButton>("connectButton")->isEnabled(); }, 20000))
-                break;
-            QTest::mouseClick(child<QPushButton>("connectButton"), Qt::LeftButton);
-            if (QTest::qWaitFor([&] { return m_player->isConnected(); }, 2000))
-                break;
-        }
+        // Listed is connectable at once, even while a discovery pass (the
+        // page's, or a map window's) still probes the player.
+        QTest::mouseClick(child<QPushButton>("connectButton"), Qt::LeftButton);
         if (!m_player->isConnected()) {
             qWarning() << "the player did not connect" << boxes();
             return false;

@@ -9,6 +9,7 @@
 #include "devicelib/dorvmodule.h"
 #include "player3/os3controller.h"
 #include "support/brxplayeremulator.h"
+#include "support/configurationpagetest.h"
 #include "support/fakeserialportlister.h"
 #include "support/os3players.h"
 #include "support/placeholdercontrollers.h"
@@ -68,7 +69,7 @@ QString serialDigits(quint32 serial) { return QString::number(serial, 16).toUppe
 // The configuration page on its own: its widget tree, its tabs by player
 // kind, its settings tab and city table, discovery of both emulated players,
 // connecting, the busy state and the firmware updater.
-class TestConfigurationPage : public QObject
+class TestConfigurationPage : public ConfigurationPageTest
 {
     Q_OBJECT
 
@@ -78,26 +79,8 @@ class TestConfigurationPage : public QObject
     std::unique_ptr<Os3Players> m_os3;
     std::unique_ptr<BrxPlayerEmulator> m_brx;
     std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<ConfigurationWidget> m_page;
     QTemporaryDir m_bundle;
 
-    ConfigurationWidget& page()
-    {
-        if (!m_page) {
-            m_page = std::make_unique<ConfigurationWidget>();
-            m_page->resize(1000, 700);
-            m_page->show();
-        }
-        return *m_page;
-    }
-    template <class T>
-    T* child(const char* name)
-    {
-        T* found = page().findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qWarning() << "no child" << name;
-        return found;
-    }
     QComboBox* menu() { return child<QComboBox>("controllerMenu"); }
     QTabWidget* tabs() { return page().findChild<QTabWidget*>(); }
     QPushButton* connectButton() { return child<QPushButton>("connectButton"); }
@@ -450,6 +433,50 @@ private slots:
         QVERIFY(boxes().isEmpty());
     }
 
+    void thePageHearsWhicheverControllerIsActive()
+    {
+        // The model owns them; cleanup takes them off the list.
+        auto& first = *new ScriptedController;
+        auto& second = *new ScriptedController;
+        ControllerModel* model = ControllerModel::Instance();
+        model->appendController(&first);
+        model->appendController(&second);
+        model->setActiveController(first.uid());
+        auto* project = child<QListView>("projectTriggersView");
+        auto* player = child<QListView>("controllerTriggersView");
+        emit first.startWritingTriggers();
+        QVERIFY(!project->isEnabled() && !player->isEnabled());
+        emit first.triggersWritten();
+        QVERIFY(project->isEnabled() && player->isEnabled());
+
+        // Chosen elsewhere than on the page (the window's chooser, an undo):
+        // the new one's reports reach the page, the old one's no longer do.
+        model->setActiveController(second.uid());
+        emit first.startWritingTriggers();
+        QVERIFY(project->isEnabled() && player->isEnabled());
+        emit first.status(QStringLiteral("Not here"));
+        QCOMPARE(status()->text(), QStringLiteral("Not Connected"));
+        emit second.startReadingTriggers();
+        QVERIFY(!project->isEnabled() && !player->isEnabled());
+        emit second.triggersRead();
+        QVERIFY(project->isEnabled() && player->isEnabled());
+        emit second.status(QStringLiteral("Uploading"));
+        QCOMPARE(status()->text(), QStringLiteral("Uploading"));
+        QCOMPARE(statusColour(), QColor(Qt::darkGreen));
+        QCOMPARE(first.listenersOfStatus(), 0);
+        QCOMPARE(second.listenersOfStatus(), 1);
+
+        // A new project empties the list: no controller is heard until one is active.
+        model->setActiveController(QString());
+        emit model->controllerListChanged();
+        QCOMPARE(second.listenersOfStatus(), 0);
+        model->setActiveController(second.uid());
+        // Connected from the page: still heard once.
+        QVERIFY(page().connectToActiveController());
+        QCOMPARE(second.listenersOfConnected(), 1);
+        QCOMPARE(status()->text(), QStringLiteral("Connected"));
+    }
+
     void failedConnections_data()
     {
         QTest::addColumn<int>("result");
@@ -629,6 +656,73 @@ private slots:
         QCOMPARE(tabTitles(tabs()), (QStringList{"Show Files", "Triggers"}));
         resetModel();
         lib->removeSupply(supply);
+    }
+
+    void writingAConfigurationLocksConnectAndBothMenus()
+    {
+        plugPlayers({}, true);
+        page();
+        QVERIFY(waitForLabelled(1));
+        menu()->setCurrentIndex(1);
+        auto* usb = qobject_cast<BriselController*>(ControllerModel::Instance()->activeController());
+        QVERIFY(usb && usb->connectable());
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(status()->text(), QStringLiteral("Connected"), 20000);
+        tabs()->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&page()));
+        auto* projectView = child<QTableView>("projectBrxConfigurationView");
+        auto* playerView = child<QTableView>("controllerBrxConfigurationView");
+        QVERIFY(projectView->model() && playerView->model());
+        const auto enabled = [](QWidget* view) {
+            QList<bool> states;
+            for (QAction* action : view->actions())
+                states << action->isEnabled();
+            return states;
+        };
+        const QList<bool> projectBefore = enabled(projectView);
+        const QList<bool> playerBefore = enabled(playerView);
+        QVERIFY(!projectBefore.isEmpty() && !playerBefore.isEmpty());
+        QVERIFY(projectBefore.first());
+        const QList<bool> allOff(projectBefore.size(), false);
+
+        // What the page offers as the write starts and as the player reports
+        // it written, just before its end is announced.
+        struct Look
+        {
+            bool connect = true;
+            QList<bool> project, player;
+        };
+        QList<Look> looks;
+        const auto look = [&] { looks.append({connectButton()->isEnabled(), enabled(projectView), enabled(playerView)}); };
+        connect(usb, &Controller::startWritingConfiguration, this, look);
+        connect(usb, &Controller::status, this, look);
+        QSignalSpy written(usb, &Controller::configurationWritten);
+
+        // The emulated player holds no configuration of its own to read back.
+        m_prompts->calls.clear();
+        m_brx->setActiveEffect(QStringLiteral("custom_show"));
+        // "Copy configuration to Controller" on the configuration tool bar.
+        auto* bar = child<QToolBar>("configurationToolBar");
+        QWidget* button = bar->widgetForAction(projectView->actions().first());
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(looks.size(), 2);
+        for (const Look& seen : std::as_const(looks)) {
+            QVERIFY(!seen.connect);
+            QCOMPARE(seen.project, allOff);
+            QCOMPARE(seen.player, QList<bool>(playerBefore.size(), false));
+        }
+        QCOMPARE(status()->text(), QStringLiteral("Configuration Written"));
+        QCOMPARE(boxes(), QStringList());
+        // The project's configuration (nothing to play) reached the player.
+        QCOMPARE(m_brx->activeEffect(), QStringLiteral("fixed_black"));
+        // Given back once written.
+        QVERIFY(connectButton()->isEnabled());
+        QCOMPARE(enabled(projectView), projectBefore);
+        QCOMPARE(enabled(playerView), playerBefore);
+        disconnect(usb, nullptr, this, nullptr);
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
     }
 
     void connectingTheDiscoveredPlayers()

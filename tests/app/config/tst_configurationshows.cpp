@@ -16,6 +16,7 @@
 #include "project/fixture.h"
 #include "project/node.h"
 #include "support/abortpresser.h"
+#include "support/configurationpagetest.h"
 #include "support/scriptedcontroller.h"
 #include "support/placeholdercontrollers.h"
 #include "support/scriptedprompts.h"
@@ -55,25 +56,20 @@ const QString Rendered = QStringLiteral("Lumaplot 3 Success|The selected files w
 // The Show Files tab's road from project shows to show files: which shows
 // the user chose, which are empty, rendering them through the active
 // controller and the one summary at the end.
-class TestConfigurationShows : public QObject
+class TestConfigurationShows : public ConfigurationPageTest
 {
     Q_OBJECT
 
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<RenderBed> m_render;
     Os3Controller* m_player = nullptr; // owned by the controller model
-    std::unique_ptr<ConfigurationWidget> m_page;
 
     ConfigurationWidget& page()
     {
-        if (!m_page) {
-            // As the window tells the controllers whenever the shows change.
+        // As the window tells the controllers whenever the shows change.
+        if (!pageBuilt())
             m_player->setProjectShows(ShowModel::Instance()->listShows());
-            m_page = std::make_unique<ConfigurationWidget>();
-            m_page->resize(1000, 700);
-            m_page->show();
-        }
-        return *m_page;
+        return ConfigurationPageTest::page();
     }
     QStringList boxes() const { return m_prompts->messageBoxes(); }
     QObject* filesMenu() { return page().findChild<QObject*>(QStringLiteral("projectFilesViewContextMenu")); }

@@ -20,6 +20,7 @@
 #include "undo/command.h"
 #include "undo/undomanager.h"
 #include "zqcommon/apppaths.h"
+#include "zqcommon/timer.h"
 
 #include <QComboBox>
 #include <QDataStream>
@@ -33,7 +34,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
-#include <QTimer>
 
 #include <memory>
 
@@ -58,8 +58,8 @@ UndoManager* undo()
 void settleLists()
 {
     for (QObject* model : {static_cast<QObject*>(triggers()), static_cast<QObject*>(alarms())}) {
-        const QList<QTimer*> timers = model->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
-        for (QTimer* timer : timers)
+        const auto timers = model->findChildren<ZqCommonUtils::Timer*>(Qt::FindDirectChildrenOnly);
+        for (ZqCommonUtils::Timer* timer : timers)
             QTRY_VERIFY(!timer->isActive());
     }
 }

@@ -1,3 +1,4 @@
+#include "support/faketimers.h"
 #include "support/testmain.h"
 #include "support/testxml.h"
 
@@ -8,7 +9,6 @@
 #include "controllers/configurationlistmodel.h"
 #include "controllers/triggerlistviewmodels.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -56,7 +56,16 @@ class TestSlotLists : public QObject
 {
     Q_OBJECT
 
+    // The lists' layout timers run on time the tests move by hand.
+    FakeTimers m_timers;
+
 private slots:
+    void initTestCase()
+    {
+        // Before the first use makes the lists and their timers.
+        m_timers.install();
+    }
+
     void init()
     {
         triggers()->resetItems();
@@ -171,21 +180,17 @@ private slots:
 
     void burstsGiveOneLayoutChange()
     {
-        QTest::qWait(60); // let the refresh of init() pass
+        m_timers.advance(1000); // let the refresh of init() pass
         QSignalSpy layout(triggers(), &QAbstractItemModel::layoutChanged);
         QSignalSpy viewLayout(triggers()->lhs(), &QAbstractItemModel::layoutChanged);
-        QElapsedTimer clock;
-        qint64 lastRequest = 0;
         for (int i = 0; i < 10; ++i) {
             triggers()->handle_request_layoutChanged_DPC();
-            lastRequest = clock.isValid() ? clock.elapsed() : (clock.start(), 0);
-            QTest::qWait(10);
+            m_timers.advance(10);
         }
         QCOMPARE(layout.count(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(layout.count(), 1, 1000);
-        const qint64 after = clock.elapsed() - lastRequest;
-        QVERIFY2(after >= 30, qPrintable(QString::number(after)));
-        QTest::qWait(60);
+        m_timers.advance(20); // 30 ms after the last request
+        QCOMPARE(layout.count(), 0);
+        m_timers.advance(1000);
         QCOMPARE(layout.count(), 1);
         QCOMPARE(viewLayout.count(), 1);
 
@@ -193,8 +198,8 @@ private slots:
         QSignalSpy alarmLayout(alarms(), &QAbstractItemModel::layoutChanged);
         for (int i = 0; i < 5; ++i)
             alarms()->itemFromNum(i)->setNum(i);
-        QTRY_COMPARE_WITH_TIMEOUT(alarmLayout.count(), 1, 1000);
-        QTest::qWait(60);
+        QCOMPARE(alarmLayout.count(), 0);
+        m_timers.advance(1000);
         QCOMPARE(alarmLayout.count(), 1);
     }
 

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <memory>
 
+#include "support/faketimers.h"
 #include "support/messagecatcher.h"
 #include "support/pairwiseconflicts.h"
 #include "support/recordingcontroller.h"
@@ -44,6 +45,7 @@ class TestFixtureLayer : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { m_timers.install(); }
     void init();
     void cleanup();
     void addRemoveExpunge();
@@ -87,6 +89,8 @@ private:
     // An 8-bit RGB fixture of n nodes, patched into the project's controller and on the map.
     Fixture* addPatched(int nodes);
 
+    // The layer's batching timer runs on time the tests move by hand.
+    FakeTimers m_timers;
     MapWidget* m_map = nullptr;
     FixtureLayer* m_layer = nullptr;
 };
@@ -200,10 +204,9 @@ void TestFixtureLayer::selectionChangesAreBatched()
             m_layer->handleFixtureActivated(fixtures.at(i)->uid(), round % 2 == 0 || i % 2 == 0);
     }
     m_layer->handleFixtureActivated("{not on the map}", true);
-    QTest::qWait(100);
+    m_timers.advance(100);
     QCOMPARE(changed.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 1000);
-    QTest::qWait(250);
+    m_timers.advance(1000);
     QCOMPARE(changed.count(), 1);
     const QList<Fixture*> selected = changed.at(0).at(0).value<QList<Fixture*>>();
     QCOMPARE(selected.size(), 3);
@@ -423,8 +426,8 @@ void TestFixtureLayer::selectionFlipsThroughFixtures()
         for (Fixture* f : fixtures)
             f->setActive(round % 2 == 0);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 1000);
-    QTest::qWait(250);
+    QCOMPARE(changed.count(), 0);
+    m_timers.advance(1000);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m_layer->selectedFixtures().size(), 10);
 }

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <sys/resource.h>
+
 // A small owner: root → A → {B → {C, D}, E}, and F beside A.
 class TestOwner : public QObject
 {
@@ -58,6 +60,11 @@ public:
     QList<void*> payloads;
     SMImpl impl;
 };
+
+namespace {
+// Below the test program's own limit, so a hang is reported here.
+constexpr int HungChildMs = 240000;
+} // namespace
 
 class TestStateMachine : public QObject
 {
@@ -164,8 +171,15 @@ void TestStateMachine::initialStateMustBeInTheTree()
     env.insert("LP_SM_FATAL_CHILD", "1");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"initialStateMustBeInTheTree"});
-    QVERIFY(child.waitForFinished(30000));
+    // The crash must be quick on a loaded machine too: no debugger attached for a
+    // stack dump and no core written, which take seconds of CPU each.
+    child.setChildProcessModifier([] {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+    });
+    child.start(QCoreApplication::applicationFilePath(), {"-nocrashhandler", "initialStateMustBeInTheTree"});
+    // Only a guard against a hung child, far beyond any normal run.
+    QVERIFY(child.waitForFinished(HungChildMs));
     QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
     QVERIFY(child.readAll().contains("initial state is not in the tree"));
 }

@@ -332,7 +332,10 @@ private slots:
         m_players->add(0xFD220001).setRefuseConnect(true);
         RenderingOs3& controller = placeholder();
         QSignalSpy status(&controller, &Controller::status);
+        // The refusal is silence: waited for as briefly as the transport allows.
+        ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(Os3Rig::QuickReadTimeoutMs);
         QCOMPARE(controller.openConnection(), 1);
+        ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(Os3Rig::PatientReadTimeoutMs);
         QVERIFY(!controller.isConnected());
         const int code = ZqDeviceLib::COs3USBInterface::NoAcknowledgement;
         const QString text = QString("error connecting Code: %1").arg(code);

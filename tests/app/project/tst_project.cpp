@@ -3,6 +3,7 @@
 #include "colorlib/palettelibrary.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
+#include "controllers/powersupplyport.h"
 #include "groups/annotationmodel.h"
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
@@ -11,6 +12,7 @@
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
+#include "project/svglibrary.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
 #include "undo/command.h"
@@ -480,9 +482,25 @@ void TestProject::newProjectKeepsImagesAndVersion()
     QVERIFY(cached);
     const QString controller = ControllerModel::Instance()->fakeController()->uid();
     project()->incrementChangeCount();
+    // What the old project leaves in the libraries that outlive it.
+    QStringList oldModes;
+    for (const PowerSupplyPort* port : ControllerModel::Instance()->supplyPorts())
+        oldModes += port->drawingModes();
+    QVERIFY(!oldModes.isEmpty());
+    const QString deletedPalette = PaletteLibrary::Instance()->list().value(0);
+    QVERIFY(!deletedPalette.isEmpty());
+    PaletteLibrary::Instance()->setDeleted(deletedPalette, true);
 
     project()->clear(false);
     project()->createDefaultConfiguration(false);
+    for (const QString& mode : std::as_const(oldModes))
+        QVERIFY2(!SvgLibrary::Instance()->hasMode(mode), qPrintable(mode));
+    for (const PowerSupplyPort* port : ControllerModel::Instance()->supplyPorts()) {
+        for (const QString& mode : port->drawingModes())
+            QVERIFY2(SvgLibrary::Instance()->hasMode(mode), qPrintable(mode));
+    }
+    PaletteLibrary::Instance()->setDeleted(deletedPalette, false);
+    QVERIFY(!PaletteLibrary::Instance()->contains(deletedPalette));
     QVERIFY(m_map->fixtureLayer()->fixtures().isEmpty());
     QVERIFY(GroupListModel::Instance()->groupList().isEmpty());
     QVERIFY(m_map->backgroundLayer()->getBackgroundImage().isEmpty());

@@ -7,6 +7,9 @@
 #include "controllers/controllermodel.h"
 #include "controllers/controllertype.h"
 #include "map/fixturelayer.h"
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "shows/show.h"
 #include "dmxmapper/dmxmapwidget.h"
 #include "dmxmapper/dmxmapview.h"
 #include "dmxmapper/dmxmapscene.h"
@@ -55,6 +58,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QDir>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -134,8 +139,11 @@ private slots:
     void configurationPageOutlivesANewProject();
     void startUpBindsTheControllerChooser();
     void livePlayConnectsThroughThePage();
+    void controllerImagesFromTheFileMenu();
 
 private:
+    // Opens the File menu from the menu bar and clicks the entry, as the user does.
+    void clickFileMenuEntry(const QString& text);
     void startWindow();
     ConfigurationWidget* configurationPage() const { return m_window->mapWidget()->configLayer()->widget(); }
     QAction* fileAction(const QString& text) const;
@@ -915,6 +923,70 @@ void TestQuillon::livePlayConnectsThroughThePage()
     QVERIFY(player->isConnected());
     QVERIFY(ControllerModel::Instance()->isLivePlayEnabled());
     QCOMPARE(page->findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), QStringLiteral("Disconnect"));
+    player->closeConnection();
+    m_window.reset();
+}
+
+void TestQuillon::clickFileMenuEntry(const QString& text)
+{
+    QMenu* file = menuTitled(*m_window, "&File");
+    QVERIFY(file);
+    QAction* entry = fileAction(text);
+    QVERIFY2(entry && entry->isEnabled(), qPrintable(text));
+    QTest::mouseClick(m_window->menuBar(), Qt::LeftButton, {},
+                      m_window->menuBar()->actionGeometry(file->menuAction()).center());
+    QVERIFY(QTest::qWaitForWindowExposed(file));
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(entry).center());
+    QTRY_VERIFY(!file->isVisible());
+}
+
+void TestQuillon::controllerImagesFromTheFileMenu()
+{
+    Os3Players players(m_bus);
+    players.add(0xFD220001);
+    ScriptedPrompts prompts;
+    QTemporaryDir disk;
+    startWindow();
+    Quillon& w = *m_window;
+    // A show that draws something: an effect on a group over a fixture.
+    MapWidget* map = w.mapWidget();
+    QVERIFY(map->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
+    Group* all = GroupListModel::Instance()->addNewGroup(*map, "All");
+    all->setX(-5000);
+    all->setY(-5000);
+    all->setWidth(10000);
+    all->setHeight(10000);
+    Show* show = ShowModel::Instance()->listShows().value(0);
+    QVERIFY(show);
+    show->setName(QStringLiteral("Dusk"));
+    QVERIFY(show->addEffect(0, 0, 40, 0, true, false));
+
+    // The player found and connected on the controller page.
+    ConfigurationWidget* page = configurationPage();
+    auto* menu = page->findChild<QComboBox*>(QStringLiteral("controllerMenu"));
+    QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(0), QStringLiteral("Ostrel 3 (SN: FD220001)"), 20000);
+    QTest::keyClick(&w, Qt::Key_6, Qt::ControlModifier);
+    QVERIFY(page->isVisible());
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
+    Controller* player = ControllerModel::Instance()->activeController();
+    QVERIFY(qobject_cast<Os3Controller*>(player) && player->isConnected());
+    prompts.calls.clear();
+
+    // The folder chosen; "Output directory ... doesn't exist. Create it?"
+    prompts.answerText(disk.path());
+    prompts.answerButton(QMessageBox::Yes);
+    clickFileMenuEntry(QStringLiteral("Save Controller &Image..."));
+    const QString image = disk.filePath(QStringLiteral("OSTREL3"));
+    QCOMPARE(prompts.messageBoxes().filter(QStringLiteral("Success|")),
+             QStringList{"Lumaplot 3 Success|The controller image was successfully written!\n\nYou can now copy \""
+                         + image + "\" to your controller's memory card."});
+    const QStringList files = QDir(image).entryList(QDir::Files);
+    QVERIFY2(files.contains(QStringLiteral("DUSK.SHO")), qPrintable(files.join(',')));
+
+    prompts.calls.clear();
+    prompts.answerText(image);
+    clickFileMenuEntry(QStringLiteral("&Load Controller Image..."));
+    QCOMPARE(prompts.messageBoxes(), QStringList{"Lumaplot 3 Success|The controller image was successfully read!"});
     player->closeConnection();
     m_window.reset();
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "config/configurationwidget.h"
+
+#include <QDebug>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// The fixture of the configuration page's tests: the page is built on first
+// use, shown at a size that holds all its lists, and its children are found
+// by object name. A test function that does not touch it builds none.
+class ConfigurationPageTest : public QObject
+{
+protected:
+    std::unique_ptr<ConfigurationWidget> m_page;
+
+    bool pageBuilt() const { return bool(m_page); }
+
+    ConfigurationWidget& page()
+    {
+        if (!m_page) {
+            m_page = std::make_unique<ConfigurationWidget>();
+            m_page->resize(1000, 700);
+            m_page->show();
+        }
+        return *m_page;
+    }
+
+    template <class T>
+    T* child(const char* name)
+    {
+        T* found = page().findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qWarning() << "no child" << name;
+        return found;
+    }
+};
