@@ -19,7 +19,7 @@ set(LP_PCH_HEADERS
 # Files of one unit must not both define a file-local name (an anonymous
 # namespace or static) of the same name; a file that cannot share a unit is
 # named in LP_UNITY_ALONE (paths from the top of the tree) and built alone.
-option(LP_UNITY "Compile each library's sources a few files to a unit" OFF)
+option(LP_UNITY "Compile each library's sources a few files to a unit" ON)
 set(LP_UNITY_FILES 8 CACHE STRING "The most files a unit holds on average")
 set(LP_UNITY_ALONE
   CACHE STRING "Sources built in units of their own")

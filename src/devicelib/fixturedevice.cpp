@@ -1,5 +1,6 @@
 #include "fixturedevice.h"
 
+#include "devicelib/fixturepropertynames.h"
 #include "devicelib/signalrelay.h"
 #include "devicelib/unreadpropertyvalue.h"
 #include "devicelib/zqcommand.h"
@@ -15,11 +16,9 @@ namespace ZqDeviceLib {
 namespace {
 
 const QString kPixelCount = QStringLiteral("fixture_pixel_count");
-const QString kChannelsPerPixel = QStringLiteral("fixture_num_chans_per_pixel");
 const QString kBitResolution = QStringLiteral("fixture_bit_resolution");
 const QString kFootprint = QStringLiteral("fixture_footprint");
 const QString kFirmwareVersion = QStringLiteral("fixture_firmware_version");
-const QString kDmxOffset = QStringLiteral("fixture_dmx_offset");
 const QString kLedMode = QStringLiteral("led_mode");
 
 // Argument slot of a light-data command that carries the fixture's DMX address.

@@ -1,5 +1,6 @@
 #include "hybridstring.h"
 
+#include "devicelib/fixturepropertynames.h"
 #include "devicelib/unreadpropertyvalue.h"
 #include "devicelib/zqcommand.h"
 #include "zqcolor/colorutils.h"
@@ -157,7 +158,6 @@ QString nameOf(int row)
 }
 
 const QString kPixelCount = QStringLiteral("fixture_pixel_count");
-const QString kChannelsPerPixel = QStringLiteral("fixture_num_chans_per_pixel");
 const QString kBitResolution = QStringLiteral("fixture_bit_resolution");
 
 } // namespace

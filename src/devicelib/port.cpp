@@ -1,5 +1,6 @@
 #include "port.h"
 
+#include "devicelib/fixturepropertynames.h"
 #include "devicelib/hybridstring.h"
 #include "devicelib/producttypeutilities.h"
 #include "devicelib/signalrelay.h"
@@ -45,7 +46,6 @@ constexpr quint32 kTrimDmxOffsetCode = 17;
 constexpr int kDvProgramValues = 7;
 
 const QString kInvalid = QStringLiteral("invalid");
-const QString kDmxOffset = QStringLiteral("fixture_dmx_offset");
 
 bool isInvalidMark(const QVariant& value)
 {

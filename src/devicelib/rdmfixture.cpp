@@ -1,5 +1,6 @@
 #include "rdmfixture.h"
 
+#include "devicelib/fixturepropertynames.h"
 #include "devicelib/unreadpropertyvalue.h"
 
 #include <QStringList>
@@ -10,8 +11,6 @@ namespace {
 
 const QString kUnknownName = QStringLiteral("Unknown device");
 const QString kDeviceName = QStringLiteral("device_name");
-const QString kDmxOffset = QStringLiteral("fixture_dmx_offset");
-const QString kChannelsPerPixel = QStringLiteral("fixture_num_chans_per_pixel");
 const QString kFirmwareVersion = QStringLiteral("fixture_firmware_version");
 const QString kManufacturer = QStringLiteral("rdm_manufacturer_description");
 const QString kFootprint = QStringLiteral("rdm_footprint");

@@ -1,5 +1,6 @@
 #include "zqdmxfixturedevice.h"
 
+#include "devicelib/fixturepropertynames.h"
 #include "devicelib/unreadpropertyvalue.h"
 #include "devicelib/zqcommand.h"
 #include "zqcolor/colorutils.h"
@@ -11,9 +12,7 @@ namespace ZqDeviceLib {
 
 namespace {
 
-const QString kDmxOffset = QStringLiteral("fixture_dmx_offset");
 const QString kBitResolution = QStringLiteral("fixture_bit_resolution");
-const QString kChannelsPerPixel = QStringLiteral("fixture_num_chans_per_pixel");
 
 // Where a property's value is cached: one of the fixture's own values, or one
 // the fixture base keeps.

@@ -5,11 +5,11 @@
 namespace Ftd2xx {
 
 namespace {
-const LargeFamilyParams kParams { 0x0500, 0x6010, 45, 0x16, 20, 0x46, false, true, 126, 11, 128, 1 };
+const LargeFamilyParams k2232Params { 0x0500, 0x6010, 45, 0x16, 20, 0x46, false, true, 126, 11, 128, 1 };
 }
 
 TFtEE2232::TFtEE2232(DevExt* device)
-    : TFtEELarge(device, kParams)
+    : TFtEELarge(device, k2232Params)
 {
 }
 

@@ -5,11 +5,11 @@
 namespace Ftd2xx {
 
 namespace {
-const LargeFamilyParams kParams { 0x0700, 0x6010, 45, 0x1A, 24, 0x46, false, true, 126, 13, 128, 3 };
+const LargeFamilyParams k2232HParams { 0x0700, 0x6010, 45, 0x1A, 24, 0x46, false, true, 126, 13, 128, 3 };
 }
 
 TFtEE2232H::TFtEE2232H(DevExt* device)
-    : TFtEELarge(device, kParams)
+    : TFtEELarge(device, k2232HParams)
 {
 }
 

@@ -5,11 +5,11 @@
 namespace Ftd2xx {
 
 namespace {
-const LargeFamilyParams kParams { 0x0900, 0x6010, 100, 0x20, 30, 0x56, true, false, 254, 16, 96, 5 };
+const LargeFamilyParams k232HParams { 0x0900, 0x6010, 100, 0x20, 30, 0x56, true, false, 254, 16, 96, 5 };
 }
 
 TFtEE232H::TFtEE232H(DevExt* device)
-    : TFtEELarge(device, kParams)
+    : TFtEELarge(device, k232HParams)
 {
 }
 

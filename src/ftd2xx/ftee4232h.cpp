@@ -5,11 +5,11 @@
 namespace Ftd2xx {
 
 namespace {
-const LargeFamilyParams kParams { 0x0800, 0x6011, 45, 0x1A, 24, 0x46, false, true, 126, 13, 128, 4 };
+const LargeFamilyParams k4232HParams { 0x0800, 0x6011, 45, 0x1A, 24, 0x46, false, true, 126, 13, 128, 4 };
 }
 
 TFtEE4232H::TFtEE4232H(DevExt* device)
-    : TFtEELarge(device, kParams)
+    : TFtEELarge(device, k4232HParams)
 {
 }
 

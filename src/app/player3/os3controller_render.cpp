@@ -7,7 +7,7 @@
 #include "shell/widgetutils.h"
 
 namespace {
-const QString ImageFolderName = QStringLiteral("OSTREL3");
+const QString Os3ImageFolderName = QStringLiteral("OSTREL3");
 } // namespace
 
 // --- Rendering -------------------------------------------------------------
@@ -59,7 +59,7 @@ void Os3Controller::promptUserForSaveToDiskParams(const QStringList&, QString& f
 
 QString Os3Controller::promptUserForWriteToDiskPath() const
 {
-    return PlayerDisk::chooseImageFolder(ImageFolderName);
+    return PlayerDisk::chooseImageFolder(Os3ImageFolderName);
 }
 
 QString Os3Controller::promptUserForLoadFromDiskPath() const

@@ -17,7 +17,7 @@
 using ZqDeviceLib::DeviceLib2;
 
 namespace {
-const QString ImageFolderName = QStringLiteral("Brisel");
+const QString BriselImageFolderName = QStringLiteral("Brisel");
 } // namespace
 
 // --- Rendering ---------------------------------------------------------------------------
@@ -110,7 +110,7 @@ void BriselController::promptUserForSaveToDiskParams(const QStringList&, QString
 
 QString BriselController::promptUserForWriteToDiskPath() const
 {
-    return PlayerDisk::chooseImageFolder(ImageFolderName);
+    return PlayerDisk::chooseImageFolder(BriselImageFolderName);
 }
 
 QString BriselController::promptUserForLoadFromDiskPath() const
