@@ -109,6 +109,26 @@ void PropertyTableWidget::closeEditor(QWidget* editor, QAbstractItemDelegate::En
     QTableView::closeEditor(editor, hint);
 }
 
+void PropertyTableWidget::updateGeometries()
+{
+    // A table nobody sees (before the dock takes it, or with no window at
+    // all) would still load and shape the header font for every model it is
+    // given; it lays out once it shows instead.
+    if (!isVisible()) {
+        m_geometriesOutdated = true;
+        return;
+    }
+    m_geometriesOutdated = false;
+    QTableView::updateGeometries();
+}
+
+void PropertyTableWidget::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (m_geometriesOutdated)
+        updateGeometries();
+}
+
 int PropertyTableWidget::sizeHintForColumn(int column) const
 {
     return column == 1 ? 100 : QTableView::sizeHintForColumn(column);

@@ -36,8 +36,13 @@ public:
 
     int sizeHintForColumn(int column) const override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 protected slots:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // Only while shown: sizing the headers measures their titles in bold.
+    void updateGeometries() override;
 
 private:
     PropertyTableWidget();
@@ -49,4 +54,5 @@ private:
     QPointer<QAbstractItemModel> m_effectSelectionModel;
     QPointer<QAbstractItemDelegate> m_effectSelectionDelegate;
     bool m_showingDefault = false;
+    bool m_geometriesOutdated = false;
 };
