@@ -1,13 +1,17 @@
+#include "selection/propertytable.h"
 #include "selection/propertytablewidget.h"
 #include "support/testmain.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QStandardItemModel>
 #include <QtTest>
 
-// The Properties table sizes its headers, viewport and scroll bars only while
-// it shows: a model it is given while hidden must be laid out when it shows.
+// What the Properties dock shows is kept without a table widget; the widget,
+// made when a window asks for it, shows what is current. It sizes its
+// headers, viewport and scroll bars only while it shows: a model it is given
+// while hidden must be laid out when it shows.
 class TestPropertyTableWidget : public QObject
 {
     Q_OBJECT
@@ -37,6 +41,39 @@ private:
     }
 
 private slots:
+    // Runs first: nothing has asked for the widget yet.
+    void widgetMadeWhenAskedShowsWhatIsCurrent()
+    {
+        PropertyTable* properties = PropertyTable::Instance();
+        QVERIFY(!properties->existingView());
+        QObject owner;
+        QStandardItemModel* model = propertyModel(&owner, 3);
+        auto* delegate = new QStyledItemDelegate(&owner);
+        properties->setModel(model, delegate);
+        QVERIFY(!properties->existingView());
+
+        PropertyTableWidget* table = PropertyTableWidget::Instance();
+        QCOMPARE(properties->existingView(), table);
+        QCOMPARE(table->model(), model);
+        QCOMPARE(table->itemDelegate(), delegate);
+        QCOMPARE(table->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
+
+        // Closed with its window: the next window's table shows the same.
+        delete table;
+        QVERIFY(!properties->existingView());
+        table = properties->view();
+        QCOMPARE(table->model(), model);
+        QCOMPARE(table->itemDelegate(), delegate);
+
+        // The delegate goes when it is gone; the table paints with its own.
+        delete delegate;
+        properties->setModel(model);
+        QVERIFY(table->itemDelegate());
+        QVERIFY(!properties->itemDelegate());
+        properties->setModel(nullptr);
+        QVERIFY(!table->model());
+    }
+
     void modelGivenWhileHiddenIsLaidOutOnShow()
     {
         QObject owner;
