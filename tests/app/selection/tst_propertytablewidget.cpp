@@ -74,32 +74,35 @@ private slots:
         QVERIFY(!table->model());
     }
 
+    void modelGivenWhileHiddenIsLaidOutOnShow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("scrolls");
+        // In this order: the first row's table has never shown.
+        QTest::newRow("first model, never shown before") << QSize(400, 300) << 3 << false;
+        QTest::newRow("hidden again, resized, rows that scroll") << QSize(500, 250) << 200 << true;
+    }
+
     void modelGivenWhileHiddenIsLaidOutOnShow()
     {
+        QFETCH(QSize, size);
+        QFETCH(int, rows);
+        QFETCH(bool, scrolls);
         QObject owner;
         PropertyTableWidget* table = PropertyTableWidget::Instance();
-        table->resize(400, 300);
-
-        // Its first model, before the table has ever shown; the view's own
-        // delayed layout runs while it is still hidden.
-        table->setModel(propertyModel(&owner, 3));
-        QCoreApplication::processEvents();
-        table->show();
-        QVERIFY(QTest::qWaitForWindowExposed(table));
-        verifyLaidOut(table, false);
-
-        // Hidden again (a closed dock), resized and given a model that must scroll.
         table->hide();
-        table->resize(500, 250);
-        table->setModel(propertyModel(&owner, 200));
+        table->resize(size);
+        // The view's own delayed layout runs while it is still hidden.
+        table->setModel(propertyModel(&owner, rows));
         QCoreApplication::processEvents();
         table->show();
         QVERIFY(QTest::qWaitForWindowExposed(table));
-        verifyLaidOut(table, true);
+        verifyLaidOut(table, scrolls);
 
         // While it shows, a new model is laid out at once.
-        table->setModel(propertyModel(&owner, 2));
-        verifyLaidOut(table, false);
+        table->setModel(propertyModel(&owner, scrolls ? 2 : 200));
+        verifyLaidOut(table, !scrolls);
         table->setModel(nullptr);
     }
 };
