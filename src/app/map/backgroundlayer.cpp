@@ -11,7 +11,7 @@
 #include "project/project.h"
 #include "selection/annotationselection.h"
 #include "selection/clipboarddocument.h"
-#include "selection/propertytablewidget.h"
+#include "selection/propertytable.h"
 #include "selection/selectionmanager.h"
 #include "shell/preferences.h"
 #include "shell/prompts.h"
@@ -231,7 +231,7 @@ void BackgroundLayer::setImage(const QString& path, double x, double y)
 
     if (path.isEmpty()) {
         if (m_selection->count() == 0)
-            PropertyTableWidget::Instance()->showDefaultModel();
+            PropertyTable::Instance()->showDefaultModel();
     } else {
         // The reader refuses truncated, non-image and oversized files alike.
         QImageReader reader(path);
@@ -258,7 +258,7 @@ void BackgroundLayer::setImage(const QString& path, double x, double y)
             m_background->setDefaultImageHeight(m_image.height());
             m_background->setDefaultImageWidth(m_image.width());
             if (m_selection->count() == 0)
-                PropertyTableWidget::Instance()->setModel(m_background, m_background->itemDelegate());
+                PropertyTable::Instance()->setModel(m_background, m_background->itemDelegate());
         }
     }
     m_background->setImageXOffset(x);
@@ -531,7 +531,7 @@ void BackgroundLayer::enter(State state)
 
 void BackgroundLayer::routePropertyTable()
 {
-    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    PropertyTable* table = PropertyTable::Instance();
     if (m_selection->count() > 0)
         table->setModel(m_selection, m_selection->itemDelegate());
     else if (hasImage())
@@ -555,7 +555,7 @@ void BackgroundLayer::handleActiveOnlyStateEntered()
     if (m_marquee->dragging())
         stopMarquee(nullptr);
     if (m_selection->count() == 0 && hasImage())
-        PropertyTableWidget::Instance()->setModel(m_background, m_background->itemDelegate());
+        PropertyTable::Instance()->setModel(m_background, m_background->itemDelegate());
 }
 
 void BackgroundLayer::handleInactiveStateEntered()
@@ -564,7 +564,7 @@ void BackgroundLayer::handleInactiveStateEntered()
     for (Annotation* a : selectedAnnotations())
         a->setActive(false);
     mapWidget()->setFocus(Qt::OtherFocusReason);
-    PropertyTableWidget::Instance()->showDefaultModel();
+    PropertyTable::Instance()->showDefaultModel();
     SelectionManager::Instance()->setSelection(nullptr);
     mapWidget()->resetCursor();
 }
@@ -642,7 +642,7 @@ void BackgroundLayer::forgetSelection()
 
 Annotation* BackgroundLayer::setCurrentAnnotation(const QString& uid)
 {
-    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    PropertyTable* table = PropertyTable::Instance();
     table->showDefaultModel();
     Annotation* annotation = m_annotationModel->getAnnotation(uid);
     m_currentAnnotation = annotation;

@@ -5,7 +5,7 @@
 #include "config/configurationwidget.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
-#include "selection/propertytablewidget.h"
+#include "selection/propertytable.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -66,7 +66,7 @@ void ConfigLayer::setActive(bool active)
 {
     d->page->setVisible(active);
     if (active)
-        PropertyTableWidget::Instance()->showDefaultModel();
+        PropertyTable::Instance()->showDefaultModel();
 }
 
 QList<QAction*> ConfigLayer::fileMenuActions() const { return {d->saveImage, d->loadImage}; }

@@ -7,7 +7,7 @@
 #include "groups/grouplistmodel.h"
 #include "selection/effectpropertyeditwidget.h"
 #include "selection/effectselection.h"
-#include "selection/propertytablewidget.h"
+#include "selection/propertytable.h"
 #include "selection/selectionmanager.h"
 #include "shell/prompts.h"
 #include "shows/show.h"
@@ -204,7 +204,7 @@ void EffectLayer::on_sm_activateLayer()
     SelectionManager* selections = SelectionManager::Instance();
     const QMimeData* clip = selections->getClipboardData();
     selections->updateLayerSelection(m_lastEffectSelection ? clip : nullptr);
-    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    PropertyTable* table = PropertyTable::Instance();
     Show* show = activeShow();
     if (!show) {
         table->showDefaultModel();
@@ -240,7 +240,7 @@ void EffectLayer::on_sm_deactivateLayer()
     }
     SelectionManager::Instance()->setSelection(nullptr);
     mapWidget()->editWidget()->requestHide();
-    PropertyTableWidget::Instance()->showDefaultModel();
+    PropertyTable::Instance()->showDefaultModel();
     mapWidget()->resetCursor();
 }
 

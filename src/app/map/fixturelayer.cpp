@@ -25,7 +25,7 @@
 #include "project/node.h"
 #include "project/svgloader.h"
 #include "selection/fixtureselection.h"
-#include "selection/propertytablewidget.h"
+#include "selection/propertytable.h"
 #include "selection/selectionmanager.h"
 #include "shell/prompts.h"
 #include "zqcommon/keyboardstate.h"
@@ -581,7 +581,7 @@ void FixtureLayer::on_sm_activateLayer()
         showSelectionInPropertyTable();
         writeSelectionToController();
     } else {
-        PropertyTableWidget::Instance()->showDefaultModel();
+        PropertyTable::Instance()->showDefaultModel();
     }
     SelectionManager* manager = SelectionManager::Instance();
     manager->setSelection(d->selection);
@@ -591,7 +591,7 @@ void FixtureLayer::on_sm_activateLayer()
 void FixtureLayer::on_sm_deactivateLayer()
 {
     mapWidget()->setFocus(Qt::OtherFocusReason);
-    PropertyTableWidget::Instance()->showDefaultModel();
+    PropertyTable::Instance()->showDefaultModel();
     SelectionManager::Instance()->setSelection(nullptr);
     mapWidget()->resetCursor();
     d->cloneCursorPushed = false;
@@ -613,13 +613,13 @@ void FixtureLayer::useFixtureLayerSelectionModel()
     if (d->selection->count() > 0)
         showSelectionInPropertyTable();
     else
-        PropertyTableWidget::Instance()->showDefaultModel();
+        PropertyTable::Instance()->showDefaultModel();
     SelectionManager::Instance()->setSelection(d->selection);
 }
 
 void FixtureLayer::showSelectionInPropertyTable()
 {
-    PropertyTableWidget::Instance()->setModel(d->selection, d->selection->itemDelegate());
+    PropertyTable::Instance()->setModel(d->selection, d->selection->itemDelegate());
 }
 
 // --- reactions to the state machine: selecting and dragging ---
@@ -1332,7 +1332,7 @@ void FixtureLayer::handleFixtureActivated_DPC()
     d->selection->endBatch();
     d->applyingBatch = false;
     // The table shows the selection afresh: its node rows may have changed.
-    PropertyTableWidget::Instance()->showDefaultModel();
+    PropertyTable::Instance()->showDefaultModel();
     if (d->selection->count() > 0)
         showSelectionInPropertyTable();
     emit fixtureSelectionChanged(d->selection->fixtures());

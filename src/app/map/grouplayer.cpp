@@ -11,7 +11,7 @@
 #include "project/uniquenamegenerator.h"
 #include "selection/clipboarddocument.h"
 #include "selection/groupselection.h"
-#include "selection/propertytablewidget.h"
+#include "selection/propertytable.h"
 #include "selection/selectionmanager.h"
 #include "shell/prompts.h"
 #include "undo/macrocommand.h"
@@ -217,13 +217,13 @@ void GroupLayer::setGroupSelected(Group* group, bool selected)
     if (m_selection->count() > 0)
         showSelectionInPropertyTable();
     else
-        PropertyTableWidget::Instance()->showDefaultModel();
+        PropertyTable::Instance()->showDefaultModel();
     SelectionManager::Instance()->setSelection(m_selection);
 }
 
 void GroupLayer::showSelectionInPropertyTable()
 {
-    PropertyTableWidget::Instance()->setModel(m_selection, m_selection->itemDelegate());
+    PropertyTable::Instance()->setModel(m_selection, m_selection->itemDelegate());
 }
 
 void GroupLayer::connectModeSignals(Group* group)
@@ -247,7 +247,7 @@ void GroupLayer::disconnectModeSignals(Group* group)
 
 Group* GroupLayer::setCurrentGroup(const QString& uid)
 {
-    PropertyTableWidget::Instance()->showDefaultModel();
+    PropertyTable::Instance()->showDefaultModel();
     m_currentGroup = GroupListModel::Instance()->getGroup(uid);
     if (!m_currentGroup) {
         emit needsUpdate();

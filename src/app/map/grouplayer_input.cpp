@@ -10,7 +10,7 @@
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
 #include "selection/groupselection.h"
-#include "selection/propertytablewidget.h"
+#include "selection/propertytable.h"
 #include "selection/selectionmanager.h"
 #include "undo/command.h"
 #include "undo/macrocommand.h"
@@ -517,7 +517,7 @@ void GroupLayer::on_sm_gotFocus(QFocusEvent*)
     if (m_selection->count() > 0)
         showSelectionInPropertyTable();
     else
-        PropertyTableWidget::Instance()->showDefaultModel();
+        PropertyTable::Instance()->showDefaultModel();
     SelectionManager::Instance()->setSelection(m_selection);
 }
 
@@ -531,7 +531,7 @@ void GroupLayer::on_sm_activateLayer()
 void GroupLayer::on_sm_deactivateLayer()
 {
     mapWidget()->setFocus(Qt::OtherFocusReason);
-    PropertyTableWidget::Instance()->showDefaultModel();
+    PropertyTable::Instance()->showDefaultModel();
     SelectionManager::Instance()->setSelection(nullptr);
     mapWidget()->resetCursor();
 }

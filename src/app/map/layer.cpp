@@ -1,6 +1,6 @@
 #include "layer.h"
 
-#include "selection/propertytablewidget.h"
+#include "selection/propertytable.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -35,7 +35,7 @@ void Layer::handleFocusOut(QFocusEvent* event) { event->ignore(); }
 void Layer::setActive(bool active)
 {
     if (active)
-        PropertyTableWidget::Instance()->showDefaultModel();
+        PropertyTable::Instance()->showDefaultModel();
 }
 
 void Layer::setSimulating(bool) {}

@@ -10,6 +10,7 @@
 #include "map/nodeaddresseditwidget.h"
 #include "propertyeditorwidgets.h"
 #include "propertyitem.h"
+#include "propertytable.h"
 #include "propertytablewidget.h"
 #include "selectionmanager.h"
 #include "shell/preferences.h"
@@ -106,7 +107,7 @@ EffectSelection::EffectSelection(QObject* parent)
     m_repaintTimer = new QTimer(this);
     connect(m_repaintTimer, &QTimer::timeout, this, &EffectSelection::handleTimeout);
     m_repaintTimer->start(33);
-    PropertyTableWidget::Instance()->setEffectSelectionModel(this, m_delegate);
+    PropertyTable::Instance()->setEffectSelectionModel(this, m_delegate);
 }
 
 EffectSelection::~EffectSelection()
@@ -373,7 +374,7 @@ void EffectSelection::rebuildRows()
 
 void EffectSelection::updateModel()
 {
-    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    PropertyTable* table = PropertyTable::Instance();
     if (m_selected.isEmpty()) {
         QWidget* focus = QApplication::focusWidget();
         const bool editing = focus && !qobject_cast<NodeAddressEditWidget*>(focus)
@@ -396,7 +397,8 @@ void EffectSelection::handleEffectPropertiesChanged()
     announceAllCellsChanged();
     // A choice box's edit can change which rows there are (a theme).
     QWidget* focus = QApplication::focusWidget();
-    if (qobject_cast<QComboBox*>(focus) && PropertyTableWidget::Instance()->isAncestorOf(focus))
+    const QWidget* table = PropertyTable::Instance()->existingView();
+    if (qobject_cast<QComboBox*>(focus) && table && table->isAncestorOf(focus))
         rebuildPropertyList();
 }
 

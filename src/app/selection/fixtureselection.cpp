@@ -3,7 +3,7 @@
 #include "clipboarddocument.h"
 #include "propertyitem.h"
 #include "propertyitemdelegate.h"
-#include "propertytablewidget.h"
+#include "propertytable.h"
 #include "selectionmanager.h"
 #include "widgetfactory.h"
 
@@ -210,7 +210,7 @@ void FixtureSelection::rebuildPropertyList()
         &d->sizeFactory);
     endResetModel();
 
-    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    PropertyTable* table = PropertyTable::Instance();
     if (m_members.isEmpty()) {
         // Only while the table shows these rows: an editor open on them commits first.
         if (table->model() == this) {

@@ -1,20 +1,14 @@
 #include "propertytablewidget.h"
 
 #include "ipaletteeditor.h"
+#include "propertytable.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
-PropertyTableWidget* PropertyTableWidget::Instance()
-{
-    // The main window's dock takes it over; until then it lives for the process.
-    static QPointer<PropertyTableWidget> instance;
-    if (!instance)
-        instance = new PropertyTableWidget;
-    return instance;
-}
+PropertyTableWidget* PropertyTableWidget::Instance() { return PropertyTable::Instance()->view(); }
 
 PropertyTableWidget::PropertyTableWidget() : QTableView(nullptr)
 {
@@ -25,7 +19,6 @@ PropertyTableWidget::PropertyTableWidget() : QTableView(nullptr)
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setSortIndicatorShown(false);
     m_viewDelegate = itemDelegate();
-    m_defaultDelegate = m_viewDelegate;
 }
 
 void PropertyTableWidget::display(QAbstractItemModel* model, QAbstractItemDelegate* delegate)
@@ -52,50 +45,11 @@ void PropertyTableWidget::display(QAbstractItemModel* model, QAbstractItemDelega
     }
 }
 
-void PropertyTableWidget::setModel(QAbstractItemModel* model)
-{
-    m_showingDefault = false;
-    display(model, itemDelegate());
-}
+void PropertyTableWidget::setModel(QAbstractItemModel* model) { PropertyTable::Instance()->setModel(model); }
 
 void PropertyTableWidget::setModel(QAbstractItemModel* model, QAbstractItemDelegate* delegate)
 {
-    m_showingDefault = false;
-    display(model, delegate);
-}
-
-void PropertyTableWidget::setDefaultModel(QAbstractItemModel* model)
-{
-    m_defaultModel = model;
-    if (m_showingDefault)
-        showDefaultModel();
-}
-
-void PropertyTableWidget::setDefaultItemDelegate(QAbstractItemDelegate* delegate)
-{
-    m_defaultDelegate = delegate;
-}
-
-void PropertyTableWidget::showDefaultModel()
-{
-    m_showingDefault = true;
-    if (m_defaultModel)
-        display(m_defaultModel, m_defaultDelegate);
-}
-
-void PropertyTableWidget::setEffectSelectionModel(QAbstractItemModel* model, QAbstractItemDelegate* delegate)
-{
-    m_effectSelectionModel = model;
-    m_effectSelectionDelegate = delegate;
-}
-
-void PropertyTableWidget::showEffectSelectionModel()
-{
-    if (!m_effectSelectionModel) {
-        showDefaultModel();
-        return;
-    }
-    display(m_effectSelectionModel, m_effectSelectionDelegate);
+    PropertyTable::Instance()->setModel(model, delegate);
 }
 
 void PropertyTableWidget::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
@@ -107,6 +61,26 @@ void PropertyTableWidget::closeEditor(QWidget* editor, QAbstractItemDelegate::En
             return;
     }
     QTableView::closeEditor(editor, hint);
+}
+
+void PropertyTableWidget::updateGeometries()
+{
+    // A table nobody sees (before the dock takes it, or with no window at
+    // all) would still load and shape the header font for every model it is
+    // given; it lays out once it shows instead.
+    if (!isVisible()) {
+        m_geometriesOutdated = true;
+        return;
+    }
+    m_geometriesOutdated = false;
+    QTableView::updateGeometries();
+}
+
+void PropertyTableWidget::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (m_geometriesOutdated)
+        updateGeometries();
 }
 
 int PropertyTableWidget::sizeHintForColumn(int column) const

@@ -8,7 +8,7 @@
 #include "selection/effectselection.h"
 #include "selection/propertyitem.h"
 #include "selection/selectionmanager.h"
-#include "selection/propertytablewidget.h"
+#include "selection/propertytable.h"
 #include "selection/widgetfactory.h"
 #include "shell/preferences.h"
 #include "shell/widgetutils.h"
@@ -101,7 +101,7 @@ void Show::init()
     connect(this, &Show::needsRepaint, this, &Show::refreshDuration);
     d->modificationTimes.append(currentTime());
     rebuildPropertyList();
-    PropertyTableWidget::Instance()->setDefaultModel(this);
+    PropertyTable::Instance()->setDefaultModel(this);
 }
 
 Show::~Show()

@@ -4,7 +4,7 @@
 #include "map/mapwidget.h"
 #include "project/uniquenamegenerator.h"
 #include "selection/effectpropertyeditwidget.h"
-#include "selection/propertytablewidget.h"
+#include "selection/propertytable.h"
 #include "shell/widgetutils.h"
 #include "show.h"
 #include "shows/showgroup.h"
@@ -70,7 +70,7 @@ void ShowModel::setActiveShow(Show* show)
 
 void ShowModel::setShowActive(const QString& uid)
 {
-    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    PropertyTable* table = PropertyTable::Instance();
     Show* show = getShowByUid(uid);
     if (!show) {
         setActiveShow(nullptr);

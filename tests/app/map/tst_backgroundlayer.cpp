@@ -11,7 +11,7 @@
 #include "map/mapwidget.h"
 #include "project/project.h"
 #include "selection/annotationselection.h"
-#include "selection/propertytablewidget.h"
+#include "selection/propertytable.h"
 #include "selection/selectionmanager.h"
 #include "shell/preferences.h"
 #include "undo/command.h"
@@ -552,7 +552,7 @@ void TestBackgroundLayer::refusedImageChangesNothing()
 void TestBackgroundLayer::propertyTableAndSelectionFollowTheLayer()
 {
     ScriptedPrompts prompts;
-    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    PropertyTable* table = PropertyTable::Instance();
     SelectionManager* sm = SelectionManager::Instance();
     layer()->setImage(m_image800, 0, 0);
     m_map->setActiveLayer(BackgroundLayerType);

@@ -7,6 +7,7 @@
 #include "groups/grouplistmodel.h"
 #include "map/grouplayer.h"
 #include "selection/groupselection.h"
+#include "selection/propertytable.h"
 #include "selection/propertytablewidget.h"
 #include "selection/selectionmanager.h"
 #include "shell/preferences.h"
@@ -124,7 +125,7 @@ void TestGroupLayer::currentGroupWithAndWithoutModifiers()
     QVERIFY(layer()->selectedGroups().isEmpty());
     QVERIFY(!layer()->currentGroup());
     QVERIFY(!a->active() && !b->active());
-    QVERIFY(PropertyTableWidget::Instance()->showingDefaultModel());
+    QVERIFY(PropertyTable::Instance()->showingDefaultModel());
     QCOMPARE(SelectionManager::Instance()->selection(), layer()->selection());
 }
 

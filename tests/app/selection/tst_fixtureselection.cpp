@@ -5,6 +5,7 @@
 #include "project/fixture.h"
 #include "project/node.h"
 #include "selection/fixtureselection.h"
+#include "selection/propertytable.h"
 #include "selection/propertytablewidget.h"
 #include "selection/selectionmanager.h"
 #include "shell/preferences.h"
@@ -565,14 +566,14 @@ void TestFixtureSelection::activationShowsTheSelectionAndTakesTheEditMenu()
 {
     FixtureLayer* layer = m_map->fixtureLayer();
     m_map->setActiveLayer(GroupLayerType);
-    m_table->showDefaultModel();
+    PropertyTable::Instance()->showDefaultModel();
     layer->useFixtureLayerSelectionModel();
-    QVERIFY(m_table->showingDefaultModel());
+    QVERIFY(PropertyTable::Instance()->showingDefaultModel());
     QCOMPARE(SelectionManager::Instance()->selection(), static_cast<IClipboardSelection*>(selection()));
 
     Fixture* a = addFixture(1, 0);
     select({a});
-    m_table->showDefaultModel();
+    PropertyTable::Instance()->showDefaultModel();
     // The DMX map page's activation shows the fixture selection.
     m_map->setActiveLayer(AddressLayerType);
     QCOMPARE(m_table->model(), selection());
@@ -630,7 +631,7 @@ void TestFixtureSelection::batchChangesTheRowsOnce()
 
     select(all, false);
     QCOMPARE(selection()->count(), 0);
-    QVERIFY(m_table->showingDefaultModel());
+    QVERIFY(PropertyTable::Instance()->showingDefaultModel());
 }
 
 // The merged values are worked out once, and worked out again whenever a

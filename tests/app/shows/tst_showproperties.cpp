@@ -1,4 +1,5 @@
 #include "selection/effecttimeeditwidget.h"
+#include "selection/propertytable.h"
 #include "selection/propertytablewidget.h"
 #include "shell/preferences.h"
 #include "shows/show.h"
@@ -57,11 +58,18 @@ private slots:
     // Runs first: no show exists yet in this process.
     void defaultModelBeforeAndAfterTheFirstShow()
     {
-        PropertyTableWidget* table = PropertyTableWidget::Instance();
-        table->showDefaultModel();
-        QVERIFY(table->showingDefaultModel());
-        QVERIFY(!table->model() || table->model()->rowCount() == 0);
+        // No window has asked for the table yet: the show is current
+        // without it, and the table made afterwards shows it.
+        PropertyTable* properties = PropertyTable::Instance();
+        QVERIFY(!properties->existingView());
+        properties->showDefaultModel();
+        QVERIFY(properties->showingDefaultModel());
+        QVERIFY(!properties->model());
         Show* first = ShowModel::Instance()->createNewShow();
+        QCOMPARE(properties->model(), first);
+        QVERIFY(!properties->existingView());
+        PropertyTableWidget* table = properties->view();
+        QCOMPARE(properties->existingView(), table);
         QCOMPARE(table->model(), first);
         QCOMPARE(table->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
         QCOMPARE(table->sizeHintForColumn(1), 100);
@@ -71,24 +79,24 @@ private slots:
         // default brings the newest back.
         QStandardItemModel selection(1, 2);
         table->setModel(&selection);
-        QVERIFY(!table->showingDefaultModel());
+        QVERIFY(!properties->showingDefaultModel());
         Show* second = ShowModel::Instance()->createNewShow();
         QCOMPARE(table->model(), &selection);
-        table->showDefaultModel();
+        properties->showDefaultModel();
         QCOMPARE(table->model(), second);
 
         // The effect selection's model, remembered and shown by name.
         QStandardItemModel effects(3, 2);
-        table->showEffectSelectionModel();
+        properties->showEffectSelectionModel();
         QCOMPARE(table->model(), second);
-        table->setEffectSelectionModel(&effects, nullptr);
+        properties->setEffectSelectionModel(&effects, nullptr);
         QCOMPARE(table->model(), second);
-        table->showEffectSelectionModel();
+        properties->showEffectSelectionModel();
         QCOMPARE(table->model(), &effects);
         // Still showing the default as such: a new default replaces it.
-        table->setDefaultModel(first);
+        properties->setDefaultModel(first);
         QCOMPARE(table->model(), first);
-        table->setEffectSelectionModel(nullptr, nullptr);
+        properties->setEffectSelectionModel(nullptr, nullptr);
     }
 
     void activationGivesTheTableTheShowAndItsDelegate()
@@ -97,10 +105,10 @@ private slots:
         Show* show = ShowModel::Instance()->createNewShow();
         ShowModel::Instance()->setShowActive(show->uid());
         QCOMPARE(table->model(), show);
-        QCOMPARE(table->defaultModel(), show);
+        QCOMPARE(PropertyTable::Instance()->defaultModel(), show);
         QCOMPARE(table->itemDelegate(), show->itemDelegate());
         ShowModel::Instance()->setShowActive(QStringLiteral("none"));
-        QVERIFY(!table->defaultModel());
+        QVERIFY(!PropertyTable::Instance()->defaultModel());
         QVERIFY(!table->model() || table->model()->rowCount() == 0);
         ShowModel::Instance()->setShowActive(show->uid());
     }
