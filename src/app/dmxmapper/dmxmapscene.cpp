@@ -612,21 +612,19 @@ void DmxMapScene::removeAllCells(const QList<DmxMapFixture*>& fixtures)
     // go: let them have it first.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     for (Port* p : std::as_const(m_portOrder)) {
-        if (p != m_shown) {
-            delete p->gridGroup;
+        if (p != m_shown)
             qDeleteAll(p->groups);
-        }
     }
+    // The grids of base cells belong to the ports, not to the fixtures: they
+    // stay, out of the scene while it is cleared (hidden, so unselected), and
+    // the shown one goes back in below. Made again, their hundreds of small
+    // objects would land all over the pages the fixtures just gave up.
+    if (m_shown && m_shown->gridGroup)
+        takeOut(m_shown->gridGroup);
     clear();
     const QList<Port*> ports = m_portOrder;
-    for (Port* p : ports) {
-        for (DmxMapFixture* base : std::as_const(p->base))
-            base->releaseChannels();
-        qDeleteAll(p->base);
-        p->base.clear();
+    for (Port* p : ports)
         p->groups.clear();
-        p->gridGroup = nullptr;
-    }
     Port* shown = std::exchange(m_shown, nullptr);
     for (Port* p : ports) {
         if (p != shown)

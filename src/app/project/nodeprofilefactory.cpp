@@ -240,7 +240,9 @@ void NodeProfileFactory::createProfileImages()
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.drawImage(scaled.rect(), loaded);
             }
-            loaded = scaled;
+            // A painted image keeps its paint engine for as long as it lives:
+            // the kept copy goes without one.
+            loaded = scaled.copy();
         }
         delete images.value(it.key(), nullptr);
         images.insert(it.key(), new QImage(loaded));

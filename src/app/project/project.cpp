@@ -420,10 +420,11 @@ void Project::finishLoading()
 void Project::clear(bool recreateFakeController)
 {
     clearModels(recreateFakeController);
-    returnFreedMemory();
-    // What goes later (objects deleted once the loop runs, the first
-    // repaints' buffers, which after a large project come from the heap)
-    // frees more, among pages just given back: once more when it has run.
+    // Given back once, when the loop has run: by then the objects deleted
+    // later and the new project's first allocations have had their turn on
+    // the freed pages. Each trim walks every free chunk of the heap (a call
+    // into the kernel for each), so a second pass would cost as much again
+    // for the little freed in between.
     if (!m_trimPending) {
         m_trimPending = true;
         QTimer::singleShot(0, this, [this] {

@@ -34,6 +34,7 @@ private slots:
     void onlyBaseCellsUnderTheCurrentPortAreSelectable();
     void switchingPortsShowsOnlyThatPort();
     void stackedCellsCountOnTheirOwnPort();
+    void removingAllCellsKeepsTheGridsClean();
     void liveFrameLightsTheSelectedChannels();
     void bulkChangesRunOnePassEach();
     void deleteKeyAsksForTheSelectedFixtureCells();
@@ -284,6 +285,45 @@ void TestDmxMapScene::stackedCellsCountOnTheirOwnPort()
     delete second;
     QCOMPARE(m_scene->fixtureCellCountAt(9), 0);
     QCOMPARE(m_scene->cellCount(), 2 * DmxMapScene::DMX_BUFFER_SIZE + 2);
+}
+
+void TestDmxMapScene::removingAllCellsKeepsTheGridsClean()
+{
+    for (int c : {10, 12})
+        addItem(c);
+    addItem(5, "Q");
+    addItem(10); // stacked on the base cell of 10
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+    QTest::keyClick(m_view, Qt::Key_Period);
+    QCOMPARE(selectedChannels(true), (QList<int>{10, 12}));
+    const QList<DmxMapChannel*> grids = m_scene->baseChannels();
+    QCOMPARE(grids.size(), 2 * DmxMapScene::DMX_BUFFER_SIZE);
+
+    // As a new project clears the page: the items go, the grids stay.
+    m_scene->removeAllCells(m_items);
+    qDeleteAll(m_items);
+    m_items.clear();
+    QCOMPARE(m_scene->baseChannels(), grids);
+    QCOMPARE(m_scene->cellCount(), 2 * DmxMapScene::DMX_BUFFER_SIZE);
+    QVERIFY(m_scene->selectedItems().isEmpty());
+    QCOMPARE(m_scene->fixtureCellCountAt(10), 0);
+    for (DmxMapChannel* base : grids) {
+        QVERIFY(!base->isSelected());
+        QVERIFY(!(base->flags() & QGraphicsItem::ItemIsSelectable));
+        // Only the current port's grid is in the scene, shown where it was.
+        const bool current = base->fixture()->port() == "P";
+        QCOMPARE(base->scene() == m_scene, current);
+        QCOMPARE(base->isVisible(), current);
+    }
+
+    // The kept grid serves the next project's items as a new one would.
+    addItem(7);
+    QTest::keyClick(m_view, Qt::Key_Period);
+    QCOMPARE(selectedChannels(true), QList<int>{7});
+    m_scene->setCurrentPort("Q");
+    QVERIFY(grids.at(DmxMapScene::DMX_BUFFER_SIZE + 7)->isVisible());
+    QVERIFY(!grids.at(7)->isVisible());
 }
 
 void TestDmxMapScene::liveFrameLightsTheSelectedChannels()
