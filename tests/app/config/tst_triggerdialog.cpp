@@ -23,7 +23,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimeEdit>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

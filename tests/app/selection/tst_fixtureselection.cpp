@@ -26,7 +26,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTabBar>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

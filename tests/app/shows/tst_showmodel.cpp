@@ -3,7 +3,7 @@
 #include "support/showtestbed.h"
 #include "support/testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The show model and the show's own state: names, deletion, activation, time
 // texts and the project file elements.

@@ -19,7 +19,7 @@
 #include <QDataStream>
 #include <QMimeData>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 QString lastUndoText()
