@@ -4,6 +4,7 @@
 #include "ftd2xx/ftd2xx.h"
 #include "ftd2xx/ftinternal.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <dlfcn.h>

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>

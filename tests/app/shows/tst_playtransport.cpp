@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 // A timeline location driving its own scroll bars and slider over a canvas

@@ -3,6 +3,7 @@
 #include "support/showtestbed.h"
 #include "support/testmain.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 // The show model and the show's own state: names, deletion, activation, time

@@ -19,6 +19,7 @@
 #include <QDataStream>
 #include <QMimeData>
 #include <QTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {

@@ -24,6 +24,7 @@
 #include "undo/uncombinegroupscommand.h"
 #include "undo/undomanager.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 // The show, row, effect timing, effect add/delete/paste and group combine
