@@ -9,7 +9,7 @@
 #include "zqdmx/zqdmx_lightdata.h"
 
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

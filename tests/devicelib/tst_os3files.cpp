@@ -2,7 +2,7 @@
 #include "support/testmain.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 #include "support/testmain.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

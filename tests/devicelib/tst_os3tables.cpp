@@ -1,7 +1,7 @@
 #include "support/os3rig.h"
 #include "support/testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 #include <ctime>

@@ -7,7 +7,7 @@
 #include "support/testmain.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 #include <memory>

@@ -9,7 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -4,7 +4,8 @@
 #include "ftd2xx/ftd2xx.h"
 #include "ftd2xx/ftinternal.h"
 
-#include <QtTest>
+#include <QProcess>
+#include <QTest>
 
 #include <dlfcn.h>
 

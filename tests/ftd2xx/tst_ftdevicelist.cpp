@@ -4,7 +4,7 @@
 #include "ftd2xx/ftd2xx.h"
 #include "ftd2xx/ftinternal.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

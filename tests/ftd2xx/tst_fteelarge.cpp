@@ -7,7 +7,7 @@
 #include "ftd2xx/fteex.h"
 #include "ftd2xx/ftinternal.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include "ftd2xx/ftee232r.h"
 #include "ftd2xx/ftinternal.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

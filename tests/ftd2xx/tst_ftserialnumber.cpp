@@ -5,7 +5,7 @@
 #include "ftd2xx/fteex.h"
 #include "ftd2xx/serialnumber.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Ftd2xx;
 

@@ -16,7 +16,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 QString value(int r, int g, int b) { return ZqColor::fromRgb8(r, g, b).aName(); }

@@ -30,7 +30,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using ZqColorPickerLib::ColorViewWidget;
 

@@ -19,7 +19,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimeEdit>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -23,7 +23,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimeEdit>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -13,7 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // Editing an image fade's rectangles on the map: the boxes and handles, the
 // drags and resizes as undo steps, and choosing and clearing images.

@@ -18,7 +18,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The image fade's values, pictures, blur and node colours, and its map and
 // timeline pictures.

@@ -7,7 +7,7 @@
 #include "map/resizeobjectwidget.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include <climits>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 // The scrolling text: its values, the picture it samples, the blur, where a
 // node falls on the moving picture, and the frozen frame.

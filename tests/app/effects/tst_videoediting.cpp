@@ -16,7 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // Editing a video effect's rectangle on the map: its box and handle, the
 // drag and the resize as undo steps, the overlay coming and going, and

@@ -20,7 +20,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The video effect as the show sees it: the video time of a frame, the
 // colour of each node, the map picture, choosing a movie, and the file.

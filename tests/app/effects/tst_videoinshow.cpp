@@ -9,7 +9,7 @@
 #include "project/node.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // A movie in a real show frame: patched 8-bit RGB fixtures take the movie's
 // colours inside the video rectangle and black outside it, down to the bytes

@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "player3/os3file.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Fault = Os3PlayerEmulator::Fault;
 using Target = Os3PlayerEmulator::Target;

@@ -3,7 +3,7 @@
 #include "shows/showmodel.h"
 #include "support/testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 // Typed times follow one grammar (unit words, colon form, frames) and shown
 // times one clock form, both at the active show's frame rate.

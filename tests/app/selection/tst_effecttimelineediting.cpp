@@ -7,7 +7,7 @@
 #include "undo/command.h"
 #include "undo/undomanager.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 // 40 frames per second at 80 pixels per second: 2 pixels per frame.

@@ -27,7 +27,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTabBar>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

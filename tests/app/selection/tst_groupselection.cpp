@@ -15,7 +15,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSpinBox>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

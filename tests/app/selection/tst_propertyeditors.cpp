@@ -21,7 +21,7 @@
 #include <QSlider>
 #include <QDoubleSpinBox>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 #include <memory>
 

@@ -23,7 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <memory>
 

@@ -16,7 +16,7 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QtTest>
+#include <QTest>
 
 // Two hundred frames of a show that uses every effect kind there is, over
 // fixtures of every node layout, IO mode family and curve, rendered into the

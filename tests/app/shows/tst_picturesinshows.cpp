@@ -10,7 +10,7 @@
 #include "project/node.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The image fade and the text in a real show frame: the bytes the project's
 // supply ports carry for 8-bit RGB fixtures.

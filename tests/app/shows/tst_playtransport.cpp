@@ -10,7 +10,8 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QWidget>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // A timeline location driving its own scroll bars and slider over a canvas
 // 1000 pixels wide.

@@ -23,7 +23,7 @@
 #include <QSlider>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

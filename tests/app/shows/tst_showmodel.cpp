@@ -3,7 +3,8 @@
 #include "support/showtestbed.h"
 #include "support/testmain.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The show model and the show's own state: names, deletion, activation, time
 // texts and the project file elements.

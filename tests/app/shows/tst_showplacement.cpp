@@ -2,7 +2,7 @@
 #include "support/showtestbed.h"
 #include "support/testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 // Where effects may stand in a show: the free start search, the overlap
 // report and repair, lookups by frame, paste offsets and final destruction.

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
-#include <QtTest>
+#include <QTest>
 
 // A show is the property table's model of its own name and duration, and the
 // model the table falls back to when nothing else is shown.

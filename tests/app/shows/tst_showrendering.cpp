@@ -11,7 +11,7 @@
 #include "undo/undomanager.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 // One frame of a show into node colours and the project's port buffers.
 class TestShowRendering : public QObject

@@ -3,7 +3,7 @@
 
 #include "undo/undomanager.h"
 
-#include <QtTest>
+#include <QTest>
 
 // Timeline rows and the row list: default rows, following the map's groups,
 // neighbours and gaps, moving and adding rows.

@@ -10,7 +10,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 // A strip of canvas where x is the frame and every event is on row 0:

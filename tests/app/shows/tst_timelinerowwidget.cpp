@@ -9,7 +9,7 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QToolTip>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 QString lastUndoText()

@@ -19,7 +19,8 @@
 #include <QDataStream>
 #include <QMimeData>
 #include <QTimer>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 QString lastUndoText()

@@ -11,7 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -24,7 +24,8 @@
 #include "undo/uncombinegroupscommand.h"
 #include "undo/undomanager.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The show, row, effect timing, effect add/delete/paste and group combine
 // commands: what they change, what their undo puts back, what they refuse.

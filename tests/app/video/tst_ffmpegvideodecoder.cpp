@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The FFmpeg decoder on short movies made by the ffmpeg program: lengths,
 // sizes, the frame shown at a time, the end, the poster frame, and files it

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The decoding layer: which decoder it asks, and what it answers on its own.
 class TestVideoLayer : public QObject
