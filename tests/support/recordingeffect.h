@@ -28,6 +28,11 @@ public:
     QList<int> ordinals;
     QList<QPointF> points;
     QList<QPointF> listPoints;
+    // The colours under the points as the last list call saw them.
+    QList<ZqColor> listUnder;
+    // Answers one colour for every point rather than a list.
+    bool uniform = false;
+    int uniformCalls = 0;
     int listCalls = 0;
     int imageCalls = 0;
 
@@ -38,10 +43,18 @@ protected:
         points << point;
         return answer;
     }
-    QVector<ZqColor> colorAtPointList_impl(qint64, const QVector<QPointF>& pts, const QVector<ZqColor>&) override
+    std::optional<ZqColor> uniformColor_impl(qint64) override
+    {
+        if (!uniform)
+            return std::nullopt;
+        ++uniformCalls;
+        return answer;
+    }
+    QVector<ZqColor> colorAtPointList_impl(qint64, const QVector<QPointF>& pts, const QVector<ZqColor>& under) override
     {
         ++listCalls;
         listPoints = QList<QPointF>(pts.begin(), pts.end());
+        listUnder = QList<ZqColor>(under.begin(), under.end());
         return QVector<ZqColor>(pts.size(), answer);
     }
     void paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,

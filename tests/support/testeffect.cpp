@@ -25,11 +25,6 @@ ZqColor TestEffect::colorAtPoint_impl(qint64, int ordinal, const QPointF&, const
     return hookColor;
 }
 
-QVector<ZqColor> TestEffect::colorAtPointList_impl(qint64, const QVector<QPointF>& points, const QVector<ZqColor>&)
-{
-    return QVector<ZqColor>(points.size(), hookColor);
-}
-
 QList<EffectPropertyEditWidget::Property> TestEffect::propertyList_impl()
 {
     if (!offersLevel)

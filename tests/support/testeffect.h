@@ -57,8 +57,7 @@ public:
 
 protected:
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
-    QVector<ZqColor> colorAtPointList_impl(qint64 frame, const QVector<QPointF>& points,
-                                           const QVector<ZqColor>& under) override;
+    std::optional<ZqColor> uniformColor_impl(qint64) override { return hookColor; }
     bool supportsColorAtPointList() override { return listSupport; }
     QList<EffectPropertyEditWidget::Property> propertyList_impl() override;
 

@@ -566,18 +566,22 @@ bool Effect::fadeAt(qint64 frame, const ZqColor** fadeColor, double* weight) con
     return false;
 }
 
+ZqColor Effect::withFadeAt(qint64 frame, const ZqColor& color) const
+{
+    const ZqColor* fade = nullptr;
+    double w = 0.0;
+    if (!fadeAt(frame, &fade, &w))
+        return color;
+    return ZqColor::unpremultiply(ZqColor::blend(*fade, color, w));
+}
+
 ZqColor Effect::colorAtPoint(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
 {
     if (!group())
         return ZqColor(Qt::black);
     if (!frameIsValid(frame, "colorAtPoint"))
         return ZqColor(Qt::black);
-    const ZqColor c = colorAtPoint_impl(frame, ordinal, point, under);
-    const ZqColor* fade = nullptr;
-    double w = 0.0;
-    if (!fadeAt(frame, &fade, &w))
-        return c;
-    return ZqColor::unpremultiply(ZqColor::blend(*fade, c, w));
+    return withFadeAt(frame, colorAtPoint_impl(frame, ordinal, point, under));
 }
 
 QColor Effect::colorAtPoint(qint64 frame, int ordinal, const QPointF& point, const QColor& under)
@@ -621,6 +625,8 @@ QVector<ZqColor> Effect::colorAtPointList(qint64 frame, const QVector<QPointF>& 
         return colorsNodeByNode(*this, frame, points, under, nodes);
     if (!group() || !frameIsValid(frame, "colorAtPointList"))
         return QVector<ZqColor>(points.size(), ZqColor(Qt::black));
+    if (const std::optional<ZqColor> one = uniformColor_impl(frame))
+        return QVector<ZqColor>(points.size(), withFadeAt(frame, *one));
     QVector<ZqColor> list = colorAtPointList_impl(frame, points, under);
     const ZqColor* fade = nullptr;
     double w = 0.0;
@@ -629,6 +635,18 @@ QVector<ZqColor> Effect::colorAtPointList(qint64 frame, const QVector<QPointF>& 
             c = ZqColor::unpremultiply(ZqColor::blend(*fade, c, w));
     }
     return list;
+}
+
+std::optional<ZqColor> Effect::uniformColor(qint64 frame)
+{
+    if (!supportsColorAtPointList())
+        return std::nullopt;
+    // Without a group or outside its frames every point of a list effect is black.
+    if (!group() || !frameIsValid(frame, "colorAtPointList"))
+        return ZqColor(Qt::black);
+    if (const std::optional<ZqColor> one = uniformColor_impl(frame))
+        return withFadeAt(frame, *one);
+    return std::nullopt;
 }
 
 QVector<QColor> Effect::colorAtPointList(qint64 frame, const QVector<QPointF>& points, const QVector<QColor>& under,

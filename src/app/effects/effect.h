@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 class Command;
 class Group;
@@ -280,6 +281,10 @@ public:
     virtual bool scalePointsWhenRendering() { return true; }
     virtual bool usesPaintFromColorList() { return false; }
     virtual bool supportsColorAtPointList() { return false; }
+    // The one colour a list effect gives every point at a frame, fades
+    // included, when its colours do not vary from point to point: its group
+    // then paints it without lists of points and colours.
+    std::optional<ZqColor> uniformColor(qint64 frame);
 
     // --- property system ---
     QList<EffectPropertyEditWidget::Property> propertyList();
@@ -397,6 +402,9 @@ protected:
                                                   const QVector<QColor>& under);
     virtual QVector<ZqColor> colorAtPointList_impl(qint64 frame, const QVector<QPointF>& points,
                                                    const QVector<ZqColor>& under);
+    // The colour of all points at a frame before the fades, for effects
+    // that colour their group alike; it then stands for the list above.
+    virtual std::optional<ZqColor> uniformColor_impl(qint64 frame) { return std::nullopt; }
     virtual void createElementInternal(QDomDocument& doc, QDomElement& element, bool& ok,
                                        const QString& projectPath);
 
@@ -404,6 +412,8 @@ private:
     bool frameIsValid(qint64 frame, const char* what) const;
     // The premultiplied fade colour and its weight at a frame; false outside both fades.
     bool fadeAt(qint64 frame, const ZqColor** fadeColor, double* weight) const;
+    // A colour with the fade of the frame laid over it.
+    ZqColor withFadeAt(qint64 frame, const ZqColor& color) const;
     void requestCanvasIfNeeded();
     // Both change signals of a stored value.
     void notifyChanged();

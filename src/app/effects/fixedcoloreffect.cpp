@@ -69,10 +69,9 @@ Effect::EditWidgetFactoryEnum FixedColorEffect::widgetFactoryForProperty(const Q
     return Effect::widgetFactoryForProperty(name);
 }
 
-QVector<ZqColor> FixedColorEffect::colorAtPointList_impl(qint64, const QVector<QPointF>& points,
-                                                         const QVector<ZqColor>&)
+std::optional<ZqColor> FixedColorEffect::uniformColor_impl(qint64)
 {
-    return QVector<ZqColor>(points.size(), ZqColorLibrary::Instance()->get(m_baseColor));
+    return ZqColorLibrary::Instance()->get(m_baseColor);
 }
 
 void FixedColorEffect::paintMapImage_impl(qint64, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -121,10 +121,9 @@ ZqColor RandomColorEffect::colorAtPoint_impl(qint64 frame, int, const QPointF&, 
     return m_pimpl->colorAtFrame(frame);
 }
 
-QVector<ZqColor> RandomColorEffect::colorAtPointList_impl(qint64 frame, const QVector<QPointF>& points,
-                                                          const QVector<ZqColor>&)
+std::optional<ZqColor> RandomColorEffect::uniformColor_impl(qint64 frame)
 {
-    return QVector<ZqColor>(points.size(), m_pimpl->colorAtFrame(frame));
+    return m_pimpl->colorAtFrame(frame);
 }
 
 void RandomColorEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -63,10 +63,9 @@ ZqColor StrobeEffect::colorAtPoint_impl(qint64 frame, int, const QPointF&, const
     return colorAtFrame(frame);
 }
 
-QVector<ZqColor> StrobeEffect::colorAtPointList_impl(qint64 frame, const QVector<QPointF>& points,
-                                                     const QVector<ZqColor>&)
+std::optional<ZqColor> StrobeEffect::uniformColor_impl(qint64 frame)
 {
-    return QVector<ZqColor>(points.size(), colorAtFrame(frame));
+    return colorAtFrame(frame);
 }
 
 void StrobeEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -104,10 +104,9 @@ ZqColor WashEffect::colorAtPoint_impl(qint64 frame, int, const QPointF&, const Z
     return getBaseColor(frame);
 }
 
-QVector<ZqColor> WashEffect::colorAtPointList_impl(qint64 frame, const QVector<QPointF>& points,
-                                                   const QVector<ZqColor>&)
+std::optional<ZqColor> WashEffect::uniformColor_impl(qint64 frame)
 {
-    return QVector<ZqColor>(points.size(), getBaseColor(frame));
+    return getBaseColor(frame);
 }
 
 QColor WashEffect::getDisplayColorAtFrame(qint64 frame)

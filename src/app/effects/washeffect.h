@@ -24,9 +24,7 @@ public:
 protected:
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
     using Effect::colorAtPoint_impl;
-    QVector<ZqColor> colorAtPointList_impl(qint64 frame, const QVector<QPointF>& points,
-                                           const QVector<ZqColor>& under) override;
-    using Effect::colorAtPointList_impl;
+    std::optional<ZqColor> uniformColor_impl(qint64 frame) override;
     void paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,
                             QPainter* painter) override;
     void paintTimeline_impl(QPainter& painter, PainterInfo& info) override;

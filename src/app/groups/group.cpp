@@ -1063,6 +1063,13 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
 
     if (effect->supportsOptimizedRendering()) {
         effect->setRenderBounds(path.boundingRect());
+        // An effect that colours the whole group alike gives one colour: no
+        // list of points and colours is made for it.
+        if (const std::optional<ZqColor> one = effect->uniformColor(frame)) {
+            for (int i = 0; i < count; ++i)
+                frames[i]->paint(*one);
+            return;
+        }
         const QVector<QPointF>& points =
             effect->scalePointsWhenRendering() ? apparentCentres(r, nodes) : centres(r, nodes);
         // One list for every group, made once: the colours are only lent to

@@ -25,6 +25,7 @@ private slots:
     void rowWithoutGroupGivesBlackSilently();
     void listFallbackAnswersEveryPoint();
     void listSupportBlendsTheWholeList();
+    void uniformColorIsFadedOnceAndBlackOutsideTheEffect();
     void listFallbackNumbersNodesByGroupOrder_data();
     void listFallbackNumbersNodesByGroupOrder();
     void activePreviewPaintsTheLoopFrame();
@@ -187,6 +188,24 @@ void TestEffectColor::listSupportBlendsTheWholeList()
     QCOMPARE(catcher.messages(), QStringList{"colorAtPointList: invalid frame 11 (0 - 9)"});
     QCOMPARE(invalid.size(), 4);
     QVERIFY(invalid.first().isBlack());
+}
+
+// What a group paints over all its nodes for an effect that colours them alike.
+void TestEffectColor::uniformColorIsFadedOnceAndBlackOutsideTheEffect()
+{
+    EffectScene scene;
+    TestEffect* e = scene.addEffect(0, 10);
+    QVERIFY(!e->uniformColor(8)); // answers point by point
+    e->listSupport = true;
+    e->setFadeOut(5);
+    e->setFadeOutColor(QStringLiteral("#0000ff"));
+    const std::optional<ZqColor> c = e->uniformColor(8);
+    QVERIFY(c);
+    QVERIFY(qAbs(c->redF() - 0.2) < 1e-4 && qAbs(c->blueF() - 0.8) < 1e-4);
+    MessageCatcher catcher;
+    const std::optional<ZqColor> outside = e->uniformColor(11);
+    QCOMPARE(catcher.messages(), QStringList{"colorAtPointList: invalid frame 11 (0 - 9)"});
+    QVERIFY(outside && outside->isBlack());
 }
 
 void TestEffectColor::listFallbackNumbersNodesByGroupOrder_data()

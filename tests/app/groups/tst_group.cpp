@@ -74,6 +74,8 @@ private slots:
 
     void renderListPath();
     void renderListPathUnscaled();
+    void renderListPathWithOneColor_data();
+    void renderListPathWithOneColor();
     void renderColorListPath();
     void renderImagePath();
     void renderEmptyGroup();
@@ -850,6 +852,51 @@ void TestGroup::renderListPathUnscaled()
     EffectRow row_effect(g, &effect);
     g->paintSimulation(nullptr, &effect, 10);
     QCOMPARE(effect.listPoints, QList<QPointF>({QPointF(15, 15)})); // map units relative to the group
+}
+
+// A list effect is lent the nodes' colours with its points; one that colours
+// the whole group alike is asked for its colour alone. Either way the colour
+// is laid over each node's own.
+void TestGroup::renderListPathWithOneColor_data()
+{
+    QTest::addColumn<bool>("uniform");
+    QTest::newRow("a colour a point") << false;
+    QTest::newRow("one colour") << true;
+}
+
+void TestGroup::renderListPathWithOneColor()
+{
+    QFETCH(bool, uniform);
+    Node* a = m_rig->place("A", 100, 100);
+    Node* b = m_rig->place("B", 120, 100);
+    Group* g = makeGroup(90, 90);
+    a->paint(nullptr, ZqColor(Qt::blue));
+    b->paint(nullptr, ZqColor(Qt::green));
+    RecordingEffect effect(nullptr, m_rig->map, true, false);
+    effect.uniform = uniform;
+    effect.answer = ZqColor::fromRgbF(1, 1, 1, 0.5);
+    EffectRow row(g, &effect);
+    g->paintSimulation(nullptr, &effect, 10);
+
+    QCOMPARE(effect.listCalls, uniform ? 0 : 1);
+    QCOMPARE(effect.uniformCalls, uniform ? 1 : 0);
+    QList<QColor> lent;
+    for (const ZqColor& c : std::as_const(effect.listUnder))
+        lent << c.getQColor();
+    QList<QColor> under;
+    if (!uniform) {
+        for (OrderedNode* on : g->coveredNodes())
+            under << (on->getNode() == a ? QColor(Qt::blue) : QColor(Qt::green));
+    }
+    QCOMPARE(lent, under);
+    auto near = [](const QColor& got, const QColor& want) {
+        return qAbs(got.red() - want.red()) <= 1 && qAbs(got.green() - want.green()) <= 1
+            && qAbs(got.blue() - want.blue()) <= 1;
+    };
+    QVERIFY2(near(a->currentColor().getQColor(), QColor(128, 128, 255)),
+             qPrintable(a->currentColor().getQColor().name()));
+    QVERIFY2(near(b->currentColor().getQColor(), QColor(128, 255, 128)),
+             qPrintable(b->currentColor().getQColor().name()));
 }
 
 void TestGroup::renderColorListPath()
