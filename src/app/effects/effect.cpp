@@ -623,10 +623,8 @@ QVector<ZqColor> Effect::colorAtPointList(qint64 frame, const QVector<QPointF>& 
 {
     if (!supportsColorAtPointList())
         return colorsNodeByNode(*this, frame, points, under, nodes);
-    if (!group() || !frameIsValid(frame, "colorAtPointList"))
-        return QVector<ZqColor>(points.size(), ZqColor(Qt::black));
-    if (const std::optional<ZqColor> one = uniformColor_impl(frame))
-        return QVector<ZqColor>(points.size(), withFadeAt(frame, *one));
+    if (const std::optional<ZqColor> one = uniformColor(frame))
+        return QVector<ZqColor>(points.size(), *one);
     QVector<ZqColor> list = colorAtPointList_impl(frame, points, under);
     const ZqColor* fade = nullptr;
     double w = 0.0;
