@@ -1066,8 +1066,9 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         // An effect that colours the whole group alike gives one colour: no
         // list of points and colours is made for it.
         if (const std::optional<ZqColor> one = effect->uniformColor(frame)) {
+            const NodeFrame::Paint paint(*one);
             for (int i = 0; i < count; ++i)
-                frames[i]->paint(*one);
+                frames[i]->paint(paint);
             return;
         }
         const QVector<QPointF>& points =
@@ -1079,7 +1080,7 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         currents.resize(count);
         ZqColor* current = currents.data();
         for (int i = 0; i < count; ++i)
-            current[i] = frames[i]->colour;
+            current[i] = frames[i]->colour();
         const QVector<ZqColor> colors = effect->colorAtPointList(frame, points, currents, nodes);
         const int n = qMin(count, int(colors.size()));
         const ZqColor* color = colors.constData();
@@ -1094,9 +1095,10 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         const QVector<QPointF>& points = apparentCorners(r, nodes);
         for (int i = 0; i < count; ++i) {
             NodeFrame* f = frames[i];
-            const ZqColor color = effect->colorAtPoint(frame, i, points.at(i), f->colour);
-            f->blend(color);
-            f->paint(color);
+            const ZqColor color = effect->colorAtPoint(frame, i, points.at(i), f->colour());
+            const NodeFrame::Paint paint(color);
+            f->blend(paint);
+            f->paint(paint);
         }
         return;
     }
@@ -1108,9 +1110,10 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
     const QVector<QPointF>& points = apparentCentres(r, nodes);
     for (int i = 0; i < count; ++i) {
         NodeFrame* f = frames[i];
-        const ZqColor color = effect->colorAtPoint(frame, 0, points.at(i), f->colour);
-        f->blend(color);
-        f->paint(color);
+        const ZqColor color = effect->colorAtPoint(frame, 0, points.at(i), f->colour());
+        const NodeFrame::Paint paint(color);
+        f->blend(paint);
+        f->paint(paint);
     }
 }
 

@@ -155,8 +155,12 @@ struct FixtureLayer::Impl
     // the walks read them one after another. Nodes that share addresses
     // write in this order too; the table's order, used before, was no
     // steadier a choice.
+    // A fixture added to the table adds its records while its nodes are at
+    // hand (walking a million nodes again for the first frame would miss the
+    // caches on every one); they are put in order when next asked for.
     std::vector<NodeFrame*> frames;
-    bool framesDirty = true;
+    bool framesDirty = false;
+    bool framesSorted = true;
     // Every node in the order the map paints them: the table's, fixture by fixture.
     std::vector<Node*> paintOrder;
     bool paintOrderDirty = true;
@@ -189,8 +193,14 @@ struct FixtureLayer::Impl
         Fixture*& slot = fixtures[f->uid()];
         if (slot == f)
             return;
-        if (slot)
+        if (slot) {
             unindexNodes(*slot);
+            framesDirty = true;
+        } else if (!framesDirty) {
+            for (Node* node : f->nodes())
+                frames.push_back(node->frame());
+            framesSorted = false;
+        }
         slot = f;
         indexNodes(*f);
         tableOrderDirty = true;
@@ -248,8 +258,12 @@ struct FixtureLayer::Impl
                 for (Node* node : f->nodes())
                     frames.push_back(node->frame());
             }
-            std::sort(frames.begin(), frames.end(), std::less<NodeFrame*>());
             framesDirty = false;
+            framesSorted = false;
+        }
+        if (!framesSorted) {
+            std::sort(frames.begin(), frames.end(), std::less<NodeFrame*>());
+            framesSorted = true;
         }
         return frames;
     }
@@ -1084,7 +1098,8 @@ void FixtureLayer::addFixture(Fixture* fixture)
     Q_ASSERT(fixture);
     d->delFixtures.remove(fixture->uid());
     d->enter(fixture);
-    nodesChanged();
+    d->paintOrderDirty = true;
+    geometryChanged();
 
     // Unique connections: a fixture that comes back through undo is not
     // connected twice.
@@ -1147,8 +1162,12 @@ Node* FixtureLayer::uid2node(const QString& uid) const
 
 void FixtureLayer::nodeAdded(Fixture* fixture, Node* node)
 {
-    if (fixture && node && d->fixtures.value(fixture->uid()) == fixture)
-        d->nodesByUid.insert(node->uid(), node);
+    // A fixture not yet on the map has no records in its list.
+    if (!fixture || !node || d->fixtures.value(fixture->uid()) != fixture) {
+        geometryChanged();
+        return;
+    }
+    d->nodesByUid.insert(node->uid(), node);
     nodesChanged();
 }
 
@@ -1628,8 +1647,9 @@ void FixtureLayer::commitNodes(QPainter* painter)
     MapWidget* map = mapWidget();
     if (!painter || painter->device() == map) {
         // One pass over the records, bytes straight into the ports.
+        NodeFrame::Reader colours;
         for (NodeFrame* frame : d->frameList())
-            frame->commit();
+            frame->commit(colours);
         if (!painter)
             return;
         // The map keeps its picture of the nodes from frame to frame.
@@ -1651,7 +1671,12 @@ void FixtureLayer::commitNodes(QPainter* painter)
 
 void FixtureLayer::nodesChanged()
 {
-    d->framesDirty = true;
+    // An empty table's list is known at once; fixtures added next bring their records.
+    if (d->fixtures.isEmpty()) {
+        d->frames.clear();
+        d->framesSorted = true;
+    }
+    d->framesDirty = !d->fixtures.isEmpty();
     d->paintOrderDirty = true;
     geometryChanged();
 }

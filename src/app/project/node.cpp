@@ -355,12 +355,12 @@ void Node::reset()
 
 ZqColor Node::currentColor() const
 {
-    return m_frame->colour;
+    return m_frame->colour();
 }
 
 QColor Node::displayColor() const
 {
-    return m_frame->displaySet ? m_displayColor : ZqColorPickerUtils::getScreenRepresentationColor(m_frame->colour);
+    return m_frame->displaySet ? m_displayColor : ZqColorPickerUtils::getScreenRepresentationColor(m_frame->colour());
 }
 
 void Node::setCurrentColor(ZqColor& color)

@@ -12,16 +12,18 @@
 
 namespace {
 
-// One block of records: the colours, then the outputs at the same places.
-// Blocks are aligned to their size, so a colour finds its output from its
-// own address alone.
-constexpr int kRecords = 512;
+// One block of records: the colours, then the outputs and the slots for
+// full colours at the same places. Blocks are aligned to their size, so a
+// record finds its output and slot from its own address alone.
+constexpr std::size_t kBlockBytes = 65536;
+constexpr int kRecords = int(kBlockBytes / (sizeof(NodeFrame) + sizeof(NodeOutput) + sizeof(ZqColor)));
 struct Block
 {
     NodeFrame frames[kRecords];
     NodeOutput outputs[kRecords];
+    ZqColor colours[kRecords];
 };
-constexpr std::size_t kBlockBytes = 65536;
+static_assert(sizeof(NodeFrame) <= 24, "a record outgrew the bytes the passes over a rig stream");
 static_assert(sizeof(Block) <= kBlockBytes, "a block outgrew its alignment");
 static_assert((kBlockBytes & (kBlockBytes - 1)) == 0, "blocks align to a power of two");
 
@@ -57,6 +59,7 @@ public:
     {
         *frame = NodeFrame();
         frame->output() = NodeOutput();
+        blockOf(frame)->colours[frame - blockOf(frame)->frames] = ZqColor();
         m_free.push_back(frame);
         if (m_free.size() == m_blocks.size() * std::size_t(kRecords))
             releaseBlocks();
@@ -103,7 +106,131 @@ NodeOutput& NodeFrame::output()
     return block->outputs[this - block->frames];
 }
 
+ZqColor& NodeFrame::fullSlot()
+{
+    Block* block = blockOf(this);
+    return block->colours[this - block->frames];
+}
+
+namespace {
+
+constexpr double kFullWord = 4294967295.0;
+
+// A colour's word from the real its getter gives, as the colour's real
+// setters make it: the word itself, the real being exact enough.
+quint32 wordOf(double f)
+{
+    if (!(f > 0.0))
+        return 0;
+    if (f >= 1.0)
+        return 0xFFFFFFFFu;
+    return quint32(f * kFullWord + 0.5);
+}
+
+// Whether the colour is all in a record's own fields: RGB without levels.
+bool fitsRecord(const ZqColor& c)
+{
+    return c.spec() == ZqColor::Rgb && c.getChannelConfiguration() == ColorUtils::RGB && c.levelCount() == 0;
+}
+
+NodeFrame::Rgb rgbOf(const ZqColor& c)
+{
+    double r, g, b, a;
+    c.getRgbF(&r, &g, &b, &a);
+    return NodeFrame::Rgb{{wordOf(r), wordOf(g), wordOf(b), wordOf(a)}, c.getHuelockProfileID()};
+}
+
+// The colour whose own fields these are, made into c, which has no levels.
+void makeColour(ZqColor& c, const NodeFrame::Rgb& rgb, bool huelock)
+{
+    c.setRgbF(rgb.words[0] / kFullWord, rgb.words[1] / kFullWord, rgb.words[2] / kFullWord,
+              rgb.words[3] / kFullWord, rgb.profile);
+    c.setNChannelHuelockEnabled(huelock);
+}
+
+} // namespace
+
+NodeFrame::Paint::Paint(const ZqColor& colour) : m_colour(colour)
+{
+    if (colour.alphaF() != 1.0 || !fitsRecord(colour))
+        return;
+    m_rgb = rgbOf(colour);
+    m_huelock = colour.getNChannelHuelockEnabled();
+    m_plain = true;
+}
+
+const ZqColor& NodeFrame::Reader::colour(const NodeFrame& frame)
+{
+    if (frame.m_full)
+        return frame.fullSlot();
+    if (!m_made || !(m_rgb == frame.m_rgb) || m_huelock != frame.m_huelock) {
+        makeColour(m_colour, frame.m_rgb, frame.m_huelock);
+        m_rgb = frame.m_rgb;
+        m_huelock = frame.m_huelock;
+        m_made = true;
+    }
+    return m_colour;
+}
+
+ZqColor NodeFrame::colour() const
+{
+    if (m_full)
+        return fullSlot();
+    ZqColor c;
+    makeColour(c, m_rgb, m_huelock);
+    return c;
+}
+
+void NodeFrame::store(const ZqColor& c)
+{
+    if (!fitsRecord(c)) {
+        fullSlot() = c;
+        m_full = true;
+        return;
+    }
+    if (m_full)
+        leaveFull();
+    m_rgb = rgbOf(c);
+    m_huelock = c.getNChannelHuelockEnabled();
+}
+
+void NodeFrame::leaveFull()
+{
+    // The slot lets go of any levels it held.
+    fullSlot() = ZqColor();
+    m_full = false;
+}
+
+void NodeFrame::resetFull()
+{
+    ZqColor& c = fullSlot();
+    c.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB);
+    // Black without levels is the record's own again.
+    if (!fitsRecord(c))
+        return;
+    m_huelock = c.getNChannelHuelockEnabled();
+    m_rgb = Rgb{{0, 0, 0, 0xFFFFFFFFu}, ColorUtils::GENERIC_RGB};
+    leaveFull();
+}
+
+void NodeFrame::blendFull(const ZqColor& c)
+{
+    if (c.alphaF() == 1.0) {
+        store(c); // what the mix and the opaque alpha give
+        return;
+    }
+    ZqColor mixed = ZqColor::mix(c, colour());
+    mixed.setAlphaF(1.0);
+    store(mixed);
+}
+
 void NodeFrame::convert()
+{
+    Reader reader;
+    convert(reader.colour(*this));
+}
+
+void NodeFrame::convert(const ZqColor& colour)
 {
     NodeOutput& out = output();
     if (out.singleChannel)
@@ -116,10 +243,16 @@ void NodeFrame::convert()
 
 void NodeFrame::commit()
 {
+    Reader reader;
+    commit(reader);
+}
+
+void NodeFrame::commit(Reader& reader)
+{
     NodeOutput& out = output();
     PowerSupplyPort* port = out.port.data();
     if (!port)
         return;
-    convert();
+    convert(reader.colour(*this));
     port->setBufferValue(out.address, out.bytes, out.nodeBytes);
 }

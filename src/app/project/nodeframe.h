@@ -40,15 +40,60 @@ struct NodeOutput
 // after another instead of chasing every node, its fixture and its profile,
 // and the passes over the colours alone touch only the colours.
 //
+// Nearly every colour a frame lays on a node is RGB without channel levels;
+// such a colour is held whole in the record's own 24 bytes (its words,
+// profile and hue-lock flag). Any other colour (HSV, Yxy, levels) is kept in
+// full in a slot of the block beside the record. The passes over a large
+// rig, which no longer fit in the caches, then stream a third of what a full
+// colour in every record took.
+//
 // Every node owns one record for its whole life (acquire, release); the
 // record's address never changes. Nodes live on the GUI thread, and so does
 // the pool.
 struct NodeFrame
 {
-    // The node's current colour.
-    ZqColor colour;
-    // The map shows a colour given as such rather than the current colour.
-    bool displaySet = true;
+    // An RGB colour's own words, red, green, blue and alpha, and its profile.
+    struct Rgb
+    {
+        quint32 words[4];
+        ColorUtils::HuelockProfileID profile;
+
+        bool operator==(const Rgb& o) const
+        {
+            return words[0] == o.words[0] && words[1] == o.words[1] && words[2] == o.words[2]
+                && words[3] == o.words[3] && profile == o.profile;
+        }
+    };
+
+    // A colour made ready, once, to be laid over any number of records.
+    class Paint
+    {
+    public:
+        // Keeps a reference: the colour must outlive the paint.
+        explicit Paint(const ZqColor& colour);
+
+    private:
+        friend struct NodeFrame;
+        const ZqColor& m_colour;
+        Rgb m_rgb = {};
+        bool m_huelock = false;
+        // Opaque and held whole in a record's own fields: laid by copying them.
+        bool m_plain = false;
+    };
+
+    // Full forms of the records' colours for a pass that needs them one after
+    // another: a run of records of one RGB colour makes it once.
+    class Reader
+    {
+    public:
+        const ZqColor& colour(const NodeFrame& frame);
+
+    private:
+        ZqColor m_colour;
+        Rgb m_rgb = {};
+        bool m_huelock = false;
+        bool m_made = false;
+    };
 
     static NodeFrame* acquire();
     static void release(NodeFrame* frame);
@@ -57,26 +102,38 @@ struct NodeFrame
     NodeOutput& output();
     const NodeOutput& output() const { return const_cast<NodeFrame*>(this)->output(); }
 
-    // The start of every frame: opaque black.
+    // The node's current colour.
+    ZqColor colour() const;
+
+    // The start of every frame: opaque black. Like the colour's own
+    // setter, it keeps the hue-lock flag and any channel levels.
     void reset()
     {
-        colour.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB);
         displaySet = false;
-    }
-    // The colour laid over the current one by its alpha; the result is opaque.
-    void blend(const ZqColor& c)
-    {
-        if (c.alphaF() == 1.0) {
-            colour = c; // what the mix and the opaque alpha give
+        if (m_full) {
+            resetFull();
             return;
         }
-        colour = ZqColor::mix(c, colour);
-        colour.setAlphaF(1.0);
+        m_rgb = Rgb{{0, 0, 0, 0xFFFFFFFFu}, ColorUtils::GENERIC_RGB};
+    }
+    // The colour laid over the current one by its alpha; the result is opaque.
+    void blend(const ZqColor& c) { blend(Paint(c)); }
+    void blend(const Paint& p)
+    {
+        if (!p.m_plain) {
+            blendFull(p.m_colour);
+            return;
+        }
+        if (Q_UNLIKELY(m_full))
+            leaveFull();
+        m_rgb = p.m_rgb;
+        m_huelock = p.m_huelock;
     }
     // The colour laid over the current one, which the map then shows.
-    void paint(const ZqColor& c)
+    void paint(const ZqColor& c) { paint(Paint(c)); }
+    void paint(const Paint& p)
     {
-        blend(c);
+        blend(p);
         displaySet = false;
     }
     // The current colour into the output's channel bytes.
@@ -84,4 +141,27 @@ struct NodeFrame
     // The current colour into the channel bytes and those into the port's
     // buffer at the address; nothing without a port.
     void commit();
+    // The same, taking the colour's full form from the reader.
+    void commit(Reader& reader);
+
+private:
+    void convert(const ZqColor& colour);
+    // The block's slot for a colour not held in the record.
+    ZqColor& fullSlot();
+    const ZqColor& fullSlot() const { return const_cast<NodeFrame*>(this)->fullSlot(); }
+    void resetFull();
+    void blendFull(const ZqColor& c);
+    void leaveFull();
+    // The colour in the record's own fields if it fits there, otherwise in the slot.
+    void store(const ZqColor& c);
+
+    // Meaningful while the colour is not in the slot.
+    Rgb m_rgb = {};
+    bool m_huelock = false;
+    // The colour is the slot's; a new record's is the invalid colour there.
+    bool m_full = true;
+
+public:
+    // The map shows a colour given as such rather than the current colour.
+    bool displaySet = true;
 };

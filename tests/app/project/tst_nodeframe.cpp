@@ -1,0 +1,240 @@
+#include "support/testmain.h"
+
+#include "project/nodeframe.h"
+
+namespace {
+
+// The colour a frame record stood for when it held a full colour: reset,
+// blend and paint as they were, to hold the record's own fields against.
+struct FullRecord
+{
+    ZqColor colour;
+
+    void reset() { colour.setRgb8(0, 0, 0, 255, ColorUtils::GENERIC_RGB); }
+    void blend(const ZqColor& c)
+    {
+        if (c.alphaF() == 1.0) {
+            colour = c;
+            return;
+        }
+        colour = ZqColor::mix(c, colour);
+        colour.setAlphaF(1.0);
+    }
+};
+
+// Everything a colour shows of itself: what equality compares, the levels
+// and settings an n-channel reading gives (an RGB colour keeps the levels
+// of an earlier one) and its text form.
+QString differences(const ZqColor& got, const ZqColor& want)
+{
+    QString diff;
+    // An invalid colour equals no colour, itself included.
+    if (!(got == want) && (got.isValid() || want.isValid()))
+        diff += QStringLiteral(" equality: %1 vs %2;").arg(got.aName(), want.aName());
+    QVector<unsigned int> gotLevels, wantLevels;
+    ColorUtils::ChannelConfiguration gotConfig, wantConfig;
+    ColorUtils::HuelockProfileID gotProfile, wantProfile;
+    bool gotHuelock = false, wantHuelock = false;
+    got.getNChannel16(&gotLevels, &gotConfig, &gotProfile, &gotHuelock);
+    want.getNChannel16(&wantLevels, &wantConfig, &wantProfile, &wantHuelock);
+    if (gotLevels != wantLevels || gotConfig != wantConfig || gotProfile != wantProfile
+        || gotHuelock != wantHuelock)
+        diff += QStringLiteral(" levels or settings;");
+    if (got.spec() != want.spec() || got.aName() != want.aName() || got.nameFull8() != want.nameFull8())
+        diff += QStringLiteral(" text %1 vs %2;").arg(got.aName(), want.aName());
+    double gr = 0, gg = 0, gb = 0, ga = 0, wr = 0, wg = 0, wb = 0, wa = 0;
+    got.getRgbF(&gr, &gg, &gb, &ga);
+    want.getRgbF(&wr, &wg, &wb, &wa);
+    if (gr != wr || gg != wg || gb != wb || ga != wa)
+        diff += QStringLiteral(" rgb words;");
+    return diff;
+}
+
+// The output layouts the bytes are checked through: RGB through at 8 and 16
+// bits, RGB spread over RGBW through a profile, and one channel.
+struct Layout
+{
+    const char* name;
+    quint8 channels;
+    quint8 bytesPerChannel;
+    ColorUtils::IOModeID ioMode;
+    ColorUtils::HuelockProfileID profile;
+    bool huelock;
+    bool singleChannel;
+    qint8 curveType;
+};
+
+const Layout kLayouts[] = {
+    {"rgb8", 3, 1, ColorUtils::IO_RGB, ColorUtils::GENERIC_RGB, false, false, 0},
+    {"rgb16 curved", 3, 2, ColorUtils::IO_RGB, ColorUtils::GENERIC_RGB, false, false, 1},
+    {"rgb to rgbw", 4, 1, ColorUtils::IO_RGB_TO_RGBW, ColorUtils::GENERIC_RGBW, true, false, 0},
+    {"rgbw", 4, 2, ColorUtils::IO_RGBW, ColorUtils::GENERIC_RGBW, false, false, 0},
+    {"single", 1, 2, ColorUtils::IO_SINGLE_CHANNEL, ColorUtils::SINGLE_CHANNEL, false, true, 0},
+};
+
+void setLayout(NodeOutput& out, const Layout& layout)
+{
+    out.channels = layout.channels;
+    out.bytesPerChannel = layout.bytesPerChannel;
+    out.nodeBytes = quint8(layout.channels * layout.bytesPerChannel);
+    out.ioMode = NodeOutput::mode(layout.ioMode);
+    out.profile = layout.profile;
+    out.huelock = layout.huelock;
+    out.singleChannel = layout.singleChannel;
+    out.curveType = layout.curveType;
+    out.onBoardCurveType = 1;
+}
+
+// The channel bytes the full colour gives through the layout.
+QByteArray bytesOf(const ZqColor& colour, const Layout& layout)
+{
+    unsigned char bytes[10] = {};
+    if (layout.singleChannel) {
+        double level = colour.redF();
+        ColorUtils::applyCurve(1, layout.bytesPerChannel, &level, bytes, layout.curveType, int(colour.spec()));
+    } else {
+        ColorUtils::convertZqColorToDMX(colour, layout.huelock, layout.channels, layout.bytesPerChannel, bytes,
+                                        layout.curveType, 1, layout.profile, layout.ioMode);
+    }
+    return QByteArray(reinterpret_cast<const char*>(bytes), layout.channels * layout.bytesPerChannel);
+}
+
+QByteArray bytesOf(const NodeOutput& out)
+{
+    return QByteArray(reinterpret_cast<const char*>(out.bytes), out.nodeBytes);
+}
+
+ZqColor rgbWords(double r, double g, double b, double a, ColorUtils::HuelockProfileID profile, bool huelock)
+{
+    ZqColor c = ZqColor::fromRgbF(r, g, b, a, profile);
+    c.setNChannelHuelockEnabled(huelock);
+    return c;
+}
+
+ZqColor levels(const QVector<unsigned int>& values, double alpha)
+{
+    ZqColor c = ZqColor::fromNChannel16(values, ColorUtils::RGBW, ColorUtils::GENERIC_RGBW, true);
+    c.setAlphaF(alpha);
+    return c;
+}
+
+constexpr double kOneWord = 1.0 / 4294967295.0;
+
+struct Record
+{
+    NodeFrame* frame = NodeFrame::acquire();
+    ~Record() { NodeFrame::release(frame); }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<ZqColor>)
+
+class TestNodeFrame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void recordStandsForTheFullColour_data();
+    void recordStandsForTheFullColour();
+    void readerFollowsEachRecordOfARun();
+};
+
+// Each row paints its colours ("0".."9") and resets ("r") one record and a
+// full colour alike; after every step the colours, and the bytes each
+// output layout makes of them, must be the same to the last bit.
+void TestNodeFrame::recordStandsForTheFullColour_data()
+{
+    QTest::addColumn<QList<ZqColor>>("colours");
+    QTest::addColumn<QString>("steps");
+
+    const ZqColor orange(QColor(255, 128, 0));
+    const ZqColor halfBlue = ZqColor::fromRgb8(0, 0, 255, 128);
+    QTest::newRow("opaque rgb, frame after frame") << QList<ZqColor>{orange} << "r0r0r";
+    QTest::newRow("half-transparent rgb over black and over itself")
+        << QList<ZqColor>{halfBlue, orange} << "r0r10r00";
+    QTest::newRow("extreme words, another profile, hue lock")
+        << QList<ZqColor>{rgbWords(kOneWord, 1.0 - kOneWord, 0.3, 1.0, ColorUtils::GENERIC_RGBW, true),
+                          rgbWords(1.0, 0.0, kOneWord, 1.0 - kOneWord, ColorUtils::FENROW_FLARE_ZRT, false)}
+        << "r0r1r01";
+    QTest::newRow("hsv") << QList<ZqColor>{ZqColor::fromHsv16(200, 40000, 50000), orange} << "r0r1r0";
+    QTest::newRow("half-transparent hsv over rgb")
+        << QList<ZqColor>{orange, ZqColor::fromHsv16(90, 65535, 65535, 30000)} << "r01r1";
+    QTest::newRow("yxy") << QList<ZqColor>{ZqColor::fromxyY(0.3, 0.35, 0.6), halfBlue} << "r0r01r10";
+    QTest::newRow("levels kept by a reset")
+        << QList<ZqColor>{levels({65535, 1000, 20000, 30000, 40000}, 1.0), orange} << "r0rr1r";
+    QTest::newRow("half-transparent levels over rgb and levels")
+        << QList<ZqColor>{levels({65535, 1000, 20000, 30000, 40000}, 0.5), orange} << "r10r0r";
+    QTest::newRow("rgb carrying levels") << QList<ZqColor>{[] {
+        ZqColor c = levels({65535, 500, 600, 700, 800}, 1.0);
+        c.setRgb16(100, 200, 300);
+        return c;
+    }(), orange} << "r0r1r0";
+    QTest::newRow("invalid") << QList<ZqColor>{ZqColor(), orange} << "r0r10r";
+    QTest::newRow("fresh record, never reset") << QList<ZqColor>{halfBlue} << "0r0";
+}
+
+void TestNodeFrame::recordStandsForTheFullColour()
+{
+    QFETCH(QList<ZqColor>, colours);
+    QFETCH(QString, steps);
+
+    Record record;
+    NodeFrame& frame = *record.frame;
+    FullRecord full;
+    for (int s = 0; s < steps.size(); ++s) {
+        const QChar step = steps.at(s);
+        if (step == QLatin1Char('r')) {
+            frame.reset();
+            full.reset();
+        } else {
+            const ZqColor& c = colours.at(step.digitValue());
+            // Odd steps lay the colour through a paint made once, as a group does.
+            if (s % 2)
+                frame.paint(NodeFrame::Paint(c));
+            else
+                frame.paint(c);
+            full.blend(c);
+        }
+        const QString where = QStringLiteral("after step %1 of %2").arg(s).arg(steps);
+        const QString diff = differences(frame.colour(), full.colour);
+        QVERIFY2(diff.isEmpty(), qPrintable(where + diff));
+        for (const Layout& layout : kLayouts) {
+            setLayout(frame.output(), layout);
+            frame.convert();
+            QCOMPARE(bytesOf(frame.output()), bytesOf(full.colour, layout));
+        }
+    }
+}
+
+// A reader makes a run of one colour once; a neighbour that differs in any
+// field (a word, the profile, the hue lock) or holds a full colour is read
+// as itself.
+void TestNodeFrame::readerFollowsEachRecordOfARun()
+{
+    const ZqColor orange(QColor(255, 128, 0));
+    ZqColor locked = orange;
+    locked.setNChannelHuelockEnabled(true);
+    const QList<ZqColor> colours{orange,
+                                 orange,
+                                 ZqColor::fromRgb8(255, 128, 0, 255, ColorUtils::GENERIC_RGBW),
+                                 locked,
+                                 ZqColor::fromRgb8(255, 128, 1),
+                                 levels({65535, 1, 2, 3, 4}, 1.0),
+                                 ZqColor::fromRgb8(255, 128, 0, 254),
+                                 orange};
+    std::vector<std::unique_ptr<Record>> records;
+    for (const ZqColor& c : colours) {
+        records.push_back(std::make_unique<Record>());
+        records.back()->frame->reset();
+        records.back()->frame->paint(c);
+    }
+    NodeFrame::Reader reader;
+    for (int i = 0; i < colours.size(); ++i) {
+        const NodeFrame& frame = *records[size_t(i)]->frame;
+        const QString diff = differences(reader.colour(frame), frame.colour());
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("record %1:").arg(i) + diff));
+    }
+}
+
+LP_TEST_MAIN(TestNodeFrame)
+#include "tst_nodeframe.moc"
