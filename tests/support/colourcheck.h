@@ -18,3 +18,6 @@ inline bool nearColour(const ZqColor& a, const ZqColor& b, double tolerance = 1e
 
 // A colour as #aarrggbb, for failure messages.
 inline QString colourText(const ZqColor& c) { return c.getQColor().name(QColor::HexArgb); }
+
+// The text the colour lists hold for an opaque colour of 8-bit channels.
+inline QString rgb8Text(int r, int g, int b) { return ZqColor::fromRgb8(r, g, b).aName(); }

@@ -1,3 +1,4 @@
+#include "support/colourcheck.h"
 #include "support/faketimers.h"
 #include "support/testmain.h"
 
@@ -17,10 +18,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
-
-namespace {
-QString value(int r, int g, int b) { return ZqColor::fromRgb8(r, g, b).aName(); }
-} // namespace
 
 // The colour list editor: a strip of small swatches whose swatch opens a
 // popup single-colour editor, and the palette rows it edits.
@@ -48,7 +45,7 @@ private:
     QTemporaryDir m_bundle;
     std::unique_ptr<FakeTimers> m_timers;
     std::unique_ptr<ColorListEditWidget> m_widget;
-    const QStringList m_colours = {value(255, 0, 0), value(0, 255, 0), value(0, 0, 255)};
+    const QStringList m_colours = {rgb8Text(255, 0, 0), rgb8Text(0, 255, 0), rgb8Text(0, 0, 255)};
 };
 
 void TestColorListEditWidget::initTestCase()
@@ -115,7 +112,7 @@ void TestColorListEditWidget::okKeepsAndCancelRestores()
     popup->colorPicker()->setColor(ZqColor::fromRgb8(9, 9, 9), QString());
     QTest::mouseClick(popup->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     QVERIFY(!popup->isVisible());
-    QCOMPARE(m_widget->text(), QStringList({m_colours.at(0), m_colours.at(1), value(9, 9, 9)}).join('|'));
+    QCOMPARE(m_widget->text(), QStringList({m_colours.at(0), m_colours.at(1), rgb8Text(9, 9, 9)}).join('|'));
 }
 
 void TestColorListEditWidget::secondOpeningLeavesOnlyItsConnections()
@@ -141,8 +138,8 @@ void TestColorListEditWidget::paletteRowsThroughTheDelegate_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("committed");
     QTest::addColumn<QStringList>("stored");
-    const QString red = value(255, 0, 0);
-    const QString blue = value(0, 0, 255);
+    const QString red = rgb8Text(255, 0, 0);
+    const QString blue = rgb8Text(0, 0, 255);
     QTest::newRow("two colours") << QStringList{red, blue} << red + "|" + blue << blue + "|" + red
                                  << QStringList{blue, red};
     // No colours: an empty text, and an empty text commits one empty reference.

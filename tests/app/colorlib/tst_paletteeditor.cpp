@@ -1,3 +1,4 @@
+#include "support/colourcheck.h"
 #include "support/faketimers.h"
 #include "support/recordingcontroller.h"
 #include "support/scriptedprompts.h"
@@ -36,7 +37,6 @@ using ZqColorPickerLib::ColorViewWidget;
 
 namespace {
 
-QString value(int r, int g, int b) { return ZqColor::fromRgb8(r, g, b).aName(); }
 ZqColorLibrary* lib() { return ZqColorLibrary::Instance(); }
 const QString kUserList = QStringLiteral("Test Reds");
 
@@ -187,8 +187,8 @@ void TestPaletteEditor::pickFromTree(const QString& list, int row)
 
 void TestPaletteEditor::formFollowsTheMode()
 {
-    const QString red = value(255, 0, 0);
-    QVERIFY(open(false, red + "|" + value(0, 0, 255)));
+    const QString red = rgb8Text(255, 0, 0);
+    QVERIFY(open(false, red + "|" + rgb8Text(0, 0, 255)));
     QCOMPARE(m_editor->objectName(), QStringLiteral("PaletteEditor"));
     QCOMPARE(m_editor->windowTitle(), QStringLiteral("Palette Editor"));
     QCOMPARE(m_editor->minimumSize(), QSize(825, 630));
@@ -237,7 +237,7 @@ void TestPaletteEditor::outcome()
     QFETCH(QString, how);
     QFETCH(bool, hitOkOrCancel);
     QFETCH(bool, cancelled);
-    const QString text = value(255, 0, 0) + "|" + value(0, 255, 0);
+    const QString text = rgb8Text(255, 0, 0) + "|" + rgb8Text(0, 255, 0);
     QVERIFY(open(false, text));
     QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
     QSignalSpy accepted(m_editor.get(), &PaletteEditor::accepted);
@@ -268,7 +268,7 @@ void TestPaletteEditor::outcome()
     } else {
         QCOMPARE(canceled.count(), 0);
         QCOMPARE(accepted.count(), 1);
-        const QString edited = value(0, 0, 255) + "|" + value(0, 255, 0);
+        const QString edited = rgb8Text(0, 0, 255) + "|" + rgb8Text(0, 255, 0);
         QCOMPARE(accepted.at(0).at(1).toString(), edited);
         QCOMPARE(m_editor->text(), edited);
     }
@@ -281,7 +281,7 @@ void TestPaletteEditor::closingIsRefusedWhileLivePlaySwitches()
     auto* controller = new SwitchingController;
     ControllerModel::Instance()->appendController(controller);
     ControllerModel::Instance()->setActiveController(controller->uid());
-    QVERIFY(open(true, value(255, 0, 0)));
+    QVERIFY(open(true, rgb8Text(255, 0, 0)));
     controller->editor = m_editor.get();
 
     QTest::mouseClick(m_editor->livePlayCheckBox(), Qt::LeftButton);
@@ -302,7 +302,7 @@ void TestPaletteEditor::livePlayThatCannotConnectIsCleared()
     controller->connected = false;
     ControllerModel::Instance()->appendController(controller);
     ControllerModel::Instance()->setActiveController(controller->uid());
-    QVERIFY(open(true, value(255, 0, 0)));
+    QVERIFY(open(true, rgb8Text(255, 0, 0)));
 
     QTest::mouseClick(m_editor->livePlayCheckBox(), Qt::LeftButton);
     QVERIFY(!m_editor->livePlayCheckBox()->isChecked());
@@ -333,7 +333,7 @@ void TestPaletteEditor::singleColourWorkingText()
         lib()->createColorList(kUserList, true);
         uid = lib()->createColor(orange, QString(), source, QString(), QString());
     }
-    QVERIFY(open(true, value(255, 0, 0)));
+    QVERIFY(open(true, rgb8Text(255, 0, 0)));
     QSignalSpy changed(m_editor.get(), &PaletteEditor::colorChanged);
     QSignalSpy accepted(m_editor.get(), &PaletteEditor::accepted);
     if (source.isEmpty())
@@ -366,7 +366,7 @@ void TestPaletteEditor::singleColourWorkingText()
 // change: a value loaded as such stays one value, not two run together.
 void TestPaletteEditor::changedOpacityKeepsOneValue()
 {
-    QVERIFY(open(true, value(255, 0, 0)));
+    QVERIFY(open(true, rgb8Text(255, 0, 0)));
     auto* opacity = m_editor->colorPicker()->findChild<QSpinBox*>(QStringLiteral("opacitySpinBox"));
     QVERIFY(opacity);
     opacity->setValue(128);
@@ -378,7 +378,7 @@ void TestPaletteEditor::changedOpacityKeepsOneValue()
 
 void TestPaletteEditor::adjustedUids_data()
 {
-    const QString red = value(255, 0, 0);
+    const QString red = rgb8Text(255, 0, 0);
     QTest::addColumn<QString>("reference");
     QTest::addColumn<QString>("expected");
     QTest::newRow("plain value") << red << red;
@@ -400,9 +400,9 @@ void TestPaletteEditor::paletteModeAcceptsTheStripWithExposableUids()
     const QString user = lib()->createColor(ZqColor::fromRgb8(200, 0, 0), QString(), kUserList, QString(), QString());
     const QString project = lib()->createColor(ZqColor::fromRgb8(0, 200, 0), QString(),
                                                ZqColorLibrary::kProjectSwatches, QString(), QString());
-    const QString plain = value(0, 0, 255);
+    const QString plain = rgb8Text(0, 0, 255);
     const QString text = QStringList{user, plain, QString(), project}.join('|');
-    QVERIFY(open(false, value(1, 2, 3) + "|" + plain));
+    QVERIFY(open(false, rgb8Text(1, 2, 3) + "|" + plain));
     QSignalSpy accepted(m_editor.get(), &PaletteEditor::accepted);
     // The owner's text arrives as a palette chosen in the table would.
     m_editor->colorList()->setText(text);
@@ -419,7 +419,7 @@ void TestPaletteEditor::paletteModeAcceptsTheStripWithExposableUids()
 
 void TestPaletteEditor::colourCountLimits()
 {
-    QVERIFY(open(false, value(255, 0, 0) + "|" + value(0, 255, 0)));
+    QVERIFY(open(false, rgb8Text(255, 0, 0) + "|" + rgb8Text(0, 255, 0)));
     QCOMPARE(m_editor->colorList()->minColors(), 2);
     QCOMPARE(m_editor->colorList()->maxColors(), 6);
 
@@ -436,7 +436,7 @@ void TestPaletteEditor::colourCountLimits()
     QVERIFY(selection.removeAllAndAddEffects({effect}, QStringLiteral("Select")));
     QCOMPARE(selection.editableEffect(), effect);
     m_editor->setForEffects(true);
-    m_editor->setText(value(1, 1, 1) + "|" + value(2, 2, 2) + "|" + value(3, 3, 3));
+    m_editor->setText(rgb8Text(1, 1, 1) + "|" + rgb8Text(2, 2, 2) + "|" + rgb8Text(3, 3, 3));
     QCOMPARE(m_editor->colorList()->minColors(), 3);
     QCOMPARE(m_editor->colorList()->maxColors(), 4);
     m_editor.reset();
@@ -444,10 +444,10 @@ void TestPaletteEditor::colourCountLimits()
 
 void TestPaletteEditor::paletteChosenInTheTableFillsTheStrip()
 {
-    const QStringList colours = {value(10, 20, 30), value(40, 50, 60), value(70, 80, 90)};
-    PaletteLibrary::Instance()->createPalette({value(1, 1, 1)}); // too few for the strip
+    const QStringList colours = {rgb8Text(10, 20, 30), rgb8Text(40, 50, 60), rgb8Text(70, 80, 90)};
+    PaletteLibrary::Instance()->createPalette({rgb8Text(1, 1, 1)}); // too few for the strip
     PaletteLibrary::Instance()->createPalette(colours);
-    QVERIFY(open(false, value(255, 0, 0) + "|" + value(0, 255, 0)));
+    QVERIFY(open(false, rgb8Text(255, 0, 0) + "|" + rgb8Text(0, 255, 0)));
     QSignalSpy colours2(m_editor.get(), &PaletteEditor::colorsChanged);
     QTest::mouseClick(m_editor->findChild<QToolButton*>(QStringLiteral("toolButtonPalettes")), Qt::LeftButton);
     PalettesTableWidget* table = m_editor->palettesTable();
@@ -469,7 +469,7 @@ void TestPaletteEditor::paletteChosenInTheTableFillsTheStrip()
 void TestPaletteEditor::comparisonOnlyChangesTheLiveOutput()
 {
     liveController(1)->live = true;
-    QVERIFY(open(true, value(255, 0, 0)));
+    QVERIFY(open(true, rgb8Text(255, 0, 0)));
     ZqColorPickerLib::ZqColorPickerWidget* surface = m_editor->colorPicker()->pickerWidget();
     surface->findChild<ColorViewWidget*>(QStringLiteral("mainColorView"))->setSelected(false);
     surface->findChild<ColorViewWidget*>(QStringLiteral("colorComparison1"))->setSelected(true);
@@ -478,7 +478,7 @@ void TestPaletteEditor::comparisonOnlyChangesTheLiveOutput()
 
     m_editor->colorPicker()->setColor(ZqColor::fromRgb8(0, 0, 255), QString());
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(m_editor->workingText(), value(255, 0, 0));
+    QCOMPARE(m_editor->workingText(), rgb8Text(255, 0, 0));
     QCOMPARE(m_live->frames.size(), sent + 1);
     QCOMPARE(lastLiveRgb(), QByteArray::fromHex("0000ff"));
     click(QDialogButtonBox::Ok);
@@ -515,7 +515,7 @@ void TestPaletteEditor::returnInTextFieldsKeepsTheEditor_data()
 void TestPaletteEditor::returnInTextFieldsKeepsTheEditor()
 {
     QFETCH(QString, field);
-    QVERIFY(open(true, value(255, 0, 0)));
+    QVERIFY(open(true, rgb8Text(255, 0, 0)));
     QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
     QWidget* target = nullptr;
     if (field == QLatin1String("spin box"))
@@ -541,7 +541,7 @@ void TestPaletteEditor::returnInTextFieldsKeepsTheEditor()
 
 void TestPaletteEditor::shiftTabFromThePickerReachesCancel()
 {
-    QVERIFY(open(false, value(255, 0, 0) + "|" + value(0, 255, 0)));
+    QVERIFY(open(false, rgb8Text(255, 0, 0) + "|" + rgb8Text(0, 255, 0)));
     QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
     m_editor->colorPicker()->setFocus();
     QVERIFY(m_editor->colorPicker()->hasFocus());
@@ -565,7 +565,7 @@ void TestPaletteEditor::windowPlacement()
     QCOMPARE(window.size(), QSize(420, 300));
 
     // What the editor leaves is what the next one takes.
-    QVERIFY(open(true, value(255, 0, 0)));
+    QVERIFY(open(true, rgb8Text(255, 0, 0)));
     m_editor->move(60, 40);
     m_editor->close();
     QCOMPARE(QSettings().value(PaletteEditor::kPosKey).toPoint(), m_editor->pos());
@@ -580,7 +580,7 @@ void TestPaletteEditor::windowPlacement()
 void TestPaletteEditor::liveChangesAreThrottled()
 {
     liveController(1);
-    QVERIFY(open(true, value(255, 0, 0)));
+    QVERIFY(open(true, rgb8Text(255, 0, 0)));
     QVERIFY(m_editor->livePlayCheckBox()->isChecked());
     QCOMPARE(m_live->frames.size(), 1); // the colour the edit began with
     QCOMPARE(lastLiveRgb(), QByteArray::fromHex("ff0000"));
@@ -610,7 +610,7 @@ void TestPaletteEditor::liveWaitsWhileTheShowSimulates()
     ShowTestBed bed;
     ShowModel::Instance()->setActiveShow(bed.show());
     liveController(1);
-    QVERIFY(open(true, value(255, 0, 0)));
+    QVERIFY(open(true, rgb8Text(255, 0, 0)));
     m_timers->advance(PaletteEditor::kLiveIntervalMs);
     const int sent = m_live->frames.size();
 
@@ -630,7 +630,7 @@ void TestPaletteEditor::liveWaitsWhileTheShowSimulates()
 void TestPaletteEditor::directLiveBuffersRepeatTheColour()
 {
     liveController(3);
-    QVERIFY(open(true, value(10, 200, 30)));
+    QVERIFY(open(true, rgb8Text(10, 200, 30)));
     const QList<QByteArray> frame = m_live->frames.last();
     QCOMPARE(frame.size(), 3);
     QByteArray expected;

@@ -1,5 +1,6 @@
 #include "support/fakeclock.h"
 #include "support/testmain.h"
+#include "support/widgetvalues.h"
 
 #include "config/alarmitemeditwidget.h"
 #include "controllers/alarmitem.h"
@@ -29,14 +30,6 @@ engine_alarmEx everyDay()
     record.endMonth = 11;
     record.endDay = 30;
     return record;
-}
-
-QStringList itemTexts(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
 }
 
 // Picks an entry the way the user does: opens the list and clicks it.

@@ -1,5 +1,6 @@
 #include "support/namedcontroller.h"
 #include "support/testmain.h"
+#include "support/widgetvalues.h"
 
 #include "colorlib/paletteeditor.h"
 #include "config/fadeconfigactioneditwidget.h"
@@ -40,15 +41,6 @@ QColor frameColor(const ClickableFrame* frame)
 QColor screenColor(const QString& text)
 {
     return ZqColorPickerLib::ZqColorPickerUtils::getScreenRepresentationColor(text);
-}
-
-// The values of an editor's spin boxes, top to bottom.
-QList<int> boxValues(const QWidget* editor)
-{
-    QList<int> values;
-    for (const QSpinBox* box : editor->findChildren<QSpinBox*>(Qt::FindDirectChildrenOnly))
-        values << box->value();
-    return values;
 }
 
 // One member of the family: its action filled with values, and what its

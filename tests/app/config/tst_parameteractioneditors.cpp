@@ -1,6 +1,7 @@
 #include "support/namedcontroller.h"
 #include "support/showtestbed.h"
 #include "support/testmain.h"
+#include "support/widgetvalues.h"
 
 #include "config/configitemeditwidget.h"
 #include "config/noshowconfigactioneditwidget.h"
@@ -24,24 +25,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-QStringList itemTexts(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
-
-QList<int> boxValues(const QWidget* editor)
-{
-    QList<int> values;
-    for (const QSpinBox* box : editor->findChildren<QSpinBox*>(Qt::FindDirectChildrenOnly))
-        values << box->value();
-    return values;
-}
-} // namespace
 
 // The action editors without colours: rainbow, random colours, a show stored
 // on the player, and nothing.

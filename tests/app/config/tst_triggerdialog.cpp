@@ -1,5 +1,6 @@
 #include "support/namedcontroller.h"
 #include "support/testmain.h"
+#include "support/widgetvalues.h"
 
 #include "colorlib/paletteeditor.h"
 #include "config/configitemeditwidget.h"
@@ -32,14 +33,6 @@ namespace {
 const QString kOstrel3 = QStringLiteral("Ostrel3 Controller");
 const QString kFenrow = QStringLiteral("Fenrow Controller");
 const QString kBrisel = QStringLiteral("BriselController");
-
-QStringList itemTexts(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
 
 QList<int> itemKinds(const QComboBox* box)
 {
