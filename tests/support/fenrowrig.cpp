@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QtEndian>
 
 using ZqDeviceLib::DeviceLib2;
@@ -119,4 +120,11 @@ QByteArray renderedShow(quint32 frameCount, quint32 frameBytes, const QByteArray
     for (int i = 0; i < frames.size(); ++i)
         frames[i] = char(i * 7);
     return header + frames + (project.isEmpty() ? QByteArray() : qCompress(project));
+}
+
+void addBackendRows()
+{
+    QTest::addColumn<FenrowRig::Backend>("backend");
+    QTest::newRow("fake") << FenrowRig::Backend::Fake;
+    QTest::newRow("udp") << FenrowRig::Backend::Real;
 }

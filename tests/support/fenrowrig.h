@@ -8,6 +8,7 @@
 #include "support/scriptedprompts.h"
 
 #include <QPointer>
+#include <QMetaType>
 #include <QProgressDialog>
 #include <QStringList>
 #include <QTimer>
@@ -70,6 +71,10 @@ private:
     std::unique_ptr<ZqDeviceLib::TFTP2Object> m_tftp;
     std::unique_ptr<FakeFileTransfer> m_fake;
 };
+Q_DECLARE_METATYPE(FenrowRig::Backend)
+
+// The backend column of a data-driven test: a row for each backend.
+void addBackendRows();
 
 // Local files, whole.
 bool writeLocalFile(const QString& path, const QByteArray& bytes);

@@ -11,6 +11,7 @@
 #include "support/abortpresser.h"
 #include "support/fakeclock.h"
 #include "support/fakeserialportlister.h"
+#include "support/os3commands.h"
 #include "support/os3players.h"
 #include "support/placeholdercontrollers.h"
 #include "support/scriptedprompts.h"
@@ -60,7 +61,6 @@ public:
     QList<int> deletedAlarms;
 };
 
-constexpr quint16 SetPrefCommand = 0x12;
 const QString Daylight = QStringLiteral("DSTEX.OS3");
 const QString NoDaylightNote = QStringLiteral("No DST information available\nfor location.");
 const QString Written = QStringLiteral("Settings written successfully.");

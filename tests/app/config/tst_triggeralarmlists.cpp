@@ -1,4 +1,5 @@
 #include "support/namedcontroller.h"
+#include "support/slotmodels.h"
 #include "support/testmain.h"
 
 #include "config/alarmitemeditwidget.h"
@@ -38,16 +39,6 @@
 #include <memory>
 
 namespace {
-ConfigurationListModel* triggers()
-{
-    return ConfigurationListModel::Instance();
-}
-
-AlarmsModel* alarms()
-{
-    return AlarmsModel::Instance();
-}
-
 UndoManager* undo()
 {
     return UndoManager::Instance();

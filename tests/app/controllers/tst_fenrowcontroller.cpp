@@ -21,13 +21,12 @@
 
 using Backend = FenrowRig::Backend;
 using ZqDeviceLib::DeviceLib2;
-Q_DECLARE_METATYPE(FenrowRig::Backend)
 
 namespace {
 const QString FirmwareText =
     QStringLiteral("The firmware for this Kestova ZRT is out of date.  Please update the firmware and reconnect.");
 
-FenrowConfigurationListModel* triggers()
+FenrowConfigurationListModel* fenrowTriggers()
 {
     return FenrowConfigurationListModel::Instance();
 }
@@ -72,7 +71,7 @@ class TestFenrowController : public QObject
 private slots:
     void init()
     {
-        triggers()->resetItems();
+        fenrowTriggers()->resetItems();
         DeviceLib2::instance()->setFrameRecording(true);
         DeviceLib2::instance()->clearSentFrames();
     }
@@ -263,9 +262,9 @@ private slots:
         QCOMPARE(rig.connect(), 0);
         QCOMPARE(read.size(), 1);
         QCOMPARE(status.last().first().toString(), QString("All Triggers Read"));
-        QVERIFY(triggers()->controllerConnected());
+        QVERIFY(fenrowTriggers()->controllerConnected());
 
-        const QList<ConfigItem*> items = triggers()->controllerItems();
+        const QList<ConfigItem*> items = fenrowTriggers()->controllerItems();
         QCOMPARE(items.size(), 256);
         for (int n = 0; n < 256; ++n)
             QCOMPARE(items.at(n)->trigNum(), n);
@@ -288,7 +287,7 @@ private slots:
         QSignalSpy status(rig.controller.get(), &Controller::status);
         QCOMPARE(rig.connect(), 0);
         QVERIFY(status.contains(QVariantList{QString("Error reading triggers")}));
-        const QList<ConfigItem*> items = triggers()->controllerItems();
+        const QList<ConfigItem*> items = fenrowTriggers()->controllerItems();
         QCOMPARE(items.size(), 256);
         // Empty slots play nothing: no fixed colour for a copy to spread.
         QVERIFY(allNoShow(items));
@@ -318,8 +317,8 @@ private slots:
         QCOMPARE(rig.connect(), 4);
         QVERIFY(!rig.controller->isConnected());
         QVERIFY(rig.boxes().last().startsWith("Connection Error|The triggers could not be read from the controller."));
-        QVERIFY(triggers()->controllerItems().isEmpty());
-        QVERIFY(!triggers()->controllerConnected());
+        QVERIFY(fenrowTriggers()->controllerItems().isEmpty());
+        QVERIFY(!fenrowTriggers()->controllerConnected());
         QVERIFY(rig.controller->getShowFilenames().isEmpty());
         QVERIFY(!rig.controller->fileExists("SHOW1.SHO"));
         if (rig.fake())
@@ -396,8 +395,8 @@ private slots:
         QVERIFY(rig.controller->closeConnection());
         QCOMPARE(disconnected.size(), 1);
         QVERIFY(!rig.controller->isConnected());
-        QVERIFY(triggers()->controllerItems().isEmpty());
-        QVERIFY(!triggers()->controllerConnected());
+        QVERIFY(fenrowTriggers()->controllerItems().isEmpty());
+        QVERIFY(!fenrowTriggers()->controllerConnected());
         QVERIFY(rig.controller->getShowFilenames().isEmpty());
         QVERIFY(!rig.controller->fileExists("SHOW1.SHO"));
         QCOMPARE(rig.emulator()->receivedWithOpcode(9).size(), 1);

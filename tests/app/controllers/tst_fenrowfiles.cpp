@@ -15,17 +15,9 @@
 #include <QtEndian>
 
 using Backend = FenrowRig::Backend;
-Q_DECLARE_METATYPE(FenrowRig::Backend)
 
 namespace {
 const QByteArray ProjectXml = "<!DOCTYPE Lumaplot2><Lumaplot2 version=\"0.5\"><Project name=\"\"/></Lumaplot2>";
-
-void addBackendRows()
-{
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("fake") << Backend::Fake;
-    QTest::newRow("udp") << Backend::Real;
-}
 
 // Sends bytes to the controller as a rendered show of that name.
 bool transfer(FenrowController& controller, const QString& name, const QByteArray& bytes)

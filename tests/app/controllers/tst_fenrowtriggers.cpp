@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 
 using Backend = FenrowRig::Backend;
-Q_DECLARE_METATYPE(FenrowRig::Backend)
 
 namespace {
 const QString Table = QStringLiteral("TRIGGER.OS3");
@@ -67,12 +66,6 @@ QList<int> changedRecords(const QByteArray& before, const QByteArray& after)
     return changed;
 }
 
-void addBackendRows()
-{
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("fake") << Backend::Fake;
-    QTest::newRow("udp") << Backend::Real;
-}
 } // namespace
 
 class TestFenrowTriggers : public QObject

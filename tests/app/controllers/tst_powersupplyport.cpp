@@ -27,7 +27,7 @@ QByteArray bufferBytes(const PowerSupplyPort& port)
     return QByteArray(reinterpret_cast<const char*>(port.buffer()), int(port.bufferSize()));
 }
 
-PowerSupplyPort* fakeSupplyPort(int output)
+PowerSupplyPort* fakeControllerPort(int output)
 {
     return ControllerModel::Instance()
         ->fakeController()
@@ -97,7 +97,7 @@ private slots:
         TestFixtureLayer layer;
         Fixture* first = makeTestFixture(layer, 10, 0, &layer);
         Fixture* second = makeTestFixture(layer, 10, 0, &layer);
-        PowerSupplyPort* port = fakeSupplyPort(0);
+        PowerSupplyPort* port = fakeControllerPort(0);
 
         QVERIFY(ControllerModel::Instance()->insertFixture(first));
         QCOMPARE(nodeAddresses(*first), range(0, 10, 3));
@@ -352,7 +352,7 @@ private slots:
     void nodeAddressChanges()
     {
         TestFixtureLayer layer;
-        PowerSupplyPort* port = fakeSupplyPort(1);
+        PowerSupplyPort* port = fakeControllerPort(1);
         Fixture* f = makeTestFixture(layer, 2, 0, &layer);
         QVERIFY(port->insertFixture(f));
         Node* node = f->node(1);

@@ -1,4 +1,5 @@
 #include "support/faketimers.h"
+#include "support/slotmodels.h"
 #include "support/testmain.h"
 #include "support/testxml.h"
 
@@ -19,16 +20,6 @@
 #include <QSignalSpy>
 
 namespace {
-ConfigurationListModel* triggers()
-{
-    return ConfigurationListModel::Instance();
-}
-
-AlarmsModel* alarms()
-{
-    return AlarmsModel::Instance();
-}
-
 QList<int> trigNums(const QList<ConfigItem*>& items)
 {
     QList<int> numbers;

@@ -1,4 +1,5 @@
 #include "support/fakeclock.h"
+#include "support/os3commands.h"
 #include "support/os3players.h"
 #include "support/testmain.h"
 
@@ -14,10 +15,6 @@ using Target = Os3PlayerEmulator::Target;
 using ZqDeviceLib::COs3USBInterface;
 
 namespace {
-constexpr quint16 OpenCommand = 0x02;
-constexpr quint16 GetDateTimeCommand = 0x0D;
-constexpr quint16 SetPrefCommand = 0x12;
-constexpr quint16 GetPrefCommand = 0x13;
 constexpr quint32 Firmware1_0_47 = 0x0001002F;
 const QString Daylight = QStringLiteral("DSTEX.OS3");
 const QString OldFirmwareBox = QStringLiteral(

@@ -1,8 +1,10 @@
 #include "support/countingkeepawake.h"
 #include "support/fakevisualizer.h"
 #include "support/faketimers.h"
+#include "support/os3commands.h"
 #include "support/os3players.h"
 #include "support/showfiletesting.h"
+#include "support/slotmodels.h"
 #include "support/testmain.h"
 
 #include "controllers/abstractconfigaction.h"
@@ -28,27 +30,12 @@ using Fault = Os3PlayerEmulator::Fault;
 using Target = Os3PlayerEmulator::Target;
 
 namespace {
-constexpr quint16 ConnectCommand = 0x01;
-constexpr quint16 LivePlayCommand = 0x07;
-constexpr quint16 MemoryCommand = 0x18;
-constexpr quint16 MemoryExCommand = 0x1B;
-
 // Connect requests a player received (enumeration pings it with the same command).
 int connects(Os3PlayerEmulator& player)
 {
     const QList<Os3PlayerEmulator::Request> requests = player.requests(ConnectCommand);
     return int(std::count_if(requests.cbegin(), requests.cend(),
                              [](const Os3PlayerEmulator::Request& request) { return request.payload.size() == 4; }));
-}
-
-ConfigurationListModel* triggers()
-{
-    return ConfigurationListModel::Instance();
-}
-
-AlarmsModel* alarms()
-{
-    return AlarmsModel::Instance();
 }
 
 // Alarm n of a table plays trigger n every day at n minutes past n o'clock.

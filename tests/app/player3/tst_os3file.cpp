@@ -1,3 +1,4 @@
+#include "support/os3commands.h"
 #include "support/os3rig.h"
 #include "support/testmain.h"
 
@@ -10,12 +11,6 @@ using Target = Os3PlayerEmulator::Target;
 using ZqDeviceLib::COs3USBInterface;
 
 namespace {
-constexpr quint16 OpenCommand = 0x02;
-constexpr quint16 SeekCommand = 0x03;
-constexpr quint16 ReadCommand = 0x04;
-constexpr quint16 WriteCommand = 0x05;
-constexpr quint16 CloseCommand = 0x06;
-
 QByteArray pattern(int size)
 {
     QByteArray bytes(size, '\0');

@@ -1,3 +1,4 @@
+#include "support/os3commands.h"
 #include "support/os3players.h"
 #include "support/testmain.h"
 
@@ -15,9 +16,6 @@ using Target = Os3PlayerEmulator::Target;
 using ZqDeviceLib::COs3USBInterface;
 
 namespace {
-constexpr quint16 ReadCommand = 0x04;
-constexpr quint16 RemoveCommand = 0x0A;
-
 // Each row of the two lists as "project|player".
 QStringList rows(Os3Controller& controller)
 {

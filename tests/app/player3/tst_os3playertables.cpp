@@ -1,5 +1,7 @@
 #include "support/fenrowrig.h"
+#include "support/os3commands.h"
 #include "support/os3players.h"
+#include "support/slotmodels.h"
 #include "support/testmain.h"
 
 #include "controllers/alarmitem.h"
@@ -22,21 +24,9 @@ using Fault = Os3PlayerEmulator::Fault;
 using Target = Os3PlayerEmulator::Target;
 
 namespace {
-constexpr quint16 OpenCommand = 0x02;
-constexpr quint16 WriteCommand = 0x05;
 const QString OldFirmwareBox = QStringLiteral(
     "Old Firmware|The firmware on this Ostrel is out of date.\n\nAlarms and date/time settings may not work "
     "properly.\n\nPlease update to the latest firmware.");
-
-ConfigurationListModel* triggers()
-{
-    return ConfigurationListModel::Instance();
-}
-
-AlarmsModel* alarms()
-{
-    return AlarmsModel::Instance();
-}
 
 // Puts the action into project slot n, as an edit does.
 template <typename Action>

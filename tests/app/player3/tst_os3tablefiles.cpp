@@ -1,6 +1,7 @@
 #include "support/fenrowrig.h"
 #include "support/filesizelimit.h"
 #include "support/scriptedprompts.h"
+#include "support/slotmodels.h"
 #include "support/testmain.h"
 
 #include "controllers/alarmitem.h"
@@ -22,16 +23,6 @@ const QString Triggers = QStringLiteral("TRIGGER.OS3");
 const QString Alarms = QStringLiteral("ALARMEX.OS3");
 const QString OldAlarms = QStringLiteral("ALARM.OS3");
 
-ConfigurationListModel* triggers()
-{
-    return ConfigurationListModel::Instance();
-}
-
-AlarmsModel* alarms()
-{
-    return AlarmsModel::Instance();
-}
-
 engine_state rainbowRecord(unsigned long time)
 {
     RainbowConfigAction action(nullptr);
@@ -41,7 +32,7 @@ engine_state rainbowRecord(unsigned long time)
     return record;
 }
 
-void setRainbow(int n, unsigned long time)
+void putRainbow(int n, unsigned long time)
 {
     ConfigItem* old = triggers()->itemFromTrigger(n);
     triggers()->removeItem(old);
@@ -51,7 +42,7 @@ void setRainbow(int n, unsigned long time)
     triggers()->addItem(item);
 }
 
-engine_alarmEx alarmRecord(int n)
+engine_alarmEx fileAlarm(int n)
 {
     engine_alarmEx record;
     record.days = 3;
@@ -126,8 +117,8 @@ private slots:
 
     void exportedTablesAreWhole()
     {
-        setRainbow(17, 3);
-        auto* alarm = new AlarmItem(alarms(), alarmRecord(5));
+        putRainbow(17, 3);
+        auto* alarm = new AlarmItem(alarms(), fileAlarm(5));
         alarm->setNum(5);
         alarms()->addItem(alarm);
 
@@ -149,19 +140,19 @@ private slots:
         AlarmItem(nullptr).fillEngineAlarm(off);
         QCOMPARE(off.days, quint8(0));
         const QByteArray unused = off.toByteArray();
-        QCOMPARE(alarmTable, unused.repeated(5) + alarmRecord(5).toByteArray() + unused.repeated(58));
+        QCOMPARE(alarmTable, unused.repeated(5) + fileAlarm(5).toByteArray() + unused.repeated(58));
         QCOMPARE(UndoManager::Instance()->undoCount(), 0);
         QVERIFY(m_prompts->calls.isEmpty());
     }
 
     void exportThenImportGivesTheSameTriggers()
     {
-        setRainbow(0, 11);
-        setRainbow(255, 12);
+        putRainbow(0, 11);
+        putRainbow(255, 12);
         QVERIFY(controller().exportTriggerFile(m_dir->path()));
         const QStringList exported = projectTriggerTexts();
         triggers()->resetItems();
-        setRainbow(40, 13);
+        putRainbow(40, 13);
 
         QVERIFY(controller().importTriggerFile(m_dir->path()));
         QCOMPARE(projectTriggerTexts(), exported);
@@ -189,7 +180,7 @@ private slots:
         QVERIFY(writeLocalFile(path(Triggers),
                                ::records(records, [](int n) { return rainbowRecord(ulong(n + 1)).toByteArray(); })
                                    + QByteArray(extraBytes, '\x07')));
-        setRainbow(3, 999);
+        putRainbow(3, 999);
         const QStringList before = projectUids();
 
         QCOMPARE(controller().importTriggerFile(m_dir->path()), error.isEmpty());
@@ -223,14 +214,14 @@ private slots:
         // The old table's alarms play trigger 100 + n, the extended one's n + 1.
         if (old) {
             QVERIFY(writeLocalFile(path(OldAlarms), records(16, [](int n) {
-                                       engine_alarm record = engine_alarm::fromExtended(alarmRecord(n));
+                                       engine_alarm record = engine_alarm::fromExtended(fileAlarm(n));
                                        record.showNum = quint16(100 + n);
                                        return record.toByteArray();
                                    })));
         }
         if (extended)
-            QVERIFY(writeLocalFile(path(Alarms), records(30, [](int n) { return alarmRecord(n).toByteArray(); })));
-        auto* stale = new AlarmItem(alarms(), alarmRecord(40));
+            QVERIFY(writeLocalFile(path(Alarms), records(30, [](int n) { return fileAlarm(n).toByteArray(); })));
+        auto* stale = new AlarmItem(alarms(), fileAlarm(40));
         stale->setNum(40);
         alarms()->addItem(stale);
 
@@ -245,7 +236,7 @@ private slots:
                 continue;
             }
             if (extended) {
-                AlarmItem expected(nullptr, alarmRecord(n));
+                AlarmItem expected(nullptr, fileAlarm(n));
                 expected.setNum(n);
                 QVERIFY2(*item == expected, qPrintable(QString::number(n)));
             } else {
@@ -288,7 +279,7 @@ private slots:
     {
         QVERIFY(writeLocalFile(path(Triggers), "old table"));
         QVERIFY(writeLocalFile(path(Alarms), "old alarms"));
-        setRainbow(1, 2);
+        putRainbow(1, 2);
         {
             FileSizeLimit limit(1000);
             QVERIFY(!controller().exportTriggerFile(m_dir->path()));
@@ -326,7 +317,7 @@ private slots:
         QVERIFY(controller().exportTriggerFile(QString()));
         QCOMPARE(readLocalFile(chosen).size(), 16384);
         // An alarm file picked where there is none: the old table beside it.
-        QVERIFY(writeLocalFile(path(OldAlarms), engine_alarm::fromExtended(alarmRecord(0)).toByteArray()));
+        QVERIFY(writeLocalFile(path(OldAlarms), engine_alarm::fromExtended(fileAlarm(0)).toByteArray()));
         m_prompts->answerText(path("missing.OS3"));
         QVERIFY(controller().importAlarmFile(QString()));
         QCOMPARE(m_prompts->lastCall().title, QString("Open ALARMEX.OS3"));

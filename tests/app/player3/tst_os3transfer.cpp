@@ -2,6 +2,7 @@
 #include "support/faketimers.h"
 #include "support/fenrowrig.h"
 #include "support/filesizelimit.h"
+#include "support/os3commands.h"
 #include "support/os3players.h"
 #include "support/testmain.h"
 
@@ -19,10 +20,6 @@ using Fault = Os3PlayerEmulator::Fault;
 using Target = Os3PlayerEmulator::Target;
 
 namespace {
-constexpr quint16 ReadCommand = 0x04;
-constexpr quint16 WriteCommand = 0x05;
-constexpr quint16 MemoryCommand = 0x18;
-constexpr quint16 MemoryExCommand = 0x1B;
 constexpr quint32 Firmware1_0_63 = 0x0001003F;
 constexpr quint32 Firmware1_0_64 = 0x00010040;
 constexpr quint32 Firmware1_1_5 = 0x00010105;
@@ -32,7 +29,7 @@ const QString WriteError =
     QStringLiteral("Write Error|Tried to write 4096 bytes, but only wrote 0 bytes. Please disconnect from the Ostrel3 "
                    "and try again.");
 
-QByteArray pattern(int size)
+QByteArray transferPattern(int size)
 {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i)
@@ -106,7 +103,7 @@ private slots:
             player.setFile("SHOW1.SHO", QByteArray(free, 'o'));
             m_prompts->answerButton(QMessageBox::Yes);
         }
-        const QByteArray show = pattern(free + extra);
+        const QByteArray show = transferPattern(free + extra);
         QSignalSpy started(m_controller.get(), &Controller::startDownloading);
         QSignalSpy finished(m_controller.get(), &Controller::finishDownloading);
 
@@ -133,7 +130,7 @@ private slots:
         Os3PlayerEmulator& player = connectedPlayer();
         player.setFile("SHOW1.SHO", "old");
         m_prompts->answerButton(QMessageBox::No);
-        QVERIFY(!download("SHOW1.SHO", pattern(100)));
+        QVERIFY(!download("SHOW1.SHO", transferPattern(100)));
         QCOMPARE(player.file("SHOW1.SHO"), QByteArray("old"));
         QCOMPARE(m_prompts->lastCall().request.defaultButton, QMessageBox::Yes);
     }
@@ -152,7 +149,7 @@ private slots:
         QFETCH(bool, extended);
         Os3PlayerEmulator& player = connectedPlayer(firmware);
         player.setMemory(1 << 20, 0);
-        QVERIFY(download("SHOW1.SHO", pattern(8 * 4096)));
+        QVERIFY(download("SHOW1.SHO", transferPattern(8 * 4096)));
         QCOMPARE(player.requests(MemoryExCommand).size(), extended ? 1 : 0);
         QCOMPARE(player.requests(MemoryCommand).size(), extended ? 0 : 1);
     }
@@ -171,7 +168,7 @@ private slots:
             player.addFault(WriteCommand, Target::Ack, Fault::BadChecksum, 0, 1000, 1);
         AbortPresser presser([abort](QProgressDialog* dialog) { return abort && dialog->value() >= 4096; });
         QSignalSpy finished(m_controller.get(), &Controller::finishDownloading);
-        QVERIFY(!download("SHOW1.SHO", pattern(5 * 4096)));
+        QVERIFY(!download("SHOW1.SHO", transferPattern(5 * 4096)));
         QCOMPARE(presser.presses, abort ? 1 : 0);
         if (abort)
             QCOMPARE(presser.label, QString("Writing \"SHOW1.SHO\" to controller..."));
@@ -185,7 +182,7 @@ private slots:
     {
         Os3PlayerEmulator& player = connectedPlayer();
         // The file grows once its size was taken: the player gets more than was checked.
-        QByteArray bytes = pattern(5000);
+        QByteArray bytes = transferPattern(5000);
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         connect(m_controller.get(), &Controller::startDownloading, this,
@@ -213,7 +210,7 @@ private slots:
             }
             return false;
         });
-        QVERIFY(download("SHOW1.SHO", pattern(20 * 4096)));
+        QVERIFY(download("SHOW1.SHO", transferPattern(20 * 4096)));
         QCOMPARE(keepAwake.calls, 3);
 
         // Copies from the player report every 5 s.
@@ -261,7 +258,7 @@ private slots:
     {
         QFETCH(QString, trouble);
         Os3PlayerEmulator& player = connectedPlayer();
-        const QByteArray bytes = pattern(5 * 4096 + 10);
+        const QByteArray bytes = transferPattern(5 * 4096 + 10);
         player.setFile("SHOW1.SHO", bytes);
         const QString path = trouble == "folder" ? local("missing/SHOW1.SHO") : local("SHOW1.SHO");
         QVERIFY(trouble == "folder" || writeLocalFile(path, "the old copy"));
@@ -290,7 +287,7 @@ private slots:
     void projectComesBackFromAShowFile()
     {
         Os3PlayerEmulator& player = connectedPlayer();
-        const QByteArray project = "<project>" + pattern(9000).toHex() + "</project>";
+        const QByteArray project = "<project>" + transferPattern(9000).toHex() + "</project>";
         player.setFile("SHOW1.SHO", renderedShow(200, 300, project));
         QVERIFY(m_controller->copyProjectFromController("SHOW1.SHO", local("SHOW1.proj")));
         QCOMPARE(readLocalFile(local("SHOW1.proj")), project);

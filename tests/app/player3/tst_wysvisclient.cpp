@@ -9,7 +9,7 @@
 namespace {
 
 // Long enough for a loopback datagram to have arrived had one been sent.
-constexpr int QuietMs = 150;
+constexpr int VisQuietMs = 150;
 
 QByteArray announcement(quint16 port) { return FakeVisualizer::visAnnouncement(port); }
 
@@ -21,7 +21,7 @@ QByteArray dataMessage(int universe, const QByteArray& values)
 const QByteArray connectMessage = FakeVisualizer::visConnectMessage();
 const QByteArray disconnectMessage("\x00\x00\x37\x07\x00\x2D\x00\x00\x00\x00\x00\x00", 12);
 
-QByteArray ramp(int n)
+QByteArray visRamp(int n)
 {
     QByteArray v(n, 0);
     for (int i = 0; i < n; ++i)
@@ -139,7 +139,7 @@ void TestWYSVisClient::sendsDataMessages()
     QFETCH(int, length);
     QFETCH(bool, sent);
     connectLink();
-    const QByteArray values = ramp(length);
+    const QByteArray values = visRamp(length);
     m_link->sendData(universe, bytes(values), length);
     // A marker after it shows whether anything went out before.
     m_link->sendData(7, bytes("\x42"), 1);
@@ -168,7 +168,7 @@ void TestWYSVisClient::ignoresForeignDatagrams()
 {
     QFETCH(QByteArray, datagram);
     QVERIFY(m_vis->sendDatagram(datagram, m_net.announceGroup, m_net.announcePort));
-    QTest::qWait(QuietMs);
+    QTest::qWait(VisQuietMs);
     QVERIFY(!m_link->isConnected());
     QCOMPARE(m_link->dataPort(), quint16(65535));
     QVERIFY(m_link->peerText().isEmpty());
@@ -177,9 +177,9 @@ void TestWYSVisClient::ignoresForeignDatagrams()
 
 void TestWYSVisClient::sendsNothingBeforeAnnouncement()
 {
-    const QByteArray values = ramp(512);
+    const QByteArray values = visRamp(512);
     m_link->sendData(0, bytes(values), 512);
-    QTest::qWait(QuietMs);
+    QTest::qWait(VisQuietMs);
     QVERIFY(m_vis->visDatagrams().isEmpty());
     QVERIFY(!m_link->isConnected());
 }
@@ -195,7 +195,7 @@ void TestWYSVisClient::disabledDropsAnnouncementsAndSendsNothing()
     QVERIFY(other.listenForVisData(m_net.dataGroup));
     QVERIFY(other.sendDatagram(announcement(other.visDataPort()), m_net.announceGroup,
                                m_net.announcePort));
-    QTest::qWait(QuietMs);
+    QTest::qWait(VisQuietMs);
     QVERIFY(m_vis->visDatagrams().isEmpty());
     QVERIFY(other.visDatagrams().isEmpty());
     QCOMPARE(m_link->dataPort(), port);

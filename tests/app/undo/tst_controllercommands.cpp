@@ -1,3 +1,4 @@
+#include "support/slotmodels.h"
 #include "support/testfixtures.h"
 #include "support/testmain.h"
 
@@ -26,16 +27,6 @@
 #include <QPointer>
 
 namespace {
-ConfigurationListModel* triggers()
-{
-    return ConfigurationListModel::Instance();
-}
-
-AlarmsModel* alarms()
-{
-    return AlarmsModel::Instance();
-}
-
 UndoManager* undoManager()
 {
     return UndoManager::Instance();
