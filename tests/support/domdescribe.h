@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDomElement>
+#include <QString>
 #include <QStringList>
+#include <QTextStream>
 
 // An element tree as text: each element's name and its attributes (sorted,
 // since the DOM keeps no attribute order), in document order. Two trees
@@ -16,5 +18,14 @@ inline QStringList describeDomElement(const QDomElement& element)
     QStringList out{element.tagName() + QLatin1Char(' ') + attributes.join(QLatin1Char(' '))};
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
         out += describeDomElement(child);
+    return out;
+}
+
+// An element as the document saves it, indented by one.
+inline QString savedElementText(const QDomElement& element)
+{
+    QString out;
+    QTextStream stream(&out);
+    element.save(stream, 1);
     return out;
 }

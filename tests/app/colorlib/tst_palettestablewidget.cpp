@@ -2,6 +2,7 @@
 #include "support/showtestbed.h"
 #include "support/signallog.h"
 #include "support/testmain.h"
+#include "support/undotext.h"
 
 #include "colorlib/palettelibrary.h"
 #include "colorlib/palettelibrarymodel.h"
@@ -85,12 +86,6 @@ private:
         return macro;
     }
 };
-
-QString lastUndoText()
-{
-    const Command* c = UndoManager::Instance()->lastCommand();
-    return c ? c->description() : QString();
-}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "support/domdescribe.h"
 #include "support/showtestbed.h"
 #include "support/testmain.h"
 
@@ -10,7 +11,6 @@
 #include "project/fixture.h"
 #include "project/node.h"
 
-#include <QTextStream>
 
 // What the chasing, chasing node, burst and spiral effects share as effects
 // of the library: how the factory makes them, their file element, the
@@ -37,14 +37,6 @@ private slots:
 };
 
 namespace {
-QString text(const QDomElement& element)
-{
-    QString out;
-    QTextStream stream(&out);
-    element.save(stream, 1);
-    return out;
-}
-
 void addEffectRows()
 {
     QTest::addColumn<int>("id");
@@ -168,7 +160,7 @@ void TestPatternEffects::elementRoundTripIsEqual()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QDomElement second = back->createElement(doc, ok, QString(), false);
     QVERIFY(ok);
-    QCOMPARE(text(second), text(first));
+    QCOMPARE(savedElementText(second), savedElementText(first));
 }
 
 void TestPatternEffects::editWidgetEntriesInOrder_data()

@@ -1,3 +1,4 @@
+#include "support/domdescribe.h"
 #include "support/showtestbed.h"
 #include "support/testmain.h"
 
@@ -13,7 +14,6 @@
 #include "project/fixture.h"
 #include "project/node.h"
 
-#include <QTextStream>
 
 // What the streak, the sweep and the sweep node share as effects of the
 // library: how the factory makes them, their file element, the entries and
@@ -37,14 +37,6 @@ private slots:
 };
 
 namespace {
-QString text(const QDomElement& element)
-{
-    QString out;
-    QTextStream stream(&out);
-    element.save(stream, 1);
-    return out;
-}
-
 QStringList names(const QList<EffectPropertyEditWidget::Property>& list)
 {
     QStringList out;
@@ -129,7 +121,7 @@ void TestSweepStreakFamily::elementRoundTripIsEqual()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QDomElement second = back->createElement(doc, ok, QString(), false);
     QVERIFY(ok);
-    QCOMPARE(text(second), text(first));
+    QCOMPARE(savedElementText(second), savedElementText(first));
 }
 
 void TestSweepStreakFamily::editWidgetEntriesInOrder_data()

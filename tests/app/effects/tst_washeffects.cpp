@@ -47,7 +47,7 @@ bool sameColor(const ZqColor& a, const ZqColor& b)
     return qAbs(r1 - r2) < 1e-6 && qAbs(g1 - g2) < 1e-6 && qAbs(b1 - b2) < 1e-6 && qAbs(a1 - a2) < 1e-6;
 }
 
-QString describe(const ZqColor& c)
+QString rgbaText(const ZqColor& c)
 {
     double r, g, b, a;
     c.getRgbF(&r, &g, &b, &a);
@@ -112,7 +112,7 @@ void TestWashEffects::washBlendsThroughThePalette()
     e->setEffectRepeat(repeat);
     const ZqColor expected = ZqColor::blend(lib(kABC.at(from)), lib(kABC.at(to)), weight);
     const ZqColor got = colorAt(e, frame);
-    QVERIFY2(sameColor(got, expected), qPrintable(describe(got) + QStringLiteral(" / ") + describe(expected)));
+    QVERIFY2(sameColor(got, expected), qPrintable(rgbaText(got) + QStringLiteral(" / ") + rgbaText(expected)));
     // The list form gives every point the same colour.
     const QVector<ZqColor> list = e->colorAtPointList(frame, {QPointF(1, 1), QPointF(5, 5)}, {ZqColor(), ZqColor()}, {});
     QCOMPARE(list.size(), 2);
@@ -179,7 +179,7 @@ void TestWashEffects::editsNeverLeaveAStaleColour()
     f->setLoop(e->getLoop());
     f->setEffectRepeat(e->effectRepeat());
     QVERIFY2(sameColor(colorAt(e, frame), colorAt(f, frame)),
-             qPrintable(describe(colorAt(e, frame)) + QStringLiteral(" / ") + describe(colorAt(f, frame))));
+             qPrintable(rgbaText(colorAt(e, frame)) + QStringLiteral(" / ") + rgbaText(colorAt(f, frame))));
 }
 
 void TestWashEffects::loopedTimelineBlockRepeatsTheGradient()

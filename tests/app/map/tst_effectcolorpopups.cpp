@@ -4,6 +4,7 @@
 #include "support/scriptedprompts.h"
 #include "support/showtestbed.h"
 #include "support/testmain.h"
+#include "support/undotext.h"
 
 #include "colorlib/colorlistpicker2.h"
 #include "colorlib/paletteeditor.h"
@@ -38,12 +39,6 @@ QList<ZqColor> zq(const QStringList& colours)
 
 // Effect types of the factory.
 enum { FixedColor = 0, Streak = 2, ColorWash = 4, Strobe = 12 };
-
-QString lastUndoText()
-{
-    const Command* c = UndoManager::Instance()->lastCommand();
-    return c ? c->description() : QString();
-}
 
 } // namespace
 

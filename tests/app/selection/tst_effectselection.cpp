@@ -1,6 +1,7 @@
 #include "support/scriptedprompts.h"
 #include "support/showtestbed.h"
 #include "support/testmain.h"
+#include "support/undotext.h"
 
 #include "colorlib/palettelibrary.h"
 #include "effects/effectfactory.h"
@@ -80,12 +81,6 @@ QModelIndex valueCell(EffectSelection& sel, const QString& name, int n = 0)
             return sel.index(r, 1);
     }
     return QModelIndex();
-}
-
-QString lastUndoText()
-{
-    const Command* c = UndoManager::Instance()->lastCommand();
-    return c ? c->description() : QString();
 }
 
 } // namespace

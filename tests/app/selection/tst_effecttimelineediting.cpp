@@ -1,6 +1,7 @@
 #include "support/scriptedprompts.h"
 #include "support/showtestbed.h"
 #include "support/testmain.h"
+#include "support/undotext.h"
 
 #include "selection/effectselection.h"
 #include "shows/activelocation.h"
@@ -12,12 +13,6 @@
 namespace {
 // 40 frames per second at 80 pixels per second: 2 pixels per frame.
 const double kPps = 80.0;
-
-QString lastUndoText()
-{
-    const Command* c = UndoManager::Instance()->lastCommand();
-    return c ? c->description() : QString();
-}
 } // namespace
 
 // Moving, resizing, growing and fading selected effects on the timeline:

@@ -1,6 +1,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 #include "support/timelinerig.h"
+#include "support/undotext.h"
 
 #include "selection/effectselection.h"
 #include "undo/command.h"
@@ -12,12 +13,6 @@
 #include <QTest>
 
 namespace {
-QString lastUndoText()
-{
-    const Command* c = UndoManager::Instance()->lastCommand();
-    return c ? c->description() : QString();
-}
-
 void move(QWidget* w, QPoint p)
 {
     QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton,

@@ -3,6 +3,7 @@
 #include "support/signallog.h"
 #include "support/testmain.h"
 #include "support/timelinerig.h"
+#include "support/undotext.h"
 
 #include "colorlib/palettelibrary.h"
 #include "effects/effectfactory.h"
@@ -23,12 +24,6 @@
 #include <QTest>
 
 namespace {
-QString lastUndoText()
-{
-    const Command* c = UndoManager::Instance()->lastCommand();
-    return c ? c->description() : QString();
-}
-
 void move(QWidget* w, QPoint p, Qt::MouseButtons buttons = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, buttons, mods);

@@ -1,4 +1,5 @@
 #include "support/brxplayeremulator.h"
+#include "support/brxplaying.h"
 #include "support/fakeserialportlister.h"
 #include "support/faketimers.h"
 #include "support/messagecatcher.h"
@@ -70,15 +71,6 @@ void writeBack(BrxEffect& effect, const QVariantMap& values)
         if (property.isValid() && value.convert(property.metaType()))
             property.write(&effect, value);
     }
-}
-
-// A configuration playing a new effect of the type.
-BriselConfiguration* playing(int type)
-{
-    auto* configuration = new BriselConfiguration(nullptr);
-    configuration->setPlayType(BriselConfiguration::Effect);
-    configuration->setEffect(createBrxEffect(configuration, type));
-    return configuration;
 }
 
 QStringList column(const QAbstractItemModel& model, int column, int role = Qt::DisplayRole)

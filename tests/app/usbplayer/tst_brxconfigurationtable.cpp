@@ -1,3 +1,4 @@
+#include "support/brxplaying.h"
 #include "support/faketimers.h"
 #include "support/showtestbed.h"
 #include "support/testmain.h"
@@ -32,14 +33,6 @@
 #include <memory>
 
 namespace {
-BriselConfiguration* playing(int type)
-{
-    auto* configuration = new BriselConfiguration(nullptr);
-    configuration->setPlayType(BriselConfiguration::Effect);
-    configuration->setEffect(createBrxEffect(configuration, type));
-    return configuration;
-}
-
 QStringList rowNames(const QAbstractItemModel& model)
 {
     QStringList names;
