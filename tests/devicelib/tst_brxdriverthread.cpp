@@ -2,6 +2,7 @@
 #include "devicelib/variantpointer.h"
 #include "devicelib/zqcommand.h"
 #include "support/brxplayeremulator.h"
+#include "support/commandsource.h"
 #include "support/fakeserialportlister.h"
 #include "support/parameterobject.h"
 #include "support/testmain.h"
@@ -21,7 +22,7 @@ using ZqDeviceLib::BrxDriverThread;
 using ZqDeviceLib::CBrxUSBInterface;
 using ZqDeviceLib::pointerFromVariant;
 using ZqDeviceLib::variantFromPointer;
-using Fault = BrxPlayerEmulator::Fault;
+using BrxFault = BrxPlayerEmulator::Fault;
 
 Q_DECLARE_METATYPE(BrxPlayerEmulator::Fault)
 
@@ -81,12 +82,6 @@ public:
     QList<QPair<int, QString>> logs;
 };
 
-class CommandSource : public QObject
-{
-    Q_OBJECT
-signals:
-    void command(ZqCommand* command);
-};
 }
 
 // The USB show player's driver: commands in, properties out, on its own
@@ -427,18 +422,18 @@ void TestBrxDriverThread::downloadToPath()
 void TestBrxDriverThread::failedDownloadKeepsTheOldFile_data()
 {
     QTest::addColumn<bool>("haveShow");
-    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<BrxFault>("fault");
     QTest::addColumn<int>("replyPacket");
-    QTest::newRow("no show on the player") << false << Fault::ReplyCut << -1;
-    QTest::newRow("cut off mid-download") << true << Fault::ReplyCut << 2;
-    QTest::newRow("bad length mid-download") << true << Fault::ReplyLength << 2;
-    QTest::newRow("closed mid-download") << true << Fault::Close << 3;
+    QTest::newRow("no show on the player") << false << BrxFault::ReplyCut << -1;
+    QTest::newRow("cut off mid-download") << true << BrxFault::ReplyCut << 2;
+    QTest::newRow("bad length mid-download") << true << BrxFault::ReplyLength << 2;
+    QTest::newRow("closed mid-download") << true << BrxFault::Close << 3;
 }
 
 void TestBrxDriverThread::failedDownloadKeepsTheOldFile()
 {
     QFETCH(bool, haveShow);
-    QFETCH(Fault, fault);
+    QFETCH(BrxFault, fault);
     QFETCH(int, replyPacket);
     FakeSerialPortLister::setByteWaitMs(300);
     if (haveShow)
@@ -461,7 +456,7 @@ void TestBrxDriverThread::failedDownloadKeepsTheOldFile()
     QCOMPARE(file.readAll(), QByteArray("the show downloaded last week"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"party.lp3"});
     // Only a player that is gone is a fault; a bad answer is a failed request.
-    QCOMPARE(m_reports->faults.isEmpty(), fault != Fault::Close);
+    QCOMPARE(m_reports->faults.isEmpty(), fault != BrxFault::Close);
 }
 
 void TestBrxDriverThread::downloadToBufferWithLimit()
@@ -533,7 +528,7 @@ void TestBrxDriverThread::liveFrames()
     QTRY_COMPARE(m_reports->properties.size(), 3);
     FakeSerialPortLister::setByteWaitMs(200);
     connectDriver();
-    m_player->addFault({Fault::AckSilence, -1});
+    m_player->addFault({BrxFault::AckSilence, -1});
     send(ASYNCCMD::SendZqDMX, {{0, 42}}, new ZqDMX_LightData);
     QTRY_COMPARE_WITH_TIMEOUT(m_reports->faults.size(), 1, 10000);
     QCOMPARE(m_reports->faults.at(0), qMakePair(quint32(42), quint32(1)));

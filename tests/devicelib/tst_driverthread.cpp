@@ -1,6 +1,7 @@
 #include "devicelib/devicemodule.h"
 #include "devicelib/driverthread.h"
 #include "devicelib/zqcommand.h"
+#include "support/commandsource.h"
 #include "support/fakeclock.h"
 #include "support/packetbytes.h"
 #include "support/testmain.h"
@@ -88,13 +89,6 @@ private:
     QList<Reply> replies;
 };
 
-class CommandSource : public QObject
-{
-    Q_OBJECT
-signals:
-    void command(ZqCommand* cmd);
-};
-
 ZqCommand* makeCommand(ASYNCCMD code, quint32 dorvUID = 7, int portIndex = 1)
 {
     auto* cmd = new ZqCommand;
@@ -103,8 +97,8 @@ ZqCommand* makeCommand(ASYNCCMD code, quint32 dorvUID = 7, int portIndex = 1)
     cmd->arguments()[1] = portIndex;
     return cmd;
 }
-}
 
+// File-local, like the recording driver it holds.
 class TestDriverThread : public QObject
 {
     Q_OBJECT
@@ -131,6 +125,7 @@ private:
     std::unique_ptr<CommandSource> m_source;
     RecordingDriver* m_driver = nullptr;
 };
+} // namespace
 
 void TestDriverThread::initTestCase()
 {

@@ -11,8 +11,6 @@ using namespace ZqDeviceLib;
 
 namespace {
 
-constexpr quint32 NoDorv = 0xFFFFFFFF;
-constexpr quint8 NoPort = 255;
 constexpr quint32 Supply = 5;
 constexpr quint64 FirstSN = 0x10050001; // Umbrisk fixtures
 constexpr quint32 ChainType = 0x30000;  // a supply that drives driver-chip chains
@@ -219,7 +217,7 @@ private slots:
     {
         ModuleRig rig;
         QSignalSpy logs(&rig.module, &DeviceModule::log);
-        rig.module.createProxyDevice(quint64(24), NoDorv, NoPort);
+        rig.module.createProxyDevice(quint64(24), FixtureDevice::NoDorv, FixtureDevice::NoPort);
         QVERIFY(rig.module.deviceUIDList().isEmpty());
         rig.module.destroyFixture(4242);
         rig.module.destroyProxyDevice(4242);

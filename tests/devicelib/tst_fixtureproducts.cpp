@@ -12,8 +12,6 @@
 
 using namespace ZqDeviceLib;
 
-Q_DECLARE_METATYPE(QVector<QVariant>)
-
 namespace {
 
 using Maker = std::function<ZqDMXFixtureDevice*(QObject*)>;

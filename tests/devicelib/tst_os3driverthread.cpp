@@ -1,6 +1,7 @@
 #include "devicelib/os3driverthread.h"
 #include "devicelib/os3usbinterface.h"
 #include "devicelib/zqcommand.h"
+#include "support/commandsource.h"
 #include "support/fakeclock.h"
 #include "support/os3playeremulator.h"
 #include "support/simusbbus.h"
@@ -75,13 +76,6 @@ public:
             out << l.text;
         return out;
     }
-};
-
-class CommandSource : public QObject
-{
-    Q_OBJECT
-signals:
-    void command(ZqCommand* command);
 };
 
 ZqCommand* makeCommand(ASYNCCMD code, quint32 uid = 9, int port = 1)

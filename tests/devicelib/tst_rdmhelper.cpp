@@ -45,9 +45,9 @@ QList<quint64> sorted(QList<quint64> list)
 }
 
 // Names and values of the helper's reports.
-struct Reports
+struct RdmReports
 {
-    explicit Reports(RDMHelper& helper) : spy(&helper, &RDMHelper::rdmPropertyValue) {}
+    explicit RdmReports(RDMHelper& helper) : spy(&helper, &RDMHelper::rdmPropertyValue) {}
     QStringList names() const
     {
         QStringList list;
@@ -201,7 +201,7 @@ void TestRDMHelper::invalidReplies()
     QFETCH(SimRdmLine::ReplyFault, fault);
     m_line->addResponder(kFixture).startAddress = 17;
     m_line->addReplyFault(fault);
-    Reports reports(*m_helper);
+    RdmReports reports(*m_helper);
     QCOMPARE(m_helper->readDMXAddress(9, kFixture), -1);
     QCOMPARE(reports.names(), QStringList{QStringLiteral("fixture_dmx_offset")});
     QVERIFY(isUnread(reports.value(0)));
@@ -421,7 +421,7 @@ void TestRDMHelper::lineGoingSilentMidDiscovery()
 void TestRDMHelper::dmxAddress()
 {
     SimRdmResponder& r = m_line->addResponder(kFixture);
-    Reports reports(*m_helper);
+    RdmReports reports(*m_helper);
     QCOMPARE(m_helper->readDMXAddress(4, kFixture), 0);
     QCOMPARE(reports.names(), QStringList{QStringLiteral("fixture_dmx_offset")});
     QCOMPARE(reports.value(0), QVariant(0));
@@ -436,7 +436,7 @@ void TestRDMHelper::dmxAddress()
 void TestRDMHelper::supportedParameters()
 {
     m_line->addResponder(kFixture).supportedParameters = {0x0050, 0x0060};
-    Reports reports(*m_helper);
+    RdmReports reports(*m_helper);
     const QVariantList expected{0, 80, 0, 96};
     QCOMPARE(m_helper->getSupportedParametes(2, kFixture), expected);
     QCOMPARE(reports.value(0), QVariant(expected));
@@ -451,7 +451,7 @@ void TestRDMHelper::personalities()
 {
     SimRdmResponder& r = m_line->addResponder(kFixture);
     r.personalities = {{1, "Name"}, {4, "X"}};
-    Reports reports(*m_helper);
+    RdmReports reports(*m_helper);
     const QStringList expected{QStringLiteral("1: Name (1 channel)"), QStringLiteral("2: X (4 channels)")};
     QCOMPARE(m_helper->getFixturePersonalityList(3, kFixture), expected);
     QCOMPARE(reports.value(0).toStringList(), expected);
@@ -474,7 +474,7 @@ void TestRDMHelper::personalityListStopsAtTheFirstFailure()
     r.personalities = {{3, "RGB"}, {4, "RGBW"}, {5, "RGBAW"}};
     // The personality count, the first description, then nothing.
     m_line->setSilentAfter(2);
-    Reports reports(*m_helper);
+    RdmReports reports(*m_helper);
     QCOMPARE(m_helper->getFixturePersonalityList(3, kFixture), QStringList{QStringLiteral("1: RGB (3 channels)")});
     QCOMPARE(reports.value(0).toStringList(), QStringList{QStringLiteral("1: RGB (3 channels)")});
 
@@ -503,7 +503,7 @@ void TestRDMHelper::modelDescription()
     QFETCH(QByteArray, label);
     QFETCH(QString, text);
     m_line->addResponder(kFixture).modelDescription = label;
-    Reports reports(*m_helper);
+    RdmReports reports(*m_helper);
     QCOMPARE(m_helper->getFixtureModelDescription(5, kFixture), text);
     QCOMPARE(reports.names(), (QStringList{"device_name", "rdm_model_description"}));
     QCOMPARE(reports.value(0), QVariant(text));
@@ -520,7 +520,7 @@ void TestRDMHelper::labelsAndModelId()
     r.manufacturer = " Tavrin ";
     r.softwareVersion = "2.1.7";
     r.modelId = 0x0A0B;
-    Reports reports(*m_helper);
+    RdmReports reports(*m_helper);
     QCOMPARE(m_helper->getFixtureManufacturerDescription(1, kFixture), QStringLiteral(" Tavrin "));
     QCOMPARE(m_helper->getFixtureFirmwareVersion(1, kFixture), QStringLiteral("2.1.7"));
     QCOMPARE(m_helper->getFixtureModelID(1, kFixture), 0x0A0B);
@@ -567,7 +567,7 @@ void TestRDMHelper::channelCount()
     if (!infoAnswers)
         r.silentParameters << RDMHelper::DEVICE_INFO;
 
-    Reports reports(*m_helper);
+    RdmReports reports(*m_helper);
     QCOMPARE(m_helper->getFixtureChannelCount(6, kFixture), count);
     QCOMPARE(reports.names(), (QStringList{"rdm_fixturePersonality", "fixture_num_chans_per_pixel", "rdm_footprint"}));
     QCOMPARE(reports.value(1), QVariant(count));

@@ -20,8 +20,6 @@
 
 using namespace ZqDeviceLib;
 
-Q_DECLARE_METATYPE(ASYNCCMD)
-
 namespace {
 
 constexpr quint64 FixtureRdmUid = 0x12340000A1ull;

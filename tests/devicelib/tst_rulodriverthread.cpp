@@ -1,6 +1,7 @@
 #include "devicelib/rdmhelper.h"
 #include "devicelib/rulodriverthread.h"
 #include "devicelib/zqcommand.h"
+#include "support/commandsource.h"
 #include "support/fakeclock.h"
 #include "support/ruloemulator.h"
 #include "support/simusbbus.h"
@@ -60,13 +61,6 @@ public:
                 out.append(v.second);
         return out;
     }
-};
-
-class CommandSource : public QObject
-{
-    Q_OBJECT
-signals:
-    void command(ZqCommand* command);
 };
 
 ZqCommand* makeCommand(ASYNCCMD code, std::initializer_list<std::pair<int, QVariant>> fields = {})

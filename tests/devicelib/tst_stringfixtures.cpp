@@ -22,13 +22,13 @@ using ZqDeviceLib::HybridString;
 using ZqDeviceLib::isUnread;
 using ZqDeviceLib::TrimString;
 
-using Maker = std::function<FixtureDevice*(QObject*)>;
-Q_DECLARE_METATYPE(Maker)
+using FixtureMaker = std::function<FixtureDevice*(QObject*)>;
+Q_DECLARE_METATYPE(FixtureMaker)
 
 namespace {
 
 template <class T>
-Maker maker()
+FixtureMaker maker()
 {
     return [](QObject* parent) -> FixtureDevice* { return new T(parent); };
 }
@@ -61,7 +61,7 @@ private slots:
 
 void TestStringFixtures::identity_data()
 {
-    QTest::addColumn<Maker>("make");
+    QTest::addColumn<FixtureMaker>("make");
     QTest::addColumn<int>("category");
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("objectName");
@@ -78,7 +78,7 @@ void TestStringFixtures::identity_data()
 
 void TestStringFixtures::identity()
 {
-    QFETCH(Maker, make);
+    QFETCH(FixtureMaker, make);
     QFETCH(QString, objectName);
     FixtureRecorder recorder;
     FixtureDevice* fixture = make(&recorder);
@@ -148,7 +148,7 @@ void TestStringFixtures::publishedPropertiesReachTheAccessors()
 
 void TestStringFixtures::readOnlyProperties_data()
 {
-    QTest::addColumn<Maker>("make");
+    QTest::addColumn<FixtureMaker>("make");
     QTest::addColumn<QString>("name");
     QTest::newRow("fenrow channels") << maker<FenrowString>() << "fixture_num_chans_per_pixel";
     QTest::newRow("fenrow segment size") << maker<FenrowNewFwString>() << "dorv_segment_size";
@@ -159,7 +159,7 @@ void TestStringFixtures::readOnlyProperties_data()
 
 void TestStringFixtures::readOnlyProperties()
 {
-    QFETCH(Maker, make);
+    QFETCH(FixtureMaker, make);
     QFETCH(QString, name);
     FixtureRecorder recorder;
     FixtureDevice* fixture = make(&recorder);

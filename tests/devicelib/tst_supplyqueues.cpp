@@ -1,5 +1,6 @@
 #include "support/devicelogspy.h"
 #include "support/faketimers.h"
+#include "support/queuecodes.h"
 #include "support/recordingdriver.h"
 #include "support/testmain.h"
 #include "support/testsupply.h"
@@ -12,19 +13,9 @@
 
 using namespace ZqDeviceLib;
 
-Q_DECLARE_METATYPE(ASYNCCMD)
-
 namespace {
 
 using Codes = QList<int>;
-
-Codes codesOf(const QList<ZqCommand*>& queue)
-{
-    Codes codes;
-    for (const ZqCommand* cmd : queue)
-        codes.append(int(cmd->command()));
-    return codes;
-}
 
 // Codes handed to the driver, read at the moment they went out.
 class SentRecorder : public QObject

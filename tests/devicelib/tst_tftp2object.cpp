@@ -57,9 +57,9 @@ struct End
 
 // A transfer object talking to an emulated light-string controller, with
 // everything it reports.
-struct Rig
+struct TftpRig
 {
-    explicit Rig(unsigned transferTimeout = 5000)
+    explicit TftpRig(unsigned transferTimeout = 5000)
         : object(TftpDeviceEmulator::host(), Uid)
     {
         object.setClientSettings({device.port(), 1000, transferTimeout});
@@ -264,7 +264,7 @@ void TestTFTP2Object::refusals()
     QFETCH(int, type);
     QFETCH(QString, info);
 
-    Rig rig;
+    TftpRig rig;
     if (connectFirst)
         QVERIFY(rig.open());
     rig.ends.clear();
@@ -295,7 +295,7 @@ void TestTFTP2Object::refusals()
 
 void TestTFTP2Object::openAndClose()
 {
-    Rig rig;
+    TftpRig rig;
     QVERIFY(!rig.object.connectedForFileTransfer());
     const int open = rig.object.openFTConnection(false);
     QVERIFY(open > 0);
@@ -323,7 +323,7 @@ void TestTFTP2Object::openAndClose()
 
 void TestTFTP2Object::refusedConnectCarriesTheDeviceLine()
 {
-    Rig rig;
+    TftpRig rig;
     rig.device.addStep({0, Act::Raw, TftpDeviceEmulator::packet(5, 17, "in use"), false});
     const End end = rig.endOf(rig.object.openFTConnection(false));
     QCOMPARE(end.type, 3u);
@@ -366,7 +366,7 @@ void TestTFTP2Object::listings()
     QFETCH(QByteArray, data);
     QFETCH(QStringList, names);
 
-    Rig rig;
+    TftpRig rig;
     rig.device.setListing(data);
     QVERIFY(rig.open());
     rig.events.clear();
@@ -400,7 +400,7 @@ void TestTFTP2Object::copies()
     QFETCH(int, type);
     QFETCH(int, size);
 
-    Rig rig;
+    TftpRig rig;
     QVERIFY(rig.open());
     QSignalSpy progress(&rig.object, &FileTransferObject::dataTransferProgress);
     const QTemporaryDir dir;
@@ -460,7 +460,7 @@ void TestTFTP2Object::copies()
 
 void TestTFTP2Object::overlappingCommandsOfOneType()
 {
-    Rig rig;
+    TftpRig rig;
     QVERIFY(rig.open());
     const QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("first.bin"));
@@ -510,7 +510,7 @@ void TestTFTP2Object::copyFromDeviceReplacesOnlyOnSuccess()
     QFETCH(QString, how);
     QFETCH(bool, replaced);
 
-    Rig rig(150);
+    TftpRig rig(150);
     QVERIFY(rig.open());
     const QTemporaryDir dir;
     const QString local = dir.filePath(QStringLiteral("show.bin"));

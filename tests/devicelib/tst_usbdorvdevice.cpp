@@ -2,6 +2,7 @@
 #include "devicelib/usbdorvdevice.h"
 #include "devicelib/variantpointer.h"
 #include "support/devicelogspy.h"
+#include "support/queuecodes.h"
 #include "support/recordingdriver.h"
 #include "support/testmain.h"
 
@@ -12,8 +13,6 @@
 #include <functional>
 
 using namespace ZqDeviceLib;
-
-Q_DECLARE_METATYPE(ASYNCCMD)
 
 namespace {
 

@@ -16,8 +16,6 @@ using ZqDeviceLib::isUnread;
 using ZqDeviceLib::unreadPropertyValue;
 using ZqDeviceLib::ZqDMXFixtureDevice;
 
-Q_DECLARE_METATYPE(QVector<QVariant>)
-
 namespace {
 
 constexpr quint64 kSerial = 0x0721504Dull;
@@ -35,7 +33,7 @@ ZqDMXFixtureDevice* makeFixture(FixtureRecorder& recorder, bool assigned, bool p
     return fixture;
 }
 
-QVector<QVariant> bytes(std::initializer_list<int> list)
+QVector<QVariant> byteList(std::initializer_list<int> list)
 {
     QVector<QVariant> v;
     for (int b : list)
@@ -162,9 +160,9 @@ void TestZqDMXFixtureDevice::decodeDmxOffset_data()
 {
     QTest::addColumn<QVector<QVariant>>("reply");
     QTest::addColumn<int>("offset");
-    QTest::newRow("two bytes, high first") << bytes({1, 2}) << 258;
-    QTest::newRow("one byte") << bytes({18}) << 18;
-    QTest::newRow("only the low 8 bits count") << bytes({0x1FF, 3}) << 0xFF03;
+    QTest::newRow("two bytes, high first") << byteList({1, 2}) << 258;
+    QTest::newRow("one byte") << byteList({18}) << 18;
+    QTest::newRow("only the low 8 bits count") << byteList({0x1FF, 3}) << 0xFF03;
 }
 
 void TestZqDMXFixtureDevice::decodeDmxOffset()
@@ -201,12 +199,12 @@ void TestZqDMXFixtureDevice::decodeBitResolution()
     ZqDMXFixtureDevice* fixture = makeFixture(recorder, false);
     const QString name = QStringLiteral("fixture_bit_resolution");
     if (before >= 0)
-        fixture->handleFixturePropertyMapByteData(name, bytes({before}));
+        fixture->handleFixturePropertyMapByteData(name, byteList({before}));
     recorder.clear();
 
     QFETCH(int, flag);
     QFETCH(bool, reported);
-    fixture->handleFixturePropertyMapByteData(name, bytes({byte}));
+    fixture->handleFixturePropertyMapByteData(name, byteList({byte}));
     if (reported) {
         // The flag is reported before the footprint that follows from it.
         QCOMPARE(recorder.reportedNames(), (QStringList{name, "fixture_footprint", "fixture_footprint"}));
@@ -239,7 +237,7 @@ void TestZqDMXFixtureDevice::decodeChannelModes()
     QFETCH(int, channels);
     FixtureRecorder recorder;
     ZqDMXFixtureDevice* fixture = makeFixture(recorder, false);
-    fixture->handleFixturePropertyMapByteData(name, bytes({value}));
+    fixture->handleFixturePropertyMapByteData(name, byteList({value}));
 
     QFETCH(bool, channelsReported);
     QStringList expected{name, "fixture_footprint", "fixture_footprint"};
@@ -258,11 +256,11 @@ void TestZqDMXFixtureDevice::equalReplyChangesNothing()
     FixtureRecorder recorder;
     ZqDMXFixtureDevice* fixture = makeFixture(recorder, false);
     const QString name = QStringLiteral("temperature_mode");
-    fixture->handleFixturePropertyMapByteData(name, bytes({5}));
+    fixture->handleFixturePropertyMapByteData(name, byteList({5}));
     fixture->setNumChannelsPerPixel(4);
     recorder.clear();
 
-    fixture->handleFixturePropertyMapByteData(name, bytes({5}));
+    fixture->handleFixturePropertyMapByteData(name, byteList({5}));
     QVERIFY(recorder.reports().isEmpty());
     QCOMPARE(footprintOf(*fixture), 4);
 }
@@ -275,11 +273,11 @@ void TestZqDMXFixtureDevice::repliesThatChangeNothing_data()
     QTest::newRow("empty offset") << false << "fixture_dmx_offset" << QVector<QVariant>();
     QTest::newRow("empty bit resolution") << false << "fixture_bit_resolution" << QVector<QVariant>();
     QTest::newRow("empty curve") << false << "curve_type" << QVector<QVariant>();
-    QTest::newRow("name outside the map") << false << "no_such_property" << bytes({1});
+    QTest::newRow("name outside the map") << false << "no_such_property" << byteList({1});
     QTest::newRow("proxy, empty") << true << "fixture_dmx_offset" << QVector<QVariant>();
-    QTest::newRow("proxy, unmarked offset") << true << "fixture_dmx_offset" << bytes({300});
-    QTest::newRow("proxy, wrong mark") << true << "fixture_dmx_offset" << bytes({300, 1});
-    QTest::newRow("proxy, another name") << true << "curve_type" << bytes({5, -1});
+    QTest::newRow("proxy, unmarked offset") << true << "fixture_dmx_offset" << byteList({300});
+    QTest::newRow("proxy, wrong mark") << true << "fixture_dmx_offset" << byteList({300, 1});
+    QTest::newRow("proxy, another name") << true << "curve_type" << byteList({5, -1});
 }
 
 void TestZqDMXFixtureDevice::repliesThatChangeNothing()
@@ -303,8 +301,8 @@ void TestZqDMXFixtureDevice::proxyTakesOnlyAMarkedOffset()
     ZqDMXFixtureDevice* fixture = makeFixture(recorder, true, true);
     const QString name = QStringLiteral("fixture_dmx_offset");
     // A blind write comes back marked with -1; each time it is reported.
-    fixture->handleFixturePropertyMapByteData(name, bytes({300, -1}));
-    fixture->handleFixturePropertyMapByteData(name, bytes({300, -1}));
+    fixture->handleFixturePropertyMapByteData(name, byteList({300, -1}));
+    fixture->handleFixturePropertyMapByteData(name, byteList({300, -1}));
     QCOMPARE(recorder.reportedValues(name), (QList<QVariant>{300u, 300u}));
     QCOMPARE(fixture->dmx(), QVariant(300u));
     QCOMPARE(recorder.commandCount(), 0);
@@ -317,7 +315,7 @@ void TestZqDMXFixtureDevice::clearPropertiesForgetsEverything()
     const QStringList names{"fixture_dmx_offset", "fixture_bit_resolution", "led_mode", "fixture_firmware_version",
                             "curve_type", "umbrisk_temperature", "fixture_startup_warm_white", "fixture_live_scan"};
     for (const QString& name : names)
-        fixture->handleFixturePropertyMapByteData(name, bytes({0}));
+        fixture->handleFixturePropertyMapByteData(name, byteList({0}));
     recorder.clear();
 
     fixture->clearProperties();
@@ -334,7 +332,7 @@ void TestZqDMXFixtureDevice::readRequest()
 {
     FixtureRecorder recorder;
     ZqDMXFixtureDevice* fixture = makeFixture(recorder, true);
-    fixture->handleFixturePropertyMapByteData(QStringLiteral("fixture_dmx_offset"), bytes({0, 10}));
+    fixture->handleFixturePropertyMapByteData(QStringLiteral("fixture_dmx_offset"), byteList({0, 10}));
     recorder.clear();
 
     fixture->hardPropertyGet(QStringLiteral("fixture_dmx_offset"));
@@ -448,7 +446,7 @@ void TestZqDMXFixtureDevice::readOnlyNamesAreNotWritten()
     QFETCH(QString, name);
     FixtureRecorder recorder;
     ZqDMXFixtureDevice* fixture = makeFixture(recorder, true);
-    fixture->handleFixturePropertyMapByteData(name, bytes({9}));
+    fixture->handleFixturePropertyMapByteData(name, byteList({9}));
     recorder.clear();
     fixture->hardPropertySet(name, 4, 0);
     QCOMPARE(recorder.commandCount(), 0);
@@ -509,7 +507,7 @@ void TestZqDMXFixtureDevice::setterOnAnAssignedFixture()
         QVERIFY(proxy ? v == QVariant(10) : isUnread(v));
 
     // The value it already holds sends nothing.
-    fixture->handleFixturePropertyMapByteData(QStringLiteral("fixed_red"), bytes({10}));
+    fixture->handleFixturePropertyMapByteData(QStringLiteral("fixed_red"), byteList({10}));
     recorder.clear();
     fixture->setFixedRed(10);
     QCOMPARE(recorder.commandCount(), 0);
@@ -534,9 +532,9 @@ void TestZqDMXFixtureDevice::ledModeOneHidesLevels()
 {
     FixtureRecorder recorder;
     ZqDMXFixtureDevice* fixture = makeFixture(recorder, true);
-    fixture->handleFixturePropertyMapByteData(QStringLiteral("fixed_red"), bytes({7}));
-    fixture->handleFixturePropertyMapByteData(QStringLiteral("temperature_mode"), bytes({5}));
-    fixture->handleFixturePropertyMapByteData(QStringLiteral("led_mode"), bytes({1}));
+    fixture->handleFixturePropertyMapByteData(QStringLiteral("fixed_red"), byteList({7}));
+    fixture->handleFixturePropertyMapByteData(QStringLiteral("temperature_mode"), byteList({5}));
+    fixture->handleFixturePropertyMapByteData(QStringLiteral("led_mode"), byteList({1}));
     recorder.clear();
 
     QVERIFY(isUnread(fixture->fixedRed()));
@@ -545,7 +543,7 @@ void TestZqDMXFixtureDevice::ledModeOneHidesLevels()
     QCOMPARE(recorder.commandCount(), 0);
 
     // The level is forgotten: back in LED mode 0 it is read again.
-    fixture->handleFixturePropertyMapByteData(QStringLiteral("led_mode"), bytes({0}));
+    fixture->handleFixturePropertyMapByteData(QStringLiteral("led_mode"), byteList({0}));
     recorder.clear();
     QVERIFY(isUnread(fixture->fixedRed()));
     QCOMPARE(recorder.commandCount(), 1);
@@ -556,7 +554,7 @@ void TestZqDMXFixtureDevice::hardReadAsksAgain()
 {
     FixtureRecorder recorder;
     ZqDMXFixtureDevice* fixture = makeFixture(recorder, true);
-    fixture->handleFixturePropertyMapByteData(QStringLiteral("temperature_mode"), bytes({5}));
+    fixture->handleFixturePropertyMapByteData(QStringLiteral("temperature_mode"), byteList({5}));
     QCOMPARE(fixture->temperatureMode(), QVariant(5));
     QCOMPARE(recorder.commandCount(), 0);
 
@@ -585,9 +583,9 @@ void TestZqDMXFixtureDevice::colourFill()
     QFETCH(int, bitByte);
     FixtureRecorder recorder;
     ZqDMXFixtureDevice* fixture = makeFixture(recorder, false);
-    fixture->handleFixturePropertyMapByteData(QStringLiteral("fixture_bit_resolution"), bytes({bitByte}));
+    fixture->handleFixturePropertyMapByteData(QStringLiteral("fixture_bit_resolution"), byteList({bitByte}));
     if (controlMode >= 0)
-        fixture->handleFixturePropertyMapByteData(QStringLiteral("control_mode_num_channels"), bytes({controlMode}));
+        fixture->handleFixturePropertyMapByteData(QStringLiteral("control_mode_num_channels"), byteList({controlMode}));
     const QList<unsigned char> out = fixture->zqDMXFixtureFillColorBuffer(ZqColor(QColor(255, 128, 0)));
     QTEST(int(out.size()), "size");
 }
