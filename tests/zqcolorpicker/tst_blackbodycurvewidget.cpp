@@ -1,3 +1,4 @@
+#include "support/colourpicking.h"
 #include "support/surfacetesting.h"
 #include "support/testmain.h"
 #include "support/whites.h"
@@ -16,21 +17,11 @@ namespace {
 // 320 x 260 shows the 1600 x 1206 artwork at 320 x 241, 9 pixels down.
 const QRect kGeometry(20, 20, 320, 260);
 
-ColorScreenRepresentation* screen()
-{
-    return ColorScreenRepresentation::instance();
-}
-
 ZqColor xyColour(double x, double y, double Y = 1.0)
 {
     ZqColor c;
     c.setYxyF(Y, x, y, 1.0, ColorUtils::GENERIC_RGB);
     return c;
-}
-
-ZqColor emitted(const QSignalSpy& spy)
-{
-    return spy.last().at(0).value<ZqColor>();
 }
 
 QColor scaledBy(const QColor& c, double factor)

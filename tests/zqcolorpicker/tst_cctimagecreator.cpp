@@ -1,3 +1,4 @@
+#include "support/colourpicking.h"
 #include "support/recordingpaintdevice.h"
 #include "support/surfacetesting.h"
 #include "support/testmain.h"
@@ -11,11 +12,6 @@
 using namespace ZqColorPickerLib;
 
 namespace {
-ColorScreenRepresentation* screen()
-{
-    return ColorScreenRepresentation::instance();
-}
-
 CCTImageCreator::IsoLineAttributes rowOf(int cct)
 {
     for (int i = 0; i < ColorScreenRepresentation::numIsoLines(); ++i)

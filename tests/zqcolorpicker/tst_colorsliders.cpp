@@ -1,3 +1,4 @@
+#include "support/colourpicking.h"
 #include "support/surfacetesting.h"
 #include "support/testmain.h"
 #include "support/whites.h"
@@ -19,11 +20,6 @@ using ZqColorPickerLib::HsbSlidersWidget;
 using ZqColorPickerLib::RgbSlidersWidget;
 
 namespace {
-ZqColor emitted(const QSignalSpy& spy)
-{
-    return spy.last().at(0).value<ZqColor>();
-}
-
 int rounded8(double fraction)
 {
     return int(std::floor(fraction * 255 + 0.5));

@@ -28,7 +28,7 @@ ZqColor orange()
     return ZqColor::fromRgb8(255, 127, 0);
 }
 
-ZqColor warmWhite()
+ZqColor warmWhite3000()
 {
     return yxyWhite(3000, 0, 0.8);
 }
@@ -125,9 +125,9 @@ void TestColorViewWidget::storesColoursInTheDisplayedKind_data()
     const ZqColor rgb = orange();
     QTest::newRow("Rgb on a white swatch: nearest valid xy")
         << int(ZqColor::Yxy) << rgb << ColorScreenRepresentation::instance()->getClosestValidxyColor(rgb);
-    QTest::newRow("Yxy on a white swatch: as it is") << int(ZqColor::Yxy) << warmWhite() << warmWhite();
-    QTest::newRow("Yxy on an RGB swatch: clamped RGB") << int(ZqColor::Rgb) << warmWhite()
-                                                       << warmWhite().toRgb16(true);
+    QTest::newRow("Yxy on a white swatch: as it is") << int(ZqColor::Yxy) << warmWhite3000() << warmWhite3000();
+    QTest::newRow("Yxy on an RGB swatch: clamped RGB") << int(ZqColor::Rgb) << warmWhite3000()
+                                                       << warmWhite3000().toRgb16(true);
     const ZqColor hsv = ZqColor::fromHsv8(200, 100, 50);
     QTest::newRow("Hsv on an RGB swatch: clamped RGB") << int(ZqColor::Rgb) << hsv << hsv.toRgb16(true);
     QTest::newRow("n-channel from RGB on a white swatch: as it is")
@@ -165,13 +165,13 @@ void TestColorViewWidget::contextMenu()
     QCOMPARE(menuOf(comparison, prompts), (QStringList{add, reset}));
 
     comparison->setDisplayedColorSpec(ZqColor::Yxy);
-    comparison->setColor(warmWhite(), QString());
+    comparison->setColor(warmWhite3000(), QString());
     QSignalSpy favourites(comparison, &ColorViewWidget::addToFavorites);
     QSignalSpy changes(comparison, &ColorViewWidget::colorChanged);
     prompts.answerMenuEntry(add);
     menuOf(comparison, prompts);
     QCOMPARE(favourites.count(), 1);
-    QCOMPARE(favourites.at(0).at(0).value<ZqColor>().aName(), warmWhite().aName());
+    QCOMPARE(favourites.at(0).at(0).value<ZqColor>().aName(), warmWhite3000().aName());
     QCOMPARE(changes.count(), 0);
 
     prompts.answerMenuEntry(reset);
@@ -224,10 +224,10 @@ void TestColorViewWidget::dropsMustFitTheDisplayedKind_data()
     QTest::addColumn<ZqColor>("colour");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("RGB swatch takes Rgb") << int(ZqColor::Rgb) << orange() << true;
-    QTest::newRow("RGB swatch refuses Yxy") << int(ZqColor::Rgb) << warmWhite() << false;
+    QTest::newRow("RGB swatch refuses Yxy") << int(ZqColor::Rgb) << warmWhite3000() << false;
     QTest::newRow("RGB swatch takes n-channel from RGB") << int(ZqColor::Rgb) << nChannelColour(ZqColor::FromRgb) << true;
     QTest::newRow("RGB swatch refuses n-channel from xy") << int(ZqColor::Rgb) << nChannelColour(ZqColor::FromXy) << false;
-    QTest::newRow("white swatch takes Yxy") << int(ZqColor::Yxy) << warmWhite() << true;
+    QTest::newRow("white swatch takes Yxy") << int(ZqColor::Yxy) << warmWhite3000() << true;
     QTest::newRow("white swatch refuses Rgb") << int(ZqColor::Yxy) << orange() << false;
     QTest::newRow("white swatch takes n-channel from xy") << int(ZqColor::Yxy) << nChannelColour(ZqColor::FromXy) << true;
     QTest::newRow("white swatch refuses n-channel from RGB")

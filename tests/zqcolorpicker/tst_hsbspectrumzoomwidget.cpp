@@ -1,3 +1,4 @@
+#include "support/colourpicking.h"
 #include "support/surfacetesting.h"
 #include "support/testmain.h"
 
@@ -23,11 +24,6 @@ namespace {
 ZqColor hsv8(int h, int s, int v)
 {
     return ZqColor::fromHsv8(h, s, v, 255, ColorUtils::GENERIC_RGB);
-}
-
-ZqColor emitted(const QSignalSpy& spy)
-{
-    return spy.last().at(0).value<ZqColor>();
 }
 } // namespace
 

@@ -30,7 +30,7 @@
 using namespace ZqColorPickerLib;
 
 namespace {
-const QString kRedUid = QStringLiteral("{00000000-0000-0000-0000-00000000c0de}");
+const QString kPickerRedUid = QStringLiteral("{00000000-0000-0000-0000-00000000c0de}");
 
 ZqColor hsv8(int h, int s, int v)
 {
@@ -100,7 +100,7 @@ private:
 void TestRgbPickerWidget::initTestCase()
 {
     ZqColorLibrary::Instance()->createColorWithName(ZqColor::fromRgb8(200, 10, 10), QStringLiteral("Deep red"),
-                                                    kRedUid, ZqColorLibrary::kProjectSwatches, QString());
+                                                    kPickerRedUid, ZqColorLibrary::kProjectSwatches, QString());
 }
 
 void TestRgbPickerWidget::init()
@@ -269,10 +269,10 @@ void TestRgbPickerWidget::drops_data()
     fromXyLevels.setNChannelRenderType(ZqColor::FromXy);
 
     QTest::newRow("library colour, uid and value")
-        << Formats{{ZQCOLOR_MIME_TYPE, (kRedUid + libraryRed.aName()).toLatin1()}} << false << true << libraryRed
-        << kRedUid;
-    QTest::newRow("library colour by uid") << Formats{{ColorDrag::LUMAPLOT3_COLOR_MIME_TYPE, kRedUid.toLatin1()}}
-                                           << false << true << libraryRed << kRedUid;
+        << Formats{{ZQCOLOR_MIME_TYPE, (kPickerRedUid + libraryRed.aName()).toLatin1()}} << false << true << libraryRed
+        << kPickerRedUid;
+    QTest::newRow("library colour by uid") << Formats{{ColorDrag::LUMAPLOT3_COLOR_MIME_TYPE, kPickerRedUid.toLatin1()}}
+                                           << false << true << libraryRed << kPickerRedUid;
     // Value strings carry 16-bit values: the colour arrives as its text form reads.
     const QString hsvText = hsv8(30, 40, 50).aName();
     QTest::newRow("bare HSV value") << Formats{{ZQCOLOR_MIME_TYPE, hsvText.toLatin1()}} << false << true

@@ -1,3 +1,4 @@
+#include "support/colourpicking.h"
 #include "support/dropdata.h"
 #include "support/surfacetesting.h"
 #include "support/testmain.h"
@@ -26,11 +27,6 @@ using DropData::Formats;
 
 namespace {
 const QString kWarmUid = QStringLiteral("{00000000-0000-0000-0000-0000000a3000}");
-
-ColorScreenRepresentation* screen()
-{
-    return ColorScreenRepresentation::instance();
-}
 
 ZqColor yxy(double Y, double x, double y)
 {
