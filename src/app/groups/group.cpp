@@ -105,6 +105,8 @@ struct Group::Render
     MapState map;
     QPointF position;
     std::vector<NodeFrame*> frames;
+    // The same records as runs of neighbours, for a pass that may take them in any order.
+    std::vector<NodeFrame::Run> runs;
     QVector<QPointF> centres;         // node centres from the group's position, map units
     QVector<QPointF> apparentCentres; // the same in map-view pixels from the group's origin
     QVector<QPointF> apparentCorners; // node corners in map-view pixels
@@ -1006,6 +1008,7 @@ Group::Render& Group::renderCache(const QList<OrderedNode*>& nodes)
     r.frames.reserve(size_t(nodes.size()));
     for (OrderedNode* on : nodes)
         r.frames.push_back(on->getNode()->frame());
+    r.runs = NodeFrame::runsOf(r.frames);
     return r;
 }
 
@@ -1067,8 +1070,11 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         // list of points and colours is made for it.
         if (const std::optional<ZqColor> one = effect->uniformColor(frame)) {
             const NodeFrame::Paint paint(*one);
-            for (int i = 0; i < count; ++i)
-                frames[i]->paint(paint);
+            for (const NodeFrame::Run& run : r.runs) {
+                NodeFrame* const end = run.first + run.count;
+                for (NodeFrame* f = run.first; f != end; ++f)
+                    f->paint(paint);
+            }
             return;
         }
         const QVector<QPointF>& points =

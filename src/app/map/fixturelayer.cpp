@@ -161,6 +161,10 @@ struct FixtureLayer::Impl
     std::vector<NodeFrame*> frames;
     bool framesDirty = false;
     bool framesSorted = true;
+    // The sorted list as runs of neighbouring records, which the per-frame
+    // walks follow without reading a pointer a node.
+    std::vector<NodeFrame::Run> frameRuns;
+    bool runsStale = false;
     // Every node in the order the map paints them: the table's, fixture by fixture.
     std::vector<Node*> paintOrder;
     bool paintOrderDirty = true;
@@ -250,6 +254,16 @@ struct FixtureLayer::Impl
         return paintOrder;
     }
 
+    const std::vector<NodeFrame::Run>& frameRunList()
+    {
+        frameList();
+        if (runsStale) {
+            frameRuns = NodeFrame::runsOf(frames);
+            runsStale = false;
+        }
+        return frameRuns;
+    }
+
     const std::vector<NodeFrame*>& frameList()
     {
         if (framesDirty) {
@@ -264,6 +278,7 @@ struct FixtureLayer::Impl
         if (!framesSorted) {
             std::sort(frames.begin(), frames.end(), std::less<NodeFrame*>());
             framesSorted = true;
+            runsStale = true;
         }
         return frames;
     }
@@ -1638,8 +1653,11 @@ PasteFixturesCommand* FixtureLayer::createPasteFixturesCommand(QDomElement& copi
 
 void FixtureLayer::allNodesToBlack()
 {
-    for (NodeFrame* frame : d->frameList())
-        frame->reset();
+    for (const NodeFrame::Run& run : d->frameRunList()) {
+        NodeFrame* const end = run.first + run.count;
+        for (NodeFrame* frame = run.first; frame != end; ++frame)
+            frame->reset();
+    }
 }
 
 void FixtureLayer::commitNodes(QPainter* painter)
@@ -1648,8 +1666,11 @@ void FixtureLayer::commitNodes(QPainter* painter)
     if (!painter || painter->device() == map) {
         // One pass over the records, bytes straight into the ports.
         NodeFrame::Reader colours;
-        for (NodeFrame* frame : d->frameList())
-            frame->commit(colours);
+        for (const NodeFrame::Run& run : d->frameRunList()) {
+            NodeFrame* const end = run.first + run.count;
+            for (NodeFrame* frame = run.first; frame != end; ++frame)
+                frame->commit(colours);
+        }
         if (!painter)
             return;
         // The map keeps its picture of the nodes from frame to frame.
@@ -1675,6 +1696,8 @@ void FixtureLayer::nodesChanged()
     if (d->fixtures.isEmpty()) {
         d->frames.clear();
         d->framesSorted = true;
+        d->frameRuns.clear();
+        d->runsStale = false;
     }
     d->framesDirty = !d->fixtures.isEmpty();
     d->paintOrderDirty = true;

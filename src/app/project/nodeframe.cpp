@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -88,6 +89,18 @@ NodeFramePool& pool()
 }
 
 } // namespace
+
+std::vector<NodeFrame::Run> NodeFrame::runsOf(const std::vector<NodeFrame*>& frames)
+{
+    std::vector<Run> runs;
+    for (NodeFrame* frame : frames) {
+        if (!runs.empty() && runs.back().first + runs.back().count == frame)
+            ++runs.back().count;
+        else
+            runs.push_back(Run{frame, 1});
+    }
+    return runs;
+}
 
 NodeFrame* NodeFrame::acquire()
 {
@@ -232,11 +245,16 @@ void NodeFrame::convert()
 
 void NodeFrame::convert(const ZqColor& colour)
 {
-    NodeOutput& out = output();
+    convertInto(colour, output().bytes);
+}
+
+void NodeFrame::convertInto(const ZqColor& colour, unsigned char* bytes) const
+{
+    const NodeOutput& out = output();
     if (out.singleChannel)
-        NodeProfile::singleChannelBytes(colour, out.bytesPerChannel, out.curveType, out.bytes);
+        NodeProfile::singleChannelBytes(colour, out.bytesPerChannel, out.curveType, bytes);
     else
-        ColorUtils::convertZqColorToDMX(colour, out.huelock, out.channels, out.bytesPerChannel, out.bytes,
+        ColorUtils::convertZqColorToDMX(colour, out.huelock, out.channels, out.bytesPerChannel, bytes,
                                         out.curveType, out.onBoardCurveType, out.profile,
                                         static_cast<ColorUtils::IOModeID>(out.ioMode));
 }
@@ -253,6 +271,13 @@ void NodeFrame::commit(Reader& reader)
     PowerSupplyPort* port = out.port.data();
     if (!port)
         return;
-    convert(reader.colour(*this));
-    port->setBufferValue(out.address, out.bytes, out.nodeBytes);
+    // Converted aside and stored only when they differ: a node whose colour
+    // holds from frame to frame leaves its output untouched, and on a large
+    // rig its record is not written back to memory every frame.
+    unsigned char bytes[sizeof(out.bytes)];
+    std::memcpy(bytes, out.bytes, sizeof(bytes));
+    convertInto(reader.colour(*this), bytes);
+    if (std::memcmp(bytes, out.bytes, sizeof(bytes)) != 0)
+        std::memcpy(out.bytes, bytes, sizeof(bytes));
+    port->setBufferValue(out.address, bytes, out.nodeBytes);
 }

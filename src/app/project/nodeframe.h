@@ -5,6 +5,9 @@
 
 #include <QPointer>
 
+#include <cstddef>
+#include <vector>
+
 class PowerSupplyPort;
 
 // Where a node's bytes go and how its colour becomes them: the port and
@@ -95,6 +98,16 @@ struct NodeFrame
         bool m_made = false;
     };
 
+    // Records that lie one after another in memory: a walk over them reads
+    // nothing but the records.
+    struct Run
+    {
+        NodeFrame* first;
+        std::size_t count;
+    };
+    // The runs of consecutive records in frames, in its order.
+    static std::vector<Run> runsOf(const std::vector<NodeFrame*>& frames);
+
     static NodeFrame* acquire();
     static void release(NodeFrame* frame);
 
@@ -146,6 +159,9 @@ struct NodeFrame
 
 private:
     void convert(const ZqColor& colour);
+    // The colour's channel bytes by the output's layout into bytes, which
+    // hold the output's size; bytes a layout leaves alone keep their value.
+    void convertInto(const ZqColor& colour, unsigned char* bytes) const;
     // The block's slot for a colour not held in the record.
     ZqColor& fullSlot();
     const ZqColor& fullSlot() const { return const_cast<NodeFrame*>(this)->fullSlot(); }

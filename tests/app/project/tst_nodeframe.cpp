@@ -137,6 +137,8 @@ private slots:
     void recordStandsForTheFullColour_data();
     void recordStandsForTheFullColour();
     void readerFollowsEachRecordOfARun();
+    void runsJoinOnlyNeighbours_data();
+    void runsJoinOnlyNeighbours();
 };
 
 // Each row paints its colours ("0".."9") and resets ("r") one record and a
@@ -234,6 +236,37 @@ void TestNodeFrame::readerFollowsEachRecordOfARun()
         const QString diff = differences(reader.colour(frame), frame.colour());
         QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("record %1:").arg(i) + diff));
     }
+}
+
+// The walks over a layer and a group follow runs of records that lie one
+// after another; a run must never take in a record the list does not hold,
+// nor lose or reorder one it does.
+void TestNodeFrame::runsJoinOnlyNeighbours_data()
+{
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<QList<int>>("runs"); // first index and length, pair by pair
+
+    QTest::newRow("empty") << QList<int>{} << QList<int>{};
+    QTest::newRow("one") << QList<int>{3} << QList<int>{3, 1};
+    QTest::newRow("all neighbours") << QList<int>{0, 1, 2, 3, 4, 5} << QList<int>{0, 6};
+    QTest::newRow("a gap") << QList<int>{0, 1, 3, 4} << QList<int>{0, 2, 3, 2};
+    QTest::newRow("descending") << QList<int>{2, 1, 0} << QList<int>{2, 1, 1, 1, 0, 1};
+    QTest::newRow("repeated") << QList<int>{1, 1, 2} << QList<int>{1, 1, 1, 2};
+    QTest::newRow("out of order") << QList<int>{4, 5, 0, 1, 2} << QList<int>{4, 2, 0, 3};
+}
+
+void TestNodeFrame::runsJoinOnlyNeighbours()
+{
+    QFETCH(QList<int>, order);
+    QFETCH(QList<int>, runs);
+    NodeFrame records[6];
+    std::vector<NodeFrame*> list;
+    for (int i : order)
+        list.push_back(records + i);
+    QList<int> found;
+    for (const NodeFrame::Run& run : NodeFrame::runsOf(list))
+        found << int(run.first - records) << int(run.count);
+    QCOMPARE(found, runs);
 }
 
 LP_TEST_MAIN(TestNodeFrame)
