@@ -1070,11 +1070,7 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         // list of points and colours is made for it.
         if (const std::optional<ZqColor> one = effect->uniformColor(frame)) {
             const NodeFrame::Paint paint(*one);
-            for (const NodeFrame::Run& run : r.runs) {
-                NodeFrame* const end = run.first + run.count;
-                for (NodeFrame* f = run.first; f != end; ++f)
-                    f->paint(paint);
-            }
+            NodeFrame::forEach(r.runs, [&paint](NodeFrame& f) { f.paint(paint); });
             return;
         }
         const QVector<QPointF>& points =

@@ -164,7 +164,6 @@ struct FixtureLayer::Impl
     // The sorted list as runs of neighbouring records, which the per-frame
     // walks follow without reading a pointer a node.
     std::vector<NodeFrame::Run> frameRuns;
-    bool runsStale = false;
     // Every node in the order the map paints them: the table's, fixture by fixture.
     std::vector<Node*> paintOrder;
     bool paintOrderDirty = true;
@@ -256,16 +255,6 @@ struct FixtureLayer::Impl
 
     const std::vector<NodeFrame::Run>& frameRunList()
     {
-        frameList();
-        if (runsStale) {
-            frameRuns = NodeFrame::runsOf(frames);
-            runsStale = false;
-        }
-        return frameRuns;
-    }
-
-    const std::vector<NodeFrame*>& frameList()
-    {
         if (framesDirty) {
             frames.clear();
             for (Fixture* f : std::as_const(fixtures)) {
@@ -278,9 +267,9 @@ struct FixtureLayer::Impl
         if (!framesSorted) {
             std::sort(frames.begin(), frames.end(), std::less<NodeFrame*>());
             framesSorted = true;
-            runsStale = true;
+            frameRuns = NodeFrame::runsOf(frames);
         }
-        return frames;
+        return frameRuns;
     }
 };
 
@@ -1653,11 +1642,7 @@ PasteFixturesCommand* FixtureLayer::createPasteFixturesCommand(QDomElement& copi
 
 void FixtureLayer::allNodesToBlack()
 {
-    for (const NodeFrame::Run& run : d->frameRunList()) {
-        NodeFrame* const end = run.first + run.count;
-        for (NodeFrame* frame = run.first; frame != end; ++frame)
-            frame->reset();
-    }
+    NodeFrame::forEach(d->frameRunList(), [](NodeFrame& frame) { frame.reset(); });
 }
 
 void FixtureLayer::commitNodes(QPainter* painter)
@@ -1666,11 +1651,7 @@ void FixtureLayer::commitNodes(QPainter* painter)
     if (!painter || painter->device() == map) {
         // One pass over the records, bytes straight into the ports.
         NodeFrame::Reader colours;
-        for (const NodeFrame::Run& run : d->frameRunList()) {
-            NodeFrame* const end = run.first + run.count;
-            for (NodeFrame* frame = run.first; frame != end; ++frame)
-                frame->commit(colours);
-        }
+        NodeFrame::forEach(d->frameRunList(), [&colours](NodeFrame& frame) { frame.commit(colours); });
         if (!painter)
             return;
         // The map keeps its picture of the nodes from frame to frame.
@@ -1697,7 +1678,6 @@ void FixtureLayer::nodesChanged()
         d->frames.clear();
         d->framesSorted = true;
         d->frameRuns.clear();
-        d->runsStale = false;
     }
     d->framesDirty = !d->fixtures.isEmpty();
     d->paintOrderDirty = true;

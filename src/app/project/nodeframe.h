@@ -107,6 +107,16 @@ struct NodeFrame
     };
     // The runs of consecutive records in frames, in its order.
     static std::vector<Run> runsOf(const std::vector<NodeFrame*>& frames);
+    // Calls step on every record of the runs, in order.
+    template <typename Step>
+    static void forEach(const std::vector<Run>& runs, Step step)
+    {
+        for (const Run& run : runs) {
+            NodeFrame* const end = run.first + run.count;
+            for (NodeFrame* frame = run.first; frame != end; ++frame)
+                step(*frame);
+        }
+    }
 
     static NodeFrame* acquire();
     static void release(NodeFrame* frame);
