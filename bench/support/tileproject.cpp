@@ -13,11 +13,13 @@
 #include "project/fixturefactory.h"
 #include "project/node.h"
 #include "project/projectfilepreprocessor.h"
+#include "project/xmltree.h"
 #include "shell/preferences.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
 #include "undo/undomanager.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QHash>
@@ -188,8 +190,15 @@ Load load(MapWidget& map, const QByteArray& text)
         mark = now;
     };
 
+    // Parsed as the program parses a project file: the map's part compactly.
     QDomDocument doc;
-    const bool parsed = bool(doc.setContent(text));
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    ProjectFilePreprocessor preprocessor(doc, buffer);
+    preprocessor.setReadCompactly({MapWidget::documentElementName()});
+    const bool parsed = preprocessor.process(load.error);
+    const XmlElement root = preprocessor.fileRoot();
     lap(Load::Parse);
     wall.start();
     QString& error = load.error;
@@ -198,7 +207,7 @@ Load load(MapWidget& map, const QByteArray& text)
     ok = ok && ControllerModel::Instance()->loadDocument(doc, error);
     lap(Load::Controllers);
     // The map's reader, layer by layer.
-    QDomElement mapElement = doc.documentElement().firstChildElement(QStringLiteral("MapWidget"));
+    const XmlElement mapElement = root.firstChildElement(MapWidget::documentElementName());
     ok = ok && map.fixtureLayer()->loadElement(mapElement, error);
     lap(Load::Fixtures);
     ok = ok && map.groupLayer()->loadElement(mapElement, error);

@@ -41,7 +41,7 @@ struct MapRig
         doc.setContent(QStringLiteral("<Group x=\"0\" y=\"0\" nodeOrderSameIndex=\"1\"><NodeOrder>%1</NodeOrder>"
                                       "<ExcludedNodes/></Group>")
                            .arg(list));
-        QDomElement e = doc.documentElement();
+        XmlElement e = doc.documentElement();
         QString error;
         Group* g = nullptr;
         Group::groupFromElement(e, &map, error, map, g);

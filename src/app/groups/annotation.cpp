@@ -3,6 +3,7 @@
 #include "map/dragpos.h"
 #include "map/mapwidget.h"
 #include "map/resizeobjectwidget.h"
+#include "project/xmltree.h"
 #include "undo/macrocommand.h"
 #include "undo/resizeannotationcommand.h"
 #include "undo/setannotationactivecommand.h"
@@ -42,7 +43,7 @@ namespace {
 const double kMaxCoordinate = 1.0e6;
 
 // A number from the file; text that is no finite number reads as 0.
-double readReal(const QDomElement& e, const QString& name, const QString& def)
+double readReal(const XmlElement& e, const QString& name, const QString& def)
 {
     bool ok = false;
     const double v = QLocale::c().toDouble(e.attribute(name, def).trimmed(), &ok);
@@ -290,7 +291,7 @@ QDomElement Annotation::createElement(QDomDocument& doc, bool& ok)
     return e;
 }
 
-bool Annotation::loadElement(QDomElement& e, QString&, bool full)
+bool Annotation::loadElement(const XmlElement& e, QString&, bool full)
 {
     if (e.tagName() != ANNOTATION_ROOT_ELEMENT)
         return false;
@@ -309,12 +310,12 @@ bool Annotation::loadElement(QDomElement& e, QString&, bool full)
     return true;
 }
 
-QDomElement Annotation::firstElement(const QDomElement& parent)
+XmlElement Annotation::firstElement(const XmlElement& parent)
 {
     return parent.firstChildElement(ANNOTATION_ROOT_ELEMENT);
 }
 
-bool Annotation::readAnnotation(QDomElement& element, QObject* parent, QString& error, MapWidget& map,
+bool Annotation::readAnnotation(XmlElement& element, QObject* parent, QString& error, MapWidget& map,
                                 Annotation*& out, bool full)
 {
     out = nullptr;
@@ -329,13 +330,13 @@ bool Annotation::readAnnotation(QDomElement& element, QObject* parent, QString& 
     return true;
 }
 
-bool Annotation::annotationFromElement(QDomElement& element, QObject* parent, QString& error, MapWidget& map,
+bool Annotation::annotationFromElement(XmlElement& element, QObject* parent, QString& error, MapWidget& map,
                                        Annotation*& out)
 {
     return readAnnotation(element, parent, error, map, out, true);
 }
 
-bool Annotation::uniqueAnnotationFromElement(QDomElement& element, QObject* parent, QString& error, MapWidget& map,
+bool Annotation::uniqueAnnotationFromElement(XmlElement& element, QObject* parent, QString& error, MapWidget& map,
                                              Annotation*& out)
 {
     return readAnnotation(element, parent, error, map, out, false);

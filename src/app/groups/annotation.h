@@ -2,6 +2,7 @@
 
 #include "igroup.h"
 #include "map/resizeobjectwidget.h"
+#include "project/xmltree.h"
 
 #include <QDomElement>
 #include <QObject>
@@ -110,14 +111,14 @@ public:
     virtual QDomElement createElement(QDomDocument& doc, bool& ok);
     // False only for an element that is not an "Annotation"; full keeps the
     // uid and the selection of the file.
-    virtual bool loadElement(QDomElement& element, QString& error, bool full);
-    static QDomElement firstElement(const QDomElement& parent);
+    virtual bool loadElement(const XmlElement& element, QString& error, bool full);
+    static XmlElement firstElement(const XmlElement& parent);
     // Reads the annotation at element (out stays null at the end of the list)
     // and moves element on to the next "Annotation" sibling.
-    static bool annotationFromElement(QDomElement& element, QObject* parent, QString& error, MapWidget& map,
+    static bool annotationFromElement(XmlElement& element, QObject* parent, QString& error, MapWidget& map,
                                       Annotation*& out);
     // The same with a fresh uid and unselected: for paste and duplicate.
-    static bool uniqueAnnotationFromElement(QDomElement& element, QObject* parent, QString& error, MapWidget& map,
+    static bool uniqueAnnotationFromElement(XmlElement& element, QObject* parent, QString& error, MapWidget& map,
                                             Annotation*& out);
 
     // layerActive: the background layer is the map's active layer.
@@ -152,7 +153,7 @@ signals:
     void textChanged(QString uid, QString text);
 
 private:
-    static bool readAnnotation(QDomElement& element, QObject* parent, QString& error, MapWidget& map,
+    static bool readAnnotation(XmlElement& element, QObject* parent, QString& error, MapWidget& map,
                                Annotation*& out, bool full);
     void enter(State state);
     void placeResizeWidget();

@@ -1,8 +1,9 @@
 #include "annotationmodel.h"
 
 #include "annotation.h"
-#include "uidlistmimedata.h"
+#include "project/xmltree.h"
 #include "selection/selectionmanager.h"
+#include "uidlistmimedata.h"
 #include "undo/addannotationcommand.h"
 #include "undo/deleteannotationcommand.h"
 #include "undo/macrocommand.h"
@@ -101,9 +102,9 @@ QDomElement AnnotationModel::createElement(QDomDocument& doc, bool& ok)
     return root;
 }
 
-bool AnnotationModel::loadElement(QDomElement& parent, QString& error, MapWidget& map)
+bool AnnotationModel::loadElement(const XmlElement& parent, QString& error, MapWidget& map)
 {
-    QDomElement e = parent.firstChildElement(ANNOTATION_MODEL_ROOT);
+    XmlElement e = parent.firstChildElement(ANNOTATION_MODEL_ROOT);
     if (e.isNull()) {
         error = tr("Found NULL AnnotationModel element");
         return false;
@@ -112,7 +113,7 @@ bool AnnotationModel::loadElement(QDomElement& parent, QString& error, MapWidget
         error = tr("Expected AnnotationModel element");
         return false;
     }
-    QDomElement a = Annotation::firstElement(e);
+    XmlElement a = Annotation::firstElement(e);
     forever {
         Annotation* out = nullptr;
         if (!Annotation::annotationFromElement(a, this, error, map, out)) {

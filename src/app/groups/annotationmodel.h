@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/xmltree.h"
+
 #include <QAbstractListModel>
 #include <QDomElement>
 #include <QList>
@@ -34,7 +36,7 @@ public:
     QDomElement createElement(QDomDocument& doc, bool& ok);
     // parent holds the "AnnotationModel" element; the annotations read are
     // added behind those the model already holds.
-    bool loadElement(QDomElement& parent, QString& error, MapWidget& map);
+    bool loadElement(const XmlElement& parent, QString& error, MapWidget& map);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

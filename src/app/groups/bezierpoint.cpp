@@ -1,6 +1,7 @@
 #include "bezierpoint.h"
 
 #include "bezierhandlehotspot.h"
+#include "project/xmltree.h"
 #include "undo/beziermovehandlesbycommand.h"
 
 #include <QDebug>
@@ -55,7 +56,7 @@ QDomElement BezierPoint::createElement(QDomDocument& doc, bool& ok)
     return e;
 }
 
-bool BezierPoint::loadElement(QDomElement& element, QString& error)
+bool BezierPoint::loadElement(const XmlElement& element, QString& error)
 {
     if (!Point::loadElement(element, error)) {
         qDebug() << "Point failed to load xml element";

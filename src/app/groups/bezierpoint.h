@@ -13,7 +13,7 @@ public:
     BezierPoint(QObject* parent, const BezierPoint& src, const QPointF& offset, double sx, double sy);
 
     QDomElement createElement(QDomDocument& doc, bool& ok) override;
-    bool loadElement(QDomElement& element, QString& error) override;
+    bool loadElement(const XmlElement& element, QString& error) override;
     Point* copy(QObject* parent, const QPointF& offset, double sx, double sy) const override;
     void paint(QPainter& painter, double scale) const override;
     bool click(double x, double y) override;

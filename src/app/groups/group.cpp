@@ -3,20 +3,20 @@
 #include "effects/effect.h"
 #include "groupfactory.h"
 #include "groupsm.h"
+#include "map/dragpos.h"
+#include "map/fixturelayer.h"
+#include "map/grouplayer.h"
+#include "map/mapwidget.h"
 #include "paintablepath.h"
 #include "path.h"
 #include "pathlibrary.h"
 #include "point.h"
 #include "pointfactory.h"
-#include "vector2.h"
-#include "map/dragpos.h"
-#include "map/fixturelayer.h"
-#include "map/grouplayer.h"
-#include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/nodeframe.h"
 #include "project/orderednode.h"
+#include "project/xmltree.h"
 #include "script/scriptinterpreter.h"
 #include "undo/addpointtogroupcommand.h"
 #include "undo/excludenodescommand.h"
@@ -32,6 +32,7 @@
 #include "undo/setgroupxcommand.h"
 #include "undo/setgroupycommand.h"
 #include "undo/uidgenerator.h"
+#include "vector2.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -137,12 +138,12 @@ struct Group::Impl
     Render render;
 };
 
-static double attributeDouble(const QDomElement& e, const QString& name, const QString& def)
+static double attributeDouble(const XmlElement& e, const QString& name, const QString& def)
 {
     return e.attribute(name, def).toDouble(); // no number reads as 0
 }
 
-static int attributeInt(const QDomElement& e, const QString& name, const QString& def)
+static int attributeInt(const XmlElement& e, const QString& name, const QString& def)
 {
     return e.attribute(name, def).toInt();
 }
@@ -1393,12 +1394,12 @@ QDomElement Group::createElement(QDomDocument& doc, bool& ok)
     return e;
 }
 
-bool Group::loadElement(QDomElement& element, QString& error, bool keepIdentity)
+bool Group::loadElement(const XmlElement& element, QString& error, bool keepIdentity)
 {
     if (element.tagName() != GROUP_ROOT_ELEMENT)
         return false;
 
-    QDomElement pathElement = Path::firstElement(element);
+    XmlElement pathElement = Path::firstElement(element);
     if (!pathElement.isNull()) {
         Path* path = nullptr;
         const bool read = keepIdentity ? Path::pathFromElement(pathElement, nullptr, error, path)
@@ -1435,13 +1436,13 @@ bool Group::loadElement(QDomElement& element, QString& error, bool keepIdentity)
     if (element.hasAttribute(GROUP_LAYOUT_SEQUENCE_ATTRIBUTE))
         m_mode = element.attribute(GROUP_LAYOUT_SEQUENCE_ATTRIBUTE).toInt();
 
-    const QDomElement order = element.firstChildElement(GROUP_NODE_ORDER_ROOT_ELEMENT);
+    const XmlElement order = element.firstChildElement(GROUP_NODE_ORDER_ROOT_ELEMENT);
     if (order.isNull())
         return true;
     FixtureLayer* layer = m_map.fixtureLayer();
-    auto readList = [&](const QDomElement& parent, const QString& childName, const QString& numberName) {
+    auto readList = [&](const XmlElement& parent, const QString& childName, const QString& numberName) {
         QList<OrderedNode*> list;
-        for (QDomElement n = parent.firstChildElement(childName); !n.isNull(); n = n.nextSiblingElement(childName)) {
+        for (XmlElement n = parent.firstChildElement(childName); !n.isNull(); n = n.nextSiblingElement(childName)) {
             const QString uid = n.attribute(GROUP_NODE_ORDER_NODE_UID_ATTRIBUTE, QString());
             const int number = n.attribute(numberName, QStringLiteral("1")).toInt();
             // A node whose fixture is gone is dropped without a word.
@@ -1452,7 +1453,7 @@ bool Group::loadElement(QDomElement& element, QString& error, bool keepIdentity)
     };
     m_nodeOrder = readList(order, GROUP_NODE_ORDER_NODE_ELEMENT, GROUP_NODE_ORDER_NODE_ORDER_NUMBER);
 
-    const QDomElement excluded = element.firstChildElement(GROUP_EXCLUDED_NODES_ROOT_ELEMENT);
+    const XmlElement excluded = element.firstChildElement(GROUP_EXCLUDED_NODES_ROOT_ELEMENT);
     if (excluded.isNull())
         return true;
     m_excludedNodes = readList(excluded, GROUP_EXCLUDED_NODES_NODE_ELEMENT, GROUP_EXCLUDED_NODES_ORDER_NUMBER);
@@ -1473,12 +1474,12 @@ bool Group::loadElement(QDomElement& element, QString& error, bool keepIdentity)
     return true;
 }
 
-QDomElement Group::firstElement(const QDomElement& parent)
+XmlElement Group::firstElement(const XmlElement& parent)
 {
     return parent.firstChildElement(GROUP_ROOT_ELEMENT);
 }
 
-static bool readGroup(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map, Group*& group,
+static bool readGroup(XmlElement& element, QObject* parent, QString& error, IPanAndScale& map, Group*& group,
                       bool keepIdentity)
 {
     group = nullptr;
@@ -1493,13 +1494,13 @@ static bool readGroup(QDomElement& element, QObject* parent, QString& error, IPa
     return true;
 }
 
-bool Group::groupFromElement(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map,
+bool Group::groupFromElement(XmlElement& element, QObject* parent, QString& error, IPanAndScale& map,
                              Group*& group)
 {
     return readGroup(element, parent, error, map, group, true);
 }
 
-bool Group::uniqueGroupFromElement(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map,
+bool Group::uniqueGroupFromElement(XmlElement& element, QObject* parent, QString& error, IPanAndScale& map,
                                    Group*& group)
 {
     return readGroup(element, parent, error, map, group, false);

@@ -2,6 +2,7 @@
 
 #include "igroup.h"
 #include "nodeorderwidget.h"
+#include "project/xmltree.h"
 
 #include <QColor>
 #include <QDomElement>
@@ -188,11 +189,11 @@ public:
 
     // --- file
     virtual QDomElement createElement(QDomDocument& doc, bool& ok);
-    virtual bool loadElement(QDomElement& element, QString& error, bool keepIdentity);
-    static QDomElement firstElement(const QDomElement& parent);
-    static bool groupFromElement(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map,
+    virtual bool loadElement(const XmlElement& element, QString& error, bool keepIdentity);
+    static XmlElement firstElement(const XmlElement& parent);
+    static bool groupFromElement(XmlElement& element, QObject* parent, QString& error, IPanAndScale& map,
                                  Group*& group);
-    static bool uniqueGroupFromElement(QDomElement& element, QObject* parent, QString& error, IPanAndScale& map,
+    static bool uniqueGroupFromElement(XmlElement& element, QObject* parent, QString& error, IPanAndScale& map,
                                        Group*& group);
 
     // --- input (the group layer forwards the map's events)

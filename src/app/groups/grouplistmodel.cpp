@@ -2,17 +2,18 @@
 
 #include "group.h"
 #include "groupfactory.h"
-#include "pathlibrary.h"
 #include "map/grouplayer.h"
 #include "map/mapwidget.h"
+#include "pathlibrary.h"
 #include "project/uniquenamegenerator.h"
+#include "project/xmltree.h"
 #include "shell/prompts.h"
+#include "uidlistmimedata.h"
 #include "undo/addgroupcommand.h"
 #include "undo/deletegroupcommand.h"
 #include "undo/macrocommand.h"
 #include "undo/setgroupnamecommand.h"
 #include "undo/setqobjectpropertycommand.h"
-#include "uidlistmimedata.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -52,9 +53,9 @@ QDomElement GroupListModel::createElement(QDomDocument& doc, bool& ok)
     return root;
 }
 
-bool GroupListModel::loadElement(QDomElement& parent, QString& error, MapWidget& map)
+bool GroupListModel::loadElement(const XmlElement& parent, QString& error, MapWidget& map)
 {
-    const QDomElement root = parent.firstChildElement(GROUP_LIST_MODEL_ROOT);
+    const XmlElement root = parent.firstChildElement(GROUP_LIST_MODEL_ROOT);
     if (root.isNull()) {
         error = tr("Found NULL GroupListModel element");
         return false;
@@ -63,7 +64,7 @@ bool GroupListModel::loadElement(QDomElement& parent, QString& error, MapWidget&
     PathLibrary* paths = PathLibrary::Instance();
     paths->beginLoad();
     const auto loaded = qScopeGuard([paths] { paths->endLoad(); });
-    QDomElement element = Group::firstElement(root);
+    XmlElement element = Group::firstElement(root);
     while (true) {
         Group* group = nullptr;
         if (!Group::groupFromElement(element, this, error, map, group)) {

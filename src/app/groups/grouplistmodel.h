@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/xmltree.h"
+
 #include <QAbstractListModel>
 #include <QDomElement>
 #include <QList>
@@ -21,7 +23,7 @@ public:
     QDomElement createElement(QDomDocument& doc, bool& ok);
     // parent is the element that holds the "GroupListModel" element. Groups
     // already in the model stay; the new ones are added behind them.
-    bool loadElement(QDomElement& parent, QString& error, MapWidget& map);
+    bool loadElement(const XmlElement& parent, QString& error, MapWidget& map);
 
     void addGroup(Group* group);
     void removeGroup(Group* group);

@@ -3,6 +3,7 @@
 #include "bezierpoint.h"
 #include "hotspot.h"
 #include "pointfactory.h"
+#include "project/xmltree.h"
 #include "undo/uidgenerator.h"
 
 static const QString PATH_ROOT_ELEMENT = QStringLiteral("Path");
@@ -165,7 +166,7 @@ QDomElement Path::createElement(QDomDocument& doc, bool& ok)
     return e;
 }
 
-bool Path::loadElement(QDomElement& element, QString& error, bool keepUid)
+bool Path::loadElement(const XmlElement& element, QString& error, bool keepUid)
 {
     if (element.tagName() != PATH_ROOT_ELEMENT)
         return false;
@@ -176,10 +177,10 @@ bool Path::loadElement(QDomElement& element, QString& error, bool keepUid)
     clear();
     // Every "Points" element is a shape, an empty one included; reading goes
     // on past it so that later shapes are not lost.
-    for (QDomElement points = element.firstChildElement(PATH_POINTS_ROOT_ELEMENT); !points.isNull();
+    for (XmlElement points = element.firstChildElement(PATH_POINTS_ROOT_ELEMENT); !points.isNull();
          points = points.nextSiblingElement(PATH_POINTS_ROOT_ELEMENT)) {
         startNewShape();
-        QDomElement pe = Point::firstElement(points);
+        XmlElement pe = Point::firstElement(points);
         while (!pe.isNull()) {
             Point* point = nullptr;
             if (!Point::pointFromElement(pe, this, error, point)) {
@@ -192,12 +193,12 @@ bool Path::loadElement(QDomElement& element, QString& error, bool keepUid)
     return true;
 }
 
-QDomElement Path::firstElement(const QDomElement& parent)
+XmlElement Path::firstElement(const XmlElement& parent)
 {
     return parent.firstChildElement(PATH_ROOT_ELEMENT);
 }
 
-bool Path::readPath(QDomElement& element, QString& error, Path*& path, bool keepUid)
+bool Path::readPath(XmlElement& element, QString& error, Path*& path, bool keepUid)
 {
     path = nullptr;
     if (element.isNull())
@@ -209,13 +210,13 @@ bool Path::readPath(QDomElement& element, QString& error, Path*& path, bool keep
     return true;
 }
 
-bool Path::pathFromElement(QDomElement& element, QObject* parent, QString& error, Path*& path)
+bool Path::pathFromElement(XmlElement& element, QObject* parent, QString& error, Path*& path)
 {
     Q_UNUSED(parent)
     return readPath(element, error, path, true);
 }
 
-bool Path::uniquePathFromElement(QDomElement& element, QObject* parent, QString& error, Path*& path)
+bool Path::uniquePathFromElement(XmlElement& element, QObject* parent, QString& error, Path*& path)
 {
     Q_UNUSED(parent)
     return readPath(element, error, path, false);

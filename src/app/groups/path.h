@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/xmltree.h"
+
 #include <QDomElement>
 #include <QList>
 #include <QObject>
@@ -46,11 +48,11 @@ public:
     Path& operator=(const Path& other);
 
     QDomElement createElement(QDomDocument& doc, bool& ok);
-    virtual bool loadElement(QDomElement& element, QString& error, bool keepUid);
+    virtual bool loadElement(const XmlElement& element, QString& error, bool keepUid);
 
-    static QDomElement firstElement(const QDomElement& parent);
-    static bool pathFromElement(QDomElement& element, QObject* parent, QString& error, Path*& path);
-    static bool uniquePathFromElement(QDomElement& element, QObject* parent, QString& error, Path*& path);
+    static XmlElement firstElement(const XmlElement& parent);
+    static bool pathFromElement(XmlElement& element, QObject* parent, QString& error, Path*& path);
+    static bool uniquePathFromElement(XmlElement& element, QObject* parent, QString& error, Path*& path);
 
 signals:
     void dirty();
@@ -62,7 +64,7 @@ private slots:
     void handlePointDestroyed(QObject* object);
 
 private:
-    static bool readPath(QDomElement& element, QString& error, Path*& path, bool keepUid);
+    static bool readPath(XmlElement& element, QString& error, Path*& path, bool keepUid);
     void calculatePath(double scale);
 
     QString m_uid;

@@ -3,6 +3,7 @@
 #include "bezierhandlehotspot.h"
 #include "pointfactory.h"
 #include "pointhotspot.h"
+#include "project/xmltree.h"
 #include "undo/pointmovebycommand.h"
 #include "undo/pointmovetocommand.h"
 #include "undo/selectpointcommand.h"
@@ -47,7 +48,7 @@ QDomElement Point::createElement(QDomDocument& doc, bool& ok)
     return e;
 }
 
-bool Point::loadElement(QDomElement& element, QString& error)
+bool Point::loadElement(const XmlElement& element, QString& error)
 {
     Q_UNUSED(error)
     if (element.tagName() != POINT_ROOT_ELEMENT)
@@ -178,12 +179,12 @@ bool Point::selected() const
     return m_selected;
 }
 
-QDomElement Point::firstElement(const QDomElement& parent)
+XmlElement Point::firstElement(const XmlElement& parent)
 {
     return parent.firstChildElement(POINT_ROOT_ELEMENT);
 }
 
-bool Point::pointFromElement(QDomElement& element, QObject* parent, QString& error, Point*& point)
+bool Point::pointFromElement(XmlElement& element, QObject* parent, QString& error, Point*& point)
 {
     point = nullptr;
     if (element.isNull())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/xmltree.h"
+
 #include <QDomElement>
 #include <QList>
 #include <QObject>
@@ -29,7 +31,7 @@ public:
     QPointF position() const { return m_position; }
 
     virtual QDomElement createElement(QDomDocument& doc, bool& ok);
-    virtual bool loadElement(QDomElement& element, QString& error);
+    virtual bool loadElement(const XmlElement& element, QString& error);
     virtual Point* copy(QObject* parent, const QPointF& offset, double sx, double sy) const;
     virtual void paint(QPainter& painter, double scale) const;
     virtual bool contains(double x, double y);
@@ -48,10 +50,10 @@ public:
     virtual void setSelected(bool selected);
     virtual bool selected() const;
 
-    static QDomElement firstElement(const QDomElement& parent);
+    static XmlElement firstElement(const XmlElement& parent);
     // Reads one point and moves element on to the next "Point" sibling. A null
     // element is the end of the list: true with point = null.
-    static bool pointFromElement(QDomElement& element, QObject* parent, QString& error, Point*& point);
+    static bool pointFromElement(XmlElement& element, QObject* parent, QString& error, Point*& point);
 
     Command* createSelectPointCommand(QObject* parent, bool select);
     Command* createPointMoveToCommand(QObject* parent, const QPointF& position);

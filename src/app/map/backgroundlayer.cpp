@@ -9,6 +9,7 @@
 #include "groups/annotationmodel.h"
 #include "groups/background.h"
 #include "project/project.h"
+#include "project/xmltree.h"
 #include "selection/annotationselection.h"
 #include "selection/clipboarddocument.h"
 #include "selection/propertytable.h"
@@ -57,14 +58,14 @@ namespace {
 
 // A number attribute read as single precision; missing, unreadable or not
 // finite text gives the default.
-double readFloat(const QDomElement& e, const QString& name, double def)
+double readFloat(const XmlElement& e, const QString& name, double def)
 {
     bool ok = false;
     const float v = QLocale::c().toFloat(e.attribute(name).trimmed(), &ok);
     return ok && std::isfinite(v) ? double(v) : def;
 }
 
-int readInt(const QDomElement& e, const QString& name, int def)
+int readInt(const XmlElement& e, const QString& name, int def)
 {
     bool ok = false;
     const int v = e.attribute(name).trimmed().toInt(&ok);
@@ -176,9 +177,9 @@ QDomElement BackgroundLayer::createElement(QDomDocument& doc, bool& ok)
     return e;
 }
 
-bool BackgroundLayer::loadElement(QDomElement& mapElement, QString& error)
+bool BackgroundLayer::loadElement(const XmlElement& mapElement, QString& error)
 {
-    QDomElement e = mapElement.firstChildElement(BACKGROUND_LAYER_ELEMENT);
+    XmlElement e = mapElement.firstChildElement(BACKGROUND_LAYER_ELEMENT);
     if (e.isNull()) {
         setImage(QString(), 0, 0);
         return true;
@@ -688,10 +689,10 @@ void BackgroundLayer::removeAnnotation(Annotation* annotation)
     m_annotationModel->removeAnnotation(annotation);
 }
 
-QList<Annotation*> BackgroundLayer::pasteAnnotations(const QDomElement& first)
+QList<Annotation*> BackgroundLayer::pasteAnnotations(const XmlElement& first)
 {
     QList<Annotation*> pasted;
-    QDomElement element = first;
+    XmlElement element = first;
     while (!element.isNull()) {
         Annotation* annotation = nullptr;
         QString error;

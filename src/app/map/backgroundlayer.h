@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layer.h"
+#include "project/xmltree.h"
 
 #include <QColor>
 #include <QDomElement>
@@ -43,7 +44,7 @@ public:
     void clear() override;
     QDomElement createElement(QDomDocument& doc, bool& ok);
     // mapElement is the map's element; a missing "BackgroundLayer" is no error.
-    bool loadElement(QDomElement& mapElement, QString& error);
+    bool loadElement(const XmlElement& mapElement, QString& error);
     // The annotations' extent in map units; the image is not part of it.
     QRectF boundaryRect() const;
 
@@ -125,7 +126,7 @@ public:
     // New annotations (not yet in the model) from the "Annotation" elements
     // from first on: fresh uids, moved one grid step per earlier paste of
     // the same copy. An element that does not read is skipped.
-    QList<Annotation*> pasteAnnotations(const QDomElement& first);
+    QList<Annotation*> pasteAnnotations(const XmlElement& first);
     Command* createAddAnnotationCommand(QObject* parent, int type, double x, double y);
     virtual bool acceptDragNDropMimeType(const QMimeData& data);
     virtual void handleSelectAllAnnotations();

@@ -2,40 +2,41 @@
 
 #include "addresslayer.h"
 
-#include "controllers/controller.h"
-#include "controllers/controllermodel.h"
-#include "controllers/outputportnames.h"
-#include "controllers/controllerport.h"
-#include "controllers/powersupply.h"
-#include "controllers/powersupplyport.h"
 #include "circularlist.h"
 #include "clonefixturewidget.h"
 #include "cloneselectedfixturesdialog.h"
+#include "controllers/controller.h"
+#include "controllers/controllermodel.h"
+#include "controllers/controllerport.h"
+#include "controllers/outputportnames.h"
+#include "controllers/powersupply.h"
+#include "controllers/powersupplyport.h"
 #include "dragposwithsnap.h"
 #include "fixturelayersm.h"
 #include "mapwidget.h"
 #include "marquee.h"
 #include "menuitem.h"
 #include "nodeaddresseditwidget.h"
-#include "simulationpicture.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
+#include "project/node.h"
 #include "project/nodeframe.h"
 #include "project/nodeprofilefactory.h"
-#include "project/node.h"
 #include "project/svgloader.h"
+#include "project/xmltree.h"
 #include "selection/fixtureselection.h"
 #include "selection/propertytable.h"
 #include "selection/selectionmanager.h"
 #include "shell/prompts.h"
-#include "zqcommon/keyboardstate.h"
-#include "zqcommon/timer.h"
+#include "simulationpicture.h"
 #include "undo/addfixturecommand.h"
 #include "undo/deletefixturecommand.h"
-#include "undo/pastefixturescommand.h"
 #include "undo/fixturemacrocommand.h"
 #include "undo/macrocommand.h"
+#include "undo/pastefixturescommand.h"
 #include "undo/undomanager.h"
+#include "zqcommon/keyboardstate.h"
+#include "zqcommon/timer.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -1224,10 +1225,10 @@ void FixtureLayer::getNextAvailPosition(double& x, double& y)
     y = p.y();
 }
 
-QList<Fixture*> FixtureLayer::pasteFixtures(const QDomElement& first)
+QList<Fixture*> FixtureLayer::pasteFixtures(const XmlElement& first)
 {
     QList<Fixture*> pasted;
-    QDomElement e = first;
+    XmlElement e = first;
     while (!e.isNull()) {
         Fixture* f = nullptr;
         QString error;
@@ -1474,9 +1475,9 @@ QDomElement FixtureLayer::createElement(QDomDocument& doc, bool& ok)
     return element;
 }
 
-bool FixtureLayer::loadElement(QDomElement& parent, QString& error)
+bool FixtureLayer::loadElement(const XmlElement& parent, QString& error)
 {
-    QDomElement element = parent.firstChildElement(QString::fromLatin1(kFixtureLayerElement));
+    XmlElement element = parent.firstChildElement(QString::fromLatin1(kFixtureLayerElement));
     if (element.isNull()) {
         error = tr("Found NULL FixtureLayer element");
         return false;
@@ -1485,7 +1486,7 @@ bool FixtureLayer::loadElement(QDomElement& parent, QString& error)
         error = tr("Expected FixtureLayer element");
         return false;
     }
-    QDomElement e = Fixture::firstElement(element);
+    XmlElement e = Fixture::firstElement(element);
     if (e.isNull())
         return true;
     emit aboutToAddOrDeleteMultipleFixturesSignal();

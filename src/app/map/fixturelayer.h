@@ -4,6 +4,7 @@
 #include "ilayer.h"
 #include "layer.h"
 #include "project/fixture.h"
+#include "project/xmltree.h"
 #include "zqcolor/zqcolor.h"
 
 #include <QDomElement>
@@ -70,7 +71,7 @@ public:
 
     // Project file.
     QDomElement createElement(QDomDocument& doc, bool& ok);
-    bool loadElement(QDomElement& parent, QString& error);
+    bool loadElement(const XmlElement& parent, QString& error);
 
     // The fixture table.
     const QHash<QString, Fixture*>& fixtures() const;
@@ -80,7 +81,7 @@ public:
     void expungeFixture(const QString& uid);
     // Builds (does not add) the fixtures of a clipboard document, moved so
     // that their top-left lands on the next free position.
-    QList<Fixture*> pasteFixtures(const QDomElement& first);
+    QList<Fixture*> pasteFixtures(const XmlElement& first);
     void getNextAvailPosition(double& x, double& y);
     Node* uid2node(const QString& uid) const;
     QRectF boundaryRect() const;

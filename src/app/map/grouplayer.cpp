@@ -1,14 +1,15 @@
 #include "grouplayer.h"
 
 #include "dragpos.h"
-#include "mapwidget.h"
-#include "marquee.h"
-#include "menuitem.h"
+#include "grouplayersm.h"
 #include "groups/group.h"
 #include "groups/groupfactory.h"
 #include "groups/grouplistmodel.h"
-#include "grouplayersm.h"
+#include "mapwidget.h"
+#include "marquee.h"
+#include "menuitem.h"
 #include "project/uniquenamegenerator.h"
+#include "project/xmltree.h"
 #include "selection/clipboarddocument.h"
 #include "selection/groupselection.h"
 #include "selection/propertytable.h"
@@ -131,9 +132,9 @@ QDomElement GroupLayer::createElement(QDomDocument& doc, bool& ok)
     return e;
 }
 
-bool GroupLayer::loadElement(QDomElement& parent, QString& error)
+bool GroupLayer::loadElement(const XmlElement& parent, QString& error)
 {
-    QDomElement e = parent.firstChildElement(GROUP_LAYER_ELEMENT);
+    XmlElement e = parent.firstChildElement(GROUP_LAYER_ELEMENT);
     if (e.isNull()) {
         error = tr("Found NULL GroupLayer element");
         return false;
@@ -368,14 +369,14 @@ QList<Group*> GroupLayer::selectedInListOrder() const
     return result;
 }
 
-QList<Group*> GroupLayer::pasteGroups(const QDomElement& first)
+QList<Group*> GroupLayer::pasteGroups(const XmlElement& first)
 {
     QList<Group*> pasted;
     QStringList names;
     for (Group* g : groups())
         names.append(g->name());
     const double step = mapWidget()->gridSize() * (m_selection->pasteCount() + 1);
-    QDomElement element = first;
+    XmlElement element = first;
     while (!element.isNull()) {
         Group* group = nullptr;
         QString error;

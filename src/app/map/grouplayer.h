@@ -2,6 +2,7 @@
 
 #include "igrouplayer.h"
 #include "layer.h"
+#include "project/xmltree.h"
 
 #include <QDomElement>
 #include <QHash>
@@ -43,7 +44,7 @@ public:
     void clear() override;
     QDomElement createElement(QDomDocument& doc, bool& ok);
     // parent is the map's element.
-    bool loadElement(QDomElement& parent, QString& error);
+    bool loadElement(const XmlElement& parent, QString& error);
     // The groups' extent in map units; an empty rectangle at (0, 0) without groups.
     QRectF boundaryRect() const;
     // The live groups in drawing order (the last is on top).
@@ -79,7 +80,7 @@ public:
     // on: fresh uids and path uids, moved one grid step per earlier paste of
     // the same copy, and named apart from the live groups and each other. An
     // element that does not read is skipped.
-    QList<Group*> pasteGroups(const QDomElement& first);
+    QList<Group*> pasteGroups(const XmlElement& first);
     // Unexecuted: a new group of the item type centred on (x, y).
     Command* createAddGroupCommand(QObject* parent, int type, double x, double y);
     // Unexecuted: makes the group current as one undo step.

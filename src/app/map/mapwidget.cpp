@@ -9,14 +9,15 @@
 
 #include "controllers/controllermodel.h"
 #include "dmxmapper/dmxmapwidget.h"
+#include "fixturelayer.h"
 #include "groups/annotation.h"
 #include "groups/annotationmodel.h"
 #include "groups/group.h"
-#include "fixturelayer.h"
 #include "layer.h"
 #include "mapwidgetsm.h"
 #include "project/fixture.h"
 #include "project/svgloader.h"
+#include "project/xmltree.h"
 #include "selection/effectpropertyeditwidget.h"
 #include "shell/preferences.h"
 #include "shows/show.h"
@@ -1267,23 +1268,27 @@ QDomElement MapWidget::createElement(QDomDocument& doc, bool& ok)
     return element;
 }
 
+QString MapWidget::documentElementName()
+{
+    return QString::fromLatin1(kMapWidgetElement);
+}
+
 bool MapWidget::loadDocument(QDomDocument& doc, QString& error)
 {
-    const QDomNodeList list = doc.elementsByTagName(QString::fromLatin1(kMapWidgetElement));
+    return loadDocument(XmlElement(doc.documentElement()), error);
+}
+
+bool MapWidget::loadDocument(const XmlElement& fileRoot, QString& error)
+{
+    const QString name = documentElementName();
+    QList<XmlElement> list = fileRoot.elementsByTagName(name);
+    if (fileRoot.tagName() == name)
+        list.prepend(fileRoot);
     if (list.count() != 1) {
         error = tr("Found %1 MapWidget elements").arg(list.count());
         return false;
     }
-    const QDomNode node = list.at(0);
-    if (node.isNull()) {
-        error = tr("Found NULL MapWidget node");
-        return false;
-    }
-    QDomElement element = node.toElement();
-    if (element.isNull()) {
-        error = tr("Found NULL MapWidget element");
-        return false;
-    }
+    const XmlElement element = list.first();
     if (!d->fixtureLayer->loadElement(element, error))
         return false;
     if (!d->groupLayer->loadElement(element, error))

@@ -2,6 +2,7 @@
 
 #include "ipanandscale.h"
 #include "layertype.h"
+#include "project/xmltree.h"
 #include "zqcolor/zqcolor.h"
 
 #include <QCursor>
@@ -110,7 +111,11 @@ public:
 
     // Project file.
     QDomElement createElement(QDomDocument& doc, bool& ok);
+    // The map's element found below the file's root (or the root itself).
+    bool loadDocument(const XmlElement& fileRoot, QString& error);
     bool loadDocument(QDomDocument& doc, QString& error);
+    // The name of the map's element in a project file.
+    static QString documentElementName();
 
     // Prints the map on one page of the device (a printer or a PDF writer).
     void print(QPagedPaintDevice& device);

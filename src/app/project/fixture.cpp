@@ -11,6 +11,7 @@
 #include "node.h"
 #include "nodeprofile.h"
 #include "nodeprofilefactory.h"
+#include "project/xmltree.h"
 #include "script/scriptinterpreter.h"
 #include "shell/preferences.h"
 #include "svglibrary.h"
@@ -29,13 +30,13 @@
 #include "undo/setfixtureportuidcommand.h"
 #include "undo/setfixturerotationcommand.h"
 #include "undo/setfixturewidthcommand.h"
-#include "zqcommon/enumcheck.h"
 #include "undo/setfixturexcommand.h"
 #include "undo/setfixtureycommand.h"
 #include "undo/sethuelockprofileidcommand.h"
 #include "undo/uidgenerator.h"
 #include "zqcolor/iomode.h"
 #include "zqcolor/iomodefactory.h"
+#include "zqcommon/enumcheck.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -162,12 +163,12 @@ Fixture::~Fixture()
 
 // --- File and identity ---------------------------------------------------------
 
-QDomElement Fixture::firstElement(const QDomElement& parent)
+XmlElement Fixture::firstElement(const XmlElement& parent)
 {
     return parent.firstChildElement(FIXTURE_ROOT_ELEMENT);
 }
 
-bool Fixture::fixtureFromElement(QDomElement& e, QObject* parent, FixtureLayer& layer, QString& error,
+bool Fixture::fixtureFromElement(XmlElement& e, QObject* parent, FixtureLayer& layer, QString& error,
                                  Fixture*& f)
 {
     f = nullptr;
@@ -180,7 +181,7 @@ bool Fixture::fixtureFromElement(QDomElement& e, QObject* parent, FixtureLayer& 
     return true;
 }
 
-bool Fixture::uniqueFixtureFromElement(QDomElement& e, QObject* parent, FixtureLayer& layer, QString& error,
+bool Fixture::uniqueFixtureFromElement(XmlElement& e, QObject* parent, FixtureLayer& layer, QString& error,
                                        Fixture*& f)
 {
     f = nullptr;
@@ -194,7 +195,7 @@ bool Fixture::uniqueFixtureFromElement(QDomElement& e, QObject* parent, FixtureL
     return true;
 }
 
-bool Fixture::loadElement(QDomElement& e, QString& error, bool keepIdentity)
+bool Fixture::loadElement(const XmlElement& e, QString& error, bool keepIdentity)
 {
     if (e.tagName() != FIXTURE_ROOT_ELEMENT)
         return false;
@@ -284,7 +285,7 @@ bool Fixture::loadElement(QDomElement& e, QString& error, bool keepIdentity)
     return loaded;
 }
 
-bool Fixture::readNode(QDomElement& e, QString& error, bool keepIdentity, Node*& node)
+bool Fixture::readNode(XmlElement& e, QString& error, bool keepIdentity, Node*& node)
 {
     IPanAndScale& ps = d->ps();
     const bool ok = keepIdentity ? Node::nodeFromElement(e, ps, this, error, node)
@@ -297,17 +298,17 @@ bool Fixture::readNode(QDomElement& e, QString& error, bool keepIdentity, Node*&
     return ok;
 }
 
-bool Fixture::loadNodes(QDomElement& e, QString& error, bool keepIdentity)
+bool Fixture::loadNodes(const XmlElement& e, QString& error, bool keepIdentity)
 {
-    QDomElement child = Node::firstElement(e);
+    XmlElement child = Node::firstElement(e);
     while (!child.isNull()) {
-        const QDomElement dependentList = child.firstChildElement(FIXTURE_DEPENDENT_NODES_ELEMENT);
+        const XmlElement dependentList = child.firstChildElement(FIXTURE_DEPENDENT_NODES_ELEMENT);
         Node* master = nullptr;
         if (!readNode(child, error, keepIdentity, master))
             return false;
         if (dependentList.isNull() || !master)
             continue;
-        QDomElement dependent = Node::firstElement(dependentList);
+        XmlElement dependent = Node::firstElement(dependentList);
         while (!dependent.isNull()) {
             const int offset = dependent.attribute(FIXTURE_OFFSET_ATTRIBUTE, QStringLiteral("0")).toInt();
             Node* dn = nullptr;

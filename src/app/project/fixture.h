@@ -2,6 +2,7 @@
 
 // Complete, so that scripts receive the nodes a fixture hands out as objects.
 #include "node.h"
+#include "project/xmltree.h"
 #include "zqcolor/colorutils.h"
 
 #include <QColor>
@@ -48,12 +49,12 @@ public:
     ~Fixture() override;
 
     // --- File and identity --------------------------------------------------
-    static QDomElement firstElement(const QDomElement& parent);
-    static bool fixtureFromElement(QDomElement& e, QObject* parent, FixtureLayer& layer, QString& error,
+    static XmlElement firstElement(const XmlElement& parent);
+    static bool fixtureFromElement(XmlElement& e, QObject* parent, FixtureLayer& layer, QString& error,
                                    Fixture*& f);
-    static bool uniqueFixtureFromElement(QDomElement& e, QObject* parent, FixtureLayer& layer,
+    static bool uniqueFixtureFromElement(XmlElement& e, QObject* parent, FixtureLayer& layer,
                                          QString& error, Fixture*& f);
-    bool loadElement(QDomElement& e, QString& error, bool keepIdentity);
+    bool loadElement(const XmlElement& e, QString& error, bool keepIdentity);
     QDomElement createElement(QDomDocument& doc, bool& ok) const;
     Q_INVOKABLE QString uid() const;
     void setUid(const QString& uid);
@@ -218,8 +219,8 @@ private:
     bool storeCurve(int& stored, int curveType, void (NodeProfile::*apply)(int));
     // The profile id, IO mode and huelock flag into every node's frame record.
     void refreshNodeColorSettings();
-    bool loadNodes(QDomElement& e, QString& error, bool keepIdentity);
-    bool readNode(QDomElement& e, QString& error, bool keepIdentity, Node*& node);
+    bool loadNodes(const XmlElement& e, QString& error, bool keepIdentity);
+    bool readNode(XmlElement& e, QString& error, bool keepIdentity, Node*& node);
     double clampedPosition(double stored, double drag, int mapSize) const;
     QPolygonF turnedCorners(const QPointF& c, double x, double y, double w, double h) const;
     QPixmap* pixmapFor(const QString& mode) const;

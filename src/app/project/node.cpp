@@ -10,6 +10,7 @@
 #include "nodeframe.h"
 #include "nodeprofile.h"
 #include "nodeprofilefactory.h"
+#include "project/xmltree.h"
 #include "svgloader.h"
 #include "undo/setnodeaddresscommand.h"
 #include "undo/uidgenerator.h"
@@ -472,7 +473,7 @@ QDomElement Node::createElement(QDomDocument& doc, bool& ok) const
     return e;
 }
 
-bool Node::loadElement(QDomElement& e, QString& error, bool keepUid)
+bool Node::loadElement(const XmlElement& e, QString& error, bool keepUid)
 {
     if (e.tagName() != NODE_ROOT_ELEMENT)
         return false;
@@ -559,12 +560,12 @@ void Node::fileInto(PowerSupplyPort* port)
                                 .arg(port->maxBufferSize());
 }
 
-QDomElement Node::firstElement(const QDomElement& parent)
+XmlElement Node::firstElement(const XmlElement& parent)
 {
     return parent.firstChildElement(NODE_ROOT_ELEMENT);
 }
 
-bool Node::fromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
+bool Node::fromElement(XmlElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
                        Node*& node, bool keepUid)
 {
     node = nullptr;
@@ -577,13 +578,13 @@ bool Node::fromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixtu
     return true;
 }
 
-bool Node::nodeFromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
+bool Node::nodeFromElement(XmlElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
                            Node*& node)
 {
     return fromElement(e, panAndScale, fixture, error, node, true);
 }
 
-bool Node::uniqueNodeFromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
+bool Node::uniqueNodeFromElement(XmlElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
                                  Node*& node)
 {
     return fromElement(e, panAndScale, fixture, error, node, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/xmltree.h"
 #include "zqcolor/zqcolor.h"
 
 #include <QColor>
@@ -105,11 +106,11 @@ public:
     void refreshColorSettings();
 
     QDomElement createElement(QDomDocument& doc, bool& ok) const;
-    bool loadElement(QDomElement& e, QString& error, bool keepUid);
-    static QDomElement firstElement(const QDomElement& parent);
-    static bool nodeFromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
+    bool loadElement(const XmlElement& e, QString& error, bool keepUid);
+    static XmlElement firstElement(const XmlElement& parent);
+    static bool nodeFromElement(XmlElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
                                 Node*& node);
-    static bool uniqueNodeFromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixture,
+    static bool uniqueNodeFromElement(XmlElement& e, IPanAndScale& panAndScale, Fixture* fixture,
                                       QString& error, Node*& node);
 
 signals:
@@ -119,7 +120,7 @@ signals:
 private:
     // A node for the file readers, without a profile until its element is read.
     Node(IPanAndScale& panAndScale, Fixture* fixture, bool freshUid);
-    static bool fromElement(QDomElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
+    static bool fromElement(XmlElement& e, IPanAndScale& panAndScale, Fixture* fixture, QString& error,
                             Node*& node, bool keepUid);
     // Into the port, or left off it (with a warning) when the port refuses
     // the node's address; null takes it off any port.

@@ -12,11 +12,12 @@
 #include "map/fixturelayer.h"
 #include "map/mapwidget.h"
 #include "project/fixture.h"
+#include "project/xmltree.h"
 #include "projectfilepreprocessor.h"
-#include "svglibrary.h"
 #include "shell/productinfo.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
+#include "svglibrary.h"
 #include "undo/macrocommand.h"
 #include "undo/undomanager.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -303,13 +304,11 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
         return false;
     // The file's bytes are kept while the project they hold stays unchanged.
     QByteArray bytes = device->readAll();
+    // Parsed, and refused when it must be, while the open project stays.
     QDomDocument doc(kDocumentType);
+    XmlElement fileRoot;
     double loadedVersion = -1.0;
-    // A file that passes the stream check is parsed only once the open project
-    // is gone, so the two are never in memory together; any other file is
-    // parsed, and refused when it must be, while the open project stays.
-    const bool parseLater = ProjectFilePreprocessor::readsAsIs(bytes);
-    if (!parseLater && !readDocument(bytes, doc, loadedVersion, error))
+    if (!readDocument(bytes, doc, fileRoot, loadedVersion, error))
         return false;
     if (!goOn(progress, tr("Closing the open project...")))
         return false;
@@ -336,11 +335,11 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
     // Only a file that passed the checks above empties the trigger and alarm lists.
     ProjectSlots::clearProjectTriggersAndAlarms();
     clearModels(true);
-    const bool parsed = !parseLater || readDocument(bytes, doc, loadedVersion, error);
     m_loadedFileVersion = loadedVersion;
-    if (parsed && goOn(progress, tr("Loading images and colours...")) && loadImages(doc, error)
-        && loadModels(doc, m_loadedFileVersion, error, progress) && goOn(progress, tr("Finishing..."))) {
+    if (goOn(progress, tr("Loading images and colours...")) && loadImages(doc, error)
+        && loadModels(doc, fileRoot, m_loadedFileVersion, error, progress) && goOn(progress, tr("Finishing..."))) {
         doc = QDomDocument();
+        fileRoot = XmlElement();
         m_fileBytes = std::move(bytes);
         finishLoading();
         postProcessProject();
@@ -356,12 +355,14 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
     if (!previousBytes.isEmpty()) {
         // Read again as it was opened, with the same repairs after.
         QDomDocument again(kDocumentType);
+        XmlElement againRoot;
         double version = -1.0;
-        const bool restored = readDocument(previousBytes, again, version, restoreError)
-            && loadModels(again, version, restoreError);
+        const bool restored = readDocument(previousBytes, again, againRoot, version, restoreError)
+            && loadModels(again, againRoot, version, restoreError);
         if (!restored)
             qDebug().noquote() << "Project: the open project could not be restored:" << restoreError;
         again = QDomDocument();
+        againRoot = XmlElement();
         finishLoading();
         if (restored) {
             m_fileBytes = std::move(previousBytes);
@@ -370,7 +371,9 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
         return false;
     }
     QDomDocument restore = previous;
-    if (restore.isNull() || !loadModels(restore, ProjectFilePreprocessor::kCurrentFileVersion.toDouble(), restoreError))
+    if (restore.isNull()
+        || !loadModels(restore, XmlElement(restore.documentElement()),
+                       ProjectFilePreprocessor::kCurrentFileVersion.toDouble(), restoreError))
         qDebug().noquote() << "Project: the open project could not be restored:" << restoreError;
     finishLoading();
     // The undo history is gone with the old objects; unsaved changes stay marked.
@@ -382,14 +385,19 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
     return false;
 }
 
-bool Project::readDocument(const QByteArray& bytes, QDomDocument& doc, double& version, QString& error)
+bool Project::readDocument(const QByteArray& bytes, QDomDocument& doc, XmlElement& fileRoot, double& version,
+                           QString& error)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     ProjectFilePreprocessor preprocessor(doc, buffer);
+    // A large rig's map holds most of the file's elements, which as a DOM
+    // would cost more memory than the whole project they make.
+    preprocessor.setReadCompactly({MapWidget::documentElementName()});
     if (!preprocessor.process(error))
         return false;
+    fileRoot = preprocessor.fileRoot();
     // A broken image list is refused before anything of the open project goes.
     if (!checkImageList(doc, error))
         return false;
@@ -397,13 +405,14 @@ bool Project::readDocument(const QByteArray& bytes, QDomDocument& doc, double& v
     return true;
 }
 
-bool Project::loadModels(QDomDocument& doc, double version, QString& error, OpenProgress* progress)
+bool Project::loadModels(QDomDocument& doc, const XmlElement& fileRoot, double version, QString& error,
+                         OpenProgress* progress)
 {
     if (!ZqColorLibrary::Instance()->loadDocument(doc, error, version, LUMAPLOT3_APPLICATION_ID))
         qDebug().noquote() << "ZqColorLibrary: " << ('"' + error + '"');
     return goOn(progress, tr("Loading palettes...")) && PaletteLibrary::Instance()->loadDocument(doc, error)
         && goOn(progress, tr("Loading controllers...")) && ControllerModel::Instance()->loadDocument(doc, error)
-        && goOn(progress, tr("Loading fixtures and groups...")) && m_mapWidget->loadDocument(doc, error)
+        && goOn(progress, tr("Loading fixtures and groups...")) && m_mapWidget->loadDocument(fileRoot, error)
         && goOn(progress, tr("Loading shows...")) && ShowModel::Instance()->loadDocument(doc, error);
 }
 

@@ -13,6 +13,7 @@ class MapWidget;
 class QDomDocument;
 class QIODevice;
 class QWidget;
+class XmlElement;
 
 // The project document. The fixtures, groups, colours, palettes, controllers
 // and shows live in their own models, which write and read their own
@@ -136,10 +137,14 @@ private:
     void postProcessProject();
     // The document, or a null one when a model failed to write its element.
     QDomDocument createDocument(const QString& projectName, bool withImages) const;
+    // The map reads its part from fileRoot, the other models from doc.
     // Without a progress nothing can cancel the loading.
-    bool loadModels(QDomDocument& doc, double version, QString& error, OpenProgress* progress = nullptr);
-    // Parses and checks a project file's bytes; nothing of the open project changes.
-    bool readDocument(const QByteArray& bytes, QDomDocument& doc, double& version, QString& error);
+    bool loadModels(QDomDocument& doc, const XmlElement& fileRoot, double version, QString& error,
+                    OpenProgress* progress = nullptr);
+    // Parses and checks a project file's bytes; nothing of the open project
+    // changes. The map's part stays out of doc: it is read from fileRoot.
+    bool readDocument(const QByteArray& bytes, QDomDocument& doc, XmlElement& fileRoot, double& version,
+                      QString& error);
     void finishLoading();
     // Empties every model, keeping what they freed: an open reuses it at once
     // and gives back what is left at its end.

@@ -1,5 +1,6 @@
 #include "projectfilepreprocessor.h"
 
+#include "project/xmltree.h"
 #include "shell/widgetutils.h"
 #include "undo/uidgenerator.h"
 
@@ -9,7 +10,6 @@
 #include <QIODevice>
 #include <QMap>
 #include <QStringList>
-#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -33,7 +33,6 @@ const QString kPaletteListElement = QStringLiteral("Palette");
 const QString kColorElement = QStringLiteral("color");
 const QString kNameAttribute = QStringLiteral("name");
 const QString kUidAttribute = QStringLiteral("uid");
-const QString kImageListElement = QStringLiteral("ImageList");
 
 constexpr double kNewestReadable = 0.96;
 
@@ -78,6 +77,8 @@ struct ProjectFilePreprocessor::Impl
     QDomElement root;
     QIODevice& device;
     double loadedFileVersion = -1.0;
+    QSet<QString> readCompactly;
+    XmlElement fileRoot;
 
     // Calls visit for every effect of every row of every show; false when the
     // shows' section or a show's row list is missing.
@@ -218,45 +219,30 @@ double ProjectFilePreprocessor::loadedFileVersion() const
     return d->loadedFileVersion;
 }
 
-bool ProjectFilePreprocessor::readsAsIs(const QByteArray& bytes)
+void ProjectFilePreprocessor::setReadCompactly(const QSet<QString>& tagNames)
 {
-    // The same reader settings as the document's parse, so a file well formed
-    // here parses there too.
-    QXmlStreamReader reader(bytes);
-    reader.setNamespaceProcessing(true);
-    bool atRoot = true;
-    int imageLists = 0;
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (atRoot) {
-            atRoot = false;
-            if (reader.qualifiedName() != kRootElement)
-                return false;
-            const QXmlStreamAttributes attributes = reader.attributes();
-            if (attributes.hasAttribute(kFileVersionAttribute)) {
-                bool isNumber = false;
-                const double version = attributes.value(kFileVersionAttribute).toDouble(&isNumber);
-                // Files before 0.9 are rewritten step by step, which can fail.
-                if (!isNumber || !std::isfinite(version) || version < 0.9 || version > kNewestReadable)
-                    return false;
-            }
-        } else if (reader.qualifiedName() == kImageListElement && ++imageLists > 1) {
-            return false;
-        }
-    }
-    return !reader.hasError() && !atRoot;
+    d->readCompactly = tagNames;
+}
+
+XmlElement ProjectFilePreprocessor::fileRoot() const
+{
+    return d->fileRoot;
 }
 
 bool ProjectFilePreprocessor::process(QString& error)
 {
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!d->document.setContent(&d->device, true, &message, &line, &column)) {
-        error = tr("XML error: %1 at (%2,%3)").arg(message).arg(column).arg(line);
+    XmlTree::ParseError parseError;
+    const std::shared_ptr<const XmlTree> tree = XmlTree::parse(d->device.readAll(), &parseError);
+    if (!tree) {
+        error = tr("XML error: %1 at (%2,%3)").arg(parseError.message).arg(parseError.column).arg(parseError.line);
         return false;
     }
+    d->fileRoot = tree->documentElement();
+    // The document starts anew, as a parse into it would.
+    d->document = tree->doctypeName().isEmpty() ? QDomDocument() : QDomDocument(tree->doctypeName());
+    const QSet<QString>& compact = d->readCompactly;
+    d->document.appendChild(d->fileRoot.toDom(
+        d->document, [&compact](const XmlElement& e) { return !compact.isEmpty() && compact.contains(e.tagName()); }));
 
     d->loadedFileVersion = -1.0;
     d->root = d->document.documentElement();

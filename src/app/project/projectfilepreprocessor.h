@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -8,6 +9,7 @@
 class QByteArray;
 class QDomDocument;
 class QIODevice;
+class XmlElement;
 
 // Turns the bytes of a project file into a document the current loaders
 // understand: parses it, checks the root and the file version, and rewrites
@@ -20,18 +22,18 @@ public:
     ProjectFilePreprocessor(QDomDocument& document, QIODevice& device, QObject* parent = nullptr);
     ~ProjectFilePreprocessor() override;
 
+    // What lies below elements of these names stays out of the document: its
+    // readers take it from the parsed file (fileRoot), held compactly. The
+    // elements themselves, with their attributes, are in the document.
+    void setReadCompactly(const QSet<QString>& tagNames);
+
     // False with the reason in error; after a failed upgrade step the user
     // has been told already and error stays as it was.
     bool process(QString& error);
     // -1.0 for a file without a version.
     double loadedFileVersion() const;
-
-    // True when bytes are a well-formed project file of a version the loaders
-    // read without rewriting, with at most one image list: a file nothing
-    // refuses before the loaders. Read with a stream reader, without building
-    // the document, so an open can let the project before go first. False
-    // says only that the file must be parsed whole to know.
-    static bool readsAsIs(const QByteArray& bytes);
+    // The root of the file as parsed, null before a parse.
+    XmlElement fileRoot() const;
 
     // The newest version this build reads, and the one it writes.
     static const QString kCurrentFileVersion;

@@ -3,6 +3,7 @@
 #include "groups/annotation.h"
 #include "groups/annotationmodel.h"
 #include "map/backgroundlayer.h"
+#include "project/xmltree.h"
 
 PasteAnnotationsCommand::PasteAnnotationsCommand(QDomElement& root, QObject* parent, BackgroundLayer& layer,
                                                  AnnotationModel& model)

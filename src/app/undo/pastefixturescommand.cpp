@@ -6,6 +6,7 @@
 #include "controllers/powersupply.h"
 #include "map/fixturelayer.h"
 #include "project/fixture.h"
+#include "project/xmltree.h"
 
 #include <QDomElement>
 

@@ -3,6 +3,7 @@
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
 #include "map/grouplayer.h"
+#include "project/xmltree.h"
 
 PasteGroupsCommand::PasteGroupsCommand(QDomElement& root, QObject* parent, GroupLayer& layer, GroupListModel& model)
     : MakeAllShowsDirtyCommand(parent), m_layer(layer), m_model(model)

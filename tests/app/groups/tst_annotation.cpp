@@ -226,7 +226,7 @@ void TestAnnotation::elementRoundTripKeepsOrderUidsAndSelection()
 void TestAnnotation::pasteGivesFreshUidAndIgnoresSelection()
 {
     QDomDocument doc;
-    QDomElement e = parseTestXml(doc, R"(<Annotation uid="{kept}" active="1" text="Bar" x="5" y="6"/>)");
+    XmlElement e = parseTestXml(doc, R"(<Annotation uid="{kept}" active="1" text="Bar" x="5" y="6"/>)");
     Annotation* pasted = nullptr;
     QString error;
     QVERIFY(Annotation::uniqueAnnotationFromElement(e, model(), error, *m_map, pasted));

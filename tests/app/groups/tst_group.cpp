@@ -167,7 +167,7 @@ void TestGroup::roundTripKeepsEverything()
     e.setAttribute("width", 999); // the outline, not the attribute, gives the size
     QDomElement root = doc.createElement("List");
     root.appendChild(e);
-    QDomElement first = Group::firstElement(root);
+    XmlElement first = Group::firstElement(root);
     QString error;
     Group* read = nullptr;
     QVERIFY(Group::groupFromElement(first, &m_rig->map, error, m_rig->map, read));
@@ -201,7 +201,7 @@ void TestGroup::emptyElementDefaults()
 {
     QDomDocument doc;
     QVERIFY(doc.setContent(QStringLiteral("<List><Group/></List>")));
-    QDomElement e = Group::firstElement(doc.documentElement());
+    XmlElement e = Group::firstElement(doc.documentElement());
     QString error;
     Group* g = nullptr;
     QVERIFY(Group::groupFromElement(e, &m_rig->map, error, m_rig->map, g));
@@ -232,7 +232,7 @@ void TestGroup::layoutSequenceAndSortedMode()
     QVERIFY(doc.setContent(QStringLiteral("<Group x=\"90\" y=\"90\" LayoutSequence=\"5\" nodeOrderMode=\"11\" "
                                           "nodeOrderSorted=\"%1\"><NodeOrder/><ExcludedNodes/></Group>")
                                .arg(sorted)));
-    QDomElement e = doc.documentElement();
+    XmlElement e = doc.documentElement();
     QString error;
     Group* g = nullptr;
     QVERIFY(Group::groupFromElement(e, &m_rig->map, error, m_rig->map, g));
@@ -247,7 +247,7 @@ void TestGroup::nodeOrderWithoutExcludedNodes()
                                           "<NodeOrder><node uid=\"%1\" nodeOrderOrderNumber=\"7\"/>"
                                           "<node uid=\"{gone}\" nodeOrderOrderNumber=\"2\"/></NodeOrder></Group>")
                                .arg(a->uid())));
-    QDomElement e = doc.documentElement();
+    XmlElement e = doc.documentElement();
     QString error;
     Group* g = nullptr;
     QVERIFY(Group::groupFromElement(e, &m_rig->map, error, m_rig->map, g));
@@ -285,7 +285,7 @@ void TestGroup::longHandOrderLoadsAsWritten()
     xml += QStringLiteral("</NodeOrder></Group>");
     QDomDocument doc;
     QVERIFY(doc.setContent(xml));
-    QDomElement e = doc.documentElement();
+    XmlElement e = doc.documentElement();
     QString error;
     Group* g = nullptr;
     QVERIFY(Group::groupFromElement(e, &m_rig->map, error, m_rig->map, g));
@@ -306,8 +306,8 @@ void TestGroup::pasteGivesFreshIdentities()
     QString error;
     Group* p1 = nullptr;
     Group* p2 = nullptr;
-    QDomElement e1 = Group::firstElement(root);
-    QDomElement e2 = Group::firstElement(root);
+    XmlElement e1 = Group::firstElement(root);
+    XmlElement e2 = Group::firstElement(root);
     QVERIFY(Group::uniqueGroupFromElement(e1, &m_rig->map, error, m_rig->map, p1));
     QVERIFY(Group::uniqueGroupFromElement(e2, &m_rig->map, error, m_rig->map, p2));
     QVERIFY(p1->uid() != p2->uid() && p1->uid() != g->uid() && !p1->uid().isEmpty());

@@ -131,7 +131,7 @@ void TestGroupOutline::readPoint()
     QFETCH(QPointF, right);
     QDomDocument doc;
     QVERIFY(doc.setContent("<Points>" + xml + "</Points>"));
-    QDomElement e = Point::firstElement(doc.documentElement());
+    XmlElement e = Point::firstElement(doc.documentElement());
     QString error;
     Point* p = nullptr;
     QVERIFY(Point::pointFromElement(e, nullptr, error, p));
@@ -268,7 +268,7 @@ void TestGroupOutline::pathRoundTripKeepsShapesAndHandles()
     Path* path = GroupFactory::createPathFromGroupType(nullptr, 2);
     QDomDocument doc;
     bool ok = false;
-    QDomElement e = path->createElement(doc, ok);
+    XmlElement e = path->createElement(doc, ok);
     QVERIFY(ok);
     QString error;
     Path* read = nullptr;
@@ -290,7 +290,7 @@ void TestGroupOutline::readingKeepsEveryShape()
     QVERIFY(doc.setContent(QStringLiteral("<Path uid=\"{p}\"><Points/>"
                                           "<Points><Point ptx=\"1\" pty=\"2\"/><Point ptx=\"3\" pty=\"4\"/></Points>"
                                           "<Points><Point ptx=\"5\" pty=\"6\"/></Points></Path>")));
-    QDomElement e = doc.documentElement();
+    XmlElement e = doc.documentElement();
     QString error;
     Path* path = nullptr;
     QVERIFY(Path::pathFromElement(e, nullptr, error, path));
@@ -305,7 +305,7 @@ void TestGroupOutline::pathWithoutUidGetsFreshUid()
     QDomDocument doc;
     QVERIFY(doc.setContent(QStringLiteral("<List><Path><Points><Point/></Points></Path>"
                                           "<Path><Points><Point/></Points></Path></List>")));
-    QDomElement e = Path::firstElement(doc.documentElement());
+    XmlElement e = Path::firstElement(doc.documentElement());
     QString error;
     Path* a = nullptr;
     Path* b = nullptr;

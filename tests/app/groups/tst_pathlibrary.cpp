@@ -198,7 +198,7 @@ void TestPathLibrary::aReplacedPathInUseTakesBackItsUid()
     QString error;
     Path* first = nullptr;
     Path* second = nullptr;
-    QDomElement e = doc.documentElement();
+    XmlElement e = doc.documentElement();
     QVERIFY(Path::pathFromElement(e, nullptr, error, first));
     e = doc.documentElement();
     QVERIFY(Path::pathFromElement(e, nullptr, error, second));

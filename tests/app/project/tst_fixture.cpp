@@ -97,7 +97,7 @@ void TestFixture::emptyElementLoadsTheDefaults()
 {
     FixtureTestBed bed;
     QDomDocument doc;
-    QDomElement e = doc.createElement("Fixture");
+    XmlElement e = doc.createElement("Fixture");
     Fixture* f = nullptr;
     QString error;
     QVERIFY(Fixture::fixtureFromElement(e, &bed.layer, bed.layer, error, f));
@@ -141,7 +141,8 @@ void TestFixture::pasteGetsFreshIdentityAndNoPort()
 
     Fixture* f = nullptr;
     QString error;
-    QVERIFY(Fixture::uniqueFixtureFromElement(e, &bed.layer, bed.layer, error, f));
+    XmlElement eXml = e;
+    QVERIFY(Fixture::uniqueFixtureFromElement(eXml, &bed.layer, bed.layer, error, f));
     QVERIFY(!f->uid().isEmpty());
     QVERIFY(f->uid() != "{copied}");
     QCOMPARE(f->portUid(), QString());
@@ -169,7 +170,7 @@ void TestFixture::elementRoundTripChangesNothing()
     const QString before = doc.toString();
     delete tile;
 
-    QDomElement e = first;
+    XmlElement e = first;
     Fixture* loaded = nullptr;
     QString error;
     QVERIFY2(Fixture::fixtureFromElement(e, &bed.layer, bed.layer, error, loaded), qPrintable(error));
@@ -204,7 +205,8 @@ void TestFixture::badSizesAndArtworkAreRefused()
     e.setAttribute(attribute, value);
     Fixture* f = nullptr;
     QString error;
-    QVERIFY(!Fixture::fixtureFromElement(e, &bed.layer, bed.layer, error, f));
+    XmlElement eXml = e;
+    QVERIFY(!Fixture::fixtureFromElement(eXml, &bed.layer, bed.layer, error, f));
     QVERIFY(!error.isEmpty());
     QVERIFY(error.contains(value));
 }
@@ -243,7 +245,8 @@ void TestFixture::nodeAddressesFromFilesAreChecked()
     Fixture* f = nullptr;
     QString error;
     MessageCatcher catcher;
-    QVERIFY2(Fixture::fixtureFromElement(e, &bed.layer, bed.layer, error, f), qPrintable(error));
+    XmlElement eXml = e;
+    QVERIFY2(Fixture::fixtureFromElement(eXml, &bed.layer, bed.layer, error, f), qPrintable(error));
     QCOMPARE(f->nodeAddress(0), address.toInt());
     QCOMPARE(f->node(0)->port(), onPort ? port : nullptr);
     QCOMPARE(catcher.warnings().size(), withPort && !onPort ? 1 : 0);
@@ -264,7 +267,8 @@ void TestFixture::disallowedIOModeFallsBackToTheProfileDefault()
     e.setAttribute("nodeType", "0");
     Fixture* f = nullptr;
     QString error;
-    QVERIFY(Fixture::fixtureFromElement(e, &bed.layer, bed.layer, error, f));
+    XmlElement eXml = e;
+    QVERIFY(Fixture::fixtureFromElement(eXml, &bed.layer, bed.layer, error, f));
     const auto expected = ColorUtils::defaultIOModeIDForHuelockProfileID(profile);
     QCOMPARE(f->ioMode(), int(expected));
     QCOMPARE(f->nodeType(), 5); // single channel follows the mode
@@ -328,7 +332,8 @@ void TestFixture::unknownChoicesTakeTheirDefaults()
     Fixture* f = nullptr;
     QString error;
     MessageCatcher catcher;
-    QVERIFY2(Fixture::fixtureFromElement(e, &bed.layer, bed.layer, error, f), qPrintable(error));
+    XmlElement eXml = e;
+    QVERIFY2(Fixture::fixtureFromElement(eXml, &bed.layer, bed.layer, error, f), qPrintable(error));
     int read = 0;
     if (attribute == QLatin1String("type") && element == QLatin1String("Fixture"))
         read = f->type();

@@ -40,8 +40,9 @@ bool loadNode(FixtureTestBed& bed, Fixture* f, const QString& attribute, const Q
     QDomDocument doc;
     QDomElement e = doc.createElement("Node");
     e.setAttribute(attribute, value);
-    return keepUid ? Node::nodeFromElement(e, bed.map, f, error, node)
-                   : Node::uniqueNodeFromElement(e, bed.map, f, error, node);
+    XmlElement eXml = e;
+    return keepUid ? Node::nodeFromElement(eXml, bed.map, f, error, node)
+                   : Node::uniqueNodeFromElement(eXml, bed.map, f, error, node);
 }
 
 bool anyPainted(const QImage& image)
@@ -85,7 +86,7 @@ void TestNode::elementWithoutAttributes()
     FixtureTestBed bed;
     Fixture* f = bed.makeFixture(0, 0, 0);
     QDomDocument doc;
-    QDomElement e = doc.createElement("Node");
+    XmlElement e = doc.createElement("Node");
     Node* node = nullptr;
     QString error;
     QVERIFY(Node::uniqueNodeFromElement(e, bed.map, f, error, node));
@@ -100,7 +101,7 @@ void TestNode::elementWithoutAttributes()
     QCOMPARE(node->portUid(), QString());
     QCOMPARE(f->nodeCount(), 1);
 
-    QDomElement again = doc.createElement("Node");
+    XmlElement again = doc.createElement("Node");
     Node* kept = nullptr;
     QVERIFY(!Node::nodeFromElement(again, bed.map, f, error, kept));
     QCOMPARE(error, QString("Couldn't find port "));
@@ -171,7 +172,7 @@ void TestNode::elementRoundTrip()
     QCOMPARE(e.attribute("shape"), QString("1"));
     QCOMPARE(e.attribute("addressVisible"), QString("0"));
 
-    QDomElement copy = e;
+    XmlElement copy = e;
     Node* loaded = nullptr;
     QString error;
     QVERIFY2(Node::nodeFromElement(copy, bed.map, f, error, loaded), qPrintable(error));
@@ -251,7 +252,7 @@ void TestNode::onBoardCurveSurvivesProfileChanges()
     // And reopening the project.
     QDomDocument doc;
     bool ok = false;
-    QDomElement e = f->createElement(doc, ok);
+    XmlElement e = f->createElement(doc, ok);
     delete f;
     Fixture* reopened = nullptr;
     QString error;

@@ -1,4 +1,5 @@
 #include "project/projectfilepreprocessor.h"
+#include "project/xmltree.h"
 
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
@@ -21,8 +22,7 @@ private slots:
     void failedStepsTellTheUser();
     void hostileBytes_data();
     void hostileBytes();
-    void streamCheckPassesOnlyWhatTheParseKeeps_data();
-    void streamCheckPassesOnlyWhatTheParseKeeps();
+    void compactPartsStayOutOfTheDocument();
 
 private:
     struct Result
@@ -305,54 +305,26 @@ void TestProjectFilePreprocessor::hostileBytes()
     QCOMPARE(r.version, -1.0);
 }
 
-void TestProjectFilePreprocessor::streamCheckPassesOnlyWhatTheParseKeeps_data()
+// Below the elements named to be read compactly nothing enters the document;
+// the parsed file holds it whole.
+void TestProjectFilePreprocessor::compactPartsStayOutOfTheDocument()
 {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("readsAsIs");
-    const QString body = showModel({{colorsEffect({"#ff0000"})}});
-    QTest::newRow("0.96") << file("0.96", body) << true;
-    QTest::newRow("0.92") << file("0.92", body) << true;
-    QTest::newRow("0.9, only renumbered") << file("0.9", body) << true;
-    QTest::newRow("no version") << file(QString(), body) << true;
-    QTest::newRow("one image list, deep inside") << file("0.96", body + "<a><b><ImageList/></b></a>") << true;
-    QTest::newRow("comment and instruction before the root")
-        << QByteArray("<?xml version=\"1.0\"?>\n<!-- saved -->\n<?app x?>\n") + file("0.96", body) << true;
-    // Rewritten step by step, or read as a number they are not: parsed whole.
-    QTest::newRow("0.5") << file("0.5", body) << false;
-    QTest::newRow("0.85") << file("0.85", body) << false;
-    QTest::newRow("not a number") << file("abc", body) << false;
-    // Refused.
-    QTest::newRow("0.97") << file("0.97", body) << false;
-    QTest::newRow("infinite") << file("inf", body) << false;
-    QTest::newRow("root Foo") << QByteArray("<Foo fileVersion=\"0.96\"/>") << false;
-    QTest::newRow("prefixed root") << QByteArray("<x:Lumaplot2 xmlns:x=\"urn:x\" fileVersion=\"0.96\"/>") << false;
-    QTest::newRow("two image lists") << file("0.96", body + "<ImageList/><a><ImageList/></a>") << false;
-    QTest::newRow("no root") << QByteArray("<?xml version=\"1.0\"?>\n<!-- nothing -->\n") << false;
-    QTest::newRow("XML error") << QByteArray("<Lumaplot2>\n<Show number=x/>\n</Lumaplot2>") << false;
-    const QByteArray whole = file("0.96", body);
-    QTest::newRow("truncated") << whole.left(whole.size() - 5) << false;
-    QTest::newRow("empty") << QByteArray() << false;
-    QByteArray bomb = "<!DOCTYPE Lumaplot2 [\n<!ENTITY e0 \"xxxxxxxxxxxxxxxx\">\n";
-    for (int i = 1; i < 12; ++i)
-        bomb += QStringLiteral("<!ENTITY e%1 \"%2\">\n").arg(i).arg(QStringLiteral("&e%1;").arg(i - 1).repeated(10)).toLatin1();
-    bomb += "]>\n<Lumaplot2 fileVersion=\"0.96\">&e11;</Lumaplot2>\n";
-    QTest::newRow("entity expansion bomb") << bomb << false;
-}
-
-// An open lets the project before go once a file passes the stream check, and
-// parses it after: whatever passes must parse and pass the version checks.
-void TestProjectFilePreprocessor::streamCheckPassesOnlyWhatTheParseKeeps()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(bool, readsAsIs);
-    QCOMPARE(ProjectFilePreprocessor::readsAsIs(bytes), readsAsIs);
-    if (!readsAsIs)
-        return;
-    ScriptedPrompts prompts;
+    const QByteArray bytes = file("0.96", "<MapWidget activeLayer=\"2\"><FixtureLayer><Fixture uid=\"f\"/>"
+                                          "</FixtureLayer></MapWidget>" + showModel({{colorsEffect({"#ff0000"})}}));
     QDomDocument doc;
-    const Result r = run(bytes, doc);
-    QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(prompts.calls.size(), 0);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ProjectFilePreprocessor preprocessor(doc, buffer);
+    preprocessor.setReadCompactly({QStringLiteral("MapWidget")});
+    QString error;
+    QVERIFY2(preprocessor.process(error), qPrintable(error));
+    const QDomElement map = doc.documentElement().firstChildElement("MapWidget");
+    QCOMPARE(map.attribute("activeLayer"), QString("2"));
+    QVERIFY(!map.hasChildNodes());
+    QCOMPARE(doc.elementsByTagName("Effect").count(), 1);
+    const XmlElement compact = preprocessor.fileRoot().firstChildElement("MapWidget");
+    QCOMPARE(compact.firstChildElement("FixtureLayer").firstChildElement("Fixture").attribute("uid"), QString("f"));
 }
 
 LP_TEST_MAIN(TestProjectFilePreprocessor)

@@ -1,0 +1,181 @@
+#include "support/testmain.h"
+
+#include "project/xmltree.h"
+
+#include <QDomDocument>
+
+class TestXmlTree : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsAsTheDom_data();
+    void readsAsTheDom();
+    void refusesWhatTheDomRefuses_data();
+    void refusesWhatTheDomRefuses();
+    void fromDomKeepsSiblingsAndParents();
+    void toDomLeavesOutSkippedChildren();
+    void deepNestingIsNoRecursion();
+};
+
+namespace {
+// Where the two trees first differ below the elements, or empty.
+QString difference(const XmlElement& x, const QDomElement& d, const QString& path = QString())
+{
+    const QString here = path + QLatin1Char('/') + d.tagName();
+    if (x.isNull() != d.isNull())
+        return here + QStringLiteral(": null on one side");
+    if (x.tagName() != d.tagName())
+        return here + QStringLiteral(": tag ") + x.tagName();
+    if (x.text() != d.text())
+        return here + QStringLiteral(": text ") + x.text();
+    const QDomNamedNodeMap attributes = d.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QString name = attributes.item(i).nodeName();
+        if (!x.hasAttribute(name) || x.attribute(name) != d.attribute(name))
+            return here + QStringLiteral(": attribute ") + name;
+    }
+    if (x.hasAttribute(QStringLiteral("absent")) || x.attribute(QStringLiteral("absent"), "x") != "x")
+        return here + QStringLiteral(": an absent attribute");
+    if (x.elementsByTagName(QStringLiteral("b")).size() != d.elementsByTagName(QStringLiteral("b")).size())
+        return here + QStringLiteral(": elements by tag name");
+    XmlElement xc = x.firstChildElement();
+    QDomElement dc = d.firstChildElement();
+    for (; !dc.isNull(); xc = xc.nextSiblingElement(), dc = dc.nextSiblingElement()) {
+        if (xc.parentElement() != x)
+            return here + QStringLiteral(": parent");
+        const QString below = difference(xc, dc, here);
+        if (!below.isEmpty())
+            return below;
+    }
+    if (!xc.isNull())
+        return here + QStringLiteral(": more children");
+    if (x.firstChildElement("b").isNull() != d.firstChildElement("b").isNull()
+        || x.firstChildElement("b").nextSiblingElement("b").isNull()
+            != d.firstChildElement("b").nextSiblingElement("b").isNull())
+        return here + QStringLiteral(": children by name");
+    return QString();
+}
+} // namespace
+
+void TestXmlTree::readsAsTheDom_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("attributes and children")
+        << QByteArray("<?xml version='1.0' encoding='UTF-8'?>\n<!DOCTYPE p>\n<p v=\"1\" w='two'>\n"
+                      "  <b x=\"1\"/>\n  <c><b y=\"&lt;&amp;&#65;\"/></c>\n  <b/>\n</p>\n");
+    QTest::newRow("text, white space and CDATA")
+        << QByteArray("<p> <a> padded </a>\n<a><![CDATA[<raw> ]]></a><a>x<b>y</b>z</a><!-- note --><?pi x?></p>");
+    QTest::newRow("only a root") << QByteArray("<root/>");
+    QTest::newRow("non-ASCII") << QByteArray("<p n=\"\xc3\xa9t\xc3\xa9\">\xe2\x82\xac</p>");
+}
+
+void TestXmlTree::readsAsTheDom()
+{
+    QFETCH(QByteArray, text);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(text, true));
+    XmlTree::ParseError error;
+    const std::shared_ptr<const XmlTree> tree = XmlTree::parse(text, &error);
+    QVERIFY2(tree, qPrintable(error.message));
+    const XmlElement root = tree->documentElement();
+    QCOMPARE(difference(root, doc.documentElement()), QString());
+    QCOMPARE(tree->doctypeName(), doc.doctype().name());
+    QVERIFY(root.parentElement().isNull());
+    // Copied from the DOM, and back into one.
+    QCOMPARE(difference(XmlElement(doc.documentElement()), doc.documentElement()), QString());
+    QDomDocument again;
+    again.appendChild(root.toDom(again));
+    QCOMPARE(difference(root, again.documentElement()), QString());
+}
+
+void TestXmlTree::refusesWhatTheDomRefuses_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("line");
+    QTest::newRow("empty") << QByteArray() << qint64(1);
+    QTest::newRow("not XML") << QByteArray("Lumaplot") << qint64(1);
+    QTest::newRow("unclosed") << QByteArray("<a>\n<b>\n</a>") << qint64(3);
+    QTest::newRow("two roots") << QByteArray("<a/>\n<b/>") << qint64(2);
+    QTest::newRow("attribute twice") << QByteArray("<a x='1' x='2'/>") << qint64(1);
+    QTest::newRow("unknown entity") << QByteArray("<a>&nope;</a>") << qint64(1);
+    QTest::newRow("cut short") << QByteArray("<a><b x='1") << qint64(1);
+}
+
+void TestXmlTree::refusesWhatTheDomRefuses()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, line);
+    QDomDocument doc;
+    QVERIFY(!doc.setContent(text, true));
+    XmlTree::ParseError error;
+    QVERIFY(!XmlTree::parse(text, &error));
+    QVERIFY(!error.message.isEmpty());
+    QCOMPARE(error.line, line);
+    QVERIFY(!XmlTree::parse(text)); // without asking why
+}
+
+// A reader handed one DOM element walks on to its siblings and up to its
+// parents, as it did in the DOM.
+void TestXmlTree::fromDomKeepsSiblingsAndParents()
+{
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QByteArray("<r><list><f n='1'/><f n='2'/><f n='3'/></list></r>")));
+    const QDomElement second = doc.documentElement().firstChildElement().firstChildElement().nextSiblingElement();
+    const XmlElement x = second;
+    QCOMPARE(x.attribute("n"), QString("2"));
+    QCOMPARE(x.nextSiblingElement("f").attribute("n"), QString("3"));
+    QVERIFY(x.nextSiblingElement("f").nextSiblingElement().isNull());
+    QCOMPARE(x.parentElement().tagName(), QString("list"));
+    QCOMPARE(x.parentElement().parentElement().tagName(), QString("r"));
+
+    // An element made but never placed stands alone.
+    QDomElement loose = doc.createElement("loose");
+    loose.setAttribute("k", "v");
+    loose.appendChild(doc.createTextNode("t"));
+    const XmlElement y = loose;
+    QCOMPARE(y.tagName(), QString("loose"));
+    QCOMPARE(y.text(), QString("t"));
+    QVERIFY(y.parentElement().isNull());
+    QVERIFY(XmlElement(QDomElement()).isNull());
+    QCOMPARE(XmlElement().attribute("k", "d"), QString("d"));
+    QVERIFY(XmlElement().firstChildElement().isNull());
+    QVERIFY(XmlElement().elementsByTagName("f").isEmpty());
+}
+
+void TestXmlTree::toDomLeavesOutSkippedChildren()
+{
+    const auto tree = XmlTree::parse("<r a='1'><keep><x/></keep><map z='2'><n/><n/></map><keep2>t</keep2></r>");
+    QVERIFY(tree);
+    QDomDocument doc;
+    doc.appendChild(tree->documentElement().toDom(doc, [](const XmlElement& e) { return e.tagName() == "map"; }));
+    const QDomElement root = doc.documentElement();
+    QCOMPARE(root.attribute("a"), QString("1"));
+    QCOMPARE(root.firstChildElement("keep").firstChildElement().tagName(), QString("x"));
+    const QDomElement map = root.firstChildElement("map");
+    QCOMPARE(map.attribute("z"), QString("2"));
+    QVERIFY(!map.hasChildNodes());
+    QCOMPARE(root.firstChildElement("keep2").text(), QString("t"));
+}
+
+// Deeply nested input is walked without recursion: no stack runs out.
+void TestXmlTree::deepNestingIsNoRecursion()
+{
+    constexpr int depth = 200000;
+    QByteArray text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += "deep";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    const auto tree = XmlTree::parse(text);
+    QVERIFY(tree);
+    const XmlElement root = tree->documentElement();
+    QCOMPARE(root.text(), QString("deep"));
+    QCOMPARE(root.elementsByTagName("a").size(), depth - 1);
+    QDomDocument doc;
+    doc.appendChild(root.toDom(doc, [&](const XmlElement& e) { return e.parentElement() == root; }));
+    QVERIFY(doc.documentElement().firstChildElement().firstChildElement().isNull());
+}
+
+LP_TEST_MAIN(TestXmlTree)
+#include "tst_xmltree.moc"
