@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <limits>
+#include <unordered_map>
 
 namespace {
 // Indexes are 32-bit: a document beyond them is refused rather than wrapped.
@@ -70,14 +71,16 @@ private:
         qint32 lastChild;
     };
 
+    // Names are looked up as the reader hands them out, without a copy; the
+    // keys view the tree's own names, whose characters never move.
     qint32 nameIndex(QStringView name)
     {
-        const auto found = m_nameIndexes.constFind(name.toString());
-        if (found != m_nameIndexes.cend())
-            return *found;
+        const auto found = m_nameIndexes.find(name);
+        if (found != m_nameIndexes.end())
+            return found->second;
         const qint32 index = qint32(m_tree->m_names.size());
         m_tree->m_names.append(name.toString());
-        m_nameIndexes.insert(m_tree->m_names.constLast(), index);
+        m_nameIndexes.emplace(QStringView(m_tree->m_names.constLast()), index);
         return index;
     }
     qint32 addChars(QStringView text)
@@ -107,7 +110,11 @@ private:
 
     std::shared_ptr<XmlTree> m_tree;
     std::vector<Open> m_open;
-    QHash<QString, qint32> m_nameIndexes;
+    struct ViewHash
+    {
+        std::size_t operator()(QStringView view) const { return qHash(view); }
+    };
+    std::unordered_map<QStringView, qint32, ViewHash> m_nameIndexes;
 };
 
 std::shared_ptr<const XmlTree> XmlTree::parse(const QByteArray& text, ParseError* error)
