@@ -1273,11 +1273,6 @@ QString MapWidget::documentElementName()
     return QString::fromLatin1(kMapWidgetElement);
 }
 
-bool MapWidget::loadDocument(QDomDocument& doc, QString& error)
-{
-    return loadDocument(XmlElement(doc.documentElement()), error);
-}
-
 bool MapWidget::loadDocument(const XmlElement& fileRoot, QString& error)
 {
     const QString name = documentElementName();

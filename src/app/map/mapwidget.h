@@ -113,7 +113,6 @@ public:
     QDomElement createElement(QDomDocument& doc, bool& ok);
     // The map's element found below the file's root (or the root itself).
     bool loadDocument(const XmlElement& fileRoot, QString& error);
-    bool loadDocument(QDomDocument& doc, QString& error);
     // The name of the map's element in a project file.
     static QString documentElementName();
 

@@ -609,7 +609,7 @@ void TestFixtureLayer::elementRoundTrip()
     MapWidget loaded;
     QSignalSpy batch(loaded.fixtureLayer(), &FixtureLayer::aboutToAddOrDeleteMultipleFixturesSignal);
     QString error;
-    QVERIFY2(loaded.loadDocument(doc, error), qPrintable(error));
+    QVERIFY2(loaded.loadDocument(XmlElement(doc.documentElement()), error), qPrintable(error));
     QCOMPARE(batch.count(), 1);
     QCOMPARE(loaded.activeLayer(), FixtureLayerType);
     QCOMPARE(loaded.fixtureLayer()->fixtures().size(), 2);
@@ -627,7 +627,7 @@ void TestFixtureLayer::loadingSelectsStoredSelection()
 
     MapWidget loaded;
     QString error;
-    QVERIFY(loaded.loadDocument(doc, error));
+    QVERIFY(loaded.loadDocument(XmlElement(doc.documentElement()), error));
     QCOMPARE(loaded.fixtureLayer()->selectedFixtures().size(), 1); // at once, no timer
 
     QDomDocument empty;
@@ -635,7 +635,7 @@ void TestFixtureLayer::loadingSelectsStoredSelection()
         QString("<P><MapWidget><FixtureLayer/><GroupLayer><GroupListModel/></GroupLayer></MapWidget></P>")));
     MapWidget bare;
     QSignalSpy batch(bare.fixtureLayer(), &FixtureLayer::aboutToAddOrDeleteMultipleFixturesSignal);
-    QVERIFY(bare.loadDocument(empty, error));
+    QVERIFY(bare.loadDocument(XmlElement(empty.documentElement()), error));
     QCOMPARE(batch.count(), 0);
     QVERIFY(bare.fixtureLayer()->fixtures().isEmpty());
 }

@@ -446,7 +446,7 @@ void TestMapWidget::element()
     QDomDocument doc;
     QVERIFY(doc.setContent(xml));
     QString message;
-    QCOMPARE(map.loadDocument(doc, message), ok);
+    QCOMPARE(map.loadDocument(XmlElement(doc.documentElement()), message), ok);
     QCOMPARE(message, error);
     QCOMPARE(int(map.activeLayer()), activeLayer);
 }
@@ -485,7 +485,7 @@ void TestMapWidget::elementCarriesGroupsAndAnnotations()
     QCOMPARE(GroupListModel::Instance()->rowCount(), 0);
     QCOMPARE(AnnotationModel::Instance()->rowCount(), 0);
     QString error;
-    QVERIFY2(map.loadDocument(doc, error), qPrintable(error));
+    QVERIFY2(map.loadDocument(XmlElement(doc.documentElement()), error), qPrintable(error));
     QCOMPARE(map.activeLayer(), BackgroundLayerType);
     QCOMPARE(GroupListModel::Instance()->groupList().first()->name(), QString("Stage"));
     QCOMPARE(AnnotationModel::Instance()->annotationList().first()->rect(), QRectF(40, 75, 120, 50));
