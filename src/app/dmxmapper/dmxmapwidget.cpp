@@ -258,6 +258,40 @@ QList<int> appendedOutputs(const QStringList& names, const Controller* own)
     return result;
 }
 
+// Each tab inserted into a bar lays out every shown tab again, so a list
+// of ports inserted one by one would cost the square of its length. Tabs
+// come in hidden here, which the bar's layout passes over, and all show at
+// once at the end: the bar lays them out a single time.
+class TabBatch
+{
+public:
+    explicit TabBatch(QTabBar* bar) : m_bar(bar) {}
+    ~TabBatch()
+    {
+        if (m_inserted == 0)
+            return;
+        for (int i = 0; i < m_bar->count(); ++i) {
+            if (!m_bar->isTabVisible(i))
+                m_bar->setTabVisible(i, true);
+        }
+    }
+    TabBatch(const TabBatch&) = delete;
+    TabBatch& operator=(const TabBatch&) = delete;
+
+    int insert(int index, const QString& text, int output)
+    {
+        const int tab = m_bar->insertTab(index, text);
+        m_bar->setTabVisible(tab, false);
+        m_bar->setTabData(tab, output);
+        ++m_inserted;
+        return tab;
+    }
+
+private:
+    QTabBar* m_bar;
+    int m_inserted = 0;
+};
+
 } // namespace
 
 void DmxMapWidget::setPortList(const QStringList& portList, bool onlyAppendedNewPorts)
@@ -281,9 +315,9 @@ void DmxMapWidget::setPortList(const QStringList& portList, bool onlyAppendedNew
     if (appended) {
         const QStringList added = portList.mid(known);
         const QList<int> outputs = appendedOutputs(added, own);
+        TabBatch batch(bar);
         for (int k = 0; k < added.size(); ++k) {
-            const int tab = bar->insertTab(known + k, added.at(k));
-            bar->setTabData(tab, outputs.at(k));
+            batch.insert(known + k, added.at(k), outputs.at(k));
             m_scene->addPort(added.at(k));
         }
         if (bar->currentIndex() < 0)
@@ -304,6 +338,7 @@ void DmxMapWidget::syncTabs(const QStringList& names, const QList<int>& outputs)
     // holds go, names the tabs lack come in at their place.
     QTabBar* bar = m_ui.portTabBar;
     const QSet<QString> wanted(names.cbegin(), names.cend());
+    TabBatch batch(bar);
     int tab = 0;
     for (int k = 0; k < names.size(); ++k) {
         while (tab < bar->count() - 1 && bar->tabText(tab) != names.at(k) && !wanted.contains(bar->tabText(tab))) {
@@ -313,8 +348,7 @@ void DmxMapWidget::syncTabs(const QStringList& names, const QList<int>& outputs)
         if (tab < bar->count() - 1 && bar->tabText(tab) == names.at(k)) {
             bar->setTabData(tab, outputs.at(k));
         } else {
-            bar->insertTab(tab, names.at(k));
-            bar->setTabData(tab, outputs.at(k));
+            batch.insert(tab, names.at(k), outputs.at(k));
             m_scene->addPort(names.at(k));
         }
         ++tab;

@@ -206,6 +206,8 @@ void TestDmxMapWidget::portsComeAndGoOneTabAtATime()
     QCOMPARE(tabs->count(), 6);
     QCOMPARE(tabs->tabText(4), QString("Supply Port 5"));
     QCOMPARE(tabs->tabText(5), QString("Not Associated"));
+    for (int i = 0; i < tabs->count(); ++i)
+        QVERIFY(tabs->isTabVisible(i));
     QCOMPARE(page()->getCurrentPortName(), QString("Supply Port 2"));
     QCOMPARE(scene->baseChannels(), grid);
     QCOMPARE(scene->cellCount(), cells);
@@ -232,13 +234,16 @@ void TestDmxMapWidget::portsComeAndGoOneTabAtATime()
 void TestDmxMapWidget::everyPortTabIsReachable_data()
 {
     QTest::addColumn<int>("ports");
-    QTest::newRow("3 ports, all in view") << 3;
-    QTest::newRow("59 ports, most beyond the page") << 59;
+    QTest::addColumn<bool>("listedWhileShown");
+    QTest::newRow("3 ports, all in view") << 3 << false;
+    QTest::newRow("59 ports, most beyond the page") << 59 << false;
+    QTest::newRow("59 ports listed while the page shows") << 59 << true;
 }
 
 void TestDmxMapWidget::everyPortTabIsReachable()
 {
     QFETCH(int, ports);
+    QFETCH(bool, listedWhileShown);
     Controller* own = ControllerModel::Instance()->fakeController();
     {
         // The outputs come at once, as a project read from a file brings them.
@@ -246,13 +251,18 @@ void TestDmxMapWidget::everyPortTabIsReachable()
         while (own->portList().size() < ports)
             ControllerModel::Instance()->addPortToFakeController();
     }
-    emit m_map->fixtureLayer()->portListChanged(own->supplyPortNameList(), false);
+    if (!listedWhileShown)
+        emit m_map->fixtureLayer()->portListChanged(own->supplyPortNameList(), false);
     m_map->resize(1100, 900);
     m_map->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_map));
+    if (listedWhileShown)
+        emit m_map->fixtureLayer()->portListChanged(own->supplyPortNameList(), false);
     QTabBar* tabs = page()->portTabBar();
     QCOMPARE(tabs->count(), ports + 1);
     QCOMPARE(tabs->currentIndex(), 0);
+    for (int i = 0; i < tabs->count(); ++i)
+        QVERIFY2(tabs->isTabVisible(i) && !tabs->tabRect(i).isEmpty(), qPrintable(tabs->tabText(i)));
     // The bar never runs past the page.
     QVERIFY(tabs->geometry().right() <= page()->contentsRect().right());
     auto inView = [tabs](int index) {
