@@ -13,6 +13,7 @@
 
 #include <QDebug>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
@@ -47,14 +48,63 @@ struct PaletteLibrary::Impl
     const QStringList defaultPalette{QStringLiteral("#000000")};
     PaletteLibraryModel model;
 
+    // The model's row of each uid, so that counting an effect's use of its
+    // palette does not walk the whole list. Rows added at the end and texts
+    // set keep it; other changes of the model (a drag among the rows, a
+    // reset) have it read again from the model when next asked.
+    mutable QHash<QString, int> rowOfUid;
+    mutable bool rowsKnown = false;
+
+    Impl()
+    {
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
+                         [this](const QModelIndex&, int first, int last) {
+                             if (first != model.rowCount() - (last - first + 1))
+                                 rowsKnown = false;
+                         });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+                         [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                             if (!rowsKnown)
+                                 return;
+                             const QStringList shown = model.stringList();
+                             for (int row = topLeft.row(); row <= bottomRight.row() && row < shown.size(); ++row)
+                                 rowOfUid.insert(shown.at(row), row);
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
+                         [this](const QModelIndex&, int first, int last) {
+                             // The rows after those removed move up; stale
+                             // entries are caught when looked up.
+                             if (!rowsKnown || first == model.rowCount())
+                                 return;
+                             const int removed = last - first + 1;
+                             for (auto it = rowOfUid.begin(); it != rowOfUid.end(); ++it) {
+                                 if (it.value() > last)
+                                     it.value() -= removed;
+                             }
+                         });
+        auto forget = [this] { rowsKnown = false; };
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model, forget);
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &model, forget);
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &model, forget);
+    }
+
     QModelIndex uid2index(const QString& uid) const
     {
-        for (int row = 0; row < model.rowCount(); ++row) {
-            const QModelIndex index = model.index(row, 0);
-            if (index.data(Qt::DisplayRole).toString() == uid)
-                return index;
+        const QStringList shown = model.stringList();
+        if (rowsKnown) {
+            const auto it = rowOfUid.constFind(uid);
+            if (it == rowOfUid.cend())
+                return QModelIndex();
+            if (it.value() < shown.size() && shown.at(it.value()) == uid)
+                return model.index(it.value(), 0);
         }
-        return QModelIndex();
+        rowOfUid.clear();
+        rowOfUid.reserve(shown.size());
+        for (int row = shown.size() - 1; row >= 0; --row)
+            rowOfUid.insert(shown.at(row), row); // the first row of a uid listed twice
+        rowsKnown = true;
+        const int row = rowOfUid.value(uid, -1);
+        return row >= 0 ? model.index(row, 0) : QModelIndex();
     }
 
     QString getPaletteDescription(const QString& uid) const
@@ -102,18 +152,26 @@ QString PaletteLibrary::getName(const QString& uid) const
 
 void PaletteLibrary::set(const QString& uid, const QStringList& colors)
 {
+    store(uid, colors);
+    emit paletteChanged(uid);
+}
+
+void PaletteLibrary::store(const QString& uid, const QStringList& colors)
+{
     if (uid.isEmpty())
         qDebug() << "Bug: Calling PaletteLibrary::set with empty uid.";
     pi->palettes[uid] = colors;
-    if (!pi->paletteUids.contains(uid)) {
-        pi->paletteUids.append(uid);
-        const int row = pi->model.rowCount();
-        pi->model.insertRows(row, 1);
-        pi->model.setData(pi->model.index(row, 0), uid, Qt::EditRole);
+    const QModelIndex known = pi->uid2index(uid);
+    if (known.isValid()) {
+        emit dataChanged(known, known);
+        return;
     }
-    const QModelIndex index = pi->uid2index(uid);
+    pi->paletteUids.append(uid);
+    const int row = pi->model.rowCount();
+    pi->model.insertRows(row, 1);
+    pi->model.setData(pi->model.index(row, 0), uid, Qt::EditRole);
+    const QModelIndex index = pi->model.index(row, 0);
     emit dataChanged(index, index);
-    emit paletteChanged(uid);
 }
 
 QString PaletteLibrary::rename(const QString& uid, const QString& name)
@@ -135,8 +193,11 @@ int PaletteLibrary::numInstances(const QString& uid) const
 
 QString PaletteLibrary::createPalette(const QStringList& colors)
 {
+    // No effect holds a new uid yet: every effect hears of a changed
+    // palette, so announcing this one would cost as many calls as there are
+    // effects.
     const QString uid = UidGenerator::Instance()->createUid();
-    set(uid, colors);
+    store(uid, colors);
     const QList<QString> names = pi->paletteNames.values();
     QString name;
     do {
@@ -158,13 +219,38 @@ void PaletteLibrary::setDeleted(const QString& uid, bool deleted)
         set(uid, colors);
         return;
     }
-    if (!pi->palettes.contains(uid))
+    deletePalettes({uid});
+}
+
+void PaletteLibrary::deletePalettes(const QStringList& uids)
+{
+    QSet<QString> going;
+    going.reserve(uids.size());
+    for (const QString& uid : uids) {
+        const auto it = pi->palettes.constFind(uid);
+        if (it == pi->palettes.cend())
+            continue;
+        pi->deletedPalettes[uid] = it.value();
+        going.insert(uid);
+    }
+    if (going.isEmpty())
         return;
-    pi->deletedPalettes[uid] = pi->palettes.value(uid);
-    pi->paletteUids.removeOne(uid);
-    const QModelIndex index = pi->uid2index(uid);
-    if (index.isValid())
-        pi->model.removeRows(index.row(), 1);
+    pi->paletteUids.removeIf([&going](const QString& uid) { return going.contains(uid); });
+    // The rows go in runs, from the last up, so that the rows before a run
+    // keep their places.
+    const QStringList shown = pi->model.stringList();
+    int row = int(shown.size()) - 1;
+    while (row >= 0) {
+        if (!going.contains(shown.at(row))) {
+            --row;
+            continue;
+        }
+        int first = row;
+        while (first > 0 && going.contains(shown.at(first - 1)))
+            --first;
+        pi->model.removeRows(first, row - first + 1);
+        row = first - 1;
+    }
 }
 
 void PaletteLibrary::expunge(const QString& uid)
@@ -182,13 +268,14 @@ void PaletteLibrary::deleteAllUnusedPalettes(QStringList& deleted)
 {
     // Only listed palettes: one already deleted or expunged must not come
     // back when this edit is undone.
-    const QStringList uids = pi->palettes.keys();
-    for (const QString& uid : uids) {
-        if (numInstances(uid) == 0 && pi->paletteUids.contains(uid)) {
-            setDeleted(uid, true);
-            deleted.append(uid);
-        }
+    const QSet<QString> listed(pi->paletteUids.cbegin(), pi->paletteUids.cend());
+    QStringList unused;
+    for (auto it = pi->palettes.cbegin(); it != pi->palettes.cend(); ++it) {
+        if (numInstances(it.key()) == 0 && listed.contains(it.key()))
+            unused.append(it.key());
     }
+    deletePalettes(unused);
+    deleted += unused;
 }
 
 QStringList PaletteLibrary::list() const

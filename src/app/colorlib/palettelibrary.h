@@ -41,6 +41,8 @@ public:
     // A new visible palette named "Palette N", N never reused in a run.
     QString createPalette(const QStringList& colors);
     void setDeleted(const QString& uid, bool deleted);
+    // Marks each of these palettes deleted, as setDeleted does one.
+    void deletePalettes(const QStringList& uids);
     // Forgets a deleted palette's way back.
     void expunge(const QString& uid);
     void undeletePalettes(const QStringList& uids);
@@ -89,6 +91,9 @@ signals:
 private:
     PaletteLibrary();
     ~PaletteLibrary() override;
+    // Stores the colours and lists the palette, telling the list's views
+    // but not the effects.
+    void store(const QString& uid, const QStringList& colors);
 
     struct Impl;
     std::unique_ptr<Impl> pi;

@@ -73,6 +73,7 @@ struct Show::Impl
     std::unique_ptr<PropertyItem<Show>> root;
     // The duration the table was last told of.
     qint64 shownDuration = -1;
+    bool loading = false; // the duration is looked at once the rows are in
     EffectTimeWidgetFactory timeFactory{0.0};
     ShowItemDelegate* delegate = nullptr;
 };
@@ -152,6 +153,9 @@ void Show::refreshDuration()
     // Runs on every repaint, while playing on every frame: only a duration
     // that changed reaches the table, as a changed value rather than a new
     // model, so that an editor open in the table stays open with its text.
+    // While a show loads, each effect read would walk all those before it.
+    if (d->loading)
+        return;
     const qint64 frames = getShowLengthInFrames();
     if (frames == d->shownDuration)
         return;
@@ -808,6 +812,7 @@ void Show::pruneUnneededPalettes()
     holders.reserve(effects.size());
     for (Effect* effect : effects)
         ++holders[effect->property("palette").toString()];
+    QStringList unneeded;
     for (Effect* effect : effects) {
         if (!isSingleColorEffect(effect))
             continue;
@@ -816,12 +821,13 @@ void Show::pruneUnneededPalettes()
             continue;
         if (holders.value(palette) < 2) {
             PaletteLibrary::Instance()->removeInstance(palette);
-            PaletteLibrary::Instance()->setDeleted(palette, true);
+            unneeded.append(palette);
         }
         effect->setProperty("palette", QVariant());
         --holders[palette];
         ++holders[effect->property("palette").toString()];
     }
+    PaletteLibrary::Instance()->deletePalettes(unneeded);
 }
 
 // ---- the element ----
@@ -877,5 +883,9 @@ bool Show::loadElement(const QDomElement& element, QString& error)
         error = tr("Show group list is NULL");
         return false;
     }
-    return d->rows->loadElement(rows, error);
+    d->loading = true;
+    const bool ok = d->rows->loadElement(rows, error);
+    d->loading = false;
+    refreshDuration();
+    return ok;
 }

@@ -296,6 +296,63 @@ private slots:
         QCOMPARE(palettes()->numInstances(uid), 0);
     }
 
+    // A use counted repaints the palette's own row, whatever the list went
+    // through: rows added, runs deleted from the middle and the end, a row
+    // dragged elsewhere, a palette undeleted, a project loaded.
+    void useRepaintsThePalettesRow()
+    {
+        QStringList uids;
+        for (int i = 0; i < 8; ++i)
+            uids.append(palettes()->createPalette({QStringLiteral("#0000%1").arg(i, 2, 10, QChar('0'))}));
+        PaletteLibraryModel* model = palettes()->listModel();
+        QSignalSpy repaint(palettes(), &PaletteLibrary::dataChanged);
+        auto rowRepaintedFor = [&](const QString& uid) {
+            repaint.clear();
+            palettes()->addInstance(uid);
+            if (repaint.count() != 1)
+                return -1;
+            const QModelIndex index = repaint.first().first().value<QModelIndex>();
+            return model->data(index).toString() == uid ? index.row() : -2;
+        };
+        QCOMPARE(rowRepaintedFor(uids.at(5)), 5);
+
+        palettes()->deletePalettes({uids.at(1), uids.at(2), uids.at(4), uids.at(7), uids.at(7)});
+        const QStringList left{uids.at(0), uids.at(3), uids.at(5), uids.at(6)};
+        QCOMPARE(palettes()->list(), left);
+        QCOMPARE(model->stringList(), left);
+        for (int row = 0; row < left.size(); ++row)
+            QCOMPARE(rowRepaintedFor(left.at(row)), row);
+
+        QVERIFY(model->moveRows(QModelIndex(), 3, 1, QModelIndex(), 0)); // a drag to the top
+        QCOMPARE(rowRepaintedFor(uids.at(6)), 0);
+        QCOMPARE(rowRepaintedFor(uids.at(0)), 1);
+
+        palettes()->setDeleted(uids.at(2), false);
+        QCOMPARE(model->stringList().last(), uids.at(2));
+        QCOMPARE(rowRepaintedFor(uids.at(2)), 4);
+        palettes()->setDeleted(uids.at(2), true);
+        repaint.clear();
+        palettes()->addInstance(uids.at(2)); // deleted: no row to repaint
+        QCOMPARE(repaint.count(), 0);
+
+        load(kTwoPalettes);
+        QCOMPARE(rowRepaintedFor(kThird), 1);
+    }
+
+    // New palettes are no effect's yet: only the list's views hear of them.
+    void newPaletteTellsOnlyTheViews()
+    {
+        QSignalSpy changed(palettes(), &PaletteLibrary::paletteChanged);
+        QSignalSpy repaint(palettes(), &PaletteLibrary::dataChanged);
+        const QString uid = palettes()->createPalette({"#121212"});
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(repaint.count(), 1);
+        palettes()->set(uid, {"#131313"});
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(repaint.count(), 2);
+        QCOMPARE(palettes()->list(), QStringList{uid});
+    }
+
     void editTextSelectsOrMakesPalettes()
     {
         const QString a = palettes()->createPalette({"#111111", "", "#222222"});

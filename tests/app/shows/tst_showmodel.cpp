@@ -21,6 +21,7 @@ private slots:
     void framesToTime_data();
     void framesToTime();
     void saveLoadSaveIsStable();
+    void loadedShowTellsItsDurationOnce();
     void unusableFrameRateKeepsDefault_data();
     void unusableFrameRateKeepsDefault();
     void loadErrors_data();
@@ -152,6 +153,38 @@ void TestShowModel::saveLoadSaveIsStable()
     QVERIFY(loaded);
     QCOMPARE(loaded->showGroupAtRow(0)->name(), QString("B"));
     QCOMPARE(loaded->effectAtLocation(50, 0)->property("level").toInt(), 9);
+}
+
+void TestShowModel::loadedShowTellsItsDurationOnce()
+{
+    m_bed->group("A");
+    Show* show = m_bed->show();
+    for (int k = 0; k < 30; ++k)
+        ShowTestBed::place(show, 0, k * 10, 10)->setActive(k % 2 == 0); // each read repaints the show
+    QDomDocument doc;
+    bool ok = false;
+    doc.appendChild(show->createElement(doc, ok, QString()));
+    QVERIFY(ok);
+
+    // The property table's duration changes once, at the end of the load.
+    Show* fresh = ShowModel::Instance()->createNewShow();
+    auto durationCell = [](const Show& s) {
+        for (int row = 0; row < s.rowCount(); ++row) {
+            if (s.index(row, 0).data().toString() == QLatin1String("Duration"))
+                return s.index(row, 1);
+        }
+        return QModelIndex();
+    };
+    QVERIFY(durationCell(*fresh).isValid());
+    QSignalSpy changes(fresh, &QAbstractItemModel::dataChanged);
+    QString error;
+    QVERIFY2(fresh->loadElement(doc.documentElement(), error), qPrintable(error));
+    QCOMPARE(fresh->getShowLengthInFrames(), qint64(300));
+    QCOMPARE(durationCell(*fresh).data(), durationCell(*show).data());
+    int durationChanges = 0;
+    for (const QList<QVariant>& change : std::as_const(changes))
+        durationChanges += change.at(0).toModelIndex() == durationCell(*fresh) ? 1 : 0;
+    QCOMPARE(durationChanges, 1);
 }
 
 void TestShowModel::unusableFrameRateKeepsDefault_data()
