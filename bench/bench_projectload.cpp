@@ -6,6 +6,7 @@
 // twenty groups whose node orders, made by hand, name every node once, and
 // three shows whose rows hold fixed-colour, strobe and colour wash effects.
 // Argument: the number of tiles (500 tiles = 72,000 nodes).
+#include "colorlib/palettelibrary.h"
 #include "map/mapwidget.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
@@ -14,6 +15,8 @@
 #include "support/tileproject.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,7 +46,10 @@ void BM_LoadProject(benchmark::State& state)
     using TileProject::Load;
     ensureBenchApplication("bench_projectload");
     const int tiles = int(state.range(0));
-    const QByteArray text = TileProject::make(map(), tiles, kShows);
+    // The rows grow with the map, so that effects and the palettes of the
+    // fixed-colour ones double with the fixtures (40 a row at 500 tiles).
+    const int effectsPerRow = std::max(1, TileProject::kEffectsPerRow * tiles / 500);
+    const QByteArray text = TileProject::make(map(), tiles, kShows, effectsPerRow);
     if (text.isEmpty()) {
         state.SkipWithError("the project was not written");
         return;
@@ -72,6 +78,11 @@ void BM_LoadProject(benchmark::State& state)
     state.counters["cold_s"] = cold.loaders();
     state.counters["nodes"] = tiles * TileProject::kNodesPerTile;
     state.counters["MB"] = double(text.size()) / (1024.0 * 1024.0);
+    qsizetype effects = 0;
+    for (Show* show : ShowModel::Instance()->listShows())
+        effects += show->listEffects().size();
+    state.counters["effects"] = double(effects);
+    state.counters["palettes"] = double(PaletteLibrary::Instance()->list().size());
     TileProject::clear(map());
 }
 BENCHMARK(BM_LoadProject)->Arg(250)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);

@@ -33,7 +33,6 @@ namespace TileProject {
 namespace {
 constexpr int kTileModel = 2; // "Velta Tile FX"
 constexpr int kColumns = 25;
-constexpr int kEffectsPerRow = 40;
 } // namespace
 
 const char* const Load::stageNames[StageCount] = {"parse_s",  "palettes_s", "controllers_s", "fixtures_s", "groups_s",
@@ -59,7 +58,7 @@ void clear(MapWidget& map)
     PaletteLibrary::Instance()->clear();
 }
 
-QByteArray make(MapWidget& map, int tiles, int showCount)
+QByteArray make(MapWidget& map, int tiles, int showCount, int effectsPerRow)
 {
     clear(map);
     FixtureLayer& layer = *map.fixtureLayer();
@@ -114,7 +113,7 @@ QByteArray make(MapWidget& map, int tiles, int showCount)
     const int effectTypes[] = {0, 12, 4}; // fixed colour, strobe, colour wash
     for (Show* show : shows->listShows()) {
         for (int row = 0; row < kGroups; ++row) {
-            for (int k = 0; k < kEffectsPerRow; ++k)
+            for (int k = 0; k < effectsPerRow; ++k)
                 show->addEffect(effectTypes[(row + k) % 3], k * 100, 100, row, true, false);
         }
     }

@@ -18,9 +18,12 @@ constexpr int kGroups = 20;
 // What opening a project clears, through the map the shows draw on.
 void clear(MapWidget& map);
 
+constexpr int kEffectsPerRow = 40;
+
 // Builds the project with the models on the map, writes it as the project
 // writer does and clears it again. Empty when a model could not write its part.
-QByteArray make(MapWidget& map, int tiles, int shows);
+// Every fixed-colour effect brings a palette of its own into the file.
+QByteArray make(MapWidget& map, int tiles, int shows, int effectsPerRow = kEffectsPerRow);
 
 // Whether the loaded project is whole: every tile on the map and patched,
 // every node once in a group's order, and that many shows.
