@@ -6,7 +6,6 @@
 // twenty groups whose node orders, made by hand, name every node once, and
 // three shows whose rows hold fixed-colour, strobe and colour wash effects.
 // Argument: the number of tiles (500 tiles = 72,000 nodes).
-#include "colorlib/palettelibrary.h"
 #include "map/mapwidget.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
@@ -82,7 +81,7 @@ void BM_LoadProject(benchmark::State& state)
     for (Show* show : ShowModel::Instance()->listShows())
         effects += show->listEffects().size();
     state.counters["effects"] = double(effects);
-    state.counters["palettes"] = double(PaletteLibrary::Instance()->list().size());
+    state.counters["palettes"] = double(text.count("<Palette ")); // in the file: the load prunes them
     TileProject::clear(map());
 }
 BENCHMARK(BM_LoadProject)->Arg(250)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);

@@ -20,6 +20,8 @@
 #include <QSet>
 #include <QStyleOptionViewItem>
 
+#include <algorithm>
+
 namespace {
 const QString PALETTE_LIBRARY_ROOT = QStringLiteral("PaletteLibrary");
 const QString PALETTE_ROOT_ELEMENT = QStringLiteral("Palette");
@@ -40,11 +42,11 @@ constexpr int kRowHeight = 19;
 
 struct PaletteLibrary::Impl
 {
-    QMap<QString, QStringList> palettes; // every palette since the last clear, deleted ones too
-    QMap<QString, QStringList> deletedPalettes; // the way back for palettes marked deleted
+    QHash<QString, QStringList> palettes; // every palette since the last clear, deleted ones too
+    QHash<QString, QStringList> deletedPalettes; // the way back for palettes marked deleted
     QStringList paletteUids; // the visible palettes, in list order
     QMap<QString, QString> paletteNames;
-    QMap<QString, int> instanceCounts;
+    QHash<QString, int> instanceCounts;
     const QStringList defaultPalette{QStringLiteral("#000000")};
     PaletteLibraryModel model;
 
@@ -117,15 +119,21 @@ struct PaletteLibrary::Impl
         return text;
     }
 
-    // Like find, among the listed palettes only.
-    QString findVisible(const QStringList& colors) const
+    // The palette first in uid order holding exactly these colours, among
+    // the listed ones only or all.
+    QString firstHolding(const QStringList& colors, bool listedOnly) const
     {
+        QString first;
         for (auto it = palettes.cbegin(); it != palettes.cend(); ++it) {
-            if (it.value() == colors && paletteUids.contains(it.key()))
-                return it.key();
+            if (it.value() == colors && (first.isNull() || it.key() < first)
+                && (!listedOnly || uid2index(it.key()).isValid()))
+                first = it.key();
         }
-        return QString();
+        return first;
     }
+
+    // Like find, among the listed palettes only.
+    QString findVisible(const QStringList& colors) const { return firstHolding(colors, true); }
 };
 
 PaletteLibrary* PaletteLibrary::Instance()
@@ -274,6 +282,7 @@ void PaletteLibrary::deleteAllUnusedPalettes(QStringList& deleted)
         if (numInstances(it.key()) == 0 && listed.contains(it.key()))
             unused.append(it.key());
     }
+    std::sort(unused.begin(), unused.end()); // in uid order, as undo brings them back
     deletePalettes(unused);
     deleted += unused;
 }
@@ -295,11 +304,7 @@ bool PaletteLibrary::contains(const QString& uid) const
 
 QString PaletteLibrary::find(const QStringList& colors) const
 {
-    for (auto it = pi->palettes.cbegin(); it != pi->palettes.cend(); ++it) {
-        if (it.value() == colors)
-            return it.key();
-    }
-    return QString();
+    return pi->firstHolding(colors, false);
 }
 
 void PaletteLibrary::addInstance(const QString& uid)
