@@ -10,6 +10,7 @@
 // dialog shown while it runs, New at most 1 s; at most 800 MB resident after
 // the open and within 1.2 times the fresh start after the New.
 #include "map/mapwidget.h"
+#include "shell/hugepageheap.h"
 #include "shell/quillon.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
@@ -164,4 +165,14 @@ BENCHMARK(BM_LoadersAlone)->UseManualTime()->Unit(benchmark::kSecond)->Iteration
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Started as the program starts, its heap on huge pages.
+int main(int argc, char** argv)
+{
+    HugePageHeap::enable(argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,3 +1,4 @@
+#include "app/shell/hugepageheap.h"
 #include "app/shell/quillon.h"
 #include "app/shell/splashscreen.h"
 #include "app/shell/zqapplication.h"
@@ -25,6 +26,7 @@ bool haveDisplay()
 
 int main(int argc, char* argv[])
 {
+    HugePageHeap::enable(argv);
     if (!haveDisplay()) {
         std::fprintf(stderr, "Lumaplot 3 needs a display: none was found (DISPLAY and WAYLAND_DISPLAY are empty).\n"
                              "Start it on a desktop, under xvfb-run, or with QT_QPA_PLATFORM=offscreen.\n");

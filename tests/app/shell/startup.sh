@@ -27,6 +27,24 @@ fi
 run "xvfb-run" env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY xvfb-run -a "$program"
 run "offscreen" env QT_QPA_PLATFORM=offscreen "$program"
 
+# Where the kernel offers huge pages, the program restarts itself once with its
+# heap on them: the environment of the running program (the same process) says
+# so until it ends.
+if grep -qE '\[(always|madvise)\]' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null; then
+  env -u GLIBC_TUNABLES QT_QPA_PLATFORM=offscreen "$program" >/dev/null 2>&1 &
+  pid=$!
+  seen=no
+  while kill -0 "$pid" 2>/dev/null; do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx 'GLIBC_TUNABLES=glibc.malloc.hugetlb=1'; then
+      seen=yes; break
+    fi
+    sleep 0.05
+  done
+  wait "$pid" || { echo "huge pages: the program failed" >&2; exit 1; }
+  [ "$seen" = yes ] || { echo "huge pages: the program did not restart with its heap on them" >&2; exit 1; }
+  echo "huge pages: ok"
+fi
+
 # Without any display it says so and stops.
 if env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$program" 2>/dev/null; then
   echo "without a display: the program did not refuse to start" >&2; exit 1
