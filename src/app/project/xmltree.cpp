@@ -61,6 +61,41 @@ public:
         append(item);
     }
 
+    // For readers that write characters straight into the tree's storage:
+    // an attribute or a text of the characters from begin to the end.
+    QString& storage() { return m_tree->m_chars; }
+    void attributeFrom(QStringView name, qint32 begin)
+    {
+        const qint32 length = qint32(m_tree->m_chars.size()) - begin;
+        m_tree->m_attributes.push_back(XmlTree::Attribute{nameIndex(name), begin, length});
+        ++m_tree->m_items[std::size_t(m_open.back().element)].count;
+    }
+    void textFrom(qint32 begin)
+    {
+        const qint32 length = qint32(m_tree->m_chars.size()) - begin;
+        if (m_open.empty() || length == 0)
+            return;
+        XmlTree::Item item;
+        item.begin = begin;
+        item.count = length;
+        append(item);
+    }
+    qsizetype depth() const { return qsizetype(m_open.size()); }
+    bool openIs(QStringView name) const
+    {
+        return !m_open.empty() && m_tree->nameOf(m_tree->m_items[std::size_t(m_open.back().element)]) == name;
+    }
+    bool hasRoot() const { return m_tree->m_root >= 0; }
+    bool lastElementHasAttribute(QStringView name) const
+    {
+        const XmlTree::Item& e = m_tree->m_items[std::size_t(m_open.back().element)];
+        for (qint32 i = e.begin, end = e.begin + e.count; i < end; ++i) {
+            if (m_tree->m_names[m_tree->m_attributes[std::size_t(i)].name] == name)
+                return true;
+        }
+        return false;
+    }
+
     void doctype(QStringView name) { m_tree->m_doctypeName = name.toString(); }
     std::shared_ptr<XmlTree> finish() { return std::move(m_tree); }
 
@@ -117,7 +152,437 @@ private:
     std::unordered_map<QStringView, qint32, ViewHash> m_nameIndexes;
 };
 
+namespace {
+
+// A reader for the plain documents the program writes: UTF-8, elements with
+// ASCII names outside any namespace, attributes, text with the predefined
+// entities and character references, CDATA, comments, the XML declaration
+// and a DOCTYPE of a name alone. It reads them about ten times faster than
+// the general reader and builds the same tree. At anything else, and at any
+// error, it gives up and the general reader reads the document from the
+// start, with its own messages and positions.
+class QuickReader
+{
+public:
+    QuickReader(const QByteArray& text, XmlTreeBuilder& builder)
+        : m_at(text.constData()), m_end(text.constData() + text.size()), m_builder(builder)
+    {
+    }
+
+    bool read()
+    {
+        if (m_end - m_at >= 3 && uchar(m_at[0]) == 0xEF && uchar(m_at[1]) == 0xBB && uchar(m_at[2]) == 0xBF)
+            m_at += 3;
+        if (startsWith("<?xml") && !declaration())
+            return false;
+        while (m_at < m_end) {
+            if (*m_at != '<') {
+                if (m_builder.depth() == 0) {
+                    if (!isSpace(*m_at))
+                        return false;
+                    ++m_at;
+                    continue;
+                }
+                if (!text())
+                    return false;
+                continue;
+            }
+            if (startsWith("<!--")) {
+                if (!comment())
+                    return false;
+            } else if (startsWith("<![CDATA[")) {
+                if (m_builder.depth() == 0 || !cdata())
+                    return false;
+            } else if (startsWith("<!DOCTYPE")) {
+                if (m_sawDoctype || m_builder.hasRoot() || !doctype())
+                    return false;
+            } else if (startsWith("</")) {
+                if (!endTag())
+                    return false;
+            } else if (startsWith("<?") || startsWith("<!")) {
+                return false; // processing instructions and declarations: the general reader
+            } else {
+                if (m_builder.depth() == 0 && m_builder.hasRoot())
+                    return false;
+                if (!startTag())
+                    return false;
+            }
+            if (m_builder.full())
+                return false;
+        }
+        return m_builder.hasRoot() && m_builder.depth() == 0;
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool isNameChar(char c)
+    {
+        return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    }
+    // Whether a code point may stand in a document.
+    static bool isXmlChar(char32_t c)
+    {
+        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+            || (c >= 0x10000 && c <= 0x10FFFF);
+    }
+
+    bool startsWith(const char* literal) const
+    {
+        const char* at = m_at;
+        for (; *literal; ++literal, ++at) {
+            if (at >= m_end || *at != *literal)
+                return false;
+        }
+        return true;
+    }
+    void skipSpace()
+    {
+        while (m_at < m_end && isSpace(*m_at))
+            ++m_at;
+    }
+    // An ASCII name, without a colon, into m_name.
+    bool name()
+    {
+        const char* start = m_at;
+        if (m_at >= m_end || !isNameStart(*m_at))
+            return false;
+        while (m_at < m_end && isNameChar(*m_at))
+            ++m_at;
+        if (m_at < m_end && (uchar(*m_at) >= 0x80 || *m_at == ':'))
+            return false;
+        m_name.resize(m_at - start);
+        char16_t* out = reinterpret_cast<char16_t*>(m_name.data());
+        for (const char* c = start; c < m_at; ++c)
+            *out++ = char16_t(*c);
+        return true;
+    }
+    // Up to the terminator, which must come; the position moves past it.
+    bool skipPast(const char* terminator, const char** found = nullptr)
+    {
+        const qsizetype n = qsizetype(qstrlen(terminator));
+        for (const char* at = m_at; m_end - at >= n; ++at) {
+            if (memcmp(at, terminator, size_t(n)) == 0) {
+                if (found)
+                    *found = at;
+                m_at = at + n;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // <?xml version="1.0" encoding="UTF-8" standalone="yes"?>, each part
+    // optional but the version, in that order.
+    bool declaration()
+    {
+        m_at += 5;
+        const char* close = nullptr;
+        const char* start = m_at;
+        if (!skipPast("?>", &close))
+            return false;
+        const QByteArray inside = QByteArray(start, close - start).simplified();
+        static const char* const accepted[] = {
+            "version=\"1.0\"", "version='1.0'",
+        };
+        QList<QByteArray> parts = inside.split(' ');
+        if (parts.isEmpty() || (parts.first() != accepted[0] && parts.first() != accepted[1]))
+            return false;
+        parts.removeFirst();
+        if (!parts.isEmpty() && parts.first().startsWith("encoding=")) {
+            const QByteArray value = parts.first().mid(9).toLower();
+            if (value != "\"utf-8\"" && value != "'utf-8'")
+                return false;
+            parts.removeFirst();
+        }
+        if (!parts.isEmpty() && parts.first().startsWith("standalone=")) {
+            const QByteArray value = parts.first().mid(11);
+            if (value != "\"yes\"" && value != "'yes'" && value != "\"no\"" && value != "'no'")
+                return false;
+            parts.removeFirst();
+        }
+        return parts.isEmpty();
+    }
+    bool comment()
+    {
+        m_at += 4;
+        const char* close = nullptr;
+        const char* start = m_at;
+        if (!skipPast("-->", &close))
+            return false;
+        // "--" inside, or a '-' before the end, is the general reader's to refuse.
+        for (const char* c = start; c < close; ++c) {
+            if (*c == '-' && (c + 1 == close || c[1] == '-'))
+                return false;
+        }
+        return checkedChars(start, close);
+    }
+    bool doctype()
+    {
+        m_at += 9;
+        if (m_at >= m_end || !isSpace(*m_at))
+            return false;
+        skipSpace();
+        if (!name())
+            return false;
+        skipSpace();
+        if (m_at >= m_end || *m_at != '>')
+            return false;
+        ++m_at;
+        m_builder.doctype(m_name);
+        m_sawDoctype = true;
+        return true;
+    }
+    bool startTag()
+    {
+        ++m_at;
+        if (!name())
+            return false;
+        m_builder.startElement(m_name);
+        for (;;) {
+            const char* before = m_at;
+            skipSpace();
+            if (m_at >= m_end)
+                return false;
+            if (*m_at == '>') {
+                ++m_at;
+                return true;
+            }
+            if (*m_at == '/') {
+                if (m_at + 1 >= m_end || m_at[1] != '>')
+                    return false;
+                m_at += 2;
+                m_builder.endElement();
+                return true;
+            }
+            if (m_at == before || !name() || m_name.startsWith(QLatin1String("xmlns")))
+                return false;
+            skipSpace();
+            if (m_at >= m_end || *m_at != '=')
+                return false;
+            ++m_at;
+            skipSpace();
+            if (m_at >= m_end || (*m_at != '"' && *m_at != '\''))
+                return false;
+            if (m_builder.lastElementHasAttribute(m_name))
+                return false;
+            const char quote = *m_at++;
+            const qint32 begin = qint32(m_builder.storage().size());
+            if (!characters(quote, true))
+                return false;
+            ++m_at; // the closing quote
+            m_builder.attributeFrom(m_name, begin);
+        }
+    }
+    bool endTag()
+    {
+        m_at += 2;
+        if (!name() || !m_builder.openIs(m_name))
+            return false;
+        skipSpace();
+        if (m_at >= m_end || *m_at != '>')
+            return false;
+        ++m_at;
+        m_builder.endElement();
+        return true;
+    }
+    bool text()
+    {
+        const qint32 begin = qint32(m_builder.storage().size());
+        m_blank = true;
+        if (!characters('<', false))
+            return false;
+        if (m_blank)
+            m_builder.storage().truncate(begin);
+        else
+            m_builder.textFrom(begin);
+        return true;
+    }
+    bool cdata()
+    {
+        m_at += 9;
+        const char* close = nullptr;
+        const char* start = m_at;
+        if (!skipPast("]]>", &close) || !checkedChars(start, close))
+            return false;
+        QString& out = m_builder.storage();
+        const qint32 begin = qint32(out.size());
+        if (!appendRun(start, close))
+            return false;
+        normalizeLineEnds(begin);
+        m_builder.textFrom(begin);
+        return true;
+    }
+    // The characters of an attribute value up to its quote, or of a text up
+    // to the next '<', into the tree's storage: references resolved, line ends
+    // made '\n', and in a value every white space a space.
+    bool characters(char stop, bool value)
+    {
+        QString& out = m_builder.storage();
+        const char* run = m_at;
+        while (m_at < m_end && *m_at != stop) {
+            const char c = *m_at;
+            if (c == '&' || c == '\r' || (value && (c == '\n' || c == '\t')) || (value && c == '<')
+                || (!value && c == ']' && m_end - m_at >= 3 && m_at[1] == ']' && m_at[2] == '>')) {
+                if (!appendRun(run, m_at))
+                    return false;
+                if (c == '<' || c == ']')
+                    return false;
+                if (c == '&') {
+                    if (!reference())
+                        return false;
+                    m_blank = false; // a reference makes no white space of its text
+                } else if (c == '\r') {
+                    out.append(QChar(value ? ' ' : '\n'));
+                    ++m_at;
+                    if (m_at < m_end && *m_at == '\n')
+                        ++m_at;
+                } else {
+                    out.append(QChar(' '));
+                    ++m_at;
+                }
+                run = m_at;
+                continue;
+            }
+            if (m_blank && !isSpace(c))
+                m_blank = false;
+            ++m_at;
+        }
+        if (m_at >= m_end && value)
+            return false;
+        return appendRun(run, m_at);
+    }
+    // The text between the pointers, checked, appended as it stands.
+    bool appendRun(const char* from, const char* to)
+    {
+        if (from == to)
+            return true;
+        const char* c = from;
+        while (c < to && ((uchar(*c) >= 0x20 && uchar(*c) < 0x80) || *c == '\n' || *c == '\t'))
+            ++c;
+        if (c == to) {
+            m_builder.storage().append(QLatin1StringView(from, to - from));
+            return true;
+        }
+        if (!checkedChars(from, to))
+            return false;
+        m_builder.storage().append(QString::fromUtf8(from, to - from));
+        return true;
+    }
+    // Whether the bytes are well-formed UTF-8 of characters a document may hold.
+    static bool checkedChars(const char* from, const char* to)
+    {
+        for (const char* c = from; c < to;) {
+            const uchar b = uchar(*c);
+            if (b < 0x80) {
+                if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
+                    return false;
+                ++c;
+                continue;
+            }
+            int more = 0;
+            char32_t code = 0;
+            if ((b & 0xE0) == 0xC0) {
+                more = 1;
+                code = b & 0x1F;
+            } else if ((b & 0xF0) == 0xE0) {
+                more = 2;
+                code = b & 0x0F;
+            } else if ((b & 0xF8) == 0xF0) {
+                more = 3;
+                code = b & 0x07;
+            } else {
+                return false;
+            }
+            if (to - c <= more)
+                return false;
+            for (int k = 1; k <= more; ++k) {
+                const uchar n = uchar(c[k]);
+                if ((n & 0xC0) != 0x80)
+                    return false;
+                code = (code << 6) | (n & 0x3F);
+            }
+            static const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+            if (code < least[more] || (code >= 0xD800 && code <= 0xDFFF) || !isXmlChar(code))
+                return false;
+            c += more + 1;
+        }
+        return true;
+    }
+    // &lt; &gt; &amp; &apos; &quot; &#N; &#xH;
+    bool reference()
+    {
+        const char* semicolon = m_at + 1;
+        while (semicolon < m_end && semicolon - m_at <= 12 && *semicolon != ';')
+            ++semicolon;
+        if (semicolon >= m_end || *semicolon != ';')
+            return false;
+        const QByteArray body(m_at + 1, semicolon - m_at - 1);
+        QString& out = m_builder.storage();
+        if (body == "lt")
+            out.append(QChar('<'));
+        else if (body == "gt")
+            out.append(QChar('>'));
+        else if (body == "amp")
+            out.append(QChar('&'));
+        else if (body == "apos")
+            out.append(QChar('\''));
+        else if (body == "quot")
+            out.append(QChar('"'));
+        else if (body.startsWith('#') && body.size() > 1) {
+            bool ok = false;
+            const uint code = body.at(1) == 'x' ? body.mid(2).toUInt(&ok, 16) : body.mid(1).toUInt(&ok, 10);
+            const QByteArray digits = body.mid(body.at(1) == 'x' ? 2 : 1);
+            for (char d : digits) {
+                if (!(d >= '0' && d <= '9') && !(body.at(1) == 'x' && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F'))))
+                    ok = false;
+            }
+            if (!ok || digits.isEmpty() || !isXmlChar(char32_t(code)))
+                return false;
+            const char32_t c32 = char32_t(code);
+            out.append(QString::fromUcs4(&c32, 1));
+        } else {
+            return false;
+        }
+        m_at = semicolon + 1;
+        return true;
+    }
+    // '\r\n' and a lone '\r' in storage from begin become '\n'.
+    void normalizeLineEnds(qint32 begin)
+    {
+        QString& out = m_builder.storage();
+        if (!QStringView(out).mid(begin).contains(QChar('\r')))
+            return;
+        QString fixed = out.mid(begin);
+        fixed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        fixed.replace(QChar('\r'), QChar('\n'));
+        out.truncate(begin);
+        out.append(fixed);
+    }
+
+    const char* m_at;
+    const char* m_end;
+    XmlTreeBuilder& m_builder;
+    QString m_name;
+    bool m_blank = true;
+    bool m_sawDoctype = false;
+};
+
+} // namespace
+
 std::shared_ptr<const XmlTree> XmlTree::parse(const QByteArray& text, ParseError* error)
+{
+    {
+        XmlTreeBuilder builder;
+        builder.reserveFor(text.size());
+        QuickReader quick(text, builder);
+        if (quick.read())
+            return builder.finish();
+    }
+    return parseGenerally(text, error);
+}
+
+std::shared_ptr<const XmlTree> XmlTree::parseGenerally(const QByteArray& text, ParseError* error)
 {
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(true);

@@ -33,6 +33,9 @@ public:
     // processed, text of white space alone dropped, comments and processing
     // instructions left out. Null on an error, which is then described.
     static std::shared_ptr<const XmlTree> parse(const QByteArray& text, ParseError* error = nullptr);
+    // The same through Qt's general reader alone, which parse leaves the
+    // documents to that its own quick reader does not take.
+    static std::shared_ptr<const XmlTree> parseGenerally(const QByteArray& text, ParseError* error = nullptr);
     // The element that node is, in a copy of the whole DOM tree holding it
     // (the document element when node is no element of it).
     static XmlElement elementFromDom(const QDomNode& node);

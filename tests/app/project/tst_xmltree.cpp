@@ -12,6 +12,8 @@ private slots:
     void readsAsTheDom();
     void refusesWhatTheDomRefuses_data();
     void refusesWhatTheDomRefuses();
+    void quickAndGeneralReadersAgree_data();
+    void quickAndGeneralReadersAgree();
     void fromDomKeepsSiblingsAndParents();
     void toDomLeavesOutSkippedChildren();
     void deepNestingIsNoRecursion();
@@ -112,6 +114,86 @@ void TestXmlTree::refusesWhatTheDomRefuses()
     QVERIFY(!error.message.isEmpty());
     QCOMPARE(error.line, line);
     QVERIFY(!XmlTree::parse(text)); // without asking why
+}
+
+namespace {
+// The whole tree as text: every element, attribute and run of text in order.
+QString dump(const std::shared_ptr<const XmlTree>& tree)
+{
+    if (!tree)
+        return QStringLiteral("(refused)");
+    QDomDocument doc;
+    doc.appendChild(tree->documentElement().toDom(doc));
+    return QStringLiteral("doctype %1\n").arg(tree->doctypeName()) + doc.toString(1);
+}
+} // namespace
+
+// The program's own files take a quick reader; what it does not take goes to
+// Qt's general reader. Either way the tree, or the refusal with its message
+// and place, is the same.
+void TestXmlTree::quickAndGeneralReadersAgree_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    QTest::newRow("a project's shape")
+        << declaration + "<!DOCTYPE Lumaplot2ProjectFile>\n<Lumaplot2 fileVersion=\"7\">\n <MapWidget>\n"
+                         "  <Fixture uid=\"{f}\" x=\"1.5\"><Node uid=\"{n}\" color=\"#ff0000\"/></Fixture>\n"
+                         " </MapWidget>\n</Lumaplot2>\n";
+    QTest::newRow("BOM, single quotes, standalone")
+        << QByteArray("\xef\xbb\xbf<?xml version='1.0' encoding='utf-8' standalone='yes'?><a b='1'/>");
+    QTest::newRow("references in values and text")
+        << QByteArray("<a v=\"&lt;&gt;&amp;&apos;&quot;&#65;&#x42;&#x1F600;\">x &amp; y&#10;z</a>");
+    QTest::newRow("references among white space") << QByteArray("<a> &amp; <b/>&#32;<c/> &#x20; </a>");
+    QTest::newRow("white space in values") << QByteArray("<a v=\"one\ttwo\nthree\r\nfour\rfive\"/>");
+    QTest::newRow("line ends in text") << QByteArray("<a>one\r\ntwo\rthree\n</a>");
+    QTest::newRow("CDATA beside text")
+        << QByteArray("<a>x<![CDATA[ <y> & \r\n ]]>z<![CDATA[  ]]> <![CDATA[]]></a>");
+    QTest::newRow("comments around")
+        << QByteArray("<!-- before --><a><!-- in -->t<!---->u</a><!-- after -->\n");
+    QTest::newRow("non-ASCII") << QByteArray("<a n=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\">\xc3\xa9t\xc3\xa9</a>");
+    QTest::newRow("names with dots, dashes and digits") << QByteArray("<a.b-c_1 d.e-f_2=\"1\"><_x/></a.b-c_1>");
+    QTest::newRow("space inside tags") << QByteArray("<a   x = \"1\"\n  y='2'  ></a  >");
+    // Left to the general reader.
+    QTest::newRow("namespaces")
+        << QByteArray("<r xmlns=\"urn:a\" xmlns:p=\"urn:p\"><p:x p:y=\"1\" z=\"2\"/></r>");
+    QTest::newRow("processing instruction") << QByteArray("<a><?pi x?>t</a>");
+    QTest::newRow("DOCTYPE with an internal subset")
+        << QByteArray("<!DOCTYPE a [<!ENTITY e \"ee\">]><a>&e;</a>");
+    QTest::newRow("another encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a n=\"\xe9\"/>");
+    QTest::newRow("non-ASCII name") << QByteArray("<\xc3\xa9l\xc3\xa9ment/>");
+    // Refused, by either.
+    QTest::newRow("mismatched end") << QByteArray("<a><b></a></b>");
+    QTest::newRow("attribute twice") << QByteArray("<a x='1' x='2'/>");
+    QTest::newRow("no space between attributes") << QByteArray("<a x='1'y='2'/>");
+    QTest::newRow("'<' in a value") << QByteArray("<a x='<'/>");
+    QTest::newRow("']]>' in text") << QByteArray("<a>x]]>y</a>");
+    QTest::newRow("unknown entity") << QByteArray("<a>&nope;</a>");
+    QTest::newRow("reference to no character") << QByteArray("<a>&#1;</a>");
+    QTest::newRow("control character") << QByteArray("<a>x\x01y</a>");
+    QTest::newRow("broken UTF-8") << QByteArray("<a>\xc3(</a>");
+    QTest::newRow("overlong UTF-8") << QByteArray("<a>\xc0\xaf</a>");
+    QTest::newRow("'--' in a comment") << QByteArray("<a><!-- x -- y --></a>");
+    QTest::newRow("text after the root") << QByteArray("<a/>x");
+    QTest::newRow("two roots") << QByteArray("<a/><b/>");
+    QTest::newRow("cut short in a value") << QByteArray("<a x='1");
+    QTest::newRow("cut short in text") << QByteArray("<a>text");
+    QTest::newRow("no root") << QByteArray("<?xml version=\"1.0\"?>\n<!-- only -->");
+    QTest::newRow("version 2") << QByteArray("<?xml version=\"2.0\"?><a/>");
+}
+
+void TestXmlTree::quickAndGeneralReadersAgree()
+{
+    QFETCH(QByteArray, text);
+    XmlTree::ParseError quickError, generalError;
+    const std::shared_ptr<const XmlTree> quick = XmlTree::parse(text, &quickError);
+    const std::shared_ptr<const XmlTree> general = XmlTree::parseGenerally(text, &generalError);
+    QCOMPARE(dump(quick), dump(general));
+    QCOMPARE(quickError.message, generalError.message);
+    QCOMPARE(quickError.line, generalError.line);
+    QCOMPARE(quickError.column, generalError.column);
+    QDomDocument doc;
+    QCOMPARE(bool(quick), doc.setContent(text, true));
 }
 
 // A reader handed one DOM element walks on to its siblings and up to its
