@@ -277,6 +277,8 @@ private:
     bool declaration()
     {
         m_at += 5;
+        if (m_at >= m_end || !isSpace(*m_at))
+            return false;
         const char* close = nullptr;
         const char* start = m_at;
         if (!skipPast("?>", &close))

@@ -14,6 +14,7 @@ private slots:
     void refusesWhatTheDomRefuses();
     void quickAndGeneralReadersAgree_data();
     void quickAndGeneralReadersAgree();
+    void readersAgreeOnDamagedFiles();
     void fromDomKeepsSiblingsAndParents();
     void toDomLeavesOutSkippedChildren();
     void deepNestingIsNoRecursion();
@@ -194,6 +195,42 @@ void TestXmlTree::quickAndGeneralReadersAgree()
     QCOMPARE(quickError.column, generalError.column);
     QDomDocument doc;
     QCOMPARE(bool(quick), doc.setContent(text, true));
+}
+
+// Files damaged a few bytes at a time, at random but the same each run: the
+// quick reader takes them as the general one does, or leaves them to it.
+void TestXmlTree::readersAgreeOnDamagedFiles()
+{
+    const QList<QByteArray> seeds = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE L>\n<L v=\"7\">\n <M>\n  <F u=\"{f}\" x=\"1.5\">"
+        "<N u=\"{n}\" c=\"#ff0000\"/>t&amp;x</F>\n </M>\n</L>\n",
+        "<a v=\"&lt;&gt;&amp;&apos;&quot;&#65;&#x42;\">x &amp; y&#10;z<![CDATA[ <y> & \r\n ]]><!-- c --></a>",
+        "<a>\xc3\xa9t\xc3\xa9 \r\n<b x='1' y=\"2\"/></a>"};
+    const QByteArray alphabet("<>/=\"'&;#x!-[]?: \t\r\nabAB09\xc3\xa9\x01");
+    quint32 state = 12345;
+    auto random = [&state](int below) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) & 0x7fff) % below;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray text = seeds.at(random(int(seeds.size())));
+        for (int edits = 1 + random(4); edits > 0; --edits) {
+            const int at = random(int(text.size()) + 1);
+            const char c = alphabet.at(random(int(alphabet.size())));
+            if (at == text.size() || random(3) == 0)
+                text.insert(at, c);
+            else if (random(2) == 0)
+                text.remove(at, 1);
+            else
+                text[at] = c;
+        }
+        XmlTree::ParseError quickError, generalError;
+        const QString quick = dump(XmlTree::parse(text, &quickError));
+        const QString general = dump(XmlTree::parseGenerally(text, &generalError));
+        if (quick != general || quickError.message != generalError.message || quickError.line != generalError.line
+            || quickError.column != generalError.column)
+            QFAIL(qPrintable(QStringLiteral("the readers differ on: ") + QString::fromLatin1(text.toPercentEncoding())));
+    }
 }
 
 // A reader handed one DOM element walks on to its siblings and up to its
