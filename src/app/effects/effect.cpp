@@ -1,6 +1,7 @@
 #include "effects/effect.h"
 
 #include "colorlib/paletteeditor.h"
+#include "project/xmltree.h"
 #include "colorlib/palettelibrary.h"
 #include "undo/seteffectpropertycommand.h"
 #include "groups/group.h"
@@ -49,7 +50,7 @@ int truncToInt(double v)
     return int(v);
 }
 
-qint64 attributeFrames(const QDomElement& element, const QString& name, const QString& fallback)
+qint64 attributeFrames(const XmlElement& element, const QString& name, const QString& fallback)
 {
     bool ok = false;
     const qint64 v = element.attribute(name, fallback).toLongLong(&ok, 10);
@@ -78,7 +79,7 @@ bool assignChanged(T& field, const T& value)
     return true;
 }
 
-bool attributeFlag(const QDomElement& element, const QString& name)
+bool attributeFlag(const XmlElement& element, const QString& name)
 {
     bool ok = false;
     const int v = element.attribute(name, QStringLiteral("0")).toInt(&ok, 10);
@@ -239,7 +240,7 @@ void Effect::notifyChanged()
     emit needsRepaint();
 }
 
-qint64 Effect::framesFromElement(const QDomElement& element, const QString& name, qint64 fallback,
+qint64 Effect::framesFromElement(const XmlElement& element, const QString& name, qint64 fallback,
                                  QStringList& clamped)
 {
     const QString text = element.attribute(name).trimmed();
@@ -957,7 +958,7 @@ int Effect::notedChoice(int value, int first, int last, const char* property) co
     return value;
 }
 
-bool Effect::loadElement(QDomElement& element, QString& error)
+bool Effect::loadElement(const XmlElement& element, QString& error)
 {
     if (element.tagName() != QLatin1String("Effect"))
         return false;
@@ -1006,16 +1007,16 @@ void Effect::applyPaletteConversions(const QString& paletteUid)
     }
 }
 
-void Effect::setPropertiesFromElement(QDomElement& element)
+void Effect::setPropertiesFromElement(const XmlElement& element)
 {
     if (element.tagName() != QLatin1String("Effect"))
         return;
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (XmlElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QByteArray name = child.tagName().toLatin1();
-        const QDomElement first = child.firstChildElement(QStringLiteral("val"));
+        const XmlElement first = child.firstChildElement(QStringLiteral("val"));
         if (!first.isNull()) {
             QVariantList values;
-            for (QDomElement item = first; !item.isNull(); item = item.nextSiblingElement())
+            for (XmlElement item = first; !item.isNull(); item = item.nextSiblingElement())
                 values.append(item.text());
             setProperty(name.constData(), values);
             continue;

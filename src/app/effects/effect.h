@@ -22,6 +22,7 @@
 #include <optional>
 
 class Command;
+class XmlElement;
 class Group;
 class MacroCommand;
 struct ActiveLocation;
@@ -116,7 +117,7 @@ public:
     static constexpr qint64 kMaxFrames = 2147483647;
     // A frame count of an effect element from a file or the clipboard; a
     // value outside 0 ... kMaxFrames is clamped and its name added to clamped.
-    static qint64 framesFromElement(const QDomElement& element, const QString& name, qint64 fallback,
+    static qint64 framesFromElement(const XmlElement& element, const QString& name, qint64 fallback,
                                     QStringList& clamped);
     // One warning naming the effect and the values that were clamped; none
     // when the list is empty.
@@ -312,9 +313,9 @@ public:
     // --- file element ---
     virtual QDomElement createElement(QDomDocument& doc, bool& ok, const QString& projectPath,
                                       bool withPaletteColors);
-    virtual bool loadElement(QDomElement& element, QString& error);
+    virtual bool loadElement(const XmlElement& element, QString& error);
     void addPropertiesAsChildNodes(QDomDocument& doc, QDomElement& element, bool& ok);
-    void setPropertiesFromElement(QDomElement& element);
+    void setPropertiesFromElement(const XmlElement& element);
 
     // --- map editing ---
     virtual bool handleMousePress(QMouseEvent* event) { return false; }

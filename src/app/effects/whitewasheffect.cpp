@@ -88,7 +88,7 @@ void WhiteWashEffect::setPalette(const QString& uid)
 
 void WhiteWashEffect::setPaletteNotThroughPropertySetter(const QString& uid) { ColorListEffect::setPalette(uid); }
 
-bool WhiteWashEffect::loadElement(QDomElement& element, QString& error)
+bool WhiteWashEffect::loadElement(const XmlElement& element, QString& error)
 {
     // The stored theme and the palette that follows it come back as they were
     // saved, with no command and no "modified".

@@ -33,7 +33,7 @@ public:
     static QStringList themeList();
     static ThemeAttributes getThemeAttributes(int theme);
 
-    bool loadElement(QDomElement& element, QString& error) override;
+    bool loadElement(const XmlElement& element, QString& error) override;
 
     QString displayNameForProperty(const QString& name) override;
     QString toolTipForProperty(const QString& name) override;

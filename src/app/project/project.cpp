@@ -392,9 +392,10 @@ bool Project::readDocument(const QByteArray& bytes, QDomDocument& doc, XmlElemen
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     ProjectFilePreprocessor preprocessor(doc, buffer);
-    // A large rig's map holds most of the file's elements, which as a DOM
-    // would cost more memory than the whole project they make.
-    preprocessor.setReadCompactly({MapWidget::documentElementName()});
+    // A large rig's map holds most of the file's elements, and its shows
+    // most of the rest, which as a DOM would cost more memory than the whole
+    // project they make.
+    preprocessor.setReadCompactly({MapWidget::documentElementName(), ShowModel::documentElementName()});
     if (!preprocessor.process(error))
         return false;
     fileRoot = preprocessor.fileRoot();
@@ -413,7 +414,7 @@ bool Project::loadModels(QDomDocument& doc, const XmlElement& fileRoot, double v
     return goOn(progress, tr("Loading palettes...")) && PaletteLibrary::Instance()->loadDocument(doc, error)
         && goOn(progress, tr("Loading controllers...")) && ControllerModel::Instance()->loadDocument(doc, error)
         && goOn(progress, tr("Loading fixtures and groups...")) && m_mapWidget->loadDocument(fileRoot, error)
-        && goOn(progress, tr("Loading shows...")) && ShowModel::Instance()->loadDocument(doc, error);
+        && goOn(progress, tr("Loading shows...")) && ShowModel::Instance()->loadDocument(fileRoot, error);
 }
 
 void Project::finishLoading()

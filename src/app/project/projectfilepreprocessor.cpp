@@ -67,6 +67,12 @@ QDomElement singleElement(const QDomElement& parent, const QString& tag, const c
     }
     return checkedElement(list.at(0), nodeText, elementText);
 }
+// Versions whose shows and palettes are rewritten on reading.
+bool needsRewriting(double version)
+{
+    return version == 0.1 || version == 0.2 || version == 0.3 || version == 0.4 || version == 0.5 || version == 0.6
+        || version == 0.7 || version == 0.8;
+}
 } // namespace
 
 struct ProjectFilePreprocessor::Impl
@@ -238,11 +244,15 @@ bool ProjectFilePreprocessor::process(QString& error)
         return false;
     }
     d->fileRoot = tree->documentElement();
-    // The document starts anew, as a parse into it would.
+    // The document starts anew, as a parse into it would. Files old enough
+    // to have their shows and palettes rewritten below are read whole into
+    // it, and its readers then all read the rewritten document.
     d->document = tree->doctypeName().isEmpty() ? QDomDocument() : QDomDocument(tree->doctypeName());
+    const bool rewritten = needsRewriting(d->fileRoot.attribute(kFileVersionAttribute).toDouble());
     const QSet<QString>& compact = d->readCompactly;
-    d->document.appendChild(d->fileRoot.toDom(
-        d->document, [&compact](const XmlElement& e) { return !compact.isEmpty() && compact.contains(e.tagName()); }));
+    d->document.appendChild(d->fileRoot.toDom(d->document, [&compact, rewritten](const XmlElement& e) {
+        return !rewritten && !compact.isEmpty() && compact.contains(e.tagName());
+    }));
 
     d->loadedFileVersion = -1.0;
     d->root = d->document.documentElement();
@@ -280,6 +290,8 @@ bool ProjectFilePreprocessor::process(QString& error)
         WidgetUtils::errorMsg(tr("Can't preprocess file"));
         return false;
     }
+    if (rewritten)
+        d->fileRoot = XmlElement(d->root);
     if (version == 0.9 || version == 0.91)
         version = 0.92;
 

@@ -1,5 +1,7 @@
 #include "show.h"
 
+#include "project/xmltree.h"
+
 #include "colorlib/palettelibrary.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
@@ -661,7 +663,7 @@ qint64 Show::nextValidStartFrame(int row, qint64 duration)
     return candidate;
 }
 
-QList<Effect*> Show::pasteEffects(const QDomNodeList& elements, int& firstIndex)
+QList<Effect*> Show::pasteEffects(const QList<XmlElement>& elements, int& firstIndex)
 {
     const int target = clickedRowSource() ? clickedRowSource()() : -1;
     int offset = 0;
@@ -669,7 +671,7 @@ QList<Effect*> Show::pasteEffects(const QDomNodeList& elements, int& firstIndex)
     QList<int> rowsUsed;
     qint64 earliest = 2147483647;
     for (int i = 0; i < elements.size(); ++i) {
-        const QDomElement element = elements.at(i).toElement();
+        const XmlElement& element = elements.at(i);
         if (element.isNull())
             continue;
         Effect* effect = pasteEffect(element, 0);
@@ -698,7 +700,7 @@ QList<Effect*> Show::pasteEffects(const QDomNodeList& elements, int& firstIndex)
     return pasted;
 }
 
-Effect* Show::pasteEffect(const QDomElement& element, int rowOffset)
+Effect* Show::pasteEffect(const XmlElement& element, int rowOffset)
 {
     if (element.tagName() != QLatin1String("Effect") || !element.hasAttribute(QStringLiteral("effectType")))
         return nullptr;
@@ -729,8 +731,7 @@ Effect* Show::pasteEffect(const QDomElement& element, int rowOffset)
     effect->setFadeOut(Effect::framesFromElement(element, QStringLiteral("fadeOut"), 1, clamped));
     effect->setFadeOutColor(element.attribute(QStringLiteral("fadeOutColor"), QStringLiteral("#000000")));
     effect->warnClampedFrames(clamped);
-    QDomElement copy = element;
-    effect->setPropertiesFromElement(copy);
+    effect->setPropertiesFromElement(element);
     const QString colorList = element.attribute(QStringLiteral("ColorList"));
     if (effect->hasPaletteProperty() && !colorList.isEmpty()) {
         const QStringList colors = colorList.split(QLatin1Char(':'), Qt::SkipEmptyParts);
@@ -851,7 +852,7 @@ QDomElement Show::createElement(QDomDocument& doc, bool& ok, const QString& proj
     return element;
 }
 
-bool Show::loadElement(const QDomElement& element, QString& error)
+bool Show::loadElement(const XmlElement& element, QString& error)
 {
     if (element.tagName() != QLatin1String("Show"))
         return false;
@@ -878,7 +879,7 @@ bool Show::loadElement(const QDomElement& element, QString& error)
     }
     pushModificationTime(element.attribute(QStringLiteral("modificationTime"), QString::number(currentTime()))
                              .toUInt(nullptr, 10));
-    const QDomElement rows = element.firstChildElement(QStringLiteral("ShowGroupList"));
+    const XmlElement rows = element.firstChildElement(QStringLiteral("ShowGroupList"));
     if (rows.isNull()) {
         error = tr("Show group list is NULL");
         return false;

@@ -138,10 +138,10 @@ public:
     bool checkOverlappingEffects(bool ask);
     void repairEffectLocations();
     qint64 nextValidStartFrame(int row, qint64 duration);
-    QList<Effect*> pasteEffects(const QDomNodeList& elements, int& firstIndex);
+    QList<Effect*> pasteEffects(const QList<XmlElement>& elements, int& firstIndex);
     // Null for an element that is no effect or names an unknown type or a row
     // the show lacks (after rowOffset is added).
-    Effect* pasteEffect(const QDomElement& element, int rowOffset);
+    Effect* pasteEffect(const XmlElement& element, int rowOffset);
     void expungeEffect(const QString& uid);
     bool prependShowGroup(const QString& groupUid);
     int effectCountForGroup(const QString& groupUid) const;
@@ -161,7 +161,7 @@ public:
     void paintActiveEffects(QPainter& painter);
 
     QDomElement createElement(QDomDocument& doc, bool& ok, const QString& projectPath);
-    bool loadElement(const QDomElement& element, QString& error);
+    bool loadElement(const XmlElement& element, QString& error);
 
     // The factory the show makes its effects through; tests put their own
     // effect class behind the type ids here. Null restores the type table.

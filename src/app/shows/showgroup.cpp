@@ -1,5 +1,7 @@
 #include "shows/showgroup.h"
 
+#include "project/xmltree.h"
+
 #include "effects/effect.h"
 #include "groups/group.h"
 #include "shell/prompts.h"
@@ -236,13 +238,13 @@ QDomElement ShowGroup::createElement(QDomDocument& doc, bool& ok, const QString&
     return element;
 }
 
-bool ShowGroup::loadElement(const QDomElement& element, QString& error)
+bool ShowGroup::loadElement(const XmlElement& element, QString& error)
 {
     if (element.tagName() != QLatin1String("ShowGroup"))
         return false;
     m_uid = element.attribute(QStringLiteral("uid"));
     setGroup(ShowGroupList::liveGroup(element.attribute(QStringLiteral("groupUid"))));
-    for (QDomElement child = element.firstChildElement(QStringLiteral("Effect")); !child.isNull();
+    for (XmlElement child = element.firstChildElement(QStringLiteral("Effect")); !child.isNull();
          child = child.nextSiblingElement(QStringLiteral("Effect"))) {
         const QString type = child.attribute(QStringLiteral("effectType"), QStringLiteral("no effect type"));
         const QString showUid = child.attribute(QStringLiteral("showUid"), QStringLiteral("no show uid"));

@@ -10,6 +10,7 @@
 
 class Effect;
 class ShowGroupList;
+class XmlElement;
 
 // One row of a show's timeline: bound to a map group or to none, listing the
 // effects placed on it. The show owns the effects; the row only lists them.
@@ -57,7 +58,7 @@ public:
     void setDragging(bool dragging);
 
     QDomElement createElement(QDomDocument& doc, bool& ok, const QString& projectPath);
-    bool loadElement(const QDomElement& element, QString& error);
+    bool loadElement(const XmlElement& element, QString& error);
     static bool queryContinueLoadingShow(const QString& error);
 
 signals:

@@ -1,5 +1,7 @@
 #include "shows/showgrouplist.h"
 
+#include "project/xmltree.h"
+
 #include "shows/show.h"
 #include "shows/showgroup.h"
 #include "shows/showmodel.h"
@@ -244,11 +246,11 @@ QDomElement ShowGroupList::createElement(QDomDocument& doc, bool& ok, const QStr
     return element;
 }
 
-bool ShowGroupList::loadElement(const QDomElement& element, QString& error)
+bool ShowGroupList::loadElement(const XmlElement& element, QString& error)
 {
     if (element.tagName() != QLatin1String("ShowGroupList"))
         return false;
-    for (QDomElement child = element.firstChildElement(QStringLiteral("ShowGroup")); !child.isNull();
+    for (XmlElement child = element.firstChildElement(QStringLiteral("ShowGroup")); !child.isNull();
          child = child.nextSiblingElement(QStringLiteral("ShowGroup"))) {
         auto* row = new ShowGroup(nullptr, this);
         m_allRows.prepend(row);

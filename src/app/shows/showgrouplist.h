@@ -8,6 +8,7 @@
 class Effect;
 class Group;
 class ShowGroup;
+class XmlElement;
 
 // The rows of one show in row order, kept in step with the map's groups.
 // Rows a command took out, or whose group is deleted, stay in the list of all
@@ -46,7 +47,7 @@ public:
     void setInitialRowTimelineConfig();
 
     QDomElement createElement(QDomDocument& doc, bool& ok, const QString& projectPath);
-    bool loadElement(const QDomElement& element, QString& error);
+    bool loadElement(const XmlElement& element, QString& error);
 
     // The live map group with that uid, or null.
     static Group* liveGroup(const QString& uid);

@@ -1,5 +1,7 @@
 #include "showmodel.h"
 
+#include "project/xmltree.h"
+
 #include "controllers/controller.h"
 #include "map/mapwidget.h"
 #include "project/uniquenamegenerator.h"
@@ -314,23 +316,22 @@ QDomElement ShowModel::createElement(QDomDocument& doc, bool& ok, const QString&
 
 bool ShowModel::loadDocument(const QDomDocument& doc, QString& error)
 {
+    return loadDocument(XmlElement(doc.documentElement()), error);
+}
+
+bool ShowModel::loadDocument(const XmlElement& root, QString& error)
+{
     clear();
-    const QDomNodeList models = doc.elementsByTagName(QStringLiteral("ShowModel"));
+    const QString modelName = documentElementName();
+    QList<XmlElement> models = root.elementsByTagName(modelName);
+    if (root.tagName() == modelName)
+        models.prepend(root);
     if (models.size() != 1) {
         error = tr("Found %1 ShowModel elements").arg(models.size());
         return false;
     }
-    const QDomNode node = models.at(0);
-    if (node.isNull() || !node.isElement()) {
-        error = node.isNull() ? tr("Found NULL ShowModel node") : tr("Found NULL ShowModel element");
-        clear();
-        createNewShow();
-        deleteUnusedShows();
-        emit modelUpdated();
-        return false;
-    }
-    const QDomElement element = node.toElement();
-    for (QDomElement child = element.firstChildElement(QStringLiteral("Show")); !child.isNull();
+    const XmlElement element = models.first();
+    for (XmlElement child = element.firstChildElement(QStringLiteral("Show")); !child.isNull();
          child = child.nextSiblingElement(QStringLiteral("Show"))) {
         Show* show = createNewShow();
         if (!show->loadElement(child, error))

@@ -11,6 +11,7 @@ class Command;
 class Controller;
 class MapWidget;
 class QPainter;
+class XmlElement;
 
 // Owns the shows and knows the active one. Deleted shows stay in the list,
 // flagged, until deleteUnusedShows(), so undo can bring them back.
@@ -80,6 +81,11 @@ public:
                                            QString* error = nullptr);
 
     QDomElement createElement(QDomDocument& doc, bool& ok, const QString& projectPath);
+    // The shows of the document's only ShowModel element. A project read
+    // from a file hands in the root of its parsed tree; a DOM is read as one.
+    bool loadDocument(const XmlElement& root, QString& error);
+    // The name of the element the shows are written in.
+    static QString documentElementName() { return QStringLiteral("ShowModel"); }
     bool loadDocument(const QDomDocument& doc, QString& error);
 
 signals:

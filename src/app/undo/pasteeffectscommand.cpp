@@ -1,6 +1,7 @@
 #include "undo/pasteeffectscommand.h"
 
 #include "shows/show.h"
+#include "project/xmltree.h"
 
 PasteEffectsCommand::PasteEffectsCommand(Show* show, const QDomElement& element, QObject* parent)
     : MakeActiveShowDirtyCommand(parent), m_showUid(show->uid())
@@ -10,7 +11,8 @@ PasteEffectsCommand::PasteEffectsCommand(Show* show, const QDomElement& element,
     int first = -1;
     // Every pasted effect lies on a row: elements naming a row the show lacks
     // give no effect.
-    const QList<Effect*> pasted = found->pasteEffects(element.elementsByTagName(QStringLiteral("Effect")), first);
+    // The clipboard's document is read as one tree, not once per effect.
+    const QList<Effect*> pasted = found->pasteEffects(XmlElement(element).elementsByTagName(QStringLiteral("Effect")), first);
     if (pasted.isEmpty())
         return;
     Effect* firstEffect = pasted.value(first, pasted.first());

@@ -3,6 +3,7 @@
 #include "support/messagecatcher.h"
 
 #include "effects/effectfactory.h"
+#include "project/xmltree.h"
 #include "shows/show.h"
 #include "shows/showgroup.h"
 #include "shows/showgrouplist.h"
@@ -328,7 +329,7 @@ void TestEffectTiming::framesFromOutsideAreClamped()
     scene.addEffect(100, 2147483000);
     element.setAttribute(QStringLiteral("row"), QStringLiteral("0"));
     element.setAttribute(QStringLiteral("effectType"), QStringLiteral("Fixed Color Effect"));
-    QDomNodeList list = doc.elementsByTagName(QStringLiteral("Effect"));
+    const QList<XmlElement> list{XmlElement(element)};
     catcher.clear();
     int first = -1;
     // The scene's show has no map of its own; its pasted effects take the scene's.

@@ -464,6 +464,16 @@ void TestProject::oldFilesOpenUpgraded()
     for (const QString& uid : std::as_const(uids))
         names << PaletteLibrary::Instance()->getName(uid);
     QVERIFY2(names.startsWith("Palette 1") && names.contains("Palette 2"), qPrintable(names.join(',')));
+    // The shows are read as rewritten: each wash holds the palette made of its colours.
+    QStringList washColors;
+    for (Show* show : ShowModel::Instance()->listShows()) {
+        for (Effect* effect : show->listEffects()) {
+            if (effect->effectTypeName() == QLatin1String("Color Wash Effect"))
+                washColors << PaletteLibrary::Instance()->get(effect->property("palette").toString()).join('|');
+        }
+    }
+    washColors.sort();
+    QCOMPARE(washColors, QStringList({"#0000ff", "#ff0000"}));
     // Saving always writes the newest version.
     QCOMPARE(parse(save()).documentElement().attribute("fileVersion"), QString("0.96"));
 }

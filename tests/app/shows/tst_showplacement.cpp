@@ -202,7 +202,7 @@ void TestShowPlacement::pasteOffsets()
         ShowTestBed::place(show, clicked, lastEnd - 100, 100);
     QDomDocument doc;
     int first = -1;
-    const QList<Effect*> pasted = show->pasteEffects(copied(doc, 2, 100, 100).elementsByTagName("Effect"), first);
+    const QList<Effect*> pasted = show->pasteEffects(XmlElement(copied(doc, 2, 100, 100)).elementsByTagName("Effect"), first);
     QCOMPARE(pasted.size(), 1);
     QCOMPARE(first, 0);
     QTEST(pasted.first()->row(), "row");
@@ -221,7 +221,7 @@ void TestShowPlacement::pasteSkipsUnknownTypes()
         return type < 0 ? nullptr : new TestEffect(parent, map);
     });
     QTest::ignoreMessage(QtDebugMsg, "Show::pasteEffect: Unknown effect type: \"Nonsense\"");
-    const QList<Effect*> pasted = show->pasteEffects(doc.documentElement().childNodes(), first);
+    const QList<Effect*> pasted = show->pasteEffects(XmlElement(doc.documentElement()).elementsByTagName("Effect"), first);
     QCOMPARE(pasted.size(), 1);
     QCOMPARE(pasted.first()->row(), 1);
     QCOMPARE(pasted.first()->startFrame(), qint64(35)); // after itself
@@ -242,4 +242,5 @@ void TestShowPlacement::addRefusedWhileMisplaced()
 }
 
 LP_TEST_MAIN(TestShowPlacement)
-#include "tst_showplacement.moc"
+#include "tst_showplacement.moc"#include "project/xmltree.h"
+
