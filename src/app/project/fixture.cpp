@@ -316,7 +316,7 @@ bool Fixture::loadNodes(const XmlElement& e, QString& error, bool keepIdentity)
                 return false;
             Q_ASSERT_X(d->nodes.contains(dn), "Fixture", "m_nodes.contains(dn)");
             Q_ASSERT_X(d->editableNodes.contains(dn), "Fixture", "m_editableNodes.contains(dn)");
-            disconnect(dn, &Node::addrChanged, this, &Fixture::handleNodeAddrChanged);
+            dn->setOwner(this, false);
             d->editableNodes.removeAll(dn);
             d->dependents[master].append(DependentNode(dn, offset));
         }
@@ -926,8 +926,7 @@ int Fixture::editableNodeIndex(Node* node) const
 
 void Fixture::addNode(Node& node)
 {
-    connect(&node, &Node::needsRepaint, this, &Fixture::needsRepaint);
-    connect(&node, &Node::addrChanged, this, &Fixture::handleNodeAddrChanged);
+    node.setOwner(this, true);
     d->nodes.append(&node);
     d->editableNodes.append(&node);
     d->layer.nodeAdded(this, &node);
@@ -935,7 +934,7 @@ void Fixture::addNode(Node& node)
 
 void Fixture::addNode(Node& node, Node& parent, int offset)
 {
-    connect(&node, &Node::needsRepaint, this, &Fixture::needsRepaint);
+    node.setOwner(this, false);
     d->nodes.append(&node);
     d->dependents[&parent].append(DependentNode(&node, offset));
     d->layer.nodeAdded(this, &node);

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QJSEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QPixmap>
 
 namespace {
@@ -64,6 +65,9 @@ struct Node::Impl
 
     IPanAndScale& panAndScale;
     Fixture* fixture;
+    // The fixture the node was added to, told of its changes directly.
+    QPointer<Fixture> owner;
+    bool ownerHearsAddress = false;
     QString uid;
     bool addressVisible = true;
     double x = 0.0;
@@ -165,8 +169,21 @@ void Node::setAddress(int address)
     NodeOutput& out = m_frame->output();
     const int old = out.address;
     out.address = address;
+    // The owning fixture first, as if it were the first connected: a pair of
+    // connections for every node would cost a large rig more memory and
+    // time at opening than the rest of the node.
+    if (d->owner && d->ownerHearsAddress)
+        d->owner->handleNodeAddrChanged(*this, old, address);
     emit addrChanged(*this, old, address);
+    if (d->owner)
+        emit d->owner->needsRepaint();
     emit needsRepaint();
+}
+
+void Node::setOwner(Fixture* fixture, bool hearsAddress)
+{
+    d->owner = fixture;
+    d->ownerHearsAddress = fixture && hearsAddress;
 }
 
 bool Node::addressVisible() const

@@ -52,6 +52,9 @@ public:
     // Stores the address and tells the listeners, also when it did not change.
     // The port's own bookkeeping is not touched here.
     void setAddress(int address);
+    // The fixture told of the node's repaints and, unless the node follows
+    // another's address, of its address changes, before any listener.
+    void setOwner(Fixture* fixture, bool hearsAddress);
     bool addressVisible() const;
     void setAddressVisible(bool visible);
 

@@ -387,6 +387,26 @@ void TestFixture::dependentsFollowTheirBase()
     first->setAddress(50);
     QCOMPARE(moved.count(), 1);
     QCOMPARE(second->address(), 108);
+
+    // Read back from its element, the fixture's dependents behave the same.
+    QDomDocument doc;
+    bool ok = false;
+    doc.appendChild(f->createElement(doc, ok));
+    QVERIFY(ok);
+    XmlElement e = doc.documentElement();
+    QString error;
+    Fixture* loaded = nullptr;
+    QVERIFY2(Fixture::fixtureFromElement(e, &bed.layer, bed.layer, error, loaded), qPrintable(error));
+    QCOMPARE(loaded->editableNodeCount(), 1);
+    QSignalSpy loadedMoved(loaded, &Fixture::addressChanged);
+    QSignalSpy repaints(loaded, &Fixture::needsRepaint);
+    loaded->editableNode(0)->setAddress(200);
+    QCOMPARE(loaded->nodes().at(1)->address(), 204);
+    QCOMPARE(loadedMoved.count(), 1);
+    QCOMPARE(repaints.count(), 3); // the base and its two dependents
+    loaded->nodes().at(1)->setAddress(60);
+    QCOMPARE(loadedMoved.count(), 1);
+    QCOMPARE(repaints.count(), 4);
 }
 
 void TestFixture::nodeAddressCommandTestsThePort_data()
