@@ -107,13 +107,16 @@ void BM_OpenAndNewThroughWindow(benchmark::State& state)
 
     Span open, renew;
     double opened = 0, renewed = 0;
+    long openFaults = 0;
     bool whole = true;
     qApp->installEventFilter(&dialogs);
     for (auto _ : state) {
+        const long faults = minorPageFaults();
         open = measure([&] {
             window.openProject(path);
             QCoreApplication::processEvents();
         });
+        openFaults = minorPageFaults() - faults;
         whole = whole && TileProject::loadedWhole(*window.mapWidget(), kTiles, kShows);
         opened = residentMemoryMB();
         renew = measure([&] {
@@ -129,6 +132,7 @@ void BM_OpenAndNewThroughWindow(benchmark::State& state)
     state.counters["open_s"] = open.cpu;
     state.counters["open_wall_s"] = open.wall;
     state.counters["open_process_s"] = open.process;
+    state.counters["open_faults"] = double(openFaults);
     state.counters["new_s"] = renew.cpu;
     state.counters["new_process_s"] = renew.process;
     state.counters["new_wall_s"] = renew.wall;

@@ -25,3 +25,12 @@ inline double residentMemoryMB()
     std::fclose(statm);
     return read == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6 : 0;
 }
+
+// The minor page faults the process has taken so far: each first touch of a
+// page the kernel had to provide.
+inline long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}

@@ -189,13 +189,14 @@ Load load(MapWidget& map, const QByteArray& text)
         mark = now;
     };
 
-    // Parsed as the program parses a project file: the map's part compactly.
+    // Parsed as the program parses a project file: the map's and the shows'
+    // parts compactly.
     QDomDocument doc;
     QBuffer buffer;
     buffer.setData(text);
     buffer.open(QIODevice::ReadOnly);
     ProjectFilePreprocessor preprocessor(doc, buffer);
-    preprocessor.setReadCompactly({MapWidget::documentElementName()});
+    preprocessor.setReadCompactly({MapWidget::documentElementName(), ShowModel::documentElementName()});
     const bool parsed = preprocessor.process(load.error);
     const XmlElement root = preprocessor.fileRoot();
     lap(Load::Parse);
@@ -213,7 +214,7 @@ Load load(MapWidget& map, const QByteArray& text)
     lap(Load::Groups);
     ok = ok && map.backgroundLayer()->loadElement(mapElement, error);
     lap(Load::Background);
-    ok = ok && ShowModel::Instance()->loadDocument(doc, error);
+    ok = ok && ShowModel::Instance()->loadDocument(root, error);
     lap(Load::Shows);
     ShowModel::Instance()->pruneUnneededPalettes();
     lap(Load::Prune);
