@@ -946,8 +946,9 @@ void Effect::addPropertiesAsChildNodes(QDomDocument& doc, QDomElement& element, 
 
 int Effect::checkedChoice(int value, int first, int last, int fallback, const char* property) const
 {
-    return ZqCommonUtils::checkedEnum(value, first, last, fallback,
-                                      QStringLiteral("Effect %1 \"%2\"").arg(uid(), QLatin1String(property)));
+    return ZqCommonUtils::checkedEnum(value, first, last, fallback, [this, property] {
+        return QStringLiteral("Effect %1 \"%2\"").arg(uid(), QLatin1String(property));
+    });
 }
 
 int Effect::notedChoice(int value, int first, int last, const char* property) const

@@ -191,7 +191,7 @@ bool Point::pointFromElement(XmlElement& element, QObject* parent, QString& erro
         return true;
     const PointFactory::Type type = ZqCommonUtils::checkedEnum(
         element.attribute(POINT_TYPE_ATTRIBUTE, QStringLiteral("0")), PointFactory::PlainPoint, PointFactory::Bezier,
-        PointFactory::PlainPoint, QStringLiteral("%1 \"%2\"").arg(POINT_ROOT_ELEMENT, POINT_TYPE_ATTRIBUTE));
+        PointFactory::PlainPoint, [] { return QStringLiteral("%1 \"%2\"").arg(POINT_ROOT_ELEMENT, POINT_TYPE_ATTRIBUTE); });
     point = PointFactory::createPoint(parent, type);
     if (!point->loadElement(element, error))
         return false;

@@ -235,8 +235,9 @@ bool Fixture::loadElement(const XmlElement& e, QString& error, bool keepIdentity
     // Numbered choices are taken only when known; see ZqCommonUtils::checkedEnum.
     const auto choice = [&e, this](const QString& attribute, const QString& missing, int first, int last,
                                    int fallback) {
-        return ZqCommonUtils::checkedEnum(e.attribute(attribute, missing), first, last, fallback,
-                                          QStringLiteral("Fixture \"%1\" \"%2\"").arg(d->name, attribute));
+        return ZqCommonUtils::checkedEnum(e.attribute(attribute, missing), first, last, fallback, [this, &attribute] {
+            return QStringLiteral("Fixture \"%1\" \"%2\"").arg(d->name, attribute);
+        });
     };
     // -1: no model of the catalogue.
     d->type = choice(FIXTURE_TYPE_ATTRIBUTE, QStringLiteral("0"), -1, FixtureFactory::ModelCount - 1, -1);

@@ -497,8 +497,11 @@ bool Node::loadElement(const XmlElement& e, QString& error, bool keepUid)
 
     if (keepUid)
         d->uid = e.attribute(NODE_UID_ATTRIBUTE, QString());
+    // Described only for a warning: a large rig reads hundreds of thousands.
     const auto where = [this](const QString& attribute) {
-        return QStringLiteral("Node of fixture \"%1\" \"%2\"").arg(d->fixture->name(), attribute);
+        return [this, &attribute] {
+            return QStringLiteral("Node of fixture \"%1\" \"%2\"").arg(d->fixture->name(), attribute);
+        };
     };
     d->shape = ZqCommonUtils::checkedEnum(e.attribute(NODE_SHAPE_ATTRIBUTE, QStringLiteral("0")), Rectangle, Ellipse,
                                           Rectangle, where(NODE_SHAPE_ATTRIBUTE));
