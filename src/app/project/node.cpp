@@ -525,6 +525,9 @@ bool Node::loadElement(const XmlElement& e, QString& error, bool keepUid)
             return false;
         }
         d->portUid = e.attribute(NODE_PORT_UID_ATTRIBUTE);
+        // Nodes share their fixture's port: one text for all of them.
+        if (d->portUid == d->fixture->portUid())
+            d->portUid = d->fixture->portUid();
     }
 
     d->x = e.attribute(NODE_X_ATTRIBUTE, QStringLiteral("0.0")).toDouble();

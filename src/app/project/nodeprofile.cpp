@@ -12,7 +12,7 @@ NodeProfile::NodeProfile(int type, QObject* parent) : QObject(parent), m_type(ty
 
 NodeProfile::~NodeProfile()
 {
-    qDeleteAll(m_channels);
+    qDeleteAll(m_ownChannels);
 }
 
 void NodeProfile::updateBuffer(ZqColor& output, const ZqColor& colour, ColorUtils::HuelockProfileID profile,
@@ -67,12 +67,24 @@ void NodeProfile::attach(NodeFrame* frame)
 void NodeProfile::addChannel(Channel* channel)
 {
     m_channels.append(channel);
+    m_ownChannels.append(channel);
 }
 
-void NodeProfile::addChannels(const QStringList& names, int bytesPerChannel)
+NodeProfile::Layout::Layout(const QStringList& names, int bytesPerChannel)
 {
-    for (const QString& name : names)
-        addChannel(new Channel(name, bytesPerChannel));
+    // Reserved whole: the list points into the storage.
+    m_storage.reserve(std::size_t(names.size()));
+    for (const QString& name : names) {
+        m_storage.emplace_back(name, bytesPerChannel);
+        m_channels.append(&m_storage.back());
+    }
+}
+
+NodeProfile::Layout::~Layout() = default;
+
+void NodeProfile::useLayout(const Layout& layout)
+{
+    m_channels = layout.m_channels;
     allocateBytes();
 }
 

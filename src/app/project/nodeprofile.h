@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <vector>
+
 class Channel;
 struct NodeFrame;
 class ZqColor;
@@ -53,10 +55,27 @@ public:
     static constexpr int kMaxNodeBytes = 10;
 
 protected:
+    // The channels of a built-in layout, made once and shared by every
+    // profile of it: a large rig has a profile for each of its nodes.
+    class Layout
+    {
+    public:
+        // Channels by name, each of bytesPerChannel.
+        Layout(const QStringList& names, int bytesPerChannel);
+        ~Layout();
+        Layout(const Layout&) = delete;
+        Layout& operator=(const Layout&) = delete;
+
+    private:
+        friend class NodeProfile;
+        std::vector<Channel> m_storage;
+        QList<Channel*> m_channels;
+    };
+
     // Subclasses add their channels, then call this once.
     void allocateBytes();
-    // The constructor of every multi-channel layout: channels by name, each of bytesPerChannel.
-    void addChannels(const QStringList& names, int bytesPerChannel);
+    // The constructor of every built-in layout: its channels, in order.
+    void useLayout(const Layout& layout);
 
     // Whether updateBuffer() sends the red level alone.
     virtual bool singleChannel() const { return false; }
@@ -70,4 +89,6 @@ private:
     int m_curveType = 0;
     int m_onBoardCurveType = 1;
     QList<Channel*> m_channels;
+    // Those of m_channels added one by one, which the profile owns.
+    QList<Channel*> m_ownChannels;
 };

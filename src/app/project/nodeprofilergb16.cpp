@@ -2,5 +2,6 @@
 
 NodeProfileRGB16::NodeProfileRGB16(int type, QObject* parent) : NodeProfile(type, parent)
 {
-    addChannels({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}, 2);
+    static const Layout layout({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}, 2);
+    useLayout(layout);
 }

@@ -2,5 +2,6 @@
 
 NodeProfileRGB8::NodeProfileRGB8(int type, QObject* parent) : NodeProfile(type, parent)
 {
-    addChannels({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}, 1);
+    static const Layout layout({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}, 1);
+    useLayout(layout);
 }

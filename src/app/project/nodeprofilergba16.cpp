@@ -2,5 +2,6 @@
 
 NodeProfileRGBA16::NodeProfileRGBA16(int type, QObject* parent) : NodeProfile(type, parent)
 {
-    addChannels({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("Amber")}, 2);
+    static const Layout layout({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("Amber")}, 2);
+    useLayout(layout);
 }

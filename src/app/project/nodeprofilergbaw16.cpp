@@ -2,5 +2,6 @@
 
 NodeProfileRGBAW16::NodeProfileRGBAW16(int type, QObject* parent) : NodeProfile(type, parent)
 {
-    addChannels({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("Amber"), QStringLiteral("White")}, 2);
+    static const Layout layout({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("Amber"), QStringLiteral("White")}, 2);
+    useLayout(layout);
 }

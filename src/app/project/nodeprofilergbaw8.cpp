@@ -2,5 +2,6 @@
 
 NodeProfileRGBAW8::NodeProfileRGBAW8(int type, QObject* parent) : NodeProfile(type, parent)
 {
-    addChannels({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("Amber"), QStringLiteral("White")}, 1);
+    static const Layout layout({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("Amber"), QStringLiteral("White")}, 1);
+    useLayout(layout);
 }

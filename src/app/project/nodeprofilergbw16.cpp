@@ -2,5 +2,6 @@
 
 NodeProfileRGBW16::NodeProfileRGBW16(int type, QObject* parent) : NodeProfile(type, parent)
 {
-    addChannels({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("White")}, 2);
+    static const Layout layout({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("White")}, 2);
+    useLayout(layout);
 }

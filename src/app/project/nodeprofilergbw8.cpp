@@ -2,5 +2,6 @@
 
 NodeProfileRGBW8::NodeProfileRGBW8(int type, QObject* parent) : NodeProfile(type, parent)
 {
-    addChannels({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("White")}, 1);
+    static const Layout layout({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("White")}, 1);
+    useLayout(layout);
 }

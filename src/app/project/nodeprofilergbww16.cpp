@@ -2,5 +2,6 @@
 
 NodeProfileRGBWW16::NodeProfileRGBWW16(int type, QObject* parent) : NodeProfile(type, parent)
 {
-    addChannels({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("WarmWhite"), QStringLiteral("CoolWhite")}, 2);
+    static const Layout layout({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("WarmWhite"), QStringLiteral("CoolWhite")}, 2);
+    useLayout(layout);
 }

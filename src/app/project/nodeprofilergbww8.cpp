@@ -2,5 +2,6 @@
 
 NodeProfileRGBWW8::NodeProfileRGBWW8(int type, QObject* parent) : NodeProfile(type, parent)
 {
-    addChannels({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("WarmWhite"), QStringLiteral("CoolWhite")}, 1);
+    static const Layout layout({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("WarmWhite"), QStringLiteral("CoolWhite")}, 1);
+    useLayout(layout);
 }

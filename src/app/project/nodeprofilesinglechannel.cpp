@@ -4,7 +4,8 @@
 
 NodeProfileSingleChannel::NodeProfileSingleChannel(int type, QObject* parent) : NodeProfile(type, parent)
 {
-    addChannels({QStringLiteral("Red")}, 1);
+    static const Layout layout({QStringLiteral("Red")}, 1);
+    useLayout(layout);
 }
 
 void NodeProfileSingleChannel::updateBuffer(ZqColor& output, const ZqColor& colour, ColorUtils::HuelockProfileID, int, bool)

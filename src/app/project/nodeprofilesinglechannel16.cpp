@@ -4,7 +4,8 @@
 
 NodeProfileSingleChannel16::NodeProfileSingleChannel16(int type, QObject* parent) : NodeProfile(type, parent)
 {
-    addChannels({QStringLiteral("Red")}, 2);
+    static const Layout layout({QStringLiteral("Red")}, 2);
+    useLayout(layout);
 }
 
 void NodeProfileSingleChannel16::updateBuffer(ZqColor& output, const ZqColor& colour, ColorUtils::HuelockProfileID, int, bool)

@@ -16,6 +16,7 @@ private slots:
     void layoutsByType_data();
     void layoutsByType();
     void unknownTypeIsEightBitRgbKeepingItsNumber();
+    void profilesOfALayoutShareItsChannelsAlone();
     void ioModeToTypeTable_data();
     void ioModeToTypeTable();
     void namesAndDefaults();
@@ -88,6 +89,26 @@ void TestNodeProfiles::unknownTypeIsEightBitRgbKeepingItsNumber()
     QCOMPARE(profile->nodeBytes(), 3);
     QCOMPARE(NodeProfileFactory::channelsForProfile(12), 0);
     QCOMPARE(NodeProfileFactory::bytesPerChannelForProfile(-1), 0);
+}
+
+// Profiles of one layout share its channels; one given a channel of its own
+// keeps it to itself, and profiles going leave the others' channels whole.
+void TestNodeProfiles::profilesOfALayoutShareItsChannelsAlone()
+{
+    std::unique_ptr<NodeProfile> first(NodeProfileFactory::createProfile(nullptr, 0));
+    std::unique_ptr<NodeProfile> second(NodeProfileFactory::createProfile(nullptr, 0));
+    QCOMPARE(first->channels(), second->channels());
+    first->addChannel(new Channel(QStringLiteral("Amber"), 1));
+    QCOMPARE(first->channels().size(), 4);
+    QCOMPARE(first->channels().constLast()->name(), QStringLiteral("Amber"));
+    QCOMPARE(second->channels().size(), 3);
+    first.reset();
+    std::unique_ptr<NodeProfile> third(NodeProfileFactory::createProfile(nullptr, 0));
+    second.reset();
+    QStringList names;
+    for (const Channel* c : third->channels())
+        names << c->name();
+    QCOMPARE(names, QStringList({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}));
 }
 
 void TestNodeProfiles::ioModeToTypeTable_data()
