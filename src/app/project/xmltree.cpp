@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <array>
 #include <limits>
 #include <unordered_map>
 
@@ -64,10 +65,10 @@ public:
     // For readers that write characters straight into the tree's storage:
     // an attribute or a text of the characters from begin to the end.
     QString& storage() { return m_tree->m_chars; }
-    void attributeFrom(QStringView name, qint32 begin)
+    void attributeFrom(qint32 name, qint32 begin)
     {
         const qint32 length = qint32(m_tree->m_chars.size()) - begin;
-        m_tree->m_attributes.push_back(XmlTree::Attribute{nameIndex(name), begin, length});
+        m_tree->m_attributes.push_back(XmlTree::Attribute{name, begin, length});
         ++m_tree->m_items[std::size_t(m_open.back().element)].count;
     }
     void textFrom(qint32 begin)
@@ -86,11 +87,12 @@ public:
         return !m_open.empty() && m_tree->nameOf(m_tree->m_items[std::size_t(m_open.back().element)]) == name;
     }
     bool hasRoot() const { return m_tree->m_root >= 0; }
-    bool lastElementHasAttribute(QStringView name) const
+    // Whether the element read last has an attribute of that name (its index).
+    bool lastElementHasAttribute(qint32 name) const
     {
         const XmlTree::Item& e = m_tree->m_items[std::size_t(m_open.back().element)];
         for (qint32 i = e.begin, end = e.begin + e.count; i < end; ++i) {
-            if (m_tree->m_names[m_tree->m_attributes[std::size_t(i)].name] == name)
+            if (m_tree->m_attributes[std::size_t(i)].name == name)
                 return true;
         }
         return false;
@@ -99,6 +101,30 @@ public:
     void doctype(QStringView name) { m_tree->m_doctypeName = name.toString(); }
     std::shared_ptr<XmlTree> finish() { return std::move(m_tree); }
 
+    // The index of the name in the tree's names, added when new. A document
+    // repeats a few names over and over: the last index found for a name of
+    // its length and ends is tried before the table.
+    qint32 nameIndex(QStringView name)
+    {
+        const std::size_t slot = name.isEmpty()
+            ? 0
+            : (std::size_t(name.size()) * 31u + name.front().unicode() * 7u + name.back().unicode()) % kRecentNames;
+        const qint32 recent = m_recentNames[slot];
+        if (recent >= 0 && m_tree->m_names[recent] == name)
+            return recent;
+        const auto found = m_nameIndexes.find(name);
+        qint32 index = 0;
+        if (found != m_nameIndexes.end()) {
+            index = found->second;
+        } else {
+            index = qint32(m_tree->m_names.size());
+            m_tree->m_names.append(name.toString());
+            m_nameIndexes.emplace(QStringView(m_tree->m_names.constLast()), index);
+        }
+        m_recentNames[slot] = index;
+        return index;
+    }
+
 private:
     struct Open
     {
@@ -106,18 +132,6 @@ private:
         qint32 lastChild;
     };
 
-    // Names are looked up as the reader hands them out, without a copy; the
-    // keys view the tree's own names, whose characters never move.
-    qint32 nameIndex(QStringView name)
-    {
-        const auto found = m_nameIndexes.find(name);
-        if (found != m_nameIndexes.end())
-            return found->second;
-        const qint32 index = qint32(m_tree->m_names.size());
-        m_tree->m_names.append(name.toString());
-        m_nameIndexes.emplace(QStringView(m_tree->m_names.constLast()), index);
-        return index;
-    }
     qint32 addChars(QStringView text)
     {
         const qint32 begin = qint32(m_tree->m_chars.size());
@@ -149,7 +163,18 @@ private:
     {
         std::size_t operator()(QStringView view) const { return qHash(view); }
     };
+    // Names are looked up as the reader hands them out, without a copy; the
+    // keys view the tree's own names, whose characters never move.
     std::unordered_map<QStringView, qint32, ViewHash> m_nameIndexes;
+    static constexpr std::size_t kRecentNames = 64;
+    std::array<qint32, kRecentNames> m_recentNames = filledWith(-1);
+
+    static std::array<qint32, kRecentNames> filledWith(qint32 value)
+    {
+        std::array<qint32, kRecentNames> a{};
+        a.fill(value);
+        return a;
+    }
 };
 
 namespace {
@@ -366,14 +391,15 @@ private:
             skipSpace();
             if (m_at >= m_end || (*m_at != '"' && *m_at != '\''))
                 return false;
-            if (m_builder.lastElementHasAttribute(m_name))
+            const qint32 attributeName = m_builder.nameIndex(m_name);
+            if (m_builder.lastElementHasAttribute(attributeName))
                 return false;
             const char quote = *m_at++;
             const qint32 begin = qint32(m_builder.storage().size());
             if (!characters(quote, true))
                 return false;
             ++m_at; // the closing quote
-            m_builder.attributeFrom(m_name, begin);
+            m_builder.attributeFrom(attributeName, begin);
         }
     }
     bool endTag()
