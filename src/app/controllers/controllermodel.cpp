@@ -7,6 +7,7 @@
 #include "player3/os3controller.h"
 #include "powersupply.h"
 #include "powersupplyport.h"
+#include "project/fixture.h"
 #include "project/node.h"
 #include "undo/setcontrolleractivecommand.h"
 #include "usbplayer/briselcontroller.h"
@@ -197,6 +198,15 @@ bool ControllerModel::removeFixture(Fixture* fixture)
 {
     if (!fixture || !m_fakeController)
         return false;
+    // Straight to the port the fixture names when it is one of the fake
+    // controller's: asking every port in turn, for every fixture of a rig of
+    // thousands of ports, made closing it take seconds.
+    if (PowerSupplyPort* named = powerSupplyPort(fixture->portUid())) {
+        const PowerSupply* supply = named->getPowerSupply();
+        const ControllerPort* output = supply ? supply->controllerPort() : nullptr;
+        if (output && output->controller() == m_fakeController && named->removeFixture(fixture))
+            return true;
+    }
     return m_fakeController->removeFixture(fixture);
 }
 

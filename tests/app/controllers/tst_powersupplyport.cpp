@@ -128,6 +128,42 @@ private slots:
         QCOMPARE(port->bufferSize(), 60u); // edits never shrink the buffer
     }
 
+    // The model takes a fixture off the port it names among many, and never
+    // off a port of another controller.
+    void fixturesTakenOffTheirOwnPort()
+    {
+        TestFixtureLayer layer;
+        ControllerModel* model = ControllerModel::Instance();
+        while (model->fakeController()->portList().size() < 3)
+            model->addPortToFakeController();
+        QList<Fixture*> fixtures;
+        for (int output = 0; output < 3; ++output) {
+            fixtures.append(makeTestFixture(layer, 10, 0, &layer));
+            QVERIFY(fakeControllerPort(output)->insertFixture(fixtures.last()));
+            QCOMPARE(fixtures.last()->portUid(), fakeControllerPort(output)->uid());
+        }
+        QVERIFY(model->removeFixture(fixtures.at(1)));
+        QVERIFY(fixtures.at(1)->portUid().isEmpty());
+        QVERIFY(fakeControllerPort(1)->listFixtures().isEmpty());
+        QCOMPARE(fakeControllerPort(0)->listFixtures(), QList<Fixture*>({fixtures.at(0)}));
+        QCOMPARE(fakeControllerPort(2)->listFixtures(), QList<Fixture*>({fixtures.at(2)}));
+        QVERIFY(!model->removeFixture(fixtures.at(1)));
+
+        Controller* player = model->createController(ControllerType::Os3);
+        QVERIFY(player && !player->portList().isEmpty());
+        PowerSupplyPort* playerPort = player->portList().first()->supplyList().first()->portList().first();
+        Fixture* elsewhere = makeTestFixture(layer, 10, 0, &layer);
+        QVERIFY(playerPort->insertFixture(elsewhere));
+        QVERIFY(!model->removeFixture(elsewhere));
+        QCOMPARE(playerPort->listFixtures(), QList<Fixture*>({elsewhere}));
+
+        QVERIFY(playerPort->removeFixture(elsewhere));
+        QVERIFY(model->removeFixture(fixtures.at(0)));
+        QVERIFY(model->removeFixture(fixtures.at(2)));
+        model->clear(true);
+        model->createFakeController();
+    }
+
     void fixtureThatDoesNotFitFromTheSearchStartIsRefused()
     {
         TestFixtureLayer layer;
