@@ -1643,7 +1643,7 @@ PasteFixturesCommand* FixtureLayer::createPasteFixturesCommand(QDomElement& copi
 
 void FixtureLayer::allNodesToBlack()
 {
-    NodeFrame::forEach(d->frameRunList(), [](NodeFrame& frame) { frame.reset(); });
+    NodeFrame::resetAll(d->frameRunList());
 }
 
 void FixtureLayer::commitNodes(QPainter* painter)

@@ -378,15 +378,15 @@ ZqColor Node::currentColor() const
 
 QColor Node::displayColor() const
 {
-    return m_frame->displaySet ? m_displayColor : ZqColorPickerUtils::getScreenRepresentationColor(m_frame->colour());
+    return m_frame->displaySet() ? m_displayColor : ZqColorPickerUtils::getScreenRepresentationColor(m_frame->colour());
 }
 
 void Node::setCurrentColor(ZqColor& color)
 {
     // The map keeps showing the colour it showed before.
-    if (!m_frame->displaySet) {
+    if (!m_frame->displaySet()) {
         m_displayColor = displayColor();
-        m_frame->displaySet = true;
+        m_frame->setDisplaySet();
     }
     m_frame->blend(color);
 }
@@ -403,7 +403,7 @@ void Node::drawNode(QPainter& painter)
 void Node::paint(QPainter* painter, const QColor& color)
 {
     m_displayColor = color;
-    m_frame->displaySet = true;
+    m_frame->setDisplaySet();
     if (!painter)
         return;
     painter->save();

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,20 +14,24 @@
 
 namespace {
 
-// One block of records: the colours, then the outputs and the slots for
-// full colours at the same places. Blocks are aligned to their size, so a
-// record finds its output and slot from its own address alone.
-constexpr std::size_t kBlockBytes = 65536;
-constexpr int kRecords = int(kBlockBytes / (sizeof(NodeFrame) + sizeof(NodeOutput) + sizeof(ZqColor)));
+// One block of records: its header, the colours, then the outputs and the
+// slots for full colours at the same places. Blocks are aligned to their
+// size, so a record finds its header, output and slot from its own address
+// alone.
+constexpr std::size_t kBlockBytes = NodeFrame::kBlockBytes;
+constexpr int kRecords = int((kBlockBytes - sizeof(NodeFrame::BlockHeader))
+                             / (sizeof(NodeFrame) + sizeof(NodeOutput) + sizeof(ZqColor)));
 struct Block
 {
+    NodeFrame::BlockHeader header;
     NodeFrame frames[kRecords];
     NodeOutput outputs[kRecords];
     ZqColor colours[kRecords];
 };
-static_assert(sizeof(NodeFrame) <= 24, "a record outgrew the bytes the passes over a rig stream");
+static_assert(sizeof(NodeFrame) <= 16, "a record outgrew the bytes the passes over a rig stream");
 static_assert(sizeof(Block) <= kBlockBytes, "a block outgrew its alignment");
 static_assert((kBlockBytes & (kBlockBytes - 1)) == 0, "blocks align to a power of two");
+static_assert(offsetof(Block, header) == 0, "a record finds its block's header at the block's start");
 
 Block* blockOf(const NodeFrame* frame)
 {
@@ -53,6 +58,7 @@ public:
         }
         NodeFrame* frame = m_free.back();
         m_free.pop_back();
+        ++blockOf(frame)->header.live;
         return frame;
     }
 
@@ -60,7 +66,9 @@ public:
     {
         *frame = NodeFrame();
         frame->output() = NodeOutput();
-        blockOf(frame)->colours[frame - blockOf(frame)->frames] = ZqColor();
+        Block* block = blockOf(frame);
+        block->colours[frame - block->frames] = ZqColor();
+        --block->header.live;
         m_free.push_back(frame);
         if (m_free.size() == m_blocks.size() * std::size_t(kRecords))
             releaseBlocks();
@@ -102,9 +110,52 @@ std::vector<NodeFrame::Run> NodeFrame::runsOf(const std::vector<NodeFrame*>& fra
     return runs;
 }
 
+void NodeFrame::resetAll(const std::vector<Run>& runs)
+{
+    // At most this many frames are counted on before every record of the
+    // block is reset in a pass: no stamp then lags so far that the count,
+    // going round, meets it again.
+    constexpr int kCountedFrames = 128;
+    std::size_t i = 0;
+    while (i < runs.size()) {
+        Block* block = blockOf(runs[i].first);
+        // The runs in this block, and how many of its records they hold (a
+        // record listed twice counted once).
+        std::size_t end = i;
+        int listed = 0;
+        const NodeFrame* reached = nullptr;
+        for (; end < runs.size() && blockOf(runs[end].first) == block; ++end) {
+            const NodeFrame* first = runs[end].first;
+            const NodeFrame* last = first + runs[end].count;
+            if (reached && first < reached)
+                first = reached;
+            if (last > first) {
+                listed += int(last - first);
+                reached = last;
+            }
+        }
+        // A block holding records of nodes not listed (a deleted fixture an
+        // undo keeps, another map's nodes) has the listed ones reset in turn.
+        const bool counted = listed == block->header.live;
+        if (counted)
+            ++block->header.epoch;
+        if (!counted || block->header.epoch % kCountedFrames == 0) {
+            for (std::size_t r = i; r < end; ++r) {
+                NodeFrame* const stop = runs[r].first + runs[r].count;
+                for (NodeFrame* frame = runs[r].first; frame != stop; ++frame)
+                    frame->reset();
+            }
+        }
+        i = end;
+    }
+}
+
 NodeFrame* NodeFrame::acquire()
 {
-    return pool().acquire();
+    NodeFrame* frame = pool().acquire();
+    // Reset as of its block's count: a count made before it was handed out is not its own.
+    frame->m_stamp = frame->epoch();
+    return frame;
 }
 
 void NodeFrame::release(NodeFrame* frame)
@@ -140,46 +191,48 @@ quint32 wordOf(double f)
     return quint32(f * kFullWord + 0.5);
 }
 
-// Whether the colour is all in a record's own fields: RGB without levels.
+// Whether the colour is all in a record's own fields: opaque RGB without
+// levels, of a profile the record's field holds.
 bool fitsRecord(const ZqColor& c)
 {
-    return c.spec() == ZqColor::Rgb && c.getChannelConfiguration() == ColorUtils::RGB && c.levelCount() == 0;
+    return c.spec() == ZqColor::Rgb && c.getChannelConfiguration() == ColorUtils::RGB && c.levelCount() == 0
+        && c.alphaF() == 1.0 && c.getHuelockProfileID() == qint16(c.getHuelockProfileID());
 }
 
 NodeFrame::Rgb rgbOf(const ZqColor& c)
 {
-    double r, g, b, a;
-    c.getRgbF(&r, &g, &b, &a);
-    return NodeFrame::Rgb{{wordOf(r), wordOf(g), wordOf(b), wordOf(a)}, c.getHuelockProfileID()};
+    double r, g, b;
+    c.getRgbF(&r, &g, &b);
+    return NodeFrame::Rgb{{wordOf(r), wordOf(g), wordOf(b)}, qint16(c.getHuelockProfileID()),
+                          c.getNChannelHuelockEnabled()};
 }
 
-// The colour whose own fields these are, made into c, which has no levels.
-void makeColour(ZqColor& c, const NodeFrame::Rgb& rgb, bool huelock)
+// The opaque colour whose own fields these are, made into c, which has no levels.
+void makeColour(ZqColor& c, const NodeFrame::Rgb& rgb)
 {
-    c.setRgbF(rgb.words[0] / kFullWord, rgb.words[1] / kFullWord, rgb.words[2] / kFullWord,
-              rgb.words[3] / kFullWord, rgb.profile);
-    c.setNChannelHuelockEnabled(huelock);
+    c.setRgbF(rgb.words[0] / kFullWord, rgb.words[1] / kFullWord, rgb.words[2] / kFullWord, 1.0,
+              static_cast<ColorUtils::HuelockProfileID>(rgb.profile));
+    c.setNChannelHuelockEnabled(rgb.huelock);
 }
 
 } // namespace
 
 NodeFrame::Paint::Paint(const ZqColor& colour) : m_colour(colour)
 {
-    if (colour.alphaF() != 1.0 || !fitsRecord(colour))
+    if (!fitsRecord(colour))
         return;
     m_rgb = rgbOf(colour);
-    m_huelock = colour.getNChannelHuelockEnabled();
     m_plain = true;
 }
 
 const ZqColor& NodeFrame::Reader::colour(const NodeFrame& frame)
 {
-    if (frame.m_full)
+    frame.refresh();
+    if (frame.m_flags & Full)
         return frame.fullSlot();
-    if (!m_made || !(m_rgb == frame.m_rgb) || m_huelock != frame.m_huelock) {
-        makeColour(m_colour, frame.m_rgb, frame.m_huelock);
-        m_rgb = frame.m_rgb;
-        m_huelock = frame.m_huelock;
+    if (!m_made || !frame.holds(m_rgb)) {
+        m_rgb = frame.rgb();
+        makeColour(m_colour, m_rgb);
         m_made = true;
     }
     return m_colour;
@@ -187,10 +240,11 @@ const ZqColor& NodeFrame::Reader::colour(const NodeFrame& frame)
 
 ZqColor NodeFrame::colour() const
 {
-    if (m_full)
+    refresh();
+    if (m_flags & Full)
         return fullSlot();
     ZqColor c;
-    makeColour(c, m_rgb, m_huelock);
+    makeColour(c, rgb());
     return c;
 }
 
@@ -198,20 +252,19 @@ void NodeFrame::store(const ZqColor& c)
 {
     if (!fitsRecord(c)) {
         fullSlot() = c;
-        m_full = true;
+        m_flags |= Full;
         return;
     }
-    if (m_full)
+    if (m_flags & Full)
         leaveFull();
-    m_rgb = rgbOf(c);
-    m_huelock = c.getNChannelHuelockEnabled();
+    setRgb(rgbOf(c));
 }
 
 void NodeFrame::leaveFull()
 {
     // The slot lets go of any levels it held.
     fullSlot() = ZqColor();
-    m_full = false;
+    m_flags &= quint8(~Full);
 }
 
 void NodeFrame::resetFull()
@@ -221,9 +274,8 @@ void NodeFrame::resetFull()
     // Black without levels is the record's own again.
     if (!fitsRecord(c))
         return;
-    m_huelock = c.getNChannelHuelockEnabled();
-    m_rgb = Rgb{{0, 0, 0, 0xFFFFFFFFu}, ColorUtils::GENERIC_RGB};
     leaveFull();
+    setRgb(Rgb{{0, 0, 0}, ColorUtils::GENERIC_RGB, c.getNChannelHuelockEnabled()});
 }
 
 void NodeFrame::blendFull(const ZqColor& c)

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class PowerSupplyPort;
@@ -44,28 +45,25 @@ struct NodeOutput
 // and the passes over the colours alone touch only the colours.
 //
 // Nearly every colour a frame lays on a node is RGB without channel levels;
-// such a colour is held whole in the record's own 24 bytes (its words,
+// such a colour is held whole in the record's own 16 bytes (its words,
 // profile and hue-lock flag). Any other colour (HSV, Yxy, levels) is kept in
 // full in a slot of the block beside the record. The passes over a large
-// rig, which no longer fit in the caches, then stream a third of what a full
-// colour in every record took.
+// rig, which no longer fit in the caches, then stream less than a quarter of
+// what a full colour in every record took.
 //
 // Every node owns one record for its whole life (acquire, release); the
 // record's address never changes. Nodes live on the GUI thread, and so does
 // the pool.
 struct NodeFrame
 {
-    // An RGB colour's own words, red, green, blue and alpha, and its profile.
+    // An opaque RGB colour's own words, red, green and blue, its profile and
+    // its hue-lock flag. A record's colour is always opaque: every colour laid
+    // on it is blended to full alpha.
     struct Rgb
     {
-        quint32 words[4];
-        ColorUtils::HuelockProfileID profile;
-
-        bool operator==(const Rgb& o) const
-        {
-            return words[0] == o.words[0] && words[1] == o.words[1] && words[2] == o.words[2]
-                && words[3] == o.words[3] && profile == o.profile;
-        }
+        quint32 words[3];
+        qint16 profile;
+        bool huelock;
     };
 
     // A colour made ready, once, to be laid over any number of records.
@@ -79,7 +77,6 @@ struct NodeFrame
         friend struct NodeFrame;
         const ZqColor& m_colour;
         Rgb m_rgb = {};
-        bool m_huelock = false;
         // Opaque and held whole in a record's own fields: laid by copying them.
         bool m_plain = false;
     };
@@ -94,7 +91,6 @@ struct NodeFrame
     private:
         ZqColor m_colour;
         Rgb m_rgb = {};
-        bool m_huelock = false;
         bool m_made = false;
     };
 
@@ -128,37 +124,52 @@ struct NodeFrame
     // The node's current colour.
     ZqColor colour() const;
 
-    // The start of every frame: opaque black. Like the colour's own
-    // setter, it keeps the hue-lock flag and any channel levels.
+    // The start of every frame: opaque black. Like the colour's own setter,
+    // it keeps the hue-lock flag and any channel levels.
     void reset()
     {
-        displaySet = false;
-        if (m_full) {
-            resetFull();
-            return;
-        }
-        m_rgb = Rgb{{0, 0, 0, 0xFFFFFFFFu}, ColorUtils::GENERIC_RGB};
+        m_stamp = epoch();
+        clear();
     }
+    // reset() for every record of the runs, which are in address order (as
+    // runsOf() gives them for a sorted list). A block whose live records are
+    // all in the runs is reset by counting its frame on: each record catches
+    // up on its first use, so a frame whose rows cover every node writes
+    // each record once instead of twice.
+    static void resetAll(const std::vector<Run>& runs);
+
     // The colour laid over the current one by its alpha; the result is opaque.
     void blend(const ZqColor& c) { blend(Paint(c)); }
     void blend(const Paint& p)
     {
+        refresh();
         if (!p.m_plain) {
             blendFull(p.m_colour);
             return;
         }
-        if (Q_UNLIKELY(m_full))
+        if (Q_UNLIKELY(m_flags & Full))
             leaveFull();
-        m_rgb = p.m_rgb;
-        m_huelock = p.m_huelock;
+        setRgb(p.m_rgb);
     }
     // The colour laid over the current one, which the map then shows.
     void paint(const ZqColor& c) { paint(Paint(c)); }
     void paint(const Paint& p)
     {
         blend(p);
-        displaySet = false;
+        m_flags &= quint8(~DisplaySet);
     }
+    // The map shows a colour given as such rather than the current colour.
+    bool displaySet() const
+    {
+        refresh();
+        return m_flags & DisplaySet;
+    }
+    void setDisplaySet()
+    {
+        refresh();
+        m_flags |= DisplaySet;
+    }
+
     // The current colour into the output's channel bytes.
     void convert();
     // The current colour into the channel bytes and those into the port's
@@ -167,7 +178,46 @@ struct NodeFrame
     // The same, taking the colour's full form from the reader.
     void commit(Reader& reader);
 
+    // The blocks the records live in: 64 KiB each, aligned to their size,
+    // headed by their frame count.
+    static constexpr std::size_t kBlockBytes = 65536;
+    struct BlockHeader
+    {
+        // Counts the frames reset by counting; a record is reset up to its
+        // block's count when its stamp lags behind.
+        quint8 epoch = 0;
+        // Records handed out and not given back.
+        int live = 0;
+    };
+
 private:
+    const BlockHeader& header() const
+    {
+        return *reinterpret_cast<const BlockHeader*>(reinterpret_cast<std::uintptr_t>(this) & ~std::uintptr_t(kBlockBytes - 1));
+    }
+    quint8 epoch() const { return header().epoch; }
+    // A reset the block counted and this record has not yet made, made now.
+    // Reads go through here too: the record is its own, never constant memory.
+    void refresh() const
+    {
+        const quint8 now = epoch();
+        if (m_stamp != now) {
+            auto* self = const_cast<NodeFrame*>(this);
+            self->m_stamp = now;
+            self->clear();
+        }
+    }
+    // The colour to opaque black, the map to show it.
+    void clear()
+    {
+        m_flags &= quint8(~DisplaySet);
+        if (m_flags & Full) {
+            resetFull();
+            return;
+        }
+        m_words[0] = m_words[1] = m_words[2] = 0;
+        m_profile = ColorUtils::GENERIC_RGB;
+    }
     void convert(const ZqColor& colour);
     // The colour's channel bytes by the output's layout into bytes, which
     // hold the output's size; bytes a layout leaves alone keep their value.
@@ -181,13 +231,34 @@ private:
     // The colour in the record's own fields if it fits there, otherwise in the slot.
     void store(const ZqColor& c);
 
-    // Meaningful while the colour is not in the slot.
-    Rgb m_rgb = {};
-    bool m_huelock = false;
-    // The colour is the slot's; a new record's is the invalid colour there.
-    bool m_full = true;
+    Rgb rgb() const { return Rgb{{m_words[0], m_words[1], m_words[2]}, m_profile, bool(m_flags & Huelock)}; }
+    // Compared field by field: an Rgb made of the fields on the stack and read
+    // back whole would stall the compare on every record.
+    bool holds(const Rgb& rgb) const
+    {
+        return m_words[0] == rgb.words[0] && m_words[1] == rgb.words[1] && m_words[2] == rgb.words[2]
+            && m_profile == rgb.profile && bool(m_flags & Huelock) == rgb.huelock;
+    }
+    void setRgb(const Rgb& rgb)
+    {
+        m_words[0] = rgb.words[0];
+        m_words[1] = rgb.words[1];
+        m_words[2] = rgb.words[2];
+        m_profile = rgb.profile;
+        m_flags = quint8((m_flags & ~Huelock) | (rgb.huelock ? Huelock : 0));
+    }
 
-public:
-    // The map shows a colour given as such rather than the current colour.
-    bool displaySet = true;
+    enum Flag : quint8 {
+        Huelock = 1,
+        // The colour is the slot's; a new record's is the invalid colour there.
+        Full = 2,
+        DisplaySet = 4,
+    };
+
+    // Meaningful while the colour is not in the slot: the opaque colour's words and profile.
+    quint32 m_words[3] = {};
+    qint16 m_profile = 0;
+    quint8 m_flags = Full | DisplaySet;
+    // The block's frame count at this record's last reset.
+    quint8 m_stamp = 0;
 };

@@ -137,13 +137,19 @@ private slots:
     void recordStandsForTheFullColour_data();
     void recordStandsForTheFullColour();
     void readerFollowsEachRecordOfARun();
+    void countedResetLeavesUnlistedRecordsAlone_data();
+    void countedResetLeavesUnlistedRecordsAlone();
+    void countedResetsNeverMeetAnOldStamp_data();
+    void countedResetsNeverMeetAnOldStamp();
     void runsJoinOnlyNeighbours_data();
     void runsJoinOnlyNeighbours();
 };
 
 // Each row paints its colours ("0".."9") and resets ("r") one record and a
 // full colour alike; after every step the colours, and the bytes each
-// output layout makes of them, must be the same to the last bit.
+// output layout makes of them, must be the same to the last bit. Each row
+// runs twice: reset one record at a time, and reset as a layer's frame
+// resets its records, by counting the record's block on.
 void TestNodeFrame::recordStandsForTheFullColour_data()
 {
     QTest::addColumn<QList<ZqColor>>("colours");
@@ -180,13 +186,18 @@ void TestNodeFrame::recordStandsForTheFullColour()
     QFETCH(QList<ZqColor>, colours);
     QFETCH(QString, steps);
 
+    for (const bool counted : {false, true}) {
     Record record;
     NodeFrame& frame = *record.frame;
+    const std::vector<NodeFrame::Run> runs{{&frame, 1}};
     FullRecord full;
     for (int s = 0; s < steps.size(); ++s) {
         const QChar step = steps.at(s);
         if (step == QLatin1Char('r')) {
-            frame.reset();
+            if (counted)
+                NodeFrame::resetAll(runs);
+            else
+                frame.reset();
             full.reset();
         } else {
             const ZqColor& c = colours.at(step.digitValue());
@@ -197,7 +208,8 @@ void TestNodeFrame::recordStandsForTheFullColour()
                 frame.paint(c);
             full.blend(c);
         }
-        const QString where = QStringLiteral("after step %1 of %2").arg(s).arg(steps);
+        const QString where =
+            QStringLiteral("after step %1 of %2%3").arg(s).arg(steps, counted ? QStringLiteral(", counted") : QString());
         const QString diff = differences(frame.colour(), full.colour);
         QVERIFY2(diff.isEmpty(), qPrintable(where + diff));
         for (const Layout& layout : kLayouts) {
@@ -205,6 +217,7 @@ void TestNodeFrame::recordStandsForTheFullColour()
             frame.convert();
             QCOMPARE(bytesOf(frame.output()), bytesOf(full.colour, layout));
         }
+    }
     }
 }
 
@@ -236,6 +249,101 @@ void TestNodeFrame::readerFollowsEachRecordOfARun()
         const QString diff = differences(reader.colour(frame), frame.colour());
         QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("record %1:").arg(i) + diff));
     }
+}
+
+namespace {
+
+// Records handed out one after another: on a pool with no other records
+// out, they share one block and lie in address order.
+std::vector<std::unique_ptr<Record>> records(int count)
+{
+    std::vector<std::unique_ptr<Record>> list;
+    for (int i = 0; i < count; ++i)
+        list.push_back(std::make_unique<Record>());
+    return list;
+}
+
+std::vector<NodeFrame::Run> runsOf(const std::vector<std::unique_ptr<Record>>& list, const QList<int>& order)
+{
+    std::vector<NodeFrame*> frames;
+    for (int i : order)
+        frames.push_back(list[size_t(i)]->frame);
+    return NodeFrame::runsOf(frames);
+}
+
+// Reset: opaque black, which the map shows.
+bool isBlack(const NodeFrame& frame)
+{
+    const ZqColor c = frame.colour();
+    return c.spec() == ZqColor::Rgb && c.isBlack() && c.alphaF() == 1.0 && !frame.displaySet();
+}
+
+} // namespace
+
+// A layer's frame resets the records it lists; a record of the same block it
+// does not list (a deleted fixture's node an undo keeps) keeps its colour.
+void TestNodeFrame::countedResetLeavesUnlistedRecordsAlone_data()
+{
+    QTest::addColumn<QList<int>>("listed");
+
+    QTest::newRow("all of the block") << QList<int>{0, 1, 2};
+    QTest::newRow("all but the last") << QList<int>{0, 1};
+    QTest::newRow("all but the middle") << QList<int>{0, 2};
+    QTest::newRow("one listed twice, another not") << QList<int>{0, 0, 1};
+    QTest::newRow("out of address order") << QList<int>{2, 1, 0};
+    QTest::newRow("none") << QList<int>{};
+}
+
+void TestNodeFrame::countedResetLeavesUnlistedRecordsAlone()
+{
+    QFETCH(QList<int>, listed);
+    const ZqColor orange(QColor(255, 128, 0));
+    const auto list = records(3);
+    for (const auto& r : list)
+        r->frame->paint(orange);
+    const std::vector<NodeFrame::Run> runs = runsOf(list, listed);
+    // Twice: a second frame must not undo the first.
+    for (int frame = 0; frame < 2; ++frame) {
+        NodeFrame::resetAll(runs);
+        for (int i = 0; i < 3; ++i) {
+            const NodeFrame& record = *list[size_t(i)]->frame;
+            if (listed.contains(i))
+                QVERIFY2(isBlack(record), qPrintable(QStringLiteral("record %1, frame %2").arg(i).arg(frame)));
+            else
+                QCOMPARE(record.colour(), orange);
+        }
+        list[0]->frame->paint(orange);
+    }
+}
+
+// Frames counted on while a record is not used, however many, leave it
+// reset when it is next read; a record handed out after them is new.
+void TestNodeFrame::countedResetsNeverMeetAnOldStamp_data()
+{
+    QTest::addColumn<int>("frames");
+
+    for (int frames : {1, 127, 128, 129, 255, 256, 257, 512, 1000})
+        QTest::addRow("%d frames", frames) << frames;
+}
+
+void TestNodeFrame::countedResetsNeverMeetAnOldStamp()
+{
+    QFETCH(int, frames);
+    const ZqColor orange(QColor(255, 128, 0));
+    auto list = records(2);
+    const std::vector<NodeFrame::Run> runs = runsOf(list, {0, 1});
+    // Counting frames on that touch neither record, after the first was painted.
+    for (int warm = 0; warm < 3; ++warm) {
+        list[0]->frame->paint(orange);
+        for (int f = 0; f < frames; ++f)
+            NodeFrame::resetAll(runs);
+        QVERIFY2(isBlack(*list[0]->frame), qPrintable(QStringLiteral("after %1 rounds").arg(warm)));
+    }
+    // The second record goes back and a new one takes its place, mid-count.
+    list[1].reset();
+    list[1] = std::make_unique<Record>();
+    QVERIFY(!list[1]->frame->colour().isValid());
+    QVERIFY(list[1]->frame->displaySet());
 }
 
 // The walks over a layer and a group follow runs of records that lie one
