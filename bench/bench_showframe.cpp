@@ -161,6 +161,12 @@ void BM_ShowFrame(benchmark::State& state)
         state.SkipWithError("the nodes are not all patched and covered");
         return;
     }
+    // The first frame makes each group's list of its records (about a tenth
+    // of a second at a million nodes); a show pays that once, not every
+    // frame, so it stays out of the time a frame takes. Without it the
+    // figure at a million nodes, where few frames are timed, would depend on
+    // how many.
+    rig.show->paintSimulation(nullptr, 0, true);
     qint64 frame = 0;
     for (auto _ : state) {
         rig.show->paintSimulation(nullptr, frame, true);
