@@ -193,7 +193,8 @@ struct NodeFrame
 private:
     const BlockHeader& header() const
     {
-        return *reinterpret_cast<const BlockHeader*>(reinterpret_cast<std::uintptr_t>(this) & ~std::uintptr_t(kBlockBytes - 1));
+        const std::uintptr_t block = reinterpret_cast<std::uintptr_t>(this) & ~std::uintptr_t(kBlockBytes - 1);
+        return *reinterpret_cast<const BlockHeader*>(block);
     }
     quint8 epoch() const { return header().epoch; }
     // A reset the block counted and this record has not yet made, made now.

@@ -187,37 +187,38 @@ void TestNodeFrame::recordStandsForTheFullColour()
     QFETCH(QString, steps);
 
     for (const bool counted : {false, true}) {
-    Record record;
-    NodeFrame& frame = *record.frame;
-    const std::vector<NodeFrame::Run> runs{{&frame, 1}};
-    FullRecord full;
-    for (int s = 0; s < steps.size(); ++s) {
-        const QChar step = steps.at(s);
-        if (step == QLatin1Char('r')) {
-            if (counted)
-                NodeFrame::resetAll(runs);
-            else
-                frame.reset();
-            full.reset();
-        } else {
-            const ZqColor& c = colours.at(step.digitValue());
-            // Odd steps lay the colour through a paint made once, as a group does.
-            if (s % 2)
-                frame.paint(NodeFrame::Paint(c));
-            else
-                frame.paint(c);
-            full.blend(c);
+        Record record;
+        NodeFrame& frame = *record.frame;
+        const std::vector<NodeFrame::Run> runs{{&frame, 1}};
+        FullRecord full;
+        for (int s = 0; s < steps.size(); ++s) {
+            const QChar step = steps.at(s);
+            if (step == QLatin1Char('r')) {
+                if (counted)
+                    NodeFrame::resetAll(runs);
+                else
+                    frame.reset();
+                full.reset();
+            } else {
+                const ZqColor& c = colours.at(step.digitValue());
+                // Odd steps lay the colour through a paint made once, as a group does.
+                if (s % 2)
+                    frame.paint(NodeFrame::Paint(c));
+                else
+                    frame.paint(c);
+                full.blend(c);
+            }
+            const QString where = QStringLiteral("after step %1 of %2%3")
+                                      .arg(s)
+                                      .arg(steps, counted ? QStringLiteral(", counted") : QString());
+            const QString diff = differences(frame.colour(), full.colour);
+            QVERIFY2(diff.isEmpty(), qPrintable(where + diff));
+            for (const Layout& layout : kLayouts) {
+                setLayout(frame.output(), layout);
+                frame.convert();
+                QCOMPARE(bytesOf(frame.output()), bytesOf(full.colour, layout));
+            }
         }
-        const QString where =
-            QStringLiteral("after step %1 of %2%3").arg(s).arg(steps, counted ? QStringLiteral(", counted") : QString());
-        const QString diff = differences(frame.colour(), full.colour);
-        QVERIFY2(diff.isEmpty(), qPrintable(where + diff));
-        for (const Layout& layout : kLayouts) {
-            setLayout(frame.output(), layout);
-            frame.convert();
-            QCOMPARE(bytesOf(frame.output()), bytesOf(full.colour, layout));
-        }
-    }
     }
 }
 
