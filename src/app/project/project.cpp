@@ -14,6 +14,7 @@
 #include "project/fixture.h"
 #include "project/xmltree.h"
 #include "projectfilepreprocessor.h"
+#include "shell/hugepageheap.h"
 #include "shell/productinfo.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
@@ -304,6 +305,8 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
         return false;
     // The file's bytes are kept while the project they hold stays unchanged.
     QByteArray bytes = device->readAll();
+    // The project about to be read fills the memory a closed one gave back.
+    HugePageHeap::gatherHeap();
     // Parsed, and refused when it must be, while the open project stays.
     QDomDocument doc(kDocumentType);
     XmlElement fileRoot;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 // A large project is hundreds of megabytes of small allocations, and the
 // first touch of every 4 KiB page of the heap costs the kernel a fault (on a
@@ -23,5 +24,27 @@ bool kernelOffers(const QByteArray& setting);
 // Returns when there is nothing to change, or the restart failed and the
 // program goes on as it is.
 void enable(char* argv[]);
+
+// New gives a closed project's memory back to the system page by page. Where
+// a few objects of the new project sit in a 2 MiB region of the heap, the
+// region stays mapped in 4 KiB pages, and the next open that fills it faults
+// each page alone: after New, reopening the large project took half as long
+// again as opening it in a fresh window. Regions that hold nothing take a
+// huge page on their first touch anyway; the partly held ones are gathered
+// into huge pages before an open, as the kernel's own background gathering
+// (khugepaged) does in its time.
+
+// Whether a region is worth gathering, from its page-map entries (one a
+// 4 KiB page, see proc(5)): it holds pages, in memory or swapped out, yet not
+// all of them, and has no more empty pages than the kernel's gathering
+// allows (its khugepaged/max_ptes_none).
+bool worthGathering(const quint64* entries, int count, int maxEmpty);
+
+// Gathers the partly held huge-page regions within [start, end) of this
+// process's memory; returns how many became huge pages.
+int gatherRange(quintptr start, quintptr end);
+
+// Gathers the heap's partly held regions; returns how many became huge pages.
+int gatherHeap();
 
 } // namespace HugePageHeap
