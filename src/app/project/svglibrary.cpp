@@ -158,16 +158,15 @@ QByteArray SvgLibrary::recoloured(const QString& key, const QColor& fill, const 
 
 QPixmap* SvgLibrary::getPixmap(const QString& key, const QString& mode, double sx, double sy, double zoom)
 {
-    const QString cacheKey = key + QLatin1Char('_') + mode;
     QColor fill;
     QColor stroke;
-    const bool changed = getModeColors(fill, stroke, mode);
-
+    getModeColors(fill, stroke, mode);
+    // Cached by the colours the mode draws in, not by its name: each output
+    // port has modes of its own, most of them in the few colours of the
+    // cycle, and a mode given new colours draws in them at every size.
+    const QString cacheKey = key + QLatin1Char('_') + QString::number(fill.rgba(), 16) + QLatin1Char('_')
+        + QString::number(stroke.rgba(), 16);
     QMap<double, QPixmap*>& bucket = m_pixmaps[cacheKey][sx * zoom];
-    if (changed) {
-        qDeleteAll(bucket);
-        bucket.clear();
-    }
     if (QPixmap* cached = bucket.value(sy * zoom, nullptr))
         return cached;
 

@@ -14,7 +14,7 @@ class QPixmap;
 // placeholder fill and stroke that each drawing mode recolours (selected,
 // unselected, and the modes the output ports register under their uids, so
 // fixtures take their port's colour). Rendered pixmaps are cached per
-// artwork, mode, stretch and zoom for the life of the library.
+// artwork, colours, stretch and zoom until dropped.
 class SvgLibrary : public QObject
 {
     Q_OBJECT
@@ -62,6 +62,6 @@ private:
 
     QHash<QString, QByteArray> m_drawings;
     QHash<QString, Mode> m_modes;
-    // cache key, then horizontal scale × zoom, then vertical scale × zoom
+    // artwork and colours, then horizontal scale × zoom, then vertical scale × zoom
     QHash<QString, QMap<double, QMap<double, QPixmap*>>> m_pixmaps;
 };

@@ -15,7 +15,7 @@ private slots:
     void everyModelArtworkHasItsDrawingSize();
     void rectangularFixtureSizes();
     void bucketsAreKeyedByBothScales();
-    void reRegisteringAModeRendersItsBucketAgain();
+    void modesDrawInTheirColoursAtEverySize();
     void unregisteredModesAreTranslucentBlack();
     void strokeWidthFollowsTheZoom_data();
     void strokeWidthFollowsTheZoom();
@@ -68,18 +68,26 @@ void TestSvgLibrary::bucketsAreKeyedByBothScales()
     QCOMPARE(library->getPixmap("NicheSixFixture", "unselected", 1, 1, 1), plain);
 }
 
-void TestSvgLibrary::reRegisteringAModeRendersItsBucketAgain()
+void TestSvgLibrary::modesDrawInTheirColoursAtEverySize()
 {
     SvgLibrary* library = SvgLibrary::Instance();
     library->registerMode("{port}unselected", QColor(Qt::green), QColor(Qt::black));
     QPixmap* green = library->getPixmap("SingleChannel", "{port}unselected", 1, 1, 1);
-    QPixmap* otherSize = library->getPixmap("SingleChannel", "{port}unselected", 2, 2, 1);
+    QPixmap* greenLarger = library->getPixmap("SingleChannel", "{port}unselected", 2, 2, 1);
     QCOMPARE(green->toImage().pixelColor(17, 17), QColor(Qt::green));
     library->registerMode("{port}unselected", QColor(Qt::yellow), QColor(Qt::black));
-    QPixmap* yellow = library->getPixmap("SingleChannel", "{port}unselected", 1, 1, 1);
-    QCOMPARE(yellow->toImage().pixelColor(17, 17), QColor(Qt::yellow));
-    // Only the bucket asked for first was rendered again.
-    QCOMPARE(library->getPixmap("SingleChannel", "{port}unselected", 2, 2, 1), otherSize);
+    // Every size draws in the new colour, the one asked for first and the others.
+    QCOMPARE(library->getPixmap("SingleChannel", "{port}unselected", 1, 1, 1)->toImage().pixelColor(17, 17),
+             QColor(Qt::yellow));
+    QPixmap* yellowLarger = library->getPixmap("SingleChannel", "{port}unselected", 2, 2, 1);
+    QVERIFY(yellowLarger != greenLarger);
+    QCOMPARE(yellowLarger->toImage().pixelColor(34, 34), QColor(Qt::yellow));
+    // Another port in the same colours draws with the same pixmaps.
+    library->registerMode("{other}unselected", QColor(Qt::green), QColor(Qt::black));
+    QCOMPARE(library->getPixmap("SingleChannel", "{other}unselected", 1, 1, 1), green);
+    QCOMPARE(library->getPixmap("SingleChannel", "{other}unselected", 2, 2, 1), greenLarger);
+    library->registerMode("{other}unselected", QColor(Qt::green), QColor(Qt::red));
+    QVERIFY(library->getPixmap("SingleChannel", "{other}unselected", 1, 1, 1) != green);
 }
 
 void TestSvgLibrary::unregisteredModesAreTranslucentBlack()
