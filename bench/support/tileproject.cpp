@@ -189,20 +189,21 @@ Load load(MapWidget& map, const QByteArray& text)
         mark = now;
     };
 
-    // Parsed as the program parses a project file: the map's and the shows'
-    // parts compactly.
+    // Parsed as the program parses a project file: the palettes', the map's
+    // and the shows' parts compactly.
     QDomDocument doc;
     QBuffer buffer;
     buffer.setData(text);
     buffer.open(QIODevice::ReadOnly);
     ProjectFilePreprocessor preprocessor(doc, buffer);
-    preprocessor.setReadCompactly({MapWidget::documentElementName(), ShowModel::documentElementName()});
+    preprocessor.setReadCompactly({PaletteLibrary::documentElementName(), MapWidget::documentElementName(),
+                                   ShowModel::documentElementName()});
     const bool parsed = preprocessor.process(load.error);
     const XmlElement root = preprocessor.fileRoot();
     lap(Load::Parse);
     wall.start();
     QString& error = load.error;
-    bool ok = parsed && PaletteLibrary::Instance()->loadDocument(doc, error);
+    bool ok = parsed && PaletteLibrary::Instance()->loadDocument(root, error);
     lap(Load::Palettes);
     ok = ok && ControllerModel::Instance()->loadDocument(doc, error);
     lap(Load::Controllers);

@@ -6,6 +6,7 @@
 #include "colorlib/palettelibrarymodel.h"
 #include "colorlib/renamepalettecommand.h"
 #include "colorlib/setpalettecommand.h"
+#include "project/xmltree.h"
 #include "undo/setpaletteuidcommand.h"
 #include "undo/uidgenerator.h"
 
@@ -15,7 +16,6 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
-#include <QMap>
 #include <QPainter>
 #include <QSet>
 #include <QStyleOptionViewItem>
@@ -45,7 +45,7 @@ struct PaletteLibrary::Impl
     QHash<QString, QStringList> palettes; // every palette since the last clear, deleted ones too
     QHash<QString, QStringList> deletedPalettes; // the way back for palettes marked deleted
     QStringList paletteUids; // the visible palettes, in list order
-    QMap<QString, QString> paletteNames;
+    QHash<QString, QString> paletteNames;
     QHash<QString, int> instanceCounts;
     const QStringList defaultPalette{QStringLiteral("#000000")};
     PaletteLibraryModel model;
@@ -234,6 +234,7 @@ void PaletteLibrary::deletePalettes(const QStringList& uids)
 {
     QSet<QString> going;
     going.reserve(uids.size());
+    pi->deletedPalettes.reserve(pi->deletedPalettes.size() + uids.size());
     for (const QString& uid : uids) {
         const auto it = pi->palettes.constFind(uid);
         if (it == pi->palettes.cend())
@@ -245,7 +246,9 @@ void PaletteLibrary::deletePalettes(const QStringList& uids)
         return;
     pi->paletteUids.removeIf([&going](const QString& uid) { return going.contains(uid); });
     // The rows go in runs, from the last up, so that the rows before a run
-    // keep their places.
+    // keep their places. The rows of the uids are read again when next asked
+    // for, once, rather than moved up after each run.
+    pi->rowsKnown = false;
     const QStringList shown = pi->model.stringList();
     int row = int(shown.size()) - 1;
     while (row >= 0) {
@@ -368,10 +371,17 @@ QDomElement PaletteLibrary::createElement(QDomDocument& document, bool& ok) cons
     return root;
 }
 
-bool PaletteLibrary::loadDocument(QDomDocument& document, QString& error)
+QString PaletteLibrary::documentElementName()
+{
+    return PALETTE_LIBRARY_ROOT;
+}
+
+bool PaletteLibrary::loadDocument(const XmlElement& fileRoot, QString& error)
 {
     clear();
-    const QDomNodeList libraries = document.elementsByTagName(PALETTE_LIBRARY_ROOT);
+    QList<XmlElement> libraries = fileRoot.elementsByTagName(PALETTE_LIBRARY_ROOT);
+    if (fileRoot.tagName() == PALETTE_LIBRARY_ROOT)
+        libraries.prepend(fileRoot);
     if (libraries.isEmpty())
         return true;
     if (libraries.count() > 1) {
@@ -380,26 +390,27 @@ bool PaletteLibrary::loadDocument(QDomDocument& document, QString& error)
         error = tr("Found %1 %2 elements; only the first was read").arg(libraries.count()).arg(PALETTE_LIBRARY_ROOT);
         qWarning().noquote() << error;
     }
-    const QDomNode node = libraries.at(0);
-    if (node.isNull()) {
-        error = tr("Found NULL %1 node").arg(PALETTE_LIBRARY_ROOT);
-        return false;
-    }
-    if (!node.isElement()) {
-        error = tr("Found NULL %1 element").arg(PALETTE_LIBRARY_ROOT);
-        return false;
-    }
-    // The library is empty here: its lists are filled in one pass, names made
-    // unique against a set, and the model gets its rows at once, so a large
-    // library loads in time in proportion to its size.
+    const XmlElement library = libraries.first();
+    // The library is empty here: its lists are filled in one pass, sized
+    // first, names made unique against a set, and the model gets its rows at
+    // once, so a large library loads in time in proportion to its size.
+    qsizetype count = 0;
+    for (XmlElement palette = library.firstChildElement(PALETTE_ROOT_ELEMENT); !palette.isNull();
+         palette = palette.nextSiblingElement(PALETTE_ROOT_ELEMENT))
+        ++count;
+    pi->palettes.reserve(count);
+    pi->paletteUids.reserve(count);
+    pi->paletteNames.reserve(count);
     QSet<QString> names;
+    names.reserve(count);
     QStringList changed;
-    for (QDomElement palette = node.firstChildElement(PALETTE_ROOT_ELEMENT); !palette.isNull();
+    changed.reserve(count);
+    for (XmlElement palette = library.firstChildElement(PALETTE_ROOT_ELEMENT); !palette.isNull();
          palette = palette.nextSiblingElement(PALETTE_ROOT_ELEMENT)) {
         const QString uid = palette.attribute(PALETTE_UID_ATTRIBUTE);
         const QString name = palette.attribute(PALETTE_NAME_ATTRIBUTE, QStringLiteral("empty attribute"));
         QStringList colors;
-        for (QDomElement color = palette.firstChildElement(PALETTE_COLOR_ELEMENT); !color.isNull();
+        for (XmlElement color = palette.firstChildElement(PALETTE_COLOR_ELEMENT); !color.isNull();
              color = color.nextSiblingElement(PALETTE_COLOR_ELEMENT)) {
             const QString reference = color.attribute(PALETTE_COLOR_UID_ATTRIBUTE);
             if (!reference.isEmpty())
@@ -408,10 +419,14 @@ bool PaletteLibrary::loadDocument(QDomDocument& document, QString& error)
         if (uid.isEmpty())
             qDebug() << "Bug: Calling PaletteLibrary::set with empty uid.";
         // A uid met again takes the later colours and name, as a second set would.
-        const bool again = pi->palettes.contains(uid);
-        pi->palettes.insert(uid, colors);
-        if (!again)
+        auto known = pi->palettes.find(uid);
+        const bool again = known != pi->palettes.end();
+        if (again)
+            known.value() = colors;
+        else {
+            pi->palettes.insert(uid, colors);
             pi->paletteUids.append(uid);
+        }
         QString candidate = name;
         for (int k = 1; names.contains(candidate); ++k)
             candidate = QStringLiteral("%1 %2").arg(name).arg(k);

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class XmlElement;
+
 class Command;
 class Effect;
 class PaletteLibraryModel;
@@ -61,11 +63,11 @@ public:
     // Empties the library for another project.
     void clear();
 
+    static QString documentElementName();
     QDomElement createElement(QDomDocument& document, bool& ok) const;
-    // Replaces the palettes with those of the document. False with the reason
-    // in error when the palette element is unusable; true with a warning in
-    // error when something was passed over.
-    bool loadDocument(QDomDocument& document, QString& error);
+    // Replaces the palettes with those of the project file whose root is
+    // given. True, with a warning in error when something was passed over.
+    bool loadDocument(const XmlElement& fileRoot, QString& error);
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QString& uid) const;
     void paint(QPainter& painter, const QStyleOptionViewItem& option, const QString& uid) const;

@@ -397,8 +397,9 @@ bool Project::readDocument(const QByteArray& bytes, QDomDocument& doc, XmlElemen
     ProjectFilePreprocessor preprocessor(doc, buffer);
     // A large rig's map holds most of the file's elements, and its shows
     // most of the rest, which as a DOM would cost more memory than the whole
-    // project they make.
-    preprocessor.setReadCompactly({MapWidget::documentElementName(), ShowModel::documentElementName()});
+    // project they make; its palettes, one for each fixed colour, are many.
+    preprocessor.setReadCompactly({PaletteLibrary::documentElementName(), MapWidget::documentElementName(),
+                                   ShowModel::documentElementName()});
     if (!preprocessor.process(error))
         return false;
     fileRoot = preprocessor.fileRoot();
@@ -414,7 +415,7 @@ bool Project::loadModels(QDomDocument& doc, const XmlElement& fileRoot, double v
 {
     if (!ZqColorLibrary::Instance()->loadDocument(doc, error, version, LUMAPLOT3_APPLICATION_ID))
         qDebug().noquote() << "ZqColorLibrary: " << ('"' + error + '"');
-    return goOn(progress, tr("Loading palettes...")) && PaletteLibrary::Instance()->loadDocument(doc, error)
+    return goOn(progress, tr("Loading palettes...")) && PaletteLibrary::Instance()->loadDocument(fileRoot, error)
         && goOn(progress, tr("Loading controllers...")) && ControllerModel::Instance()->loadDocument(doc, error)
         && goOn(progress, tr("Loading fixtures and groups...")) && m_mapWidget->loadDocument(fileRoot, error)
         && goOn(progress, tr("Loading shows...")) && ShowModel::Instance()->loadDocument(fileRoot, error);

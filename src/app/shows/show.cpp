@@ -776,18 +776,29 @@ int Show::effectCountForGroup(const QString& groupUid) const
 }
 
 namespace {
-bool isSingleColorEffect(Effect* effect)
+// The effects drawn in one colour, told by their type names, looked up once
+// for a whole pass over a show's effects.
+class SingleColorEffects
 {
-    const QString type = effect->effectTypeName();
-    return type == Show::tr("Fixed Color Effect") || type == Show::tr("Random Color Effect")
-        || type == Show::tr("Strobe Effect");
-}
+public:
+    bool contains(const Effect* effect) const
+    {
+        const QString type = effect->effectTypeName();
+        return type == m_fixed || type == m_random || type == m_strobe;
+    }
+
+private:
+    const QString m_fixed = Show::tr("Fixed Color Effect");
+    const QString m_random = Show::tr("Random Color Effect");
+    const QString m_strobe = Show::tr("Strobe Effect");
+};
 } // namespace
 
 void Show::addTempSingleColorEffectPalettes()
 {
+    const SingleColorEffects singleColor;
     for (Effect* effect : listEffects()) {
-        if (!isSingleColorEffect(effect))
+        if (!singleColor.contains(effect))
             continue;
         const QStringList colors{effect->property("baseColor").toString()};
         // The temporary palette of an earlier save, deleted since, serves
@@ -811,13 +822,19 @@ void Show::pruneUnneededPalettes()
     // it is looked at, as the effects before it have already let theirs go.
     QHash<QString, int> holders;
     holders.reserve(effects.size());
-    for (Effect* effect : effects)
-        ++holders[effect->property("palette").toString()];
-    QStringList unneeded;
+    QStringList held;
+    held.reserve(effects.size());
     for (Effect* effect : effects) {
-        if (!isSingleColorEffect(effect))
+        held.append(effect->property("palette").toString());
+        ++holders[held.constLast()];
+    }
+    QStringList unneeded;
+    const SingleColorEffects singleColor;
+    for (qsizetype i = 0; i < effects.size(); ++i) {
+        Effect* effect = effects.at(i);
+        if (!singleColor.contains(effect))
             continue;
-        const QString palette = effect->property("palette").toString();
+        const QString& palette = held.at(i);
         if (palette.isEmpty())
             continue;
         if (holders.value(palette) < 2) {

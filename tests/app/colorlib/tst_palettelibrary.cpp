@@ -8,6 +8,7 @@
 #include "colorlib/palettelibrary.h"
 #include "colorlib/palettelibrarymodel.h"
 #include "project/project.h"
+#include "project/xmltree.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 
@@ -23,11 +24,11 @@ PaletteLibrary* palettes()
     return PaletteLibrary::Instance();
 }
 
-QDomDocument parse(const QString& text)
+// The file's root as the project reader reads it.
+XmlElement parse(const QString& text)
 {
-    QDomDocument document;
-    document.setContent(text);
-    return document;
+    const std::shared_ptr<const XmlTree> tree = XmlTree::parse(text.toUtf8());
+    return tree ? tree->documentElement() : XmlElement();
 }
 
 const QString kTwoPalettes = QStringLiteral(
@@ -46,9 +47,9 @@ const QString kThird = QStringLiteral("{aaaaaaaa-0000-4000-8000-000000000003}");
 
 void load(const QString& text)
 {
-    QDomDocument document = parse(text);
+    const XmlElement root = parse(text);
     QString error;
-    QVERIFY(palettes()->loadDocument(document, error));
+    QVERIFY(palettes()->loadDocument(root, error));
 }
 
 // Runs a command as a maker would; true when it ran and was recorded.
@@ -122,6 +123,15 @@ private slots:
             << QStringList{"X", "X 1", "X 2"} << 1 << false;
         QTest::newRow("missing name") << "<Project><PaletteLibrary><Palette uid=\"{1}\"/></PaletteLibrary></Project>"
                                       << QStringList{"empty attribute"} << 1 << false;
+        QTest::newRow("a uid met again takes the later name")
+            << "<Project><PaletteLibrary><Palette name=\"A\" uid=\"{1}\"/><Palette name=\"B\" uid=\"{2}\"/>"
+               "<Palette name=\"C\" uid=\"{1}\"/></PaletteLibrary></Project>"
+            << QStringList{"C", "B"} << 1 << false;
+        QTest::newRow("nested deeper") << "<Project><Old><PaletteLibrary><Palette name=\"A\" uid=\"{1}\"/>"
+                                          "</PaletteLibrary></Old></Project>"
+                                       << QStringList{"A"} << 1 << false;
+        QTest::newRow("the library as the root") << "<PaletteLibrary><Palette name=\"A\" uid=\"{1}\"/></PaletteLibrary>"
+                                                 << QStringList{"A"} << 1 << false;
         QTest::newRow("second library")
             << "<Project><PaletteLibrary><Palette name=\"A\" uid=\"{1}\"/></PaletteLibrary>"
                "<PaletteLibrary><Palette name=\"B\" uid=\"{2}\"/></PaletteLibrary></Project>"
@@ -136,11 +146,11 @@ private slots:
         QFETCH(bool, warned);
         palettes()->createPalette({QStringLiteral("#333333")}); // replaced by what is loaded
         QSignalSpy reloadedSpy(palettes(), &PaletteLibrary::reloaded);
-        QDomDocument document = parse(text);
+        const XmlElement root = parse(text);
         QString error;
         if (warned)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("only the first was read"));
-        QVERIFY(palettes()->loadDocument(document, error));
+        QVERIFY(palettes()->loadDocument(root, error));
         QCOMPARE(error.isEmpty(), !warned);
         QStringList loadedNames;
         for (const QString& uid : palettes()->list())
