@@ -43,6 +43,9 @@ constexpr int kRowHeight = 19;
 struct PaletteLibrary::Impl
 {
     QHash<QString, QStringList> palettes; // every palette since the last clear, deleted ones too
+    // The uids of the palettes above by their colours, so that a save, which
+    // looks up a palette for each fixed colour, does not walk them all.
+    QHash<QStringList, QStringList> holding;
     QHash<QString, QStringList> deletedPalettes; // the way back for palettes marked deleted
     QStringList paletteUids; // the visible palettes, in list order
     QHash<QString, QString> paletteNames;
@@ -119,15 +122,35 @@ struct PaletteLibrary::Impl
         return text;
     }
 
+    // Stores the palette's colours, new or replacing those it had.
+    void put(const QString& uid, const QStringList& colors)
+    {
+        const auto it = palettes.find(uid);
+        if (it == palettes.end()) {
+            palettes.insert(uid, colors);
+        } else {
+            const auto was = holding.find(it.value());
+            if (was != holding.end()) {
+                was.value().removeOne(uid);
+                if (was.value().isEmpty())
+                    holding.erase(was);
+            }
+            it.value() = colors;
+        }
+        holding[colors].append(uid);
+    }
+
     // The palette first in uid order holding exactly these colours, among
     // the listed ones only or all.
     QString firstHolding(const QStringList& colors, bool listedOnly) const
     {
         QString first;
-        for (auto it = palettes.cbegin(); it != palettes.cend(); ++it) {
-            if (it.value() == colors && (first.isNull() || it.key() < first)
-                && (!listedOnly || uid2index(it.key()).isValid()))
-                first = it.key();
+        const auto it = holding.constFind(colors);
+        if (it == holding.cend())
+            return first;
+        for (const QString& uid : it.value()) {
+            if ((first.isNull() || uid < first) && (!listedOnly || uid2index(uid).isValid()))
+                first = uid;
         }
         return first;
     }
@@ -168,7 +191,7 @@ void PaletteLibrary::store(const QString& uid, const QStringList& colors)
 {
     if (uid.isEmpty())
         qDebug() << "Bug: Calling PaletteLibrary::set with empty uid.";
-    pi->palettes[uid] = colors;
+    pi->put(uid, colors);
     const QModelIndex known = pi->uid2index(uid);
     if (known.isValid()) {
         emit dataChanged(known, known);
@@ -345,6 +368,7 @@ int PaletteLibrary::colorCount(const QString& uid) const
 void PaletteLibrary::clear()
 {
     pi->palettes.clear();
+    pi->holding.clear();
     // The way back belongs to an undo history that goes with the project.
     pi->deletedPalettes.clear();
     pi->paletteUids.clear();
@@ -399,6 +423,7 @@ bool PaletteLibrary::loadDocument(const XmlElement& fileRoot, QString& error)
          palette = palette.nextSiblingElement(PALETTE_ROOT_ELEMENT))
         ++count;
     pi->palettes.reserve(count);
+    pi->holding.reserve(count);
     pi->paletteUids.reserve(count);
     pi->paletteNames.reserve(count);
     QSet<QString> names;
@@ -419,14 +444,10 @@ bool PaletteLibrary::loadDocument(const XmlElement& fileRoot, QString& error)
         if (uid.isEmpty())
             qDebug() << "Bug: Calling PaletteLibrary::set with empty uid.";
         // A uid met again takes the later colours and name, as a second set would.
-        auto known = pi->palettes.find(uid);
-        const bool again = known != pi->palettes.end();
-        if (again)
-            known.value() = colors;
-        else {
-            pi->palettes.insert(uid, colors);
+        const bool again = pi->palettes.contains(uid);
+        pi->put(uid, colors);
+        if (!again)
             pi->paletteUids.append(uid);
-        }
         QString candidate = name;
         for (int k = 1; names.contains(candidate); ++k)
             candidate = QStringLiteral("%1 %2").arg(name).arg(k);

@@ -363,6 +363,32 @@ private slots:
         QCOMPARE(palettes()->list(), QStringList{uid});
     }
 
+    void findFollowsTheColours()
+    {
+        load("<Project><PaletteLibrary>"
+             "<Palette name=\"A\" uid=\"{3}\"><color uid=\"#010101\"/></Palette>"
+             "<Palette name=\"B\" uid=\"{1}\"><color uid=\"#010101\"/></Palette>"
+             "<Palette name=\"C\" uid=\"{2}\"><color uid=\"#020202\"/></Palette>"
+             "<Palette name=\"D\" uid=\"{2}\"><color uid=\"#030303\"/></Palette>"
+             "</PaletteLibrary></Project>");
+        // The first in uid order of those holding the colours; a uid met
+        // again in the file holds its later colours only.
+        QCOMPARE(palettes()->find({"#010101"}), QStringLiteral("{1}"));
+        QCOMPARE(palettes()->find({"#020202"}), QString());
+        QCOMPARE(palettes()->find({"#030303"}), QStringLiteral("{2}"));
+
+        palettes()->set(QStringLiteral("{1}"), {"#040404"});
+        QCOMPARE(palettes()->find({"#010101"}), QStringLiteral("{3}"));
+        QCOMPARE(palettes()->find({"#040404"}), QStringLiteral("{1}"));
+        // Deleted palettes are found too; the list shown passes them over.
+        palettes()->setDeleted(QStringLiteral("{3}"), true);
+        QCOMPARE(palettes()->find({"#010101"}), QStringLiteral("{3}"));
+        QCOMPARE(palettes()->fromEdit(QStringLiteral("#030303")).toString(), QStringLiteral("{2}"));
+
+        palettes()->clear();
+        QCOMPARE(palettes()->find({"#040404"}), QString());
+    }
+
     void editTextSelectsOrMakesPalettes()
     {
         const QString a = palettes()->createPalette({"#111111", "", "#222222"});
