@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
-#if defined(__linux__) && defined(__GLIBC__)
+#if defined(__linux__)
 #include <fcntl.h>
-#include <gnu/libc-version.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
+#if defined(__linux__) && defined(__GLIBC__)
+#include <gnu/libc-version.h>
 #endif
 
 #if defined(__linux__) && !defined(MADV_COLLAPSE)
