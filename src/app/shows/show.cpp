@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QTime>
 #include <algorithm>
+#include <utility>
 
 namespace {
 Show::EffectCreator& effectCreator()
@@ -820,23 +821,20 @@ void Show::pruneUnneededPalettes()
     // How many effects hold each "palette" value right now: an effect's
     // palette is shared when another one holds the same value at the moment
     // it is looked at, as the effects before it have already let theirs go.
+    // Each effect is read once here, its palette and whether it is drawn in
+    // one colour, while it is at hand.
     QHash<QString, int> holders;
     holders.reserve(effects.size());
-    QStringList held;
-    held.reserve(effects.size());
+    const SingleColorEffects singleColor;
+    QList<std::pair<Effect*, QString>> single;
     for (Effect* effect : effects) {
-        held.append(effect->property("palette").toString());
-        ++holders[held.constLast()];
+        const QString palette = effect->property("palette").toString();
+        ++holders[palette];
+        if (!palette.isEmpty() && singleColor.contains(effect))
+            single.append({effect, palette});
     }
     QStringList unneeded;
-    const SingleColorEffects singleColor;
-    for (qsizetype i = 0; i < effects.size(); ++i) {
-        Effect* effect = effects.at(i);
-        if (!singleColor.contains(effect))
-            continue;
-        const QString& palette = held.at(i);
-        if (palette.isEmpty())
-            continue;
+    for (const auto& [effect, palette] : std::as_const(single)) {
         if (holders.value(palette) < 2) {
             PaletteLibrary::Instance()->removeInstance(palette);
             unneeded.append(palette);
