@@ -11,13 +11,12 @@
 
 #include <memory>
 
-class XmlElement;
-
 class Command;
 class Effect;
 class PaletteLibraryModel;
 class QPainter;
 class QStyleOptionViewItem;
+class XmlElement;
 
 // The project's palettes: ordered lists of colour references, each under a
 // uid of its own, with a unique display name and a count of the effects that
