@@ -1,7 +1,7 @@
 // Opening a large project: every model reads its element from one parsed
 // project document, in the order the project reader uses (palettes,
-// controllers, map with fixtures, groups and background, shows, then the
-// pruning of single-colour palettes and the end of loading).
+// controllers, map with fixtures, groups and background, shows with the
+// pruning of their single-colour palettes, then the end of loading).
 // The project: tiles of 144 nodes, each on a supply port of its own, under
 // twenty groups whose node orders, made by hand, name every node once, and
 // three shows whose rows hold fixed-colour, strobe and colour wash effects.

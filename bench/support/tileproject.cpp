@@ -36,7 +36,7 @@ constexpr int kColumns = 25;
 } // namespace
 
 const char* const Load::stageNames[StageCount] = {"parse_s",  "palettes_s", "controllers_s", "fixtures_s", "groups_s",
-                                                  "background_s", "shows_s", "prune_s", "done_s"};
+                                                  "background_s", "shows_s", "done_s"};
 
 double threadSeconds()
 {
@@ -217,8 +217,6 @@ Load load(MapWidget& map, const QByteArray& text)
     lap(Load::Background);
     ok = ok && ShowModel::Instance()->loadDocument(root, error);
     lap(Load::Shows);
-    ShowModel::Instance()->pruneUnneededPalettes();
-    lap(Load::Prune);
     ControllerModel::Instance()->doneLoadingProject();
     UndoManager::Instance()->clear();
     lap(Load::Done);

@@ -33,7 +33,7 @@ bool loadedWhole(const MapWidget& map, int tiles, int shows);
 // project reader uses, each step timed in processor time of this thread.
 struct Load
 {
-    enum Stage { Parse, Palettes, Controllers, Fixtures, Groups, Background, Shows, Prune, Done, StageCount };
+    enum Stage { Parse, Palettes, Controllers, Fixtures, Groups, Background, Shows, Done, StageCount };
     static const char* const stageNames[StageCount];
 
     double stage[StageCount] = {};

@@ -423,7 +423,6 @@ bool Project::loadModels(QDomDocument& doc, const XmlElement& fileRoot, double v
 
 void Project::finishLoading()
 {
-    ShowModel::Instance()->pruneUnneededPalettes();
     ControllerModel::Instance()->doneLoadingProject();
     UndoManager::Instance()->clear();
     // Without an undo history nothing can bring back the shows of the project before.

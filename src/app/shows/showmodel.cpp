@@ -334,7 +334,11 @@ bool ShowModel::loadDocument(const XmlElement& root, QString& error)
     for (XmlElement child = element.firstChildElement(QStringLiteral("Show")); !child.isNull();
          child = child.nextSiblingElement(QStringLiteral("Show"))) {
         Show* show = createNewShow();
-        if (!show->loadElement(child, error))
+        const bool loaded = show->loadElement(child, error);
+        // Effects drawn in one colour were saved with a palette of their
+        // own: it goes now, while the show's effects are still at hand.
+        show->pruneUnneededPalettes();
+        if (!loaded)
             return false;
         if (!show->effectsInValidLocations())
             show->checkOverlappingEffects(true);

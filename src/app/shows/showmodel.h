@@ -83,6 +83,7 @@ public:
     QDomElement createElement(QDomDocument& doc, bool& ok, const QString& projectPath);
     // The shows of the document's only ShowModel element. A project read
     // from a file hands in the root of its parsed tree; a DOM is read as one.
+    // Each show lets go of its unneeded palettes as soon as it is read.
     bool loadDocument(const XmlElement& root, QString& error);
     // The name of the element the shows are written in.
     static QString documentElementName() { return QStringLiteral("ShowModel"); }

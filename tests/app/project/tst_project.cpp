@@ -4,6 +4,7 @@
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "controllers/powersupplyport.h"
+#include "effects/effect.h"
 #include "groups/annotationmodel.h"
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
@@ -340,6 +341,7 @@ void TestProject::saveWritesTheTopLevelInOrder()
 void TestProject::saveOpenSaveGivesTheSameFile()
 {
     buildFullProject();
+    const QStringList palettes = PaletteLibrary::Instance()->list();
     const QByteArray first = save();
     const QStringList shows = showUids();
     const int fixtures = m_map->fixtureLayer()->fixtures().size();
@@ -355,6 +357,14 @@ void TestProject::saveOpenSaveGivesTheSameFile()
     QCOMPARE(m_map->backgroundLayer()->getBackgroundImage(), m_dir.filePath("background.png"));
     QCOMPARE(UndoManager::Instance()->undoCount(), 0);
     QVERIFY(!project()->modified());
+    // The single colours came in palettes of their own, gone again once read.
+    QCOMPARE(PaletteLibrary::Instance()->list(), palettes);
+    for (Show* show : ShowModel::Instance()->listShows()) {
+        for (Effect* effect : show->listEffects()) {
+            if (effect->effectTypeName() != QLatin1String("Color Wash Effect"))
+                QVERIFY2(effect->property("palette").toString().isEmpty(), qPrintable(effect->effectTypeName()));
+        }
+    }
 
     const QByteArray second = save();
     QCOMPARE(canonical(second).split('\n'), canonical(first).split('\n'));
