@@ -1,129 +1,148 @@
 #include "scriptinterpreter.h"
 
+#include "scriptbridge.h"
 #include "scriptinterpreterwidget.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEventLoop>
 #include <QFile>
-#include <QMetaMethod>
+#include <QHash>
 #include <QTextStream>
+#include <QThread>
 
 namespace {
 
-// The engines evaluating right now, innermost last.
-QList<QJSEngine*>& runningEngines()
+// Which interpreter runs which engine (GUI thread).
+QHash<QJSEngine*, ScriptInterpreter*>& interpreters()
 {
-    static QList<QJSEngine*> engines;
-    return engines;
+    static QHash<QJSEngine*, ScriptInterpreter*> known;
+    return known;
 }
 
-// Builds the script face of an object: a proxy that passes on only the
-// members the object's own class declares, then its named children.
-const char* const kWrapperFactory = R"JS(
-(function (target, members, children) {
-    var own = Object.create(null);
-    for (var i = 0; i < members.length; ++i)
-        own[members[i]] = true;
-    return new Proxy({}, {
-        get: function (store, key) {
-            if (typeof key === "string") {
-                if (own[key])
-                    return target[key];
-                if (Object.prototype.hasOwnProperty.call(store, key))
-                    return store[key];
-                var child = children.child(target, key);
-                if (child !== undefined)
-                    return child;
-            }
-            return store[key];
-        },
-        set: function (store, key, value) {
-            if (typeof key === "string" && own[key])
-                target[key] = value;
-            else
-                store[key] = value;
-            return true;
-        },
-        has: function (store, key) {
-            return (typeof key === "string" && own[key] === true) || key in store;
-        }
-    });
-})
-)JS";
-
-QStringList ownMemberNames(const QMetaObject* meta)
+// A result that needs no engine to be read: the GUI thread reads it while
+// the engine may already run the next script.
+QJSValue standalone(const QJSValue& value)
 {
-    QStringList names;
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        const bool visible = method.methodType() == QMetaMethod::Signal
-                          || (method.access() == QMetaMethod::Public && method.methodType() != QMetaMethod::Constructor);
-        const QString name = QString::fromLatin1(method.name());
-        if (visible && !names.contains(name))
-            names << name;
+    if (value.isUndefined())
+        return QJSValue(QJSValue::UndefinedValue);
+    if (value.isNull())
+        return QJSValue(QJSValue::NullValue);
+    if (value.isBool())
+        return QJSValue(value.toBool());
+    if (value.isNumber())
+        return QJSValue(value.toNumber());
+    return QJSValue(value.toString());
+}
+
+ScriptEvaluation evaluateHere(QJSEngine* engine, const QString& program, const QString& fileName, int lineNumber)
+{
+    ScriptEvaluation result;
+    QStringList trace;
+    const QJSValue value = engine->evaluate(program, fileName, lineNumber, &trace);
+    if (engine->isInterrupted()) {
+        // Stopped: the engine takes scripts again.
+        engine->setInterrupted(false);
+        result.interrupted = true;
+        result.uncaughtException = true;
+        result.value = QJSValue(QCoreApplication::translate("ScriptInterpreter", "The script was stopped."));
+        return result;
     }
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QString name = QString::fromLatin1(meta->property(i).name());
-        if (!names.contains(name))
-            names << name;
+    result.value = standalone(value);
+    // Only an exception that nothing caught leaves a trace.
+    if (!trace.isEmpty()) {
+        result.uncaughtException = true;
+        // A frame reads "function:line:column:file".
+        for (const QString& frame : std::as_const(trace)) {
+            const QString function = frame.section(QLatin1Char(':'), 0, 0);
+            const QString line = frame.section(QLatin1Char(':'), 1, 1);
+            const QString file = frame.section(QLatin1Char(':'), 3);
+            result.backtrace << QStringLiteral("%1@%2:%3").arg(function, file, line);
+        }
+        result.lineNumber = trace.first().section(QLatin1Char(':'), 1, 1).toInt();
+        if (value.isError()) {
+            result.lineNumber = value.property(QStringLiteral("lineNumber")).toInt();
+            const QJSValue stack = value.property(QStringLiteral("stack"));
+            if (stack.isString() && !stack.toString().isEmpty())
+                result.backtrace = stack.toString().split(QLatin1Char('\n'));
+        }
     }
-    return names;
+    return result;
 }
 
 } // namespace
 
-// Wraps objects for one interpreter; its child() is what the wrappers call
-// to reach an object's named children.
-class ScriptObjectWrapper : public QObject
+ScriptInterpreter::ScriptInterpreter(QObject* parent) : QObject(parent)
 {
-    Q_OBJECT
-public:
-    explicit ScriptObjectWrapper(QObject* parent) : QObject(parent) {}
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("script engine"));
+    m_threadContext = new QObject;
+    m_threadContext->moveToThread(m_thread);
+    m_thread->start();
+}
 
-    void setEngine(QJSEngine* engine)
-    {
-        m_engine = engine;
-        m_factory = engine->evaluate(QString::fromLatin1(kWrapperFactory));
-        m_self = engine->newQObject(this);
+ScriptInterpreter::~ScriptInterpreter()
+{
+    // A script still running ends first; its calls into the program are
+    // answered meanwhile.
+    stop();
+    deleteEngine();
+    m_thread->quit();
+    m_thread->wait();
+    // Its thread has ended: nothing else can touch it now.
+    delete m_threadContext;
+}
+
+void ScriptInterpreter::onScriptThread(const std::function<void()>& job)
+{
+    bool done = false;
+    QPointer<QObject> waiter(this);
+    // The waiting side handles events, among them the script's calls into
+    // the program and the user's Stop.
+    QEventLoop loop;
+    QMetaObject::invokeMethod(
+        m_threadContext,
+        [&job, &done, &loop] {
+            job();
+            QMetaObject::invokeMethod(
+                &loop,
+                [&done, &loop] {
+                    done = true;
+                    loop.quit();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    while (!done) {
+        // An application that is quitting ends every loop at once: wait event by event then.
+        if (loop.exec() != 0 && !done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+}
 
-    QJSValue wrap(QObject* object)
-    {
-        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-        const QStringList names = ownMemberNames(object->metaObject());
-        QJSValue members = m_engine->newArray(uint(names.size()));
-        for (int i = 0; i < names.size(); ++i)
-            members.setProperty(quint32(i), names.at(i));
-        return m_factory.call({m_engine->newQObject(object), members, m_self});
-    }
-
-    Q_INVOKABLE QJSValue child(QObject* parent, const QString& name)
-    {
-        if (!parent || name.isEmpty())
-            return QJSValue(QJSValue::UndefinedValue);
-        for (QObject* child : parent->children()) {
-            if (child->objectName() == name)
-                return wrap(child);
-        }
-        return QJSValue(QJSValue::UndefinedValue);
-    }
-
-private:
-    QJSEngine* m_engine = nullptr;
-    QJSValue m_factory;
-    QJSValue m_self;
-};
-
-ScriptInterpreter::ScriptInterpreter(QObject* parent) : QObject(parent) {}
-
-ScriptInterpreter::~ScriptInterpreter() = default;
+void ScriptInterpreter::deleteEngine()
+{
+    if (!m_engine)
+        return;
+    interpreters().remove(m_engine);
+    QJSEngine* engine = m_engine;
+    ScriptBridge* bridge = m_bridge;
+    m_engine = nullptr;
+    m_bridge = nullptr;
+    onScriptThread([engine, bridge] {
+        delete bridge;
+        delete engine;
+    });
+}
 
 bool ScriptInterpreter::initialize()
 {
-    m_engine = new QJSEngine(this);
-    // The wrapper goes with the engine it serves.
-    m_wrapper = new ScriptObjectWrapper(m_engine);
-    QJSEngine::setObjectOwnership(m_wrapper, QJSEngine::CppOwnership);
-    m_wrapper->setEngine(m_engine);
+    deleteEngine();
+    onScriptThread([this] {
+        m_engine = new QJSEngine;
+        m_bridge = new ScriptBridge(m_engine, this);
+    });
+    interpreters().insert(m_engine, this);
     for (const QString& script : std::as_const(m_startupScripts))
         evaluateScript(script);
     return true;
@@ -141,14 +160,11 @@ void ScriptInterpreter::evaluateScript(const QString& fileName)
     const ScriptEvaluation result = evaluate(m_engine, program);
     if (result.uncaughtException)
         qDebug().nospace().noquote() << fileName << " Uncaught exception at line " << result.lineNumber << ":"
-                           << result.value.toString();
+                                     << result.value.toString();
 }
 
 void ScriptInterpreter::reset()
 {
-    delete m_engine;
-    m_engine = nullptr;
-    m_wrapper = nullptr;
     initialize();
     for (const AddedObject& added : std::as_const(m_objects)) {
         if (added.object)
@@ -167,7 +183,9 @@ void ScriptInterpreter::addObjectInternal(QObject* object, const QString& name, 
         return;
     if (!m_engine)
         initialize();
-    m_engine->globalObject().setProperty(name, m_wrapper->wrap(object));
+    QJSEngine* engine = m_engine;
+    ScriptBridge* bridge = m_bridge;
+    onScriptThread([engine, bridge, object, name] { engine->globalObject().setProperty(name, bridge->face(object)); });
     if (remember)
         m_objects.append({object, name});
 }
@@ -190,51 +208,41 @@ ScriptInterpreterWidget* ScriptInterpreter::createScriptInterpreterWidget(QWidge
     return new ScriptInterpreterWidget(this, parent, showFileButtons);
 }
 
+void ScriptInterpreter::stop()
+{
+    if (m_engine && m_depth > 0)
+        m_engine->setInterrupted(true);
+}
+
+ScriptEvaluation ScriptInterpreter::run(const QString& program, const QString& fileName, int lineNumber)
+{
+    QPointer<ScriptInterpreter> self(this);
+    if (m_depth++ == 0)
+        emit evaluationStarted();
+    ScriptEvaluation result;
+    QJSEngine* engine = m_engine;
+    if (engine)
+        onScriptThread([&] { result = evaluateHere(engine, program, fileName, lineNumber); });
+    // The interpreter may have gone while the script ran.
+    if (!self)
+        return result;
+    if (--m_depth == 0)
+        emit evaluationFinished();
+    return result;
+}
+
 ScriptEvaluation ScriptInterpreter::evaluate(QJSEngine* engine, const QString& program, const QString& fileName,
                                              int lineNumber)
 {
-    ScriptEvaluation result;
-    if (!engine)
-        return result;
-    auto* owner = qobject_cast<ScriptInterpreter*>(engine->parent());
-    if (owner && owner->m_depth++ == 0)
-        emit owner->evaluationStarted();
-
-    QStringList trace;
-    runningEngines().append(engine);
-    result.value = engine->evaluate(program, fileName, lineNumber, &trace);
-    runningEngines().removeLast();
-
-    // Only an exception that nothing caught leaves a trace.
-    if (!trace.isEmpty()) {
-        result.uncaughtException = true;
-        // A frame reads "function:line:column:file".
-        for (const QString& frame : std::as_const(trace)) {
-            const QString function = frame.section(QLatin1Char(':'), 0, 0);
-            const QString line = frame.section(QLatin1Char(':'), 1, 1);
-            const QString file = frame.section(QLatin1Char(':'), 3);
-            result.backtrace << QStringLiteral("%1@%2:%3").arg(function, file, line);
-        }
-        result.lineNumber = trace.first().section(QLatin1Char(':'), 1, 1).toInt();
-        if (result.value.isError()) {
-            result.lineNumber = result.value.property(QStringLiteral("lineNumber")).toInt();
-            const QString stack = result.value.property(QStringLiteral("stack")).toString();
-            if (result.value.property(QStringLiteral("stack")).isString() && !stack.isEmpty())
-                result.backtrace = stack.split(QLatin1Char('\n'));
-        }
-    }
-
-    if (owner && --owner->m_depth == 0)
-        emit owner->evaluationFinished();
-    return result;
+    ScriptInterpreter* owner = engine ? interpreters().value(engine) : nullptr;
+    if (!owner)
+        return ScriptEvaluation();
+    return owner->run(program, fileName, lineNumber);
 }
 
 bool ScriptInterpreter::throwScriptError(QJSValue::ErrorType type, const QString& message)
 {
-    if (runningEngines().isEmpty())
-        return false;
-    runningEngines().last()->throwError(type, message);
-    return true;
+    return ScriptBridge::raise(type, message);
 }
 
 void ScriptInterpreter::refuseValue(const QString& message)
@@ -242,5 +250,3 @@ void ScriptInterpreter::refuseValue(const QString& message)
     if (!throwScriptError(QJSValue::RangeError, message))
         qDebug().noquote() << message;
 }
-
-#include "scriptinterpreter.moc"

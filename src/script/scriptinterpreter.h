@@ -1,36 +1,43 @@
 #pragma once
 
 #include <QDir>
-#include <QHash>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QList>
-#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
-#include <functional>
-
+class QThread;
 class QWidget;
+class ScriptBridge;
 class ScriptInterpreterWidget;
-class ScriptObjectWrapper;
 
 // What one evaluation gave: its value, or the uncaught exception with the
-// line it was thrown on and the frames that led there.
+// line it was thrown on and the frames that led there. The value stands on
+// its own: a number, a text, true or false, null or undefined, and any
+// object as its text.
 struct ScriptEvaluation
 {
     QJSValue value;
     bool uncaughtException = false;
+    // The evaluation was stopped (stop()) before it ended.
+    bool interrupted = false;
     int lineNumber = 0;
     QStringList backtrace; // "function@file:line", innermost first
 };
 
 // One script engine with the objects the program shows to scripts, the
-// conversions of the model types scripts receive, the start-up scripts and
-// the folder of the user's scripts. reset() gives a fresh engine with the
-// same objects and conversions. Everything runs on the GUI thread; a script
-// runs to its end before anything else happens.
+// start-up scripts and the folder of the user's scripts. reset() gives a
+// fresh engine with the same objects.
+//
+// The engine runs on a thread of its own, so that the program stays
+// responsive while a script runs and stop() can end one that never would.
+// Scripts never touch the program's objects themselves: each object they see
+// is a face that passes the members its own class declares (properties,
+// signals, public slots, invokable methods) and its named children to the
+// object on the GUI thread, one call at a time, waiting for the answer.
+// Objects handed back by those members get faces of their own.
 class ScriptInterpreter : public QObject
 {
     Q_OBJECT
@@ -40,15 +47,14 @@ public:
 
     // A new engine, then the start-up scripts; always true.
     bool initialize();
-    // None until initialize(); replaced by reset().
+    // None until initialize(); replaced by reset(). It lives on the script
+    // thread: hand it to evaluate(), never use it directly.
     QJSEngine* engine() const { return m_engine; }
     // Runs one script file; failures go to the debug output only.
     void evaluateScript(const QString& fileName);
     void reset();
 
-    // Makes object (not owned) the global name. Scripts see only what the
-    // object's own class declares (properties, signals, public slots and
-    // invokable methods) and its named children, never what it inherits.
+    // Makes object (not owned) the global name.
     void addObject(QObject* object, const QString& name);
     void addStartupScript(const QString& fileName);
 
@@ -56,55 +62,25 @@ public:
     void setScriptsFolder(const QDir& dir);
     QDir scriptsFolder() const { return m_scriptsFolder; }
 
-    // The conversions a value of type T takes into and out of scripts; kept
-    // across resets. The interpreter converts through them whatever the
-    // program hands to scripts (toScriptValue) or takes back (fromScriptValue).
-    template <typename T>
-    void registerMetaType(QJSValue (*toScript)(QJSEngine*, const T&), void (*fromScript)(const QJSValue&, T&))
-    {
-        Conversion conversion;
-        conversion.toScript = [toScript](QJSEngine* engine, const void* value) {
-            return toScript(engine, *static_cast<const T*>(value));
-        };
-        conversion.fromScript = [fromScript](const QJSValue& value, void* out) {
-            fromScript(value, *static_cast<T*>(out));
-        };
-        m_types.insert(QMetaType::fromType<T>().id(), conversion);
-    }
-
-    template <typename T>
-    QJSValue toScriptValue(const T& value)
-    {
-        if (!m_engine)
-            initialize();
-        const auto it = m_types.constFind(QMetaType::fromType<T>().id());
-        return it != m_types.constEnd() ? it->toScript(m_engine, &value) : m_engine->toScriptValue(value);
-    }
-
-    template <typename T>
-    T fromScriptValue(const QJSValue& value)
-    {
-        T result{};
-        const auto it = m_types.constFind(QMetaType::fromType<T>().id());
-        if (it != m_types.constEnd())
-            it->fromScript(value, &result);
-        else if (m_engine)
-            result = m_engine->fromScriptValue<T>(value);
-        return result;
-    }
-
     // The console window on this interpreter (made with an engine if there is none yet).
     ScriptInterpreterWidget* createScriptInterpreterWidget(QWidget* parent, bool showFileButtons);
 
-    // Every evaluation goes through here, so that the engine's interpreter
-    // hears of it (evaluationStarted(), evaluationFinished()) and the program
-    // can raise errors in the script that called it.
+    // Whether an evaluation runs now.
+    bool isEvaluating() const { return m_depth > 0; }
+    // Ends the running evaluation (and those started while it ran) as soon as
+    // the engine can; any thread may call it. Nothing happens when none runs.
+    void stop();
+
+    // Every evaluation goes through here, from the GUI thread: the engine's
+    // interpreter hears of it (evaluationStarted(), evaluationFinished()),
+    // and the GUI thread goes on handling events until it ends.
     static ScriptEvaluation evaluate(QJSEngine* engine, const QString& program, const QString& fileName = QString(),
                                      int lineNumber = 1);
-    // While a script runs: raises message as an error of that type in it and
-    // answers true. Outside scripts false, and nothing happens.
+    // While a script's call into the program runs: raises message as an
+    // error of that type in the script once the call returns, and answers
+    // true. Outside such a call false, and nothing happens.
     static bool throwScriptError(QJSValue::ErrorType type, const QString& message);
-    // A value the program refuses: the running script's RangeError, or a
+    // A value the program refuses: the calling script's RangeError, or a
     // debug line when no script asked for it.
     static void refuseValue(const QString& message);
 
@@ -115,24 +91,25 @@ signals:
     void evaluationFinished();
 
 private:
-    struct Conversion
-    {
-        std::function<QJSValue(QJSEngine*, const void*)> toScript;
-        std::function<void(const QJSValue&, void*)> fromScript;
-    };
+    friend class ScriptBridge;
     struct AddedObject
     {
         QPointer<QObject> object;
         QString name;
     };
     void addObjectInternal(QObject* object, const QString& name, bool remember);
+    void deleteEngine();
+    // Runs job on the script thread and waits, handling events, until it is done.
+    void onScriptThread(const std::function<void()>& job);
+    ScriptEvaluation run(const QString& program, const QString& fileName, int lineNumber);
 
+    QThread* m_thread = nullptr;
+    // Lives on the script thread; the jobs for it are queued to it.
+    QObject* m_threadContext = nullptr;
     QJSEngine* m_engine = nullptr;
+    ScriptBridge* m_bridge = nullptr;
     QList<AddedObject> m_objects;
     QDir m_scriptsFolder{QString()};
     QStringList m_startupScripts;
-    QHash<int, Conversion> m_types;
-    // Belongs to the engine it wraps objects for.
-    ScriptObjectWrapper* m_wrapper = nullptr;
     int m_depth = 0;
 };

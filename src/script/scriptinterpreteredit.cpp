@@ -4,13 +4,20 @@
 
 #include <QDebug>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 ScriptInterpreterEdit::ScriptInterpreterEdit(QJSEngine* engine, QWidget* parent)
     : QTextEdit(parent), m_engine(engine), m_normalFormat(currentCharFormat())
 {
+    // The transcript is history: its own undo would take prompts and results back.
+    setUndoRedoEnabled(false);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &ScriptInterpreterEdit::updateEditable);
+    connect(this, &QTextEdit::selectionChanged, this, &ScriptInterpreterEdit::updateEditable);
     writePrompt();
 }
 
@@ -112,8 +119,14 @@ void ScriptInterpreterEdit::evaluateString(const QString& text, bool addToHistor
         m_history.append(text.trimmed());
         m_historyPosition = int(m_history.size());
     }
+    m_running = true;
+    setReadOnly(true);
     const ScriptEvaluation result = ScriptInterpreter::evaluate(m_engine, text, QString(), 1);
-    if (result.uncaughtException) {
+    m_running = false;
+    updateEditable();
+    if (result.interrupted) {
+        appendReturnValue(tr("Stopped: %1").arg(result.value.toString()), true);
+    } else if (result.uncaughtException) {
         QString message = tr("Uncaught exception at line %1 : %2").arg(result.lineNumber).arg(result.value.toString());
         // Each frame on a line of its own under the message.
         if (!result.backtrace.isEmpty())
@@ -135,8 +148,57 @@ void ScriptInterpreterEdit::evaluateFileContents(const QString& fileName, const 
     evaluateString(contents, false);
 }
 
+bool ScriptInterpreterEdit::addsText(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste))
+        return true;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        return true;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+void ScriptInterpreterEdit::moveIntoCommand()
+{
+    QTextCursor cursor = textCursor();
+    const int editStart = indexOfCommandPrompt();
+    if (std::min(cursor.position(), cursor.anchor()) >= editStart)
+        return;
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+}
+
+void ScriptInterpreterEdit::updateEditable()
+{
+    if (m_running)
+        return;
+    // Only the command is open to edits; above it the transcript can be
+    // selected and copied, never changed (a cut, a paste or a drop included).
+    const QTextCursor cursor = textCursor();
+    setReadOnly(std::min(cursor.position(), cursor.anchor()) < indexOfCommandPrompt());
+}
+
 void ScriptInterpreterEdit::keyPressEvent(QKeyEvent* event)
 {
+    // While a command runs the console takes no input; Escape stops it.
+    if (m_running) {
+        if (event->key() == Qt::Key_Escape)
+            emit stopRequested();
+        event->accept();
+        return;
+    }
+    // Typing with the cursor in the history types at the end of the command;
+    // what would take text away there takes nothing.
+    if (addsText(event))
+        moveIntoCommand();
+    else if (isReadOnly() && event->matches(QKeySequence::Cut))
+        return;
     const int position = textCursor().position();
     const int editStart = indexOfCommandPrompt();
     const bool control = event->modifiers().testFlag(Qt::ControlModifier);

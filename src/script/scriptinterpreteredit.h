@@ -10,8 +10,9 @@ class QJSEngine;
 
 // The console's command line: numbered prompts ("1> "), commands evaluated
 // on Return once they are complete, results below them (errors in red), and
-// a history recalled with Control+P and Control+N. Text before the current
-// prompt cannot be erased or entered with the keys.
+// a history recalled with Control+P and Control+N. Only the command after the
+// current prompt can be edited; the transcript above it can be read and
+// copied. While a command runs the console waits, and Escape stops it.
 class ScriptInterpreterEdit : public QTextEdit
 {
     Q_OBJECT
@@ -31,13 +32,23 @@ public:
     bool moveCommandHistory(int delta);
 
     QStringList history() const { return m_history; }
+    // Whether a command or script file runs now.
+    bool isRunning() const { return m_running; }
     int historyPosition() const { return m_historyPosition; }
     int promptNumber() const { return m_promptNumber; }
+
+signals:
+    // Escape while a command runs.
+    void stopRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static bool addsText(QKeyEvent* event);
+    // Puts the cursor at the end when it, or its selection, reaches before the command.
+    void moveIntoCommand();
+    void updateEditable();
     void writePrompt();
     QString getMarker() const;
     QString getCurrentExpression() const;
@@ -50,6 +61,7 @@ private:
     int m_promptNumber = 0;
     QStringList m_history;
     int m_historyPosition = -1;
+    bool m_running = false;
     QTextCharFormat m_normalFormat;
     ScriptSyntaxCheck m_syntax;
 };

@@ -80,9 +80,12 @@ void Ui_ScriptInterpreterWidget::setupUi(QWidget* widget)
     evaluateButton = named<QPushButton>(layoutWidget, "evaluateButton");
     spacerItem = new QSpacerItem(15, 25, QSizePolicy::Fixed, QSizePolicy::Fixed);
     resetButton = named<QPushButton>(layoutWidget, "resetButton");
+    stopButton = named<QPushButton>(layoutWidget, "stopButton");
+    stopButton->setEnabled(false);
     hboxLayout_2->addWidget(scriptComboBox);
     hboxLayout_2->addWidget(evaluateButton);
     hboxLayout_2->addItem(spacerItem);
+    hboxLayout_2->addWidget(stopButton);
     hboxLayout_2->addWidget(resetButton);
     vboxLayout->addLayout(hboxLayout_2);
 
@@ -116,6 +119,8 @@ void Ui_ScriptInterpreterWidget::retranslateUi(QWidget* widget)
     widget->setWindowTitle(tr("Form"));
     evaluateButton->setText(tr("Evaluate"));
     resetButton->setText(tr("Reset Environment"));
+    stopButton->setText(tr("Stop"));
+    stopButton->setToolTip(tr("Stop the running script (Esc)"));
     label->setText(tr("Scripts Folder:"));
     scriptsPathLabel->setText(tr("TextLabel"));
     setScriptsFolderButton->setText(tr("Set Scripts Folder..."));
@@ -136,12 +141,29 @@ ScriptInterpreterWidget::ScriptInterpreterWidget(ScriptInterpreter* interpreter,
     m_ui.setScriptsFolderButton->setVisible(showFileButtons);
     m_ui.runScriptFromFileButton->setVisible(showFileButtons);
     QMetaObject::connectSlotsByName(this);
+    // A script that never ends would otherwise keep the program for good.
+    connect(m_ui.stopButton, &QPushButton::clicked, interpreter, &ScriptInterpreter::stop);
+    connect(m_console, &ScriptInterpreterEdit::stopRequested, interpreter, &ScriptInterpreter::stop);
+    connect(interpreter, &ScriptInterpreter::evaluationStarted, this, [this] { setRunning(true); });
+    connect(interpreter, &ScriptInterpreter::evaluationFinished, this, [this] { setRunning(false); });
     populateScriptComboBox();
     addOutputWindowToScriptEngine();
     m_console->setFocus();
 }
 
 ScriptInterpreterWidget::~ScriptInterpreterWidget() = default;
+
+void ScriptInterpreterWidget::setRunning(bool running)
+{
+    m_ui.stopButton->setEnabled(running);
+    m_ui.resetButton->setEnabled(!running);
+    m_ui.setScriptsFolderButton->setEnabled(!running);
+    m_ui.runScriptFromFileButton->setEnabled(!running);
+    if (running)
+        m_ui.evaluateButton->setEnabled(false);
+    else
+        populateScriptComboBox();
+}
 
 void ScriptInterpreterWidget::populateScriptComboBox()
 {
@@ -172,6 +194,8 @@ void ScriptInterpreterWidget::addOutputWindowToScriptEngine()
 
 void ScriptInterpreterWidget::runScript(const QString& name, const QString& filePath)
 {
+    if (m_console->isRunning())
+        return;
     WaitCursor wait;
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {

@@ -28,6 +28,7 @@ public:
     QPushButton* evaluateButton = nullptr;
     QSpacerItem* spacerItem = nullptr;
     QPushButton* resetButton = nullptr;
+    QPushButton* stopButton = nullptr;
     QHBoxLayout* hboxLayout_3 = nullptr;
     QLabel* label = nullptr;
     QLabel* scriptsPathLabel = nullptr;
@@ -65,6 +66,9 @@ private slots:
     void on_setScriptsFolderButton_clicked();
 
 private:
+    // Only Stop is open while a script runs.
+    void setRunning(bool running);
+
     Ui_ScriptInterpreterWidget m_ui;
     ScriptInterpreter* m_interpreter;
     ScriptInterpreterEdit* m_console;

@@ -5,7 +5,9 @@
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +23,9 @@ class Greeter : public QObject
     Q_OBJECT
 public:
     Q_INVOKABLE QString hello() const { return QStringLiteral("hello"); }
+    Q_INVOKABLE void begin() { emit began(); }
+signals:
+    void began();
 };
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -43,6 +48,9 @@ private slots:
 
     void promptsAndContinuedLines();
     void keysNeverReachIntoThePrompt();
+    void theTranscriptCannotBeEdited();
+    void stopEndsAnEndlessScript_data();
+    void stopEndsAnEndlessScript();
     void historyKeys();
     void uncaughtExceptionIsRed();
     void scriptsFolderListing_data();
@@ -156,6 +164,79 @@ void TestScriptConsole::keysNeverReachIntoThePrompt()
     QTest::keyClick(m_console, Qt::Key_End);
     QTest::keyClick(m_console, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(m_console->textCursor().selectedText(), QStringLiteral("y"));
+}
+
+void TestScriptConsole::theTranscriptCannotBeEdited()
+{
+    typeLine(QStringLiteral("'first'"));
+    const QString transcript = QStringLiteral("1> 'first'\nfirst\n");
+    QCOMPARE(m_console->toPlainText(), transcript + QStringLiteral("2> "));
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+
+    // A click into the first line, then every kind of edit there.
+    QTextCursor inHistory(m_console->document());
+    inHistory.setPosition(5);
+    const QPoint click = m_console->cursorRect(inHistory).center();
+    QTest::mouseClick(m_console->viewport(), Qt::LeftButton, {}, click);
+    QCOMPARE(m_console->textCursor().position(), 5);
+    QTest::keyClick(m_console, Qt::Key_Backspace);
+    QTest::keyClick(m_console, Qt::Key_Delete);
+    QCOMPARE(m_console->toPlainText(), transcript + QStringLiteral("2> "));
+    type(QStringLiteral("x"));
+    QTest::mouseClick(m_console->viewport(), Qt::LeftButton, {}, click);
+    QTest::keyClick(m_console, Qt::Key_V, Qt::ControlModifier);
+    // A selection in the history is copied, never cut or typed over.
+    QTextCursor selection(m_console->document());
+    selection.setPosition(3);
+    selection.setPosition(8, QTextCursor::KeepAnchor);
+    m_console->setTextCursor(selection);
+    QTest::keyClick(m_console, Qt::Key_X, Qt::ControlModifier);
+    m_console->setTextCursor(selection);
+    m_console->cut();
+    m_console->setTextCursor(selection);
+    QTest::keyClick(m_console, Qt::Key_Return);
+
+    // What was typed went to the command; the history is as it was.
+    QVERIFY2(m_console->toPlainText().startsWith(transcript), qPrintable(m_console->toPlainText()));
+    QCOMPARE(lines().value(2), QStringLiteral("2> xpasted"));
+}
+
+void TestScriptConsole::stopEndsAnEndlessScript_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Stop button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void TestScriptConsole::stopEndsAnEndlessScript()
+{
+    QFETCH(bool, escape);
+    QVERIFY(!m_widget->ui().stopButton->isEnabled());
+    // Once the script runs, the user stops it.
+    bool pressed = false;
+    connect(
+        &m_greeter, &Greeter::began, this,
+        [&] {
+            QVERIFY(m_widget->ui().stopButton->isEnabled());
+            QVERIFY(!m_widget->ui().resetButton->isEnabled());
+            // Typing meanwhile changes nothing.
+            type(QStringLiteral("x"));
+            if (escape)
+                QTest::keyClick(m_console, Qt::Key_Escape);
+            else
+                QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+            pressed = true;
+        },
+        Qt::SingleShotConnection);
+    typeLine(QStringLiteral("LP3.begin(); while (true) {}"));
+    QVERIFY(pressed);
+    QCOMPARE(lines(), QStringList({"1> LP3.begin(); while (true) {}", "Stopped: The script was stopped.", "2> "}));
+    QCOMPARE(m_console->document()->findBlockByNumber(1).begin().fragment().charFormat().foreground().color(),
+             QColor(Qt::red));
+    QVERIFY(!m_widget->ui().stopButton->isEnabled());
+    QVERIFY(m_widget->ui().resetButton->isEnabled());
+    typeLine(QStringLiteral("6 * 7"));
+    QCOMPARE(lines().mid(3), QStringList({"42", "3> "}));
 }
 
 void TestScriptConsole::historyKeys()

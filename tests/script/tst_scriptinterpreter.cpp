@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 
 namespace {
@@ -46,19 +47,6 @@ public:
     Q_INVOKABLE int dim() const { return 1; }
 };
 
-QJSValue lampToScript(QJSEngine* engine, Lamp* const& lamp)
-{
-    QJSEngine::setObjectOwnership(lamp, QJSEngine::CppOwnership);
-    QJSValue value = engine->newQObject(lamp);
-    value.setProperty(QStringLiteral("converted"), true);
-    return value;
-}
-
-void lampFromScript(const QJSValue& value, Lamp*& lamp)
-{
-    lamp = qobject_cast<Lamp*>(value.toQObject());
-}
-
 QString eval(ScriptInterpreter& interpreter, const char* program)
 {
     return ScriptInterpreter::evaluate(interpreter.engine(), QString::fromUtf8(program)).value.toString();
@@ -73,7 +61,8 @@ class TestScriptInterpreter : public QObject
     Q_OBJECT
 private slots:
     void objectsShowOnlyTheirOwnMembers();
-    void resetKeepsObjectsAndConversionsOnly();
+    void programRunsWhileAScriptDoes();
+    void resetKeepsObjectsOnly();
     void startupScriptsRunFirst();
     void scriptFileErrorsGoToTheDebugOutput();
     void uncaughtExceptionsCarryLineAndFrames();
@@ -117,10 +106,43 @@ void TestScriptInterpreter::objectsShowOnlyTheirOwnMembers()
     for (const char* member : hidden)
         QCOMPARE(eval(interpreter, (QByteArray("typeof ") + member).constData()), QStringLiteral("undefined"));
     QCOMPARE(eval(interpreter, "dimmer.dim()"), QStringLiteral("1"));
-    QCOMPARE(QJSEngine::objectOwnership(&lamp), QJSEngine::CppOwnership);
+    // Members are called with what they take, and nothing else.
+    QVERIFY(eval(interpreter, "try { lamp.twice(); 'called' } catch (e) { e.name }") == QLatin1String("TypeError"));
+    QCOMPARE(eval(interpreter, "lamp.twice('3')"), QStringLiteral("6"));
 }
 
-void TestScriptInterpreter::resetKeepsObjectsAndConversionsOnly()
+void TestScriptInterpreter::programRunsWhileAScriptDoes()
+{
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    Lamp lamp;
+    interpreter.addObject(&lamp, QStringLiteral("lamp"));
+    // The script runs on a thread of its own; the program's objects answer
+    // on theirs, one call at a time.
+    QThread* scriptThread = nullptr;
+    connect(&lamp, &Lamp::blinked, this, [&] { scriptThread = QThread::currentThread(); });
+    QCOMPARE(eval(interpreter, "lamp.blinked(); lamp.level"), QStringLiteral("3"));
+    QCOMPARE(scriptThread, QThread::currentThread());
+
+    // An endless script ends when the program stops it, while it runs.
+    bool stopped = false;
+    connect(&lamp, &Lamp::blinked, this, [&] {
+        QVERIFY(interpreter.isEvaluating());
+        interpreter.stop();
+        stopped = true;
+    });
+    const ScriptEvaluation result =
+        ScriptInterpreter::evaluate(interpreter.engine(), QStringLiteral("lamp.blinked(); while (true) {}"));
+    QVERIFY(stopped);
+    QVERIFY(result.interrupted);
+    QVERIFY(!interpreter.isEvaluating());
+    // And the engine takes the next script.
+    QCOMPARE(eval(interpreter, "6 * 7"), QStringLiteral("42"));
+    interpreter.stop();
+    QCOMPARE(eval(interpreter, "'not stopped'"), QStringLiteral("not stopped"));
+}
+
+void TestScriptInterpreter::resetKeepsObjectsOnly()
 {
     ScriptInterpreter interpreter;
     interpreter.initialize();
@@ -128,7 +150,6 @@ void TestScriptInterpreter::resetKeepsObjectsAndConversionsOnly()
     auto gone = std::make_unique<Lamp>();
     interpreter.addObject(lamp.get(), QStringLiteral("lamp"));
     interpreter.addObject(gone.get(), QStringLiteral("gone"));
-    interpreter.registerMetaType<Lamp*>(&lampToScript, &lampFromScript);
     eval(interpreter, "var kept = 5");
     QJSEngine* before = interpreter.engine();
     gone.reset();
@@ -139,9 +160,6 @@ void TestScriptInterpreter::resetKeepsObjectsAndConversionsOnly()
     QCOMPARE(eval(interpreter, "lamp.twice(2)"), QStringLiteral("4"));
     // An object deleted meanwhile is not shown again.
     QCOMPARE(eval(interpreter, "typeof gone"), QStringLiteral("undefined"));
-    const QJSValue converted = interpreter.toScriptValue<Lamp*>(lamp.get());
-    QVERIFY(converted.property(QStringLiteral("converted")).toBool());
-    QCOMPARE(interpreter.fromScriptValue<Lamp*>(converted), lamp.get());
 }
 
 void TestScriptInterpreter::startupScriptsRunFirst()

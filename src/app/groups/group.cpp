@@ -21,6 +21,7 @@
 #include "undo/addpointtogroupcommand.h"
 #include "undo/excludenodescommand.h"
 #include "undo/macrocommand.h"
+#include "undo/movenodeorderentrycommand.h"
 #include "undo/ordernodescommand.h"
 #include "undo/removenodeordergapscommand.h"
 #include "undo/setgroupactivecommand.h"
@@ -902,17 +903,39 @@ void Group::restoreOrderImage(NodeOrderWidget::LayoutOrder layout, bool raster, 
     restoreChooser(layout, raster, mode);
 }
 
+bool Group::canSetNodeOrder(int curIndex, int newIndex) const
+{
+    const int size = int(m_nodeOrder.size());
+    const bool moving = !m_reuseExistingOrder && m_mode % 6 != 4 && m_mode % 6 != 5;
+    const int lastCurrent = m_reuseExistingOrder ? size : size - 1;
+    return size > 0 && curIndex >= 0 && curIndex <= lastCurrent && (!moving || (newIndex >= 0 && newIndex < size));
+}
+
+Group::NodeOrderState Group::nodeOrderState() const
+{
+    return {m_nodeOrder, m_sameIndexOrder, m_sorted, m_removeNodeOrderGapsEnabled};
+}
+
+void Group::restoreNodeOrderState(const NodeOrderState& state)
+{
+    m_nodeOrder = state.order;
+    m_sameIndexOrder = state.sameIndexOrder;
+    m_sorted = state.sorted;
+    m_removeNodeOrderGapsEnabled = state.removeGapsEnabled;
+    clearCache();
+    emit needsRepaint();
+    if (m_sorted)
+        refreshChooser();
+}
+
 void Group::setNodeOrder(int curIndex, int newIndex, bool sorted)
 {
     // Scripts pass any numbers: an index outside the order would read past
     // it. (A target below zero is fine where it is an order number: undo
     // gives an entry its number 0 back that way.)
-    const int size = int(m_nodeOrder.size());
-    const bool moving = !m_reuseExistingOrder && m_mode % 6 != 4 && m_mode % 6 != 5;
-    const int lastCurrent = m_reuseExistingOrder ? size : size - 1;
-    if (size == 0 || curIndex < 0 || curIndex > lastCurrent || (moving && (newIndex < 0 || newIndex >= size))) {
-        ScriptInterpreter::refuseValue(
-            tr("Group \"%1\" has no node order entry to move from %2 to %3.").arg(m_name).arg(curIndex).arg(newIndex));
+    if (!canSetNodeOrder(curIndex, newIndex)) {
+        qDebug().noquote()
+            << tr("Group \"%1\" has no node order entry to move from %2 to %3.").arg(m_name).arg(curIndex).arg(newIndex);
         return;
     }
     m_sorted = sorted;
@@ -1268,6 +1291,13 @@ Command* Group::createExcludeNodesCommand(QObject* parent, const QList<OrderedNo
 Command* Group::createSetGroupNodeOrderCommand(QObject* parent, int curIndex, int orderNumber)
 {
     return new SetGroupNodeOrderCommand(parent, this, curIndex, orderNumber, m_sorted, m_ctrlMode, rowColumnMode());
+}
+
+Command* Group::createMoveNodeOrderEntryCommand(QObject* parent, int curIndex, int newIndex, bool sorted)
+{
+    if (!canSetNodeOrder(curIndex, newIndex))
+        return nullptr;
+    return new MoveNodeOrderEntryCommand(parent, this, curIndex, newIndex, sorted);
 }
 
 Command* Group::createRemoveNodeOrderGapsCommand()

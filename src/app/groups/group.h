@@ -136,6 +136,18 @@ public:
     void orderNodes(NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
     void restoreOrderImage(NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
     Q_INVOKABLE void setNodeOrder(int curIndex, int newIndex, bool sorted);
+    // Whether setNodeOrder(curIndex, newIndex, ...) names entries of the order.
+    bool canSetNodeOrder(int curIndex, int newIndex) const;
+    // What setNodeOrder() changes, to be put back whole.
+    struct NodeOrderState
+    {
+        QList<OrderedNode*> order;
+        QList<OrderedNode*> sameIndexOrder;
+        bool sorted = false;
+        bool removeGapsEnabled = false;
+    };
+    NodeOrderState nodeOrderState() const;
+    void restoreNodeOrderState(const NodeOrderState& state);
     void setNodeOrder(const QList<OrderedNode*>& order, NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
     void setExcludedNodes(const QList<OrderedNode*>& nodes);
 
@@ -177,6 +189,8 @@ public:
     Command* createOrderNodesCommand(QObject* parent, NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
     Command* createExcludeNodesCommand(QObject* parent, const QList<OrderedNode*>& nodes);
     Command* createSetGroupNodeOrderCommand(QObject* parent, int curIndex, int orderNumber);
+    // setNodeOrder() as one undo step; null when the entries do not exist.
+    Command* createMoveNodeOrderEntryCommand(QObject* parent, int curIndex, int newIndex, bool sorted);
     Command* createRemoveNodeOrderGapsCommand();
 
     // --- combined groups

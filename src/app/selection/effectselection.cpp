@@ -341,7 +341,7 @@ void EffectSelection::rebuildRows()
                      return e.createSetEffectFadeOutColorCommand(parent, v);
                  });
     }
-    auto* rowRow = new IntRow(tr("Row"), root, list, tr("Timeline row to which the effect is assigned."), 1,
+    auto* rowRow = new IntRow(tr("Row"), root, list, tr("Timeline row to which the effect is assigned."), kFirstRow,
                               QVariant(), &Effect::row, [](Effect& e, QObject* parent, const int& v) {
                                   return e.createSetEffectRowCommand(parent, v);
                               });

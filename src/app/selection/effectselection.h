@@ -48,6 +48,9 @@ class EffectSelection : public PropertyModel, public IClipboardSelection
 {
     Q_OBJECT
 public:
+    // The first timeline row as the row cell shows it.
+    static constexpr int kFirstRow = 1;
+
     explicit EffectSelection(QObject* parent);
     ~EffectSelection() override;
 

@@ -63,8 +63,7 @@ struct FixtureSelection::Impl
     explicit Impl(FixtureSelection* owner)
         : delegate(owner, owner),
           portChoices(projectPortChoices()),
-          curveChoices({CurveFactory::nameForCurveType(0), CurveFactory::nameForCurveType(1),
-                        CurveFactory::nameForCurveType(2)}),
+          curveChoices(FixtureSelection::curveChoices()),
           bitsChoices({QStringLiteral("8"), QStringLiteral("16")}),
           ioModeChoices(QStringList()),
           hueLockChoices(QStringList()),
@@ -88,6 +87,11 @@ struct FixtureSelection::Impl
     QList<ColorUtils::IOModeID> ioModes;
     QList<ColorUtils::HueLockMode> hueLockModes;
 };
+
+QStringList FixtureSelection::curveChoices()
+{
+    return {CurveFactory::nameForCurveType(0), CurveFactory::nameForCurveType(1), CurveFactory::nameForCurveType(2)};
+}
 
 FixtureSelection::FixtureSelection(QObject* parent, FixtureLayer& layer)
     : PropertyModel(parent), d(std::make_unique<Impl>(this)), m_layer(layer)
@@ -150,10 +154,10 @@ void FixtureSelection::rebuildPropertyList()
         &d->angleFactory);
     add(new TextRow(tr("Name"), root, m_fixtures, QString(), none, none, &Fixture::name,
                     &Fixture::createSetFixtureNameCommand));
-    add(new DoubleRow(tr("Width"), root, m_fixtures, tr("The display width of the fixture"), 1, 2000,
+    add(new DoubleRow(tr("Width"), root, m_fixtures, tr("The display width of the fixture"), kMinSize, kMaxSize,
                       &Fixture::width, &Fixture::createSetFixtureWidthCommand),
         &d->sizeFactory);
-    add(new DoubleRow(tr("Height"), root, m_fixtures, tr("The display height of the fixture"), 1, 2000,
+    add(new DoubleRow(tr("Height"), root, m_fixtures, tr("The display height of the fixture"), kMinSize, kMaxSize,
                       &Fixture::height, &Fixture::createSetFixtureHeightCommand),
         &d->sizeFactory);
     if (debug)

@@ -29,6 +29,12 @@ class FixtureSelection : public PropertyModel, public IClipboardSelection
 {
     Q_OBJECT
 public:
+    // The limits of the width and height rows.
+    static constexpr int kMinSize = 1;
+    static constexpr int kMaxSize = 2000;
+    // The choices of the two curve rows, a curve type each.
+    static QStringList curveChoices();
+
     FixtureSelection(QObject* parent, FixtureLayer& layer);
     ~FixtureSelection() override;
 

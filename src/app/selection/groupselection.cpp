@@ -32,6 +32,16 @@ struct GroupSelection::Rows
     IntegerWidgetFactory sizeFactory;
 };
 
+double GroupSelection::maximumX()
+{
+    return Preferences::Instance()->mapWidth() - 10;
+}
+
+double GroupSelection::maximumY()
+{
+    return Preferences::Instance()->mapHeight() - 10;
+}
+
 GroupSelection::GroupSelection(GroupLayer& layer)
     : PropertyModel(&layer), d(std::make_unique<Rows>(this)), m_layer(layer)
 {
@@ -63,20 +73,20 @@ void GroupSelection::rebuildPropertyList()
         root->appendChild(new StaticPropertyItem<Group, QString>(tr("Uid"), root, m_groups, QString(), none, none,
                                                                  &Group::uid));
     auto* x = new DoubleRow(tr("X"), root, m_groups, tr("The horizontal position of the group"), 0,
-                            prefs->mapWidth() - 10, &Group::x, &Group::createSetGroupXCommand);
+                            maximumX(), &Group::x, &Group::createSetGroupXCommand);
     x->setEditorAndTranslater(&d->positionFactory);
     root->appendChild(x);
     auto* y = new DoubleRow(tr("Y"), root, m_groups, tr("The vertical position of the group"), 0,
-                            prefs->mapHeight() - 10, &Group::y, &Group::createSetGroupYCommand);
+                            maximumY(), &Group::y, &Group::createSetGroupYCommand);
     y->setEditorAndTranslater(&d->positionFactory);
     root->appendChild(y);
     root->appendChild(new StaticPropertyItem<Group, QString>(tr("Name"), root, m_groups, tr("Group's Name"), none,
                                                              none, &Group::name, &Group::createSetGroupNameCommand));
-    auto* width = new DoubleRow(tr("Width"), root, m_groups, tr("Group's width"), 10, 10000, &Group::width,
+    auto* width = new DoubleRow(tr("Width"), root, m_groups, tr("Group's width"), kMinSize, kMaxSize, &Group::width,
                                 &Group::createSetGroupWidthCommand);
     width->setEditorFactory(&d->sizeFactory);
     root->appendChild(width);
-    auto* height = new DoubleRow(tr("Height"), root, m_groups, tr("Group's height"), 10, 10000, &Group::height,
+    auto* height = new DoubleRow(tr("Height"), root, m_groups, tr("Group's height"), kMinSize, kMaxSize, &Group::height,
                                  &Group::createSetGroupHeightCommand);
     height->setEditorFactory(&d->sizeFactory);
     root->appendChild(height);

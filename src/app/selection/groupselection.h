@@ -21,6 +21,12 @@ class GroupSelection : public PropertyModel, public IClipboardSelection
 {
     Q_OBJECT
 public:
+    // The limits of the width and height rows, and of the position rows.
+    static constexpr int kMinSize = 10;
+    static constexpr int kMaxSize = 10000;
+    static double maximumX();
+    static double maximumY();
+
     explicit GroupSelection(GroupLayer& layer);
     ~GroupSelection() override;
 

@@ -3,6 +3,7 @@
 #include "colortemperatureeditor.h"
 #include "comboboxpropertyeditor.h"
 #include "effecttimeeditwidget.h"
+#include "effects/effect.h"
 #include "groups/fontfamilypropertyeditor.h"
 #include "ipaletteeditor.h"
 #include "propertyeditormakers.h"
@@ -15,6 +16,7 @@
 #include "zqcolorpicker/profileselector.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QImage>
@@ -29,6 +31,22 @@ int intOr(const QVariant& limit, int fallback)
 {
     return limit.isNull() ? fallback : limit.toInt();
 }
+
+// A number from low to high, as the editors bound what they give.
+bool numberWithin(const QVariant& value, double low, double high, QString* why)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (ok && std::isfinite(number) && number >= low && number <= high)
+        return true;
+    if (why)
+        *why = QCoreApplication::translate("PropertyTable", "%1 is not a number from %2 to %3.")
+                   .arg(value.toString(), QString::number(low, 'g', 12), QString::number(high, 'g', 12));
+    return false;
+}
+
+// The largest map position the position editor takes: five digits and two decimals.
+constexpr double kLargestScreenPos = 99999.99;
 
 SpinBoxWithTextProperty* intEditor(QWidget* parent, int minimum, int maximum)
 {
@@ -82,14 +100,34 @@ QVariant ScreenPosWidgetFactory::toDisplay(const QVariant& value)
     return ok ? QVariant(QString::number(number, 'f', 2)) : value;
 }
 
+bool ScreenPosWidgetFactory::accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
+                                     QString* why) const
+{
+    // The editor bounds a row only when it has both limits.
+    if (minimum.isValid() && maximum.isValid())
+        return numberWithin(value, minimum.toDouble(), maximum.toDouble(), why);
+    return numberWithin(value, -kLargestScreenPos, kLargestScreenPos, why);
+}
+
 QWidget* AngleValueWidgetFactory::createWidget(QWidget* parent, const QVariant&, const QVariant&)
 {
-    return realEditor(parent, -360.0, 360.0);
+    return realEditor(parent, -kLimit, kLimit);
+}
+
+bool AngleValueWidgetFactory::accepts(const QVariant& value, const QVariant&, const QVariant&, QString* why) const
+{
+    return numberWithin(value, -kLimit, kLimit, why);
 }
 
 QWidget* IntegerWidgetFactory::createWidget(QWidget* parent, const QVariant& minimum, const QVariant& maximum)
 {
     return intEditor(parent, intOr(minimum, 0), intOr(maximum, INT_MAX));
+}
+
+bool IntegerWidgetFactory::accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
+                                   QString* why) const
+{
+    return numberWithin(value, intOr(minimum, 0), intOr(maximum, INT_MAX), why);
 }
 
 QWidget* FloatWidgetFactory::createWidget(QWidget* parent, const QVariant& minimum, const QVariant& maximum)
@@ -126,6 +164,12 @@ QWidget* HsvValuesWidgetFactory::createWidget(QWidget* parent, const QVariant&, 
 QWidget* PositiveIntegerWidgetFactory::createWidget(QWidget* parent, const QVariant& minimum, const QVariant& maximum)
 {
     return intEditor(parent, intOr(minimum, 1), intOr(maximum, INT_MAX));
+}
+
+bool PositiveIntegerWidgetFactory::accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
+                                           QString* why) const
+{
+    return numberWithin(value, intOr(minimum, 1), intOr(maximum, INT_MAX), why);
 }
 
 QWidget* PercentageValueWidgetFactory::createWidget(QWidget* parent, const QVariant&, const QVariant&)
@@ -167,6 +211,11 @@ QVariant ColorTemperatureWidgetFactory::toDisplay(const QVariant& value)
 QWidget* EffectTimeWidgetFactory::createWidget(QWidget* parent, const QVariant&, const QVariant&)
 {
     return new EffectTimeEditWidget(parent, m_minimumFrameCount);
+}
+
+bool EffectTimeWidgetFactory::accepts(const QVariant& value, const QVariant&, const QVariant&, QString* why) const
+{
+    return numberWithin(value, m_minimumFrameCount, double(Effect::kMaxFrames), why);
 }
 
 QVariant EffectTimeWidgetFactory::toDisplay(const QVariant& value)
@@ -222,6 +271,20 @@ QVariant ImageDimensionWidgetFactory::toDisplay(const QVariant& value)
 QWidget* ComboBoxWidgetFactory::createWidget(QWidget* parent, const QVariant&, const QVariant&)
 {
     return new ComboBoxPropertyEditor(m_items, parent);
+}
+
+bool ComboBoxWidgetFactory::accepts(const QVariant& value, const QVariant&, const QVariant&, QString* why) const
+{
+    // A choice is the place of an item in the list.
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (ok && number == std::floor(number) && number >= 0 && number < double(m_items.size()))
+        return true;
+    if (why)
+        *why = QCoreApplication::translate("PropertyTable", "%1 is not one of the %2 choices, numbered from 0.")
+                   .arg(value.toString())
+                   .arg(m_items.size());
+    return false;
 }
 
 QVariant ComboBoxWidgetFactory::toDisplay(const QVariant& value)
@@ -334,6 +397,12 @@ QString VideoFileDialogWidgetFactory::dialogTitle() const
 QWidget* OneBasedWidgetFactory::createWidget(QWidget* parent, const QVariant& minimum, const QVariant& maximum)
 {
     return intEditor(parent, intOr(minimum, 0), intOr(maximum, INT_MAX));
+}
+
+bool OneBasedWidgetFactory::accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
+                                    QString* why) const
+{
+    return numberWithin(value, intOr(minimum, 0), intOr(maximum, INT_MAX), why);
 }
 
 QVariant OneBasedWidgetFactory::toDisplay(const QVariant& value)

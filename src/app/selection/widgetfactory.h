@@ -19,6 +19,8 @@ class ScreenPosWidgetFactory : public IWidgetFactory, public ITranslater
 {
 public:
     QWidget* createWidget(QWidget* parent, const QVariant& minimum, const QVariant& maximum) override;
+    bool accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
+                 QString* why) const override;
     QVariant toDisplay(const QVariant& value) override;
     QVariant toEdit(const QVariant& value) override { return value; }
     QVariant fromEdit(const QVariant& value) override { return value; }
@@ -28,7 +30,10 @@ public:
 class AngleValueWidgetFactory : public IWidgetFactory
 {
 public:
+    static constexpr double kLimit = 360.0;
     QWidget* createWidget(QWidget* parent, const QVariant& minimum, const QVariant& maximum) override;
+    bool accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
+                 QString* why) const override;
 };
 
 // The row's limits, 0 and INT_MAX where absent.
@@ -36,6 +41,8 @@ class IntegerWidgetFactory : public IWidgetFactory
 {
 public:
     QWidget* createWidget(QWidget* parent, const QVariant& minimum, const QVariant& maximum) override;
+    bool accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
+                 QString* why) const override;
 };
 
 // The row's limits read as whole numbers.
@@ -81,6 +88,8 @@ class PositiveIntegerWidgetFactory : public IWidgetFactory
 {
 public:
     QWidget* createWidget(QWidget* parent, const QVariant& minimum, const QVariant& maximum) override;
+    bool accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
+                 QString* why) const override;
 };
 
 // A fraction from 0 to 1, shown as it is.
@@ -141,6 +150,8 @@ class EffectTimeWidgetFactory : public IWidgetFactory, public ITranslater
 public:
     explicit EffectTimeWidgetFactory(double minimumFrameCount = 0.0) : m_minimumFrameCount(minimumFrameCount) {}
     QWidget* createWidget(QWidget* parent, const QVariant& minimum, const QVariant& maximum) override;
+    bool accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
+                 QString* why) const override;
     QVariant toDisplay(const QVariant& value) override;
     QVariant toEdit(const QVariant& value) override { return value; }
     QVariant fromEdit(const QVariant& value) override { return value; }
@@ -184,6 +195,8 @@ class ComboBoxWidgetFactory : public IWidgetFactory, public ITranslater
 public:
     explicit ComboBoxWidgetFactory(const QStringList& items) : m_items(items) {}
     QWidget* createWidget(QWidget* parent, const QVariant& minimum, const QVariant& maximum) override;
+    bool accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
+                 QString* why) const override;
     // The item's text; "modified" for a negative index, "unknown" beyond the
     // items or for a value that is no number.
     QVariant toDisplay(const QVariant& value) override;
@@ -270,6 +283,8 @@ class OneBasedWidgetFactory : public IWidgetFactory, public ITranslater
 {
 public:
     QWidget* createWidget(QWidget* parent, const QVariant& minimum, const QVariant& maximum) override;
+    bool accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
+                 QString* why) const override;
     QVariant toDisplay(const QVariant& value) override;
     QVariant toEdit(const QVariant& value) override;
     QVariant fromEdit(const QVariant& value) override;

@@ -27,6 +27,7 @@
 #include "player3/visualizerclient.h"
 #include "project/project.h"
 #include "project/svglibrary.h"
+#include "script/scriptinterpreter.h"
 #include "selection/propertytablewidget.h"
 #include "selection/selectionmanager.h"
 #include "shows/show.h"
@@ -590,5 +591,8 @@ void Quillon::closeEvent(QCloseEvent* event)
     Preferences::Instance()->setWindowState(saveState());
     QSettings().setValue(QLatin1String(kWindowGeometryKey), saveGeometry());
     SelectionManager::Instance()->setClosing(true);
+    // A script still running would keep the program from ending.
+    if (m_scriptInterpreter)
+        m_scriptInterpreter->stop();
     event->accept();
 }

@@ -2,6 +2,7 @@
 
 #include "preferences.h"
 #include "quillonscriptapi.h"
+#include "scriptobjects.h"
 
 #include "effects/effect.h"
 #include "groups/group.h"
@@ -38,19 +39,11 @@ void Quillon::setUpScriptConsole()
         return;
     m_scriptInterpreter = new ScriptInterpreter(this);
     m_scriptInterpreter->initialize();
-    m_scriptInterpreter->addObject(new QuillonScriptApi(this, m_scriptInterpreter), QStringLiteral("LP3"));
-    m_scriptInterpreter->registerMetaType<Fixture*>(&fixtureToScriptValue, &fixtureFromScriptValue);
-    m_scriptInterpreter->registerMetaType<Group*>(&groupToScriptValue, &groupFromScriptValue);
-    m_scriptInterpreter->registerMetaType<Effect*>(&effectToScriptValue, &effectFromScriptValue);
-    m_scriptInterpreter->registerMetaType<OrderedNode*>(&orderedNodeToScriptValue, &orderedNodeFromScriptValue);
-    m_scriptInterpreter->registerMetaType<QList<OrderedNode*>>(&orderedNodeListToScriptValue,
-                                                               &orderedNodeListFromScriptValue);
-    m_scriptInterpreter->registerMetaType<Node*>(&nodeToScriptValue, &nodeFromScriptValue);
+    // What the API hands out are stand-ins that offer the script API's
+    // members only and edit through undoable commands.
+    auto* objects = new ScriptObjects(m_scriptInterpreter);
+    m_scriptInterpreter->addObject(new QuillonScriptApi(this, *objects), QStringLiteral("LP3"));
     m_scriptInterpreter->setScriptsFolder(QDir(QDir::cleanPath(AppPaths::applicationDir() + QStringLiteral("/../Scripts"))));
-    // What scripts change outside the undo history still has to be saved.
-    Project* project = Project::Instance();
-    connect(m_scriptInterpreter, &ScriptInterpreter::evaluationStarted, project, &Project::beginScriptCall);
-    connect(m_scriptInterpreter, &ScriptInterpreter::evaluationFinished, project, &Project::endScriptCall);
 }
 
 QJSEngine* Quillon::scriptEngine() const

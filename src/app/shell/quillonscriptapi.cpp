@@ -5,10 +5,10 @@
 #include "effects/effect.h"
 #include "groups/group.h"
 #include "project/fixture.h"
-#include "script/scriptinterpreter.h"
+#include "scriptobjects.h"
 
-QuillonScriptApi::QuillonScriptApi(Quillon* window, ScriptInterpreter* interpreter)
-    : QObject(window), m_window(window), m_interpreter(interpreter)
+QuillonScriptApi::QuillonScriptApi(Quillon* window, ScriptObjects& objects)
+    : QObject(window), m_window(window), m_objects(objects)
 {
     // Scripts hear the window's signals, and a script emitting one reaches
     // the window as if it had emitted it.
@@ -28,14 +28,6 @@ void QuillonScriptApi::relay(From* from, void (From::*signal)(), To* to, void (T
         (to->*target)();
         m_relaying = false;
     });
-}
-
-template <typename T>
-QJSValue QuillonScriptApi::toScript(T* object)
-{
-    if (!object)
-        return QJSValue(QJSValue::NullValue);
-    return m_interpreter->toScriptValue<T*>(object);
 }
 
 void QuillonScriptApi::openProject(const QString& filename)
@@ -58,24 +50,24 @@ void QuillonScriptApi::livePreviewColor(const ZqColor& inColor)
     m_window->livePreviewColor(inColor);
 }
 
-QJSValue QuillonScriptApi::createFixture(int fixtureType, qreal x, qreal y, int nodeType, int curveType)
+QObject* QuillonScriptApi::createFixture(int fixtureType, qreal x, qreal y, int nodeType, int curveType)
 {
-    return toScript(m_window->createFixture(fixtureType, x, y, nodeType, curveType));
+    return m_objects.toScript(m_window->createFixture(fixtureType, x, y, nodeType, curveType));
 }
 
-QJSValue QuillonScriptApi::createGroup(int groupType, qreal x_center, qreal y_center)
+QObject* QuillonScriptApi::createGroup(int groupType, qreal x_center, qreal y_center)
 {
-    return toScript(m_window->createGroup(groupType, x_center, y_center));
+    return m_objects.toScript(m_window->createGroup(groupType, x_center, y_center));
 }
 
-QJSValue QuillonScriptApi::addEffectToGroup(const QString& groupUid, int type)
+QObject* QuillonScriptApi::addEffectToGroup(const QString& groupUid, int type)
 {
-    return toScript(m_window->addEffectToGroup(groupUid, type));
+    return m_objects.toScript(m_window->addEffectToGroup(groupUid, type));
 }
 
-QJSValue QuillonScriptApi::getActiveGroup()
+QObject* QuillonScriptApi::getActiveGroup()
 {
-    return toScript(m_window->getActiveGroup());
+    return m_objects.toScript(m_window->getActiveGroup());
 }
 
 bool QuillonScriptApi::snapToGrid()

@@ -2,12 +2,11 @@
 
 #include "zqcolor/zqcolor.h"
 
-#include <QJSValue>
 #include <QObject>
 #include <QString>
 
 class Quillon;
-class ScriptInterpreter;
+class ScriptObjects;
 
 // The main window as scripts see it, the global "LP3": these methods and two
 // signals, nothing else of the window. Objects it hands out pass through the
@@ -16,7 +15,7 @@ class QuillonScriptApi : public QObject
 {
     Q_OBJECT
 public:
-    QuillonScriptApi(Quillon* window, ScriptInterpreter* interpreter);
+    QuillonScriptApi(Quillon* window, ScriptObjects& objects);
 
     Q_INVOKABLE void openProject(const QString& filename);
     Q_INVOKABLE void offerToSaveAndOpenProject(const QString& filename);
@@ -24,10 +23,10 @@ public:
     Q_INVOKABLE void livePreviewColor(const ZqColor& inColor);
     // A fixture of catalogue model fixtureType at (x, y); -1 for the model's
     // own node and curve type. Null when it could not be added.
-    Q_INVOKABLE QJSValue createFixture(int fixtureType, qreal x, qreal y, int nodeType = -1, int curveType = -1);
-    Q_INVOKABLE QJSValue createGroup(int groupType, qreal x_center, qreal y_center);
-    Q_INVOKABLE QJSValue addEffectToGroup(const QString& groupUid, int type);
-    Q_INVOKABLE QJSValue getActiveGroup();
+    Q_INVOKABLE QObject* createFixture(int fixtureType, qreal x, qreal y, int nodeType = -1, int curveType = -1);
+    Q_INVOKABLE QObject* createGroup(int groupType, qreal x_center, qreal y_center);
+    Q_INVOKABLE QObject* addEffectToGroup(const QString& groupUid, int type);
+    Q_INVOKABLE QObject* getActiveGroup();
     Q_INVOKABLE bool snapToGrid();
     Q_INVOKABLE void setSnapToGrid(bool b);
 
@@ -36,13 +35,11 @@ signals:
     void reloadFavoriteColors();
 
 private:
-    template <typename T>
-    QJSValue toScript(T* object);
     // Passes a signal one way without it coming back.
     template <typename From, typename To>
     void relay(From* from, void (From::*signal)(), To* to, void (To::*target)());
 
     Quillon* m_window;
-    ScriptInterpreter* m_interpreter;
+    ScriptObjects& m_objects;
     bool m_relaying = false;
 };

@@ -24,7 +24,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QBuffer>
 #include <QDialog>
+#include <QDomDocument>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,8 +53,10 @@ private slots:
     void createFixtureIsOneUndoStep();
     void createGroupTwiceGivesTwoNames();
     void addEffectToGroupAddsItsRow();
+    void onlyTheApiIsReachable_data();
     void onlyTheApiIsReachable();
-    void scriptEditsMustBeSaved();
+    void apiSignalsReachScripts();
+    void scriptEditsAreUndoSteps();
     void refusedValuesAreScriptErrors_data();
     void refusedValuesAreScriptErrors();
     void handedOutObjectsOutliveTheScript();
@@ -63,6 +67,8 @@ private:
     // "Script Window" chosen from the Tools menu with the mouse.
     void chooseScriptWindow();
     QJSValue run(const QString& program);
+    // What the project file would hold, without the moment of saving.
+    static QString projectText();
 
     QTemporaryDir m_root;
     std::unique_ptr<Quillon> m_window;
@@ -131,6 +137,19 @@ void TestScriptWindow::chooseScriptWindow()
     QCOMPARE(entry->text(), QStringLiteral("Script Window"));
     QTest::mouseClick(tools, Qt::LeftButton, {}, tools->actionGeometry(entry).center());
     QTRY_VERIFY(!tools->isVisible());
+}
+
+QString TestScriptWindow::projectText()
+{
+    // Saved as a copy: the project stays as modified as it was.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!Project::Instance()->save(&buffer, QStringLiteral("Show"), true))
+        return QStringLiteral("<not saved>");
+    QDomDocument doc;
+    doc.setContent(buffer.data());
+    doc.documentElement().removeAttribute(QStringLiteral("saveDate"));
+    return doc.toString();
 }
 
 QJSValue TestScriptWindow::run(const QString& program)
@@ -247,19 +266,75 @@ void TestScriptWindow::addEffectToGroupAddsItsRow()
     QVERIFY(run("LP3.addEffectToGroup('{no-such-group}', 0)").isNull());
 }
 
+void TestScriptWindow::onlyTheApiIsReachable_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QStringList>("reachable");
+    QTest::addColumn<QStringList>("hidden");
+    const QStringList qobject{"objectName", "deleteLater", "destroyed", "setParent", "setProperty", "parent"};
+    QTest::newRow("LP3") << "LP3"
+                         << QStringList{"openProject", "offerToSaveAndOpenProject", "connectToActiveController",
+                                        "livePreviewColor", "createFixture", "createGroup", "addEffectToGroup",
+                                        "getActiveGroup", "snapToGrid", "setSnapToGrid", "stopShowPlayback",
+                                        "reloadFavoriteColors"}
+                         << qobject + QStringList{"close", "openScriptWindow", "handleNewProjectAction", "show",
+                                                  "createMenus"};
+    QTest::newRow("fixture")
+        << "f"
+        << QStringList{"uid", "type", "curveType", "setCurveType", "onBoardCurveType", "setOnBoardCurveType", "ioMode",
+                       "setIOModeID", "currentIOModeIDIndex", "ioModeForIndex", "huelockEnabled", "setHueLockEnabled",
+                       "currentHueLockEnabledIndex", "bitsPerChannel", "bitsPerChannelIndex", "setRotation",
+                       "rotation", "name", "setName", "setLocation", "x", "setX", "y", "setY", "center", "width",
+                       "setWidth", "height", "setHeight", "portUid", "portName", "active", "setActive", "node",
+                       "locationChanged", "huelockEnabledChanged"}
+        << qobject + QStringList{"setUid", "setNodeType", "setPortUid", "setColor", "handleNodeAddrChanged",
+                                 "loadElement", "createSetFixtureXCommand", "nodes", "setHuelockProfileID"};
+    QTest::newRow("group")
+        << "g"
+        << QStringList{"uid", "name", "setName", "x", "setX", "y", "setY", "width", "setWidth", "height", "setHeight",
+                       "active", "setActive", "curNodeNum", "setNodeOrder", "nodeOrder", "orderOfNode", "getMode",
+                       "setMode", "isSorted", "xApparent", "yApparent", "widthApparent", "heightApparent", "ctrlMode",
+                       "orderNumberOfActiveNodes", "numberOfPossibleNodes", "numberOfNodes", "changeNodeOrder",
+                       "orderedNodesAtPoint", "setNodeOrderAtExactPoint", "needsRepaint", "dimensionsChanged"}
+        << qobject + QStringList{"setUid", "handleStartDrag", "on_sm_startDrag", "on_sm_drag", "clearCache",
+                                 "handleExcludeOddNodes", "setNodeOrderNumbers", "setSorted", "setCtrlMode",
+                                 "setReuseExistingOrder", "setDirty"};
+    QTest::newRow("effect")
+        << "e"
+        << QStringList{"uid", "showUid", "effectTypeName", "active", "setActive", "startFrame", "setStartFrame",
+                       "endFrame", "durationEnd", "setDurationEnd", "duration", "currentDuration", "setDuration",
+                       "effectRepeat", "setEffectRepeat", "fadeIn", "setFadeIn", "fadeInColor", "setFadeInColor",
+                       "fadeOut", "setFadeOut", "fadeOutColor", "setFadeOutColor", "row", "setRow", "group",
+                       "propertiesChanged"}
+        << qobject + QStringList{"setUid", "setShowUid", "setDeleted", "doAnimateEditWidget", "handlePropertyChanged",
+                                 "setEffectTypeName"};
+    QTest::newRow("node") << "f.node(0)" << QStringList{"needsRepaint", "addrChanged"}
+                          << qobject + QStringList{"address", "setX", "setAddress", "createProfile"};
+    QTest::newRow("node order entry") << "g.nodeOrder()[0]" << QStringList{"getNode", "getOrderNumber"}
+                                      << qobject + QStringList{"setOrderNumber"};
+}
+
 void TestScriptWindow::onlyTheApiIsReachable()
 {
+    QFETCH(QString, object);
+    QFETCH(QStringList, reachable);
+    QFETCH(QStringList, hidden);
     startWindow(true);
-    for (const char* member : {"close", "openScriptWindow", "handleNewProjectAction", "show", "objectName",
-                               "deleteLater", "createMenus"})
-        QCOMPARE(run(QStringLiteral("typeof LP3.%1").arg(QLatin1String(member))).toString(),
-                 QStringLiteral("undefined"));
-    for (const char* member : {"openProject", "offerToSaveAndOpenProject", "connectToActiveController",
-                               "livePreviewColor", "createFixture", "createGroup", "addEffectToGroup",
-                               "getActiveGroup", "snapToGrid", "setSnapToGrid"})
-        QCOMPARE(run(QStringLiteral("typeof LP3.%1").arg(QLatin1String(member))).toString(),
-                 QStringLiteral("function"));
+    // The group covers the fixture, so its node order has entries.
+    run("var f = LP3.createFixture(0, 100, 100); var g = LP3.createGroup(0, 100, 100);"
+        "var e = LP3.addEffectToGroup(g.uid(), 0);");
+    QCOMPARE(run("typeof " + object).toString(), QStringLiteral("object"));
+    for (const QString& member : reachable)
+        QVERIFY2(run(QStringLiteral("typeof %1.%2").arg(object, member)).toString() != QLatin1String("undefined"),
+                 qPrintable(member));
+    for (const QString& member : hidden)
+        QVERIFY2(run(QStringLiteral("typeof %1.%2").arg(object, member)).toString() == QLatin1String("undefined"),
+                 qPrintable(member));
+}
 
+void TestScriptWindow::apiSignalsReachScripts()
+{
+    startWindow(true);
     run("LP3.setSnapToGrid(false)");
     QVERIFY(!Preferences::Instance()->snapToGrid());
     QCOMPARE(run("LP3.snapToGrid()").toBool(), false);
@@ -272,33 +347,43 @@ void TestScriptWindow::onlyTheApiIsReachable()
     run("LP3.stopShowPlayback()");
     QCOMPARE(stopped.count(), 2);
     QCOMPARE(run("stops").toInt(), 2);
+
+    // A handed-out object's signal carries that object as scripts know it.
+    run("var f = LP3.createFixture(0, 100, 100); var movedBy = null;"
+        "f.locationChanged.connect(function (which, x, y) { movedBy = which; });");
+    run("f.setX(150)");
+    QCOMPARE(run("movedBy === f").toBool(), true);
+    QCOMPARE(run("f.node(0) === f.node(0)").toBool(), true);
 }
 
-void TestScriptWindow::scriptEditsMustBeSaved()
+void TestScriptWindow::scriptEditsAreUndoSteps()
 {
     startWindow(true);
     Project* project = Project::Instance();
-    run("var f = LP3.createFixture(0, 10, 20)");
+    run("var f = LP3.createFixture(0, 10, 20); var g = LP3.createGroup(0, 100, 100);"
+        "var e = LP3.addEffectToGroup(g.uid(), 0);");
     project->resetChangeCount();
+    UndoManager* undo = UndoManager::Instance();
+    const int steps = undo->undoCount();
 
     run("var unrelated = f.x() + 1");
     QVERIFY(!project->modified());
+    QCOMPARE(undo->undoCount(), steps);
 
-    // The refused size is the script's error, and nothing changed.
-    const ScriptEvaluation refused =
-        ScriptInterpreter::evaluate(m_window->scriptEngine(), QStringLiteral("f.setWidth(-5)"));
-    QVERIFY(refused.uncaughtException);
-    QVERIFY(refused.value.toString().startsWith(QStringLiteral("RangeError")));
-    QVERIFY(!project->modified());
-
-    run("f.setX(300)");
+    // Each edit is the step the property table makes, and undo takes it back.
+    const QString before = projectText();
+    run("f.setX(300); f.setWidth(40); f.setCurveType(2); g.setName('Front'); f.setRotation(90);"
+        "e.setDuration(400); e.setEffectRepeat(3); e.setFadeIn(10)");
+    QCOMPARE(undo->undoCount(), steps + 8);
     QVERIFY(project->modified());
     QVERIFY(m_window->isWindowModified());
-    // No undo takes it back, so only saving clears it.
-    UndoManager::Instance()->undo();
-    QVERIFY(project->modified());
-    project->resetChangeCount();
+    QCOMPARE(run("[f.x(), f.width(), f.curveType(), g.name, f.rotation(), e.duration(), e.effectRepeat(), e.fadeIn()].join()")
+                 .toString(),
+             QStringLiteral("300,40,2,Front,90,400,3,10"));
+    while (undo->undoCount() > steps)
+        undo->undo();
     QVERIFY(!project->modified());
+    QCOMPARE(projectText(), before);
 }
 
 void TestScriptWindow::refusedValuesAreScriptErrors_data()
@@ -314,6 +399,21 @@ void TestScriptWindow::refusedValuesAreScriptErrors_data()
     QTest::newRow("node order move past the end") << "g.setNodeOrder(0, 99, false)";
     QTest::newRow("effect to a row the show lacks") << "e.setRow(99)";
     QTest::newRow("effect repeated no times") << "e.setEffectRepeat(0)";
+    QTest::newRow("IO mode the profile lacks") << "f.setIOModeID(999)";
+    QTest::newRow("curve type past the list") << "f.setCurveType(77)";
+    QTest::newRow("curve type below the list") << "f.setOnBoardCurveType(-1)";
+    QTest::newRow("Huelock state the mode lacks") << "f.setHueLockEnabled(5)";
+    QTest::newRow("fixture wider than the table allows") << "f.setWidth(2001)";
+    QTest::newRow("fixture turned past a full turn") << "f.setRotation(400)";
+    QTest::newRow("fixture moved off any map") << "f.setLocation(1e9, 5)";
+    QTest::newRow("fixture without a name") << "f.setName('')";
+    QTest::newRow("group narrower than the table allows") << "g.setWidth(5)";
+    QTest::newRow("group left of the map") << "g.setX(-1)";
+    QTest::newRow("numbering mode past the six") << "g.setMode(9)";
+    QTest::newRow("entry that is no entry") << "g.changeNodeOrder(f)";
+    QTest::newRow("negative fade") << "e.setFadeIn(-1)";
+    QTest::newRow("fade colour that names nothing") << "e.setFadeOutColor('no such colour')";
+    QTest::newRow("negative start") << "e.setStartFrame(-5)";
 }
 
 void TestScriptWindow::refusedValuesAreScriptErrors()
@@ -327,17 +427,12 @@ void TestScriptWindow::refusedValuesAreScriptErrors()
     Project* project = Project::Instance();
     project->resetChangeCount();
     const int steps = UndoManager::Instance()->undoCount();
-    const QString before = run("[f.width(), f.height(), g.width(), g.height(), e.row(), e.effectRepeat(),"
-                               " g.nodeOrder().map(function (o) { return o.getOrderNumber(); })].join()")
-                               .toString();
+    const QString before = projectText();
 
     const ScriptEvaluation refused = ScriptInterpreter::evaluate(m_window->scriptEngine(), call);
     QVERIFY(refused.uncaughtException);
     QVERIFY2(refused.value.toString().startsWith(QStringLiteral("RangeError")), qPrintable(refused.value.toString()));
-    QCOMPARE(run("[f.width(), f.height(), g.width(), g.height(), e.row(), e.effectRepeat(),"
-                 " g.nodeOrder().map(function (o) { return o.getOrderNumber(); })].join()")
-                 .toString(),
-             before);
+    QCOMPARE(projectText(), before);
     QCOMPARE(UndoManager::Instance()->undoCount(), steps);
     QVERIFY(!project->modified());
 }
@@ -349,7 +444,9 @@ void TestScriptWindow::handedOutObjectsOutliveTheScript()
         "var f = LP3.createFixture(0, 10, 20); var n = f.node(0); var again = e.group();"
         "g = e = f = n = again = null;");
     const int groups = GroupListModel::Instance()->groupList().size();
-    m_window->scriptEngine()->collectGarbage();
+    // The engine collects on its own thread.
+    QJSEngine* engine = m_window->scriptEngine();
+    QMetaObject::invokeMethod(engine, [engine] { engine->collectGarbage(); }, Qt::BlockingQueuedConnection);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(GroupListModel::Instance()->groupList().size(), groups);
     QCOMPARE(m_window->mapWidget()->fixtureLayer()->fixtures().size(), 1);

@@ -1,0 +1,199 @@
+#include "scriptfixture.h"
+
+#include "scriptobjects.h"
+
+#include "project/fixture.h"
+#include "selection/fixtureselection.h"
+#include "selection/widgetfactory.h"
+#include "zqcolor/colorutils.h"
+#include "zqcolor/iomodefactory.h"
+
+#include <QColor>
+
+ScriptFixture::ScriptFixture(Fixture* fixture, ScriptObjects& objects)
+    : QObject(&objects), m_fixture(fixture), m_objects(objects)
+{
+    // The fixture's signals, with the fixture as scripts know it.
+    connect(fixture, &Fixture::activated, this, &ScriptFixture::activated);
+    connect(fixture, &Fixture::needsRepaint, this, &ScriptFixture::needsRepaint);
+    connect(fixture, &Fixture::nameChanged, this, &ScriptFixture::nameChanged);
+    connect(fixture, &Fixture::locationChanged, this,
+            [this](Fixture*, qreal x, qreal y) { emit locationChanged(self(), x, y); });
+    connect(fixture, &Fixture::dimensionsChanged, this,
+            [this](Fixture*, qreal w, qreal h) { emit dimensionsChanged(self(), w, h); });
+    connect(fixture, &Fixture::colorChanged, this,
+            [this](Fixture*, const QColor& color) { emit colorChanged(self(), color); });
+    connect(fixture, &Fixture::portChanged, this,
+            [this](Fixture*, const QString& port) { emit portChanged(self(), port); });
+    connect(fixture, &Fixture::addressChanged, this,
+            [this](Fixture*, int index, int address) { emit addressChanged(self(), index, address); });
+    connect(fixture, &Fixture::nodeTypeAboutToChange, this,
+            [this](Fixture*, int type) { emit nodeTypeAboutToChange(self(), type); });
+    connect(fixture, &Fixture::nodeTypeChanged, this,
+            [this](Fixture*, int type) { emit nodeTypeChanged(self(), type); });
+    connect(fixture, &Fixture::curveTypeChanged, this,
+            [this](Fixture*, int type) { emit curveTypeChanged(self(), type); });
+    connect(fixture, &Fixture::onBoardCurveTypeChanged, this,
+            [this](Fixture*, int type) { emit onBoardCurveTypeChanged(self(), type); });
+    connect(fixture, &Fixture::ioModeChanged, this, [this](Fixture*, int mode) { emit ioModeChanged(self(), mode); });
+    connect(fixture, &Fixture::rotationChanged, this,
+            [this](Fixture*, qreal degrees) { emit rotationChanged(self(), degrees); });
+    connect(fixture, &Fixture::huelockProfileIDChanged, this,
+            [this](Fixture*, ColorUtils::HuelockProfileID id) { emit huelockProfileIDChanged(self(), int(id)); });
+    connect(fixture, &Fixture::huelockEnabledChanged, this,
+            [this](Fixture*, int enabled) { emit huelockEnabledChanged(self(), enabled); });
+}
+
+Fixture* ScriptFixture::fixture() const
+{
+    return m_fixture;
+}
+
+QObject* ScriptFixture::self() const
+{
+    return m_objects.toScript(m_fixture.data());
+}
+
+bool ScriptFixture::checked(bool accepted, const QString& property, const QString& why) const
+{
+    if (!m_fixture) {
+        ScriptObjects::refuse(tr("The fixture no longer exists."));
+        return false;
+    }
+    if (!accepted)
+        ScriptObjects::refuse(tr("Fixture \"%1\" cannot take this %2: %3").arg(m_fixture->name(), property, why));
+    return accepted;
+}
+
+QString ScriptFixture::uid() const { return m_fixture ? m_fixture->uid() : QString(); }
+int ScriptFixture::type() const { return m_fixture ? m_fixture->type() : -1; }
+QString ScriptFixture::name() const { return m_fixture ? m_fixture->name() : QString(); }
+
+void ScriptFixture::setName(const QString& name)
+{
+    if (checked(true, tr("name"), QString()))
+        m_objects.run(m_fixture->createSetFixtureNameCommand(&m_objects, name),
+                      tr("A fixture's name cannot be empty."));
+}
+
+int ScriptFixture::curveType() const { return m_fixture ? m_fixture->curveType() : -1; }
+
+void ScriptFixture::setCurveType(int curveType)
+{
+    QString why;
+    const ComboBoxWidgetFactory curves(FixtureSelection::curveChoices());
+    if (checked(curves.accepts(curveType, {}, {}, &why), tr("DMX curve"), why))
+        m_objects.run(m_fixture->createSetFixtureCurveTypeCommand(&m_objects, curveType), QString());
+}
+
+int ScriptFixture::onBoardCurveType() const { return m_fixture ? m_fixture->onBoardCurveType() : -1; }
+
+void ScriptFixture::setOnBoardCurveType(int curveType)
+{
+    QString why;
+    const ComboBoxWidgetFactory curves(FixtureSelection::curveChoices());
+    if (checked(curves.accepts(curveType, {}, {}, &why), tr("fixture curve"), why))
+        m_objects.run(m_fixture->createSetFixtureOnBoardCurveTypeCommand(&m_objects, curveType), QString());
+}
+
+int ScriptFixture::ioMode() const { return m_fixture ? m_fixture->ioMode() : -1; }
+
+bool ScriptFixture::setIOModeID(int mode)
+{
+    if (!m_fixture)
+        return checked(false, QString(), QString());
+    // The table offers the modes of the fixture's colour profile, by place.
+    const int choice =
+        ColorUtils::ioModesForHuelockProfileID(m_fixture->huelockProfileID()).indexOf(ColorUtils::IOModeID(mode));
+    if (!checked(choice >= 0, tr("I/O mode"), tr("its colour profile offers no mode %1.").arg(mode)))
+        return false;
+    return m_objects.run(m_fixture->createSetFixtureIOModeIDCommand(&m_objects, choice), QString());
+}
+
+int ScriptFixture::currentIOModeIDIndex() const { return m_fixture ? m_fixture->currentIOModeIDIndex() : -1; }
+int ScriptFixture::ioModeForIndex(int index) const { return m_fixture ? m_fixture->ioModeForIndex(index) : -1; }
+int ScriptFixture::huelockEnabled() const { return m_fixture ? m_fixture->huelockEnabled() : -1; }
+
+void ScriptFixture::setHueLockEnabled(int enabled)
+{
+    if (!m_fixture) {
+        checked(false, QString(), QString());
+        return;
+    }
+    const QList<ColorUtils::HueLockMode> states = IOModeFactory::instance()->availableHueLockEnabled(
+        static_cast<ColorUtils::IOModeID>(m_fixture->ioMode()));
+    const int choice = states.indexOf(static_cast<ColorUtils::HueLockMode>(enabled));
+    if (checked(choice >= 0, tr("Huelock state"), tr("its I/O mode offers no state %1.").arg(enabled)))
+        m_objects.run(m_fixture->createSetFixtureHueLockEnabledCommand(&m_objects, choice), QString());
+}
+
+int ScriptFixture::currentHueLockEnabledIndex() const
+{
+    return m_fixture ? m_fixture->currentHueLockEnabledIndex() : -1;
+}
+
+int ScriptFixture::bitsPerChannel() const { return m_fixture ? m_fixture->bitsPerChannel() : 0; }
+int ScriptFixture::bitsPerChannelIndex() const { return m_fixture ? m_fixture->bitsPerChannelIndex() : -1; }
+double ScriptFixture::rotation() const { return m_fixture ? m_fixture->rotation() : 0.0; }
+
+void ScriptFixture::setRotation(double degrees)
+{
+    QString why;
+    if (checked(AngleValueWidgetFactory().accepts(degrees, {}, {}, &why), tr("angle"), why))
+        m_objects.run(m_fixture->createSetFixtureRotationCommand(&m_objects, degrees), QString());
+}
+
+double ScriptFixture::x() const { return m_fixture ? m_fixture->x() : 0.0; }
+double ScriptFixture::y() const { return m_fixture ? m_fixture->y() : 0.0; }
+
+void ScriptFixture::setX(double x) { setPosition(x, y()); }
+void ScriptFixture::setY(double y) { setPosition(x(), y); }
+
+void ScriptFixture::setLocation(double x, double y) { setPosition(x, y); }
+
+void ScriptFixture::setPosition(double x, double y)
+{
+    QString why;
+    const ScreenPosWidgetFactory positions;
+    if (!checked(positions.accepts(x, {}, {}, &why) && positions.accepts(y, {}, {}, &why), tr("position"), why))
+        return;
+    m_objects.run(m_fixture->createSetFixtureLocationCommand(&m_objects, x, y), QString());
+}
+
+QPointF ScriptFixture::center() const { return m_fixture ? m_fixture->center() : QPointF(); }
+double ScriptFixture::width() const { return m_fixture ? m_fixture->width() : 0.0; }
+double ScriptFixture::height() const { return m_fixture ? m_fixture->height() : 0.0; }
+
+void ScriptFixture::setWidth(double width) { setSize(width, height()); }
+void ScriptFixture::setHeight(double height) { setSize(width(), height); }
+
+void ScriptFixture::setSize(double width, double height)
+{
+    QString why;
+    const PositiveIntegerWidgetFactory sizes;
+    const bool accepted = sizes.accepts(width, FixtureSelection::kMinSize, FixtureSelection::kMaxSize, &why)
+                          && sizes.accepts(height, FixtureSelection::kMinSize, FixtureSelection::kMaxSize, &why);
+    if (!checked(accepted, tr("size"), why))
+        return;
+    if (width != m_fixture->width())
+        m_objects.run(m_fixture->createSetFixtureWidthCommand(&m_objects, width), QString());
+    if (height != m_fixture->height())
+        m_objects.run(m_fixture->createSetFixtureHeightCommand(&m_objects, height), QString());
+}
+
+QString ScriptFixture::portUid() const { return m_fixture ? m_fixture->portUid() : QString(); }
+QString ScriptFixture::portName() const { return m_fixture ? m_fixture->portName() : QString(); }
+bool ScriptFixture::active() const { return m_fixture && m_fixture->active(); }
+
+void ScriptFixture::setActive(bool active)
+{
+    if (checked(true, QString(), QString()))
+        m_objects.run(m_fixture->createSetFixtureActiveCommand(&m_objects, active), QString());
+}
+
+QObject* ScriptFixture::node(int index) const
+{
+    if (!m_fixture || index < 0 || index >= m_fixture->nodeCount())
+        return nullptr;
+    return m_objects.toScript(m_fixture->node(index));
+}
