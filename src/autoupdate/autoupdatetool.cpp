@@ -31,14 +31,16 @@ AutoUpdateTool::~AutoUpdateTool()
     disconnect(m_manager, nullptr, this, nullptr);
 }
 
+// An https request passes a web proxy as a tunnel (CONNECT), which a
+// caching proxy cannot carry.
 void AutoUpdateTool::setProxy(const QString& host, int port, const QString& user, const QString& password)
 {
-    m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpCachingProxy, host, quint16(port), user, password));
+    m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port), user, password));
 }
 
 void AutoUpdateTool::setProxy(const QString& host)
 {
-    QNetworkProxy proxy(QNetworkProxy::HttpCachingProxy);
+    QNetworkProxy proxy(QNetworkProxy::HttpProxy);
     proxy.setHostName(host);
     m_manager->setProxy(proxy);
 }
@@ -54,11 +56,29 @@ void AutoUpdateTool::getVersionInfo()
         qDebug() << "AUT: getVersionInfo - already busy, returning";
         return;
     }
-    m_busy = true;
     m_replyTooLarge = false;
-    const QString address = QStringLiteral("http://%1%2").arg(m_host, m_updateFile);
-    qDebug().noquote() << "AUT: requesting " << address;
-    QNetworkRequest request{QUrl(address)};
+    m_timedOut = false;
+    m_failure = Failure::None;
+    m_failureDetail.clear();
+    // Anyone on the path could fake or hide an update notice sent in the
+    // clear: only https is spoken, and a setting that asks for less is refused.
+    QString host = m_host.trimmed();
+    const int scheme = host.indexOf(QLatin1String("://"));
+    if (scheme >= 0) {
+        if (host.left(scheme).compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+            fail(Failure::InsecureAddress, m_host);
+            return;
+        }
+        host = host.mid(scheme + 3);
+    }
+    const QUrl address(QStringLiteral("https://%1%2").arg(host, m_updateFile), QUrl::StrictMode);
+    if (host.isEmpty() || !address.isValid() || address.host().isEmpty()) {
+        fail(Failure::HostNotFound, m_host);
+        return;
+    }
+    m_busy = true;
+    qDebug().noquote() << "AUT: requesting " << address.toString();
+    QNetworkRequest request{address};
     m_reply = m_manager->get(request);
     // A file far larger than any update description is no such file: stop
     // reading instead of holding it all in memory.
@@ -77,14 +97,43 @@ void AutoUpdateTool::checkBusy()
     if (!m_busy)
         return;
     qDebug() << "AUT: Busy Timer fired - emitting unable to retrieve file signal.";
+    m_timedOut = true;
     if (m_reply && m_reply->isRunning()) {
         // The aborted reply finishes with an error, which reports the failure.
         m_reply->abort();
         return;
     }
     m_busy = false;
-    emit unableToRetrieveFile();
+    fail(Failure::NoAnswer, QString());
 }
+
+namespace {
+AutoUpdateTool::Failure failureOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return AutoUpdateTool::Failure::HostNotFound;
+    case QNetworkReply::SslHandshakeFailedError:
+        return AutoUpdateTool::Failure::SecureConnection;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return AutoUpdateTool::Failure::NoConnection;
+    default:
+        return AutoUpdateTool::Failure::BadReply;
+    }
+}
+} // namespace
 
 void AutoUpdateTool::replyFinished(QNetworkReply* reply)
 {
@@ -97,26 +146,63 @@ void AutoUpdateTool::replyFinished(QNetworkReply* reply)
     m_busy = false;
 
     if (reply->error() != QNetworkReply::NoError || m_replyTooLarge) {
-        qDebug().noquote() << "AUT:handleReply - got error message: "
-                           << (m_replyTooLarge ? QStringLiteral("the file is too large") : reply->errorString());
-        emit unableToRetrieveFile();
+        const QString detail = m_replyTooLarge ? QStringLiteral("the file is too large") : reply->errorString();
+        qDebug().noquote() << "AUT:handleReply - got error message: " << detail;
+        if (m_timedOut)
+            fail(Failure::NoAnswer, QString());
+        else
+            fail(m_replyTooLarge ? Failure::BadReply : failureOf(reply->error()), detail);
         return;
     }
     // Read at most one byte past the limit: a body without a length header may still be too long.
     QByteArray body = reply->read(kMaxFileSize + 1);
     if (body.size() > kMaxFileSize) {
         qDebug() << "AUT:handleReply - got error message: the file is too large";
-        emit unableToRetrieveFile();
+        fail(Failure::BadReply, QStringLiteral("the file is too large"));
         return;
     }
     QBuffer buffer(&body);
     buffer.open(QIODevice::ReadOnly);
     if (!parseAppVersFile(&buffer)) {
-        emit unableToRetrieveFile();
+        fail(Failure::BadReply, QStringLiteral("no update information"));
         return;
     }
     qDebug() << "AUT:handleReply - no errors, emitting fileDownloadSuccess";
     emit fileDownloadSuccess();
+}
+
+void AutoUpdateTool::fail(Failure failure, const QString& detail)
+{
+    m_failure = failure;
+    m_failureDetail = detail;
+    emit unableToRetrieveFile();
+}
+
+QString AutoUpdateTool::failureText() const
+{
+    switch (m_failure) {
+    case Failure::None:
+        return QString();
+    case Failure::InsecureAddress:
+        return tr("The update server setting \"%1\" is not an https address. Updates are only fetched over "
+                  "https: give the server's host name alone.")
+            .arg(m_failureDetail);
+    case Failure::HostNotFound:
+        return tr("The update server \"%1\" was not found. Check the network connection and the server's name.")
+            .arg(m_host);
+    case Failure::NoConnection:
+        return tr("The update server could not be reached (%1). Check the network connection and the proxy "
+                  "settings.")
+            .arg(m_failureDetail);
+    case Failure::SecureConnection:
+        return tr("The update server could not prove its identity (%1), so its answer was not read.")
+            .arg(m_failureDetail);
+    case Failure::NoAnswer:
+        return tr("The update server did not answer within %1 seconds.").arg(m_timeoutMs / 1000.0);
+    case Failure::BadReply:
+        return tr("The update server's reply held no update information (%1).").arg(m_failureDetail);
+    }
+    return QString();
 }
 
 bool AutoUpdateTool::parseAppVersFile(QIODevice* device)

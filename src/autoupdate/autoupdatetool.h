@@ -15,7 +15,7 @@ namespace ZqCommonUtils {
 class AppVers;
 class Timer;
 
-// Fetches the maker's update-information file over HTTP, keeps what it
+// Fetches the maker's update-information file over HTTPS, keeps what it
 // describes as a tree of applications, operating systems and releases, and
 // tells whether the running version is the newest one this installation may
 // move to. It knows nothing of preferences or message boxes: it reports
@@ -32,14 +32,26 @@ public:
     explicit AutoUpdateTool(QObject* parent = nullptr);
     ~AutoUpdateTool() override;
 
-    // The server's host name, optionally with ":port"; no scheme.
+    // Why the last request failed.
+    enum class Failure {
+        None,
+        InsecureAddress, // the host setting names a plain http (or other) address
+        HostNotFound,
+        NoConnection, // no network, or nothing answers at the host
+        SecureConnection, // the server could not prove who it is
+        NoAnswer, // the time-out ran out
+        BadReply // an error status, or no update information
+    };
+
+    // The server's host name, optionally with ":port". An "https://" in front
+    // is taken; any other scheme is refused when a request starts.
     QString Host() const { return m_host; }
     void setHost(const QString& host) { m_host = host; }
     // The file's path on the server, beginning with "/".
     QString UpdateFile() const { return m_updateFile; }
     void setUpdateFile(const QString& path) { m_updateFile = path; }
 
-    // An HTTP caching proxy for the requests.
+    // A web proxy for the requests, tunnelling them.
     void setProxy(const QString& host, int port, const QString& user, const QString& password);
     void setProxy(const QString& host);
     // A direct connection, whatever the application-wide proxy is.
@@ -60,6 +72,9 @@ public:
     static QString releaseTypeToString(unsigned releaseType);
     static QString getToolVersion();
     bool isBusy() const { return m_busy; }
+    Failure failure() const { return m_failure; }
+    // The reason of the last failure in words a user understands.
+    QString failureText() const;
     void cleanup();
 
     // The tree read so far (tests).
@@ -83,6 +98,8 @@ private slots:
 
 private:
     void parseApplication(const QDomElement& element);
+    // Ends the request as failed: remembers why and tells the caller.
+    void fail(Failure failure, const QString& detail);
 
     QString m_host;
     QString m_updateFile;
@@ -93,6 +110,9 @@ private:
     bool m_busy = false;
     QPointer<QNetworkReply> m_reply;
     bool m_replyTooLarge = false;
+    bool m_timedOut = false;
+    Failure m_failure = Failure::None;
+    QString m_failureDetail;
 };
 
 } // namespace ZqCommonUtils

@@ -69,7 +69,9 @@ Outcome compare(AutoUpdateTool& tool, unsigned type, unsigned major, unsigned mi
 struct DownloadRig
 {
     DownloadRig()
-        : success(&tool, &AutoUpdateTool::fileDownloadSuccess), failure(&tool, &AutoUpdateTool::unableToRetrieveFile)
+        : server(LocalHttpServer::Https),
+          success(&tool, &AutoUpdateTool::fileDownloadSuccess),
+          failure(&tool, &AutoUpdateTool::unableToRetrieveFile)
     {
         server.setResponse(200, applications(application(release("Gold", "2", "7", "0", "1"))));
         tool.setHost(server.hostAndPort());
@@ -103,12 +105,26 @@ private slots:
     void failedDownloads_data();
     void failedDownloads();
     void noAnswerWithinTheTimeOut();
+    void onlyHttpsIsSpoken_data();
+    void onlyHttpsIsSpoken();
     void requestWhileBusyIsRefused();
     void checkSoonAfterAFinishedOneCompletes();
 
 private:
+    // The download tests need a local https server.
+    bool canServeHttps();
+
     FakeTimers m_timers;
 };
+
+bool TestAutoUpdateTool::canServeHttps()
+{
+    QString why;
+    if (LocalHttpServer::canServeHttps(&why))
+        return true;
+    qWarning().noquote() << "no local https server:" << why;
+    return false;
+}
 
 void TestAutoUpdateTool::initTestCase()
 {
@@ -243,6 +259,8 @@ void TestAutoUpdateTool::releaseTypeSuffixes()
 
 void TestAutoUpdateTool::downloadsTheFileFromItsPath()
 {
+    if (!canServeHttps())
+        QSKIP("no local https server");
     DownloadRig rig;
     rig.tool.getVersionInfo();
     QVERIFY(rig.tool.isBusy());
@@ -271,6 +289,8 @@ void TestAutoUpdateTool::failedDownloads_data()
 
 void TestAutoUpdateTool::failedDownloads()
 {
+    if (!canServeHttps())
+        QSKIP("no local https server");
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     DownloadRig rig;
@@ -280,10 +300,39 @@ void TestAutoUpdateTool::failedDownloads()
     QCOMPARE(rig.success.count(), 0);
     QVERIFY(rig.tool.applications().isEmpty());
     QVERIFY(!rig.tool.isBusy());
+    QCOMPARE(rig.tool.failure(), AutoUpdateTool::Failure::BadReply);
+}
+
+void TestAutoUpdateTool::onlyHttpsIsSpoken_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("failure");
+    QTest::newRow("http") << "http://127.0.0.1:1" << int(AutoUpdateTool::Failure::InsecureAddress);
+    QTest::newRow("HTTP in capitals") << "HTTP://127.0.0.1:1" << int(AutoUpdateTool::Failure::InsecureAddress);
+    QTest::newRow("file") << "file:///etc" << int(AutoUpdateTool::Failure::InsecureAddress);
+    QTest::newRow("empty") << "" << int(AutoUpdateTool::Failure::HostNotFound);
+}
+
+void TestAutoUpdateTool::onlyHttpsIsSpoken()
+{
+    QFETCH(QString, host);
+    QFETCH(int, failure);
+    AutoUpdateTool tool;
+    QSignalSpy failed(&tool, &AutoUpdateTool::unableToRetrieveFile);
+    tool.setHost(host);
+    tool.setUpdateFile(kPath);
+    // Refused before anything goes out: no request, nothing pending.
+    tool.getVersionInfo();
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!tool.isBusy());
+    QCOMPARE(int(tool.failure()), failure);
+    QVERIFY(!tool.failureText().isEmpty());
 }
 
 void TestAutoUpdateTool::noAnswerWithinTheTimeOut()
 {
+    if (!canServeHttps())
+        QSKIP("no local https server");
     DownloadRig rig;
     rig.server.setHolding(true);
     rig.tool.setTimeout(500);
@@ -294,15 +343,21 @@ void TestAutoUpdateTool::noAnswerWithinTheTimeOut()
     m_timers.advance(1);
     QTRY_COMPARE_WITH_TIMEOUT(rig.failure.count(), 1, kWaitMs);
     QVERIFY(!rig.tool.isBusy());
-    // An answer that comes after all is not read any more.
+    QCOMPARE(rig.tool.failure(), AutoUpdateTool::Failure::NoAnswer);
+    // An answer that comes after all is not read any more: a later request,
+    // answered after it, is the only success.
     rig.server.releaseHeld();
-    QTest::qWait(50);
-    QCOMPARE(rig.success.count(), 0);
+    rig.server.setHolding(false);
+    rig.tool.getVersionInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.success.count(), 1, kWaitMs);
     QCOMPARE(rig.failure.count(), 1);
+    QCOMPARE(rig.server.requests().size(), 2);
 }
 
 void TestAutoUpdateTool::requestWhileBusyIsRefused()
 {
+    if (!canServeHttps())
+        QSKIP("no local https server");
     DownloadRig rig;
     rig.server.setHolding(true);
     rig.tool.getVersionInfo();
@@ -315,6 +370,8 @@ void TestAutoUpdateTool::requestWhileBusyIsRefused()
 
 void TestAutoUpdateTool::checkSoonAfterAFinishedOneCompletes()
 {
+    if (!canServeHttps())
+        QSKIP("no local https server");
     DownloadRig rig;
     rig.tool.getVersionInfo();
     QTRY_COMPARE_WITH_TIMEOUT(rig.success.count(), 1, kWaitMs);

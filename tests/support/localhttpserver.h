@@ -13,11 +13,18 @@ class QTcpSocket;
 // A small HTTP/1.1 server on 127.0.0.1 standing in for a web server in the
 // tests: it records every request and answers each with the status and body
 // set, or holds the answers back until the test releases them. Proxied
-// requests arrive with the whole address as their target.
+// requests arrive with the whole address as their target (a tunnel asked
+// for with CONNECT as "host:port"). A secure one speaks HTTPS with a
+// certificate for 127.0.0.1 made for this test run, which the process trusts.
 class LocalHttpServer : public QObject
 {
     Q_OBJECT
 public:
+    enum Scheme { Http, Https };
+    // Whether this machine can serve HTTPS (a TLS backend and openssl to
+    // make the certificate); why not otherwise.
+    static bool canServeHttps(QString* why);
+
     struct Request
     {
         QByteArray method;
@@ -25,7 +32,7 @@ public:
         QMap<QByteArray, QByteArray> headers; // names in lower case
     };
 
-    explicit LocalHttpServer(QObject* parent = nullptr);
+    explicit LocalHttpServer(Scheme scheme = Http, QObject* parent = nullptr);
     ~LocalHttpServer() override;
 
     quint16 port() const;
@@ -47,6 +54,7 @@ signals:
     void requestReceived();
 
 private:
+    void takeConnections();
     void readRequest(QTcpSocket* socket);
     void answer(QTcpSocket* socket);
     void send(QTcpSocket* socket, int status, const QByteArray& extraHeaders, const QByteArray& body);

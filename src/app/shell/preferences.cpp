@@ -41,6 +41,7 @@ struct Preferences::Impl
     mutable bool proxyPassLoaded = false;
     bool proxyPassDirty = false;
     QDateTime lastUpdateCheck;
+    QDateTime lastFailedUpdateCheck;
     bool neverCheckForUpdates = false;
     int checkForUpdatesInterval = 0;
     QString updateServerHost;
@@ -98,6 +99,7 @@ void Preferences::load()
     d->proxyPort = s.value("proxy_port", 0).toInt();
     d->proxyUser = s.value("proxy_user", QString()).toString();
     d->lastUpdateCheck = s.value("update_last_check", QDateTime::fromSecsSinceEpoch(0)).toDateTime();
+    d->lastFailedUpdateCheck = s.value("update_last_failed_check").toDateTime();
     d->neverCheckForUpdates = s.value("update_never_check", false).toBool();
     d->checkForUpdatesInterval = s.value("update_check_interval_days", 14).toInt();
     d->updateServerHost = s.value("update_server_host", QString::fromLatin1(kDefaultUpdateServerHost)).toString();
@@ -135,6 +137,10 @@ void Preferences::savePreferences()
     s.setValue("proxy_port", d->proxyPort);
     s.setValue("proxy_user", d->proxyUser);
     s.setValue("update_last_check", d->lastUpdateCheck);
+    if (d->lastFailedUpdateCheck.isValid())
+        s.setValue("update_last_failed_check", d->lastFailedUpdateCheck);
+    else
+        s.remove("update_last_failed_check");
     s.setValue("update_never_check", d->neverCheckForUpdates);
     s.setValue("update_check_interval_days", d->checkForUpdatesInterval);
 
@@ -180,6 +186,7 @@ LP_QUIET_PREF(QString, const QString&, proxyHost, setProxyHost, proxyHost)
 LP_QUIET_PREF(int, int, proxyPort, setProxyPort, proxyPort)
 LP_QUIET_PREF(QString, const QString&, proxyUser, setProxyUser, proxyUser)
 LP_QUIET_PREF(QDateTime, const QDateTime&, lastUpdateCheck, setLastUpdateCheck, lastUpdateCheck)
+LP_QUIET_PREF(QDateTime, const QDateTime&, lastFailedUpdateCheck, setLastFailedUpdateCheck, lastFailedUpdateCheck)
 LP_QUIET_PREF(bool, bool, neverCheckForUpdates, setNeverCheckForUpdates, neverCheckForUpdates)
 LP_QUIET_PREF(int, int, checkForUpdatesInterval, setCheckForUpdatesInterval, checkForUpdatesInterval)
 

@@ -62,6 +62,9 @@ public:
     void setProxyPass(const QString& password);
     QDateTime lastUpdateCheck() const;
     void setLastUpdateCheck(const QDateTime& time);
+    // The last check that failed; invalid when none did since the last success.
+    QDateTime lastFailedUpdateCheck() const;
+    void setLastFailedUpdateCheck(const QDateTime& time);
     bool neverCheckForUpdates() const;
     void setNeverCheckForUpdates(bool on);
     int checkForUpdatesInterval() const;

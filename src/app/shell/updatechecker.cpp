@@ -17,6 +17,8 @@ using ZqCommonUtils::AutoUpdateTool;
 namespace {
 // This program is a Gold release: it is offered Gold releases only.
 constexpr unsigned kGoldRelease = 3;
+// How long a failed check keeps the start-up check from trying again.
+constexpr qint64 kRetryAfterFailureSecs = 24 * 60 * 60;
 }
 
 UpdateChecker::UpdateChecker(QObject* parent) : QObject(parent), m_tool(new AutoUpdateTool(this)) {}
@@ -55,12 +57,30 @@ void UpdateChecker::setUpForThisProgram()
 
 void UpdateChecker::checkForUpdateIfNecessary()
 {
-    const Preferences* prefs = Preferences::Instance();
+    Preferences* prefs = Preferences::Instance();
     if (prefs->neverCheckForUpdates())
         return;
-    const QDate today = ZqCommonUtils::Clock::instance()->now().date();
-    const qint64 days = prefs->lastUpdateCheck().toLocalTime().date().daysTo(today);
+    const QDateTime now = ZqCommonUtils::Clock::instance()->now();
+    // A failed check is not tried again at every start: the network or the
+    // server is given a day.
+    const QDateTime failed = prefs->lastFailedUpdateCheck();
+    if (failed.isValid()) {
+        const qint64 since = failed.secsTo(now);
+        if (since >= 0 && since < kRetryAfterFailureSecs) {
+            qDebug().noquote() << "Update: the last check failed at" << failed.toString(Qt::ISODate)
+                               << "- the next one comes a day later.";
+            return;
+        }
+    }
     const int interval = prefs->checkForUpdatesInterval();
+    const QDateTime last = prefs->lastUpdateCheck();
+    // The stored default lies at the epoch: no check has succeeded yet.
+    if (!last.isValid() || last.toSecsSinceEpoch() <= 0) {
+        qDebug() << "Never checked for updates. Update interval is" << interval << "days.";
+        checkForUpdate();
+        return;
+    }
+    const qint64 days = last.toLocalTime().date().daysTo(now.date());
     qDebug() << "Last checked for updates" << days << "days ago. Update interval is" << interval << "days.";
     // A last check dated in the future means a clock that was wrong: check.
     if (days >= interval || days < 0)
@@ -109,7 +129,9 @@ bool UpdateChecker::isTrustedDownloadPage(const QString& url, const QString& dow
     if (host.isEmpty())
         return false;
     // The download host may carry a port; only its name counts.
-    const QString serverName = QUrl(QStringLiteral("http://") + downloadHost).host().toLower();
+    const QString server = downloadHost.contains(QLatin1String("://")) ? downloadHost
+                                                                       : QStringLiteral("https://") + downloadHost;
+    const QString serverName = QUrl(server).host().toLower();
     if (!serverName.isEmpty() && host == serverName)
         return true;
     const QString domain = orgDomain.toLower();
@@ -123,6 +145,7 @@ void UpdateChecker::handleXMLFileDownloadSuccess()
         return;
     }
     Preferences::Instance()->setLastUpdateCheck(ZqCommonUtils::Clock::instance()->now());
+    Preferences::Instance()->setLastFailedUpdateCheck(QDateTime());
     m_tool->checkForUpdate(m_appName, m_releaseType, m_major, m_minor, m_rev, m_build);
     emit updateLabelShouldReset();
 }
@@ -130,9 +153,11 @@ void UpdateChecker::handleXMLFileDownloadSuccess()
 void UpdateChecker::handleUnableToRetrieveFile()
 {
     disconnectAll();
-    qDebug() << "Update: Unable to retrieve XML file";
+    Preferences::Instance()->setLastFailedUpdateCheck(ZqCommonUtils::Clock::instance()->now());
+    const QString reason = m_tool->failureText();
+    qDebug().noquote() << "Update: Unable to retrieve XML file:" << reason;
     if (m_reportFailures)
-        inform(tr("Update Error"), tr("Unable to retrieve update file."));
+        inform(tr("Update Error"), tr("Unable to retrieve update file.") + QStringLiteral("\n\n") + reason);
 }
 
 void UpdateChecker::handleNoUpdateAvailable(const QString&, const QString& versionStr)

@@ -23,6 +23,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+using ZqCommonUtils::AutoUpdateTool;
+
 namespace {
 
 constexpr int kWaitMs = 60000;
@@ -68,6 +70,11 @@ private slots:
     void startUpCheckRunsWhenItsDaysHavePassed();
     void outcomes_data();
     void outcomes();
+    void failedCheckWaitsADay_data();
+    void failedCheckWaitsADay();
+    void onlyHttpsIsSpoken_data();
+    void onlyHttpsIsSpoken();
+    void unreachableServerIsNamedAsSuch();
     void downloadPage_data();
     void downloadPage();
     void storedProxyWithItsKeychainPassword();
@@ -91,7 +98,8 @@ private:
     FakeTimers m_timers;
     MemorySecretStore m_keychain;
     UrlRecorder m_urls;
-    std::unique_ptr<LocalHttpServer> m_server;
+    std::unique_ptr<LocalHttpServer> m_server; // the update server, over https
+    std::unique_ptr<LocalHttpServer> m_proxy; // a web proxy that refuses to open tunnels
     std::unique_ptr<ScriptedPrompts> m_prompts;
 };
 
@@ -114,7 +122,11 @@ void TestUpdateChecker::cleanupTestCase()
 
 void TestUpdateChecker::init()
 {
-    m_server = std::make_unique<LocalHttpServer>();
+    QString why;
+    if (!LocalHttpServer::canServeHttps(&why))
+        QSKIP(qPrintable(QStringLiteral("no local https server: ") + why));
+    m_server = std::make_unique<LocalHttpServer>(LocalHttpServer::Https);
+    m_proxy = std::make_unique<LocalHttpServer>(LocalHttpServer::Http);
     QSettings().clear();
     m_keychain.secrets.clear();
     setStored("update_server_host", m_server->hostAndPort());
@@ -128,6 +140,7 @@ void TestUpdateChecker::cleanup()
         dialog->hide();
     m_prompts.reset();
     m_server.reset();
+    m_proxy.reset();
 }
 
 void TestUpdateChecker::setStored(const char* key, const QVariant& value)
@@ -196,23 +209,30 @@ void TestUpdateChecker::outcomes_data()
     QTest::addColumn<bool>("answers"); // false: the server stays silent past the time-out
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("stamped");
+    QTest::addColumn<int>("failure");
 
-    const QString unable = QStringLiteral("Update Error: Unable to retrieve update file.");
+    const QString unable = QStringLiteral("Update Error: Unable to retrieve update file.\n\n");
+    const QString badReply = unable + QStringLiteral("The update server's reply held no update information");
+    const QString noAnswer = unable + QStringLiteral("The update server did not answer within 10 seconds.");
     const QString latest = QStringLiteral("No Update Available: You have the latest version: v2.6.2 build 20190326");
     const QString newer = QStringLiteral("Update Available: A newer version (2.7.0 build 1) of this application is "
                                          "available.\n\nWould you like to go to the download page?");
-    QTest::newRow("404, Check Now") << true << 404 << kSameVersion << true << unable << false;
-    QTest::newRow("404, start-up") << false << 404 << kSameVersion << true << "" << false;
-    QTest::newRow("malformed, Check Now") << true << 200 << QByteArray("<Applications>") << true << unable << false;
-    QTest::newRow("malformed, start-up") << false << 200 << QByteArray("<Applications>") << true << "" << false;
-    QTest::newRow("time-out, Check Now") << true << 200 << kSameVersion << false << unable << false;
-    QTest::newRow("time-out, start-up") << false << 200 << kSameVersion << false << "" << false;
-    QTest::newRow("equal versions, Check Now") << true << 200 << kSameVersion << true << latest << true;
-    QTest::newRow("equal versions, start-up") << false << 200 << kSameVersion << true << "" << true;
-    QTest::newRow("newer, Check Now") << true << 200 << kNewerVersion << true << newer << true;
-    QTest::newRow("newer, start-up") << false << 200 << kNewerVersion << true << newer << true;
+    const int none = int(AutoUpdateTool::Failure::None);
+    const int bad = int(AutoUpdateTool::Failure::BadReply);
+    const int silent = int(AutoUpdateTool::Failure::NoAnswer);
+    QTest::newRow("404, Check Now") << true << 404 << kSameVersion << true << badReply << false << bad;
+    QTest::newRow("404, start-up") << false << 404 << kSameVersion << true << "" << false << bad;
+    QTest::newRow("malformed, Check Now") << true << 200 << QByteArray("<Applications>") << true << badReply << false
+                                          << bad;
+    QTest::newRow("malformed, start-up") << false << 200 << QByteArray("<Applications>") << true << "" << false << bad;
+    QTest::newRow("time-out, Check Now") << true << 200 << kSameVersion << false << noAnswer << false << silent;
+    QTest::newRow("time-out, start-up") << false << 200 << kSameVersion << false << "" << false << silent;
+    QTest::newRow("equal versions, Check Now") << true << 200 << kSameVersion << true << latest << true << none;
+    QTest::newRow("equal versions, start-up") << false << 200 << kSameVersion << true << "" << true << none;
+    QTest::newRow("newer, Check Now") << true << 200 << kNewerVersion << true << newer << true << none;
+    QTest::newRow("newer, start-up") << false << 200 << kNewerVersion << true << newer << true << none;
     QTest::newRow("nothing for this program, Check Now")
-        << true << 200 << QByteArray("<Applications/>") << true << "" << true;
+        << true << 200 << QByteArray("<Applications/>") << true << "" << true << none;
 }
 
 void TestUpdateChecker::outcomes()
@@ -223,6 +243,7 @@ void TestUpdateChecker::outcomes()
     QFETCH(bool, answers);
     QFETCH(QString, box);
     QFETCH(bool, stamped);
+    QFETCH(int, failure);
     const QDateTime before = Preferences::Instance()->lastUpdateCheck();
     m_server->setResponse(status, body);
     m_server->setHolding(!answers);
@@ -237,9 +258,103 @@ void TestUpdateChecker::outcomes()
         m_timers.advance(10000);
     }
     waitUntilIdle(&checker);
-    QCOMPARE(boxes(), box.isEmpty() ? QStringList() : QStringList{box});
+    // A failure's box says why.
+    const QStringList shown = boxes();
+    QCOMPARE(shown.size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty())
+        QVERIFY2(shown.first().startsWith(box), qPrintable(shown.first()));
+    QCOMPARE(int(checker.tool()->failure()), failure);
     QCOMPARE(Preferences::Instance()->lastUpdateCheck(), stamped ? kNow : before);
     QCOMPARE(labelReset.count(), stamped ? 1 : 0);
+    // A failed check is recorded too, so the next start does not ask again at once.
+    const bool failed = failure != int(AutoUpdateTool::Failure::None);
+    QCOMPARE(Preferences::Instance()->lastFailedUpdateCheck(), failed ? kNow : QDateTime());
+}
+
+void TestUpdateChecker::failedCheckWaitsADay_data()
+{
+    QTest::addColumn<int>("failedMinutesAgo"); // -1: none failed
+    QTest::addColumn<bool>("checks");
+    QTest::newRow("none failed") << -1 << true;
+    QTest::newRow("failed an hour ago") << 60 << false;
+    QTest::newRow("failed 23 hours 59 minutes ago") << 23 * 60 + 59 << false;
+    QTest::newRow("failed a day ago") << 24 * 60 << true;
+    QTest::newRow("failure dated in the future") << -90 << true;
+}
+
+void TestUpdateChecker::failedCheckWaitsADay()
+{
+    QFETCH(int, failedMinutesAgo);
+    QFETCH(bool, checks);
+    QSettings().setValue("update_last_check", kNow.addDays(-30));
+    if (failedMinutesAgo != -1)
+        QSettings().setValue("update_last_failed_check", kNow.addSecs(-60 * failedMinutesAgo));
+    Preferences::Instance()->reload();
+    m_server->setResponse(404, QByteArray());
+
+    UpdateChecker checker(nullptr);
+    checker.setUpForThisProgram();
+    checker.setReportFailures(false);
+    checker.checkForUpdateIfNecessary();
+    waitUntilIdle(&checker);
+    QCOMPARE(m_server->requests().size(), checks ? 1 : 0);
+    // The failure just had is the one that counts from now on.
+    checker.checkForUpdateIfNecessary();
+    QVERIFY(!checker.tool()->isBusy());
+    QCOMPARE(m_server->requests().size(), checks ? 1 : 0);
+}
+
+void TestUpdateChecker::onlyHttpsIsSpoken_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("fetched");
+    QTest::newRow("host alone") << "" << true;
+    QTest::newRow("https address") << "https://" << true;
+    QTest::newRow("http address") << "http://" << false;
+    QTest::newRow("ftp address") << "ftp://" << false;
+}
+
+void TestUpdateChecker::onlyHttpsIsSpoken()
+{
+    QFETCH(QString, prefix);
+    QFETCH(bool, fetched);
+    setStored("update_server_host", prefix + m_server->hostAndPort());
+    m_server->setResponse(200, kSameVersion);
+    EditPreferencesDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    clickCheckNow(dialog);
+    waitUntilIdle(dialog->updateChecker());
+    QCOMPARE(m_server->requests().size(), fetched ? 1 : 0);
+    if (fetched) {
+        QCOMPARE(boxes(), QStringList{"No Update Available: You have the latest version: v2.6.2 build 20190326"});
+        return;
+    }
+    QCOMPARE(dialog->updateChecker()->tool()->failure(), AutoUpdateTool::Failure::InsecureAddress);
+    QCOMPARE(boxes(), QStringList{"Update Error: Unable to retrieve update file.\n\nThe update server setting \""
+                                  + prefix + m_server->hostAndPort()
+                                  + "\" is not an https address. Updates are only fetched over https: give the "
+                                    "server's host name alone."});
+}
+
+void TestUpdateChecker::unreachableServerIsNamedAsSuch()
+{
+    // A port where nothing listens any more.
+    quint16 closedPort = 0;
+    {
+        LocalHttpServer gone(LocalHttpServer::Https);
+        closedPort = gone.port();
+    }
+    setStored("update_server_host", QStringLiteral("127.0.0.1:%1").arg(closedPort));
+    UpdateChecker checker(nullptr);
+    checker.setUpForThisProgram();
+    checker.setReportFailures(true);
+    checker.checkForUpdate();
+    waitUntilIdle(&checker);
+    QCOMPARE(checker.tool()->failure(), AutoUpdateTool::Failure::NoConnection);
+    QCOMPARE(boxes().size(), 1);
+    QVERIFY2(boxes().first().startsWith("Update Error: Unable to retrieve update file.\n\nThe update server could "
+                                        "not be reached"),
+             qPrintable(boxes().first()));
 }
 
 void TestUpdateChecker::downloadPage_data()
@@ -283,26 +398,29 @@ void TestUpdateChecker::downloadPage()
 
 void TestUpdateChecker::storedProxyWithItsKeychainPassword()
 {
-    // The stored proxy is the local server; the update host itself leads nowhere.
+    // The stored proxy asks for the keychain's credentials before it refuses the tunnel.
     QSettings().setValue("update_server_host", "downloads.tavrin.example");
     QSettings().setValue("use_proxy", true);
     QSettings().setValue("proxy_host", "127.0.0.1");
-    QSettings().setValue("proxy_port", m_server->port());
+    QSettings().setValue("proxy_port", m_proxy->port());
     QSettings().setValue("proxy_user", "lighting");
     m_keychain.secrets.insert(QStringLiteral("proxy_password"), QStringLiteral("s3cret"));
     Preferences::Instance()->reload();
-    m_server->requireProxyCredentials(QStringLiteral("lighting"), QStringLiteral("s3cret"));
-    m_server->setResponse(200, kSameVersion);
+    m_proxy->requireProxyCredentials(QStringLiteral("lighting"), QStringLiteral("s3cret"));
+    m_proxy->setResponse(502, QByteArray());
 
     UpdateChecker checker(nullptr);
     checker.setUpForThisProgram();
     checker.setReportFailures(true);
     checker.checkForUpdate();
     waitUntilIdle(&checker);
-    QVERIFY(!m_server->requests().isEmpty());
-    QCOMPARE(m_server->requests().last().target,
-             QByteArray("http://downloads.tavrin.example/software/ZqAppVersions.xml"));
-    QCOMPARE(boxes(), QStringList{"No Update Available: You have the latest version: v2.6.2 build 20190326"});
+    QVERIFY(!m_proxy->requests().isEmpty());
+    const LocalHttpServer::Request& last = m_proxy->requests().last();
+    QCOMPARE(last.method, QByteArray("CONNECT"));
+    QCOMPARE(last.target, QByteArray("downloads.tavrin.example:443"));
+    QCOMPARE(last.headers.value("proxy-authorization"), QByteArray("Basic ") + QByteArray("lighting:s3cret").toBase64());
+    QCOMPARE(boxes().size(), 1);
+    QVERIFY(boxes().first().startsWith("Update Error: Unable to retrieve update file."));
 }
 
 EditPreferencesDialog* TestUpdateChecker::openDialog()
@@ -332,7 +450,8 @@ void TestUpdateChecker::checkNowChecksAtOnceAndReportsFailures()
     QVERIFY(dialog->updateChecker()->tool()->isBusy());
     waitUntilIdle(dialog->updateChecker());
     QCOMPARE(m_server->requests().size(), 1);
-    QCOMPARE(boxes(), QStringList{"Update Error: Unable to retrieve update file."});
+    QCOMPARE(boxes().size(), 1);
+    QVERIFY(boxes().first().startsWith("Update Error: Unable to retrieve update file.\n\nThe update server's reply"));
 
     // A click one second after that check finished completes, past the
     // moment the first request's time-out would have fallen due; the same
@@ -347,26 +466,22 @@ void TestUpdateChecker::checkNowChecksAtOnceAndReportsFailures()
     m_server->releaseHeld();
     waitUntilIdle(first);
     QCOMPARE(dialog->updateChecker(), first);
-    QCOMPARE(boxes(), QStringList({"Update Error: Unable to retrieve update file.",
-                                   "No Update Available: You have the latest version: v2.6.2 build 20190326"}));
+    QCOMPARE(boxes().size(), 2);
+    QCOMPARE(boxes().last(), QStringLiteral("No Update Available: You have the latest version: v2.6.2 build 20190326"));
 }
 
 void TestUpdateChecker::checkNowUsesTheProxyAsTyped_data()
 {
     QTest::addColumn<bool>("storedProxy");
     QTest::addColumn<bool>("typedProxy");
-    QTest::addColumn<QByteArray>("target");
-    QTest::newRow("ticked with a host, none stored")
-        << false << true << QByteArray("http://downloads.tavrin.example/software/ZqAppVersions.xml");
-    QTest::newRow("ticked with an empty host, one stored")
-        << true << false << QByteArray("/software/ZqAppVersions.xml");
+    QTest::newRow("ticked with a host, none stored") << false << true;
+    QTest::newRow("ticked with an empty host, one stored") << true << false;
 }
 
 void TestUpdateChecker::checkNowUsesTheProxyAsTyped()
 {
     QFETCH(bool, storedProxy);
     QFETCH(bool, typedProxy);
-    QFETCH(QByteArray, target);
     if (typedProxy)
         QSettings().setValue("update_server_host", "downloads.tavrin.example");
     // A stored proxy that answers nothing: using it would fail the check.
@@ -375,6 +490,7 @@ void TestUpdateChecker::checkNowUsesTheProxyAsTyped()
     QSettings().setValue("proxy_port", 1);
     Preferences::Instance()->reload();
     m_server->setResponse(200, kSameVersion);
+    m_proxy->setResponse(502, QByteArray());
 
     EditPreferencesDialog* dialog = openDialog();
     QVERIFY(dialog);
@@ -389,12 +505,21 @@ void TestUpdateChecker::checkNowUsesTheProxyAsTyped()
         QTest::keyClicks(ui.proxyLineEdit, "127.0.0.1");
         ui.proxyPortSpinBox->setFocus();
         ui.proxyPortSpinBox->selectAll();
-        QTest::keyClicks(ui.proxyPortSpinBox, QString::number(m_server->port()));
+        QTest::keyClicks(ui.proxyPortSpinBox, QString::number(m_proxy->port()));
     }
     clickCheckNow(dialog);
     waitUntilIdle(dialog->updateChecker());
+    if (typedProxy) {
+        QCOMPARE(m_server->requests().size(), 0);
+        QCOMPARE(m_proxy->requests().size(), 1);
+        QCOMPARE(m_proxy->requests().at(0).target, QByteArray("downloads.tavrin.example:443"));
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY(boxes().first().startsWith("Update Error: Unable to retrieve update file."));
+        return;
+    }
+    QCOMPARE(m_proxy->requests().size(), 0);
     QCOMPARE(m_server->requests().size(), 1);
-    QCOMPARE(m_server->requests().at(0).target, target);
+    QCOMPARE(m_server->requests().at(0).target, QByteArray("/software/ZqAppVersions.xml"));
     QCOMPARE(boxes(), QStringList{"No Update Available: You have the latest version: v2.6.2 build 20190326"});
 }
 
