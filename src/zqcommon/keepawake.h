@@ -3,9 +3,9 @@
 namespace ZqCommonUtils {
 
 // Keeps the computer from going to sleep while a long transfer or live play
-// runs: callers report user activity now and then. Linux has no call that
-// every desktop honours, so the default does nothing; tests install one that
-// counts.
+// runs: callers report user activity now and then. The default does nothing;
+// the application installs the desktop's inhibitor (DesktopKeepAwake), tests
+// one that counts.
 class KeepAwake
 {
 public:

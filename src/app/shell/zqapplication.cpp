@@ -2,9 +2,20 @@
 
 #include "quillon.h"
 
+#include "zqcommon/desktopkeepawake.h"
+
 #include <QFileOpenEvent>
 
-ZqApplication::ZqApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ZqApplication::ZqApplication(int& argc, char** argv)
+    : QApplication(argc, argv), m_keepAwake(std::make_unique<ZqCommonUtils::DesktopKeepAwake>())
+{
+    ZqCommonUtils::KeepAwake::setInstance(m_keepAwake.get());
+}
+
+ZqApplication::~ZqApplication()
+{
+    ZqCommonUtils::KeepAwake::setInstance(nullptr);
+}
 
 bool ZqApplication::event(QEvent* event)
 {
