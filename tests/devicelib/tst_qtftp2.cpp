@@ -733,7 +733,8 @@ void TestQTFTP2::secondConnectStartsNothing()
     QVERIFY(client.disconnect() > 0);
     QTRY_COMPARE(finished.size(), 2);
     QCOMPARE(client.connectToHost(QStringLiteral("127.0.0.2"), false), -1);
-    QTest::qWait(50);
+    // Refused at once: no command waits to go out later.
+    QVERIFY(!client.hasPendingCommands());
     QCOMPARE(finished.size(), 2);
     QCOMPARE(device.receivedWithOpcode(8).size(), 1);
     QCOMPARE(device.receivedWithOpcode(10).size(), 0);

@@ -286,9 +286,16 @@ void TestTFTP2Object::refusals()
     }
     QVERIFY(!rig.events.contains(QStringLiteral("disconnected %1").arg(Uid)));
     QCOMPARE(rig.object.connectedForFileTransfer(), connectFirst);
-    // Nothing was sent for a refusal.
-    QTest::qWait(20);
-    QCOMPARE(rig.device.receivedCount(), connectFirst ? 1 : 0);
+    // Nothing was sent for a refusal: the next thing the device hears is
+    // what is sent now.
+    if (connectFirst) {
+        rig.object.closeFTConnection();
+        QTRY_COMPARE(rig.device.receivedWithOpcode(9).size(), 1);
+        QCOMPARE(rig.device.receivedCount(), 2);
+    } else {
+        QVERIFY(rig.open());
+        QCOMPARE(rig.device.receivedCount(), 1);
+    }
 }
 
 // --- Connection -----------------------------------------------------------
@@ -571,7 +578,9 @@ void TestTFTP2Object::destroyingStopsACyclingDisconnect()
     object->openFTConnection(false);
     QTRY_VERIFY(object->connectedForFileTransfer());
     object->closeFTConnection();
-    QTest::qWait(600); // the disconnect keeps asking
+    // The disconnect keeps asking: it is sent again and again, never ending.
+    const int disconnects = device.receivedWithOpcode(9).size();
+    QTRY_VERIFY(device.receivedWithOpcode(9).size() >= disconnects + 2);
     QCOMPARE(ends.size(), 1);
 
     // The disconnect would cycle without end: the destruction returning at

@@ -70,6 +70,7 @@ private slots:
     // The trigger editor.
     void numberShowsFromOne_data();
     void numberShowsFromOne();
+    void typedNumberStaysInRange_data();
     void typedNumberStaysInRange();
     void timeShowsWholeSeconds_data();
     void timeShowsWholeSeconds();
@@ -150,19 +151,33 @@ void TestTriggerDialog::numberShowsFromOne()
     QCOMPARE(made->num(), num);
 }
 
+void TestTriggerDialog::typedNumberStaysInRange_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("trigger");
+    QTest::newRow("the last slot") << "256" << 256 << 255;
+    // The box takes no digit that would leave 1 to 256: the last 0 is refused.
+    QTest::newRow("past the last slot") << "300" << 30 << 29;
+    QTest::newRow("the first slot") << "1" << 1 << 0;
+}
+
 void TestTriggerDialog::typedNumberStaysInRange()
 {
+    QFETCH(QString, typed);
+    QFETCH(int, shown);
+    QFETCH(int, trigger);
     DefaultTriggerEditWidget editor(nullptr, kOstrel3);
     editor.show();
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     QSpinBox* number = editor.numberBox();
     number->setFocus();
     QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(number, QStringLiteral("300"));
+    QTest::keyClicks(number, typed);
     QTest::keyClick(number, Qt::Key_Tab);
-    QVERIFY(number->value() <= 256);
+    QCOMPARE(number->value(), shown);
     std::unique_ptr<ConfigTrigger> made(editor.createTrigger(nullptr));
-    QVERIFY(made->num() >= 0 && made->num() <= 255);
+    QCOMPARE(made->num(), trigger);
     // Down from 1 stays at 1, trigger 0.
     number->setValue(1);
     number->setFocus();

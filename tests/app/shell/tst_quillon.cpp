@@ -773,14 +773,16 @@ void TestQuillon::patchPageOpensAtTheFirstChannel()
     DmxMapWidget* page = map->addressLayer()->widget();
     // The page takes its size on its first paint.
     QTRY_VERIFY(page->height() > area->viewport()->height());
-    QTest::qWait(20);
 
     // At its top: the port tabs in view, channel 1 the first cell.
-    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    QTRY_COMPARE(area->verticalScrollBar()->value(), 0);
     QCOMPARE(area->horizontalScrollBar()->value(), 0);
     QTabBar* tabs = page->portTabBar();
-    const QRect tabsInView(tabs->mapTo(area->viewport(), QPoint(0, 0)), tabs->size());
-    QVERIFY(area->viewport()->rect().contains(tabsInView));
+    // The page lays itself out after it scrolled: wait for that, not for a while.
+    const auto tabsInView = [&] {
+        return area->viewport()->rect().contains(QRect(tabs->mapTo(area->viewport(), QPoint(0, 0)), tabs->size()));
+    };
+    QTRY_VERIFY(tabsInView());
     DmxMapView* view = page->view();
     QCOMPARE(view->verticalScrollBar()->value(), 0);
     const QPoint firstCell = view->mapTo(area->viewport(), view->mapFromScene(QPointF(5, 5)));
