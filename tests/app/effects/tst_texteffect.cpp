@@ -277,16 +277,21 @@ void TestTextEffect::tallTextAtHighZoomIsBounded_data()
 {
     QTest::addColumn<double>("zoom");
     QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("textInView");
     // The nodes' own picture stays small: the group is 100 x 50 map units.
-    QTest::newRow("height 10 at zoom 40") << 40.0 << 10.0;
-    QTest::newRow("height 10 at zoom 8") << 8.0 << 10.0;
-    QTest::newRow("height 0.9 at zoom 200") << 200.0 << 0.9;
+    // The text block is the outline's height times the text height, centred
+    // on it: 20000 and 4000 pixels tall over the visible rows, 9000 at zoom
+    // 200, where it starts 500 pixels below them.
+    QTest::newRow("height 10 at zoom 40") << 40.0 << 10.0 << true;
+    QTest::newRow("height 10 at zoom 8") << 8.0 << 10.0 << true;
+    QTest::newRow("height 0.9 at zoom 200") << 200.0 << 0.9 << false;
 }
 
 void TestTextEffect::tallTextAtHighZoomIsBounded()
 {
     QFETCH(double, zoom);
     QFETCH(double, height);
+    QFETCH(bool, textInView);
     TextEffect* e = place();
     e->setText(QStringLiteral("Welcome"));
     e->setBackgroundColor(QStringLiteral("#0000ff"));
@@ -313,15 +318,18 @@ void TestTextEffect::tallTextAtHighZoomIsBounded()
         e->paintMapImage(frame, m_scene->group->getPainterPath(), nullptr, &offset, &painter);
     }
     QVERIFY2(catcher.warnings().isEmpty(), qPrintable(catcher.warnings().join('\n')));
-    // No picture larger than the map's visible part was made.
-    QVERIFY(qint64(e->textPicture().width()) * e->textPicture().height() <= qint64(400) * 300
-            || e->textPicture().size() == nodePicture);
+    // No picture larger than the map's visible part was made: the text
+    // picture is still the nodes' own.
+    QCOMPARE(e->textPicture().size(), nodePicture);
     // The map shows the effect: its background, and where the text falls, the text.
     QSet<QRgb> shown;
     for (int y = 0; y < 300; y += 7)
         for (int x = 0; x < 400; x += 7)
             shown.insert(map.pixel(x, y));
-    QVERIFY(shown.contains(qRgb(0, 0, 255)) || shown.size() > 1);
+    if (textInView)
+        QVERIFY2(shown.size() > 1, "the scaled text shows");
+    else
+        QCOMPARE(shown, QSet<QRgb>{qRgb(0, 0, 255)});
     QVERIFY(!shown.contains(qRgba(0, 0, 0, 0)));
 
     // The nodes see what they saw.
