@@ -247,8 +247,10 @@ void TestHugePageHeap::restartsOnceAndPutsTheEnvironmentBack()
     QCOMPARE(run.told.value("runs"), QByteArray(restarted ? "2" : "1"));
     QCOMPARE(run.told.value("tunables"), set ? '=' + tunables.toLatin1() : QByteArray("unset"));
     QCOMPARE(run.told.value("marker"), QByteArray("unset"));
+#if !defined(__SANITIZE_ADDRESS__) // whose allocator is not the C library's
     if (restarted)
         QCOMPARE(run.told.value("heap"), QByteArray("huge"));
+#endif
 }
 
 // Where a restart would not run the same program with the tunable, there is
@@ -296,6 +298,9 @@ void TestHugePageHeap::noRestartWhereItCannotTake()
         program = setpriv;
         arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", copy};
     } else if (how == QLatin1String("valgrind")) {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("valgrind cannot run a program built with AddressSanitizer");
+#endif
         const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
         if (valgrind.isEmpty())
             QSKIP("valgrind is not installed");
