@@ -37,6 +37,7 @@ int main(int argc, char* argv[])
         QStandardPaths::setTestModeEnabled(true);
 
     ZqApplication app(argc, argv);
+    app.loadFilesFromArguments(QCoreApplication::arguments());
     int result = 0;
     {
         Quillon window(nullptr, {});

@@ -7,7 +7,7 @@ one change of the clock, in the city's local standard-time reading
 and the lines alternate from there, as the player expects.
 
 Run it when the city table changes or the years run out:
-    tools/make_dst_tables.py resources/data/CountriesAndCities.txt resources/data/DST 2026 2040
+    tools/make_dst_tables.py resources/data/CountriesAndCities.txt resources/data/DST 2026 2099
 """
 import datetime
 import os
@@ -62,24 +62,34 @@ def changes(zone, first_year, last_year):
     utc = datetime.timezone.utc
     moment = datetime.datetime(first_year - 1, 7, 1, tzinfo=utc)
     end = datetime.datetime(last_year + 1, 1, 1, tzinfo=utc)
-    step = datetime.timedelta(hours=1)
+    day = datetime.timedelta(days=1)
+    hour = datetime.timedelta(hours=1)
+    summers = {}
     found = []
 
     def daylight(local):
         # The later of a year's two offsets is its summer time, whatever the
         # zone calls standard (Dublin calls its winter the exception).
         year = local.year
-        offsets = [datetime.datetime(year, m, 1, tzinfo=utc).astimezone(tz).utcoffset() for m in (1, 7)]
-        return offsets[0] != offsets[1] and local.utcoffset() == max(offsets)
+        if year not in summers:
+            offsets = [datetime.datetime(year, m, 1, tzinfo=utc).astimezone(tz).utcoffset() for m in (1, 7)]
+            summers[year] = max(offsets) if offsets[0] != offsets[1] else None
+        return local.utcoffset() == summers[year]
 
+    # A day at a time, and hour by hour through a day in which the clock changes.
     before = moment.astimezone(tz)
     while moment < end:
-        moment += step
-        after = moment.astimezone(tz)
-        if daylight(after) != daylight(before):
-            # The wall-clock reading at which the change happens, on the old offset.
-            found.append((moment.astimezone(datetime.timezone(before.utcoffset())), daylight(after)))
-        before = after
+        if daylight((moment + day).astimezone(tz)) == daylight(before):
+            moment += day
+            before = moment.astimezone(tz)
+            continue
+        for _ in range(24):
+            moment += hour
+            after = moment.astimezone(tz)
+            if daylight(after) != daylight(before):
+                # The wall-clock reading at which the change happens, on the old offset.
+                found.append((moment.astimezone(datetime.timezone(before.utcoffset())), daylight(after)))
+            before = after
     return found
 
 

@@ -12,6 +12,8 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <cstdio>
 
@@ -56,6 +58,14 @@ int main(int argc, char** argv)
     font.setPointSizeF(10.5);
     document.setDefaultFont(font);
     document.setMarkdown(text);
+    // A table that runs over a page repeats its header row on the next.
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            QTextTableFormat format = table->format();
+            format.setHeaderRowCount(1);
+            table->setFormat(format);
+        }
+    }
     // Without a page size of its own the document is laid out on the
     // printable area of each page, and the pages are numbered.
     document.print(&pdf);

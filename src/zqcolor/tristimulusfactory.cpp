@@ -452,11 +452,15 @@ void TristimulusFactory::populate()
         const auto profile = ColorUtils::HuelockProfileID(id);
         getTristimulus(profile, ColorUtils::nChannelConfigurationForHuelockProfileID(profile), 0);
     }
+    // The file is optional: without it the built-in profiles serve, and
+    // there is nothing to say. One that is there but cannot be read is news.
     QFile file(ZqCommonUtils::AppPaths::resourceFile(QStringLiteral("FixtureProfiles.xml")));
+    if (!file.exists())
+        return;
     if (file.open(QIODevice::ReadOnly))
         parseXML(&file);
     else
-        qDebug() << "could not open huelock profile database";
+        qWarning().noquote() << "could not open huelock profile database" << file.fileName() << ":" << file.errorString();
 }
 
 bool TristimulusFactory::parseXML(QIODevice* device)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace ZqCommonUtils {
@@ -23,6 +24,9 @@ QString AppPaths::applicationDir()
 
 QString AppPaths::resourcesDir()
 {
+    const QString installed = QDir::cleanPath(applicationDir() + QStringLiteral("/../share/lumaplot3"));
+    if (QFileInfo(installed).isDir())
+        return installed;
     return QDir::cleanPath(applicationDir() + QStringLiteral("/.."));
 }
 

@@ -12,7 +12,9 @@ class AppPaths
 public:
     // The folder that holds the executable, or the one set by setApplicationDir().
     static QString applicationDir();
-    // The folder above applicationDir(): where the bundle keeps its resources.
+    // Where the program's data lie: "share/lumaplot3" beside the program's
+    // folder where it is installed (bin/ and share/ under one prefix), else
+    // the folder above applicationDir(), where a build places them.
     static QString resourcesDir();
     // resourcesDir() joined with a relative name.
     static QString resourceFile(const QString& relativeName);

@@ -1,5 +1,6 @@
 #include "configurationwidget_p.h"
 
+#include "citytable.h"
 #include "controlleralarmsview.h"
 #include "controllerfilesview.h"
 #include "controllertoolbar.h"
@@ -490,25 +491,11 @@ void ConfigurationWidget::Impl::buildTimeZoneCombo()
 
 void ConfigurationWidget::Impl::buildCountryCityMap()
 {
-    citiesByCountry.clear();
-    countries.clear();
-    QFile file(ZqCommonUtils::AppPaths::resourceFile(kCityTable));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    CityTable table;
+    if (!table.read(ZqCommonUtils::AppPaths::resourceFile(kCityTable)))
         qDebug() << "Error: Failed to find" << kCityTable;
-        return;
-    }
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        QString line = in.readLine();
-        const int tab = int(line.indexOf(QLatin1Char('\t')));
-        // A line without a tab is its own country and value.
-        const QString country = tab < 0 ? line : line.left(tab);
-        if (tab >= 0)
-            line.remove(0, tab + 1);
-        citiesByCountry.insert(country, line);
-        if (!countries.contains(country))
-            countries.append(country);
-    }
+    citiesByCountry = table.citiesByCountry();
+    countries = table.countries();
 }
 
 void ConfigurationWidget::Impl::buildCountryCombo()

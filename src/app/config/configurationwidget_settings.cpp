@@ -1,5 +1,7 @@
 #include "configurationwidget_p.h"
 
+#include "citytable.h"
+
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "shell/widgetutils.h"
@@ -233,15 +235,17 @@ void ConfigurationWidget::handleCityChanged(int index)
     if (data == QLatin1String("X"))
         return;
     const QStringList parts = data.split(QLatin1Char('\t'));
-    // A table line too short to hold a place is no place.
-    if (parts.size() < 3)
+    // The table's reader keeps only lines that hold a place; the menu's range is checked all the same.
+    bool ok = false;
+    const int offset = parts.size() < 3 ? 0 : parts.at(2).toInt(&ok);
+    if (!ok || offset < CityTable::kMinOffset || offset > CityTable::kMaxOffset)
         return;
     const QSignalBlocker quietLongitude(d->longitudeEdit);
     const QSignalBlocker quietLatitude(d->latitudeEdit);
     const QSignalBlocker quietZone(d->timeZoneCombo);
     d->longitudeEdit->setText(parts.at(0));
     d->latitudeEdit->setText(parts.at(1));
-    d->timeZoneCombo->setCurrentIndex(parts.at(2).toInt() + 12);
+    d->timeZoneCombo->setCurrentIndex(offset - CityTable::kMinOffset);
 }
 
 void ConfigurationWidget::invalidateCityCountry()

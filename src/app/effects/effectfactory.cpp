@@ -202,9 +202,7 @@ Effect* EffectFactory::CreateEffect(QObject* parent, IPanAndScale* panAndScale, 
     default:
         break;
     }
-    // The concrete effect classes come one family at a time; until a family
-    // is in, its ids make nothing and every caller refuses with its message.
-    qDebug() << "EffectFactory::CreateEffect: no effect class yet for type id" << id;
+    // Every id idHasClass() lets through has its case above.
     return nullptr;
 }
 

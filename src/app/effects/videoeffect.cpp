@@ -20,7 +20,7 @@
 
 #include <cmath>
 
-const QString VideoEffect::kDemoMovie = QStringLiteral("../Resources/demo.mov");
+const QString VideoEffect::kDemoMovie = QStringLiteral("Resources/demo.mov");
 
 namespace {
 const ModifierUtils::PropertyText kProperties[] = {
@@ -77,7 +77,7 @@ VideoEffect::VideoEffect(QObject* parent, IPanAndScale* panAndScale)
     EffectFactory::ensureResources();
     d->layer = new VideoAbstractionLayer(this);
     d->layer->getFrameDimensions(d->videoWidth, d->videoHeight);
-    const QString demo = QStringLiteral("%1/%2").arg(ZqCommonUtils::AppPaths::applicationDir(), kDemoMovie);
+    const QString demo = ZqCommonUtils::AppPaths::resourceFile(kDemoMovie);
     if (QFile::exists(demo)) {
         d->videoPath = demo;
         d->openMovie();

@@ -38,7 +38,7 @@ class VideoEffect : public Effect
     Q_PROPERTY(double outTime READ getOutTime WRITE setOutTime)
     Q_PROPERTY(double playbackRate READ getPlaybackRate WRITE setPlaybackRate)
 public:
-    // Beside the program, where a demo movie may be installed for new effects.
+    // Among the program's data (AppPaths::resourceFile), a demo movie new effects start with.
     static const QString kDemoMovie;
 
     VideoEffect(QObject* parent, IPanAndScale* panAndScale);

@@ -308,10 +308,9 @@ void MapWidget::setActiveLayer(LayerType type)
 {
     const bool known = type >= FixtureLayerType && type <= ConfigurationLayerType;
     Layer* next = layerOfType(type);
-    if (known && !next) {
-        qDebug() << "MapWidget::setActiveLayer: no layer of type" << int(type) << "in this build";
+    // The layers live as long as the map: none is missing but while it is taken down.
+    if (known && !next)
         return;
-    }
 
     if (d->activeLayer)
         d->activeLayer->setActive(false);

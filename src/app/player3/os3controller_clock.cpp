@@ -5,6 +5,7 @@
 #include "zqcommon/clock.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,6 +29,8 @@ constexpr quint32 LastTruncatingFirmware = os3Firmware(1, 0, 47);
 
 const QString DAYLIGHT_FILE = QStringLiteral("DSTEX.OS3");
 constexpr int MaxDaylightRecords = 20;
+// A record keeps two digits of its year, which the player reads as 20yy.
+constexpr int LastRecordYear = 2099;
 
 // The hundredths of a fraction of a degree, rounded half up.
 short hundredths(double fraction)
@@ -270,8 +273,18 @@ bool Os3Controller::writeDSTInfo(const QString& path)
         QDate date;
         QTime time;
         // A line that names no change is passed over.
-        if (parseChange(QString::fromLatin1(line), &date, &time) && date.year() >= thisYear)
+        if (parseChange(QString::fromLatin1(line), &date, &time) && date.year() >= thisYear) {
+            // Written as it stands, 2126 would read as 2026 on the player.
+            if (date.year() > LastRecordYear) {
+                d->reportError(tr("The daylight-saving table %1 holds a change in %2, but the player keeps "
+                                  "changes up to %3 only. Nothing was written.")
+                                   .arg(QDir::toNativeSeparators(path))
+                                   .arg(date.year())
+                                   .arg(LastRecordYear));
+                return false;
+            }
             records.push_back(Impl::toLink(daylightRecord(date, time, firstOfPair)));
+        }
         firstOfPair = !firstOfPair;
     }
 

@@ -18,10 +18,10 @@ void setPaletteEditorMaker(PaletteEditorMaker maker) { paletteMaker() = std::mov
 
 QWidget* makePaletteEditor(bool singleColor)
 {
-    if (!paletteMaker()) {
-        qDebug() << "No palette editor is available for this cell";
+    // The main window registers the maker as it starts; only the table used
+    // alone (in a test) has none, and its cell then opens no editor.
+    if (!paletteMaker())
         return nullptr;
-    }
     QWidget* editor = paletteMaker()(singleColor);
     if (editor && !asPaletteEditor(editor)) {
         // The table could not keep it open or read its answer: refuse it.

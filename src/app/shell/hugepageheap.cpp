@@ -8,7 +8,10 @@
 
 #if defined(__linux__)
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 #if defined(__linux__) && defined(__GLIBC__)
@@ -19,8 +22,11 @@
 #define MADV_COLLAPSE 25 // Linux 6.1; older kernels refuse it, and nothing changes
 #endif
 
+const char* const HugePageHeap::kRestartMarker = "LUMAPLOT_HEAP_RESTARTED";
+
 namespace {
 const QByteArray kTunable = QByteArrayLiteral("glibc.malloc.hugetlb");
+const char* const kTunablesVariable = "GLIBC_TUNABLES";
 const QString kHugePages = QStringLiteral("/sys/kernel/mm/transparent_hugepage/");
 
 // Page-map entry bits.
@@ -125,28 +131,90 @@ int HugePageHeap::gatherHeap()
     return gathered;
 }
 
+bool HugePageHeap::runsAsItself()
+{
+#if defined(__linux__)
+    struct stat exe = {};
+    const quintptr entry = quintptr(getauxval(AT_ENTRY));
+    if (entry == 0 || stat("/proc/self/exe", &exe) != 0)
+        return false;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    // "start-end perms offset major:minor inode path"
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6)
+            continue;
+        const QList<QByteArray> range = fields.at(0).split('-');
+        const QList<QByteArray> device = fields.at(3).split(':');
+        if (range.size() != 2 || device.size() != 2)
+            continue;
+        bool ok[6] = {};
+        const quintptr start = quintptr(range.at(0).toULongLong(&ok[0], 16));
+        const quintptr end = quintptr(range.at(1).toULongLong(&ok[1], 16));
+        if (!ok[0] || !ok[1] || entry < start || entry >= end)
+            continue;
+        const uint devMajor = device.at(0).toUInt(&ok[2], 16);
+        const uint devMinor = device.at(1).toUInt(&ok[3], 16);
+        const qulonglong inode = fields.at(4).toULongLong(&ok[4]);
+        return ok[2] && ok[3] && ok[4] && inode == qulonglong(exe.st_ino) && devMajor == major(exe.st_dev)
+               && devMinor == minor(exe.st_dev);
+    }
+    return false;
+#else
+    return false;
+#endif
+}
+
 void HugePageHeap::enable(char* argv[])
 {
 #if defined(__linux__) && defined(__GLIBC__)
+    // The restarted program: the environment goes back to what it was.
+    if (const char* marker = getenv(kRestartMarker)) {
+        const QByteArray before(marker);
+        unsetenv(kRestartMarker);
+        if (before.startsWith('='))
+            setenv(kTunablesVariable, before.constData() + 1, 1);
+        else
+            unsetenv(kTunablesVariable);
+        return;
+    }
+    // The C library erases the tunables of a program it runs securely: a
+    // restart would never find them set and restart again, without end.
+    if (getauxval(AT_SECURE) != 0)
+        return;
     // Libraries before 2.35 do not know the tunable.
     if (QVersionNumber::fromString(QLatin1String(gnu_get_libc_version())) < QVersionNumber(2, 35))
         return;
     QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
     if (!setting.open(QIODevice::ReadOnly) || !kernelOffers(setting.readAll()))
         return;
-    const QByteArray before = qgetenv("GLIBC_TUNABLES");
+    const bool wasSet = qEnvironmentVariableIsSet(kTunablesVariable);
+    const QByteArray before = qgetenv(kTunablesVariable);
     const QByteArray after = tunables(before);
-    // Once restarted, the tunable is there and nothing changes: one restart only.
-    if (after.isEmpty() || setenv("GLIBC_TUNABLES", after.constData(), 1) != 0)
+    // Set by the user, either way: nothing to change.
+    if (after.isEmpty() || !runsAsItself())
         return;
     // By its own path, so the process keeps the program's name (not "exe").
     const QByteArray self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe")).toLocal8Bit();
-    execv(self.isEmpty() ? "/proc/self/exe" : self.constData(), argv);
-    // Still here: the restart failed, and the environment says what it was.
-    if (before.isEmpty())
-        unsetenv("GLIBC_TUNABLES");
-    else
-        setenv("GLIBC_TUNABLES", before.constData(), 1);
+    if (self.isEmpty())
+        return;
+    // Put back if the restart does not happen.
+    auto restore = [&] {
+        unsetenv(kRestartMarker);
+        if (wasSet)
+            setenv(kTunablesVariable, before.constData(), 1);
+        else
+            unsetenv(kTunablesVariable);
+    };
+    const QByteArray marker = wasSet ? '=' + before : QByteArray("-");
+    if (setenv(kTunablesVariable, after.constData(), 1) != 0 || setenv(kRestartMarker, marker.constData(), 1) != 0) {
+        restore();
+        return;
+    }
+    execv(self.constData(), argv);
+    restore();
 #else
     Q_UNUSED(argv);
 #endif

@@ -10,7 +10,20 @@
 // transparent huge pages, one fault per 2 MiB, but reads that choice only
 // from its environment as a program starts; so the program restarts itself
 // once, at the top of main(), with it set.
+//
+// The restart is made only where it can take and run the same program:
+// never for a program the C library runs securely (file capabilities,
+// set-user-id), which erases the setting; never when /proc/self/exe is not
+// the program (started through the dynamic loader, or under an instrument
+// such as valgrind); and once at most, told by a marker in the environment.
+// The restarted program puts the environment back as it was, so the
+// programs it starts (browser, PDF viewer) inherit nothing of it.
 namespace HugePageHeap {
+
+// The environment variable that marks a restarted program. Its value keeps
+// the C library's tunables as they were before: "=" and their text, or "-"
+// when they were not set.
+extern const char* const kRestartMarker;
 
 // The C library's tunables with the heap's huge pages on, or empty when
 // they need no change: the user's own setting of it, either way, stays.
@@ -20,8 +33,13 @@ QByteArray tunables(const QByteArray& current);
 // its setting ("always [madvise] never").
 bool kernelOffers(const QByteArray& setting);
 
+// Whether /proc/self/exe is the program that runs: the file mapped where
+// the program starts (its entry point) is the same file.
+bool runsAsItself();
+
 // Restarts the program with its arguments and the heap's huge pages on.
-// Returns when there is nothing to change, or the restart failed and the
+// Returns when there is nothing to change, when a restart could not take
+// (see above), in the restarted program, or when the restart failed and the
 // program goes on as it is.
 void enable(char* argv[]);
 

@@ -5,6 +5,7 @@
 #include "zqcommon/apppaths.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -48,10 +49,14 @@ void OnlineHelpClient::openDocument(const QString& relativePath)
     const QString path = d->helpPath() + relativePath;
     const QString text = tr("file://") + path;
     // The file is checked first: some desktops report success for a file
-    // that is not there and then show nothing.
-    if (QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl(text, QUrl::TolerantMode)))
+    // that is not there and then show nothing. Titled with the program's
+    // name, as every other error box.
+    if (!QFileInfo(path).isFile()) {
+        WidgetUtils::errorMsg(tr("Failed to find help file at %1").arg(text));
         return;
-
-    // Titled with the program's name, as every other error box.
-    WidgetUtils::errorMsg(tr("Failed to find help file at %1").arg(text));
+    }
+    if (!QDesktopServices::openUrl(QUrl(text, QUrl::TolerantMode)))
+        WidgetUtils::errorMsg(tr("No program on this computer could open the help file %1.\n\n"
+                                 "Install a PDF viewer, or open the file with one.")
+                                  .arg(QDir::toNativeSeparators(path)));
 }

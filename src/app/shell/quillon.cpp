@@ -330,36 +330,11 @@ int Quillon::tabForLayer(LayerType layer)
     return -1;
 }
 
-bool Quillon::mapHasLayer(LayerType layer) const
-{
-    switch (layer) {
-    case FixtureLayerType:
-        return m_mapWidget->fixtureLayer();
-    case AddressLayerType:
-        return m_mapWidget->addressLayer();
-    case EffectLayerType:
-        return m_mapWidget->effectLayer();
-    case GroupLayerType:
-        return m_mapWidget->groupLayer();
-    case BackgroundLayerType:
-        return m_mapWidget->backgroundLayer();
-    case ConfigurationLayerType:
-        return m_mapWidget->configLayer();
-    case NoLayer:
-        break;
-    }
-    return false;
-}
-
 void Quillon::makeLayerActive(LayerType layer)
 {
-    if (!m_mapWidget || m_mapWidget->activeLayer() == layer)
+    // No undo step that would change nothing.
+    if (!m_mapWidget || layer == NoLayer || m_mapWidget->activeLayer() == layer)
         return;
-    if (!mapHasLayer(layer)) {
-        // No undo step that would change nothing.
-        qDebug() << "Quillon: the map has no page for layer" << int(layer) << "yet";
-        return;
-    }
     Command* command = m_mapWidget->createSetActiveLayerCommand(this, layer);
     if (!command->execute())
         delete command;

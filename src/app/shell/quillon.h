@@ -207,7 +207,6 @@ private:
     void connectTimelines(ShowChooserWidget* timelines);
     void makeLayerActive(LayerType layer);
     void activateLayerAndTab(LayerType layer);
-    bool mapHasLayer(LayerType layer) const;
     void selectTab(int index);
     // The file dialog loop of Save As and Export: the chosen name, empty when
     // cancelled; asks before replacing a file the extension had to be added to.

@@ -4,6 +4,7 @@
 
 #include "zqcommon/desktopkeepawake.h"
 
+#include <QFileInfo>
 #include <QFileOpenEvent>
 
 ZqApplication::ZqApplication(int& argc, char** argv)
@@ -36,4 +37,20 @@ void ZqApplication::loadFile(const QString& path)
     Quillon* window = Quillon::instance();
     if (window && window->okToDiscardChanges())
         window->openProject(path);
+}
+
+void ZqApplication::loadFilesFromArguments(const QStringList& arguments)
+{
+    bool options = true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (options && argument == QLatin1String("--")) {
+            options = false;
+            continue;
+        }
+        if (argument.isEmpty() || (options && argument.startsWith(QLatin1Char('-'))))
+            continue;
+        // Opening a project changes the current folder: the path is made whole first.
+        loadFile(QFileInfo(argument).absoluteFilePath());
+    }
 }

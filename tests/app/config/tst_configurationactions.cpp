@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -557,20 +558,28 @@ private slots:
 
     void tableEntriesThatAreNoPlace()
     {
-        useCityTable({"Shortland\tTiny\t1", "Freedonia\tx/../../outside\t10\t20\t3",
-                      "Freedonia\tAlpha\t11\t21\t3", "Up..land\tTop\t12\t22\t4"});
+        // Lines that hold no place are skipped, each with a line in the log.
+        const QStringList noPlace{"Shortland\tTiny\t1", "Freedonia\tHuge\t10\t20\t2147483647",
+                                  "Freedonia\tFar\t10\t20\t13", "Freedonia\tNowhere\tabc\t20\t3"};
+        useCityTable(noPlace + QStringList{"Freedonia\tx/../../outside\t10\t20\t3",
+                                           "Freedonia\tAlpha\t11\t21\t3", "Up..land\tTop\t12\t22\t4"});
         // Were the texts taken as they are, these would be the tables.
         writeBundleFile(QStringLiteral("outside.txt"), "2030.03.01.02:00:00\n");
         writeBundleFile(QStringLiteral("DST/Up..land.Top.txt"), "2030.03.01.02:00:00\n");
+        for (int line = 1; line <= noPlace.size(); ++line)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^City table .*CountriesAndCities.txt, "
+                                                                                 "line %1 skipped: ").arg(line)));
         QVERIFY(settingsTab());
-        type(latitude(), QStringLiteral("5"));
-        // Too short to hold a place: the typed place stays.
-        choose(countries(), QStringLiteral("Shortland"));
-        QCOMPARE(latitude()->text(), QStringLiteral("5"));
-
+        QCOMPARE(countries()->findText(QStringLiteral("Shortland")), -1);
         choose(countries(), QStringLiteral("Freedonia"));
+        QStringList offered;
+        for (int i = 0; i < cities()->count(); ++i)
+            offered << cities()->itemText(i);
+        QCOMPARE(offered, (QStringList{"Alpha", "x/../../outside"}));
+
         choose(cities(), QStringLiteral("x/../../outside"));
         QCOMPARE(latitude()->text(), QStringLiteral("20"));
+        QCOMPARE(zones()->currentText(), QStringLiteral("GMT +3"));
         clickWrite();
         QCOMPARE(child<QLabel>("writeResultLabel")->text(), Written);
         QCOMPARE(cities()->currentText(), QStringLiteral("x/../../outside"));

@@ -277,6 +277,25 @@ private slots:
         QCOMPARE(emulated().file(Daylight), QByteArray());
     }
 
+    // The record keeps two digits of the year: 2126 would reach the player as 2026.
+    void yearsTheRecordCannotHoldAreRefused()
+    {
+        Os3Controller& controller = connected();
+        const QByteArray before(18, '\x01');
+        emulated().setFile(Daylight, before);
+        QVERIFY(controller.writeDSTInfo(daylightFile({"2099.03.29.02:00:00", "2099.10.25.03:00:00"})));
+        QCOMPARE(emulated().file(Daylight), changeRecord(2099, 3, 29, 2, 1) + changeRecord(2099, 10, 25, 3, 0));
+        QVERIFY(boxes().isEmpty());
+
+        emulated().setFile(Daylight, before);
+        const QString path = daylightFile({"2099.10.25.03:00:00", "2126.04.05.03:00:00"});
+        QVERIFY(!controller.writeDSTInfo(path));
+        QCOMPARE(emulated().file(Daylight), before);
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY(boxes().first().startsWith("error|The daylight-saving table "));
+        QVERIFY(boxes().first().contains("a change in 2126, but the player keeps changes up to 2099 only"));
+    }
+
     void noFileRemovesTheTable_data()
     {
         QTest::addColumn<uint>("firmware");

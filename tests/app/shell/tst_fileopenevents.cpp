@@ -9,6 +9,7 @@
 #include "support/fakevisualizer.h"
 #include "support/scriptedprompts.h"
 
+#include <QDir>
 #include <QFileOpenEvent>
 #include <QSettings>
 #include <QStandardPaths>
@@ -25,6 +26,8 @@ class TestFileOpenEvents : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void commandLineFilesAreRequests_data();
+    void commandLineFilesAreRequests();
     void requestsDuringStartUpOpenTheLastOnce();
     void laterRequestsAskFirst();
 
@@ -69,6 +72,32 @@ void TestFileOpenEvents::cleanupTestCase()
 {
     m_window.reset();
     m_prompts.reset();
+}
+
+// A shell or a file manager names the files on the command line.
+void TestFileOpenEvents::commandLineFilesAreRequests_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("none") << QStringList{"lumaplot3"} << QString();
+    QTest::newRow("from the current folder") << QStringList{"lumaplot3", "one.proj"} << "one.proj";
+    QTest::newRow("whole path") << QStringList{"lumaplot3", m_two} << "two.proj";
+    QTest::newRow("the last wins") << QStringList{"lumaplot3", "two.proj", "one.proj"} << "one.proj";
+    QTest::newRow("options are no files") << QStringList{"lumaplot3", "--verbose", "-"} << QString();
+    QTest::newRow("after --, a file") << QStringList{"lumaplot3", "--", "-x.proj"} << "-x.proj";
+}
+
+void TestFileOpenEvents::commandLineFilesAreRequests()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, kept);
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    static_cast<ZqApplication*>(qApp)->loadFilesFromArguments(arguments);
+    QDir::setCurrent(before);
+    QCOMPARE(Quillon::launchProject(), kept.isEmpty() ? QString() : QDir(m_dir.path()).absoluteFilePath(kept));
+    QVERIFY(!Quillon::appIsInitialized());
+    Quillon::setLaunchProject(QString());
 }
 
 void TestFileOpenEvents::requestsDuringStartUpOpenTheLastOnce()

@@ -2,7 +2,14 @@
 
 #include "shell/hugepageheap.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVersionNumber>
 
 #include <algorithm>
 #include <vector>
@@ -12,6 +19,63 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+#if defined(__GLIBC__)
+#include <gnu/libc-version.h>
+#endif
+
+namespace {
+
+// How the probe (a program that starts as the application does) ran.
+struct ProbeRun
+{
+    int exitCode = -1;
+    QMap<QByteArray, QByteArray> told; // "runs", "tunables", "marker", "heap"
+    QByteArray errors;
+};
+
+ProbeRun runProbe(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    // No time limit: the probe stops by itself, a restart without end included.
+    process.waitForFinished(-1);
+    ProbeRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.errors = process.readAllStandardError();
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space > 0)
+            run.told.insert(line.left(space), line.mid(space + 1));
+        else if (!line.isEmpty())
+            run.told.insert(line, QByteArray());
+    }
+    return run;
+}
+
+// Whether the program restarts here at all: a C library that knows the
+// tunable, and a kernel that hands out huge pages.
+bool restartsHere()
+{
+#if defined(__GLIBC__)
+    QFile enabled(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    return QVersionNumber::fromString(QLatin1String(gnu_get_libc_version())) >= QVersionNumber(2, 35)
+           && enabled.open(QIODevice::ReadOnly) && HugePageHeap::kernelOffers(enabled.readAll());
+#else
+    return false;
+#endif
+}
+
+QProcessEnvironment cleanEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("GLIBC_TUNABLES"));
+    environment.remove(QString::fromLatin1(HugePageHeap::kRestartMarker));
+    environment.remove(QStringLiteral("PROBE_RUNS"));
+    return environment;
+}
+
+} // namespace
 
 class TestHugePageHeap : public QObject
 {
@@ -24,6 +88,10 @@ private slots:
     void regionsWorthGathering_data();
     void regionsWorthGathering();
     void gatheringKeepsWhatARegionHolds();
+    void restartsOnceAndPutsTheEnvironmentBack_data();
+    void restartsOnceAndPutsTheEnvironmentBack();
+    void noRestartWhereItCannotTake_data();
+    void noRestartWhereItCannotTake();
 };
 
 void TestHugePageHeap::tunablesKeepTheUsersSetting_data()
@@ -150,6 +218,100 @@ void TestHugePageHeap::gatheringKeepsWhatARegionHolds()
 #else
     QSKIP("huge pages are gathered on Linux only");
 #endif
+}
+
+// A program started plainly restarts once with its heap on huge pages, and
+// leaves the environment as it found it for the programs it starts.
+void TestHugePageHeap::restartsOnceAndPutsTheEnvironmentBack_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("tunables");
+    QTest::addColumn<bool>("restarts");
+    QTest::newRow("none set") << false << QString() << true;
+    QTest::newRow("the user's own kept") << true << QStringLiteral("glibc.malloc.arena_max=2") << true;
+    QTest::newRow("set but empty") << true << QString() << true;
+    QTest::newRow("turned off by the user") << true << QStringLiteral("glibc.malloc.hugetlb=0") << false;
+}
+
+void TestHugePageHeap::restartsOnceAndPutsTheEnvironmentBack()
+{
+    QFETCH(bool, set);
+    QFETCH(QString, tunables);
+    QFETCH(bool, restarts);
+    QProcessEnvironment environment = cleanEnvironment();
+    if (set)
+        environment.insert(QStringLiteral("GLIBC_TUNABLES"), tunables);
+    const ProbeRun run = runProbe(QStringLiteral(LP_HUGEPAGE_PROBE), {}, environment);
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    const bool restarted = restarts && restartsHere();
+    QCOMPARE(run.told.value("runs"), QByteArray(restarted ? "2" : "1"));
+    QCOMPARE(run.told.value("tunables"), set ? '=' + tunables.toLatin1() : QByteArray("unset"));
+    QCOMPARE(run.told.value("marker"), QByteArray("unset"));
+#if !defined(__SANITIZE_ADDRESS__) // whose allocator is not the C library's
+    if (restarted)
+        QCOMPARE(run.told.value("heap"), QByteArray("huge"));
+#endif
+}
+
+// Where a restart would not run the same program with the tunable, there is
+// none: the program runs once, as it was started.
+void TestHugePageHeap::noRestartWhereItCannotTake_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("restarted before, the tunable erased on the way") << QStringLiteral("marker");
+    QTest::newRow("through the dynamic loader") << QStringLiteral("loader");
+    QTest::newRow("copy with a file capability, run by another user") << QStringLiteral("capability");
+    QTest::newRow("under valgrind") << QStringLiteral("valgrind");
+}
+
+void TestHugePageHeap::noRestartWhereItCannotTake()
+{
+    QFETCH(QString, how);
+    if (!restartsHere())
+        QSKIP("the program never restarts here (no huge pages, or a C library before 2.35)");
+    QProcessEnvironment environment = cleanEnvironment();
+    QString program = QStringLiteral(LP_HUGEPAGE_PROBE);
+    QStringList arguments;
+    QTemporaryDir dir;
+    if (how == QLatin1String("marker")) {
+        environment.insert(QString::fromLatin1(HugePageHeap::kRestartMarker), QStringLiteral("-"));
+    } else if (how == QLatin1String("loader")) {
+        const QString loader = QStringLiteral("/lib64/ld-linux-x86-64.so.2");
+        if (!QFileInfo(loader).isExecutable())
+            QSKIP("no dynamic loader at /lib64/ld-linux-x86-64.so.2 to start the program through");
+        arguments = {program};
+        program = loader;
+    } else if (how == QLatin1String("capability")) {
+        const QString setcap = QStandardPaths::findExecutable(QStringLiteral("setcap"), {"/usr/sbin", "/sbin"});
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setcap.isEmpty())
+            QSKIP("setcap (Debian's libcap2-bin) is not installed: no capability copy can be made");
+        if (setpriv.isEmpty() || geteuid() != 0)
+            QSKIP("running the copy as another user needs setpriv and root");
+        // Reachable by the other user.
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther));
+        const QString copy = dir.filePath(QStringLiteral("probe"));
+        QVERIFY(QFile::copy(program, copy));
+        QVERIFY(QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadOther | QFile::ExeOther));
+        if (QProcess::execute(setcap, {QStringLiteral("cap_net_bind_service+ep"), copy}) != 0)
+            QSKIP("this file system takes no file capabilities");
+        program = setpriv;
+        arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", copy};
+    } else if (how == QLatin1String("valgrind")) {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("valgrind cannot run a program built with AddressSanitizer");
+#endif
+        const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+        if (valgrind.isEmpty())
+            QSKIP("valgrind is not installed");
+        arguments = {"-q", "--error-exitcode=9", program};
+        program = valgrind;
+    }
+    const ProbeRun run = runProbe(program, arguments, environment);
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    QCOMPARE(run.told.value("runs"), QByteArray("1"));
+    QCOMPARE(run.told.value("tunables"), QByteArray("unset"));
+    QCOMPARE(run.told.value("marker"), QByteArray("unset"));
 }
 
 LP_TEST_MAIN(TestHugePageHeap)
