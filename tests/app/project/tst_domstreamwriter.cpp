@@ -1,3 +1,4 @@
+#include "support/shortdevice.h"
 #include "support/testmain.h"
 
 #include "project/domstreamwriter.h"
@@ -126,20 +127,6 @@ QByteArray streamed(const QDomDocument& source, int containerLevels)
     feed(writer, source.documentElement(), 0, containerLevels);
     return writer.ok() ? bytes : QByteArray("<refused>");
 }
-
-// A device that takes the first bytes and then no more, as a full disk does.
-class ShortDevice : public QBuffer
-{
-public:
-    ShortDevice() { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 writeData(const char* data, qint64 len) override
-    {
-        const qint64 room = std::max<qint64>(0, 100 - size());
-        return room == 0 ? -1 : QBuffer::writeData(data, std::min(len, room));
-    }
-};
 } // namespace streamwritertest
 
 void TestDomStreamWriter::writesWhatTheDocumentWrites_data()

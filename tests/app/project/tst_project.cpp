@@ -22,6 +22,7 @@
 
 #include "support/scriptedprompts.h"
 #include "support/testeffect.h"
+#include "support/shortdevice.h"
 #include "support/testmain.h"
 
 #include <QBuffer>
@@ -150,19 +151,6 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 };
 
-// A device that takes the first bytes and then no more, as a full disk does.
-class ShortDevice : public QBuffer
-{
-public:
-    ShortDevice() { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 writeData(const char* data, qint64 len) override
-    {
-        const qint64 room = std::max<qint64>(0, 100 - size());
-        return room == 0 ? -1 : QBuffer::writeData(data, std::min(len, room));
-    }
-};
 
 QStringList showUids()
 {
