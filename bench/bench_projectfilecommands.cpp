@@ -10,10 +10,15 @@
 // page, the first showing after it, and an open while it shows (when the old
 // cells go and the new ones come with the fixtures) are measured apart; so
 // are deleting one fixture on the shown page and undoing that.
+// Memory is measured per step: peak_MB is the highest resident memory during
+// the measured command alone (the high-water mark is reset before each), not
+// the process's, which the set-up's building and saving would set. The save
+// also reports the resident memory before and after it.
 // Targets: the reopen within 1.3 times the open from a new project, in time
-// and in peak memory (run each alone for its peak_MB); the open while the page
-// shows within 1.3 times the open plus the page's first showing; the delete
-// and its undo each under 2 ms.
+// and in peak memory; the save's peak within 1.3 times the open's, and the
+// resident memory after a save within 1.2 times what it was before; the open
+// while the page shows within 1.3 times the open plus the page's first
+// showing; the delete and its undo each under 2 ms.
 #include "support/benchapplication.h"
 #include "support/peakmemory.h"
 
@@ -39,6 +44,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -90,10 +96,25 @@ static void BM_SaveThroughFileCommand(benchmark::State& state)
     // The window's visualizer links stay on loopback, off the standard ports.
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
     Window& w = tilesWindow();
-    for (auto _ : state)
+    double peak = 0;
+    double before = 0;
+    double after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        before = residentMemoryMB();
+        resetPeakMemory();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(w.window.saveProject(w.path));
+        state.PauseTiming();
+        peak = std::max(peak, stepPeakMemoryMB());
+        after = residentMemoryMB();
+        state.ResumeTiming();
+    }
     w.checkNoErrors();
     state.counters["fileMB"] = double(QFileInfo(w.path).size()) / (1024 * 1024);
+    state.counters["peak_MB"] = peak;
+    state.counters["before_MB"] = before;
+    state.counters["after_MB"] = after;
 }
 BENCHMARK(BM_SaveThroughFileCommand)->Unit(benchmark::kMillisecond);
 
@@ -103,15 +124,20 @@ static void BM_OpenThroughFileCommand(benchmark::State& state)
     // The window's visualizer links stay on loopback, off the standard ports.
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
     Window& w = tilesWindow();
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         w.window.doNewProject();
+        resetPeakMemory();
         state.ResumeTiming();
         w.window.openProject(w.path);
+        state.PauseTiming();
+        peak = std::max(peak, stepPeakMemoryMB());
+        state.ResumeTiming();
     }
     w.checkNoErrors();
     state.counters["fixtures"] = double(w.window.mapWidget()->fixtureLayer()->fixtures().size());
-    state.counters["peak_MB"] = peakMemoryMB();
+    state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_OpenThroughFileCommand)->Unit(benchmark::kMillisecond);
 
@@ -120,11 +146,19 @@ static void BM_ReopenThroughFileCommand(benchmark::State& state)
     ensureBenchApplication("bench_projectfilecommands");
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
     Window& w = tilesWindow();
-    for (auto _ : state)
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeakMemory();
+        state.ResumeTiming();
         w.window.openProject(w.path);
+        state.PauseTiming();
+        peak = std::max(peak, stepPeakMemoryMB());
+        state.ResumeTiming();
+    }
     w.checkNoErrors();
     state.counters["fixtures"] = double(w.window.mapWidget()->fixtureLayer()->fixtures().size());
-    state.counters["peak_MB"] = peakMemoryMB();
+    state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_ReopenThroughFileCommand)->Unit(benchmark::kMillisecond);
 

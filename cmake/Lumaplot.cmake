@@ -101,3 +101,51 @@ function(lp_all_libraries out)
   get_property(_libs GLOBAL PROPERTY LP_LIBRARIES)
   set(${out} ${_libs} PARENT_SCOPE)
 endfunction()
+
+# moc searches every folder the compiler does, and reads through the
+# toolkit's headers the whole C++ library behind them: over a second a
+# header, two thirds of it in the library, whose declarations change nothing
+# moc writes. Every target's moc runs through a wrapper that leaves the
+# compiler's own folders out (the project's and the toolkit's stay).
+option(LP_LIGHT_MOC "Run moc without the compiler's own include folders" ON)
+
+function(lp_targets_below dir out)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_sub IN LISTS _subdirs)
+    lp_targets_below(${_sub} _more)
+    list(APPEND _targets ${_more})
+  endforeach()
+  set(${out} ${_targets} PARENT_SCOPE)
+endfunction()
+
+# Called once every target is declared.
+function(lp_light_moc)
+  if(NOT LP_LIGHT_MOC OR NOT TARGET Qt6::moc)
+    return()
+  endif()
+  get_target_property(LP_REAL_MOC Qt6::moc IMPORTED_LOCATION)
+  if(NOT LP_REAL_MOC)
+    get_target_property(_configs Qt6::moc IMPORTED_CONFIGURATIONS)
+    list(GET _configs 0 _config)
+    get_target_property(LP_REAL_MOC Qt6::moc IMPORTED_LOCATION_${_config})
+  endif()
+  set(_patterns "")
+  foreach(_dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    list(APPEND _patterns "\"-I${_dir}\"")
+  endforeach()
+  if(NOT LP_REAL_MOC OR NOT _patterns)
+    return()
+  endif()
+  list(JOIN _patterns "|" LP_MOC_DROPPED_PATTERN)
+  set(_wrapper ${CMAKE_BINARY_DIR}/lightmoc.sh)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/lightmoc.sh.in ${_wrapper} @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  lp_targets_below(${CMAKE_SOURCE_DIR} _targets)
+  foreach(_t IN LISTS _targets)
+    get_target_property(_automoc ${_t} AUTOMOC)
+    if(_automoc)
+      set_property(TARGET ${_t} PROPERTY AUTOMOC_EXECUTABLE ${_wrapper})
+    endif()
+  endforeach()
+endfunction()

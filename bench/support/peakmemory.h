@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -10,6 +11,38 @@ inline double peakMemoryMB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) * 1024.0 / 1e6;
+}
+
+// Starts a new peak: the peak that stepPeakMemoryMB() reports is then the
+// highest resident memory from now on, not the highest ever (Linux: the
+// process's high-water mark is reset to what it holds now). False where the
+// system cannot reset it; stepPeakMemoryMB() then gives the process's peak.
+inline bool resetPeakMemory()
+{
+    FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!refs)
+        return false;
+    const bool reset = std::fputs("5", refs) >= 0;
+    return std::fclose(refs) == 0 && reset;
+}
+
+// The highest resident memory since the last resetPeakMemory(), in megabytes
+// (1,000,000 bytes).
+inline double stepPeakMemoryMB()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return peakMemoryMB();
+    char line[256];
+    long kilobytes = -1;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            std::sscanf(line + 6, "%ld", &kilobytes);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kilobytes < 0 ? peakMemoryMB() : double(kilobytes) * 1024.0 / 1e6;
 }
 
 // The process's resident memory now, in megabytes (1,000,000 bytes); 0 where

@@ -1,5 +1,6 @@
 #include "palettelibrary.h"
 
+#include "project/domtreebuilder.h"
 #include "colorlib/addnewpalettecommand.h"
 #include "colorlib/deletepalettecommand.h"
 #include "colorlib/deleteunusedpalettescommand.h"
@@ -379,8 +380,16 @@ void PaletteLibrary::clear()
 
 QDomElement PaletteLibrary::createElement(QDomDocument& document, bool& ok) const
 {
+    DomTreeBuilder tree(document);
+    writeElement(tree, ok);
+    return tree.element();
+}
+
+void PaletteLibrary::writeElement(DomElementSink& sink, bool& ok) const
+{
     ok = true;
-    QDomElement root = document.createElement(PALETTE_LIBRARY_ROOT);
+    QDomDocument& document = sink.document();
+    sink.begin(document.createElement(PALETTE_LIBRARY_ROOT));
     for (const QString& uid : std::as_const(pi->paletteUids)) {
         QDomElement palette = document.createElement(PALETTE_ROOT_ELEMENT);
         palette.setAttribute(PALETTE_NAME_ATTRIBUTE, getName(uid));
@@ -390,9 +399,9 @@ QDomElement PaletteLibrary::createElement(QDomDocument& document, bool& ok) cons
             color.setAttribute(PALETTE_COLOR_UID_ATTRIBUTE, reference);
             palette.appendChild(color);
         }
-        root.appendChild(palette);
+        sink.add(palette);
     }
-    return root;
+    sink.end();
 }
 
 QString PaletteLibrary::documentElementName()

@@ -12,6 +12,7 @@
 #include <memory>
 
 class Command;
+class DomElementSink;
 class Effect;
 class PaletteLibraryModel;
 class QPainter;
@@ -64,6 +65,8 @@ public:
 
     static QString documentElementName();
     QDomElement createElement(QDomDocument& document, bool& ok) const;
+    // The same element, handed to the sink a palette at a time.
+    void writeElement(DomElementSink& sink, bool& ok) const;
     // Replaces the palettes with those of the project file whose root is
     // given. True, with a warning in error when something was passed over.
     bool loadDocument(const XmlElement& fileRoot, QString& error);

@@ -1,5 +1,6 @@
 #include "grouplistmodel.h"
 
+#include "project/domtreebuilder.h"
 #include "group.h"
 #include "groupfactory.h"
 #include "map/grouplayer.h"
@@ -39,18 +40,24 @@ GroupListModel::~GroupListModel() = default;
 
 QDomElement GroupListModel::createElement(QDomDocument& doc, bool& ok)
 {
+    DomTreeBuilder tree(doc);
+    writeElement(tree, ok);
+    return tree.element();
+}
+
+void GroupListModel::writeElement(DomElementSink& sink, bool& ok)
+{
     ok = true;
-    QDomElement root = doc.createElement(GROUP_LIST_MODEL_ROOT);
+    sink.begin(sink.document().createElement(GROUP_LIST_MODEL_ROOT));
     for (Group* g : std::as_const(m_groups)) {
         bool groupOk = true;
-        QDomElement child = g->createElement(doc, groupOk);
+        sink.add(g->createElement(sink.document(), groupOk));
         if (!groupOk) {
             ok = false;
             qDebug() << "Group failed to create xml element";
         }
-        root.appendChild(child);
     }
-    return root;
+    sink.end();
 }
 
 bool GroupListModel::loadElement(const XmlElement& parent, QString& error, MapWidget& map)

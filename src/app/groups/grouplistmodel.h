@@ -7,6 +7,7 @@
 #include <QList>
 
 class Command;
+class DomElementSink;
 class Group;
 class MacroCommand;
 class MapWidget;
@@ -21,6 +22,8 @@ public:
     ~GroupListModel() override;
 
     QDomElement createElement(QDomDocument& doc, bool& ok);
+    // The same element, handed to the sink a group at a time.
+    void writeElement(DomElementSink& sink, bool& ok);
     // parent is the element that holds the "GroupListModel" element. Groups
     // already in the model stay; the new ones are added behind them.
     bool loadElement(const XmlElement& parent, QString& error, MapWidget& map);

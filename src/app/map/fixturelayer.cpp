@@ -1,5 +1,6 @@
 #include "fixturelayer.h"
 
+#include "project/domtreebuilder.h"
 #include "addresslayer.h"
 
 #include "circularlist.h"
@@ -1461,18 +1462,24 @@ void FixtureLayer::handleFixtureLocationChanged(Fixture* fixture, qreal x, qreal
 
 QDomElement FixtureLayer::createElement(QDomDocument& doc, bool& ok)
 {
+    DomTreeBuilder tree(doc);
+    writeElement(tree, ok);
+    return tree.element();
+}
+
+void FixtureLayer::writeElement(DomElementSink& sink, bool& ok)
+{
     ok = true;
-    QDomElement element = doc.createElement(QString::fromLatin1(kFixtureLayerElement));
+    sink.begin(sink.document().createElement(QString::fromLatin1(kFixtureLayerElement)));
     for (Fixture* f : std::as_const(d->fixtures)) {
         bool fixtureOk = true;
-        const QDomElement child = f->createElement(doc, fixtureOk);
+        sink.add(f->createElement(sink.document(), fixtureOk));
         if (!fixtureOk) {
             qDebug() << "Fixture failed to create xml element";
             ok = false;
         }
-        element.appendChild(child);
     }
-    return element;
+    sink.end();
 }
 
 bool FixtureLayer::loadElement(const XmlElement& parent, QString& error)

@@ -19,6 +19,7 @@
 
 class CloneFixtureWidget;
 class Command;
+class DomElementSink;
 class DragPosWithSnap;
 class Fixture;
 class FixtureLayerSM;
@@ -71,6 +72,8 @@ public:
 
     // Project file.
     QDomElement createElement(QDomDocument& doc, bool& ok);
+    // The same element, handed to the sink a fixture at a time.
+    void writeElement(DomElementSink& sink, bool& ok);
     bool loadElement(const XmlElement& parent, QString& error);
 
     // The fixture table.

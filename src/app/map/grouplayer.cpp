@@ -1,5 +1,6 @@
 #include "grouplayer.h"
 
+#include "project/domtreebuilder.h"
 #include "dragpos.h"
 #include "grouplayersm.h"
 #include "groups/group.h"
@@ -121,15 +122,22 @@ QList<Group*> GroupLayer::groups() const
 
 QDomElement GroupLayer::createElement(QDomDocument& doc, bool& ok)
 {
+    DomTreeBuilder tree(doc);
+    writeElement(tree, ok);
+    return tree.element();
+}
+
+void GroupLayer::writeElement(DomElementSink& sink, bool& ok)
+{
     ok = true;
-    QDomElement e = doc.createElement(GROUP_LAYER_ELEMENT);
+    sink.begin(sink.document().createElement(GROUP_LAYER_ELEMENT));
     bool listOk = true;
-    e.appendChild(GroupListModel::Instance()->createElement(doc, listOk));
+    GroupListModel::Instance()->writeElement(sink, listOk);
     if (!listOk) {
         ok = false;
         qDebug() << "GroupListModel failed to create xml element";
     }
-    return e;
+    sink.end();
 }
 
 bool GroupLayer::loadElement(const XmlElement& parent, QString& error)

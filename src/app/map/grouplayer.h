@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class Command;
+class DomElementSink;
 class Group;
 class GroupLayerSM;
 class GroupSelection;
@@ -43,6 +44,8 @@ public:
     // --- document
     void clear() override;
     QDomElement createElement(QDomDocument& doc, bool& ok);
+    // The same element, handed to the sink a group at a time.
+    void writeElement(DomElementSink& sink, bool& ok);
     // parent is the map's element.
     bool loadElement(const XmlElement& parent, QString& error);
     // The groups' extent in map units; an empty rectangle at (0, 0) without groups.

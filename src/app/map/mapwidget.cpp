@@ -1,5 +1,6 @@
 #include "mapwidget.h"
 
+#include "project/domtreebuilder.h"
 #include "addresslayer.h"
 #include "backgroundlayer.h"
 #include "configlayer.h"
@@ -1243,28 +1244,37 @@ bool MapWidget::printing() const { return d->printing; }
 
 QDomElement MapWidget::createElement(QDomDocument& doc, bool& ok)
 {
+    DomTreeBuilder tree(doc);
+    writeElement(tree, ok);
+    return tree.element();
+}
+
+void MapWidget::writeElement(DomElementSink& sink, bool& ok)
+{
     ok = true;
+    QDomDocument& doc = sink.document();
     QDomElement element = doc.createElement(QString::fromLatin1(kMapWidgetElement));
     element.setAttribute(QString::fromLatin1(kActiveLayerAttribute), int(d->activeLayerType));
+    sink.begin(element);
     bool fixturesOk = true;
-    element.appendChild(d->fixtureLayer->createElement(doc, fixturesOk));
+    d->fixtureLayer->writeElement(sink, fixturesOk);
     if (!fixturesOk) {
         qDebug() << "Failed to create fixtureLayer xml element";
         ok = false;
     }
     bool groupsOk = true;
-    element.appendChild(d->groupLayer->createElement(doc, groupsOk));
+    d->groupLayer->writeElement(sink, groupsOk);
     if (!groupsOk) {
         qDebug() << "Failed to create groupLayer xml element";
         ok = false;
     }
     bool backgroundOk = true;
-    element.appendChild(d->backgroundLayer->createElement(doc, backgroundOk));
+    sink.add(d->backgroundLayer->createElement(doc, backgroundOk));
     if (!backgroundOk) {
         qDebug() << "Failed to create backgroundLayer xml element";
         ok = false;
     }
-    return element;
+    sink.end();
 }
 
 QString MapWidget::documentElementName()

@@ -17,6 +17,7 @@
 class AddressLayer;
 class BackgroundLayer;
 class Command;
+class DomElementSink;
 class ConfigLayer;
 class Layer;
 class MapWidgetSM;
@@ -111,6 +112,8 @@ public:
 
     // Project file.
     QDomElement createElement(QDomDocument& doc, bool& ok);
+    // The same element, handed to the sink a fixture (and layer) at a time.
+    void writeElement(DomElementSink& sink, bool& ok);
     // The map's element found below the file's root (or the root itself).
     bool loadDocument(const XmlElement& fileRoot, QString& error);
     // The name of the map's element in a project file.

@@ -13,6 +13,8 @@
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/xmltree.h"
+#include "domstreamwriter.h"
+#include "domtreebuilder.h"
 #include "projectfilepreprocessor.h"
 #include "shell/hugepageheap.h"
 #include "shell/productinfo.h"
@@ -214,40 +216,47 @@ void Project::changeCountChanged(bool wasModified)
 QDomDocument Project::createDocument(const QString& projectName, bool withImages) const
 {
     QDomDocument doc(kDocumentType);
+    DomTreeBuilder tree(doc);
+    return writeDocument(tree, projectName, withImages) ? doc : QDomDocument();
+}
+
+bool Project::writeDocument(DomElementSink& sink, const QString& projectName, bool withImages) const
+{
+    QDomDocument& doc = sink.document();
     QDomElement root = doc.createElement(kRootElement);
     root.setAttribute(kFileVersionAttribute, ProjectFilePreprocessor::kCurrentFileVersion);
     root.setAttribute(kAppVersionAttribute, appVersionText());
     root.setAttribute(kProjectNameAttribute, projectName);
     root.setAttribute(kSaveDateAttribute, ZqCommonUtils::Clock::instance()->now().toString(Qt::TextDate));
     doc.appendChild(root);
+    sink.begin(root);
 
     // A model that cannot write its element would leave a file that opens
     // without it: the save fails instead, so the old file stays.
     bool allOk = true;
-    const auto append = [&](const QDomElement& element, bool ok, const char* failure) {
+    const auto check = [&](bool ok, const char* failure) {
         if (!ok) {
             qDebug() << failure;
             allOk = false;
         }
-        if (!element.isNull())
-            root.appendChild(element);
     };
     bool ok = true;
-    QDomElement element = ZqColorLibrary::Instance()->createElement(doc, ok, LUMAPLOT3_APPLICATION_ID);
-    append(element, ok, "ZqColorLibrary failed to create element");
-    element = PaletteLibrary::Instance()->createElement(doc, ok);
-    append(element, ok, "PaletteLibrary failed to create element");
-    element = m_mapWidget->createElement(doc, ok);
-    append(element, ok, "MapWidget failed to create element");
-    element = ControllerModel::Instance()->createElement(doc, ok);
-    append(element, ok, "ControllerModel failed to create element");
-    element = ShowModel::Instance()->createElement(doc, ok, projectName);
-    append(element, ok, "ShowModel failed to create element");
+    sink.add(ZqColorLibrary::Instance()->createElement(doc, ok, LUMAPLOT3_APPLICATION_ID));
+    check(ok, "ZqColorLibrary failed to create element");
+    PaletteLibrary::Instance()->writeElement(sink, ok);
+    check(ok, "PaletteLibrary failed to create element");
+    m_mapWidget->writeElement(sink, ok);
+    check(ok, "MapWidget failed to create element");
+    sink.add(ControllerModel::Instance()->createElement(doc, ok));
+    check(ok, "ControllerModel failed to create element");
+    ShowModel::Instance()->writeElement(sink, ok, projectName);
+    check(ok, "ShowModel failed to create element");
     if (withImages) {
-        element = createImageElement(doc, ok);
-        append(element, ok, "Project failed to create image element");
+        sink.add(createImageElement(doc, ok));
+        check(ok, "Project failed to create image element");
     }
-    return allOk ? doc : QDomDocument();
+    sink.end();
+    return allOk;
 }
 
 bool Project::save(QIODevice* device, const QString& projectName, bool copy, QByteArray* written)
@@ -260,12 +269,23 @@ bool Project::save(QIODevice* device, const QString& projectName, bool copy, QBy
 
     // Single-colour effects write their colour through a palette of their own.
     ShowModel::Instance()->addTempSingleColorEffectPalettes();
-    const QDomDocument doc = createDocument(projectName, true);
+    // Made a piece at a time: a large project as one document would take
+    // several times the memory of the project itself. The text is kept whole
+    // (the project holds it after the save) and reaches the device only
+    // once every model has written its part.
+    QByteArray bytes;
+    bool modelsOk = false;
+    {
+        QBuffer text(&bytes);
+        text.open(QIODevice::WriteOnly);
+        DomStreamWriter writer(&text, QDomDocument(kDocumentType));
+        modelsOk = writeDocument(writer, projectName, true) && writer.ok();
+    }
     ShowModel::Instance()->pruneUnneededPalettes();
-    if (doc.isNull())
+    // What the pieces took goes back, rather than stay with the process.
+    returnFreedMemory();
+    if (!modelsOk)
         return false;
-
-    QByteArray bytes = doc.toByteArray(2);
     if (device->write(bytes) != bytes.size()) {
         qDebug().noquote() << "Project: writing the project failed:" << device->errorString();
         return false;

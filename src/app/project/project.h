@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class DomElementSink;
 class MapWidget;
 class QDomDocument;
 class QIODevice;
@@ -137,6 +138,9 @@ private:
     void postProcessProject();
     // The document, or a null one when a model failed to write its element.
     QDomDocument createDocument(const QString& projectName, bool withImages) const;
+    // Hands the document's root and every model's element to the sink, in
+    // file order; false when a model failed to write its element.
+    bool writeDocument(DomElementSink& sink, const QString& projectName, bool withImages) const;
     // The map reads its part from fileRoot, the other models from doc.
     // Without a progress nothing can cancel the loading.
     bool loadModels(QDomDocument& doc, const XmlElement& fileRoot, double version, QString& error,

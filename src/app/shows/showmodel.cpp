@@ -1,5 +1,6 @@
 #include "showmodel.h"
 
+#include "project/domtreebuilder.h"
 #include "project/xmltree.h"
 
 #include "controllers/controller.h"
@@ -299,19 +300,27 @@ Command* ShowModel::createAddEffectToGroupCommand(QObject*, const QString& group
 
 QDomElement ShowModel::createElement(QDomDocument& doc, bool& ok, const QString& projectPath)
 {
+    DomTreeBuilder tree(doc);
+    writeElement(tree, ok, projectPath);
+    return tree.element();
+}
+
+void ShowModel::writeElement(DomElementSink& sink, bool& ok, const QString& projectPath)
+{
     ok = true;
-    QDomElement element = doc.createElement(QStringLiteral("ShowModel"));
+    QDomElement element = sink.document().createElement(QStringLiteral("ShowModel"));
     element.setAttribute(QStringLiteral("activeShow"), activeShowUid());
     element.setAttribute(QStringLiteral("timelineRowConfigShowUid"), m_timelineRowConfigShowUid);
+    sink.begin(element);
     for (Show* show : listShows()) {
         bool showOk = true;
-        element.appendChild(show->createElement(doc, showOk, projectPath));
+        sink.add(show->createElement(sink.document(), showOk, projectPath));
         if (!showOk) {
             ok = false;
             qDebug() << "Failed to create show xml element for show:" << show->name();
         }
     }
-    return element;
+    sink.end();
 }
 
 bool ShowModel::loadDocument(const QDomDocument& doc, QString& error)

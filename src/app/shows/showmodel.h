@@ -9,6 +9,7 @@
 
 class Command;
 class Controller;
+class DomElementSink;
 class MapWidget;
 class QPainter;
 class XmlElement;
@@ -81,6 +82,8 @@ public:
                                            QString* error = nullptr);
 
     QDomElement createElement(QDomDocument& doc, bool& ok, const QString& projectPath);
+    // The same element, handed to the sink a show at a time.
+    void writeElement(DomElementSink& sink, bool& ok, const QString& projectPath);
     // The shows of the document's only ShowModel element. A project read
     // from a file hands in the root of its parsed tree; a DOM is read as one.
     // Each show lets go of its unneeded palettes as soon as it is read.

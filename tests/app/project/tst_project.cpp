@@ -22,6 +22,7 @@
 
 #include "support/scriptedprompts.h"
 #include "support/testeffect.h"
+#include "support/shortdevice.h"
 #include "support/testmain.h"
 
 #include <QBuffer>
@@ -48,6 +49,7 @@ private slots:
 
     void saveWritesTheTopLevelInOrder();
     void saveOpenSaveGivesTheSameFile();
+    void saveWritesTheWholeDocumentsText();
     void modifiedMarkFollowsSaveAndUndo();
     void failedWritesKeepTheMark_data();
     void failedWritesKeepTheMark();
@@ -149,19 +151,6 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 };
 
-// A device that takes the first bytes and then no more, as a full disk does.
-class ShortDevice : public QBuffer
-{
-public:
-    ShortDevice() { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 writeData(const char* data, qint64 len) override
-    {
-        const qint64 room = std::max<qint64>(0, 100 - size());
-        return room == 0 ? -1 : QBuffer::writeData(data, std::min(len, room));
-    }
-};
 
 QStringList showUids()
 {
@@ -368,6 +357,40 @@ void TestProject::saveOpenSaveGivesTheSameFile()
 
     const QByteArray second = save();
     QCOMPARE(canonical(second).split('\n'), canonical(first).split('\n'));
+}
+
+// The file is written a piece at a time, never held as one document: its
+// bytes are still those of the whole document written at once, from the
+// models' own elements in file order.
+void TestProject::saveWritesTheWholeDocumentsText()
+{
+    buildFullProject();
+    const QString name = QStringLiteral("Tëst & <Show> \"1\"\n.proj");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(project()->save(&buffer, name, true));
+    const QByteArray saved = buffer.data();
+    const QDomElement savedRoot = parse(saved).documentElement();
+
+    QDomDocument doc("Lumaplot2ProjectFile");
+    QDomElement root = doc.createElement("Lumaplot2");
+    for (const char* attribute : {"fileVersion", "appVersion", "projectName", "saveDate"})
+        root.setAttribute(attribute, savedRoot.attribute(attribute));
+    QCOMPARE(root.attribute("projectName"), name);
+    doc.appendChild(root);
+    bool ok = false;
+    ShowModel::Instance()->addTempSingleColorEffectPalettes();
+    root.appendChild(ZqColorLibrary::Instance()->createElement(doc, ok, "LP3"));
+    root.appendChild(PaletteLibrary::Instance()->createElement(doc, ok));
+    root.appendChild(m_map->createElement(doc, ok));
+    root.appendChild(ControllerModel::Instance()->createElement(doc, ok));
+    root.appendChild(ShowModel::Instance()->createElement(doc, ok, name));
+    root.appendChild(project()->createImageElement(doc, ok));
+    ShowModel::Instance()->pruneUnneededPalettes();
+    const QByteArray whole = doc.toByteArray(2);
+    QVERIFY(whole.contains("<Fixture ") && whole.contains("<Group") && whole.contains("<Effect "));
+    QCOMPARE(QString::fromUtf8(saved).split('\n'), QString::fromUtf8(whole).split('\n'));
+    QCOMPARE(saved, whole);
 }
 
 void TestProject::modifiedMarkFollowsSaveAndUndo()
