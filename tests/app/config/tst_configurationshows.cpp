@@ -343,6 +343,26 @@ private slots:
         QCOMPARE(boxes().last(), QStringLiteral("Lumaplot 3 Error|Error loading controller image."));
     }
 
+    // An empty show has no file on the card: the others and the tables are
+    // written all the same, and the report says which show was left out.
+    void anEmptyShowIsLeftOutOfTheImage()
+    {
+        addShow(QStringLiteral("Finale"), false);
+        QTemporaryDir disk;
+        page();
+        m_prompts->answerText(disk.path());
+        m_prompts->answerButton(QMessageBox::Yes);
+        page().handleSaveControllerImage();
+        const QString image = disk.filePath(QStringLiteral("OSTREL3"));
+        QCOMPARE(boxes().filter("|The controller image"),
+                 QStringList{"Lumaplot 3 Success|The controller image was successfully written!\n\nYou can now copy \""
+                             + image + "\" to your controller's memory card.\n\nSkipped the empty show \"Finale\"."});
+        QVERIFY(boxes().filter("Error|").isEmpty());
+        QStringList files = QDir(image).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, (QStringList{"ALARMEX.OS3", "SUNSET.SHO", "TRIGGER.OS3"}));
+    }
+
     void noImageOfAProjectWithoutShows()
     {
         page();
