@@ -363,6 +363,49 @@ private slots:
         QCOMPARE(files, (QStringList{"ALARMEX.OS3", "SUNSET.SHO", "TRIGGER.OS3"}));
     }
 
+    // Save Triggers to File offers the table's own name; a name typed
+    // without an extension gets the table's, which Load Triggers looks for.
+    void savedTriggerFilesKeepTheirExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "evening" << false << "evening.OS3";
+        QTest::newRow("an extension of its own") << "evening.trg" << false << "evening.trg";
+        QTest::newRow("the extended name taken, kept") << "evening" << true << "";
+    }
+    void savedTriggerFilesKeepTheirExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QFETCH(QString, written);
+        QTemporaryDir folder;
+        const QString old = folder.filePath(QStringLiteral("evening.OS3"));
+        if (taken) {
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        page();
+        m_prompts->answerText(folder.filePath(typed));
+        // Asked whether to replace "evening.OS3": no answer declines, and the
+        // dialog that follows is cancelled.
+        QVERIFY(QMetaObject::invokeMethod(page().findChild<QObject*>(QStringLiteral("projectTriggersContextMenu")),
+                                          "exportTriggers"));
+        const ScriptedPrompts::Call asked = m_prompts->calls.first();
+        QCOMPARE(asked.kind, QStringLiteral("save"));
+        QCOMPARE(asked.title, QStringLiteral("Save TRIGGER.OS3"));
+        QCOMPARE(asked.text, QStringLiteral("./TRIGGER.OS3"));
+        QCOMPARE(asked.label, QStringLiteral("*.OS3"));
+        if (taken) {
+            QCOMPARE(m_prompts->calls.size(), 3);
+            QCOMPARE(readFile(old), QByteArray("kept"));
+            return;
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(readFile(folder.filePath(written)).size(), 16384);
+    }
+
     void noImageOfAProjectWithoutShows()
     {
         page();
