@@ -170,6 +170,14 @@ struct LongText
         benchmark::DoNotOptimize(cell.constBits());
     }
 
+    // The pasted text, drawn, and no step to undo.
+    void reset()
+    {
+        UndoManager::Instance()->clear();
+        effect->setProperty("text", pasted);
+        redraw();
+    }
+
     // The edit as the property table makes it.
     void edit()
     {
@@ -189,53 +197,53 @@ LongText& longText()
 
 } // namespace
 
-static void BM_LongTextEdit(benchmark::State& state)
+// Times step alone: before readies the scene untimed, and afterwards the
+// pasted text comes back untimed, with nothing left to undo.
+template <typename Before, typename Step>
+static void longTextStep(benchmark::State& state, Before before, Step step)
 {
     LongText& s = longText();
     for (auto _ : state) {
-        s.edit();
         state.PauseTiming();
-        UndoManager::Instance()->undo();
-        UndoManager::Instance()->clear();
-        s.redraw();
+        before(s);
+        state.ResumeTiming();
+        step(s);
+        state.PauseTiming();
+        s.reset();
         state.ResumeTiming();
     }
+}
+
+static void BM_LongTextEdit(benchmark::State& state)
+{
+    longTextStep(state, [](LongText&) {}, [](LongText& s) { s.edit(); });
 }
 BENCHMARK(BM_LongTextEdit)->Unit(benchmark::kMillisecond);
 
 static void BM_LongTextEditUndo(benchmark::State& state)
 {
-    LongText& s = longText();
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.edit();
-        state.ResumeTiming();
-        UndoManager::Instance()->undo();
-        s.redraw();
-        state.PauseTiming();
-        UndoManager::Instance()->clear();
-        state.ResumeTiming();
-    }
+    longTextStep(
+        state, [](LongText& s) { s.edit(); },
+        [](LongText& s) {
+            UndoManager::Instance()->undo();
+            s.redraw();
+        });
 }
 BENCHMARK(BM_LongTextEditUndo)->Unit(benchmark::kMillisecond);
 
 static void BM_LongTextEditRedo(benchmark::State& state)
 {
-    LongText& s = longText();
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.edit();
-        UndoManager::Instance()->undo();
-        s.redraw();
-        state.ResumeTiming();
-        UndoManager::Instance()->redo();
-        s.redraw();
-        state.PauseTiming();
-        UndoManager::Instance()->undo();
-        UndoManager::Instance()->clear();
-        s.redraw();
-        state.ResumeTiming();
-    }
+    longTextStep(
+        state,
+        [](LongText& s) {
+            s.edit();
+            UndoManager::Instance()->undo();
+            s.redraw();
+        },
+        [](LongText& s) {
+            UndoManager::Instance()->redo();
+            s.redraw();
+        });
 }
 BENCHMARK(BM_LongTextEditRedo)->Unit(benchmark::kMillisecond);
 

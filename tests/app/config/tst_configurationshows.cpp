@@ -101,6 +101,22 @@ class TestConfigurationShows : public ConfigurationPageTest
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
     }
+    // Save Controller Image into a new folder in disk, as the user answers
+    // its questions; the image's folder.
+    QString saveControllerImage(const QTemporaryDir& disk)
+    {
+        page();
+        m_prompts->answerText(disk.path());
+        // "Output directory ... doesn't exist. Create it?"
+        m_prompts->answerButton(QMessageBox::Yes);
+        page().handleSaveControllerImage();
+        return disk.filePath(QStringLiteral("OSTREL3"));
+    }
+    static QString imageWritten(const QString& image)
+    {
+        return "Lumaplot 3 Success|The controller image was successfully written!\n\nYou can now copy \"" + image
+               + "\" to your controller's memory card.";
+    }
     bool renderedFileExists(Show* show) { return QFile::exists(m_player->getRenderFilePath(*show)); }
     void trigger(const QString& text)
     {
@@ -320,15 +336,8 @@ private slots:
     void controllerImagesFromTheFileMenu()
     {
         QTemporaryDir disk;
-        page();
-        m_prompts->answerText(disk.path());
-        // "Output directory ... doesn't exist. Create it?"
-        m_prompts->answerButton(QMessageBox::Yes);
-        page().handleSaveControllerImage();
-        const QString image = disk.filePath(QStringLiteral("OSTREL3"));
-        QCOMPARE(boxes().filter("Success|"),
-                 QStringList{"Lumaplot 3 Success|The controller image was successfully written!\n\nYou can now copy \""
-                             + image + "\" to your controller's memory card."});
+        const QString image = saveControllerImage(disk);
+        QCOMPARE(boxes().filter("Success|"), QStringList{imageWritten(image)});
         const QStringList files = QDir(image).entryList(QDir::Files);
         QVERIFY2(files.contains(QStringLiteral("SUNSET.SHO")), qPrintable(files.join(',')));
 
@@ -349,14 +358,9 @@ private slots:
     {
         addShow(QStringLiteral("Finale"), false);
         QTemporaryDir disk;
-        page();
-        m_prompts->answerText(disk.path());
-        m_prompts->answerButton(QMessageBox::Yes);
-        page().handleSaveControllerImage();
-        const QString image = disk.filePath(QStringLiteral("OSTREL3"));
+        const QString image = saveControllerImage(disk);
         QCOMPARE(boxes().filter("|The controller image"),
-                 QStringList{"Lumaplot 3 Success|The controller image was successfully written!\n\nYou can now copy \""
-                             + image + "\" to your controller's memory card.\n\nSkipped the empty show \"Finale\"."});
+                 QStringList{imageWritten(image) + "\n\nSkipped the empty show \"Finale\"."});
         QVERIFY(boxes().filter("Error|").isEmpty());
         QStringList files = QDir(image).entryList(QDir::Files);
         files.sort();

@@ -1,4 +1,5 @@
 #include "support/messagecatcher.h"
+#include "support/propertycells.h"
 #include "support/scriptedprompts.h"
 #include "support/showtestbed.h"
 #include "support/testmain.h"
@@ -132,11 +133,7 @@ Effect* TestEffectFileCells::add(int type)
 
 QModelIndex TestEffectFileCells::cell(const QString& name) const
 {
-    for (int r = 0; r < m_sel->rowCount(); ++r) {
-        if (m_sel->index(r, 0).data(Qt::DisplayRole).toString() == name)
-            return m_sel->index(r, 1);
-    }
-    return QModelIndex();
+    return propertyValueCell(*m_sel, name);
 }
 
 bool TestEffectFileCells::chooseFile(const QString& name, const QString& path)
