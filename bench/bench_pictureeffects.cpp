@@ -2,13 +2,25 @@
 // group of 10,000 nodes (each iteration a new frame, the pictures built, as
 // while a show plays), and the blurs of a 4000 x 3000 picture, which run when
 // a picture or its softness changes.
+// A text of 200,000 characters pasted into a text effect's "Text": the edit,
+// its undo and its redo, each with what the window then draws of the effect
+// (the node colours of the frame shown, its map picture, its timeline bar
+// and its "Text" cell in the property table). Target: each under 100 ms.
 #include "support/benchapplication.h"
 #include "support/nodeline.h"
+#include "support/showtestbed.h"
 
 #include "effects/effectfactory.h"
 #include "effects/imagefadeeffect.h"
+#include "effects/painterinfo.h"
 #include "effects/texteffect.h"
+#include "selection/effectselection.h"
+#include "selection/propertyitemdelegate.h"
+#include "undo/seteffectpropertycommand.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -70,6 +82,170 @@ static void BM_TextNodeColours(benchmark::State& state)
     nodeColoursOfAFrame(state, e);
 }
 BENCHMARK(BM_TextNodeColours)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// A text effect on a 1200 x 1000 group of a show, with a text of 200,000
+// characters, and the pictures the window draws it into.
+struct LongText
+{
+    static constexpr qint64 kFrame = 2000; // half way: the text under the group
+
+    ShowTestBed bed;
+    Show* show = nullptr;
+    Effect* effect = nullptr;
+    QVector<QPointF> points;
+    QImage map{1200, 1000, QImage::Format_ARGB32_Premultiplied};
+    QImage timeline{1200, 42, QImage::Format_ARGB32_Premultiplied};
+    EffectSelection selection{nullptr};
+    PropertyItemDelegate delegate{&selection, nullptr};
+    QModelIndex textCell;
+    QImage cell{160, 24, QImage::Format_ARGB32_Premultiplied};
+    QString pasted;
+    QString edited;
+
+    LongText()
+    {
+        Show::setEffectCreator([](QObject* parent, IPanAndScale* pan, int type, bool) -> Effect* {
+            return EffectFactory::CreateEffectWithDefaultPalette(parent, pan, type);
+        });
+        bed.group(QStringLiteral("Marquee"), 0, 0, 1200, 1000);
+        show = bed.show();
+        ShowModel::Instance()->setShowActive(show->uid());
+        effect = show->addEffect(15, 0, 2 * kFrame, 0, false, false);
+        effect->setProperty("fontFamily", QStringLiteral("DejaVu Sans"));
+        for (int i = 0; i < kNodes; ++i)
+            points << QPointF(6 + 12 * (i % 100), 5 + 10 * (i / 100));
+        const QString words[] = {QStringLiteral("Lumaplot "), QStringLiteral("lights "), QStringLiteral("the "),
+                                 QStringLiteral("night, "), QStringLiteral("again "), QStringLiteral("and "),
+                                 QStringLiteral("again. ")};
+        for (int i = 0; pasted.size() < 200000; ++i)
+            pasted += words[i % 7];
+        pasted.truncate(200000);
+        edited = pasted;
+        edited[100000] = QLatin1Char('X');
+        effect->setProperty("text", pasted);
+        selection.setShow(show);
+        selection.removeAllAndAddEffects({effect}, "Select Effect");
+        for (int row = 0; row < selection.rowCount(); ++row) {
+            if (selection.index(row, 0).data().toString() == QLatin1String("Text"))
+                textCell = selection.index(row, 1);
+        }
+        UndoManager::Instance()->clear();
+        redraw();
+    }
+
+    // What the window draws of the effect after a change.
+    void redraw()
+    {
+        const ZqColor under(Qt::black);
+        for (int i = 0; i < kNodes; ++i)
+            benchmark::DoNotOptimize(effect->colorAtPoint(kFrame, i, points.at(i), under));
+        {
+            QPainter painter(&map);
+            QPointF offset(0, 0);
+            effect->paintMapImage(kFrame, effect->group()->getPainterPath(), nullptr, &offset, &painter);
+        }
+        {
+            QPainter painter(&timeline);
+            PainterInfo info;
+            info.pixelsPerFrame = double(timeline.width()) / double(2 * kFrame);
+            info.pixelsPerRow = 21.0;
+            info.viewportWidth = timeline.width();
+            info.viewportHeight = timeline.height();
+            effect->paintTimeline(painter, info, false);
+        }
+        if (textCell.isValid()) {
+            QPainter painter(&cell);
+            QStyleOptionViewItem option;
+            option.rect = cell.rect();
+            option.font = QApplication::font();
+            option.fontMetrics = QFontMetrics(option.font);
+            option.palette = QApplication::palette();
+            option.state = QStyle::State_Enabled;
+            delegate.paint(&painter, option, textCell);
+        }
+        benchmark::DoNotOptimize(map.constBits());
+        benchmark::DoNotOptimize(timeline.constBits());
+        benchmark::DoNotOptimize(cell.constBits());
+    }
+
+    // The pasted text, drawn, and no step to undo.
+    void reset()
+    {
+        UndoManager::Instance()->clear();
+        effect->setProperty("text", pasted);
+        redraw();
+    }
+
+    // The edit as the property table makes it.
+    void edit()
+    {
+        auto* command = new SetEffectPropertyCommand(effect, edited, QStringLiteral("text"), nullptr);
+        if (!command->execute())
+            delete command;
+        redraw();
+    }
+};
+
+LongText& longText()
+{
+    ensureBenchApplication("bench_pictureeffects");
+    static LongText* scene = new LongText;
+    return *scene;
+}
+
+} // namespace
+
+// Times step alone: before readies the scene untimed, and afterwards the
+// pasted text comes back untimed, with nothing left to undo.
+template <typename Before, typename Step>
+static void longTextStep(benchmark::State& state, Before before, Step step)
+{
+    LongText& s = longText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        before(s);
+        state.ResumeTiming();
+        step(s);
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+
+static void BM_LongTextEdit(benchmark::State& state)
+{
+    longTextStep(state, [](LongText&) {}, [](LongText& s) { s.edit(); });
+}
+BENCHMARK(BM_LongTextEdit)->Unit(benchmark::kMillisecond);
+
+static void BM_LongTextEditUndo(benchmark::State& state)
+{
+    longTextStep(
+        state, [](LongText& s) { s.edit(); },
+        [](LongText& s) {
+            UndoManager::Instance()->undo();
+            s.redraw();
+        });
+}
+BENCHMARK(BM_LongTextEditUndo)->Unit(benchmark::kMillisecond);
+
+static void BM_LongTextEditRedo(benchmark::State& state)
+{
+    longTextStep(
+        state,
+        [](LongText& s) {
+            s.edit();
+            UndoManager::Instance()->undo();
+            s.redraw();
+        },
+        [](LongText& s) {
+            UndoManager::Instance()->redo();
+            s.redraw();
+        });
+}
+BENCHMARK(BM_LongTextEditRedo)->Unit(benchmark::kMillisecond);
 
 // A photograph-like picture: noise, so no pass can skip work.
 static const QImage& bigPicture()

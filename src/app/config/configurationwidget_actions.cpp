@@ -549,26 +549,39 @@ void ConfigurationWidget::handleSaveControllerImage()
     const QString folder = active->promptUserForWriteToDiskPath();
     if (folder.isEmpty())
         return;
-    QString message;
-    if (!d->renderShows(uids, message)) {
-        WidgetUtils::errorMsg(message);
-        return;
-    }
+    // An empty show has no file: the card gets the others and the tables,
+    // and the report names the show left out.
     QList<Show*> shows;
+    QStringList written;
+    QStringList empty;
     for (const QString& uid : uids) {
         Show* show = ShowModel::Instance()->getShowByUid(uid);
         if (!show) {
             WidgetUtils::errorMsg(tr("Invalid show encountered."));
             return;
         }
-        shows.append(show);
+        if (d->isShowEmpty(show)) {
+            empty.append(show->showName());
+        } else {
+            shows.append(show);
+            written.append(uid);
+        }
     }
-    if (active->writeDiskImage(shows, folder))
-        WidgetUtils::successMsg(tr("The controller image was successfully written!\n\nYou can now copy \"%1\" to "
-                                   "your controller's memory card.")
-                                    .arg(folder));
-    else
+    QString message;
+    if (!d->renderShows(written, message)) {
+        WidgetUtils::errorMsg(message);
+        return;
+    }
+    if (!active->writeDiskImage(shows, folder)) {
         WidgetUtils::errorMsg(tr("Error writing controller image."));
+        return;
+    }
+    QString report = tr("The controller image was successfully written!\n\nYou can now copy \"%1\" to your "
+                        "controller's memory card.")
+                         .arg(folder);
+    if (!empty.isEmpty())
+        report += QStringLiteral("\n\n") + Impl::summary(QString(), {}, empty);
+    WidgetUtils::successMsg(report);
 }
 
 void ConfigurationWidget::handleLoadControllerImage()

@@ -10,12 +10,15 @@
 #include "undo/addconfigitemcommand.h"
 #include "undo/deletealarmitemcommand.h"
 #include "undo/deleteconfigitemcommand.h"
+#include "shell/widgetutils.h"
 #include "undo/macrocommand.h"
 #include "zqcommon/prompts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressDialog>
 #include <QSaveFile>
 
@@ -161,8 +164,19 @@ QString tablePath(const QString& folder, const QString& fileName, const QString&
     QWidget* parent = QApplication::activeWindow();
     const QString start = QStringLiteral(".");
     const QString filter = QStringLiteral("*.OS3");
-    return forSaving ? Prompts::instance()->getSaveFileName(parent, caption, start, filter)
-                     : Prompts::instance()->getOpenFileName(parent, caption, start, filter);
+    if (!forSaving)
+        return Prompts::instance()->getOpenFileName(parent, caption, start, filter);
+    const QString suggested = QDir(start).filePath(fileName);
+    for (;;) {
+        const QString typed = Prompts::instance()->getSaveFileName(parent, caption, suggested, filter);
+        if (typed.isEmpty() || !QFileInfo(typed).suffix().isEmpty())
+            return typed;
+        const QString path = typed + QLatin1Char('.') + QFileInfo(fileName).suffix();
+        // The dialog asked about the name as typed, not about this one.
+        QFileInfo target(path);
+        if (!target.exists() || WidgetUtils::replaceFileQuestion(parent, target))
+            return path;
+    }
 }
 
 QByteArray triggerTable(const ConfigurationListModel& model)

@@ -49,6 +49,8 @@ void runMacro(MacroCommand* macro);
 // --- Table files.
 // The file of a folder, or, with no folder, the one the user picks (an open
 // or a save dialog captioned caption, filter "*.OS3"); empty when cancelled.
+// Saving offers fileName, and gives a name typed without an extension the
+// extension of fileName, so that the open dialog's filter finds it again.
 QString tablePath(const QString& folder, const QString& fileName, const QString& caption, bool forSaving);
 // Every slot an unused trigger, then each project item in the slot of its
 // number; empty when an item's number lies outside the table.

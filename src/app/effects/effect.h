@@ -300,6 +300,10 @@ public:
     virtual QVariant maxValueForProperty(const QString& name);
     virtual bool shouldDisplayProperty(const QString& name) { return true; }
     virtual bool isPropertyEditable(const QString& name) { return true; }
+    // Asked before an edit writes a value (reading a project does not ask):
+    // false refuses it, the user already told why, so that a file that
+    // cannot be used changes nothing and leaves no undo step.
+    virtual bool acceptsPropertyValue(const QString& name, const QVariant& value) { return true; }
     virtual bool hasPaletteProperty();
     virtual QStringList usedColors();
     // The image files the effect draws from, start image first; the project

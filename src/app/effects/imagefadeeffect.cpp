@@ -365,6 +365,19 @@ QImage ImageFadeEffect::Impl::loadPicture(const QString& path)
     return picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
 }
 
+bool ImageFadeEffect::acceptsPropertyValue(const QString& name, const QVariant& value)
+{
+    const bool start = name == QLatin1String("startImage");
+    if (!start && name != QLatin1String("endImage"))
+        return Effect::acceptsPropertyValue(name, value);
+    const QString path = value.toString();
+    // An empty path clears the image.
+    if (path.isEmpty() || !Impl::loadPicture(path).isNull())
+        return true;
+    Impl::reportMissing(start ? QStringLiteral("start") : QStringLiteral("end"), path);
+    return false;
+}
+
 void ImageFadeEffect::Impl::reportMissing(const QString& which, const QString& path)
 {
     qDebug().noquote() << QStringLiteral("ImageEffect: failed to find or load %1 image: \"%2\"").arg(which, path);

@@ -93,6 +93,8 @@ public:
     void layerDeactivating() override;
     bool hasPaletteProperty() override { return false; }
     QStringList imagePaths() const override;
+    // A picture file that gives no picture is refused: the images stay.
+    bool acceptsPropertyValue(const QString& name, const QVariant& value) override;
     QString displayNameForProperty(const QString& name) override;
     QString toolTipForProperty(const QString& name) override;
     EditWidgetFactoryEnum widgetFactoryForProperty(const QString& name) override;

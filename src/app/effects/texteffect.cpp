@@ -5,17 +5,20 @@
 #include "effects/modifierutils.h"
 #include "effects/staticframecapture.h"
 #include "effects/sweepproperties.h"
+#include "effects/textstrip.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "undo/seteffectpropertycommand.h"
 #include "zqcolor/zqcolorlibrary.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -24,6 +27,12 @@ const char* const kCenterX = "centerX";
 // The most pixels a text picture for the map may have (a 4096 square).
 constexpr double kMaxMapPicturePixels = 4096.0 * 4096.0;
 const char* const kCenterY = "centerY";
+// The most pixels a picture of the text (the working picture, or the one the
+// nodes sample) is made with in one piece; a longer text, or a taller one, is
+// made only where it is seen, piece by piece.
+constexpr double kWholePicturePixels = 4.0 * 1024.0 * 1024.0;
+// The width of a piece of the nodes' picture, in its pixels.
+constexpr int kPieceWidth = 256;
 
 // The editor EditDefault stands for the palette effect's own answer.
 const ModifierUtils::PropertyText kTexts[] = {
@@ -78,6 +87,21 @@ struct TextEffect::Impl
     bool workingValid = false;
     bool workingReady = false;
 
+    // The text measured character by character: the sizes of its pictures
+    // before they are made, and the pieces of a text too long for one.
+    TextStrip strip;
+    bool stripValid = false;
+    // The nodes' picture of a text too large for one picture: its whole
+    // size and scale, and the pieces made so far, the newest last.
+    QSize piecedSize;
+    double piecedScale = 0.0;
+    ZqColor piecedBackground;
+    QHash<int, QImage> pieces;
+    QList<int> pieceOrder;
+    int pieceCapacity = 8;
+    int lastPieceIndex = -1;
+    QImage lastPiece;
+
     // What the node colours of one frame share, read once per frame.
     bool frameCacheValid = false;
     qint64 cachedFrame = std::numeric_limits<qint64>::min();
@@ -87,27 +111,49 @@ struct TextEffect::Impl
 
     int pixelSize() const { return qMax(1, int(textDetail * 60.0)); }
     int margin() const { return int(pixelSize() * (softenRadius / 5.0)); }
+    QFont font() const
+    {
+        QFont f(fontFamily);
+        f.setPixelSize(pixelSize());
+        f.setWeight(QFont::Bold);
+        return f;
+    }
     void markOutOfDate()
     {
         outOfDate = true;
         workingValid = false;
+        stripValid = false;
         frameCacheValid = false;
+    }
+    void forgetPieces()
+    {
+        piecedSize = QSize();
+        pieces.clear();
+        pieceOrder.clear();
+        lastPieceIndex = -1;
+        lastPiece = QImage();
     }
     void updateCachedImage(const TextEffect& effect, const QRectF& target, const ZqColor& backgroundColor);
     // Draws the working picture when out of date; whether there is text to scale.
     bool updateWorkingPicture(const TextEffect& effect, const ZqColor& backgroundColor);
-    // The working picture's size, without drawing it; empty without text.
-    QSize workingSize() const
-    {
-        QFont font(fontFamily);
-        font.setPixelSize(pixelSize());
-        font.setWeight(QFont::Bold);
-        const QRect br = QFontMetrics(font).boundingRect(text);
-        if (br.width() == 0 || br.height() == 0)
-            return QSize();
-        return QSize(br.width() + 2 * margin(), br.height() + 2 * margin());
-    }
-    void paintText(QPainter& painter, const QFont& font) const;
+    const TextStrip& measured();
+    // The working picture's size as measured, without drawing it; empty
+    // when there is nothing to draw.
+    QSize measuredSize();
+    // Whether the working picture is made in one piece.
+    bool wholeWorking() { return double(measuredSize().width()) * measuredSize().height() <= kWholePicturePixels; }
+    // The working picture's size: as drawn when it is made in one piece.
+    QSize workingSize(const TextEffect& effect, const ZqColor& backgroundColor);
+    // Columns left (raised to the picture's first) to right of the working
+    // picture, as the whole picture has them; null without text or colours.
+    QImage workingSlice(const TextEffect& effect, const ZqColor& backgroundColor, int& left, int right);
+    // Fills picture, whose first column is column left of a working picture
+    // fullWidth wide, with the background and the glyphs drawText draws in
+    // the palette's colours; false, the picture cleared, without colours.
+    bool paintInk(const TextEffect& effect, const ZqColor& backgroundColor, QImage& picture, int left, int fullWidth,
+                  const QFont& font, const std::function<void(QPainter&)>& drawText) const;
+    // The piece of the nodes' picture that holds column index * kPieceWidth.
+    QImage piece(const TextEffect& effect, int index);
 };
 
 TextEffect::TextEffect(QObject* parent, IPanAndScale* panAndScale)
@@ -357,13 +403,6 @@ void TextEffect::blur(QImage& image, int r)
     }
 }
 
-void TextEffect::Impl::paintText(QPainter& painter, const QFont& font) const
-{
-    const int m = margin();
-    const double baseline = workingPicture.height() - m - QFontMetrics(font).descent();
-    painter.drawText(QPointF(m, baseline), text);
-}
-
 void TextEffect::Impl::updateCachedImage(const TextEffect& effect, const QRectF& target,
                                          const ZqColor& backgroundColor)
 {
@@ -374,44 +413,70 @@ void TextEffect::Impl::updateCachedImage(const TextEffect& effect, const QRectF&
     // Drawn afresh with every new size, as the colours it is drawn in may
     // have changed without a word.
     workingValid = false;
-    if (!updateWorkingPicture(effect, backgroundColor)) {
-        if (workingPicture.isNull())
-            textPicture = QImage();
-        return;
-    }
+    forgetPieces();
 
     const double height = std::trunc(target.height() * textHeight);
-    if (!(height >= 1.0) || workingPicture.isNull()) {
-        textPicture = QImage();
+    const QSize working = workingSize(effect, backgroundColor);
+    const double scale = working.isEmpty() ? 0.0 : height / working.height();
+    if (wholeWorking() && std::ceil(working.width() * scale) * height <= kWholePicturePixels) {
+        if (!updateWorkingPicture(effect, backgroundColor)) {
+            if (workingPicture.isNull())
+                textPicture = QImage();
+            return;
+        }
+        if (!(height >= 1.0) || workingPicture.isNull()) {
+            textPicture = QImage();
+            return;
+        }
+        const QImage scaled = workingPicture.scaledToHeight(int(height), smoothTransform ? Qt::SmoothTransformation
+                                                                                         : Qt::FastTransformation);
+        // Sampled as non-premultiplied colours with their alpha.
+        textPicture = scaled.convertToFormat(QImage::Format_ARGB32);
         return;
     }
-    const QImage scaled = workingPicture.scaledToHeight(int(height), smoothTransform ? Qt::SmoothTransformation
-                                                                                     : Qt::FastTransformation);
-    // Sampled as non-premultiplied colours with their alpha.
-    textPicture = scaled.convertToFormat(QImage::Format_ARGB32);
+    // Too large for one picture: the pieces the frames sample are made as
+    // they are asked for.
+    textPicture = QImage();
+    if (working.isEmpty() || !(height >= 1.0))
+        return;
+    piecedScale = scale;
+    piecedSize = QSize(qRound(working.width() * scale), int(height));
+    piecedBackground = backgroundColor;
+    // The pieces of two frames across the group.
+    pieceCapacity = qMax(8, 2 * (int(std::ceil(target.width() / kPieceWidth)) + 2));
 }
 
-bool TextEffect::Impl::updateWorkingPicture(const TextEffect& effect, const ZqColor& backgroundColor)
+const TextStrip& TextEffect::Impl::measured()
 {
-    if (workingValid)
-        return workingReady;
-    workingValid = true;
-    workingReady = false;
-
-    QFont font(fontFamily);
-    font.setPixelSize(pixelSize());
-    font.setWeight(QFont::Bold);
-    const QRect br = QFontMetrics(font).boundingRect(text);
-    if (br.width() == 0 || br.height() == 0) {
-        // Nothing to draw (an empty text, or only blanks): the nodes and the
-        // map show the background.
-        workingPicture = QImage();
-        return false;
+    if (!stripValid) {
+        strip.setText(text, font());
+        stripValid = true;
     }
-    const int m = margin();
-    workingPicture = QImage(br.width() + 2 * m, br.height() + 2 * m, QImage::Format_ARGB32);
-    workingPicture.fill(Qt::transparent);
+    return strip;
+}
 
+QSize TextEffect::Impl::measuredSize()
+{
+    const TextStrip& line = measured();
+    if (line.isBlank() || !(line.advance() > 0.0))
+        return QSize();
+    const int m = margin();
+    return QSize(int(std::ceil(line.advance())) + 2 * m, QFontMetrics(line.font()).height() + 2 * m);
+}
+
+QSize TextEffect::Impl::workingSize(const TextEffect& effect, const ZqColor& backgroundColor)
+{
+    if (!wholeWorking())
+        return measuredSize();
+    updateWorkingPicture(effect, backgroundColor);
+    return workingPicture.size();
+}
+
+bool TextEffect::Impl::paintInk(const TextEffect& effect, const ZqColor& backgroundColor, QImage& picture, int left,
+                                int fullWidth, const QFont& font,
+                                const std::function<void(QPainter&)>& drawText) const
+{
+    picture.fill(Qt::transparent);
     const QStringList colors = effect.getColors();
     if (colors.isEmpty())
         return false;
@@ -419,7 +484,8 @@ bool TextEffect::Impl::updateWorkingPicture(const TextEffect& effect, const ZqCo
     const QColor bg8 = backgroundColor.getQColor(true);
     const int n = colors.size();
     QColor single;
-    QLinearGradient gradient(0, 0, workingPicture.width(), 0);
+    // Across the whole working picture, wherever this part of it lies.
+    QLinearGradient gradient(-left, 0, fullWidth - left, 0);
     if (n == 1) {
         single = lib->getQColor(colors.first());
     } else {
@@ -430,8 +496,8 @@ bool TextEffect::Impl::updateWorkingPicture(const TextEffect& effect, const ZqCo
         }
     }
 
-    QPainter painter(&workingPicture);
-    painter.fillRect(workingPicture.rect(), bg8);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), bg8);
     painter.setFont(font);
     const QPen thinPen(QBrush(Qt::black), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     if (transparentFg) {
@@ -440,7 +506,7 @@ bool TextEffect::Impl::updateWorkingPicture(const TextEffect& effect, const ZqCo
         painter.setCompositionMode(QPainter::CompositionMode_Clear);
         painter.setBrush(QBrush(Qt::black, Qt::SolidPattern));
         painter.setPen(thinPen);
-        paintText(painter, font);
+        drawText(painter);
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (n == 1) {
@@ -456,12 +522,100 @@ bool TextEffect::Impl::updateWorkingPicture(const TextEffect& effect, const ZqCo
         pen.setBrush(gradient);
         painter.setPen(pen);
     }
-    paintText(painter, font);
-    painter.end();
+    drawText(painter);
+    return true;
+}
 
+bool TextEffect::Impl::updateWorkingPicture(const TextEffect& effect, const ZqColor& backgroundColor)
+{
+    if (workingValid)
+        return workingReady;
+    workingValid = true;
+    workingReady = false;
+
+    const QFont f = font();
+    const QRect br = QFontMetrics(f).boundingRect(text);
+    if (br.width() == 0 || br.height() == 0) {
+        // Nothing to draw (an empty text, or only blanks): the nodes and the
+        // map show the background.
+        workingPicture = QImage();
+        return false;
+    }
+    const int m = margin();
+    workingPicture = QImage(br.width() + 2 * m, br.height() + 2 * m, QImage::Format_ARGB32);
+    const double baseline = workingPicture.height() - m - QFontMetrics(f).descent();
+    if (!paintInk(effect, backgroundColor, workingPicture, 0, workingPicture.width(), f,
+                  [&](QPainter& painter) { painter.drawText(QPointF(m, baseline), text); }))
+        return false;
     TextEffect::blur(workingPicture, m);
     workingReady = true;
     return true;
+}
+
+QImage TextEffect::Impl::workingSlice(const TextEffect& effect, const ZqColor& backgroundColor, int& left, int right)
+{
+    const QSize size = workingSize(effect, backgroundColor);
+    left = qBound(0, left, size.width());
+    right = qBound(left, right, size.width());
+    if (left == right)
+        return QImage();
+    if (wholeWorking()) {
+        if (!updateWorkingPicture(effect, backgroundColor))
+            return QImage();
+        return workingPicture.copy(left, 0, right - left, workingPicture.height());
+    }
+    // Drawn with the columns the blur reads beside it, so that it comes out
+    // as in the whole picture.
+    const int m = margin();
+    const int from = qMax(0, left - m);
+    const int to = qMin(size.width(), right + m);
+    QImage picture(to - from, size.height(), QImage::Format_ARGB32);
+    const TextStrip& line = measured();
+    const double baseline = size.height() - m - QFontMetrics(line.font()).descent();
+    if (!paintInk(effect, backgroundColor, picture, from, size.width(), line.font(), [&](QPainter& painter) {
+            line.draw(painter, QPointF(m - from, baseline), from - m, to - m);
+        }))
+        return QImage();
+    TextEffect::blur(picture, m);
+    return picture.copy(left - from, 0, right - left, size.height());
+}
+
+QImage TextEffect::Impl::piece(const TextEffect& effect, int index)
+{
+    if (index == lastPieceIndex)
+        return lastPiece;
+    auto found = pieces.constFind(index);
+    if (found != pieces.constEnd()) {
+        pieceOrder.removeOne(index);
+        pieceOrder.append(index);
+    } else {
+        const int from = index * kPieceWidth;
+        const int to = qMin(from + kPieceWidth, piecedSize.width());
+        if (from >= to || !(piecedScale > 0.0))
+            return QImage();
+        // The working columns under the piece, and two more each side for
+        // the filter.
+        int left = int(std::floor(from / piecedScale)) - 2;
+        const int right = int(std::ceil(to / piecedScale)) + 2;
+        const QImage slice = workingSlice(effect, piecedBackground, left, right);
+        QImage made(to - from, piecedSize.height(), QImage::Format_ARGB32_Premultiplied);
+        made.fill(Qt::transparent);
+        if (!slice.isNull()) {
+            QPainter painter(&made);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothTransform);
+            painter.translate(-from, 0);
+            painter.scale(piecedScale, piecedScale);
+            painter.drawImage(QPointF(left, 0), slice);
+        }
+        if (pieceOrder.size() >= pieceCapacity)
+            pieces.remove(pieceOrder.takeFirst());
+        // Sampled as non-premultiplied colours with their alpha.
+        found = pieces.insert(index, made.convertToFormat(QImage::Format_ARGB32));
+        pieceOrder.append(index);
+    }
+    lastPieceIndex = index;
+    lastPiece = *found;
+    return lastPiece;
 }
 
 void TextEffect::updateTextPicture(const QRectF& target)
@@ -490,11 +644,17 @@ ZqColor TextEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, c
     d->updateCachedImage(*this, QRectF(0, 0, w, h), d->background);
     const double t = d->progress.of(*this, shown);
 
-    const QImage& picture = d->textPicture;
+    const bool pieced = d->textPicture.isNull() && !d->piecedSize.isEmpty();
+    const QSize size = pieced ? d->piecedSize : d->textPicture.size();
     QPoint cell;
-    if (!pictureCell(point - QPointF(d->centerX, d->centerY), QSizeF(w, h), picture.size(), t, &cell))
+    if (!pictureCell(point - QPointF(d->centerX, d->centerY), QSizeF(w, h), size, t, &cell))
         return d->background;
-    return ZqColor::fromRgba(reinterpret_cast<const QRgb*>(picture.constScanLine(cell.y()))[cell.x()]);
+    if (!pieced)
+        return ZqColor::fromRgba(reinterpret_cast<const QRgb*>(d->textPicture.constScanLine(cell.y()))[cell.x()]);
+    const QImage piece = d->piece(*this, cell.x() / kPieceWidth);
+    if (piece.isNull())
+        return d->background;
+    return ZqColor::fromRgba(reinterpret_cast<const QRgb*>(piece.constScanLine(cell.y()))[cell.x() % kPieceWidth]);
 }
 
 bool TextEffect::pictureCell(const QPointF& p, const QSizeF& group, const QSize& picture, double t, QPoint* cell)
@@ -535,22 +695,31 @@ void TextEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, Q
         IPanAndScale* m = panAndScale();
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         // The text picture is textHeight times the outline's height: at a
-        // high zoom far larger than anything on the screen. One larger than
-        // the device it is painted on is not made; the painter scales the
-        // unscaled text into the visible part alone.
-        const QSize working = d->workingSize();
+        // high zoom far larger than anything on the screen, and a long text
+        // far wider. One larger than the device it is painted on is not
+        // made; the painter scales the part of the unscaled text in view.
+        const QSize working = d->workingSize(*this, background);
         const double height = std::trunc(r.height() * d->textHeight);
         const double width = working.isEmpty() ? 0.0 : std::trunc(working.width() * height / working.height());
         const QPaintDevice* device = p.device();
         const double room = device ? std::min(double(device->width()) * device->height(), kMaxMapPicturePixels)
                                    : kMaxMapPicturePixels;
-        if (width * height > room) {
-            if (d->updateWorkingPicture(*this, background)) {
-                const QRectF place(o.x() + m->scale(d->centerX) + r.width() - t * (width + r.width()),
-                                   o.y() + m->scale(d->centerY) + r.height() * 0.5 - height * 0.5, width, height);
-                p.setRenderHint(QPainter::SmoothPixmapTransform, d->smoothTransform);
-                p.fillRect(place, Qt::white);
-                p.drawImage(place, d->workingPicture);
+        if (width * height > room || !d->wholeWorking()) {
+            const QRectF place(o.x() + m->scale(d->centerX) + r.width() - t * (width + r.width()),
+                               o.y() + m->scale(d->centerY) + r.height() * 0.5 - height * 0.5, width, height);
+            QRectF view = place.intersected(p.clipBoundingRect());
+            if (device)
+                view = view.intersected(p.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height())));
+            if (!view.isEmpty() && width > 0.0) {
+                const double scale = width / working.width();
+                int left = int(std::floor((view.left() - place.left()) / scale)) - 2;
+                const int right = int(std::ceil((view.right() - place.left()) / scale)) + 2;
+                const QImage slice = d->workingSlice(*this, background, left, right);
+                if (!slice.isNull()) {
+                    p.setRenderHint(QPainter::SmoothPixmapTransform, d->smoothTransform);
+                    p.fillRect(place, Qt::white);
+                    p.drawImage(QRectF(place.left() + left * scale, place.top(), slice.width() * scale, height), slice);
+                }
             }
         } else {
             d->updateCachedImage(*this, r, background);
@@ -569,9 +738,24 @@ void TextEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, Q
 void TextEffect::paintTimeline_impl(QPainter& painter, PainterInfo& info)
 {
     ColorListWithBGEffect::paintTimeline_impl(painter, info);
+    const QRectF bar = effectRectangle(info);
+    const QRectF label = bar.translated(5, 2);
     painter.save();
+    // The label keeps to its row.
+    painter.setClipRect(bar, Qt::IntersectClip);
+    QRectF view = painter.clipBoundingRect();
+    if (const QPaintDevice* device = painter.device())
+        view = view.intersected(painter.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height())));
     painter.setFont(QFont(d->fontFamily));
-    painter.drawText(effectRectangle(info).translated(5, 2), d->text);
+    // Laid out no further than it can be seen: a character is a pixel wide
+    // at the least.
+    const double room = std::min(label.right(), view.right()) - label.left();
+    if (room > 0.0) {
+        int shown = int(std::min(double(d->text.size()), std::ceil(room) + 1.0));
+        if (shown > 0 && shown < d->text.size() && d->text.at(shown - 1).isHighSurrogate())
+            --shown;
+        painter.drawText(label, d->text.left(shown));
+    }
     painter.restore();
 }
 

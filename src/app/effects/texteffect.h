@@ -11,7 +11,9 @@
 // colour, scrolling from right to left across the group in every repeat of
 // the effect: it enters at the group's right edge at progress 0 and has just
 // left at its left edge at progress 1. The nodes sample one cached picture of
-// the text; the "Static" switch freezes one frame.
+// the text; a text too long or too tall for one picture is measured character
+// by character and made only where it is seen, piece by piece. The "Static"
+// switch freezes one frame.
 class TextEffect : public ColorListWithBGEffect
 {
     Q_OBJECT
@@ -47,8 +49,8 @@ public:
     // The glyphs' pixel size and the blur radius the properties give.
     int pixelSize() const;
     int blurRadius() const;
-    // The picture the nodes sample, as last built, and whether it is due to
-    // be built again.
+    // The picture the nodes sample, as last built (null while the text is
+    // made in pieces), and whether it is due to be built again.
     const QImage& textPicture() const;
     bool textPictureOutOfDate() const;
     // Builds the picture for a target rectangle now, as a sample would.

@@ -192,6 +192,18 @@ bool VideoEffect::isPropertyEditable(const QString& name)
     return Effect::isPropertyEditable(name);
 }
 
+bool VideoEffect::acceptsPropertyValue(const QString& name, const QVariant& value)
+{
+    if (name != QLatin1String("videoPath"))
+        return Effect::acceptsPropertyValue(name, value);
+    const QString path = value.toString();
+    if (path.isEmpty())
+        return true;
+    // Tried apart from the effect's own decoder, which keeps its movie open.
+    VideoAbstractionLayer trial(nullptr);
+    return Impl::openIn(trial, QFileInfo(path).absoluteFilePath());
+}
+
 QString VideoEffect::displayNameForProperty(const QString& name)
 {
     return ModifierUtils::displayName(*this, kProperties, name);
@@ -238,24 +250,28 @@ void VideoEffect::Impl::forgetFrame()
     thumbnailSize = QSize();
 }
 
+bool VideoEffect::Impl::openIn(VideoAbstractionLayer& target, const QString& path)
+{
+    if (!QFile::exists(path)) {
+        qDebug().noquote() << "Video file does not exist:" << path;
+        tellUser(VideoEffect::tr("Video Not Found"),
+                 VideoEffect::tr("Unable to find video '%1'. Please correct the path and try again.").arg(path));
+        return false;
+    }
+    QString error;
+    if (!target.loadFile(path, error)) {
+        qDebug().noquote() << "Failed to load video:" << error;
+        tellUser(VideoEffect::tr("Failed to Open Video"), error);
+        return false;
+    }
+    return true;
+}
+
 bool VideoEffect::Impl::openMovie()
 {
     layer->closeFile();
     forgetFrame();
-    bool ok = true;
-    if (QFile::exists(videoPath)) {
-        QString error;
-        if (!layer->loadFile(videoPath, error)) {
-            qDebug().noquote() << "Failed to load video:" << error;
-            tellUser(VideoEffect::tr("Failed to Open Video"), error);
-            ok = false;
-        }
-    } else {
-        qDebug().noquote() << "Video file does not exist:" << videoPath;
-        tellUser(VideoEffect::tr("Video Not Found"),
-                 VideoEffect::tr("Unable to find video '%1'. Please correct the path and try again.").arg(videoPath));
-        ok = false;
-    }
+    const bool ok = openIn(*layer, videoPath);
     videoDuration = layer->getVideoDuration();
     layer->getFrameDimensions(videoWidth, videoHeight);
     return ok;

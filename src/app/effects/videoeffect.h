@@ -79,6 +79,9 @@ public:
     void layerDeactivating() override;
     bool hasPaletteProperty() override { return false; }
     bool isPropertyEditable(const QString& name) override;
+    // A movie file that cannot be opened is refused, so that the movie
+    // playing stays.
+    bool acceptsPropertyValue(const QString& name, const QVariant& value) override;
     QString displayNameForProperty(const QString& name) override;
     QString toolTipForProperty(const QString& name) override;
     EditWidgetFactoryEnum widgetFactoryForProperty(const QString& name) override;

@@ -54,6 +54,9 @@ struct VideoEffect::Impl
     // Opens videoPath afresh, telling the user when it is missing or cannot
     // be read; false then. The movie's length and size are read either way.
     bool openMovie();
+    // Opens path in target, telling the user when it is missing or cannot
+    // be read; false then.
+    static bool openIn(VideoAbstractionLayer& target, const QString& path);
     void forgetFrame();
 
     // --- time and colours ---

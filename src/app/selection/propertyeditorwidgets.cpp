@@ -12,7 +12,13 @@ void BooleanWidget::setValue(bool value) { ComboBoxPropertyEditor::setValue(valu
 
 AutoCloseWidget::AutoCloseWidget(const QVariant& value, QWidget* parent) : QWidget(parent), m_value(value) {}
 
-void AutoCloseWidget::paintEvent(QPaintEvent*) { close(); }
+void AutoCloseWidget::paintEvent(QPaintEvent*)
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
 
 ScreenPosEditWidget::ScreenPosValidator::ScreenPosValidator(const QVariant& minimum, const QVariant& maximum,
                                                            const QRegularExpression& pattern, QObject* parent)

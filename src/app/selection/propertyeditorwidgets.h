@@ -29,7 +29,9 @@ public:
 };
 
 // Carries a value chosen elsewhere (a file dialog) into the table: it is never
-// seen, it closes on its first paint.
+// seen, it closes once it has been painted. Not from within the paint: the
+// close commits the value, and a message box about it would paint the window
+// again while this paint is still under way.
 class AutoCloseWidget : public QWidget
 {
     Q_OBJECT
@@ -45,6 +47,7 @@ protected:
 
 private:
     QVariant m_value;
+    bool m_closing = false;
 };
 
 // A line edit for map positions: an optional sign, up to five digits, a point

@@ -156,6 +156,23 @@ void PropertyItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 {
     Q_ASSERT_X(index.isValid(), "PropertyItemDelegate::paint", "index.isValid()");
     const QVariant value = index.data(Qt::DisplayRole);
+    if (value.typeId() == QMetaType::QString) {
+        // A long text (a text effect's message) is laid out only as far as
+        // the cell can show it: a character is a pixel wide at the least.
+        const QString text = value.toString();
+        int room = option.rect.width() + 1;
+        if (text.size() > room) {
+            if (text.at(room - 1).isHighSurrogate())
+                --room;
+            const QStyleOptionViewItem shown = setOptions(index, option);
+            painter->save();
+            drawBackground(painter, shown, index);
+            drawDisplay(painter, shown, shown.rect, text.left(room));
+            drawFocus(painter, shown, shown.rect);
+            painter->restore();
+            return;
+        }
+    }
     if (value.typeId() != QMetaType::QImage) {
         QItemDelegate::paint(painter, option, index);
         return;

@@ -466,7 +466,8 @@ void Quillon::resetViews()
 
 void Quillon::handleShowModelUpdated()
 {
-    const QList<Show*> shows = m_showModel->shows();
+    // The shows the user sees: a deleted show (kept for undo) has no file to list.
+    const QList<Show*> shows = m_showModel->listShows();
     for (Controller* controller : ControllerModel::Instance()->listControllers())
         controller->setProjectShows(shows);
 }

@@ -101,6 +101,22 @@ class TestConfigurationShows : public ConfigurationPageTest
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
     }
+    // Save Controller Image into a new folder in disk, as the user answers
+    // its questions; the image's folder.
+    QString saveControllerImage(const QTemporaryDir& disk)
+    {
+        page();
+        m_prompts->answerText(disk.path());
+        // "Output directory ... doesn't exist. Create it?"
+        m_prompts->answerButton(QMessageBox::Yes);
+        page().handleSaveControllerImage();
+        return disk.filePath(QStringLiteral("OSTREL3"));
+    }
+    static QString imageWritten(const QString& image)
+    {
+        return "Lumaplot 3 Success|The controller image was successfully written!\n\nYou can now copy \"" + image
+               + "\" to your controller's memory card.";
+    }
     bool renderedFileExists(Show* show) { return QFile::exists(m_player->getRenderFilePath(*show)); }
     void trigger(const QString& text)
     {
@@ -320,15 +336,8 @@ private slots:
     void controllerImagesFromTheFileMenu()
     {
         QTemporaryDir disk;
-        page();
-        m_prompts->answerText(disk.path());
-        // "Output directory ... doesn't exist. Create it?"
-        m_prompts->answerButton(QMessageBox::Yes);
-        page().handleSaveControllerImage();
-        const QString image = disk.filePath(QStringLiteral("OSTREL3"));
-        QCOMPARE(boxes().filter("Success|"),
-                 QStringList{"Lumaplot 3 Success|The controller image was successfully written!\n\nYou can now copy \""
-                             + image + "\" to your controller's memory card."});
+        const QString image = saveControllerImage(disk);
+        QCOMPARE(boxes().filter("Success|"), QStringList{imageWritten(image)});
         const QStringList files = QDir(image).entryList(QDir::Files);
         QVERIFY2(files.contains(QStringLiteral("SUNSET.SHO")), qPrintable(files.join(',')));
 
@@ -341,6 +350,64 @@ private slots:
         page().handleLoadControllerImage();
         // After the controller's own words on the missing tables.
         QCOMPARE(boxes().last(), QStringLiteral("Lumaplot 3 Error|Error loading controller image."));
+    }
+
+    // An empty show has no file on the card: the others and the tables are
+    // written all the same, and the report says which show was left out.
+    void anEmptyShowIsLeftOutOfTheImage()
+    {
+        addShow(QStringLiteral("Finale"), false);
+        QTemporaryDir disk;
+        const QString image = saveControllerImage(disk);
+        QCOMPARE(boxes().filter("|The controller image"),
+                 QStringList{imageWritten(image) + "\n\nSkipped the empty show \"Finale\"."});
+        QVERIFY(boxes().filter("Error|").isEmpty());
+        QStringList files = QDir(image).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, (QStringList{"ALARMEX.OS3", "SUNSET.SHO", "TRIGGER.OS3"}));
+    }
+
+    // Save Triggers to File offers the table's own name; a name typed
+    // without an extension gets the table's, which Load Triggers looks for.
+    void savedTriggerFilesKeepTheirExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "evening" << false << "evening.OS3";
+        QTest::newRow("an extension of its own") << "evening.trg" << false << "evening.trg";
+        QTest::newRow("the extended name taken, kept") << "evening" << true << "";
+    }
+    void savedTriggerFilesKeepTheirExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QFETCH(QString, written);
+        QTemporaryDir folder;
+        const QString old = folder.filePath(QStringLiteral("evening.OS3"));
+        if (taken) {
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        page();
+        m_prompts->answerText(folder.filePath(typed));
+        // Asked whether to replace "evening.OS3": no answer declines, and the
+        // dialog that follows is cancelled.
+        QVERIFY(QMetaObject::invokeMethod(page().findChild<QObject*>(QStringLiteral("projectTriggersContextMenu")),
+                                          "exportTriggers"));
+        const ScriptedPrompts::Call asked = m_prompts->calls.first();
+        QCOMPARE(asked.kind, QStringLiteral("save"));
+        QCOMPARE(asked.title, QStringLiteral("Save TRIGGER.OS3"));
+        QCOMPARE(asked.text, QStringLiteral("./TRIGGER.OS3"));
+        QCOMPARE(asked.label, QStringLiteral("*.OS3"));
+        if (taken) {
+            QCOMPARE(m_prompts->calls.size(), 3);
+            QCOMPARE(readFile(old), QByteArray("kept"));
+            return;
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(readFile(folder.filePath(written)).size(), 16384);
     }
 
     void noImageOfAProjectWithoutShows()

@@ -4,6 +4,7 @@
 #include "support/testmain.h"
 
 #include "effects/effectfactory.h"
+#include "effects/painterinfo.h"
 #include "effects/texteffect.h"
 #include "undo/undomanager.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -12,6 +13,8 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 // The scrolling text: its values, the picture it samples, the blur, where a
 // node falls on the moving picture, and the frozen frame.
@@ -40,6 +43,9 @@ private slots:
     void staticFreezesTheFrameShown();
     void textChangeIsOneUndoStep();
     void centrePointHotspot();
+    void longTextIsMadeWhereItIsSeen();
+    void piecesOfALongTextMeetWithoutSeams();
+    void timelineLabelKeepsToItsRow();
 
 private:
     TextEffect* place(qint64 duration = 101);
@@ -383,6 +389,106 @@ void TestTextEffect::centrePointHotspot()
     QVERIFY(!e->overEditWidgetHotspot(QPoint(185, 115)));
     QVERIFY(!e->overEditWidgetHotspot(QPoint(150, 125)));
     QCOMPARE(e->editWidgetHotspot(), QPointF(170, 115));
+}
+
+void TestTextEffect::longTextIsMadeWhereItIsSeen()
+{
+    TextEffect* e = place(101);
+    e->setBackgroundColor(QStringLiteral("#0000ff"));
+    e->setPaletteColors({ZqColor(QColor(255, 0, 0))});
+    e->setText(QString(20000, QChar(0x2588))); // full blocks: solid wherever the text is
+    // The glyphs meet at fractions of a pixel: nearly the palette's red.
+    auto red = [](QRgb c) { return qRed(c) > 240 && qGreen(c) < 15 && qBlue(c) < 15 && qAlpha(c) > 240; };
+    // The nodes on the group's middle line see the text from the moment it
+    // has come in to the moment it is going.
+    for (qint64 frame : {10, 50, 90}) {
+        for (double x : {1.0, 50.0, 99.0}) {
+            const QRgb c = e->colorAtPoint(frame, 0, QPointF(x, 25), ZqColor(Qt::black)).rgba();
+            QVERIFY2(red(c), qPrintable(QString::number(c, 16)));
+        }
+    }
+    // The picture of the whole text, half a million pixels wide, is not made.
+    QVERIFY(e->textPicture().isNull());
+
+    // The map shows the part in view, from the nodes' own picture or not.
+    QImage map(400, 300, QImage::Format_ARGB32);
+    map.fill(Qt::transparent);
+    {
+        QPainter painter(&map);
+        QPointF offset(0, 0);
+        e->paintMapImage(50, m_scene->group->getPainterPath(), nullptr, &offset, &painter);
+    }
+    QVERIFY(red(map.pixel(50, 25))); // the middle of the group's outline
+    QCOMPARE(map.pixel(50, 1), qRgb(0, 0, 255)); // above the text: the background
+    QVERIFY(e->textPicture().isNull());
+}
+
+void TestTextEffect::piecesOfALongTextMeetWithoutSeams()
+{
+    TextEffect* e = place(1001);
+    e->setBackgroundColor(QStringLiteral("#0000ff"));
+    e->setPaletteColors({ZqColor(QColor(255, 0, 0))});
+    e->setSoftenRadius(0.0);
+    e->setTextHeight(0.3);
+    // Two blocks and a gap in turn, far too long for one picture: each frame
+    // shows a stretch of it, in pieces made as the frames ask.
+    QString text;
+    while (text.size() < 40000)
+        text += QStringLiteral("\u2588\u2588 ");
+    e->setText(text);
+    QList<int> blocks;
+    QList<int> gaps;
+    for (qint64 frame = 100; frame < 900; frame += 37) {
+        QString seen;
+        for (int x = 0; x < 100; ++x) {
+            const QRgb c = e->colorAtPoint(frame, 0, QPointF(x, 25), ZqColor(Qt::black)).rgba();
+            seen += qRed(c) > qBlue(c) ? QLatin1Char('#') : QLatin1Char('.');
+        }
+        // The runs between the first and the last, which the group's edges cut.
+        QList<int> runs;
+        QString kinds;
+        for (int x = 0; x < seen.size(); ++x) {
+            if (x == 0 || seen.at(x) != seen.at(x - 1)) {
+                runs << 0;
+                kinds += seen.at(x);
+            }
+            ++runs.last();
+        }
+        for (int i = 1; i + 1 < runs.size(); ++i)
+            (kinds.at(i) == QLatin1Char('#') ? blocks : gaps) << runs.at(i);
+    }
+    QVERIFY(!blocks.isEmpty() && !gaps.isEmpty());
+    // A column left out or doubled where two pieces meet would show as a
+    // run of another length.
+    auto spread = [](const QList<int>& runs) {
+        return *std::max_element(runs.begin(), runs.end()) - *std::min_element(runs.begin(), runs.end());
+    };
+    QVERIFY2(spread(blocks) <= 2, qPrintable(QString::number(spread(blocks))));
+    QVERIFY2(spread(gaps) <= 2, qPrintable(QString::number(spread(gaps))));
+}
+
+void TestTextEffect::timelineLabelKeepsToItsRow()
+{
+    TextEffect* e = place(101);
+    // Lines of solid blocks: a label that ran past its bar would show below it.
+    e->setText(QStringLiteral("\u2588\u2588\u2588\n\u2588\u2588\u2588\n\u2588\u2588\u2588"));
+    PainterInfo info;
+    info.pixelsPerFrame = 1.0;
+    info.pixelsPerRow = 21.0;
+    QImage timeline(200, 63, QImage::Format_ARGB32);
+    timeline.fill(Qt::white);
+    {
+        QPainter painter(&timeline);
+        painter.setPen(Qt::black);
+        e->paintTimeline(painter, info, false);
+    }
+    int bottom = -1;
+    for (int y = 0; y < timeline.height(); ++y)
+        for (int x = 0; x < timeline.width(); ++x)
+            if (timeline.pixel(x, y) != qRgb(255, 255, 255))
+                bottom = y;
+    QVERIFY(bottom >= 0);
+    QVERIFY2(bottom < 21, qPrintable(QString::number(bottom)));
 }
 
 LP_TEST_MAIN(TestTextEffect)

@@ -50,12 +50,14 @@
 #include "zqcommon/apppaths.h"
 
 #include <QAction>
+#include <QAbstractItemModel>
 #include <QDesktopServices>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QFileInfo>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -137,6 +139,7 @@ private slots:
     void paletteEditorIsRegisteredAndPreviewsThroughTheMap();
     void configurationPageInTheWindow();
     void configurationPageOutlivesANewProject();
+    void showFilesFollowTheProjectsShows();
     void startUpBindsTheControllerChooser();
     void livePlayConnectsThroughThePage();
     void controllerImagesFromTheFileMenu();
@@ -867,6 +870,45 @@ void TestQuillon::configurationPageOutlivesANewProject()
     QCOMPARE(ControllerModel::Instance()->activeController(), &player);
     QCOMPARE(connect->text(), QStringLiteral("Disconnect"));
     player.closeConnection();
+}
+
+void TestQuillon::showFilesFollowTheProjectsShows()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    ConfigurationWidget* page = configurationPage();
+    QTest::keyClick(&w, Qt::Key_6, Qt::ControlModifier);
+    QVERIFY(page->isVisible());
+    auto* files = page->findChild<QListView*>(QStringLiteral("projectFilesView"));
+    QVERIFY(files && files->model());
+    auto listed = [files] {
+        QStringList names;
+        for (int row = 0; row < files->model()->rowCount(); ++row)
+            names << files->model()->index(row, 0).data().toString();
+        names.removeAll(QString());
+        names.sort();
+        return names;
+    };
+    auto with = [](QStringList names, const QString& name) {
+        names << name;
+        names.sort();
+        return names;
+    };
+    const QStringList before = listed();
+    QVERIFY(!before.contains(QStringLiteral("FINALE.SHO")));
+
+    // What the show chooser's New Show, Rename and Delete run.
+    ShowModel* shows = ShowModel::Instance();
+    QVERIFY(shows->getCreateShowCommand()->execute());
+    const QString uid = shows->listShows().last()->uid();
+    QVERIFY(shows->getRenameShowCommand(uid, QStringLiteral("Finale"))->execute());
+    QCOMPARE(listed(), with(before, "FINALE.SHO"));
+    QVERIFY(shows->getDeleteShowCommand(uid)->execute());
+    QCOMPARE(listed(), before);
+    UndoManager::Instance()->undo();
+    QCOMPARE(listed(), with(before, "FINALE.SHO"));
+    UndoManager::Instance()->undo();
+    QCOMPARE(listed(), with(before, "SHOW2.SHO"));
 }
 
 void TestQuillon::startUpBindsTheControllerChooser()
