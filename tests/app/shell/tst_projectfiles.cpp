@@ -20,11 +20,14 @@
 #include "map/nodeaddresseditwidget.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
+#include "project/node.h"
 #include "project/project.h"
 #include "shell/mrulist.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
+#include "shows/playtransport.h"
 #include "shows/show.h"
+#include "shows/showchooserwidget.h"
 #include "shows/showmodel.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
@@ -95,6 +98,8 @@ private slots:
     void openErrorsKeepTheProject();
     void openShowsItsProgress_data();
     void openShowsItsProgress();
+    void playingAfterAnOpenThatCameBackShowsTheNodes_data();
+    void playingAfterAnOpenThatCameBackShowsTheNodes();
     void unwritableTargetKeepsTheOldFile_data();
     void unwritableTargetKeepsTheOldFile();
     void failedWriteKeepsTheOldFileAndTheMark();
@@ -495,6 +500,85 @@ void TestProjectFiles::openShowsItsProgress()
     QCOMPARE(m_window->currentProjectFilename(), good);
     QCOMPARE(m_window->windowTitle(), title);
     QVERIFY(Project::Instance()->modified());
+}
+
+void TestProjectFiles::playingAfterAnOpenThatCameBackShowsTheNodes_data()
+{
+    // How the open of another file ends: the project that was open comes back.
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("cancelled while the map loads") << "cancel";
+    QTest::newRow("refused by a model") << "refused";
+}
+
+// The project that comes back after an open that did not finish is read
+// again without the zoom a finished open ends with: its nodes are drawn all
+// the same when its show plays, not a white map.
+void TestProjectFiles::playingAfterAnOpenThatCameBackShowsTheNodes()
+{
+    QFETCH(QString, ending);
+    MapWidget* map = m_window->mapWidget();
+    QList<Fixture*> added;
+    for (int i = 0; i < 3; ++i)
+        added << addFixture();
+    Group* all = GroupListModel::Instance()->addNewGroup(*map, "All");
+    all->setX(-100);
+    all->setY(-100);
+    all->setWidth(3000);
+    all->setHeight(3000);
+    Show* show = ShowModel::Instance()->activeShow();
+    QVERIFY(show->prependShowGroup(all->uid()));
+    QVERIFY(show->addEffect(0, 0, 400, 0, true, false));
+    m_prompts->answerText(filePath("good.proj"));
+    fileAction("Save ")->trigger();
+    const QString good = filePath("good.proj");
+    m_window->doNewProject();
+    const QString other = writeProject("other.proj", 2);
+
+    QDomDocument doc;
+    QVERIFY(doc.setContent(readAll(other)));
+    QDomElement fixture = doc.elementsByTagName(QStringLiteral("Fixture")).at(1).toElement();
+    fixture.setAttribute(QStringLiteral("width"), QStringLiteral("none"));
+    const QString refused = filePath("refused.proj");
+    writeFile(refused, doc.toByteArray());
+
+    m_window->openProject(good);
+    QCOMPARE(fixtureCount(), 3);
+    m_prompts->calls.clear();
+    if (ending == QLatin1String("cancel")) {
+        AbortPresser presser([](QProgressDialog* dialog) {
+            return dialog->labelText() == QLatin1String("Loading fixtures and groups...");
+        });
+        m_window->openProject(other);
+        QCOMPARE(presser.presses, 1);
+    } else {
+        m_window->openProject(refused);
+        QCOMPARE(m_prompts->messageBoxes().filter(QStringLiteral("Open Error|")).size(), 1);
+    }
+    QCOMPARE(fixtureCount(), 3);
+    QCOMPARE(m_window->currentProjectFilename(), good);
+
+    // Play a few frames, as the play timer does.
+    PlayTransport* transport = ShowChooserWidget::Instance()->transport();
+    transport->handlePlayShowToggled(true);
+    for (int i = 0; i < 4; ++i) {
+        m_clock.advance(25);
+        transport->handlePlayShow();
+    }
+    QCOMPARE(map->activeLayer(), EffectLayerType);
+    QVERIFY(ShowModel::Instance()->activeShow()->simulating());
+    const QImage shown = map->grab().toImage();
+    transport->handlePlayShowToggled(false);
+    for (Fixture* fixture : map->fixtureLayer()->fixtures()) {
+        for (Node* n : fixture->nodes()) {
+            const QRect box = n->polygon().boundingRect().toAlignedRect();
+            int drawn = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x)
+                    drawn += shown.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            }
+            QVERIFY2(drawn > 0, qPrintable(fixture->name()));
+        }
+    }
 }
 
 void TestProjectFiles::unwritableTargetKeepsTheOldFile_data()
