@@ -228,6 +228,8 @@ void Quillon::doNewProject()
     project->clear(false);
     project->createDefaultConfiguration(false);
     activateFirstShowIfNone();
+    // A new project starts at the zoom of a fresh window, not at the old one's.
+    m_mapWidget->zoomToFit();
     updateCurrentProjectFilename(QString());
     UndoManager::Instance()->clear();
 }

@@ -49,6 +49,8 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -106,6 +108,7 @@ private slots:
     void roundTripGivesIdenticalFiles();
     void newAndOpenEmptyTheTriggerLists();
     void newAndOpenKeepThePlayerActive();
+    void newStartsAtTheZoomOfAFreshWindow();
     void printsTheMap();
     void fixtureListInAndOut();
     void editsInProgressCommitBeforeNew();
@@ -777,6 +780,28 @@ void TestProjectFiles::newAndOpenKeepThePlayerActive()
     QCOMPARE(fixtureCount(), 1);
     QCOMPARE(controllers->activeController(), player);
     QVERIFY(controllers->listControllers().contains(player));
+}
+
+// A new project shows its empty map as a fresh window does, whatever the
+// zoom and scroll of the project before it.
+void TestProjectFiles::newStartsAtTheZoomOfAFreshWindow()
+{
+    MapWidget* map = m_window->mapWidget();
+    QScrollArea* area = map->scrollArea();
+    for (int i = 0; i < 4; ++i)
+        addFixture();
+    map->setScale(2.5);
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QVERIFY(area->horizontalScrollBar()->value() > 0);
+
+    m_prompts->answerButton(QMessageBox::Discard);
+    m_window->mapToolBar()->actionNamed("New Project")->trigger();
+    QCOMPARE(fixtureCount(), 0);
+    QCOMPARE(map->scale(1.0), 1.0);
+    QCOMPARE(map->size(), map->sizeHint());
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
 }
 
 // ---------------------------------------------------------------- printing and the fixture list
