@@ -100,6 +100,8 @@ private slots:
     void openErrorsKeepTheProject();
     void openShowsItsProgress_data();
     void openShowsItsProgress();
+    void nodesPastTheirPortAreReportedOnce_data();
+    void nodesPastTheirPortAreReportedOnce();
     void playingAfterAnOpenThatCameBackShowsTheNodes_data();
     void playingAfterAnOpenThatCameBackShowsTheNodes();
     void unwritableTargetKeepsTheOldFile_data();
@@ -503,6 +505,64 @@ void TestProjectFiles::openShowsItsProgress()
     QCOMPARE(m_window->currentProjectFilename(), good);
     QCOMPARE(m_window->windowTitle(), title);
     QVERIFY(Project::Instance()->modified());
+}
+
+void TestProjectFiles::nodesPastTheirPortAreReportedOnce_data()
+{
+    QTest::addColumn<int>("past");
+    QTest::newRow("one fixture") << 1;
+    QTest::newRow("twelve fixtures") << 12;
+}
+
+// A file whose nodes run past the end of their port opens with those nodes
+// left off it; the user is told once, after the open, which fixtures they
+// belong to, not on the terminal node by node.
+void TestProjectFiles::nodesPastTheirPortAreReportedOnce()
+{
+    QFETCH(int, past);
+    const QString good = writeProject("good.proj", 13);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(readAll(good)));
+    const QDomNodeList fixtures = doc.elementsByTagName(QStringLiteral("Fixture"));
+    QCOMPARE(fixtures.size(), 13);
+    // Fixtures of one model share its name: each is told apart by its port
+    // and the address of its first node that does not fit.
+    QStringList entries;
+    for (int i = 0; i < past; ++i) {
+        QDomElement fixture = fixtures.at(i).toElement();
+        QDomElement node = fixture.elementsByTagName(QStringLiteral("Node")).at(0).toElement();
+        QVERIFY(!node.attribute(QStringLiteral("portUid")).isEmpty());
+        node.setAttribute(QStringLiteral("address"), QString::number(600 + i));
+        entries << QStringLiteral("%1 (Supply Port 1, address %2)").arg(fixture.attribute(QStringLiteral("name"))).arg(601 + i);
+    }
+    const QString pastFile = filePath("past.proj");
+    writeFile(pastFile, doc.toByteArray());
+
+    m_window->openProject(pastFile);
+    QCOMPARE(fixtureCount(), 13);
+    QCOMPARE(m_window->currentProjectFilename(), pastFile);
+    QCOMPARE(m_prompts->calls.size(), 1);
+    const PromptRequest box = m_prompts->lastCall().request;
+    QCOMPARE(box.title, QStringLiteral("Open Warning"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.parent, m_window.get());
+    QVERIFY(box.text.startsWith(QStringLiteral("In past.proj")));
+    QVERIFY(box.informativeText.endsWith(QStringLiteral("\n\nGive them addresses that fit their port on the Patch page.")));
+    if (past == 1) {
+        QVERIFY(box.text.contains(QStringLiteral("a fixture has nodes")));
+        QVERIFY(box.informativeText.startsWith(entries.first() + QLatin1Char('\n')));
+        QVERIFY(box.detailedText.isEmpty());
+    } else {
+        QVERIFY(box.text.contains(QStringLiteral("12 fixtures")));
+        QVERIFY(box.informativeText.startsWith(entries.mid(0, 10).join('\n') + QStringLiteral("\n... and 2 more.\n")));
+        QCOMPARE(box.detailedText, entries.join('\n'));
+    }
+
+    // A file whose nodes all fit says nothing.
+    m_prompts->calls.clear();
+    m_window->openProject(good);
+    QCOMPARE(m_window->currentProjectFilename(), good);
+    QVERIFY(m_prompts->calls.isEmpty());
 }
 
 void TestProjectFiles::playingAfterAnOpenThatCameBackShowsTheNodes_data()
