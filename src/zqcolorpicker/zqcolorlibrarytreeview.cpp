@@ -24,7 +24,11 @@
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace ZqColorPickerLib {
 
@@ -100,6 +104,34 @@ ZqColorLibraryTreeView::~ZqColorLibraryTreeView()
 QString ZqColorLibraryTreeView::expandedKey(const QString& listName)
 {
     return QString(listName + QStringLiteral("_expanded")).replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+int ZqColorLibraryTreeView::widthForAllNames() const
+{
+    QAbstractItemModel* library = model();
+    QAbstractItemDelegate* delegate = itemDelegate();
+    if (!library || !delegate)
+        return 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    // A list's button keeps 22 pixels beside its name for the arrow and
+    // its edges (the delegate elides a name that does not fit in the rest).
+    const int listMargin = 22 + 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this);
+    int widest = 0;
+    const QModelIndex root = rootIndex();
+    for (int row = 0; row < library->rowCount(root); ++row) {
+        if (isRowHidden(row, root))
+            continue;
+        const QModelIndex list = library->index(row, 0, root);
+        widest = std::max(widest, option.fontMetrics.horizontalAdvance(list.data(Qt::DisplayRole).toString())
+                                      + listMargin);
+        for (int colour = 0; colour < library->rowCount(list); ++colour) {
+            if (isRowHidden(colour, list))
+                continue;
+            widest = std::max(widest, indentation() + delegate->sizeHint(option, library->index(colour, 0, list)).width());
+        }
+    }
+    return widest + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
 }
 
 void ZqColorLibraryTreeView::handleAddedColorToList(const QModelIndex& listIndex)

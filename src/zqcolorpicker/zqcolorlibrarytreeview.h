@@ -36,6 +36,9 @@ public:
 
     // The settings key that keeps whether a list is expanded.
     static QString expandedKey(const QString& listName);
+    // The width the view needs to show every list's and colour's name whole,
+    // closed lists' colours included, with its frame and scroll bar.
+    int widthForAllNames() const;
 
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;

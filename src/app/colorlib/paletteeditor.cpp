@@ -20,6 +20,7 @@
 #include "shows/showmodel.h"
 #include "undo/undomanager.h"
 #include "zqcolor/zqcolorlibrary.h"
+#include "zqcolor/zqcolorlibraryitem.h"
 #include "zqcolorpicker/colortreeandfilterwidget.h"
 #include "zqcolorpicker/zqcolorlibrarytreeview.h"
 #include "zqcolorpicker/zqcolorpicker.h"
@@ -38,6 +39,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -50,6 +52,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using ZqColorPickerLib::ColorTreeAndFilterWidget;
 using ZqColorPickerLib::ZqColorPicker;
 using ZqColorPickerLib::ZqColorPickerButtonsWidget;
@@ -61,6 +65,9 @@ const QString PaletteEditor::kSplitterKey = QStringLiteral("colorPickerSplitterS
 namespace {
 
 const QLatin1Char kSeparator('|');
+const QSize kDefaultSize(1070, 630);
+// The side panel's width when no colour name asks for more.
+constexpr int kSidePanelWidth = 200;
 constexpr int kPalettesTab = 0;
 constexpr int kFavoritesTab = 1;
 // The page buttons the editor offers: RGB, white and add to favourites.
@@ -169,6 +176,27 @@ struct PaletteEditor::Impl
     ZqCommonUtils::Timer* liveTimer = nullptr;
     int startColorIndex = 0;
     bool liveUpdatePending = false;
+
+    // The colour list highlights the swatch it was picked from only while
+    // the colour edited is that swatch's: a pick of an earlier edit, or of
+    // before another swatch of the strip came up, would say the wrong thing.
+    void forgetTreePickUnless(const QString& uid)
+    {
+        ZqColorPickerLib::ZqColorLibraryTreeView* tree = colorTreeAndFilter->getTreeView();
+        QItemSelectionModel* selection = tree ? tree->selectionModel() : nullptr;
+        if (!selection)
+            return;
+        QModelIndexList picked;
+        for (const QModelIndex& index : selection->selectedIndexes()) {
+            if (index.column() == 0)
+                picked << index;
+        }
+        if (!uid.isEmpty() && picked.size() == 1
+            && picked.first().data(ZqColorLibraryItem::UidRole).toString() == uid)
+            return;
+        selection->clearSelection();
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
 };
 
 PaletteEditor::PaletteEditor(bool singleColor, QWidget* parent, bool directLiveOutput)
@@ -213,7 +241,7 @@ PaletteEditor* PaletteEditor::PopupColorPickerInstance()
 void PaletteEditor::setupUi()
 {
     setWindowTitle(tr("Palette Editor"));
-    resize(1070, 630);
+    resize(kDefaultSize);
     setMinimumSize(825, 630);
     setAutoFillBackground(true);
 
@@ -288,7 +316,7 @@ void PaletteEditor::setupUi()
     d->favoritesAndPalettesContainer = new SizeHintableWidget(d->colorPickerSplitter);
     d->favoritesAndPalettesContainer->setObjectName(QStringLiteral("favoritesAndPalettesContainer"));
     d->favoritesAndPalettesContainer->setMinimumWidth(155);
-    d->favoritesAndPalettesContainer->setSizeForHint(0, 200);
+    d->favoritesAndPalettesContainer->setSizeForHint(0, kSidePanelWidth);
     d->colorPickerSplitter->addWidget(d->favoritesAndPalettesContainer);
     auto* gridLayout = new QGridLayout(d->favoritesAndPalettesContainer);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
@@ -318,6 +346,9 @@ void PaletteEditor::setupUi()
     horizontalLayout_5->addWidget(d->palettesTableWidget);
     horizontalLayout_5->addWidget(d->colorTreeAndFilter);
     gridLayout->addLayout(horizontalLayout_5, 1, 0);
+    // Wide enough, unless the user narrows it, for every colour name whole.
+    if (ZqColorPickerLib::ZqColorLibraryTreeView* tree = d->colorTreeAndFilter->getTreeView())
+        d->favoritesAndPalettesContainer->setSizeForHint(0, std::max(kSidePanelWidth, tree->widthForAllNames() + 3));
     verticalLayout_2->addWidget(frameX);
 
     d->buttonsLayout = new QHBoxLayout;
@@ -415,7 +446,9 @@ void PaletteEditor::restoreSize(QWidget* widget)
     if (!widget)
         return;
     const QSettings settings;
-    widget->resize(settings.value(kSizeKey, QSize(500, 310)).toSize());
+    // Until the user sizes it, a window as large as the form is made, where
+    // the picker and the colour names fit side by side.
+    widget->resize(settings.value(kSizeKey, kDefaultSize).toSize());
     const QPoint before = widget->pos();
     widget->move(settings.value(kPosKey, QPoint(100, 100)).toPoint());
     // A position left on a screen that is gone would hide the window.
@@ -493,6 +526,7 @@ void PaletteEditor::setControlsToColor(const QString& color)
     d->zqColorPickerButtons->setButtonsForColor(value);
     d->zqColorPicker->blockSignals(blocked);
     d->pickerUpdateInProgress = wasUpdating;
+    d->forgetTreePickUnless(ZqColorLibrary::UidAndValueToUid(color));
     updateLiveColor(d->workingText);
     d->liveSendDue = true;
     update();
@@ -615,6 +649,7 @@ void PaletteEditor::onColorPickerMainColorChanged(const ZqColor& color, const QS
         if (uid != value)
             d->workingText += value;
     }
+    d->forgetTreePickUnless(uid);
     updateLiveColor(d->workingText);
     emit colorChanged(d->workingText);
     emit colorsChanged(d->colorList->text());

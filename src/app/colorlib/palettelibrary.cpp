@@ -39,6 +39,8 @@ int paletteNameCounter = 0;
 
 constexpr int kSwatchSize = 15;
 constexpr int kRowHeight = 19;
+// Between the last colour cell and the description.
+constexpr int kTextGap = 6;
 }
 
 struct PaletteLibrary::Impl
@@ -475,9 +477,14 @@ bool PaletteLibrary::loadDocument(const XmlElement& fileRoot, QString& error)
 
 QSize PaletteLibrary::sizeHint(const QStyleOptionViewItem& option, const QString& uid) const
 {
-    const QRect text = QFontMetrics(option.font).boundingRect(pi->getPaletteDescription(uid));
+    // As wide as the painting below places the description: by its advance,
+    // which for a name in quotation marks exceeds its ink's bounding box.
+    const QFontMetrics metrics(option.font);
+    const QString description = pi->getPaletteDescription(uid);
+    const QRect text = metrics.boundingRect(description);
+    const int width = std::max(text.width(), metrics.horizontalAdvance(description));
     const int n = colorCount(uid);
-    return QSize(text.width() + 10 + int(15.0 * n + 8.0), qMax(text.height(), kRowHeight));
+    return QSize(width + 10 + int(15.0 * n + 8.0), qMax(text.height(), kRowHeight));
 }
 
 void PaletteLibrary::paint(QPainter& painter, const QStyleOptionViewItem& option, const QString& uid) const
@@ -510,10 +517,20 @@ void PaletteLibrary::paint(QPainter& painter, const QStyleOptionViewItem& option
     const QBrush brush = option.palette.brush(group, role);
     painter.setBrush(brush);
     painter.setPen(QPen(brush, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    // The description ends 4 pixels short of the row's right edge; in a row
+    // too narrow for it beside the colour cells it is cut short, never drawn
+    // over them.
     const QString description = pi->getPaletteDescription(uid);
-    const int w = painter.fontMetrics().horizontalAdvance(description);
-    painter.drawText(QRect(r.width() - w - 8, 0, r.width(), r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     description);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int cellsEnd = 2 + kSwatchSize * n + kTextGap;
+    int left = r.width() - metrics.horizontalAdvance(description) - 8;
+    QString shown = description;
+    if (left < cellsEnd) {
+        const int room = r.width() - 8 - cellsEnd;
+        shown = room > 0 ? metrics.elidedText(description, Qt::ElideRight, room) : QString();
+        left = cellsEnd;
+    }
+    painter.drawText(QRect(left, 0, r.width(), r.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
     painter.restore();
 }
 

@@ -368,7 +368,9 @@ void Annotation::paint(QPainter& painter, bool layerActive)
     QColor color = layerActive ? QColor(Qt::black) : QColor(Qt::darkGray);
     color.setAlpha(150);
     painter.setPen(color);
-    painter.drawText(box.adjusted(3, 0, -3, 0), Qt::TextWordWrap, text());
+    // The box places and wraps the text but does not cut it: a line that
+    // needs more room than the box gives runs on past its edge.
+    painter.drawText(box.adjusted(3, 0, -3, 0), Qt::TextWordWrap | Qt::TextDontClip, text());
     painter.restore();
 }
 

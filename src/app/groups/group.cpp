@@ -1157,6 +1157,10 @@ void Group::paintEffect(QPainter& painter, Effect* effect, bool withDecoration)
     QRegion region = mapWidget() ? mapWidget()->visibleRegion() : QRegion();
     const QPainterPath path = *m_vector->painterPath(m_map.scale(1.0));
     effect->paintMapActiveEffect(path, &region, &origin, &painter);
+    // A fade in the preview leaves the painter drawing destination-atop,
+    // which would make the opaque outline and swatches below invisible for
+    // the whole fade; a clip the preview left stays.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setPen(QColor(Qt::black));
     painter.setBrush(Qt::NoBrush);
     painter.translate(origin);

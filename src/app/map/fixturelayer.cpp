@@ -1189,6 +1189,30 @@ QSizeF coveredSize(const Fixture& f)
 
 } // namespace
 
+Node* FixtureLayer::firstNodeOffItsPort(const Fixture& fixture)
+{
+    // A fixture on no port, or on one that is gone, sends nothing by choice.
+    if (fixture.portUid().isEmpty() || !ControllerModel::Instance()->powerSupplyPort(fixture.portUid()))
+        return nullptr;
+    const QList<Node*>& nodes = fixture.nodes();
+    const auto off = std::find_if(nodes.cbegin(), nodes.cend(), [](const Node* n) { return !n->port(); });
+    return off == nodes.cend() ? nullptr : *off;
+}
+
+QList<Fixture*> FixtureLayer::fixturesWithNodesOffTheirPort() const
+{
+    QList<Fixture*> off;
+    for (Fixture* f : std::as_const(d->fixtures)) {
+        if (firstNodeOffItsPort(*f))
+            off.append(f);
+    }
+    std::sort(off.begin(), off.end(), [](const Fixture* a, const Fixture* b) {
+        const int byName = a->name().compare(b->name(), Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : firstNodeOffItsPort(*a)->address() < firstNodeOffItsPort(*b)->address();
+    });
+    return off;
+}
+
 QRectF FixtureLayer::boundaryRect() const
 {
     if (d->fixtures.isEmpty())

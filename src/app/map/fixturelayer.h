@@ -88,6 +88,12 @@ public:
     void getNextAvailPosition(double& x, double& y);
     Node* uid2node(const QString& uid) const;
     QRectF boundaryRect() const;
+    // The fixtures with a node the port they name did not take (its address
+    // runs past the port's end), by name and then by that node's address:
+    // those nodes send nothing.
+    QList<Fixture*> fixturesWithNodesOffTheirPort() const;
+    // The first such node of the fixture, or null.
+    static Node* firstNodeOffItsPort(const Fixture& fixture);
     Fixture* lastFixtureAdded() const;
     QList<Fixture*> selectedFixtures() const;
     FixtureSelection* selection() const;

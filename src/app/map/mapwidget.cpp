@@ -1137,9 +1137,15 @@ void MapWidget::on_sm_paintEvent(QPaintEvent*)
             + d->scrollArea->frameRect().topLeft();
         visibleSize = d->scrollArea->size();
     }
-    // The configuration page covers the map.
+    // The configuration page covers the map; the Patch page's channel grid
+    // stands on white, with nothing of the map around it.
     if (d->activeLayerType == ConfigurationLayerType)
         return;
+    if (d->activeLayerType == AddressLayerType) {
+        if (d->activeLayer)
+            d->activeLayer->paintLayer(painter);
+        return;
+    }
     Show* show = ShowModel::Instance()->activeShow();
     const bool simulating = show && show->simulating();
 

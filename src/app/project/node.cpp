@@ -534,6 +534,11 @@ bool Node::loadElement(const XmlElement& e, QString& error, bool keepUid)
     d->y = e.attribute(NODE_Y_ATTRIBUTE, QStringLiteral("0.0")).toDouble();
     d->width = e.attribute(NODE_WIDTH_ATTRIBUTE, QStringLiteral("10.0")).toDouble();
     d->height = e.attribute(NODE_HEIGHT_ATTRIBUTE, QStringLiteral("10.0")).toDouble();
+    // The outline the map draws follows the size and shape just read: a node
+    // whose file opened without a zoom after it (an open cancelled or refused,
+    // which brings the old project back) would otherwise keep the empty one
+    // it was made with, and a playing show would draw nothing of it.
+    calculatePainterPath();
     d->fixture->layer().geometryChanged();
 
     delete m_profile;

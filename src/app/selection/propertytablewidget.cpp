@@ -6,7 +6,16 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QToolTip>
+
+namespace {
+// The names column fits the longest name up to this width; a longer name is
+// cut and its tool tip gives it whole.
+constexpr int kWidestNames = 220;
+} // namespace
 
 PropertyTableWidget* PropertyTableWidget::Instance() { return PropertyTable::Instance()->view(); }
 
@@ -40,9 +49,49 @@ void PropertyTableWidget::display(QAbstractItemModel* model, QAbstractItemDelega
     }
     if (model) {
         const int last = model->columnCount(QModelIndex()) - 1;
+        // The names as long as they are, the values in the rest.
+        if (last > 0) {
+            horizontalHeader()->setMaximumSectionSize(kWidestNames);
+            horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        }
         if (last >= 0)
             horizontalHeader()->setSectionResizeMode(last, QHeaderView::Stretch);
     }
+}
+
+void PropertyTableWidget::keyPressEvent(QKeyEvent* event)
+{
+    // Return and Enter open the cell's editor as F2 and a double click do;
+    // on a name they open its value's.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && state() != EditingState) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid()
+            && (edit(current, EditKeyPressed, event)
+                || (current.column() == 0 && edit(current.siblingAtColumn(1), EditKeyPressed, event)))) {
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool PropertyTableWidget::viewportEvent(QEvent* event)
+{
+    // A name cut by its column shows whole in its tool tip, with what the row
+    // is for under it when there is such a text.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && index.column() == 0 && sizeHintForIndex(index).width() > visualRect(index).width()) {
+            const QString name = index.data(Qt::DisplayRole).toString();
+            const QString about = index.data(Qt::ToolTipRole).toString();
+            QToolTip::showText(help->globalPos(), about.isEmpty() ? name : name + QStringLiteral("\n\n") + about,
+                               viewport(), visualRect(index));
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void PropertyTableWidget::setModel(QAbstractItemModel* model) { PropertyTable::Instance()->setModel(model); }

@@ -159,6 +159,10 @@ void Ui_editpreferencesdialog::setupUi(QDialog* dialog)
     auto* debugLayout = new QGridLayout(m_debugging);
     m_showDebugProperties = named<QCheckBox>(m_debugging, "m_showDebugProperties");
     debugLayout->addWidget(m_showDebugProperties, 0, 0);
+    // The box sits at the top left like the other tabs' first line, not in
+    // the middle of the page.
+    debugLayout->setRowStretch(1, 1);
+    debugLayout->setColumnStretch(1, 1);
     m_tabs->addTab(m_debugging, QString());
 
     // Updates

@@ -215,6 +215,8 @@ private:
     void addFixturesFromList(const QString& text);
     // The show the map draws and effects go to, should nothing have picked one.
     void activateFirstShowIfNone();
+    // After an open: one warning naming the fixtures whose nodes their port refused.
+    void reportNodesOffTheirPort(const QString& filename);
 
     static Quillon* s_Quillon;
     static QWidget* s_mainWidget;

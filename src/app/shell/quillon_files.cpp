@@ -7,10 +7,14 @@
 #include "prompts.h"
 #include "widgetutils.h"
 
+#include "controllers/controllermodel.h"
+#include "controllers/powersupplyport.h"
 #include "controllers/projectslots.h"
 #include "map/fixturelayer.h"
 #include "map/mapwidget.h"
 #include "map/nodeaddresseditwidget.h"
+#include "project/fixture.h"
+#include "project/node.h"
 #include "project/project.h"
 #include "selection/effectpropertyeditwidget.h"
 #include "selection/selectionmanager.h"
@@ -228,6 +232,8 @@ void Quillon::doNewProject()
     project->clear(false);
     project->createDefaultConfiguration(false);
     activateFirstShowIfNone();
+    // A new project starts at the zoom of a fresh window, not at the old one's.
+    m_mapWidget->zoomToFit();
     updateCurrentProjectFilename(QString());
     UndoManager::Instance()->clear();
 }
@@ -284,12 +290,50 @@ void Quillon::openProject(const QString& filename)
         updateCurrentProjectFilename(filename);
         m_recentFiles->append(filename);
         m_mapWidget->zoomToFit();
+        reportNodesOffTheirPort(filename);
     } else if (!cancelled) {
         // A cancelled open leaves the open project as it was and the file as good as it was.
         showFileBox(this, QMessageBox::Critical, tr("Open Error"),
                     tr("Failed to open project file: %1\n%2").arg(filename, error));
         m_recentFiles->remove(filename);
     }
+}
+
+void Quillon::reportNodesOffTheirPort(const QString& filename)
+{
+    // Once for the whole file, after it opened: one box, not one per node.
+    const QList<Fixture*> fixtures = m_mapWidget->fixtureLayer()->fixturesWithNodesOffTheirPort();
+    if (fixtures.isEmpty())
+        return;
+    // Fixtures often share a name: the port and the address tell them apart.
+    QStringList entries;
+    for (Fixture* f : fixtures) {
+        const Node* node = FixtureLayer::firstNodeOffItsPort(*f);
+        const PowerSupplyPort* port = ControllerModel::Instance()->powerSupplyPort(f->portUid());
+        entries << tr("%1 (%2, address %3)").arg(f->name(), port->portName()).arg(qlonglong(node->address()) + 1);
+    }
+    PromptRequest r;
+    r.icon = QMessageBox::Warning;
+    r.title = tr("Open Warning");
+    const QString file = QFileInfo(filename).fileName();
+    r.text = entries.size() == 1
+        ? tr("In %1 a fixture has nodes whose addresses run past the end of its port. They were left off the port "
+             "and send nothing:")
+              .arg(file)
+        : tr("In %1, %2 fixtures have nodes whose addresses run past the end of their port. Those nodes were left "
+             "off their port and send nothing:")
+              .arg(file)
+              .arg(entries.size());
+    const int shown = 10;
+    r.informativeText = entries.mid(0, shown).join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (entries.size() > shown) {
+        r.informativeText += tr("... and %1 more.").arg(entries.size() - shown) + QLatin1Char('\n');
+        r.detailedText = entries.join(QLatin1Char('\n'));
+    }
+    r.informativeText += QLatin1Char('\n') + tr("Give them addresses that fit their port on the Patch page.");
+    r.buttons = QMessageBox::Ok;
+    r.parent = this;
+    Prompts::instance()->messageBox(r);
 }
 
 // ---------------------------------------------------------------- save

@@ -88,8 +88,9 @@ void TestColorListEditWidget::swatchOpensThePopupBelowTheStrip()
     QCOMPARE(popup->startColor(), m_colours.at(1));
     QCOMPARE(popup->colorPicker()->getColor().aName(), m_colours.at(1));
     // Sized and placed as the user last left a palette editor: nothing stored
-    // yet, so the default place and the smallest size the editor takes.
-    QCOMPARE(popup->size(), QSize(825, 630));
+    // yet, so the default place and the size of the editor's form, where the
+    // picker and the colour names fit side by side.
+    QCOMPARE(popup->size(), QSize(1070, 630));
     // (the platform may add its frame margins)
     QVERIFY((popup->pos() - QPoint(100, 100)).manhattanLength() <= 4);
     // The editor holds the whole strip, at a fixed size.

@@ -14,6 +14,7 @@
 #include "undo/command.h"
 #include "undo/undomanager.h"
 #include "zqcolor/zqcolorlibrary.h"
+#include "zqcolor/zqcolorlibraryitem.h"
 #include "zqcolorpicker/colortreeandfilterwidget.h"
 #include "zqcolorpicker/colorviewwidget.h"
 #include "zqcolorpicker/zqcolorlibrarytreeview.h"
@@ -27,6 +28,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QContextMenuEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -107,6 +110,9 @@ private slots:
     void liveChangesAreThrottled();
     void liveWaitsWhileTheShowSimulates();
     void directLiveBuffersRepeatTheColour();
+    void colourNamesFitTheSidePanel();
+    void pickedSwatchIsNotKeptForAnotherColour();
+    void renamedPaletteShowsItsNameBesideItsCells();
 
 private:
     PaletteEditor* open(bool singleColor, const QString& text);
@@ -553,7 +559,8 @@ void TestPaletteEditor::windowPlacement()
 {
     QWidget window;
     PaletteEditor::restoreSize(&window);
-    QCOMPARE(window.size(), QSize(500, 310));
+    // Until the user sizes it, as large as its form.
+    QCOMPARE(window.size(), QSize(1070, 630));
     QCOMPARE(window.pos(), QPoint(100, 100));
 
     // A position on a screen that is gone is ignored.
@@ -639,6 +646,143 @@ void TestPaletteEditor::directLiveBuffersRepeatTheColour()
     expected += QByteArray(2, 0);
     for (const QByteArray& port : frame)
         QCOMPARE(port, expected);
+}
+
+// The colour list of the popup as it first opens shows every name whole,
+// lists and colours, next to the whole picker.
+void TestPaletteEditor::colourNamesFitTheSidePanel()
+{
+    const QString longName = QStringLiteral("Warm white of the north stage truss, second bar");
+    lib()->createColorWithName(ZqColor(QColor(250, 240, 220)), longName,
+                               QStringLiteral("{00000000-0000-4000-8000-0000000000a1}"),
+                               ZqColorLibrary::kProjectSwatches, QString());
+    QVERIFY(open(false, rgb8Text(255, 0, 0) + "|" + rgb8Text(0, 255, 0)));
+    PaletteEditor::restoreSize(m_editor.get());
+    ZqColorPickerLib::ZqColorLibraryTreeView* tree = m_editor->colorTree()->getTreeView();
+    const QModelIndex root = lib()->rootIndex();
+    QTRY_VERIFY(m_editor->colorPicker()->width() >= 610);
+    // Every list opened as the user opens it, with a click.
+    for (int row = 0; row < lib()->rowCount(root); ++row) {
+        const QModelIndex list = lib()->index(row, 0, root);
+        if (tree->isRowHidden(row, root) || tree->isExpanded(list) || !lib()->rowCount(list))
+            continue;
+        tree->scrollTo(list);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(list).center());
+        QVERIFY(tree->isExpanded(list));
+    }
+    int checked = 0;
+    for (int row = 0; row < lib()->rowCount(root); ++row) {
+        const QModelIndex list = lib()->index(row, 0, root);
+        if (tree->isRowHidden(row, root))
+            continue;
+        for (int c = 0; c < lib()->rowCount(list); ++c) {
+            const QModelIndex colour = lib()->index(c, 0, list);
+            const QString name = colour.data(Qt::DisplayRole).toString();
+            if (tree->isRowHidden(c, list) || name.isEmpty())
+                continue;
+            tree->scrollTo(colour);
+            const QRect rect = tree->visualRect(colour);
+            QVERIFY2(rect.width() >= tree->sizeHintForIndex(colour).width(), qPrintable(name));
+            QVERIFY2(rect.left() >= 0 && rect.right() < tree->viewport()->width(), qPrintable(name));
+            ++checked;
+        }
+    }
+    QVERIFY(checked >= 11); // the default whites and the long name among them
+    lib()->clear(ZqColorLibrary::kProjectSwatches);
+}
+
+// A swatch picked in the colour list stays highlighted only while it is the
+// colour being edited: neither the next edit nor another colour keeps it.
+void TestPaletteEditor::pickedSwatchIsNotKeptForAnotherColour()
+{
+    QVERIFY(open(false, rgb8Text(255, 0, 0) + "|" + rgb8Text(0, 255, 0)));
+    ZqColorPickerLib::ZqColorLibraryTreeView* tree = m_editor->colorTree()->getTreeView();
+    const QModelIndex defaults = lib()->index(2, 0, lib()->rootIndex());
+    QVERIFY(lib()->rowCount(defaults) > 14);
+    const auto picked = [tree]() {
+        QStringList uids;
+        for (const QModelIndex& index : tree->selectionModel()->selectedIndexes()) {
+            if (index.column() == 0)
+                uids << index.data(ZqColorLibraryItem::UidRole).toString();
+        }
+        return uids;
+    };
+    const auto pick = [&](int row) {
+        const QModelIndex colour = lib()->index(row, 0, defaults);
+        tree->expand(defaults);
+        tree->scrollTo(colour);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(colour).center());
+        return colour.data(ZqColorLibraryItem::UidRole).toString();
+    };
+
+    const QString first = pick(12);
+    QCOMPARE(picked(), QStringList{first});
+    const QString second = pick(14);
+    QCOMPARE(picked(), QStringList{second});
+    // Tuned away on the picker: no swatch is that colour now.
+    m_editor->colorPicker()->setColor(ZqColor::fromRgb8(1, 2, 3), QString());
+    QVERIFY(picked().isEmpty());
+
+    // Another edit in the same editor, as the shared popup is reused.
+    pick(14);
+    QCOMPARE(picked(), QStringList{second});
+    click(QDialogButtonBox::Cancel);
+    m_editor->setText(rgb8Text(0, 0, 255) + "|" + rgb8Text(0, 255, 0));
+    m_editor->show();
+    QVERIFY(picked().isEmpty());
+    QVERIFY(!tree->currentIndex().isValid());
+}
+
+// A palette renamed in the palettes list is measured again: its row shows
+// the new name beside its colour cells, over none of them.
+void TestPaletteEditor::renamedPaletteShowsItsNameBesideItsCells()
+{
+    const QStringList colours = {rgb8Text(255, 0, 0), rgb8Text(255, 128, 0), rgb8Text(255, 255, 0),
+                                 rgb8Text(0, 255, 0), rgb8Text(0, 255, 255), rgb8Text(0, 0, 255)};
+    const QString uid = PaletteLibrary::Instance()->createPalette(colours);
+    QVERIFY(open(false, rgb8Text(255, 0, 0) + "|" + rgb8Text(0, 255, 0)));
+    QTest::mouseClick(m_editor->findChild<QToolButton*>(QStringLiteral("toolButtonPalettes")), Qt::LeftButton);
+    PalettesTableWidget* table = m_editor->palettesTable();
+    const QModelIndex row = table->model()->index(0, 0);
+    QCOMPARE(row.data().toString(), uid);
+    QCOMPARE(table->grab().isNull(), false); // laid out with the unnamed row
+
+    m_prompts->answerMenuEntry(QStringLiteral("Rename"));
+    m_prompts->answerText(QStringLiteral("Rainbow copy"));
+    const QPoint at = table->visualRect(row).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &menu);
+    QCOMPARE(PaletteLibrary::Instance()->getName(uid), QStringLiteral("Rainbow copy"));
+
+    // The row as wide as its new description; the cells and their frame
+    // untouched by it.
+    const QImage image = table->viewport()->grab().toImage();
+    const QRect rect = table->visualRect(row);
+    QVERIFY(rect.width() >= table->itemDelegate()->sizeHint(QStyleOptionViewItem(), row).width());
+    const QPoint cells(rect.left() + 4, rect.bottom() + 1 - 19);
+    for (int i = 0; i < colours.size(); ++i) {
+        const QColor colour = ZqColorLibrary::Instance()->get(colours.at(i)).getQColor(true);
+        for (int y = 2; y <= 14; ++y) {
+            for (int x = 15 * i + 2; x <= 15 * i + 14; ++x)
+                QCOMPARE(image.pixelColor(cells + QPoint(x, y)), colour);
+        }
+    }
+    const int frameRight = 2 + 15 * int(colours.size());
+    for (int y = 0; y <= 16; ++y)
+        QCOMPARE(image.pixelColor(cells + QPoint(frameRight, y)), QColor(Qt::darkGray));
+    // And the name whole, not cut short.
+    int left = rect.right();
+    int right = 0;
+    for (int x = cells.x() + frameRight + 1; x <= rect.right(); ++x) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) < 160) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    const int name = QFontMetrics(table->font()).horizontalAdvance(QStringLiteral("\"Rainbow copy\""));
+    QVERIFY2(right - left + 1 >= name - 4, qPrintable(QStringLiteral("%1 of %2").arg(right - left + 1).arg(name)));
 }
 
 LP_TEST_MAIN(TestPaletteEditor)

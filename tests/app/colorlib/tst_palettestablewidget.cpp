@@ -101,6 +101,7 @@ private slots:
 
     void modelRowsAreChosenAndDragged();
     void delegatePaintsHighlightOnlyWhileEditing();
+    void narrowRowsKeepTheNameOffTheColourCells();
     void clicksReportThePalette();
     void menuOverEmptySpaceOnlyDeletesUnused();
     void deleteRefusesAPaletteInUse();
@@ -209,6 +210,55 @@ void TestPalettesTableWidget::delegatePaintsHighlightOnlyWhileEditing()
     QCOMPARE(paint(), expected);
     delete editor;
     QVERIFY(!delegate->editorOpen());
+}
+
+// A row given less width than its palette's description needs beside the
+// colour cells cuts the description short rather than writing over the cells.
+void TestPalettesTableWidget::narrowRowsKeepTheNameOffTheColourCells()
+{
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    const QList<QColor> rainbow = {QColor(255, 0, 0),   QColor(255, 128, 0), QColor(255, 255, 0), QColor(0, 255, 0),
+                                   QColor(0, 255, 255), QColor(0, 0, 255),   QColor(128, 0, 255)};
+    QStringList colours;
+    for (const QColor& c : rainbow)
+        colours << c.name();
+    const QString uid = palettes->createPalette(colours);
+    QCOMPARE(palettes->rename(uid, QStringLiteral("Rainbow copy")), QStringLiteral("Rainbow copy"));
+    const QModelIndex index = m_table->model()->index(palettes->list().indexOf(uid), 0);
+    PalettesItemDelegate* delegate = m_table->palettesDelegate();
+    QStyleOptionViewItem option;
+    option.state = QStyle::State_Enabled;
+    option.palette.setBrush(QPalette::Text, QColor(Qt::black));
+    const int needed = delegate->sizeHint(option, index).width();
+    const int cellsEnd = 4 + 2 + 15 * int(rainbow.size());
+
+    for (const int width : {needed, needed - 40, cellsEnd + 30, cellsEnd + 4}) {
+        option.rect = QRect(0, 0, width, 19);
+        QImage image(needed, 19, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            delegate->paint(&painter, option, index);
+        }
+        for (int i = 0; i < rainbow.size(); ++i) {
+            for (int y = 2; y <= 14; ++y) {
+                for (int x = 15 * i + 2; x <= 15 * i + 14; ++x)
+                    QCOMPARE(image.pixelColor(4 + x, y), rainbow.at(i));
+            }
+        }
+        for (int y = 0; y <= 16; ++y)
+            QCOMPARE(image.pixelColor(cellsEnd, y), QColor(Qt::darkGray));
+        // Right of the cells: the name, or as much of it as fits, never beyond the row.
+        int inked = 0;
+        for (int x = cellsEnd + 2; x < needed; ++x) {
+            for (int y = 0; y < 19; ++y) {
+                const bool ink = qGray(image.pixel(x, y)) < 160;
+                QVERIFY2(!ink || x < width, qPrintable(QString::number(width)));
+                inked += ink ? 1 : 0;
+            }
+        }
+        QCOMPARE(inked > 0, width > cellsEnd + 20);
+    }
 }
 
 void TestPalettesTableWidget::clicksReportThePalette()

@@ -22,6 +22,7 @@
 #include <QDataStream>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
 
@@ -44,6 +45,7 @@ private slots:
     void modelWithoutElement();
     void paintSizesAndLooks_data();
     void paintSizesAndLooks();
+    void textLongerThanTheBoxIsNotCut();
     void dragIsOneUndoStep();
     void resizeKeepsMinimumAndUndoRestoresPosition();
     void resizeThroughTheOverlay();
@@ -320,6 +322,31 @@ void TestAnnotation::paintSizesAndLooks()
     if (outline) {
         QCOMPARE(device.rects.first().rect, QRectF(10 * zoom, 0, 120 * zoom, 50 * zoom));
         QCOMPARE(device.rects.first().pen.style(), Qt::DashLine);
+    }
+}
+
+// The box wraps the text; what needs more lines than the box is high is
+// still drawn, below it, rather than cut off.
+void TestAnnotation::textLongerThanTheBoxIsNotCut()
+{
+    Annotation a(nullptr, *m_map);
+    a.setText(QStringLiteral("North stage truss, left wing, eight fixtures behind the scrim"));
+    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        a.paint(painter, true);
+    }
+    int inked = 0;
+    for (int y = 55; y < 200; ++y) {
+        for (int x = 0; x < 120; ++x)
+            inked += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+    }
+    QVERIFY(inked > 20);
+    // Still wrapped inside the box's width.
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 125; x < 300; ++x)
+            QCOMPARE(image.pixel(x, y), qRgb(255, 255, 255));
     }
 }
 

@@ -62,6 +62,8 @@ private slots:
     void backgroundPressOpensTheSingleColourPopup();
     void anotherEffectsSwatchTakesThePopupOver_data();
     void anotherEffectsSwatchTakesThePopupOver();
+    void swatchesAndOutlineStayThroughThePreview_data();
+    void swatchesAndOutlineStayThroughThePreview();
 
 private:
     Effect* place(int type, Group* group, qint64 start);
@@ -339,6 +341,45 @@ void TestEffectColorPopups::anotherEffectsSwatchTakesThePopupOver()
     finish(popup, QDialogButtonBox::Ok);
     QCOMPARE(a->getColors(), m_colours);
     QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+}
+
+void TestEffectColorPopups::swatchesAndOutlineStayThroughThePreview_data()
+{
+    QTest::addColumn<int>("fadeIn");
+    QTest::addColumn<int>("fadeOut");
+    QTest::newRow("no fades") << 0 << 0;
+    QTest::newRow("fades of a third each") << 33 << 33;
+    QTest::newRow("fade-in only") << 60 << 0;
+}
+
+// The preview loops through the effect while the designer edits it; the
+// swatches to press and the group's outline stay drawn at every moment of
+// it, fades included.
+void TestEffectColorPopups::swatchesAndOutlineStayThroughThePreview()
+{
+    QFETCH(int, fadeIn);
+    QFETCH(int, fadeOut);
+    auto* effect = qobject_cast<ColorListEffect*>(place(ColorWash, m_group, 0));
+    QVERIFY(effect);
+    effect->setPaletteColors(zq(m_colours));
+    effect->setFadeIn(fadeIn);
+    effect->setFadeOut(fadeOut);
+    effect->setFadeInColor(value(255, 255, 255));
+    effect->setFadeOutColor(value(255, 255, 255));
+    const QList<QColor> swatches = {Qt::red, Qt::green, Qt::blue};
+    const QRectF box = m_group->getPainterPath().boundingRect();
+    // Just outside the left edge of the outline, halfway down: half of the
+    // antialiased one-pixel line falls there.
+    const QPoint outline = QPointF(m_group->xApparent() + box.x() - 1, m_group->yApparent() + box.center().y()).toPoint();
+
+    // The 100 frames at 40 a second, sampled every quarter of a second, twice round.
+    for (int ms = 0; ms < 5000; ms += 250) {
+        const QImage image = m_bed->map.grab().toImage();
+        for (int i = 0; i < swatches.size(); ++i)
+            QCOMPARE(image.pixelColor(swatchCentre(m_group, i)), swatches.at(i));
+        QVERIFY2(image.pixelColor(outline).lightness() < 200, qPrintable(QStringLiteral("no outline at %1 ms").arg(ms)));
+        m_clock.advance(250);
+    }
 }
 
 LP_TEST_MAIN(TestEffectColorPopups)

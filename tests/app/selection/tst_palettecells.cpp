@@ -46,7 +46,8 @@ private slots:
 private:
     Effect* select(int type);
     QModelIndex cell(const QString& row) const;
-    PaletteEditor* open(const QString& row);
+    // The row's value cell made current and opened with the key, as the user does.
+    PaletteEditor* open(const QString& row, Qt::Key key = Qt::Key_F2);
 
     QTemporaryDir m_bundle;
     std::unique_ptr<FakeTimers> m_timers;
@@ -114,13 +115,13 @@ QModelIndex TestPaletteCells::cell(const QString& row) const
     return QModelIndex();
 }
 
-PaletteEditor* TestPaletteCells::open(const QString& row)
+PaletteEditor* TestPaletteCells::open(const QString& row, Qt::Key key)
 {
     const QModelIndex index = cell(row);
     if (!index.isValid() || m_table->model() != m_sel)
         return nullptr;
     m_table->setCurrentIndex(index);
-    QTest::keyClick(m_table, Qt::Key_F2);
+    QTest::keyClick(m_table, key);
     auto* editor = qobject_cast<PaletteEditor*>(m_table->indexWidget(index));
     if (!editor || !QTest::qWaitForWindowExposed(editor))
         return nullptr;
@@ -130,17 +131,22 @@ PaletteEditor* TestPaletteCells::open(const QString& row)
 void TestPaletteCells::colourCellEditsWithTheEditor_data()
 {
     QTest::addColumn<bool>("accept");
-    QTest::newRow("OK") << true;
-    QTest::newRow("Cancel") << false;
+    QTest::addColumn<int>("key");
+    QTest::newRow("F2, OK") << true << int(Qt::Key_F2);
+    QTest::newRow("F2, Cancel") << false << int(Qt::Key_F2);
+    // Return and Enter open the editor as F2 does, as in every desktop table.
+    QTest::newRow("Return, OK") << true << int(Qt::Key_Return);
+    QTest::newRow("Enter, Cancel") << false << int(Qt::Key_Enter);
 }
 
 void TestPaletteCells::colourCellEditsWithTheEditor()
 {
     QFETCH(bool, accept);
+    QFETCH(int, key);
     auto* effect = qobject_cast<FixedColorEffect*>(select(FixedColor));
     QVERIFY(effect);
     const QString before = effect->getBaseColor();
-    QPointer<PaletteEditor> editor = open(QStringLiteral("Base Color"));
+    QPointer<PaletteEditor> editor = open(QStringLiteral("Base Color"), Qt::Key(key));
     QVERIFY(editor);
     QCOMPARE(editor->objectName(), QStringLiteral("PaletteEditor"));
     QVERIFY(editor->isWindow());

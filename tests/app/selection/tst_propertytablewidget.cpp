@@ -3,9 +3,11 @@
 #include "support/testmain.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QStandardItemModel>
+#include <QToolTip>
 #include <QtTest>
 
 // What the Properties dock shows is kept without a table widget; the widget,
@@ -103,6 +105,44 @@ private slots:
         // While it shows, a new model is laid out at once.
         table->setModel(propertyModel(&owner, scrolls ? 2 : 200));
         verifyLaidOut(table, !scrolls);
+        table->setModel(nullptr);
+    }
+
+    // The names column is as wide as its names, up to a limit; a name cut
+    // at the limit shows whole in its tool tip, above what the row is for.
+    void namesShowWholeOrInTheirToolTip()
+    {
+        QObject owner;
+        QStandardItemModel* model = propertyModel(&owner, 3);
+        const QString shortName = QStringLiteral("Background Color");
+        const QString longName = QStringLiteral("Background Color Of The Far Side Of Every Single Node");
+        model->item(0, 0)->setText(shortName);
+        model->item(1, 0)->setText(longName);
+        model->item(1, 0)->setToolTip(QStringLiteral("What the row is for."));
+        model->item(1, 1)->setToolTip(QStringLiteral("What the row is for."));
+        PropertyTableWidget* table = PropertyTableWidget::Instance();
+        table->resize(400, 300);
+        table->setModel(model);
+        table->show();
+        QVERIFY(QTest::qWaitForWindowExposed(table));
+        QHeaderView* header = table->horizontalHeader();
+        const QModelIndex fits = model->index(0, 0);
+        const QModelIndex cut = model->index(1, 0);
+        QTRY_VERIFY(header->sectionSize(0) >= table->sizeHintForIndex(fits).width());
+        QVERIFY(header->sectionSize(0) < table->sizeHintForIndex(cut).width());
+        QVERIFY(header->sectionSize(1) >= 100);
+        QTRY_COMPARE(header->sectionSize(0) + header->sectionSize(1), table->viewport()->width());
+
+        const auto toolTipAt = [table](const QModelIndex& index) {
+            const QPoint at = table->visualRect(index).center();
+            QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(table->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        // A name shown whole has no tool tip of its own (nor a text about its row).
+        QVERIFY(toolTipAt(fits).isEmpty());
+        QCOMPARE(toolTipAt(cut), longName + QStringLiteral("\n\nWhat the row is for."));
+        QToolTip::hideText();
         table->setModel(nullptr);
     }
 };

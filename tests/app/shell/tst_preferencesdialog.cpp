@@ -40,6 +40,7 @@ private slots:
     void lastCheckedLabel_data();
     void lastCheckedLabel();
     void colourDialogStartsAtTheStoredColour();
+    void firstLinesSitAtTheTopOfTheirPages();
 
 private:
     EditPreferencesDialog* open();
@@ -349,6 +350,22 @@ void TestPreferencesDialog::colourDialogStartsAtTheStoredColour()
 
     press(QDialogButtonBox::Ok);
     QCOMPARE(Preferences::Instance()->timelineBgColor(), QColor(Qt::red));
+}
+
+// Every page starts at its top left: a lone check box does not float in
+// the middle of its page.
+void TestPreferencesDialog::firstLinesSitAtTheTopOfTheirPages()
+{
+    QVERIFY(open());
+    for (QCheckBox* first : {ui().m_saveProjectDataInShows, ui().m_alwaysShowFixtureAddresses,
+                             ui().m_loopWhileSimulating, ui().m_showDebugProperties}) {
+        showPageOf(first);
+        QWidget* page = ui().m_tabs->currentWidget();
+        const QRect box(first->mapTo(page, QPoint(0, 0)), first->size());
+        QVERIFY2(box.top() < 40, qPrintable(first->objectName()));
+        QVERIFY2(box.left() < page->width() / 3, qPrintable(first->objectName()));
+    }
+    press(QDialogButtonBox::Cancel);
 }
 
 LP_TEST_MAIN(TestPreferencesDialog)

@@ -20,11 +20,14 @@
 #include "map/nodeaddresseditwidget.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
+#include "project/node.h"
 #include "project/project.h"
 #include "shell/mrulist.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
+#include "shows/playtransport.h"
 #include "shows/show.h"
+#include "shows/showchooserwidget.h"
 #include "shows/showmodel.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
@@ -46,6 +49,8 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -95,12 +100,17 @@ private slots:
     void openErrorsKeepTheProject();
     void openShowsItsProgress_data();
     void openShowsItsProgress();
+    void nodesPastTheirPortAreReportedOnce_data();
+    void nodesPastTheirPortAreReportedOnce();
+    void playingAfterAnOpenThatCameBackShowsTheNodes_data();
+    void playingAfterAnOpenThatCameBackShowsTheNodes();
     void unwritableTargetKeepsTheOldFile_data();
     void unwritableTargetKeepsTheOldFile();
     void failedWriteKeepsTheOldFileAndTheMark();
     void roundTripGivesIdenticalFiles();
     void newAndOpenEmptyTheTriggerLists();
     void newAndOpenKeepThePlayerActive();
+    void newStartsAtTheZoomOfAFreshWindow();
     void printsTheMap();
     void fixtureListInAndOut();
     void editsInProgressCommitBeforeNew();
@@ -497,6 +507,143 @@ void TestProjectFiles::openShowsItsProgress()
     QVERIFY(Project::Instance()->modified());
 }
 
+void TestProjectFiles::nodesPastTheirPortAreReportedOnce_data()
+{
+    QTest::addColumn<int>("past");
+    QTest::newRow("one fixture") << 1;
+    QTest::newRow("twelve fixtures") << 12;
+}
+
+// A file whose nodes run past the end of their port opens with those nodes
+// left off it; the user is told once, after the open, which fixtures they
+// belong to, not on the terminal node by node.
+void TestProjectFiles::nodesPastTheirPortAreReportedOnce()
+{
+    QFETCH(int, past);
+    const QString good = writeProject("good.proj", 13);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(readAll(good)));
+    const QDomNodeList fixtures = doc.elementsByTagName(QStringLiteral("Fixture"));
+    QCOMPARE(fixtures.size(), 13);
+    // Fixtures of one model share its name: each is told apart by its port
+    // and the address of its first node that does not fit.
+    QStringList entries;
+    for (int i = 0; i < past; ++i) {
+        QDomElement fixture = fixtures.at(i).toElement();
+        QDomElement node = fixture.elementsByTagName(QStringLiteral("Node")).at(0).toElement();
+        QVERIFY(!node.attribute(QStringLiteral("portUid")).isEmpty());
+        node.setAttribute(QStringLiteral("address"), QString::number(600 + i));
+        entries << QStringLiteral("%1 (Supply Port 1, address %2)").arg(fixture.attribute(QStringLiteral("name"))).arg(601 + i);
+    }
+    const QString pastFile = filePath("past.proj");
+    writeFile(pastFile, doc.toByteArray());
+
+    m_window->openProject(pastFile);
+    QCOMPARE(fixtureCount(), 13);
+    QCOMPARE(m_window->currentProjectFilename(), pastFile);
+    QCOMPARE(m_prompts->calls.size(), 1);
+    const PromptRequest box = m_prompts->lastCall().request;
+    QCOMPARE(box.title, QStringLiteral("Open Warning"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.parent, m_window.get());
+    QVERIFY(box.text.startsWith(QStringLiteral("In past.proj")));
+    QVERIFY(box.informativeText.endsWith(QStringLiteral("\n\nGive them addresses that fit their port on the Patch page.")));
+    if (past == 1) {
+        QVERIFY(box.text.contains(QStringLiteral("a fixture has nodes")));
+        QVERIFY(box.informativeText.startsWith(entries.first() + QLatin1Char('\n')));
+        QVERIFY(box.detailedText.isEmpty());
+    } else {
+        QVERIFY(box.text.contains(QStringLiteral("12 fixtures")));
+        QVERIFY(box.informativeText.startsWith(entries.mid(0, 10).join('\n') + QStringLiteral("\n... and 2 more.\n")));
+        QCOMPARE(box.detailedText, entries.join('\n'));
+    }
+
+    // A file whose nodes all fit says nothing.
+    m_prompts->calls.clear();
+    m_window->openProject(good);
+    QCOMPARE(m_window->currentProjectFilename(), good);
+    QVERIFY(m_prompts->calls.isEmpty());
+}
+
+void TestProjectFiles::playingAfterAnOpenThatCameBackShowsTheNodes_data()
+{
+    // How the open of another file ends: the project that was open comes back.
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("cancelled while the map loads") << "cancel";
+    QTest::newRow("refused by a model") << "refused";
+}
+
+// The project that comes back after an open that did not finish is read
+// again without the zoom a finished open ends with: its nodes are drawn all
+// the same when its show plays, not a white map.
+void TestProjectFiles::playingAfterAnOpenThatCameBackShowsTheNodes()
+{
+    QFETCH(QString, ending);
+    MapWidget* map = m_window->mapWidget();
+    QList<Fixture*> added;
+    for (int i = 0; i < 3; ++i)
+        added << addFixture();
+    Group* all = GroupListModel::Instance()->addNewGroup(*map, "All");
+    all->setX(-100);
+    all->setY(-100);
+    all->setWidth(3000);
+    all->setHeight(3000);
+    Show* show = ShowModel::Instance()->activeShow();
+    QVERIFY(show->prependShowGroup(all->uid()));
+    QVERIFY(show->addEffect(0, 0, 400, 0, true, false));
+    m_prompts->answerText(filePath("good.proj"));
+    fileAction("Save ")->trigger();
+    const QString good = filePath("good.proj");
+    m_window->doNewProject();
+    const QString other = writeProject("other.proj", 2);
+
+    QDomDocument doc;
+    QVERIFY(doc.setContent(readAll(other)));
+    QDomElement fixture = doc.elementsByTagName(QStringLiteral("Fixture")).at(1).toElement();
+    fixture.setAttribute(QStringLiteral("width"), QStringLiteral("none"));
+    const QString refused = filePath("refused.proj");
+    writeFile(refused, doc.toByteArray());
+
+    m_window->openProject(good);
+    QCOMPARE(fixtureCount(), 3);
+    m_prompts->calls.clear();
+    if (ending == QLatin1String("cancel")) {
+        AbortPresser presser([](QProgressDialog* dialog) {
+            return dialog->labelText() == QLatin1String("Loading fixtures and groups...");
+        });
+        m_window->openProject(other);
+        QCOMPARE(presser.presses, 1);
+    } else {
+        m_window->openProject(refused);
+        QCOMPARE(m_prompts->messageBoxes().filter(QStringLiteral("Open Error|")).size(), 1);
+    }
+    QCOMPARE(fixtureCount(), 3);
+    QCOMPARE(m_window->currentProjectFilename(), good);
+
+    // Play a few frames, as the play timer does.
+    PlayTransport* transport = ShowChooserWidget::Instance()->transport();
+    transport->handlePlayShowToggled(true);
+    for (int i = 0; i < 4; ++i) {
+        m_clock.advance(25);
+        transport->handlePlayShow();
+    }
+    QCOMPARE(map->activeLayer(), EffectLayerType);
+    QVERIFY(ShowModel::Instance()->activeShow()->simulating());
+    const QImage shown = map->grab().toImage();
+    transport->handlePlayShowToggled(false);
+    for (Fixture* fixture : map->fixtureLayer()->fixtures()) {
+        for (Node* n : fixture->nodes()) {
+            const QRect box = n->polygon().boundingRect().toAlignedRect();
+            int drawn = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x)
+                    drawn += shown.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            }
+            QVERIFY2(drawn > 0, qPrintable(fixture->name()));
+        }
+    }
+}
+
 void TestProjectFiles::unwritableTargetKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("kind");
@@ -693,6 +840,28 @@ void TestProjectFiles::newAndOpenKeepThePlayerActive()
     QCOMPARE(fixtureCount(), 1);
     QCOMPARE(controllers->activeController(), player);
     QVERIFY(controllers->listControllers().contains(player));
+}
+
+// A new project shows its empty map as a fresh window does, whatever the
+// zoom and scroll of the project before it.
+void TestProjectFiles::newStartsAtTheZoomOfAFreshWindow()
+{
+    MapWidget* map = m_window->mapWidget();
+    QScrollArea* area = map->scrollArea();
+    for (int i = 0; i < 4; ++i)
+        addFixture();
+    map->setScale(2.5);
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QVERIFY(area->horizontalScrollBar()->value() > 0);
+
+    m_prompts->answerButton(QMessageBox::Discard);
+    m_window->mapToolBar()->actionNamed("New Project")->trigger();
+    QCOMPARE(fixtureCount(), 0);
+    QCOMPARE(map->scale(1.0), 1.0);
+    QCOMPARE(map->size(), map->sizeHint());
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
 }
 
 // ---------------------------------------------------------------- printing and the fixture list

@@ -127,6 +127,7 @@ private slots:
     void displayTogglesKeepTheSelectionInTheTable();
     void f1OpensTheUserGuide();
     void patchPageOpensAtTheFirstChannel();
+    void patchPageShowsNothingOfTheMap();
     void activeControllerChangeIsOneStep();
     void newAndOpenKeepBothPlayers();
     void fixtureFromPickerIsPlacedInOneStep();
@@ -793,6 +794,55 @@ void TestQuillon::patchPageOpensAtTheFirstChannel()
     QCOMPARE(page->scene()->pointToChannel(QPoint(5, 5)), 0);
     // And the keys stay on the map.
     QVERIFY(map->hasFocus() || map->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The Patch page stands on white: the fixtures, groups and grid of the map
+// beneath it show nowhere around its tabs and channel grid.
+void TestQuillon::patchPageShowsNothingOfTheMap()
+{
+    startWindow();
+    Quillon& w = *m_window;
+    w.resize(1280, 900);
+    MapWidget* map = w.mapWidget();
+    FixtureLayer* layer = map->fixtureLayer();
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(layer->createAddFixtureCommand(nullptr, 1, 40 + 150 * i, 10)->execute());
+    Group* all = GroupListModel::Instance()->addNewGroup(*map, "All");
+    all->setX(0);
+    all->setY(0);
+    all->setWidth(1200);
+    all->setHeight(800);
+    // Pixels the map painted in anything but white (what no widget painted
+    // stays clear in the grab).
+    const auto inked = [](const QImage& image, const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                count += qAlpha(pixel) != 0 && pixel != qRgb(255, 255, 255) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    QVERIFY(inked(map->grab().toImage(), QRect(0, 0, 1000, 200)) > 0);
+
+    QTest::keyClick(&w, Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(map->activeLayer(), AddressLayerType);
+    DmxMapWidget* page = map->addressLayer()->widget();
+    // The page takes its size on its first paint.
+    map->grab();
+    QTRY_VERIFY(page->height() > 0);
+    const QImage shown = map->grab().toImage();
+    QCOMPARE(shown.size(), map->size());
+    // What the page's own parts leave of the map: white.
+    QRegion bare(map->rect());
+    for (QWidget* part : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (part->isVisible())
+            bare -= QRect(part->mapTo(map, QPoint(0, 0)), part->size());
+    }
+    QVERIFY(!bare.isEmpty());
+    for (const QRect& area : bare)
+        QVERIFY2(inked(shown, area) == 0, qPrintable(QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
 }
 
 QAction* TestQuillon::fileAction(const QString& text) const
