@@ -156,39 +156,6 @@ void Project::resetChangeCount()
 {
     const bool was = modified();
     m_changeCount = 0;
-    m_changedOutsideHistory = false;
-    // Saved, new or opened by the script itself: later edits count from here.
-    if (m_scriptCallActive)
-        m_scriptCallSnapshot = contentSnapshot();
-    changeCountChanged(was);
-}
-
-QByteArray Project::contentSnapshot() const
-{
-    if (!m_mapWidget)
-        return QByteArray();
-    QDomDocument doc = createDocument(QString(), false);
-    doc.documentElement().removeAttribute(kSaveDateAttribute);
-    return doc.toByteArray(-1);
-}
-
-void Project::beginScriptCall()
-{
-    m_scriptCallActive = true;
-    m_scriptCallSnapshot = contentSnapshot();
-}
-
-void Project::endScriptCall()
-{
-    if (!m_scriptCallActive)
-        return;
-    m_scriptCallActive = false;
-    const bool changed = contentSnapshot() != m_scriptCallSnapshot;
-    m_scriptCallSnapshot.clear();
-    if (!changed || m_changedOutsideHistory)
-        return;
-    const bool was = modified();
-    m_changedOutsideHistory = true;
     changeCountChanged(was);
 }
 
@@ -353,7 +320,6 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
     const QMap<QString, QImage> previousImages = m_imageCache;
     const double previousVersion = m_loadedFileVersion;
     const int previousChangeCount = m_changeCount;
-    const bool previousChangedOutside = m_changedOutsideHistory;
 
     // Only a file that passed the checks above empties the trigger and alarm lists.
     ProjectSlots::clearProjectTriggersAndAlarms();
@@ -400,9 +366,8 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
         qDebug().noquote() << "Project: the open project could not be restored:" << restoreError;
     finishLoading();
     // The undo history is gone with the old objects; unsaved changes stay marked.
-    if (previousChangeCount != 0 || previousChangedOutside) {
+    if (previousChangeCount != 0) {
         m_changeCount = previousChangeCount;
-        m_changedOutsideHistory = previousChangedOutside;
         changeCountChanged(false);
     }
     return false;

@@ -80,17 +80,9 @@ public:
     int changeCount() const { return m_changeCount; }
     void incrementChangeCount();
     void decrementChangeCount();
-    // Also forgets changes made outside the undo history.
     void resetChangeCount();
-    // Unsaved changes: counted ones, or ones no undo can take back.
-    bool modified() const { return m_changeCount != 0 || m_changedOutsideHistory; }
+    bool modified() const { return m_changeCount != 0; }
 
-    // Scripts change fixtures, groups and effects directly, outside the undo
-    // history. Around each script call the project compares its content, and
-    // a call that changed it leaves the project modified until the next
-    // save, new or open.
-    void beginScriptCall();
-    void endScriptCall();
     // Sets the main window's modified mark from the counter.
     void updateSaveState();
 
@@ -131,8 +123,6 @@ private:
     // The open itself, without giving back the memory it let go.
     bool load(QIODevice* device, QString& error, OpenProgress* progress);
     void changeCountChanged(bool wasModified);
-    // The content as saved, without images and save date: equal bytes, equal project.
-    QByteArray contentSnapshot() const;
     // Repairs a freshly opened project: shifts negative positions onto the
     // map, checks overlapping effects, drops unused old presets.
     void postProcessProject();
@@ -156,10 +146,7 @@ private:
     bool checkImageList(const QDomDocument& doc, QString& error) const;
 
     int m_changeCount = 0;
-    bool m_changedOutsideHistory = false;
-    bool m_scriptCallActive = false;
     bool m_trimPending = false;
-    QByteArray m_scriptCallSnapshot;
     QMap<QString, QImage> m_imageCache;
     QPointer<QWidget> m_mainWindow;
     QPointer<MapWidget> m_mapWidget;

@@ -59,7 +59,6 @@ private slots:
     void refusedFilesLeaveTheProjectAlone();
     void refusedFileBringsBackAnUnchangedProject_data();
     void refusedFileBringsBackAnUnchangedProject();
-    void refusedFileKeepsChangesMadeOutsideTheHistory();
     void cancelledOpenLeavesTheProjectAlone_data();
     void cancelledOpenLeavesTheProjectAlone();
     void negativePositionsShiftInOneStep_data();
@@ -683,31 +682,6 @@ void TestProject::refusedFileBringsBackAnUnchangedProject()
     // And again: the bytes it came back from are kept for the next refusal.
     QVERIFY(!open(bad, text));
     QCOMPARE(fingerprint(), before);
-}
-
-void TestProject::refusedFileKeepsChangesMadeOutsideTheHistory()
-{
-    // A script's change that no undo can take back, made after the save: the
-    // saved file no longer holds the project, and it must not come back from it.
-    buildFullProject();
-    const QByteArray good = save();
-    QVERIFY(!project()->modified());
-    Group* group = GroupListModel::Instance()->groupList().first();
-    project()->beginScriptCall();
-    group->setX(group->x() + 35);
-    project()->endScriptCall();
-    QVERIFY(project()->modified());
-    QCOMPARE(project()->changeCount(), 0);
-    const QString before = fingerprint(false);
-
-    const QByteArray bad = withRoot(good, [](QDomDocument&, QDomElement& root) {
-        root.removeChild(root.firstChildElement("ShowModel"));
-    });
-    QString text;
-    QVERIFY(!open(bad, text));
-    QVERIFY(text.startsWith("Found 0 ShowModel elements"));
-    QCOMPARE(fingerprint(), before);
-    QVERIFY(project()->modified());
 }
 
 void TestProject::cancelledOpenLeavesTheProjectAlone_data()

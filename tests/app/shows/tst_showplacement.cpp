@@ -242,5 +242,5 @@ void TestShowPlacement::addRefusedWhileMisplaced()
 }
 
 LP_TEST_MAIN(TestShowPlacement)
-#include "tst_showplacement.moc"#include "project/xmltree.h"
+#include "tst_showplacement.moc"
 
