@@ -541,10 +541,20 @@ private slots:
         tabs()->setCurrentIndex(3);
         QVERIFY(QTest::qWaitForWindowExposed(&page()));
 
-        // No updater beside the program: the connection is closed all the same.
+        // No updater beside the program: the player stays connected, and the
+        // box says what was looked for where.
         QTest::mouseClick(upgrade, Qt::LeftButton);
-        QVERIFY(!player.isConnected());
-        QCOMPARE(boxes(), QStringList{"Lumaplot 3|Firmware Updater failed to start."});
+        QVERIFY(player.isConnected());
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3|The firmware updater was not found: there is no program "
+                                      "\"ZqFirmwareUpdate\" in " + QDir::toNativeSeparators(m_bundle.path())
+                                      + ".\nInstall the firmware updater there, then press Upgrade Firmware again."});
+        // Nor does a file that is no program count as one.
+        QFile notAProgram(m_bundle.filePath(QStringLiteral("ZqFirmwareUpdate")));
+        QVERIFY(notAProgram.open(QIODevice::WriteOnly));
+        notAProgram.close();
+        QTest::mouseClick(upgrade, Qt::LeftButton);
+        QVERIFY(player.isConnected());
+        QCOMPARE(boxes().size(), 2);
 
         // One that starts runs on its own, after the page is gone too.
         const QString marker = m_bundle.filePath(QStringLiteral("updater-ran"));
