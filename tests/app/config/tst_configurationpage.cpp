@@ -306,6 +306,28 @@ private slots:
         QVERIFY(child<QLabel>("controllerPicture")->pixmap().size() != QSize(1, 1));
     }
 
+    // Each player kind shows its own picture, of one size: the header keeps
+    // its height and Connect its place when the kind changes.
+    void eachPlayerKindHasItsPicture()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(&page()));
+        auto* picture = child<QLabel>("controllerPicture");
+        QList<QImage> pictures;
+        QList<QPoint> connectAt;
+        for (int index : {0, 1, 0}) {
+            menu()->setCurrentIndex(index);
+            QVERIFY(!picture->pixmap().isNull());
+            pictures << picture->pixmap().toImage();
+            QApplication::processEvents();
+            connectAt << connectButton()->mapTo(&page(), QPoint(0, 0));
+        }
+        QCOMPARE(pictures.at(1).size(), pictures.at(0).size());
+        QVERIFY(pictures.at(1) != pictures.at(0));
+        QCOMPARE(pictures.at(2), pictures.at(0));
+        QCOMPARE(connectAt.at(1), connectAt.at(0));
+        QCOMPARE(connectAt.at(2), connectAt.at(0));
+    }
+
     // ---------------------------------------------------------- settings tab
 
     void settingsTabStartsFromTheShippedTable()
@@ -564,9 +586,11 @@ private slots:
         updater.close();
         updater.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QTest::mouseClick(upgrade, Qt::LeftButton);
+        // Handed over to the updater.
+        QVERIFY(!player.isConnected());
         m_page.reset();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
-        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes().size(), 2);
     }
 
     void busyListsTakeNoSelection()
