@@ -348,7 +348,9 @@ private slots:
         // The city shown is the place shown.
         auto* cities = child<QComboBox>("cityCombo");
         QCOMPARE(cities->currentIndex(), 16);
-        QCOMPARE(cities->currentData().toString(), QStringLiteral("-71.36\t42.35\t-5"));
+        QCOMPARE(cities->currentData().toString().split(QLatin1Char('\t')),
+                 (QStringList{child<QLineEdit>("longitudeEdit")->text(), child<QLineEdit>("latitudeEdit")->text(),
+                              QStringLiteral("-5")}));
         QVERIFY(!child<QCheckBox>("useComputerTimeBox")->isChecked());
         QVERIFY(!child<QCheckBox>("dstBox")->isChecked());
     }
