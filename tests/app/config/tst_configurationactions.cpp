@@ -90,17 +90,6 @@ class TestConfigurationActions : public ConfigurationPageTest
     QComboBox* cities() { return child<QComboBox>("cityCombo"); }
     QStringList boxes() const { return m_prompts->messageBoxes(); }
     QObject* menuOf(const char* name) { return page().findChild<QObject*>(QString::fromLatin1(name)); }
-    void triggerAction(QWidget* view, const QString& text)
-    {
-        for (QAction* action : view->actions()) {
-            if (action->text() == text) {
-                QVERIFY2(action->isEnabled(), qPrintable(text));
-                action->trigger();
-                return;
-            }
-        }
-        QFAIL(qPrintable("no action " + text));
-    }
 
     void type(QLineEdit* edit, const QString& text)
     {

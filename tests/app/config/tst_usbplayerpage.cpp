@@ -109,18 +109,6 @@ class TestUsbPlayerPage : public ConfigurationPageTest
         project->setEffect(createBrxEffect(project, type));
     }
 
-    void triggerAction(QWidget* view, const QString& text)
-    {
-        for (QAction* action : view->actions()) {
-            if (action->text() == text) {
-                QVERIFY2(action->isEnabled(), qPrintable(text));
-                action->trigger();
-                return;
-            }
-        }
-        QFAIL(qPrintable("no action " + text));
-    }
-
 private slots:
     void initTestCase()
     {
@@ -283,14 +271,7 @@ private slots:
         AbortPresser presser([this](QProgressDialog* dialog) {
             return dialog->labelText() == QLatin1String("Brisel File Operation...") && m_player->isPaused();
         });
-        QTimer resume;
-        connect(&resume, &QTimer::timeout, this, [&] {
-            if (presser.presses) {
-                resume.stop();
-                m_player->resume();
-            }
-        });
-        resume.start(1);
+        presser.afterPress = [this] { m_player->resume(); };
         qint64 doneAt = -1;
         connect(usb(), &Controller::busy, &waits, [&](bool busy) {
             if (!busy)

@@ -675,14 +675,7 @@ private slots:
         AbortPresser presser([this](QProgressDialog* dialog) {
             return dialog->labelText() == QLatin1String("Brisel File Operation...") && m_player->isPaused();
         });
-        QTimer resume;
-        connect(&resume, &QTimer::timeout, this, [&] {
-            if (presser.presses) {
-                resume.stop();
-                m_player->resume();
-            }
-        });
-        resume.start(1);
+        presser.afterPress = [this] { m_player->resume(); };
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("copy.sho"));
         QVERIFY(writeLocalFile(path, "kept"));
