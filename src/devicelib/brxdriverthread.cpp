@@ -187,11 +187,10 @@ void BrxDriverThread::receiveCommand(ZqCommand* command)
                           arguments.value(32).toInt());
         break;
     case ASYNCCMD::UsbSendObject:
-        commandUSBSendQObject(uid, objectFromSlot<QObject>(arguments.value(26)), arguments.value(28).toStringList());
+        commandUSBSendQObject(uid, arguments.value(29).toString(), arguments.value(26).toMap(),
+                              arguments.value(28).toStringList());
         break;
-    case ASYNCCMD::UsbGetObject:
-        commandUSBGetQObject(uid, objectFromSlot<QObject>(arguments.value(26)), arguments.value(29).toString());
-        break;
+    case ASYNCCMD::UsbGetObject: commandUSBGetQObject(uid, arguments.value(29).toString()); break;
     case ASYNCCMD::UsbGetActiveEffect: commandUSBGetActiveEffect(uid); break;
     case ASYNCCMD::UsbSetActiveEffect: commandUSBSetActiveEffect(uid, arguments.value(27).toString()); break;
     case ASYNCCMD::UsbEnableLivePlay: commandUSBEnableLivePlay(uid, arguments.value(31).toBool()); break;
@@ -314,31 +313,30 @@ void BrxDriverThread::commandUSBGetFile(quint32 uid, const QString& fileName, QI
         report(uid, "usb_got_file2", false);
 }
 
-void BrxDriverThread::commandUSBSendQObject(quint32 uid, QObject* effect, const QStringList& properties)
+void BrxDriverThread::commandUSBSendQObject(quint32 uid, const QString& effectName, const QVariantMap& values,
+                                            const QStringList& properties)
 {
     const CBrxUSBInterface::Handle interface = heldInterface();
     if (!interface) {
         report(uid, "usb_sent_qobject", false);
         return;
     }
-    const QString name = effect ? effect->objectName() : QString();
-    const int status = properties.contains(QStringLiteral("reset"))
-                           ? interface->resetEffectData(effect, name, properties)
-                           : interface->setEffectData(effect, name, properties);
+    const int status = properties.contains(QStringLiteral("reset")) ? interface->resetEffectData(effectName)
+                                                                     : interface->setEffectData(effectName, values);
     if (status == CBrxUSBInterface::Success) {
-        report(uid, "usb_sent_qobject", variantFromPointer(effect));
+        report(uid, "usb_sent_qobject", true);
         return;
     }
     logRefusal(*interface);
     report(uid, "usb_sent_qobject", false);
 }
 
-void BrxDriverThread::commandUSBGetQObject(quint32 uid, QObject* effect, const QString& effectName)
+void BrxDriverThread::commandUSBGetQObject(quint32 uid, const QString& effectName)
 {
     const CBrxUSBInterface::Handle interface = heldInterface();
-    if (interface && interface->getEffectData(effect, effectName) == CBrxUSBInterface::Success) {
-        report(uid, "usb_got_qobject", variantFromPointer(effect));
-        emit devicePropertyObjectValue(uid, QStringLiteral("usb_got_qobject"), effect);
+    QVariantMap values;
+    if (interface && interface->getEffectData(effectName, values) == CBrxUSBInterface::Success) {
+        report(uid, "usb_got_qobject", values);
         return;
     }
     if (interface)

@@ -5,6 +5,7 @@
 
 #include <QMutex>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <atomic>
 
@@ -49,8 +50,11 @@ public:
     void commandUSBWriteFile(quint32 uid, QIODevice* source, const QString& fileName);
     void commandUSBGetFile(quint32 uid, const QString& fileName, const QString& localPath);
     void commandUSBGetFile(quint32 uid, const QString& fileName, QIODevice* buffer, int byteLimit);
-    void commandUSBSendQObject(quint32 uid, QObject* effect, const QStringList& properties);
-    void commandUSBGetQObject(quint32 uid, QObject* effect, const QString& effectName);
+    // Effects travel as their name and plain values; the objects stay with
+    // the device that queued the command (see USBDorvDevice).
+    void commandUSBSendQObject(quint32 uid, const QString& effectName, const QVariantMap& values,
+                               const QStringList& properties);
+    void commandUSBGetQObject(quint32 uid, const QString& effectName);
     void commandUSBGetActiveEffect(quint32 uid);
     void commandUSBSetActiveEffect(quint32 uid, const QString& effectName);
 

@@ -1,5 +1,6 @@
 #include "cbrxusbinterface.h"
 
+#include "devicelib/effectvalues.h"
 #include "zqcommon/clock.h"
 
 #include <QBuffer>
@@ -7,7 +8,7 @@
 #include <QFileDevice>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMetaProperty>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QSerialPort>
 #include <QSettings>
@@ -17,8 +18,11 @@
 
 #include <atomic>
 #include <cstring>
-#include <limits>
 #include <vector>
+
+// The link's own diagnostics: on a busy link they come by the packet, so only
+// warnings show unless "lumaplot.devicelib.brx.debug=true" asks for them.
+Q_LOGGING_CATEGORY(lcBrxLink, "lumaplot.devicelib.brx", QtWarningMsg)
 
 namespace ZqDeviceLib {
 
@@ -128,60 +132,6 @@ QString jsonText(const QVariantMap& map)
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
 }
 
-// Whether a number fits an integral property type; other types always fit.
-bool numberFits(const QVariant& value, QMetaType type)
-{
-    double low = 0.0;
-    double high = 0.0;
-    switch (type.id()) {
-    case QMetaType::Int: low = std::numeric_limits<int>::min(); high = std::numeric_limits<int>::max(); break;
-    case QMetaType::UInt: high = std::numeric_limits<uint>::max(); break;
-    case QMetaType::Short: low = std::numeric_limits<short>::min(); high = std::numeric_limits<short>::max(); break;
-    case QMetaType::UShort: high = std::numeric_limits<ushort>::max(); break;
-    case QMetaType::Char:
-    case QMetaType::SChar: low = -128.0; high = 127.0; break;
-    case QMetaType::UChar: high = 255.0; break;
-    // Below 2^63, so the bound itself converts exactly.
-    case QMetaType::LongLong: low = -9223372036854774784.0; high = 9223372036854774784.0; break;
-    case QMetaType::ULongLong: high = 18446744073709549568.0; break;
-    default: return true;
-    }
-    const int source = value.metaType().id();
-    if (source != QMetaType::Double && source != QMetaType::LongLong && source != QMetaType::ULongLong
-        && source != QMetaType::Int && source != QMetaType::UInt)
-        return true;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok && number >= low && number <= high;
-}
-
-// Writes each key that names a property of object, converted to the
-// property's type (or as it is for a QVariant property); other keys and
-// values that do not convert are left out. A number beyond what an integral
-// property holds is left out with a warning: converting it is undefined.
-void writeProperties(QObject* object, const QVariantMap& map)
-{
-    const QMetaObject* meta = object->metaObject();
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const int index = meta->indexOfProperty(it.key().toUtf8().constData());
-        if (index < 0)
-            continue;
-        const QMetaProperty property = meta->property(index);
-        QVariant value = it.value();
-        if (!numberFits(value, property.metaType())) {
-            qWarning().noquote() << QStringLiteral("CBrxUSBInterface: the player's \"%1\" of %2 does not fit the "
-                                                   "parameter and was left out")
-                                        .arg(it.key(), value.toString());
-            continue;
-        }
-        if (property.metaType().id() == QMetaType::QVariant) {
-            property.write(object, value);
-        } else if (value.canConvert(property.metaType()) && value.convert(property.metaType())) {
-            property.write(object, value);
-        }
-    }
-}
-
 // Undoes what a failed attempt wrote, so the next one starts where the
 // exchange began. Only devices that can be cut can be rewound.
 bool rewindDestination(QIODevice* device, qint64 start)
@@ -269,6 +219,10 @@ struct CBrxUSBInterface::Impl
     std::atomic<bool> claimed{false};
     // The port failed as a port does when its device is gone.
     bool linkLost = false;
+    // A whole wait passed without a byte from the player: it has stopped
+    // answering, and waiting again for every request would only multiply the
+    // wait. Requests fail at once until the next connect().
+    bool silent = false;
     // Bytes the running attempt put into its destination.
     qint64 writtenThisAttempt = 0;
     // Why the last request was refused before it was sent.
@@ -321,11 +275,12 @@ int CBrxUSBInterface::connect()
     port->setDataBits(QSerialPort::Data8);
     port->setStopBits(QSerialPort::OneStop);
     if (!port->open(QIODevice::ReadWrite)) {
-        qDebug() << "CBrxUSBInterface: cannot open" << d->portInfo.portName << port->errorString();
+        qCDebug(lcBrxLink) << "CBrxUSBInterface: cannot open" << d->portInfo.portName << port->errorString();
         return PortOpenFailed;
     }
     d->port = std::move(port);
     d->linkLost = false;
+    d->silent = false;
     return Success;
 }
 
@@ -339,6 +294,8 @@ int CBrxUSBInterface::disconnect()
 }
 
 bool CBrxUSBInterface::linkLost() const { return d->linkLost; }
+
+bool CBrxUSBInterface::isSilent() const { return d->silent; }
 
 bool CBrxUSBInterface::isOpen() const
 {
@@ -398,7 +355,7 @@ bool CBrxUSBInterface::refuseUnsafePath(const QString& path)
         return false;
     d->lastError = tr("The request path \"%1\" holds spaces or control characters; nothing was sent.")
                        .arg(shownName(path));
-    qWarning().noquote() << "CBrxUSBInterface:" << d->lastError;
+    qCWarning(lcBrxLink).noquote() << "CBrxUSBInterface:" << d->lastError;
     return true;
 }
 
@@ -408,7 +365,7 @@ bool CBrxUSBInterface::effectPath(const QString& effectName, QString& path)
     if (hasControlCharacter(effectName)) {
         d->lastError = tr("The effect name \"%1\" holds control characters; nothing was sent.")
                            .arg(shownName(effectName));
-        qWarning().noquote() << "CBrxUSBInterface:" << d->lastError;
+        qCWarning(lcBrxLink).noquote() << "CBrxUSBInterface:" << d->lastError;
         return false;
     }
     // One path segment, percent-encoded: the player's own names (letters,
@@ -423,7 +380,7 @@ bool CBrxUSBInterface::generateZqDPPacket(const QByteArray& fragment, quint16 fl
                                           bool checksummed) const
 {
     if (fragment.size() > ZqdpMaxPayload) {
-        qDebug() << "CBrxUSBInterface: a fragment of" << fragment.size() << "bytes does not fit a packet";
+        qCDebug(lcBrxLink) << "CBrxUSBInterface: a fragment of" << fragment.size() << "bytes does not fit a packet";
         return false;
     }
     const quint16 length = quint16(fragment.size() + ZqdpHeaderSize);
@@ -485,7 +442,7 @@ bool CBrxUSBInterface::waitForBytesAvailable(int count, qint64 since)
         if (!port->waitForReadyRead(int(qMin<qint64>(left, WaitSliceMs)))) {
             const QSerialPort::SerialPortError error = port->error();
             if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
-                qDebug() << "CBrxUSBInterface: port error while waiting:" << port->errorString();
+                qCDebug(lcBrxLink) << "CBrxUSBInterface: port error while waiting:" << port->errorString();
                 d->linkLost = true;
                 return false;
             }
@@ -504,7 +461,7 @@ bool CBrxUSBInterface::writePacket(const packetUnion& packet, int length)
         return false;
     }
     if (written < length)
-        qDebug() << "CBrxUSBInterface: wrote" << written << "of" << length << "bytes";
+        qCDebug(lcBrxLink) << "CBrxUSBInterface: wrote" << written << "of" << length << "bytes";
     ZqCommonUtils::Clock* clock = ZqCommonUtils::Clock::instance();
     const qint64 start = clock->elapsedMs();
     while (port->bytesToWrite() > 0) {
@@ -522,12 +479,16 @@ bool CBrxUSBInterface::writePacket(const packetUnion& packet, int length)
 bool CBrxUSBInterface::readPacket(packetUnion& packet, qint64 since)
 {
     QSerialPort* port = d->port.get();
-    if (!waitForBytesAvailable(ZqdpHeaderSize, since)
-        || port->read(reinterpret_cast<char*>(packet.bytes), ZqdpHeaderSize) != ZqdpHeaderSize)
+    if (!waitForBytesAvailable(ZqdpHeaderSize, since)) {
+        if (port->isOpen() && port->bytesAvailable() == 0 && !d->linkLost)
+            d->silent = true;
+        return false;
+    }
+    if (port->read(reinterpret_cast<char*>(packet.bytes), ZqdpHeaderSize) != ZqdpHeaderSize)
         return false;
     const int length = packet.length();
     if (length < ZqdpHeaderSize || length > ZqdpMaxPacket) {
-        qDebug() << "CBrxUSBInterface: refused a packet length of" << length;
+        qCDebug(lcBrxLink) << "CBrxUSBInterface: refused a packet length of" << length;
         return false;
     }
     // An empty payload needs no wait: the packet is complete with its header.
@@ -557,7 +518,7 @@ CBrxUSBInterface::Exchange CBrxUSBInterface::sendAndReceiveZqDP(const packetUnio
                                                                 QString& reply, QIODevice* destination,
                                                                 qint64 expectedSize, qint64 byteLimit)
 {
-    if (!isOpen() || length < ZqdpHeaderSize || length > ZqdpMaxPacket)
+    if (!isOpen() || d->silent || length < ZqdpHeaderSize || length > ZqdpMaxPacket)
         return Exchange::Failed;
     const qint64 start = destination ? destination->pos() : 0;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
@@ -565,7 +526,7 @@ CBrxUSBInterface::Exchange CBrxUSBInterface::sendAndReceiveZqDP(const packetUnio
         // be stored again when the player sends its reply from the start.
         if (attempt > 0 && destination && d->writtenThisAttempt > 0
             && !rewindDestination(destination, start)) {
-            qDebug() << "CBrxUSBInterface: cannot rewind the destination for another attempt";
+            qCDebug(lcBrxLink) << "CBrxUSBInterface: cannot rewind the destination for another attempt";
             return Exchange::Failed;
         }
         d->writtenThisAttempt = 0;
@@ -573,7 +534,9 @@ CBrxUSBInterface::Exchange CBrxUSBInterface::sendAndReceiveZqDP(const packetUnio
         const Exchange result = attemptExchange(packet, length, last, reply, destination, expectedSize, byteLimit);
         if (result != Exchange::Failed)
             return result;
-        if (!isOpen())
+        // Another attempt helps against a garbled packet, not against a
+        // player that has gone quiet or a port that has failed.
+        if (!isOpen() || d->silent || d->linkLost)
             break;
     }
     return Exchange::Failed;
@@ -592,7 +555,7 @@ CBrxUSBInterface::Exchange CBrxUSBInterface::attemptExchange(const packetUnion& 
         return Exchange::Failed;
     if (zqdp_generate_checksum(in) != in.checksum() || in.payloadLength() != AckPayloadSize
         || std::memcmp(in.payload(), ContinueAck, AckPayloadSize) != 0) {
-        qDebug() << "CBrxUSBInterface: the player did not acknowledge the packet";
+        qCDebug(lcBrxLink) << "CBrxUSBInterface: the player did not acknowledge the packet";
         return Exchange::Failed;
     }
     if (!last)
@@ -605,7 +568,7 @@ CBrxUSBInterface::Exchange CBrxUSBInterface::attemptExchange(const packetUnion& 
     int packetCount = 0;
     for (;;) {
         if (!readPacket(in, ZqCommonUtils::Clock::instance()->elapsedMs())) {
-            qDebug() << "CBrxUSBInterface: reply packet missing; attempt given up";
+            qCDebug(lcBrxLink) << "CBrxUSBInterface: reply packet missing; attempt given up";
             return Exchange::Failed;
         }
         const quint16 flag = in.flag();
@@ -615,7 +578,7 @@ CBrxUSBInterface::Exchange CBrxUSBInterface::attemptExchange(const packetUnion& 
             if (textPhase) {
                 replyBytes.append(reinterpret_cast<const char*>(in.payload()), size);
                 if (zqdp_generate_checksum(in) != in.checksum()) {
-                    qDebug() << "CBrxUSBInterface: reply packet with a wrong checksum";
+                    qCDebug(lcBrxLink) << "CBrxUSBInterface: reply packet with a wrong checksum";
                     marked = true;
                 } else if (flag == OnlyPacket || flag == LastPacket || destination) {
                     // In a download the first reply packet is the reply text, the rest file data.
@@ -631,7 +594,7 @@ CBrxUSBInterface::Exchange CBrxUSBInterface::attemptExchange(const packetUnion& 
                         if (written > 0)
                             d->writtenThisAttempt += written;
                         if (written != count) {
-                            qDebug() << "CBrxUSBInterface: cannot write to the destination";
+                            qCDebug(lcBrxLink) << "CBrxUSBInterface: cannot write to the destination";
                             marked = true;
                         }
                     }
@@ -655,7 +618,7 @@ CBrxUSBInterface::Exchange CBrxUSBInterface::attemptExchange(const packetUnion& 
             emit fileTransferProgress(quint32(qMin(percent, 100.0f)));
         }
         if (marked) {
-            qDebug() << "CBrxUSBInterface: attempt given up after a bad reply packet";
+            qCDebug(lcBrxLink) << "CBrxUSBInterface: attempt given up after a bad reply packet";
             return Exchange::Failed;
         }
         if (flag == OnlyPacket || flag == LastPacket)
@@ -692,15 +655,7 @@ QByteArray CBrxUSBInterface::httpHeaderForShowTransfer(int method, const QIODevi
 
 QByteArray CBrxUSBInterface::serializeObject(const QObject* object, const QStringList& leaveOut)
 {
-    QVariantMap map;
-    const QMetaObject* meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        const QString name = QString::fromLatin1(property.name());
-        if (property.isReadable() && !leaveOut.contains(name))
-            map.insert(name, property.read(object));
-    }
-    return jsonText(map).toUtf8();
+    return jsonText(EffectValues::read(*object, leaveOut)).toUtf8();
 }
 
 bool CBrxUSBInterface::sendTextRequest(const QByteArray& text, bool checksummed, QString& reply)
@@ -822,7 +777,7 @@ int CBrxUSBInterface::getShowFileName(QString& name)
     buffer.open(QIODevice::ReadWrite);
     // Only the header matters: the player is told to stop after it.
     if (getShowFile(&buffer, ShowHeaderSize) != Success) {
-        qDebug() << "CBrxUSBInterface: cannot read the show file's header";
+        qCDebug(lcBrxLink) << "CBrxUSBInterface: cannot read the show file's header";
         return Success;
     }
     buffer.seek(0);
@@ -866,7 +821,7 @@ int CBrxUSBInterface::setShowFile(QIODevice* source)
             const qint64 want = qMin<qint64>(s, size - qint64(i - 1) * s);
             chunk = source->read(want);
             if (chunk.size() != want) {
-                qDebug() << "CBrxUSBInterface: the show file changed while it was sent";
+                qCDebug(lcBrxLink) << "CBrxUSBInterface: the show file changed while it was sent";
                 return WriteFailed;
             }
         }
@@ -915,11 +870,20 @@ int CBrxUSBInterface::getEffectData(QObject* effect, const QString& effectName)
 {
     if (!effect)
         return ReadFailed;
+    QVariantMap values;
+    const int status = getEffectData(effectName, values);
+    if (status == Success)
+        EffectValues::write(*effect, values);
+    return status;
+}
+
+int CBrxUSBInterface::getEffectData(const QString& effectName, QVariantMap& values)
+{
     QString path;
     QString output;
     if (!effectPath(effectName, path) || !read(path, output))
         return ReadFailed;
-    writeProperties(effect, parseJsonMap(output));
+    values = parseJsonMap(output);
     return Success;
 }
 
@@ -927,12 +891,16 @@ int CBrxUSBInterface::setEffectData(QObject* effect, const QString& effectName, 
 {
     if (!effect)
         return WriteFailed;
+    return setEffectData(effectName, EffectValues::read(*effect, leaveOut));
+}
+
+int CBrxUSBInterface::setEffectData(const QString& effectName, const QVariantMap& values)
+{
     QString path;
     if (!effectPath(effectName, path))
         return WriteFailed;
     QString reply;
-    const QString body = QString::fromUtf8(serializeObject(effect, leaveOut));
-    return write(path, body, true, reply) ? Success : WriteFailed;
+    return write(path, jsonText(values), true, reply) ? Success : WriteFailed;
 }
 
 int CBrxUSBInterface::resetEffectData(QObject* effect, const QString& effectName, const QStringList& leaveOut)
@@ -940,6 +908,11 @@ int CBrxUSBInterface::resetEffectData(QObject* effect, const QString& effectName
     Q_UNUSED(leaveOut);
     if (!effect)
         return WriteFailed;
+    return resetEffectData(effectName);
+}
+
+int CBrxUSBInterface::resetEffectData(const QString& effectName)
+{
     QString path;
     if (!effectPath(effectName, path))
         return WriteFailed;
@@ -977,14 +950,14 @@ CBrxUSBInterface::Handle CBrxUSBInterface::probe(const SerialPortInfo& info)
         if (candidate.connect() != Success)
             return {};
         if (!candidate.read(QString::fromLatin1(DescriptorPath), descriptor)) {
-            qDebug() << "CBrxUSBInterface: no descriptor from" << info.portName;
+            qCDebug(lcBrxLink) << "CBrxUSBInterface: no descriptor from" << info.portName;
             return {};
         }
         candidate.read(QString::fromLatin1(MfgPath), mfg);
     }
     const QJsonDocument document = QJsonDocument::fromJson(descriptor.trimmed().toUtf8());
     if (!document.isObject()) {
-        qDebug() << "CBrxUSBInterface: the descriptor from" << info.portName << "is not JSON";
+        qCDebug(lcBrxLink) << "CBrxUSBInterface: the descriptor from" << info.portName << "is not JSON";
         return {};
     }
     const QVariantMap values = document.object().toVariantMap();

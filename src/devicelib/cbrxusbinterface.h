@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -106,6 +107,9 @@ public:
     // The port has failed since connect() the way it fails when the player
     // is unplugged: only a new connection can help.
     bool linkLost() const;
+    // A whole wait for the player's answer passed without a byte: every
+    // request fails at once, without waiting, until the next connect().
+    bool isSilent() const;
 
     SerialPortInfo portInfo() const;
     QString getSerialNumber() const;
@@ -140,7 +144,8 @@ public:
     // One packet out, its acknowledgement in, and, for the last packet of a
     // request, the reply: text into reply, and with a destination every
     // packet after the first into it (at most byteLimit bytes when above 0).
-    // Up to three attempts, each from a clean start.
+    // Up to three attempts, each from a clean start; none after an attempt
+    // that found the player silent or the port failed.
     Exchange sendAndReceiveZqDP(const packetUnion& packet, int length, bool last, QString& reply,
                                 QIODevice* destination = nullptr, qint64 expectedSize = 0,
                                 qint64 byteLimit = 0);
@@ -172,9 +177,14 @@ public:
     int setShowFile(QIODevice* source);
     int getActiveEffectName(QString& name);
     int setActiveEffectName(const QString& name);
+    // The object forms read and write the effect on the calling thread; a
+    // driver uses the forms with plain values.
     int getEffectData(QObject* effect, const QString& effectName);
+    int getEffectData(const QString& effectName, QVariantMap& values);
     int setEffectData(QObject* effect, const QString& effectName, const QStringList& leaveOut);
+    int setEffectData(const QString& effectName, const QVariantMap& values);
     int resetEffectData(QObject* effect, const QString& effectName, const QStringList& leaveOut);
+    int resetEffectData(const QString& effectName);
     int setLivePlayActive(bool on);
     int dmxFrame(quint8 unused, quint8 startCode, const quint8* slotData, quint16 slotCount);
 

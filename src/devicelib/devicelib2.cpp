@@ -133,8 +133,8 @@ void DeviceLib2::wireModules()
 
 QString DeviceLib2::getVersionString() const
 {
-    // The toolkit named is the one the library was first released for.
-    return QStringLiteral("%1.%2.%3B%4 (Qt %5)").arg(2).arg(0).arg(0).arg(20120202).arg(QLatin1String("4.8.7"));
+    // The toolkit the program runs on, as support reads it from a log.
+    return QStringLiteral("%1.%2.%3B%4 (Qt %5)").arg(2).arg(0).arg(0).arg(20120202).arg(QLatin1String(qVersion()));
 }
 
 void DeviceLib2::logLine(eLogPriority priority, const QString& text)

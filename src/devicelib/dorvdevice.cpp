@@ -1092,7 +1092,10 @@ void DorvDevice::endDeviceCommand(ASYNCCMD code)
         break;
     }
     d->deviceRunning = false;
-    if (code != ASYNCCMD::UsbConnect && code != ASYNCCMD::UsbDisconnect)
+    // After a connect its caller goes on by queueing the next request. Requests
+    // already waiting behind a disconnect go on (their driver answers them
+    // without a link): no later request may come to move them.
+    if (code != ASYNCCMD::UsbConnect && (code != ASYNCCMD::UsbDisconnect || !d->deviceQueue.isEmpty()))
         commandExecutor();
     if (!d->deviceQueue.isEmpty() || !done || code == ASYNCCMD::UsbEnableLivePlay)
         return;

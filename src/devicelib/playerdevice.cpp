@@ -1,5 +1,7 @@
 #include "playerdevice.h"
 
+#include "devicelib/variantpointer.h"
+
 #include <QHash>
 
 namespace ZqDeviceLib {
@@ -46,6 +48,8 @@ void PlayerDevice::takePlayerResult(quint32 resultUid, const QString& propertyNa
         {QStringLiteral("usb_active_effect_set"), ASYNCCMD::UsbSetActiveEffect},
         {QStringLiteral("usb_live_play_enabled"), ASYNCCMD::UsbEnableLivePlay},
     };
+    // Made whole while its request is still at the head of the queue.
+    const QVariant value = takeObjectResult(propertyName, propertyValue);
     if (propertyName == QLatin1String("usb_connected")) {
         const bool open = propertyValue.toBool();
         setConnected(open);
@@ -54,11 +58,13 @@ void PlayerDevice::takePlayerResult(quint32 resultUid, const QString& propertyNa
         const auto result = results.constFind(propertyName);
         if (result != results.constEnd()) {
             if (result.value() == ASYNCCMD::UsbGetActiveEffect)
-                setCurrentEffectValue(propertyValue);
+                setCurrentEffectValue(value);
             endDeviceCommand(result.value());
         }
     }
-    emit devicePropertyValue(Category::Dorv, resultUid, propertyName, propertyValue);
+    emit devicePropertyValue(Category::Dorv, resultUid, propertyName, value);
+    if (propertyName == QLatin1String("usb_got_qobject") && value.typeId() != QMetaType::Bool)
+        emit devicePropertyObjectValue(resultUid, propertyName, static_cast<QObject*>(pointerFromVariant(value)));
 }
 
 } // namespace ZqDeviceLib

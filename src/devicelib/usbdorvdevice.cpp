@@ -1,6 +1,7 @@
 #include "usbdorvdevice.h"
 
 #include "devicelib/driverthread.h"
+#include "devicelib/effectvalues.h"
 #include "devicelib/unreadpropertyvalue.h"
 #include "devicelib/variantpointer.h"
 
@@ -15,7 +16,7 @@ constexpr int kSlotLocalPath = 14;
 constexpr int kSlotWriteName = 14;
 constexpr int kSlotWriteDevice = 24;
 constexpr int kSlotReadName = 25;
-constexpr int kSlotObject = 26;
+constexpr int kSlotValues = 26;
 constexpr int kSlotEffect = 27;
 constexpr int kSlotLeaveOut = 28;
 constexpr int kSlotObjectName = 29;
@@ -41,21 +42,31 @@ void USBDorvDevice::setUsbCategory(int category) { m_usbCategory = category; }
 int USBDorvDevice::getUsbCategory() const { return m_usbCategory; }
 void USBDorvDevice::setCurrentEffectValue(const QVariant& effect) { m_currentEffect = effect; }
 
-bool USBDorvDevice::mayQueue(Link link)
+bool USBDorvDevice::mayQueue(Link link, const char* result)
 {
     if (!driverThread())
         return false;
-    if ((link == Link::Open && !m_connected) || (link == Link::Closed && m_connected))
-        return false;
-    return !deviceCommandQueueFull();
+    if (!(link == Link::Open && !m_connected) && !(link == Link::Closed && m_connected) && !deviceCommandQueueFull())
+        return true;
+    // Refused: answered as the driver answers a request it has no link for,
+    // so that whoever waits for the result is not left waiting. Posted, as a
+    // driver's answer is.
+    if (result) {
+        const QString name = QString::fromLatin1(result);
+        QMetaObject::invokeMethod(
+            this, [this, name] { emit devicePropertyValue(Category::Dorv, uid(), name, QVariant(false)); },
+            Qt::QueuedConnection);
+    }
+    return false;
 }
 
 void USBDorvDevice::queueRequest(ASYNCCMD code, const QString& text, bool wait,
-                                 std::initializer_list<std::pair<int, QVariant>> fields)
+                                 std::initializer_list<std::pair<int, QVariant>> fields, QObject* subject)
 {
     logLine(LOG_INFO, text);
     auto* cmd = new ZqCommand;
     cmd->setCommand(code);
+    cmd->setSubject(subject);
     QVector<QVariant>& args = cmd->arguments();
     args[kSlotUid] = uid();
     args[kSlotWait] = wait;
@@ -74,11 +85,11 @@ void USBDorvDevice::usbConnect(bool wait)
 
 void USBDorvDevice::usbDisconnect(bool wait)
 {
-    if (!mayQueue(Link::Open))
+    // A link already closed answers as closed; a full queue leaves it open.
+    if (!mayQueue(Link::Open, m_connected ? nullptr : "usb_connected"))
         return;
     // One pending disconnect is enough: faults from frames already on their
-    // way would otherwise stack more behind it, and the queue does not move
-    // on by itself after a disconnect has ended.
+    // way would otherwise stack more behind it.
     for (const ZqCommand* cmd : deviceQueue()) {
         if (cmd->command() == ASYNCCMD::UsbDisconnect)
             return;
@@ -89,14 +100,14 @@ void USBDorvDevice::usbDisconnect(bool wait)
 
 void USBDorvDevice::getFileList(bool wait)
 {
-    if (!mayQueue(Link::Any))
+    if (!mayQueue(Link::Any, "usb_got_file_list"))
         return;
     queueRequest(ASYNCCMD::UsbGetFileList, QStringLiteral("Get file listing from device..."), wait, {});
 }
 
 void USBDorvDevice::writeFile(QIODevice* device, const QString& name, bool wait)
 {
-    if (!mayQueue(Link::Open))
+    if (!mayQueue(Link::Open, "usb_wrote_file"))
         return;
     queueRequest(ASYNCCMD::UsbWriteFile, QStringLiteral("write file to device..."), wait,
                  {{kSlotWriteDevice, variantFromPointer(device)}, {kSlotWriteName, name}});
@@ -104,7 +115,7 @@ void USBDorvDevice::writeFile(QIODevice* device, const QString& name, bool wait)
 
 void USBDorvDevice::getFile(const QString& name, const QString& localPath, bool wait)
 {
-    if (!mayQueue(Link::Open))
+    if (!mayQueue(Link::Open, "usb_got_file"))
         return;
     queueRequest(ASYNCCMD::UsbGetFileToPath, QStringLiteral("Get file from device..."), wait,
                  {{kSlotReadName, name}, {kSlotLocalPath, localPath}});
@@ -112,7 +123,7 @@ void USBDorvDevice::getFile(const QString& name, const QString& localPath, bool 
 
 void USBDorvDevice::getFile(const QString& name, QIODevice* device, int value, bool wait)
 {
-    if (!mayQueue(Link::Open))
+    if (!mayQueue(Link::Open, "usb_got_file2"))
         return;
     queueRequest(ASYNCCMD::UsbGetFileToDevice, QStringLiteral("Get file from device..."), wait,
                  {{kSlotReadName, name}, {kSlotReadDevice, variantFromPointer(device)}, {kSlotReadValue, value}});
@@ -120,30 +131,52 @@ void USBDorvDevice::getFile(const QString& name, QIODevice* device, int value, b
 
 void USBDorvDevice::sendQObject(QObject* object, const QStringList& properties, bool wait)
 {
-    if (!mayQueue(Link::Open))
+    if (!mayQueue(Link::Open, "usb_sent_qobject"))
         return;
+    // Read here, on the object's own thread: the driver gets the values only.
+    const QVariantMap values = object ? EffectValues::read(*object, properties) : QVariantMap();
+    const QString name = object ? object->objectName() : QString();
     queueRequest(ASYNCCMD::UsbSendObject, QStringLiteral("send object to device..."), wait,
-                 {{kSlotObject, variantFromPointer(object)}, {kSlotLeaveOut, properties}});
+                 {{kSlotValues, values}, {kSlotLeaveOut, properties}, {kSlotObjectName, name}}, object);
 }
 
 void USBDorvDevice::getQObject(QObject* object, const QString& name, bool wait)
 {
-    if (!mayQueue(Link::Open))
+    if (!mayQueue(Link::Open, "usb_got_qobject"))
         return;
     queueRequest(ASYNCCMD::UsbGetObject, QStringLiteral("Get QObject from device..."), wait,
-                 {{kSlotObject, variantFromPointer(object)}, {kSlotObjectName, name}});
+                 {{kSlotObjectName, name}}, object);
+}
+
+QVariant USBDorvDevice::takeObjectResult(const QString& propertyName, const QVariant& value)
+{
+    const bool sent = propertyName == QLatin1String("usb_sent_qobject");
+    if (!sent && propertyName != QLatin1String("usb_got_qobject"))
+        return value;
+    const ASYNCCMD code = sent ? ASYNCCMD::UsbSendObject : ASYNCCMD::UsbGetObject;
+    const QList<ZqCommand*> queue = deviceQueue();
+    QObject* object = !queue.isEmpty() && queue.first()->command() == code ? queue.first()->subject() : nullptr;
+    if (value.typeId() == QMetaType::Bool && !value.toBool())
+        return value;
+    // The request's object went away while the player answered: nothing to
+    // report it on, nothing to fill.
+    if (!object)
+        return QVariant(false);
+    if (!sent)
+        EffectValues::write(*object, value.toMap());
+    return variantFromPointer(object);
 }
 
 void USBDorvDevice::getActiveEffect(bool wait)
 {
-    if (!mayQueue(Link::Open))
+    if (!mayQueue(Link::Open, "usb_got_active_effect"))
         return;
     queueRequest(ASYNCCMD::UsbGetActiveEffect, QStringLiteral("Get active effect from device..."), wait, {});
 }
 
 void USBDorvDevice::setActiveEffect(const QString& name, bool wait)
 {
-    if (!mayQueue(Link::Open))
+    if (!mayQueue(Link::Open, "usb_active_effect_set"))
         return;
     queueRequest(ASYNCCMD::UsbSetActiveEffect, QStringLiteral("set active effect on device..."), wait,
                  {{kSlotEffect, name}});
@@ -151,7 +184,7 @@ void USBDorvDevice::setActiveEffect(const QString& name, bool wait)
 
 void USBDorvDevice::enableLivePlay(bool enable, bool wait)
 {
-    if (!mayQueue(Link::Open))
+    if (!mayQueue(Link::Open, "usb_live_play_enabled"))
         return;
     queueRequest(ASYNCCMD::UsbEnableLivePlay,
                  enable ? QStringLiteral("Enable live play on device...")

@@ -40,8 +40,10 @@ public:
     void usbConnect(bool wait);
     void usbDisconnect(bool wait) override;
     void getFileList(bool wait);
-    // device and the objects below must stay alive, untouched, until the
-    // command's result property arrives.
+    // device must stay alive, untouched, until the command's result property
+    // arrives. An object is read (to send) when queued and filled (when
+    // read) as its result arrives, both on this device's thread; one that is
+    // gone by then is answered with false.
     void writeFile(QIODevice* device, const QString& name, bool wait);
     void getFile(const QString& name, const QString& localPath, bool wait);
     void getFile(const QString& name, QIODevice* device, int value, bool wait);
@@ -79,12 +81,18 @@ protected:
     // The player kinds move these as their driver's answers arrive.
     void setConnected(bool connected);
     void setCurrentEffectValue(const QVariant& effect);
+    // A driver's answer to an object request, made whole on this side: the
+    // values read from the player go into the request's object, and a
+    // success is reported as that object. Other answers pass unchanged.
+    QVariant takeObjectResult(const QString& propertyName, const QVariant& value);
 
 private:
     enum class Link { Open, Closed, Any };
     // The common guard, the progress line and the queueing of one request.
-    bool mayQueue(Link link);
-    void queueRequest(ASYNCCMD code, const QString& text, bool wait, std::initializer_list<std::pair<int, QVariant>> fields);
+    // A request refused for its link or a full queue gets result false.
+    bool mayQueue(Link link, const char* result = nullptr);
+    void queueRequest(ASYNCCMD code, const QString& text, bool wait,
+                      std::initializer_list<std::pair<int, QVariant>> fields, QObject* subject = nullptr);
 
     bool m_connected = false;
     int m_usbCategory = PlainUsb;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <QVector>
 
@@ -71,6 +72,12 @@ public:
     QByteArray& byteArray() { return m_byteArray; }
     const QByteArray& byteArray() const { return m_byteArray; }
 
+    // The object a request is about (an effect to send or to fill), kept on
+    // the side that queued the command: drivers get its values in the
+    // argument slots and never see the object itself.
+    void setSubject(QObject* subject) { m_subject = subject; }
+    QObject* subject() const { return m_subject; }
+
     // Makes ZqCommand* known to queued connections by name.
     static void registerMetaType();
 
@@ -80,4 +87,5 @@ private:
     ZqDMX* m_packet = nullptr;
     QVector<QVariant> m_miscData;
     QByteArray m_byteArray;
+    QPointer<QObject> m_subject;
 };

@@ -3,7 +3,30 @@
 #include "logger/logmessage.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QPointer>
+
+// The echo of the log on the program's debug output. Warnings and worse are
+// shown; the traces, configuration and progress lines only when asked for,
+// for instance with QT_LOGGING_RULES="lumaplot.devicelib.*.debug=true" (or
+// ".info=true" for the progress lines alone).
+Q_LOGGING_CATEGORY(lcDeviceLog, "lumaplot.devicelib.log", QtWarningMsg)
+
+namespace {
+
+void echo(eLogPriority priority, const QString& text)
+{
+    if (priority >= LOG_SEVERE)
+        qCCritical(lcDeviceLog).noquote() << text;
+    else if (priority >= LOG_WARNING)
+        qCWarning(lcDeviceLog).noquote() << text;
+    else if (priority >= LOG_INFO)
+        qCInfo(lcDeviceLog).noquote() << text;
+    else
+        qCDebug(lcDeviceLog).noquote() << text;
+}
+
+} // namespace
 
 Logger::Logger(QObject* parent) : QObject(parent)
 {
@@ -46,7 +69,7 @@ void Logger::log(LOGPRIORITY logLevel, LOGTYPE logType, QString objectName, QStr
     auto* entry = new LogMessage(QDateTime::currentDateTime(), logLevel, logType, objectName, logMessage);
     m_logBuffer.append(entry);
     const QString text = entry->toString();
-    qDebug().noquote() << text;
+    echo(logLevel, text);
     emit latestLogString(text);
 }
 

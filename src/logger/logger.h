@@ -10,8 +10,10 @@
 class LogMessage;
 
 // The device library's log: the most recent lines at or above a level, kept in
-// memory, echoed to the debug output and dumped as text on request. Driver
-// threads log into it as well, so every access to the ring holds the mutex.
+// memory, echoed to the debug output under the logging category
+// "lumaplot.devicelib.log" (warnings and worse unless more is asked for) and
+// dumped as text on request. Driver threads log into it as well, so every
+// access to the ring holds the mutex.
 class Logger : public QObject
 {
     Q_OBJECT

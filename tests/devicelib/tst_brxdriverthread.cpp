@@ -4,7 +4,6 @@
 #include "support/brxplayeremulator.h"
 #include "support/commandsource.h"
 #include "support/fakeserialportlister.h"
-#include "support/parameterobject.h"
 #include "support/testmain.h"
 #include "zqdmx/zqdmx_lightdata.h"
 
@@ -357,38 +356,37 @@ void TestBrxDriverThread::fileListNamesTheShow()
     QCOMPARE(m_reports->properties.last().value.toMap(), (QVariantMap{{QString(), 0}}));
 }
 
+// Effects cross as their name and plain values: the driver sends the values
+// it is given and answers a read with the values the player holds.
 void TestBrxDriverThread::effectObjects()
 {
     connectDriver();
-    ParameterObject effect;
-    effect.setObjectName(QStringLiteral("color_wash"));
-    effect.setSpeed(30);
+    const QVariantMap values{{"speed", 30}, {"label", "wash"}};
     send(ASYNCCMD::UsbSendObject,
-         {{26, variantFromPointer(&effect)}, {28, QStringList{"objectName", "label", "anything", "loop"}}});
+         {{26, values}, {28, QStringList{"objectName", "label"}}, {29, QStringLiteral("color_wash")}});
     QTRY_COMPARE(m_reports->properties.size(), 2);
-    QCOMPARE(pointerFromVariant(m_reports->properties.last().value), static_cast<void*>(&effect));
+    QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_sent_qobject"));
+    QCOMPARE(m_reports->properties.last().value, QVariant(true));
     auto request = m_player->requests().last();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.path, QByteArray("/v1/color_wash.json"));
-    QCOMPARE(request.json.keys(), QStringList{"speed"});
+    // What to leave out was left out when the values were read.
+    QCOMPARE(request.json.toVariantMap(), values);
 
-    send(ASYNCCMD::UsbSendObject, {{26, variantFromPointer(&effect)}, {28, QStringList{"reset"}}});
+    send(ASYNCCMD::UsbSendObject, {{26, values}, {28, QStringList{"reset"}}, {29, QStringLiteral("color_wash")}});
     QTRY_COMPARE(m_reports->properties.size(), 3);
     request = m_player->requests().last();
     QCOMPARE(request.method, QByteArray("DELETE"));
     QCOMPARE(request.path, QByteArray("/v1/color_wash.json"));
 
     m_player->setEffect(QStringLiteral("sparkle"), R"({"speed": 77, "label": "fizz"})");
-    ParameterObject read;
-    send(ASYNCCMD::UsbGetObject, {{26, QVariant::fromValue<QObject*>(&read)}, {29, QStringLiteral("sparkle")}});
-    QTRY_COMPARE(m_reports->objects.size(), 1);
-    QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_got_qobject"));
-    QCOMPARE(pointerFromVariant(m_reports->properties.last().value), static_cast<void*>(&read));
-    QCOMPARE(m_reports->objects.at(0).second, &read);
-    QCOMPARE(read.speed(), 77);
-    QCOMPARE(read.label(), QStringLiteral("fizz"));
-
     send(ASYNCCMD::UsbGetObject, {{29, QStringLiteral("sparkle")}});
+    QTRY_COMPARE(m_reports->properties.size(), 4);
+    QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_got_qobject"));
+    QCOMPARE(m_reports->properties.last().value.toMap(), (QVariantMap{{"speed", 77}, {"label", "fizz"}}));
+    QVERIFY(m_reports->objects.isEmpty());
+
+    send(ASYNCCMD::UsbGetObject, {{29, QStringLiteral("missing")}});
     QTRY_COMPARE(m_reports->properties.size(), 5);
     QCOMPARE(m_reports->properties.last().value, QVariant(false));
 }

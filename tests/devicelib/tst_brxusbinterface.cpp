@@ -58,7 +58,7 @@ private slots:
     void requestsTravelAsPackets();
     void acknowledgementFaultsRepeatThePacket_data();
     void acknowledgementFaultsRepeatThePacket();
-    void silentPlayerFailsAfterThreeAttempts();
+    void silentPlayerFailsAfterOneWait();
     void downloadStopsAtByteLimit();
     void progressFollowsEveryTenthReplyPacket();
     void retriedDownloadHoldsTheFileOnce_data();
@@ -186,7 +186,10 @@ void TestBrxUsbInterface::acknowledgementFaultsRepeatThePacket()
     QCOMPARE(m_player->activeEffect(), status == 0 ? QStringLiteral("rainbow") : QStringLiteral("color_wash"));
 }
 
-void TestBrxUsbInterface::silentPlayerFailsAfterThreeAttempts()
+// Sending again helps against a garbled packet, not against a player that
+// has stopped answering: one whole wait, then every request fails at once
+// until the link is opened again.
+void TestBrxUsbInterface::silentPlayerFailsAfterOneWait()
 {
     useShortWaits(300);
     m_player->addFault({Fault::AckSilence, -1});
@@ -194,9 +197,25 @@ void TestBrxUsbInterface::silentPlayerFailsAfterThreeAttempts()
     timer.start();
     QString name = QStringLiteral("unchanged");
     QCOMPARE(m_link->getActiveEffectName(name), 10);
-    QVERIFY(timer.elapsed() >= 3 * 300 - 30);
+    QVERIFY(timer.elapsed() >= 300 - 30);
     QCOMPARE(name, QStringLiteral("unchanged"));
-    QCOMPARE(m_player->hostPackets().size(), 3);
+    QCOMPARE(m_player->hostPackets().size(), 1);
+    QVERIFY(m_link->isSilent());
+    QVERIFY(!m_link->linkLost());
+
+    QCOMPARE(m_link->setActiveEffectName(QStringLiteral("rainbow")), 11);
+    QByteArray data(2000, 'u');
+    QBuffer source(&data);
+    source.open(QIODevice::ReadOnly);
+    QCOMPARE(m_link->setShowFile(&source), 11);
+    QCOMPARE(m_player->hostPackets().size(), 1);
+
+    m_player->clearFaults();
+    m_link->disconnect();
+    QCOMPARE(m_link->connect(), 0);
+    QVERIFY(!m_link->isSilent());
+    QCOMPARE(m_link->getActiveEffectName(name), 0);
+    QCOMPARE(name, QStringLiteral("color_wash"));
 }
 
 void TestBrxUsbInterface::downloadStopsAtByteLimit()
@@ -651,19 +670,18 @@ void TestBrxUsbInterface::silentPortsAreProbedTogether()
         }
         return true;
     };
-    // Each attempt is on every silent port at once before any wait has ended:
-    // one wait's worth of time ends the attempt on all of them.
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        QTRY_VERIFY_WITH_TIMEOUT(allSilentPortsHold(attempt), 60000);
-        clock.advance(byteWait);
-    }
+    // The request is on every silent port at once before any wait has ended:
+    // one wait's worth of time ends it on all of them, and a port that let a
+    // whole wait pass is not asked again.
+    QTRY_VERIFY_WITH_TIMEOUT(allSilentPortsHold(1), 60000);
+    clock.advance(byteWait);
     QTRY_VERIFY_WITH_TIMEOUT(discovery->isFinished(), 60000);
-    QCOMPARE(clock.elapsedMs(), qint64(3 * byteWait)); // one port's limit
+    QCOMPARE(clock.elapsedMs(), qint64(byteWait)); // one port's limit
     QCOMPARE(list.size(), 1);
     QCOMPARE(list.at(0)->portInfo().portName, m_player->portName());
     QCOMPARE(list.at(0)->getSerialNumber(), QStringLiteral("0A0B0C0D"));
     for (const auto& port : silent)
-        QCOMPARE(port->hostPackets().size(), 3);
+        QCOMPARE(port->hostPackets().size(), 1);
 }
 
 LP_TEST_MAIN(TestBrxUsbInterface)

@@ -86,7 +86,8 @@ private slots:
     {
         DeviceLib2* lib = DeviceLib2::instance();
         QCOMPARE(DeviceLib2::instance(), lib);
-        QCOMPARE(lib->objectName(), QStringLiteral("DeviceLib 2.0.0B20120202 (Qt 4.8.7)"));
+        // The banner names the toolkit the program runs on.
+        QCOMPARE(lib->objectName(), QStringLiteral("DeviceLib 2.0.0B20120202 (Qt %1)").arg(qVersion()));
         QString dump;
         QTextStream stream(&dump);
         lib->getLog(stream);
@@ -103,7 +104,8 @@ private slots:
         QJSEngine engine;
         QJSEngine::setObjectOwnership(lib, QJSEngine::CppOwnership);
         engine.globalObject().setProperty("lib", engine.newQObject(lib));
-        QCOMPARE(engine.evaluate("lib.devlib_version_string").toString(), QStringLiteral("2.0.0B20120202 (Qt 4.8.7)"));
+        QCOMPARE(engine.evaluate("lib.devlib_version_string").toString(),
+                 QStringLiteral("2.0.0B20120202 (Qt %1)").arg(qVersion()));
         engine.evaluate("lib.devlib_log_level = 300");
         QCOMPARE(lib->getLogLevel(), quint16(300));
         QCOMPARE(engine.evaluate("typeof lib.discoverDorvDevices").toString(), QStringLiteral("function"));

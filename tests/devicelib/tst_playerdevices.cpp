@@ -1,10 +1,13 @@
 #include "devicelib/brxdevice.h"
 #include "devicelib/os3device.h"
 #include "devicelib/unreadpropertyvalue.h"
+#include "devicelib/variantpointer.h"
 #include "support/devicelogspy.h"
+#include "support/parameterobject.h"
 #include "support/recordingdriver.h"
 #include "support/testmain.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 
 #include <memory>
@@ -206,6 +209,86 @@ private slots:
         QVERIFY(rig.deviceCodes().isEmpty());
         rig.driver->settle();
         QCOMPARE(rig.driver->count(), sent);
+    }
+
+    // An effect crosses to the driver as its name and values, read here when
+    // the command is queued, and what the player holds comes back as values
+    // written here: the driver's thread never touches the object.
+    void effectsCrossAsPlainValues()
+    {
+        Rig rig(Kind::Brx);
+        rig.connectLink();
+        QSignalSpy results(rig.player.get(), &Device::devicePropertyValue);
+        QSignalSpy objects(rig.player.get(), &Device::devicePropertyObjectValue);
+        ParameterObject sent;
+        sent.setObjectName(QStringLiteral("color_wash"));
+        sent.setSpeed(30);
+        rig.player->sendQObject(&sent, {QStringLiteral("objectName"), QStringLiteral("anything")}, false);
+        QCOMPARE(rig.deviceCodes(), QList<int>{int(ASYNCCMD::UsbSendObject)});
+        const QVector<QVariant> arguments = rig.player->deviceQueue().first()->arguments();
+        for (const QVariant& argument : arguments) {
+            QVERIFY(!(argument.metaType().flags() & QMetaType::PointerToQObject));
+            QVERIFY(argument.metaType() != QMetaType::fromType<void*>());
+        }
+        QCOMPARE(arguments.at(26).toMap(),
+                 (QVariantMap{{"speed", 30}, {"label", sent.label()}, {"loop", true}}));
+        QCOMPARE(arguments.at(29).toString(), QStringLiteral("color_wash"));
+        rig.answer("usb_sent_qobject", true);
+        QCOMPARE(pointerFromVariant(results.last().at(3)), static_cast<void*>(&sent));
+
+        ParameterObject read;
+        rig.player->getQObject(&read, QStringLiteral("sparkle"), false);
+        rig.answer("usb_got_qobject", QVariantMap{{"speed", 77}, {"label", "fizz"}});
+        QCOMPARE(read.speed(), 77);
+        QCOMPARE(read.label(), QStringLiteral("fizz"));
+        QCOMPARE(pointerFromVariant(results.last().at(3)), static_cast<void*>(&read));
+        QCOMPARE(objects.size(), 1);
+        QCOMPARE(objects.first().at(2).value<const QObject*>(), &read);
+
+        // Gone before the player answered: nothing to fill, a failure to report.
+        auto gone = std::make_unique<ParameterObject>();
+        rig.player->getQObject(gone.get(), QStringLiteral("sparkle"), false);
+        gone.reset();
+        rig.answer("usb_got_qobject", QVariantMap{{"speed", 5}});
+        QCOMPARE(results.last().at(3), QVariant(false));
+        QCOMPARE(objects.size(), 1);
+        QVERIFY(rig.player->deviceQueue().isEmpty());
+    }
+
+    // Every request gets its answer once the link has closed: one waiting
+    // behind the disconnect goes on to the driver, which answers it without
+    // a link, and one made afterwards is answered false at once.
+    void aClosedLinkAnswersEveryRequest()
+    {
+        Rig rig(Kind::Brx);
+        rig.connectLink();
+        QBuffer show;
+        rig.player->usbDisconnect(false);
+        rig.player->writeFile(&show, QStringLiteral("SUNSET.SHO"), false);
+        QCOMPARE(rig.deviceCodes(), (QList<int>{5, 8}));
+        QVERIFY(rig.driver->waitForCount(2));
+        rig.answer("usb_connected", false);
+        QVERIFY(rig.driver->waitForCount(3));
+        QCOMPARE(rig.driver->codes().last(), ASYNCCMD::UsbWriteFile);
+        rig.answer("usb_wrote_file", false);
+        QVERIFY(rig.deviceCodes().isEmpty());
+
+        QSignalSpy results(rig.player.get(), &Device::devicePropertyValue);
+        rig.player->writeFile(&show, QStringLiteral("SUNSET.SHO"), false);
+        rig.player->getQObject(&show, QStringLiteral("sparkle"), false);
+        rig.player->usbDisconnect(false);
+        QVERIFY(rig.deviceCodes().isEmpty());
+        // Answered later, as a driver answers.
+        QVERIFY(results.isEmpty());
+        QTRY_COMPARE(results.size(), 3);
+        QStringList names;
+        for (const QList<QVariant>& result : std::as_const(results)) {
+            names << result.at(2).toString();
+            QCOMPARE(result.at(3), QVariant(false));
+        }
+        QCOMPARE(names, (QStringList{"usb_wrote_file", "usb_got_qobject", "usb_connected"}));
+        rig.driver->settle();
+        QCOMPARE(rig.driver->count(), 3);
     }
 
     // A failed result ends its command as a success does.

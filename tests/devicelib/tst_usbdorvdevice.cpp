@@ -164,7 +164,8 @@ private slots:
         QCOMPARE(slot(ASYNCCMD::UsbGetFileToPath, 14).toString(), QStringLiteral("/tmp/show.bin"));
         QCOMPARE(pointerFromVariant(slot(ASYNCCMD::UsbGetFileToDevice, 30)), static_cast<void*>(&g_file));
         QCOMPARE(slot(ASYNCCMD::UsbGetFileToDevice, 32).toInt(), 3);
-        QCOMPARE(pointerFromVariant(slot(ASYNCCMD::UsbSendObject, 26)), static_cast<void*>(&g_object));
+        // The object's values, read when queued; the object stays here.
+        QCOMPARE(slot(ASYNCCMD::UsbSendObject, 26).metaType(), QMetaType::fromType<QVariantMap>());
         QCOMPARE(slot(ASYNCCMD::UsbSendObject, 28).toStringList(), QStringList{QStringLiteral("objectName")});
         QCOMPARE(slot(ASYNCCMD::UsbGetObject, 29).toString(), QStringLiteral("settings"));
         QCOMPARE(slot(ASYNCCMD::UsbSetActiveEffect, 27).toString(), QStringLiteral("Rainbow"));

@@ -1,8 +1,11 @@
 #include "logger/logger.h"
 #include "logger/logmessage.h"
+#include "support/messagecatcher.h"
 #include "support/testmain.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -57,6 +60,8 @@ private slots:
     void textForm();
     void instanceNeedsParentOnce();
     void concurrentLoggingStaysBounded();
+    void echoShowsWarningsUnlessMoreIsAskedFor_data();
+    void echoShowsWarningsUnlessMoreIsAskedFor();
 };
 
 void TestLogger::levelFiltersWithoutUsingSequence()
@@ -233,6 +238,42 @@ void TestLogger::concurrentLoggingStaysBounded()
         QVERIFY(n > last);
         last = n;
     }
+}
+
+// Driver threads log every frame they send: the debug output carries only
+// warnings and worse unless the logging rules ask for more.
+void TestLogger::echoShowsWarningsUnlessMoreIsAskedFor_data()
+{
+    QTest::addColumn<int>("priority");
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<bool>("echoed");
+    QTest::newRow("trace") << int(LOG_FINEST_TRACE) << QString() << false;
+    QTest::newRow("config") << int(LOG_CONFIG) << QString() << false;
+    QTest::newRow("info") << int(LOG_INFO) << QString() << false;
+    QTest::newRow("warning") << int(LOG_WARNING) << QString() << true;
+    QTest::newRow("severe") << int(LOG_SEVERE) << QString() << true;
+    QTest::newRow("trace asked for") << int(LOG_FINEST_TRACE) << "lumaplot.devicelib.*.debug=true" << true;
+    QTest::newRow("info asked for") << int(LOG_INFO) << "lumaplot.devicelib.log.info=true" << true;
+    QTest::newRow("only info asked for") << int(LOG_FINE_TRACE) << "lumaplot.devicelib.log.info=true" << false;
+}
+
+void TestLogger::echoShowsWarningsUnlessMoreIsAskedFor()
+{
+    QFETCH(int, priority);
+    QFETCH(QString, rules);
+    QFETCH(bool, echoed);
+    QLoggingCategory::setFilterRules(rules);
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    Logger logger;
+    logger.setLogLevel(LOG_FINEST_TRACE);
+    QSignalSpy latest(&logger, &Logger::latestLogString);
+
+    MessageCatcher catcher;
+    logger.log(LOGPRIORITY(priority), LOG_TYPE_DEVICELIB, QStringLiteral("dev"), QStringLiteral("frame sent"));
+    QCOMPARE(catcher.messages().filter(QStringLiteral("frame sent")).size(), echoed ? 1 : 0);
+    // Kept and announced whatever is echoed.
+    QCOMPARE(latest.count(), 1);
+    QCOMPARE(messageOf(dumpLines(logger).at(dumpLines(logger).size() - 2)), QStringLiteral("frame sent"));
 }
 
 LP_TEST_MAIN(TestLogger)

@@ -34,6 +34,8 @@ void AbortPresser::look()
         m_timer.stop();
         QTest::mouseClick(abort, Qt::LeftButton);
         ++presses;
+        if (afterPress)
+            QTimer::singleShot(0, this, afterPress);
         return;
     }
 }

@@ -17,6 +17,9 @@ public:
     explicit AbortPresser(std::function<bool(QProgressDialog*)> when);
     int presses = 0;
     QString label; // of the dialog pressed
+    // Run once the press has been taken in, for instance to let an emulator
+    // held half-way go on to meet the abort.
+    std::function<void()> afterPress;
 
 private:
     void look();

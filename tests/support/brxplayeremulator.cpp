@@ -77,6 +77,13 @@ struct BrxPlayerEmulator::Impl
     QMap<QString, QByteArray> effects;
     int chunk = 512;
     int pauseAt = -1;
+    // Host packets received so far, and the numbers among them of a held
+    // acknowledgement and of a hang.
+    int received = 0;
+    int uploadPauseAt = -1;
+    int hangFrom = -1;
+    Hang hang = Hang::Silent;
+    bool hung = false;
     bool paused = false;
     std::condition_variable resumed;
     QList<FaultSpec> faults;
@@ -405,6 +412,20 @@ struct BrxPlayerEmulator::Impl
                 continue;
             }
             packets << packet;
+            const int index = received++;
+            if (hangFrom >= 0 && index >= hangFrom) {
+                hung = true;
+                if (hang == Hang::Unplugged) {
+                    closeTerminal();
+                    return;
+                }
+                continue;
+            }
+            if (index == uploadPauseAt) {
+                uploadPauseAt = -1;
+                paused = true;
+                resumed.wait(lock, [this] { return !paused || stopping.load(); });
+            }
             lock.unlock();
 
             const bool starts = packet.flag == 0 || packet.flag == 1;
@@ -491,6 +512,17 @@ QByteArray BrxPlayerEmulator::showFileNamed(const QByteArray& name, int size)
 
 void BrxPlayerEmulator::setDescriptor(const QByteArray& body) { LOCKED; d->descriptor = body; }
 void BrxPlayerEmulator::pauseDownloadAt(int packet) { LOCKED; d->pauseAt = packet; }
+void BrxPlayerEmulator::pauseUploadAt(int packet) { LOCKED; d->uploadPauseAt = d->received + packet; }
+
+void BrxPlayerEmulator::hangAt(int packet, Hang how)
+{
+    LOCKED;
+    d->hangFrom = d->received + packet;
+    d->hang = how;
+    d->hung = false;
+}
+
+bool BrxPlayerEmulator::hasHung() const { LOCKED; return d->hung; }
 bool BrxPlayerEmulator::isPaused() const { LOCKED; return d->paused; }
 
 void BrxPlayerEmulator::resume()

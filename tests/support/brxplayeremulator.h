@@ -95,8 +95,18 @@ public:
     // The next download stops before its reply packet number packet (0 the
     // reply text, 1.. the data) until resume(): a transfer caught half-way.
     void pauseDownloadAt(int packet);
+    // The host packet number packet from now on (0 the next one) is taken
+    // but not acknowledged until resume(): an upload caught half-way.
+    void pauseUploadAt(int packet);
     bool isPaused() const;
     void resume();
+
+    // From the host packet number packet from now on (0 the next one) the
+    // player hangs: it answers nothing at all, or its cable is pulled.
+    enum class Hang { Silent, Unplugged };
+    void hangAt(int packet, Hang how);
+    // The packet hangAt() named has arrived.
+    bool hasHung() const;
 
     void addFault(const FaultSpec& fault);
     void clearFaults();

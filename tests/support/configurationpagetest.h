@@ -2,9 +2,12 @@
 
 #include "config/configurationwidget.h"
 
+#include <QAction>
 #include <QDebug>
 #include <QObject>
 #include <QString>
+#include <QTest>
+#include <QWidget>
 
 #include <memory>
 
@@ -35,5 +38,18 @@ protected:
         if (!found)
             qWarning() << "no child" << name;
         return found;
+    }
+
+    // Triggers the enabled action of a view's menu that has this text.
+    void triggerAction(QWidget* view, const QString& text)
+    {
+        for (QAction* action : view->actions()) {
+            if (action->text() == text) {
+                QVERIFY2(action->isEnabled(), qPrintable(text));
+                action->trigger();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no action " + text));
     }
 };

@@ -55,5 +55,12 @@ void FakeSerialPortLister::clear()
 QList<SerialPortInfo> FakeSerialPortLister::ports() const
 {
     QMutexLocker lock(&m_mutex);
+    ++m_listings;
     return m_ports;
+}
+
+int FakeSerialPortLister::listings() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_listings;
 }

@@ -23,9 +23,12 @@ public:
     void clear();
 
     QList<ZqDeviceLib::SerialPortInfo> ports() const override;
+    // How often the ports were listed: once at the start of every discovery pass.
+    int listings() const;
 
 private:
     mutable QMutex m_mutex;
+    mutable int m_listings = 0;
     QList<ZqDeviceLib::SerialPortInfo> m_ports;
     bool m_installed = false;
 };

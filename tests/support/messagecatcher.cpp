@@ -1,11 +1,11 @@
 #include "messagecatcher.h"
 
-MessageCatcher* MessageCatcher::s_current = nullptr;
+std::atomic<MessageCatcher*> MessageCatcher::s_current{nullptr};
 
 MessageCatcher::MessageCatcher()
-    : m_outer(s_current)
+    : m_outer(s_current.load())
 {
-    s_current = this;
+    s_current.store(this);
     m_previous = qInstallMessageHandler(&MessageCatcher::handler);
 }
 
@@ -15,17 +15,32 @@ MessageCatcher::~MessageCatcher()
     s_current = m_outer;
 }
 
+QStringList MessageCatcher::messages() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_messages;
+}
+
+QStringList MessageCatcher::warnings() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_warnings;
+}
+
 void MessageCatcher::clear()
 {
+    QMutexLocker lock(&m_mutex);
     m_messages.clear();
     m_warnings.clear();
 }
 
 void MessageCatcher::handler(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    if (!s_current)
+    MessageCatcher* catcher = s_current;
+    if (!catcher)
         return;
-    s_current->m_messages.append(text);
+    QMutexLocker lock(&catcher->m_mutex);
+    catcher->m_messages.append(text);
     if (type == QtWarningMsg || type == QtCriticalMsg)
-        s_current->m_warnings.append(text);
+        catcher->m_warnings.append(text);
 }

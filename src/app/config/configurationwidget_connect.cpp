@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProcess>
@@ -218,11 +220,20 @@ void ConfigurationWidget::handleBusyDevice(bool isBusy)
 
 void ConfigurationWidget::handleUpgradeFirmwareRequest()
 {
+    // Looked for before anything changes: without an updater to hand the
+    // player to, the player stays connected.
+    const QString updater = ZqCommonUtils::AppPaths::resourceFile(kFirmwareUpdater);
+    const QFileInfo program(updater);
+    if (!program.isFile() || !program.isExecutable()) {
+        d->message(tr("The firmware updater was not found: there is no program \"%1\" in %2.\n"
+                      "Install the firmware updater there, then press Upgrade Firmware again.")
+                       .arg(program.fileName(), QDir::toNativeSeparators(program.absolutePath())));
+        return;
+    }
     // Nothing to close without an active controller; the updater still starts.
     Controller* active = ControllerModel::Instance()->activeController();
     if (active && active->isConnected())
         active->closeConnection();
-    const QString updater = ZqCommonUtils::AppPaths::resourceFile(kFirmwareUpdater);
     qDebug() << "Starting the firmware updater" << updater;
     // Detached: the updater outlives the page and its output is not ours to
     // keep. A missing or unstartable program is refused at once.

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -195,23 +196,31 @@ void ConfigurationWidget::handleWriteToOstrelButtonClicked()
     }
 
     Controller* active = activeController();
-    if (active) {
-        if (!active->writeDateTime(when, observingDst)) {
-            WidgetUtils::msg(tr("Error writing date & time to Ostrel."));
-            return;
-        }
-        if (!active->writeLocation(double(latitude), double(longitude), qint16(zoneIndex - 12))) {
-            WidgetUtils::msg(tr("Error writing location to Ostrel."));
-            return;
-        }
+    if (!active) {
+        WidgetUtils::msg(tr("No player to write the settings to. Connect one, then write them again."));
+        return;
+    }
+    if (!active->writeDateTime(when, observingDst)) {
+        WidgetUtils::msg(tr("Error writing date & time to Ostrel."));
+        return;
+    }
+    if (!active->writeLocation(double(latitude), double(longitude), qint16(zoneIndex - 12))) {
+        WidgetUtils::msg(tr("Error writing location to Ostrel."));
+        return;
     }
 
     // The country and city of the place the player now holds choose the table.
     d->readDateTimeFromOstrel();
     d->readLocationFromOstrel();
     const QString table = d->daylightSavingFile();
-    if (!active || !active->writeDSTInfo(table))
+    if (!active->writeDSTInfo(table)) {
+        // A place without a table is no failure; a table the player did not take is.
+        if (!table.isEmpty() && QFileInfo::exists(table)) {
+            WidgetUtils::msg(tr("Error writing daylight-saving table to Ostrel."));
+            return;
+        }
         d->dstNoteLabel->setText(tr("No DST information available\nfor location."));
+    }
     d->writeResultLabel->setText(tr("Settings written successfully."));
     QTimer::singleShot(kResultShownMs, this, &ConfigurationWidget::eraseWriteResultLabel);
 }

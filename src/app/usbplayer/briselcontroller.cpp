@@ -135,7 +135,7 @@ void BriselController::Impl::expect(std::initializer_list<const char*> replies)
     errorText = tr("undefined");
 }
 
-int BriselController::Impl::waitForCommandToFinish(int timeLimitMs, bool showDialog)
+int BriselController::Impl::waitForCommandToFinish(int timeLimitMs, bool showDialog, Failures failures)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     progress = 0.0f;
@@ -190,7 +190,9 @@ int BriselController::Impl::waitForCommandToFinish(int timeLimitMs, bool showDia
         return TimedOut;
     }
     if (error) {
-        messageBox(QMessageBox::Critical, tr("Error"), tr("Brisel returned the following error: %1").arg(errorText));
+        if (failures == Failures::Reported)
+            messageBox(QMessageBox::Critical, tr("Error"),
+                       tr("Brisel returned the following error: %1").arg(errorText));
         return Failed;
     }
     return Finished;
@@ -329,13 +331,17 @@ bool BriselController::isConnected()
     return pi->connected;
 }
 
-bool BriselController::Impl::getCustomShowFileName()
+bool BriselController::Impl::getCustomShowFileName(Failures failures)
 {
     m_fileListInfo.clear();
     expect({"usb_got_file_list"});
     DeviceLib2::instance()->getFileList(uid);
-    if (waitForCommandToFinish(0, false) != Finished) {
-        messageBox(QMessageBox::Critical, tr("Error"), tr("Could not retrieve custom show name from Brisel."));
+    if (waitForCommandToFinish(0, false, failures) != Finished) {
+        // What the player holds is not known: nothing is listed as held.
+        controllerFilesListModel->setStringList(QStringList());
+        alignProjectAndControllerFiles();
+        if (failures == Failures::Reported)
+            messageBox(QMessageBox::Critical, tr("Error"), tr("Could not retrieve custom show name from Brisel."));
         return false;
     }
     controllerFilesListModel->setStringList(m_fileListInfo.keys());
@@ -613,12 +619,18 @@ bool BriselController::fileExists(const QString& name)
 
 bool BriselController::removeFile(const QString&)
 {
-    QBuffer empty;
-    empty.open(QIODevice::ReadOnly);
-    pi->expect({"usb_wrote_file"});
-    DeviceLib2::instance()->writeFile(pi->uid, &empty, QString());
-    const int result = pi->waitForCommandToFinish(0, true);
-    empty.close();
+    const int result = pi->removeShow(Impl::Failures::Reported);
     pi->getCustomShowFileName();
     return result == Finished;
+}
+
+int BriselController::Impl::removeShow(Failures failures)
+{
+    // Kept by the controller: a wait that Abort ended may leave the library
+    // still holding it.
+    if (!emptyShow.isOpen())
+        emptyShow.open(QIODevice::ReadOnly);
+    expect({"usb_wrote_file"});
+    DeviceLib2::instance()->writeFile(uid, &emptyShow, QString());
+    return waitForCommandToFinish(0, true, failures);
 }

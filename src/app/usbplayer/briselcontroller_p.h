@@ -8,6 +8,7 @@
 #include "controllers/showfilerenderer.h"
 #include "zqcommon/prompts.h"
 
+#include <QBuffer>
 #include <QMap>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -40,6 +41,8 @@ struct BriselController::Impl
     float progress = 0.0f;
     QString activeEffect;
     QMap<QString, int> m_fileListInfo;
+    // What removing the player's show writes.
+    QBuffer emptyShow;
 
     // The rendering under way: the project's output 1 only.
     ShowFileRenderer renderer{1};
@@ -49,10 +52,14 @@ struct BriselController::Impl
     void expect(std::initializer_list<const char*> replies);
     // Waits for the expected reply. A limit of 0 waits for the reply however
     // long it takes; that is allowed only with the dialog, whose Abort then
-    // ends the wait within AbortTimeLimitMs.
-    int waitForCommandToFinish(int timeLimitMs, bool showDialog);
+    // ends the wait within AbortTimeLimitMs. A failed reply is reported in a
+    // box unless the caller reports the failure itself.
+    enum class Failures { Reported, Quiet };
+    int waitForCommandToFinish(int timeLimitMs, bool showDialog, Failures failures = Failures::Reported);
 
-    bool getCustomShowFileName();
+    bool getCustomShowFileName(Failures failures = Failures::Reported);
+    // The player holds one show: removing it writes an empty one.
+    int removeShow(Failures failures);
     bool getControllerConfiguration();
     bool uploadConfiguration(BriselConfiguration* configuration);
 

@@ -79,9 +79,15 @@ bool BriselController::transferFileToController(Controller::DeviceInfo& info)
     device.reset();
     pi->expect({"usb_wrote_file"});
     DeviceLib2::instance()->writeFile(pi->uid, &device, name);
-    const bool written = pi->waitForCommandToFinish(0, true) == Finished;
-    if (!written)
-        removeFile(name);
+    if (pi->waitForCommandToFinish(0, true) != Finished) {
+        // The failure was reported once, by the wait (an abort needs no
+        // report); the partial show goes, and the list follows the player,
+        // without more boxes. On a player that stopped answering both fail at
+        // once.
+        pi->removeShow(Impl::Failures::Quiet);
+        pi->getCustomShowFileName(Impl::Failures::Quiet);
+        return done(false);
+    }
     pi->getCustomShowFileName();
 
     BriselConfiguration* player = pi->configurationModel->getControllerItem();
@@ -95,7 +101,7 @@ bool BriselController::transferFileToController(Controller::DeviceInfo& info)
                 PlayerTables::warning(tr("Config copy Error"), tr("Could not copy configuration"));
         }
     }
-    return done(written);
+    return done(true);
 }
 
 // --- Saving to disk ------------------------------------------------------------------------

@@ -91,17 +91,6 @@ class TestConfigurationActions : public ConfigurationPageTest
     QComboBox* cities() { return child<QComboBox>("cityCombo"); }
     QStringList boxes() const { return m_prompts->messageBoxes(); }
     QObject* menuOf(const char* name) { return page().findChild<QObject*>(QString::fromLatin1(name)); }
-    void triggerAction(QWidget* view, const QString& text)
-    {
-        for (QAction* action : view->actions()) {
-            if (action->text() == text) {
-                QVERIFY2(action->isEnabled(), qPrintable(text));
-                action->trigger();
-                return;
-            }
-        }
-        QFAIL(qPrintable("no action " + text));
-    }
 
     void type(QLineEdit* edit, const QString& text)
     {
@@ -488,6 +477,30 @@ private slots:
         QCOMPARE(boxes().last(), QStringLiteral("Lumaplot 3 Info|Error writing date & time to Ostrel."));
         QCOMPARE(emulated().pref(3), short(7));
         QVERIFY(!emulated().hasFile(Daylight));
+        QCOMPARE(child<QLabel>("writeResultLabel")->text(), QString());
+    }
+
+    // Success is claimed only for settings written: not when the player
+    // refused the daylight-saving table, not without a player to write to.
+    void refusedDaylightTableIsNoSuccess()
+    {
+        QVERIFY(settingsTab());
+        choose(cities(), QStringLiteral("Boston"));
+        emulated().setPref(3, 7);
+        emulated().addFault(OpenCommand, Target::Ack, Fault::BadChecksum, 0, 100);
+        clickWrite();
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Info|Error writing daylight-saving table to Ostrel."});
+        QCOMPARE(child<QLabel>("writeResultLabel")->text(), QString());
+        QCOMPARE(child<QLabel>("dstNoteLabel")->text(), QString());
+        // The place did reach the player.
+        QCOMPARE(emulated().pref(3), short(42));
+
+        emulated().clearFaults();
+        m_prompts->calls.clear();
+        ControllerModel::Instance()->setActiveController(QString());
+        page().handleWriteToOstrelButtonClicked();
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Info|No player to write the settings to. "
+                                      "Connect one, then write them again."});
         QCOMPARE(child<QLabel>("writeResultLabel")->text(), QString());
     }
 

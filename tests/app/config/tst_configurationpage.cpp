@@ -306,6 +306,28 @@ private slots:
         QVERIFY(child<QLabel>("controllerPicture")->pixmap().size() != QSize(1, 1));
     }
 
+    // Each player kind shows its own picture, of one size: the header keeps
+    // its height and Connect its place when the kind changes.
+    void eachPlayerKindHasItsPicture()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(&page()));
+        auto* picture = child<QLabel>("controllerPicture");
+        QList<QImage> pictures;
+        QList<QPoint> connectAt;
+        for (int index : {0, 1, 0}) {
+            menu()->setCurrentIndex(index);
+            QVERIFY(!picture->pixmap().isNull());
+            pictures << picture->pixmap().toImage();
+            QApplication::processEvents();
+            connectAt << connectButton()->mapTo(&page(), QPoint(0, 0));
+        }
+        QCOMPARE(pictures.at(1).size(), pictures.at(0).size());
+        QVERIFY(pictures.at(1) != pictures.at(0));
+        QCOMPARE(pictures.at(2), pictures.at(0));
+        QCOMPARE(connectAt.at(1), connectAt.at(0));
+        QCOMPARE(connectAt.at(2), connectAt.at(0));
+    }
+
     // ---------------------------------------------------------- settings tab
 
     void settingsTabStartsFromTheShippedTable()
@@ -323,10 +345,12 @@ private slots:
         QVERIFY2(countries->count() > 30, "a few dozen countries");
         QCOMPARE(countries->itemText(0), QString());
         QCOMPARE(countries->currentText(), QStringLiteral("United States"));
+        // The city shown is the place shown.
         auto* cities = child<QComboBox>("cityCombo");
         QCOMPARE(cities->currentIndex(), 16);
-        QCOMPARE(cities->currentText(), QStringLiteral("New York"));
-        QCOMPARE(cities->currentData().toString(), QStringLiteral("-74.01\t40.71\t-5"));
+        QCOMPARE(cities->currentData().toString().split(QLatin1Char('\t')),
+                 (QStringList{child<QLineEdit>("longitudeEdit")->text(), child<QLineEdit>("latitudeEdit")->text(),
+                              QStringLiteral("-5")}));
         QVERIFY(!child<QCheckBox>("useComputerTimeBox")->isChecked());
         QVERIFY(!child<QCheckBox>("dstBox")->isChecked());
     }
@@ -541,10 +565,20 @@ private slots:
         tabs()->setCurrentIndex(3);
         QVERIFY(QTest::qWaitForWindowExposed(&page()));
 
-        // No updater beside the program: the connection is closed all the same.
+        // No updater beside the program: the player stays connected, and the
+        // box says what was looked for where.
         QTest::mouseClick(upgrade, Qt::LeftButton);
-        QVERIFY(!player.isConnected());
-        QCOMPARE(boxes(), QStringList{"Lumaplot 3|Firmware Updater failed to start."});
+        QVERIFY(player.isConnected());
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3|The firmware updater was not found: there is no program "
+                                      "\"ZqFirmwareUpdate\" in " + QDir::toNativeSeparators(m_bundle.path())
+                                      + ".\nInstall the firmware updater there, then press Upgrade Firmware again."});
+        // Nor does a file that is no program count as one.
+        QFile notAProgram(m_bundle.filePath(QStringLiteral("ZqFirmwareUpdate")));
+        QVERIFY(notAProgram.open(QIODevice::WriteOnly));
+        notAProgram.close();
+        QTest::mouseClick(upgrade, Qt::LeftButton);
+        QVERIFY(player.isConnected());
+        QCOMPARE(boxes().size(), 2);
 
         // One that starts runs on its own, after the page is gone too.
         const QString marker = m_bundle.filePath(QStringLiteral("updater-ran"));
@@ -554,9 +588,11 @@ private slots:
         updater.close();
         updater.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QTest::mouseClick(upgrade, Qt::LeftButton);
+        // Handed over to the updater.
+        QVERIFY(!player.isConnected());
         m_page.reset();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
-        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes().size(), 2);
     }
 
     void busyListsTakeNoSelection()

@@ -12,6 +12,7 @@
 #include "support/fakeserialportlister.h"
 #include "support/fakevisualizer.h"
 #include "support/fenrowrig.h"
+#include "support/messagecatcher.h"
 #include "support/scriptedprompts.h"
 #include "support/showfiletesting.h"
 #include "support/testmain.h"
@@ -674,14 +675,7 @@ private slots:
         AbortPresser presser([this](QProgressDialog* dialog) {
             return dialog->labelText() == QLatin1String("Brisel File Operation...") && m_player->isPaused();
         });
-        QTimer resume;
-        connect(&resume, &QTimer::timeout, this, [&] {
-            if (presser.presses) {
-                resume.stop();
-                m_player->resume();
-            }
-        });
-        resume.start(1);
+        presser.afterPress = [this] { m_player->resume(); };
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("copy.sho"));
         QVERIFY(writeLocalFile(path, "kept"));
@@ -787,6 +781,20 @@ private slots:
         QCOMPARE(m_player->lastFrame().right(512), frame + QByteArray(412, '\0'));
         QVERIFY(controller().writeLivePlayFrame(nullptr, 0));
         QTRY_COMPARE_WITH_TIMEOUT(m_player->lastFrame().right(512), QByteArray(512, '\0'), 10000);
+
+        // A second of frames goes out without a line on the debug output:
+        // the library traces them only when the logging rules ask for it.
+        {
+            MessageCatcher quiet;
+            QByteArray moving(512, '\0');
+            for (int i = 1; i <= 40; ++i) {
+                moving.fill(char(i));
+                QVERIFY(controller().writeLivePlayFrame(moving.data(), moving.size()));
+                QCoreApplication::processEvents();
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(m_player->lastFrame().right(512), moving, 10000);
+            QCOMPARE(quiet.messages(), QStringList());
+        }
 
         controller().setLivePlayEnabled(false);
         QVERIFY(!controller().writeLivePlayFrame(frame.data(), frame.size()));
