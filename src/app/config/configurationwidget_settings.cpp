@@ -194,12 +194,15 @@ void ConfigurationWidget::handleWriteToOstrelButtonClicked()
 
     Controller* active = activeController();
     if (active) {
+        // A player lost on the way has had its one box.
         if (!active->writeDateTime(when, observingDst)) {
-            WidgetUtils::msg(tr("Error writing date & time to Ostrel."));
+            if (active->isConnected())
+                WidgetUtils::errorMsg(tr("Error writing date & time to Ostrel."));
             return;
         }
         if (!active->writeLocation(double(latitude), double(longitude), qint16(zoneIndex - 12))) {
-            WidgetUtils::msg(tr("Error writing location to Ostrel."));
+            if (active->isConnected())
+                WidgetUtils::errorMsg(tr("Error writing location to Ostrel."));
             return;
         }
     }

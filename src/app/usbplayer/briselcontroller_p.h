@@ -36,6 +36,11 @@ struct BriselController::Impl
     bool timedOut = false;
     // A "usb_connected" false is then the awaited answer, not a failure.
     bool disconnecting = false;
+    // A command wait is under way; the link closed while connected.
+    bool waiting = false;
+    bool linkClosed = false;
+    // Why the last connect failed, for the user.
+    QString connectFailure;
     QString errorText;
     float progress = 0.0f;
     QString activeEffect;
@@ -52,6 +57,8 @@ struct BriselController::Impl
     // ends the wait within AbortTimeLimitMs.
     int waitForCommandToFinish(int timeLimitMs, bool showDialog);
 
+    // Ends a connection whose link closed, once no wait is under way.
+    void announceLinkClosed();
     bool getCustomShowFileName();
     bool getControllerConfiguration();
     bool uploadConfiguration(BriselConfiguration* configuration);

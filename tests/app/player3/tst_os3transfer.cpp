@@ -150,8 +150,9 @@ private slots:
         Os3PlayerEmulator& player = connectedPlayer(firmware);
         player.setMemory(1 << 20, 0);
         QVERIFY(download("SHOW1.SHO", transferPattern(8 * 4096)));
-        QCOMPARE(player.requests(MemoryExCommand).size(), extended ? 1 : 0);
-        QCOMPARE(player.requests(MemoryCommand).size(), extended ? 0 : 1);
+        // The free-space check, then the memory line shown after the download.
+        QCOMPARE(player.requests(MemoryExCommand).size(), extended ? 2 : 0);
+        QCOMPARE(player.requests(MemoryCommand).size(), extended ? 0 : 2);
     }
 
     void brokenDownloadLeavesNoFile_data()
