@@ -530,6 +530,7 @@ private slots:
         QCOMPARE(sent.at(1).payload, QByteArray::fromHex("01000000") + universe);
         const QByteArray marker(3, char(0x44));
         QVERIFY(controller.writeLivePlayFrame(marker.constData(), nullptr, 3, 0));
+        liveFramesSent(controller);
         // Datagrams keep their order: one sent while rendering would come first.
         QTRY_COMPARE(visualizer.visDatagrams().size(), 2);
         QCOMPARE(visualizer.visDatagrams().first(), FakeVisualizer::visDataMessage(0, marker));
