@@ -8,9 +8,13 @@
 
 #include <QDebug>
 
+#include "zqcommon/clock.h"
+
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace ZqDeviceLib {
 
@@ -23,6 +27,7 @@ constexpr int AckScanLimit = 5;
 std::atomic<int> g_pingTimeout{500};
 constexpr int WriteTimeoutMs = 1000;
 constexpr int LiveTries = 3;
+constexpr std::chrono::milliseconds BusPollSlice(1);
 
 enum Command : quint16 {
     CmdConnect = 1,
@@ -41,9 +46,9 @@ std::recursive_mutex& busTurnMutex()
 
 } // namespace
 
-Os3BusTurn::Os3BusTurn()
+Os3BusTurn::Os3BusTurn(int limitMs)
 {
-    take();
+    take(limitMs);
 }
 
 Os3BusTurn::~Os3BusTurn()
@@ -51,15 +56,30 @@ Os3BusTurn::~Os3BusTurn()
     giveBack();
 }
 
-void Os3BusTurn::take()
+bool Os3BusTurn::take(int limitMs)
 {
     if (m_held)
-        return;
+        return true;
     if (!busTurnMutex().try_lock()) {
         qDebug("Os3: waiting for the bus while another thread probes or connects a player.");
-        busTurnMutex().lock();
+        if (limitMs < 0) {
+            busTurnMutex().lock();
+        } else {
+            ZqCommonUtils::Clock* clock = ZqCommonUtils::Clock::instance();
+            const qint64 programStart = clock->elapsedMs();
+            const auto systemStart = std::chrono::steady_clock::now();
+            while (!busTurnMutex().try_lock()) {
+                if (clock->elapsedMs() - programStart >= limitMs
+                    || std::chrono::steady_clock::now() - systemStart >= std::chrono::milliseconds(limitMs)) {
+                    qDebug("Os3: gave up waiting for the bus.");
+                    return false;
+                }
+                std::this_thread::sleep_for(BusPollSlice);
+            }
+        }
     }
     m_held = true;
+    return true;
 }
 
 void Os3BusTurn::giveBack()
@@ -316,12 +336,28 @@ void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list)
     }
 }
 
+Os3USBRaw::ReadEnd COs3USBInterface::lastReadEnd() const
+{
+    return m_transport ? m_transport->lastReadEnd() : Os3USBRaw::ReadEnd::Failed;
+}
+
+void COs3USBInterface::interrupt()
+{
+    m_interrupted.store(true);
+}
+
+void COs3USBInterface::clearInterrupt()
+{
+    m_interrupted.store(false);
+}
+
 int COs3USBInterface::connect()
 {
     m_connected = 0;
     m_alarmFileSize = -1;
     delete m_transport;
     m_transport = new Os3USBRaw;
+    m_transport->setInterruptFlag(&m_interrupted);
     if (!m_transport->Open(m_deviceIndex))
         return NotConnected;
     const unsigned char zeros[4] = {};

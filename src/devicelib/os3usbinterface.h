@@ -1,16 +1,16 @@
 #pragma once
 
 #include "devicelib/os3records.h"
+#include "devicelib/os3usbraw.h"
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <ctime>
 #include <string>
 #include <vector>
 
 namespace ZqDeviceLib {
-
-class Os3USBRaw;
 
 // One file of a player's directory listing.
 struct Os3USB_FileInfo
@@ -48,14 +48,21 @@ struct Os3USB_MemoryExInfo
 class Os3BusTurn
 {
 public:
-    Os3BusTurn();
+    static constexpr int NoLimit = -1;
+
+    // Takes the turn, waiting at most limitMs (on the program's clock or the
+    // system's, whichever passes it first) for another thread to give it
+    // back; see held().
+    explicit Os3BusTurn(int limitMs = NoLimit);
     ~Os3BusTurn();
     Os3BusTurn(const Os3BusTurn&) = delete;
     Os3BusTurn& operator=(const Os3BusTurn&) = delete;
 
-    // Waits until no other thread holds the turn.
-    void take();
+    // Waits until no other thread holds the turn, or at most limitMs: false
+    // when the other thread kept it that long.
+    bool take(int limitMs = NoLimit);
     void giveBack();
+    bool held() const { return m_held; }
 
 private:
     bool m_held = false;
@@ -151,6 +158,14 @@ public:
     // Always 0.
     int disconnect();
     bool isConnected() const { return m_connected != 0; }
+    // How the last read from the player ended, for telling a player that fell
+    // silent or went away from one that answered wrongly. Failed while no
+    // transport is open.
+    Os3USBRaw::ReadEnd lastReadEnd() const;
+    // Safe from any thread: ends the read under way at once and fails every
+    // exchange until clearInterrupt().
+    void interrupt();
+    void clearInterrupt();
     unsigned getSerialNumber();
     int getFirmwareVersion(unsigned* version);
     // The transport's driver text while connected, else null.
@@ -267,6 +282,7 @@ private:
     unsigned m_serialNumber;
     // Size of ALARMEX.OS3 on the player; -1 while unknown.
     qint64 m_alarmFileSize = -1;
+    std::atomic<bool> m_interrupted{false};
 };
 
 } // namespace ZqDeviceLib

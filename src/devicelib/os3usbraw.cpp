@@ -1,13 +1,18 @@
 #include "os3usbraw.h"
 
+#include "zqcommon/clock.h"
+
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace ZqDeviceLib {
 
@@ -21,6 +26,8 @@ constexpr int BootloaderAnswerCapacity = 32;
 constexpr int VersionTries = 5;
 constexpr unsigned char BootloaderSuccess = 'U';
 constexpr unsigned char BootloaderFailure = 0xFF;
+// How often a waiting read looks at the chip's queue, its flag and the clocks.
+constexpr std::chrono::microseconds ReadPollSlice(200);
 
 std::atomic<int> g_standardReadTimeout{6000};
 
@@ -34,6 +41,10 @@ struct Os3USBRaw::Private
     // in their job.
     FT_HANDLE handle = nullptr;
     std::atomic<FT_STATUS> lastStatus{Ftd2xx::StatusOk};
+    // The chip's read time-out as last set; reads wait no longer.
+    int readTimeoutMs = MinimumTimeoutMs;
+    const std::atomic<bool>* interrupt = nullptr;
+    ReadEnd lastReadEnd = ReadEnd::Complete;
 
     FT_PROGRAM_DATA programData;
     // The chip's descriptor texts are at most 62 characters, whatever the
@@ -110,6 +121,7 @@ bool Os3USBRaw::Open(int deviceNumber)
     if (status != Ftd2xx::StatusOk)
         return false;
     d->keep(FT_SetTimeouts(handle, uint32_t(standardReadTimeout()), WriteTimeoutMs));
+    d->readTimeoutMs = standardReadTimeout();
     d->resetProgramData();
     status = d->keep(FT_EE_Read(handle, &d->programData));
     if (status == Ftd2xx::StatusOk)
@@ -149,7 +161,10 @@ bool Os3USBRaw::SetTimeouts(int readTimeoutMs, int writeTimeoutMs)
         return false;
     const uint32_t readMs = uint32_t(readTimeoutMs < MinimumTimeoutMs ? MinimumTimeoutMs : readTimeoutMs);
     const uint32_t writeMs = uint32_t(writeTimeoutMs < MinimumTimeoutMs ? MinimumTimeoutMs : writeTimeoutMs);
-    return d->keep(FT_SetTimeouts(d->handle, readMs, writeMs)) == Ftd2xx::StatusOk;
+    if (d->keep(FT_SetTimeouts(d->handle, readMs, writeMs)) != Ftd2xx::StatusOk)
+        return false;
+    d->readTimeoutMs = int(readMs);
+    return true;
 }
 
 bool Os3USBRaw::Flush()
@@ -216,12 +231,53 @@ void* Os3USBRaw::WriteProc(void* arg)
 
 int Os3USBRaw::Read(unsigned char* buffer, int count)
 {
-    if (!d->handle || !buffer || count < 0)
+    if (!d->handle || !buffer || count < 0) {
+        d->lastReadEnd = ReadEnd::Failed;
         return -1;
+    }
+    ZqCommonUtils::Clock* clock = ZqCommonUtils::Clock::instance();
+    const qint64 programStart = clock->elapsedMs();
+    const auto chipStart = std::chrono::steady_clock::now();
+    const int timeoutMs = d->readTimeoutMs;
+    uint32_t queued = 0;
+    bool timedOut = false;
+    for (;;) {
+        if (d->interrupt && d->interrupt->load()) {
+            d->lastReadEnd = ReadEnd::Interrupted;
+            return -1;
+        }
+        if (d->keep(FT_GetQueueStatus(d->handle, &queued)) != Ftd2xx::StatusOk) {
+            d->lastReadEnd = ReadEnd::Failed;
+            return -1;
+        }
+        if (queued >= uint32_t(count))
+            break;
+        const auto chipElapsed = std::chrono::steady_clock::now() - chipStart;
+        if (clock->elapsedMs() - programStart >= timeoutMs || chipElapsed >= std::chrono::milliseconds(timeoutMs)) {
+            timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(ReadPollSlice);
+    }
+    // Only what is queued: the chip driver's read then returns at once.
+    const uint32_t wanted = std::min(uint32_t(count), queued);
     uint32_t delivered = 0;
-    if (d->keep(FT_Read(d->handle, buffer, uint32_t(count), &delivered)) != Ftd2xx::StatusOk)
+    if (wanted > 0 && d->keep(FT_Read(d->handle, buffer, wanted, &delivered)) != Ftd2xx::StatusOk) {
+        d->lastReadEnd = ReadEnd::Failed;
         return -1;
+    }
+    d->lastReadEnd = timedOut && int(delivered) < count ? ReadEnd::TimedOut : ReadEnd::Complete;
     return int(delivered);
+}
+
+Os3USBRaw::ReadEnd Os3USBRaw::lastReadEnd() const
+{
+    return d->lastReadEnd;
+}
+
+void Os3USBRaw::setInterruptFlag(const std::atomic<bool>* flag)
+{
+    d->interrupt = flag;
 }
 
 const char* Os3USBRaw::GetUSBSerialNumber() const

@@ -2,6 +2,7 @@
 
 #include "ftd2xx/ftd2xx.h"
 
+#include <atomic>
 #include <memory>
 
 namespace ZqDeviceLib {
@@ -15,9 +16,22 @@ namespace ZqDeviceLib {
 // that shares the transport's state block, so the block lives as long as its
 // last write; Close waits for the writes still in flight (each ends at the
 // write time-out at the latest) before the chip handle goes.
+//
+// A read waits here, not inside the chip driver, so that another thread can
+// cut the wait short (setInterruptFlag) and so that the read time-out also
+// passes on the program's clock: whichever of the two clocks reaches it first
+// ends the wait.
 class Os3USBRaw
 {
 public:
+    // How the last Read ended.
+    enum class ReadEnd {
+        Complete,    // every byte asked for arrived
+        TimedOut,    // the read time-out passed first: the player fell silent
+        Failed,      // the chip reported an error: it is gone, or nothing is open
+        Interrupted  // the interrupt flag was raised
+    };
+
     Os3USBRaw();
     ~Os3USBRaw();
 
@@ -40,8 +54,13 @@ public:
     // closed or when no thread could be started.
     int Write(const unsigned char* bytes, int count);
     static void* WriteProc(void* job);
-    // The bytes delivered within the read time-out, or -1.
+    // The bytes delivered within the read time-out, or -1 (also at once
+    // while the interrupt flag is up).
     int Read(unsigned char* buffer, int count);
+    ReadEnd lastReadEnd() const;
+    // A flag (not owned, outliving this transport) whose raising ends a read
+    // under way and refuses the next ones; null for none.
+    void setInterruptFlag(const std::atomic<bool>* flag);
 
     const char* GetUSBSerialNumber() const;
     const char* GetManufacturerID() const;

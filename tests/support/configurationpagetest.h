@@ -13,7 +13,8 @@
 
 // The fixture of the configuration page's tests: the page is built on first
 // use, shown at a size that holds all its lists, and its children are found
-// by object name. A test function that does not touch it builds none.
+// by object name. A test function that does not touch it builds none. A
+// fixture may take another page (the one a map window holds).
 class ConfigurationPageTest : public QObject
 {
 protected:
@@ -21,7 +22,7 @@ protected:
 
     bool pageBuilt() const { return bool(m_page); }
 
-    ConfigurationWidget& page()
+    virtual ConfigurationWidget& page()
     {
         if (!m_page) {
             m_page = std::make_unique<ConfigurationWidget>();

@@ -187,6 +187,13 @@ void Os3PlayerEmulator::setSilent(bool silent)
     m_silent = silent;
 }
 
+void Os3PlayerEmulator::unplug()
+{
+    QMutexLocker lock(&m_mutex);
+    m_unplugged = true;
+    m_chip->unplug();
+}
+
 void Os3PlayerEmulator::setRefuseConnect(bool refuse)
 {
     QMutexLocker lock(&m_mutex);
@@ -341,7 +348,7 @@ void Os3PlayerEmulator::setBootloaderAnswer(const QByteArray& command, const QBy
 
 void Os3PlayerEmulator::push(const QByteArray& bytes)
 {
-    if (!bytes.isEmpty() && !m_unplugged)
+    if (!bytes.isEmpty() && !m_unplugged && !m_silent)
         m_chip->pushData(0, bytes);
 }
 
@@ -463,11 +470,11 @@ void Os3PlayerEmulator::answer(const Request& request, Target target, quint16 co
         ? takeFault(request.command, target, &fault, &param,
                     {Fault::Lose, Fault::StrayBytes, Fault::Oversize, Fault::BadChecksum, Fault::BadMagic,
                      Fault::OtherSequence, Fault::StaleAcks, Fault::OtherCommand, Fault::OtherId, Fault::Short,
-                     Fault::LongLength})
+                     Fault::LongLength, Fault::Silence})
         : takeFault(request.command, target, &fault, &param,
                     {Fault::Lose, Fault::StrayBytes, Fault::Oversize, Fault::BadChecksum, Fault::BadMagic,
                      Fault::OtherSequence, Fault::StaleAcks, Fault::OtherCommand, Fault::OtherId, Fault::Short,
-                     Fault::LongLength, Fault::Unplug});
+                     Fault::LongLength, Fault::Unplug, Fault::Silence});
     if (!faulted) {
         push(packet(command, sequence, payload));
         return;
@@ -475,6 +482,9 @@ void Os3PlayerEmulator::answer(const Request& request, Target target, quint16 co
     QByteArray before;
     switch (fault) {
     case Fault::Lose: return;
+    case Fault::Silence:
+        m_silent = true;
+        return;
     case Fault::Unplug:
     case Fault::UnplugInRequest:
         m_unplugged = true;

@@ -51,7 +51,8 @@ public:
         LongLength,    // the length field announces param bytes (65,535 by default) the payload lacks
         LongRead,      // a read's first data packet carries param bytes more than asked
         Unplug,        // the chip is unplugged instead (a read: after its first data packet)
-        UnplugInRequest // the chip is unplugged as soon as the request's header arrived
+        UnplugInRequest, // the chip is unplugged as soon as the request's header arrived
+        Silence        // the player falls silent instead: nothing more is answered
     };
 
     struct Request
@@ -73,6 +74,8 @@ public:
     void clearFaults();
     // Answers nothing at all.
     void setSilent(bool silent);
+    // Pulls the player's plug now: the chip is gone from the bus.
+    void unplug();
     // Connect requests (not pings) go unanswered.
     void setRefuseConnect(bool refuse);
 

@@ -29,17 +29,6 @@
 
 using ZqDeviceLib::DeviceLib2;
 
-namespace {
-ConfigurationWidget::Waits& currentWaits()
-{
-    static ConfigurationWidget::Waits waits;
-    return waits;
-}
-} // namespace
-
-void ConfigurationWidget::setWaits(const Waits& waits) { currentWaits() = waits; }
-ConfigurationWidget::Waits ConfigurationWidget::waits() { return currentWaits(); }
-
 ConfigurationWidget::ConfigurationWidget(QWidget* parent) : QWidget(parent)
 {
     DeviceLib2* lib = DeviceLib2::instance();

@@ -21,14 +21,9 @@ class ConfigurationWidget : public QWidget
 public:
     // How long the buttons stay disabled after a Refresh click and after a
     // third-generation player disconnected (it needs the time to come back
-    // on the bus). Tests shorten them.
-    struct Waits
-    {
-        int refreshMs = 10000;
-        int disconnectMs = 15000;
-    };
-    static void setWaits(const Waits& waits);
-    static Waits waits();
+    // on the bus). Timed through the timer seam.
+    static constexpr int RefreshWaitMs = 10000;
+    static constexpr int DisconnectWaitMs = 15000;
 
     explicit ConfigurationWidget(QWidget* parent = nullptr);
     ~ConfigurationWidget() override;
@@ -69,6 +64,9 @@ public slots:
     void handle_controller_connected(const QString& controllerInfo);
     void handle_controller_status(const QString& status);
     void handle_controller_disconnected();
+    // The player went silent or away: one box says so.
+    void handle_controller_playerLost(const QString& why);
+    void handle_controller_infoChanged(const QString& controllerInfo);
     void handleBusyDevice(bool isBusy);
     void handleUpgradeFirmwareRequest();
 

@@ -12,6 +12,7 @@
 #include "usbplayer/controllerbrxconfigurationview.h"
 #include "usbplayer/projectbrxconfigurationview.h"
 #include "zqcommon/apppaths.h"
+#include "zqcommon/timer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -57,6 +57,10 @@ void ConfigurationWidget::Impl::connectControllerSignals(Controller* controller)
                                               &ConfigurationWidget::handle_controller_disconnected)
                           << QObject::connect(controller, &Controller::status, page,
                                               &ConfigurationWidget::handle_controller_status)
+                          << QObject::connect(controller, &Controller::playerLost, page,
+                                              &ConfigurationWidget::handle_controller_playerLost)
+                          << QObject::connect(controller, &Controller::infoChanged, page,
+                                              &ConfigurationWidget::handle_controller_infoChanged)
                           << QObject::connect(controller, &Controller::startReadingTriggers, page,
                                               &ConfigurationWidget::handle_controller_startReadingTriggers)
                           << QObject::connect(controller, &Controller::startWritingTriggers, page,
@@ -84,7 +88,16 @@ bool ConfigurationWidget::connectToActiveController()
     Controller* active = ControllerModel::Instance()->activeController();
     if (active && active->isConnected())
         return true;
-    if (active && !d->refreshing) {
+    // Every refusal says why, in the one box.
+    const auto failed = [](const QString& why) {
+        return why.isEmpty() ? tr("Connection request to controller failed.")
+                             : tr("Connection request to controller failed: %1").arg(why);
+    };
+    if (!active) {
+        d->message(failed(tr("No controller is chosen.")));
+    } else if (d->refreshing) {
+        d->message(failed(tr("The bus is busy: the players are still being looked for. Try again in a moment.")));
+    } else {
         d->connectControllerSignals(active);
         const int result = active->openConnection();
         if (result == 0)
@@ -100,11 +113,9 @@ bool ConfigurationWidget::connectToActiveController()
         case 5:
             break;
         default:
-            d->message(tr("Connection request to controller failed."));
+            d->message(failed(active->connectionFailure()));
             break;
         }
-    } else {
-        d->message(tr("Connection request to controller failed."));
     }
     d->controllerMenu->setEnabled(true);
     if (!d->refreshing)
@@ -158,13 +169,37 @@ void ConfigurationWidget::handle_controller_connected(const QString& controllerI
     d->refreshButton->setEnabled(false);
 }
 
-void ConfigurationWidget::handle_controller_status(const QString& status) { d->setConnectStatus(status); }
+void ConfigurationWidget::handle_controller_status(const QString& status)
+{
+    const auto* controller = qobject_cast<Controller*>(sender());
+    d->setConnectStatus(status, controller && controller->reportingFailure());
+}
 
 void ConfigurationWidget::handle_controller_disconnected()
 {
     d->setConnectStatus(tr("Not Connected"));
     d->indicateConnected(false, QString());
     d->controllerMenu->setEnabled(true);
+}
+
+void ConfigurationWidget::handle_controller_playerLost(const QString& why)
+{
+    d->message(tr("The connection to the player was lost. %1").arg(why));
+}
+
+void ConfigurationWidget::handle_controller_infoChanged(const QString& controllerInfo)
+{
+    d->infoLabel->setText(controllerInfo);
+}
+
+void ConfigurationWidget::Impl::startWait(ZqCommonUtils::Timer*& timer, int ms, void (ConfigurationWidget::*slot)())
+{
+    // Made afresh each time, so whatever timers are in force (a test's) time it.
+    delete timer;
+    timer = ZqCommonUtils::Timer::create(&owner);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &ZqCommonUtils::Timer::timeout, &owner, slot);
+    timer->start(ms);
 }
 
 void ConfigurationWidget::Impl::indicateConnected(bool connected, const QString& info)
@@ -174,7 +209,7 @@ void ConfigurationWidget::Impl::indicateConnected(bool connected, const QString&
     } else if (controllerMenu->currentText().contains(tr("Ostrel 3"))) {
         connectButton->setText(tr("Disconnecting..."));
         refreshing = true;
-        QTimer::singleShot(ConfigurationWidget::waits().disconnectMs, &owner, &ConfigurationWidget::enableConnection);
+        startWait(disconnectWait, ConfigurationWidget::DisconnectWaitMs, &ConfigurationWidget::enableConnection);
     } else {
         connectButton->setText(tr("Connect"));
     }

@@ -13,7 +13,6 @@
 #include <QDebug>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 
 using ZqDeviceLib::DeviceLib2;
 
@@ -45,7 +44,7 @@ void ConfigurationWidget::on_refreshButton_clicked()
     d->refreshButton->setText(QStringLiteral("Refreshing..."));
     d->refreshButton->setEnabled(false);
     d->connectButton->setEnabled(false);
-    QTimer::singleShot(waits().refreshMs, this, &ConfigurationWidget::enableConnectAndRefreshButton);
+    d->startWait(d->refreshWait, RefreshWaitMs, &ConfigurationWidget::enableConnectAndRefreshButton);
     QCoreApplication::processEvents();
 
     d->rebuildingMenu = true;

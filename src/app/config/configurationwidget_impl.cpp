@@ -525,10 +525,10 @@ void ConfigurationWidget::Impl::buildCityCombo(const QString& country)
 
 // -------------------------------------------------------------- connection
 
-void ConfigurationWidget::Impl::setConnectStatus(const QString& status)
+void ConfigurationWidget::Impl::setConnectStatus(const QString& status, bool failure)
 {
     QPalette palette = statusLabel->palette();
-    const QColor colour = status.contains(tr("Not ")) ? QColor(Qt::red) : QColor(Qt::darkGreen);
+    const QColor colour = failure || status.contains(tr("Not ")) ? QColor(Qt::red) : QColor(Qt::darkGreen);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::WindowText, colour);
     statusLabel->setPalette(palette);

@@ -39,6 +39,10 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 
+namespace ZqCommonUtils {
+class Timer;
+}
+
 // The page's widget set and state: every child widget, the registry of tab
 // pages by player kind, the controllers behind the controller menu and the
 // settings tab's data. Built once, by the page's constructor.
@@ -93,7 +97,11 @@ public:
 
     // Connection look.
     void indicateConnected(bool connected, const QString& info);
-    void setConnectStatus(const QString& status);
+    // In red when it contains "Not " or reports a failure, else dark green.
+    void setConnectStatus(const QString& status, bool failure = false);
+    // Calls slot once ms have passed (through the timer seam); a timer of
+    // the same slot still running starts over.
+    void startWait(ZqCommonUtils::Timer*& timer, int ms, void (ConfigurationWidget::*slot)());
 
     // The ten controller signals the page hears, from the active controller
     // only (joined again whenever it changes); connecting again first drops
@@ -172,6 +180,8 @@ public:
     // From a Refresh click, or a third-generation player's disconnection,
     // until the buttons are given back: no connecting meanwhile.
     bool refreshing = false;
+    ZqCommonUtils::Timer* refreshWait = nullptr;
+    ZqCommonUtils::Timer* disconnectWait = nullptr;
     // While Refresh refills the menu: its index changes mean nothing.
     bool rebuildingMenu = false;
     QHash<quint32, QString> deviceNames;

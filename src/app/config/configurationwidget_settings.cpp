@@ -200,12 +200,15 @@ void ConfigurationWidget::handleWriteToOstrelButtonClicked()
         WidgetUtils::msg(tr("No player to write the settings to. Connect one, then write them again."));
         return;
     }
+    // A player lost on the way has had its one box.
     if (!active->writeDateTime(when, observingDst)) {
-        WidgetUtils::msg(tr("Error writing date & time to Ostrel."));
+        if (active->isConnected())
+            WidgetUtils::errorMsg(tr("Error writing date & time to Ostrel."));
         return;
     }
     if (!active->writeLocation(double(latitude), double(longitude), qint16(zoneIndex - 12))) {
-        WidgetUtils::msg(tr("Error writing location to Ostrel."));
+        if (active->isConnected())
+            WidgetUtils::errorMsg(tr("Error writing location to Ostrel."));
         return;
     }
 

@@ -13,6 +13,8 @@ QVariant ControllerFileListModel::data(const QModelIndex& index, int role) const
         return inRange(index) ? QVariant(m_flags.at(index.row())) : QVariant();
     if (role == Qt::DecorationRole)
         return inRange(index) ? QVariant(m_icons.at(index.row())) : QVariant();
+    if (role == Qt::ToolTipRole)
+        return inRange(index) && !m_tips.at(index.row()).isEmpty() ? QVariant(m_tips.at(index.row())) : QVariant();
     return QStringListModel::data(index, role);
 }
 
@@ -28,6 +30,11 @@ bool ControllerFileListModel::setData(const QModelIndex& index, const QVariant& 
         emit dataChanged(index, index);
         return true;
     }
+    if (role == Qt::ToolTipRole && inRange(index)) {
+        m_tips[index.row()] = value.toString();
+        emit dataChanged(index, index);
+        return true;
+    }
     return QStringListModel::setData(index, value, role);
 }
 
@@ -38,6 +45,7 @@ bool ControllerFileListModel::insertRows(int row, int count, const QModelIndex& 
     for (int i = row; i < row + count; ++i) {
         m_icons.insert(i, QIcon());
         m_flags.insert(i, 0);
+        m_tips.insert(i, QString());
     }
     return QStringListModel::insertRows(row, count, parent);
 }
@@ -49,6 +57,7 @@ bool ControllerFileListModel::removeRows(int row, int count, const QModelIndex& 
     for (int i = row + count - 1; i >= row; --i) {
         m_icons.removeAt(i);
         m_flags.removeAt(i);
+        m_tips.removeAt(i);
     }
     return QStringListModel::removeRows(row, count, parent);
 }
@@ -57,6 +66,7 @@ void ControllerFileListModel::setStringList(const QStringList& strings)
 {
     m_icons = QList<QIcon>(strings.size());
     m_flags = QList<int>(strings.size(), 0);
+    m_tips = QList<QString>(strings.size());
     QStringListModel::setStringList(strings);
 }
 

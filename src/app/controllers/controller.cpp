@@ -92,6 +92,18 @@ int Controller::openConnection()
     return 0;
 }
 
+QString Controller::connectionFailure() const
+{
+    return QString();
+}
+
+void Controller::reportFailure(const QString& text)
+{
+    m_reportingFailure = true;
+    emit status(text);
+    m_reportingFailure = false;
+}
+
 bool Controller::closeConnection()
 {
     return false;

@@ -65,6 +65,10 @@ public:
     virtual int openConnection();
     virtual bool closeConnection();
     virtual bool isConnected();
+    // Why the last openConnection failed, for the user (empty: no reason known).
+    virtual QString connectionFailure() const;
+    // True while the status signal carries a failure rather than progress.
+    bool reportingFailure() const { return m_reportingFailure; }
     virtual bool livePlayEnabled();
     // Returns the previous state.
     virtual bool setLivePlayEnabled(bool enabled);
@@ -243,6 +247,11 @@ signals:
     void startWritingAlarms();
     void alarmsWritten();
     void status(const QString& text);
+    // The connection ended without being asked to (the player went silent or
+    // away); disconnected() came first. why says what happened, for the user.
+    void playerLost(const QString& why);
+    // The summary of the connected player changed (after a download, its free space).
+    void infoChanged(const QString& controllerInfo);
     void startRendering();
     void finishRendering();
     void showsRefreshed();
@@ -258,6 +267,8 @@ protected:
     // activity timer (made through the timer seam, so tests move its time).
     void keepSystemAwake();
     void setCanceledTransfer(bool canceled) { m_canceledTransfer = canceled; }
+    // Emits status(text) as a failure (see reportingFailure()).
+    void reportFailure(const QString& text);
     void setCanceledRendering(bool canceled) { m_canceledRendering = canceled; }
 
 private:
@@ -275,5 +286,6 @@ private:
     QString m_controllerName;
     bool m_livePlayEnabled = false;
     bool m_canceledRendering = false;
+    bool m_reportingFailure = false;
     ControllerPort* m_lastModifiedPort = nullptr;
 };

@@ -12,12 +12,15 @@
 #include "player3/visualizerclient.h"
 #include "shell/widgetutils.h"
 #include "zqcolor/zqcolor.h"
+#include "zqcommon/clock.h"
 #include "zqcommon/prompts.h"
+#include "zqcommon/timer.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDomDocument>
 #include <QLocale>
+#include <QProgressDialog>
 
 #include <algorithm>
 #include <array>
@@ -30,6 +33,12 @@ namespace {
 const QString OSTREL3_PIXMAP = QStringLiteral(":/buttons/Ostrel3.png");
 const QString CONNECT_PIXMAP = QStringLiteral(":/images/src/connectToController.png");
 constexpr int FramesPerSecond = 40;
+// How long connecting waits for a discovery pass to let the players go.
+constexpr int BusWaitMs = 10000;
+// Live frames that fail, or wait for their answer, this long: the player is lost.
+constexpr int LiveLossMs = 1000;
+// What a controller going away grants the player's farewell.
+constexpr int FarewellMs = 100;
 constexpr int FramesPerMinute = 60 * FramesPerSecond;
 
 // One sixth of the turn exactly as the players' own arithmetic has it.
@@ -69,10 +78,42 @@ Os3Controller::Impl::Impl(Os3Controller& controller)
       triggerModel(ConfigurationListModel::Instance()),
       alarmModel(AlarmsModel::Instance()),
       controllerFilesListModel(new ControllerFileListModel(&controller)),
-      projectFilesListModel(new QStandardItemModel(&controller))
+      projectFilesListModel(new QStandardItemModel(&controller)),
+      liveWatch(ZqCommonUtils::Timer::create(&controller))
 {
     if (!triggerModel || !alarmModel)
         qBadAlloc();
+    liveWatch->setSingleShot(true);
+    QObject::connect(liveWatch, &ZqCommonUtils::Timer::timeout, &controller, [this] { watchLiveFrames(); });
+}
+
+Os3Controller::Impl::Operation::~Operation()
+{
+    if (--m_impl.operations == 0)
+        m_impl.announceLossIfAny();
+}
+
+Os3Controller::Impl::AbortWatch::AbortWatch(Impl& impl, QProgressDialog* dialog) : m_link(impl.link)
+{
+    if (m_link && dialog) {
+        QPointer<QProgressDialog> watched(dialog);
+        m_link->setAbortWatch([watched] { return watched && watched->wasCanceled(); });
+    }
+}
+
+Os3Controller::Impl::AbortWatch::~AbortWatch()
+{
+    if (m_link)
+        m_link->clearAbortWatch();
+}
+
+int Os3Controller::Impl::call(const std::function<int(COs3USBInterface&)>& exchange)
+{
+    if (!link)
+        return COs3USBInterface::NotConnected;
+    // Kept here: a loss announced meanwhile drops the controller's hold.
+    const std::shared_ptr<Os3Link> held = link;
+    return held->call(exchange);
 }
 
 Os3Controller::Os3Controller(QObject* parent, ControllerType type)
@@ -105,15 +146,16 @@ Os3Controller::Os3Controller(QObject* parent, ControllerType type)
 
 Os3Controller::~Os3Controller()
 {
-    if (d->selectedIface) {
+    if (d->link) {
         // The models outlive us: they must not keep the items we read.
         if (d->connected) {
             d->dropControllerItems();
             d->triggerModel->setControllerConnected(false);
             d->alarmModel->setControllerConnected(false);
         }
-        d->selectedIface->disconnect();
-        d->selectedIface.reset();
+        if (d->linkOpen)
+            d->link->callBriefly([](COs3USBInterface& player) { return player.disconnect(); }, FarewellMs);
+        d->link.reset();
         emit disconnected();
     }
 }
@@ -129,8 +171,82 @@ void Os3Controller::Impl::warnOldFirmware()
 
 void Os3Controller::Impl::reportError(const QString& text)
 {
-    emit controller.status(text);
+    if (link && link->lost()) {
+        qDebug() << "Os3:" << text;
+        return;
+    }
+    controller.reportFailure(text);
     PlayerTables::warning(QStringLiteral("error"), text);
+}
+
+// --- Losing the player -----------------------------------------------------
+
+QString Os3Controller::connectionFailure() const
+{
+    return d->connectFailure;
+}
+
+void Os3Controller::Impl::dropConnection()
+{
+    clearFileListModel();
+    dropControllerItems();
+    triggerModel->setControllerConnected(false);
+    alarmModel->setControllerConnected(false);
+    damagedFiles.clear();
+    liveWatch->stop();
+    liveFailingSince = -1;
+    link.reset();
+    linkOpen = false;
+    connected = false;
+}
+
+void Os3Controller::Impl::announceLossIfAny()
+{
+    if (!connected || operations > 0 || !link || !link->lost())
+        return;
+    QString why = link->loss() == Os3Link::Loss::Gone ? tr("The player was unplugged or switched off.")
+                                                      : tr("The player stopped answering.");
+    if (!lostDetail.isEmpty())
+        why += QLatin1Char(' ') + lostDetail;
+    lostDetail.clear();
+    qDebug() << "Os3: the player is lost:" << why;
+    dropConnection();
+    emit controller.disconnected();
+    emit controller.playerLost(why);
+}
+
+void Os3Controller::Impl::liveFrameSent(bool ok)
+{
+    if (!ok && liveFailingSince < 0)
+        liveFailingSince = ZqCommonUtils::Clock::instance()->elapsedMs();
+    else if (ok)
+        liveFailingSince = -1;
+    watchLiveFrames();
+}
+
+void Os3Controller::Impl::watchLiveFrames(bool fromPainting)
+{
+    if (!connected || !link)
+        return;
+    const qint64 now = ZqCommonUtils::Clock::instance()->elapsedMs();
+    const qint64 waiting = link->liveWaitingSince();
+    const bool failing = liveFailingSince >= 0 && now - liveFailingSince >= LiveLossMs;
+    const bool unanswered = waiting >= 0 && now - waiting >= LiveLossMs;
+    if (!link->lost() && (failing || unanswered))
+        link->markLost(Os3Link::Loss::Silent);
+    if (link->lost()) {
+        if (fromPainting)
+            QMetaObject::invokeMethod(&controller, [this] { announceLossIfAny(); }, Qt::QueuedConnection);
+        else
+            announceLossIfAny();
+        return;
+    }
+    // Frames that fail or wait are looked at again once their second is up.
+    const qint64 since = liveFailingSince >= 0 ? liveFailingSince : waiting;
+    if (since >= 0)
+        liveWatch->start(int(qMax<qint64>(1, LiveLossMs - (now - since))));
+    else
+        liveWatch->stop();
 }
 
 // --- Document --------------------------------------------------------------
@@ -184,38 +300,55 @@ int Os3Controller::openConnection()
     StatusDialog statusDialog(QApplication::activeWindow(), QPixmap(CONNECT_PIXMAP));
     statusDialog.setVisible(true);
     QCoreApplication::processEvents();
+    d->connectFailure.clear();
 
     // A link still held (connected, or kept from a failed connect) holds its
     // player's USB device: let it go first, or the player cannot be found.
-    if (d->selectedIface) {
+    if (d->link) {
         closeConnection();
-        d->selectedIface.reset();
+        d->link.reset();
     }
     d->connected = false;
-    // Discovery may be probing the players just now: wait for it rather than
-    // finding the chosen one held, and keep it from the player until connected.
-    ZqDeviceLib::Os3BusTurn turn;
+    d->linkOpen = false;
+    const Impl::Operation operation(*d);
+    auto link = std::make_shared<Os3Link>();
+    const QString busy = tr("The bus is busy: the players are still being looked for. Try again in a moment.");
+    const QString silent = tr("The player did not answer. Check its cable and power, then try again.");
+    // Discovery may be probing the players just now: wait for it (not for
+    // ever) rather than finding the chosen one held, and keep it from the
+    // player until connected.
+    if (!link->takeBus(BusWaitMs)) {
+        d->connectFailure = busy;
+        return 1;
+    }
     std::vector<COs3USBInterface*> found;
-    COs3USBInterface::getControllerList(found);
+    link->run([&found] {
+        COs3USBInterface::getControllerList(found);
+        return 0;
+    });
 
     COs3USBInterface* chosen = nullptr;
     if (connectable()) {
-        for (COs3USBInterface* link : found) {
-            if (link->getSerialNumber() == m_serialNumber) {
-                chosen = link;
+        for (COs3USBInterface* player : found) {
+            if (player->getSerialNumber() == m_serialNumber) {
+                chosen = player;
                 break;
             }
         }
     } else {
         QStringList labels;
-        for (COs3USBInterface* link : found)
-            labels.append(tr("Ostrel3 (SN: %1)").arg(link->getSerialNumber(), 0, 16).toUpper());
+        for (COs3USBInterface* player : found)
+            labels.append(tr("Ostrel3 (SN: %1)").arg(player->getSerialNumber(), 0, 16).toUpper());
         QString choice;
         if (labels.size() >= 2) {
             // Discovery goes on while the user chooses.
-            turn.giveBack();
+            link->giveBackBus();
             WidgetUtils::listChooser(labels, tr("Please Choose an Interface"), choice);
-            turn.take();
+            if (!choice.isEmpty() && !link->takeBus(BusWaitMs)) {
+                deleteAll(found);
+                d->connectFailure = busy;
+                return 1;
+            }
         } else if (labels.size() == 1) {
             choice = labels.first();
         }
@@ -224,20 +357,27 @@ int Os3Controller::openConnection()
         chosen = index >= 0 ? found.at(size_t(index)) : nullptr;
     }
     if (!chosen) {
+        if (found.empty())
+            d->connectFailure = tr("No player was found. Plug one in and press Refresh.");
         deleteAll(found);
         return 1;
     }
     found.erase(std::remove(found.begin(), found.end(), chosen), found.end());
     deleteAll(found);
-    d->selectedIface.reset(chosen);
+    link->attach(chosen, true);
+    d->link = link;
 
-    const int code = d->selectedIface->connect();
-    turn.giveBack();
+    const int code = link->call([](COs3USBInterface& player) { return player.connect(); });
+    link->giveBackBus();
     if (code != COs3USBInterface::Success) {
-        d->reportError(tr("error connecting Code: %1").arg(code));
-        WidgetUtils::errorMsg(QStringLiteral("Couldn't connect to interface!"));
+        // Said once, by the page, with the reason.
+        reportFailure(tr("error connecting Code: %1").arg(code));
+        d->connectFailure = code == COs3USBInterface::NotConnected
+                                ? tr("The player's USB link could not be opened; another program may hold it.")
+                                : silent;
         return 1;
     }
+    d->linkOpen = true;
 
     d->reloadFileListModel();
     d->triggerModel->setControllerConnected(true);
@@ -247,18 +387,26 @@ int Os3Controller::openConnection()
     d->firmwareVersion = 0;
     // A failed query leaves 0: old firmware for everything below.
     unsigned version = 0;
-    d->selectedIface->getFirmwareVersion(&version);
+    d->call([&version](COs3USBInterface& player) { return player.getFirmwareVersion(&version); });
     d->firmwareVersion = version;
 
     d->readTriggers();
     d->readAlarms();
-    const QString summary = d->summary(d->memoryText());
+    const QString summary = d->connectionSummary();
 
+    if (link->lost()) {
+        // The player stopped answering while it was being read.
+        d->dropConnection();
+        d->link = link;
+        d->connectFailure = silent;
+        return 1;
+    }
     if (d->oldFirmware())
         Impl::warnOldFirmware();
 
     // Connected before anyone hears of it, so listeners see it so.
     d->connected = true;
+    connect(link.get(), &Os3Link::liveFrameSent, this, [this](bool ok) { d->liveFrameSent(ok); });
     emit connected(summary);
     return 0;
 }
@@ -267,7 +415,8 @@ void Os3Controller::Impl::readTriggers()
 {
     emit controller.startReadingTriggers();
     std::vector<ZqDeviceLib::engine_state> records(ConfigurationListModel::SlotCount);
-    const int code = selectedIface->getAllTriggers(records.data(), nullptr);
+    const int code =
+        call([&records](COs3USBInterface& player) { return player.getAllTriggers(records.data(), nullptr); });
     if (code != COs3USBInterface::Success) {
         reportError(tr("error reading triggers Code: %1").arg(code));
     } else {
@@ -291,12 +440,12 @@ void Os3Controller::Impl::readAlarms()
     QList<AlarmItem*> items;
     if (oldFirmware()) {
         std::array<ZqDeviceLib::engine_alarm, Slots> records{};
-        code = selectedIface->getAllAlarmsExtended(records.data(), count);
+        code = call([&](COs3USBInterface& player) { return player.getAllAlarmsExtended(records.data(), count); });
         for (int n = 0; code == COs3USBInterface::Success && n < std::clamp(count, 0, Slots); ++n)
             items.append(new AlarmItem(&controller, fromLink(records[size_t(n)])));
     } else {
         std::array<ZqDeviceLib::engine_alarmEx, Slots> records{};
-        code = selectedIface->getAllAlarmsExtended(records.data(), count);
+        code = call([&](COs3USBInterface& player) { return player.getAllAlarmsExtended(records.data(), count); });
         for (int n = 0; code == COs3USBInterface::Success && n < std::clamp(count, 0, Slots); ++n)
             items.append(new AlarmItem(&controller, fromLink(records[size_t(n)])));
     }
@@ -315,7 +464,12 @@ void Os3Controller::Impl::readAlarms()
     emit controller.alarmsRead();
 }
 
-QString Os3Controller::Impl::memoryText() const
+QString Os3Controller::Impl::connectionSummary()
+{
+    return summary(memoryText());
+}
+
+QString Os3Controller::Impl::memoryText()
 {
     const quint32 major = (firmwareVersion >> 16) & 0xFF;
     const quint32 patch = firmwareVersion & 0xFF;
@@ -323,13 +477,14 @@ QString Os3Controller::Impl::memoryText() const
     quint64 freeK = 0;
     if (major != 0 && patch >= 64) {
         ZqDeviceLib::Os3USB_MemoryExInfo info;
-        selectedIface->getMemoryExInfo(&info);
+        call([&info](COs3USBInterface& player) { return player.getMemoryExInfo(&info); });
         const quint64 unit = quint64(info.sectorSize) * info.sectorsPerCluster;
         totalK = (unit * info.totalClusters) >> 10;
         freeK = (unit * info.freeClusters) >> 10;
     } else {
         ZqDeviceLib::Os3USB_MemoryInfo info;
-        if (selectedIface->getMemoryInfo(&info) != COs3USBInterface::Success)
+        if (call([&info](COs3USBInterface& player) { return player.getMemoryInfo(&info); })
+            != COs3USBInterface::Success)
             return QStringLiteral("Can't read memory info");
         totalK = info.total >> 10;
         freeK = quint32(info.total - info.used) >> 10;
@@ -338,18 +493,23 @@ QString Os3Controller::Impl::memoryText() const
     return QStringLiteral("%1K (%2K %3)").arg(locale.toString(totalK), locale.toString(freeK), tr("avail"));
 }
 
-QString Os3Controller::Impl::summary(const QString& memory) const
+QString Os3Controller::Impl::summary(const QString& memory)
 {
     const int major = int((firmwareVersion >> 16) & 0xFF);
     const int minor = int((firmwareVersion >> 8) & 0xFF);
     const int patch = int(firmwareVersion & 0xFF);
+    QString driverVersion;
+    call([&driverVersion](COs3USBInterface& player) {
+        const char* text = player.getDriverVersion();
+        driverVersion = QString::fromLatin1(text ? text : "");
+        return int(COs3USBInterface::Success);
+    });
     return QStringLiteral("<TABLE>") + tr("<TR><TD><B>Controller </B></TD><TD>Ostrel3</TD></TR>")
            + tr("<TR><TD><B>Memory </B></TD><TD>%1</TD></TR>").arg(memory)
            + tr("<TR><TD><B>Firmware Version </B></TD><TD>%1.%2.%3</TD></TR>").arg(major).arg(minor).arg(patch)
            + tr("<TR><TD><B>Library Version </B></TD><TD>%1</TD></TR>")
                  .arg(QString::fromLatin1(COs3USBInterface::getLibraryVersion()))
-           + tr("<TR><TD><B>Driver Version </B></TD><TD>%1</TD></TR>")
-                 .arg(QString::fromLatin1(selectedIface->getDriverVersion()))
+           + tr("<TR><TD><B>Driver Version </B></TD><TD>%1</TD></TR>").arg(driverVersion)
            + QStringLiteral("</TABLE>");
 }
 
@@ -375,14 +535,13 @@ bool Os3Controller::closeConnection()
 {
     if (!d->connected)
         return true;
-    d->selectedIface->disconnect();
-    d->clearFileListModel();
-    d->dropControllerItems();
-    d->triggerModel->setControllerConnected(false);
-    d->alarmModel->setControllerConnected(false);
+    const Impl::Operation operation(*d);
+    // A player already lost is not spoken to again.
+    const std::shared_ptr<Os3Link> link = d->link;
+    if (link && !link->lost())
+        link->call([](COs3USBInterface& player) { return player.disconnect(); });
+    d->dropConnection();
     emit disconnected();
-    d->selectedIface.reset();
-    d->connected = false;
     return true;
 }
 
@@ -402,21 +561,20 @@ bool Os3Controller::Impl::sendLiveFrame(const unsigned char* buffer1, const unsi
         VisualizerClient::Instance()->sendData(0, buffer1, length1);
         VisualizerClient::Instance()->sendData(1, buffer2, length2);
     }
-    if (!selectedIface || !controller.livePlayEnabled())
+    if (!link || !controller.livePlayEnabled())
         return true;
+    if (!linked())
+        return false;
     controller.keepSystemAwake();
     if (length1 > 0)
         std::memcpy(livePlayBuf1.data(), buffer1, size_t(length1));
     if (length2 > 0)
         std::memcpy(livePlayBuf2.data(), buffer2, size_t(length2));
-    if (selectedIface->livePlay(0, livePlayBuf1.data(), length1) != COs3USBInterface::Success) {
-        qDebug() << "Os3: failed to write livePlay data (port 1)";
-        return false;
-    }
-    if (selectedIface->livePlay(1, livePlayBuf2.data(), length2) != COs3USBInterface::Success) {
-        qDebug() << "Os3: failed to write livePlay data (port 2)";
-        return false;
-    }
+    // Sent on the link's thread: the frame's answer comes back later, and
+    // frames that keep failing or waiting lose the player.
+    link->sendLive(QByteArray(reinterpret_cast<const char*>(livePlayBuf1.data()), qMax(length1, 0)),
+                   QByteArray(reinterpret_cast<const char*>(livePlayBuf2.data()), qMax(length2, 0)));
+    watchLiveFrames(true);
     return true;
 }
 
@@ -441,7 +599,7 @@ bool Os3Controller::writeLivePlayFrame(QList<char*>& buffers)
 
 bool Os3Controller::writeLivePlayFrame()
 {
-    if (d->selectedIface && livePlayEnabled() && (!d->livePort1 || !d->livePort2))
+    if (d->link && livePlayEnabled() && (!d->livePort1 || !d->livePort2))
         return false;
     // An output the project lacks is sent empty.
     Controller* project = ControllerModel::Instance()->fakeController();

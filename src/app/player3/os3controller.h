@@ -11,8 +11,10 @@
 class ZqColor;
 
 // The third-generation show player ("Ostrel3"): two DMX outputs of a fixed
-// port tree, reached over the player's USB link, which every call blocks on
-// until the player answers. Connecting reads the player's trigger and alarm
+// port tree, reached over the player's USB link. The exchanges run on the
+// link's own thread (Os3Link) while the GUI thread serves its events; a
+// player that falls silent or goes away while connected is lost: the
+// connection ends and playerLost says so, once. Connecting reads the player's trigger and alarm
 // tables into the controller side of the trigger and alarm models and its
 // file list beside the project's shows; live frames go to the player and to
 // the visualizer output.
@@ -43,6 +45,7 @@ public:
     int openConnection() override;
     bool closeConnection() override;
     bool isConnected() override;
+    QString connectionFailure() const override;
 
     // The project's two outputs.
     bool writeLivePlayFrame() override;
@@ -181,8 +184,10 @@ public slots:
     bool writeLivePlayFrame(const char* data, int length);
     // Every frame goes to the visualizer output (unless a show is being
     // rendered) and, with live play on and a player held, to the player's
-    // port 0 and then port 1. A length above 512 is cut to 512; a null
-    // buffer counts as empty. False when the player refused a port.
+    // port 0 and then port 1, on the link's thread: the newest frame waits
+    // while one is under way. A length above 512 is cut to 512; a null
+    // buffer counts as empty. False when the player is no longer there to
+    // take it; frames that fail or go unanswered for a second lose it.
     bool writeLivePlayFrame(const char* buffer1, const char* buffer2, int length1, int length2);
     // A local file's name on the player.
     virtual QString getValidFileName(const QString& name);

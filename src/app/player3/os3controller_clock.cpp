@@ -75,17 +75,18 @@ engine_alarmEx daylightRecord(const QDate& date, const QTime& time, bool firstOf
 
 bool Os3Controller::readDateTime(QDateTime& dateTime, bool& observingDst)
 {
+    const Impl::Operation operation(*d);
     if (!d->linked())
         return false;
     struct tm clock = {};
-    int code = d->selectedIface->getDateTime(&clock);
+    int code = d->call([&clock](COs3USBInterface& player) { return player.getDateTime(&clock); });
     if (code != COs3USBInterface::Success) {
         d->reportError(tr("error COs3USBInterface::getDateTime() Code: %1").arg(code));
         qDebug() << "COs3USBInterface::getDateTime() returned: " << code;
         return false;
     }
     short dst = 0;
-    code = d->selectedIface->getPref(PREFS_DST, &dst);
+    code = d->call([&dst](COs3USBInterface& player) { return player.getPref(PREFS_DST, &dst); });
     if (code != COs3USBInterface::Success) {
         qDebug() << "COs3USBInterface::getPref(PREFS_DST) returned: " << code;
         d->reportError(tr("error COs3USBInterface::getPref(PREFS_DST) returned Code: %1").arg(code));
@@ -107,6 +108,7 @@ bool Os3Controller::readDateTime(QDateTime& dateTime, bool& observingDst)
 
 bool Os3Controller::writeDateTime(QDateTime& dateTime, bool observingDst)
 {
+    const Impl::Operation operation(*d);
     if (!d->linked())
         return false;
     const QDate date = dateTime.date();
@@ -120,13 +122,13 @@ bool Os3Controller::writeDateTime(QDateTime& dateTime, bool observingDst)
     clock.tm_min = time.minute();
     clock.tm_sec = time.second();
     clock.tm_isdst = observingDst ? 1 : 0;
-    int code = d->selectedIface->setDateTime(&clock);
+    int code = d->call([&clock](COs3USBInterface& player) { return player.setDateTime(&clock); });
     if (code != COs3USBInterface::Success) {
         d->reportError(tr("error COs3USBInterface::setDateTime() returned Code: %1").arg(code));
         qDebug() << "COs3USBInterface::setDateTime() returned: " << code;
         return false;
     }
-    code = d->selectedIface->setPref(PREFS_DST, observingDst ? 1 : 0);
+    code = d->call([observingDst](COs3USBInterface& player) { return player.setPref(PREFS_DST, observingDst ? 1 : 0); });
     if (code != COs3USBInterface::Success) {
         qDebug() << "COs3USBInterface::setPref(PREFS_DST) returned: " << code;
         d->reportError(tr("error COs3USBInterface::setPref(PREFS_DST) returned: Code: %1").arg(code));
@@ -169,6 +171,7 @@ double Os3Controller::Impl::decodeCoordinate(const Coordinate& stored, quint32 f
 
 bool Os3Controller::readLatLong(double& latitude, double& longitude)
 {
+    const Impl::Operation operation(*d);
     if (!d->linked())
         return false;
     const struct
@@ -181,7 +184,7 @@ bool Os3Controller::readLatLong(double& latitude, double& longitude)
                   {LongitudeHundredthsPref, "Error verifying long frac:"}};
     short values[4] = {};
     for (int i = 0; i < 4; ++i) {
-        const int code = d->selectedIface->getPref(reads[i].pref, &values[i]);
+        const int code = d->call([&](COs3USBInterface& player) { return player.getPref(reads[i].pref, &values[i]); });
         if (code != COs3USBInterface::Success) {
             qDebug() << reads[i].failure << code;
             return false;
@@ -194,6 +197,7 @@ bool Os3Controller::readLatLong(double& latitude, double& longitude)
 
 bool Os3Controller::writeLatLong(double latitude, double longitude)
 {
+    const Impl::Operation operation(*d);
     if (!d->linked())
         return false;
     const Impl::Coordinate lat = Impl::encodeCoordinate(latitude, d->firmwareVersion);
@@ -209,7 +213,7 @@ bool Os3Controller::writeLatLong(double latitude, double longitude)
                    {LongitudeHundredthsPref, lon.hundredths, "Error setting longitude fraction:"}};
     // What was written before a failure stays written.
     for (const auto& write : writes) {
-        const int code = d->selectedIface->setPref(write.pref, write.value);
+        const int code = d->call([&write](COs3USBInterface& player) { return player.setPref(write.pref, write.value); });
         if (code != COs3USBInterface::Success) {
             qDebug() << write.failure << code;
             return false;
@@ -220,9 +224,10 @@ bool Os3Controller::writeLatLong(double latitude, double longitude)
 
 bool Os3Controller::readLocation(double& latitude, double& longitude, short& timeZone)
 {
+    const Impl::Operation operation(*d);
     if (!d->linked() || !readLatLong(latitude, longitude))
         return false;
-    const int code = d->selectedIface->getPref(TimeZonePref, &timeZone);
+    const int code = d->call([&timeZone](COs3USBInterface& player) { return player.getPref(TimeZonePref, &timeZone); });
     if (code != COs3USBInterface::Success) {
         d->reportError(tr("error Error getting time zone: Code: %1").arg(code));
         qDebug() << "Error getting time zone:" << code;
@@ -233,9 +238,10 @@ bool Os3Controller::readLocation(double& latitude, double& longitude, short& tim
 
 bool Os3Controller::writeLocation(double latitude, double longitude, short timeZone)
 {
+    const Impl::Operation operation(*d);
     if (!d->linked() || !writeLatLong(latitude, longitude))
         return false;
-    const int code = d->selectedIface->setPref(TimeZonePref, timeZone);
+    const int code = d->call([timeZone](COs3USBInterface& player) { return player.setPref(TimeZonePref, timeZone); });
     if (code != COs3USBInterface::Success) {
         qDebug() << "Error setting time zone:" << code;
         return false;
@@ -247,6 +253,7 @@ bool Os3Controller::writeLocation(double latitude, double longitude, short timeZ
 
 bool Os3Controller::writeDSTInfo(const QString& path)
 {
+    const Impl::Operation operation(*d);
     if (d->oldFirmware()) {
         Impl::warnOldFirmware();
         return false;
@@ -290,7 +297,9 @@ bool Os3Controller::writeDSTInfo(const QString& path)
 
     if (!d->linked())
         return false;
-    const int code = d->selectedIface->setDSTInfo(records.data(), int(records.size()));
+    const int code = d->call([&records](COs3USBInterface& player) {
+        return player.setDSTInfo(records.data(), int(records.size()));
+    });
     if (code != COs3USBInterface::Success) {
         qDebug() << "Os3: writing the daylight-saving table failed, code" << code;
         return false;

@@ -8,9 +8,12 @@
 #include "project/uniquenamegenerator.h"
 #include "shows/show.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QIcon>
 #include <QListView>
+#include <QLocale>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -28,11 +31,15 @@ void Os3Controller::Impl::reloadFileListModel()
 {
     if (!linked())
         return;
+    const Operation operation(*this);
+    const std::shared_ptr<Os3Link> held = link;
     std::vector<Os3USB_FileInfo> entries;
-    const int code = selectedIface->ls(RootDirectory, entries);
+    const int code = call([&entries](COs3USBInterface& player) { return player.ls(RootDirectory, entries); });
     if (code != COs3USBInterface::Success) {
         qDebug() << "Os3: listing the player's files failed, code" << code;
-        PlayerTables::warning(QStringLiteral("error"), tr("error ls Code: %1").arg(code));
+        // A lost player is told once, when its loss is.
+        if (!held->lost())
+            PlayerTables::warning(QStringLiteral("error"), tr("error ls Code: %1").arg(code));
         controllerFilesListModel->setStringList(QStringList());
         alignProjectAndControllerFiles();
         return;
@@ -75,15 +82,20 @@ void Os3Controller::Impl::refreshControllerFileIcons()
 {
     if (!linked())
         return;
+    const Operation operation(*this);
+    const std::shared_ptr<Os3Link> held = link;
     std::vector<Os3USB_FileInfo> entries;
-    const int code = selectedIface->ls(RootDirectory, entries);
+    const int code = call([&entries](COs3USBInterface& player) { return player.ls(RootDirectory, entries); });
     if (code != COs3USBInterface::Success) {
-        PlayerTables::warning(QStringLiteral("error"), tr("error ls while refreshing icons Code: %1").arg(code));
+        if (!held->lost())
+            PlayerTables::warning(QStringLiteral("error"), tr("error ls while refreshing icons Code: %1").arg(code));
         return;
     }
     const QIcon projectIcon(PROJECT_DATA_ICON);
     const QIcon emptyIcon(EMPTY_ICON);
+    const QIcon damagedIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     const QStringList rows = controllerFilesListModel->stringList();
+    damagedFiles.clear();
     for (const Os3USB_FileInfo& entry : entries) {
         const QString name = fromLinkName(entry.name);
         if (PlayerFileNames::isSystemFile(name))
@@ -91,27 +103,45 @@ void Os3Controller::Impl::refreshControllerFileIcons()
         const int row = int(rows.indexOf(name));
         if (row < 0)
             continue;
-        const bool flag = fileHasProjectData(entry);
+        QString damage;
+        const bool flag = fileHasProjectData(entry, &damage);
+        if (!damage.isEmpty())
+            damagedFiles.insert(name, damage);
         const QModelIndex index = controllerFilesListModel->index(row);
-        controllerFilesListModel->setData(index, flag ? projectIcon : emptyIcon, Qt::DecorationRole);
+        controllerFilesListModel->setData(index, !damage.isEmpty() ? damagedIcon : flag ? projectIcon : emptyIcon,
+                                          Qt::DecorationRole);
         controllerFilesListModel->setData(index, int(flag), Qt::UserRole);
+        controllerFilesListModel->setData(index, damage, Qt::ToolTipRole);
     }
     emit controller.showsRefreshed();
 }
 
-bool Os3Controller::Impl::fileHasProjectData(const Os3USB_FileInfo& entry)
+bool Os3Controller::Impl::fileHasProjectData(const Os3USB_FileInfo& entry, QString* damage)
 {
     // The listed length is the file's size; the header says how much of it
     // the frames take.
     const QString name = fromLinkName(entry.name);
-    Os3File file(*selectedIface, name, RootDirectory);
+    Os3File file(link, name, RootDirectory);
     file.setListedSize(entry.size);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         qDebug() << "fileHasProjectData name=" << name << " can't read header!";
         return false;
     }
-    const bool hasProject = Controller::renderedFileHasProjectData(file, name);
+    const QByteArray bytes = file.read(show_hdr::Size);
     file.close();
+    if (bytes.size() < show_hdr::Size)
+        return false;
+    const show_hdr header = show_hdr::fromBytes(bytes.constData());
+    // A show the player holds only in part (a download that broke off) must
+    // never pass for a whole one: its header states more frames than follow.
+    const bool showFile = name.right(4).compare(SHOW_FILE_EXTENSION, Qt::CaseInsensitive) == 0;
+    const quint64 needed = quint64(show_hdr::Size) + header.frameBytes();
+    if (damage && showFile && header.magic == show_hdr::Magic && quint64(entry.size) < needed) {
+        const QLocale locale;
+        *damage = tr("Incomplete: the player holds %1 of the %2 bytes this show needs. Copy the show again.")
+                      .arg(locale.toString(entry.size), locale.toString(needed));
+    }
+    const bool hasProject = header.carriesProjectData(entry.size);
     qDebug() << name << "carries project data:" << hasProject << " fileInfo.length=" << entry.size;
     return hasProject;
 }
@@ -119,8 +149,9 @@ bool Os3Controller::Impl::fileHasProjectData(const Os3USB_FileInfo& entry)
 QStringList Os3Controller::getShowFilenames() const
 {
     QStringList names;
+    // A show the player holds only in part is no show to offer.
     for (const QString& name : d->controllerFilesListModel->stringList()) {
-        if (name.right(4).toUpper() == Impl::SHOW_FILE_EXTENSION)
+        if (name.right(4).toUpper() == Impl::SHOW_FILE_EXTENSION && !d->damagedFiles.contains(name))
             names.append(name);
     }
     return names;
@@ -130,8 +161,10 @@ bool Os3Controller::fileExists(const QString& name, unsigned long& length)
 {
     if (!d->linked())
         return false;
+    const Impl::Operation operation(*d);
     std::vector<Os3USB_FileInfo> entries;
-    const int code = d->selectedIface->ls(Impl::RootDirectory, entries);
+    const int code =
+        d->call([&entries](COs3USBInterface& player) { return player.ls(Impl::RootDirectory, entries); });
     if (code != COs3USBInterface::Success) {
         qDebug() << "Os3: listing the player's files failed, code" << code;
         d->reportError(tr("error on ls Code: %1").arg(code));
@@ -150,10 +183,18 @@ bool Os3Controller::fileExists(const QString& name, unsigned long& length)
 
 bool Os3Controller::removeFile(const QString& name)
 {
-    if (!d->linked())
+    if (!d->link || !d->linkOpen)
         return true;
+    // A player lost keeps the file.
+    if (d->link->lost())
+        return false;
+    const Impl::Operation operation(*d);
     qDebug() << "Os3Controller::removeFile dirfd=" << Impl::RootDirectory << name;
-    if (d->selectedIface->rm(Impl::RootDirectory, Impl::toLinkName(name).constData()) != COs3USBInterface::Success)
+    const QByteArray linkName = Impl::toLinkName(name);
+    if (d->call([&linkName](COs3USBInterface& player) {
+            return player.rm(Impl::RootDirectory, linkName.constData());
+        })
+        != COs3USBInterface::Success)
         return false;
     d->reloadFileListModel();
     return true;

@@ -12,16 +12,24 @@
 #include "controllers/showhdr.h"
 #include "devicelib/os3records.h"
 #include "devicelib/os3usbinterface.h"
+#include "player3/os3link.h"
 
+#include <QMap>
 #include <QPointer>
 #include <QStandardItemModel>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace ZqCommonUtils {
+class Timer;
+}
+
 class AlarmItem;
 class Os3File;
+class QProgressDialog;
 class AlarmsModel;
 class ConfigItem;
 class ConfigurationListModel;
@@ -54,20 +62,81 @@ struct Os3Controller::Impl
     QStandardItemModel* projectFilesListModel;
     QPointer<PowerSupplyPort> livePort1;
     QPointer<PowerSupplyPort> livePort2;
-    // The player's link: null until a connect is tried, kept after a failed
-    // connect until the next attempt, dropped by closeConnection.
-    std::unique_ptr<ZqDeviceLib::COs3USBInterface> selectedIface;
+    // The player's link on its thread: null until a connect is tried, kept
+    // after a failed connect until the next attempt, dropped by
+    // closeConnection and when the player is lost. Files on the player hold
+    // it too while they are open.
+    std::shared_ptr<Os3Link> link;
+    // The link's connect succeeded and it was not closed since.
+    bool linkOpen = false;
     std::vector<unsigned char> livePlayBuf1;
     std::vector<unsigned char> livePlayBuf2;
     bool connected = false;
+    // Why the last connect failed, for the user.
+    QString connectFailure;
+    // Work with the player under way (nested count): a player lost meanwhile
+    // is announced once it ends, with what it has to add (lostDetail).
+    int operations = 0;
+    QString lostDetail;
+    // Since when live frames fail (the program's clock), -1 while they pass.
+    qint64 liveFailingSince = -1;
+    // Looks again at failing or unanswered live frames a second on.
+    ZqCommonUtils::Timer* liveWatch = nullptr;
+    // Show files the player holds only in part: name to the text that says so.
+    QMap<QString, QString> damagedFiles;
     // The rendering under way: both of the project's outputs.
     ShowFileRenderer renderer{2};
     // Read at every connect; 0 before the first.
     quint32 firmwareVersion = 0;
 
     // A link that is open: what every exchange needs. A link kept from a
-    // failed connect is not one.
-    bool linked() const { return selectedIface && selectedIface->isConnected(); }
+    // failed connect is not one, nor one that lost its player.
+    bool linked() const { return link && linkOpen && !link->lost(); }
+    // One exchange on the link (NotConnected without one).
+    int call(const std::function<int(ZqDeviceLib::COs3USBInterface&)>& exchange);
+
+    // Marks work with the player: a loss met inside is announced when the
+    // outermost one ends.
+    class Operation
+    {
+    public:
+        explicit Operation(Impl& impl) : m_impl(impl) { ++m_impl.operations; }
+        ~Operation();
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+
+    private:
+        Impl& m_impl;
+    };
+
+    // While it lives, the link's waits look at the dialog's Abort: once
+    // pressed, what still talks to the player gets a second to end.
+    class AbortWatch
+    {
+    public:
+        AbortWatch(Impl& impl, QProgressDialog* dialog);
+        ~AbortWatch();
+        AbortWatch(const AbortWatch&) = delete;
+        AbortWatch& operator=(const AbortWatch&) = delete;
+        // The link lost its player (or Abort's second ran out).
+        bool lost() const { return !m_link || m_link->lost(); }
+
+    private:
+        std::shared_ptr<Os3Link> m_link;
+    };
+
+    // --- Losing the player (os3controller.cpp).
+    // When the link lost its player while connected and no work is under
+    // way: the connection ends here, without another word to the player,
+    // and playerLost says why, once.
+    void announceLossIfAny();
+    // Ends the connection on this side only: lists emptied, link dropped.
+    void dropConnection();
+    // A live frame's answer, and the second-long look at frames that fail
+    // or wait for an answer. A loss found while a frame is being painted is
+    // told from the event loop, not from inside the painting.
+    void liveFrameSent(bool ok);
+    void watchLiveFrames(bool fromPainting = false);
 
     // --- The one place the application's records cross to and from the
     // link's byte blocks (os3controller_records.cpp).
@@ -83,14 +152,15 @@ struct Os3Controller::Impl
     static QString fromLinkName(const std::string& name);
     static QByteArray toLinkName(const QString& name);
 
-    // The text as status line and in a warning box titled "error".
+    // The text as status line and in a warning box titled "error"; only
+    // logged once the player is lost (its loss is told instead).
     void reportError(const QString& text);
 
     // --- Connecting (os3controller.cpp).
     void readTriggers();
     void readAlarms();
-    QString memoryText() const;
-    QString summary(const QString& memory) const;
+    QString memoryText();
+    QString summary(const QString& memory);
     // Empties the controller side of both models and destroys the items
     // this controller read.
     void dropControllerItems();
@@ -105,7 +175,9 @@ struct Os3Controller::Impl
     void setProjectShows(const QList<Show*>& shows);
     void alignProjectAndControllerFiles();
     void refreshControllerFileIcons();
-    bool fileHasProjectData(const ZqDeviceLib::Os3USB_FileInfo& entry);
+    // Reads the header of a show file on the player: whether it carries its
+    // project, and, in damage, why the file is incomplete (empty when whole).
+    bool fileHasProjectData(const ZqDeviceLib::Os3USB_FileInfo& entry, QString* damage = nullptr);
 
     static QString showName2FileName(const QString& name);
 
@@ -122,7 +194,9 @@ struct Os3Controller::Impl
 
     // --- Transfers (os3controller_transfer.cpp).
     // Free bytes on the player by the query its firmware knows; 0 when it fails.
-    quint64 freeSpace() const;
+    quint64 freeSpace();
+    // The connection summary shown beside the player's picture.
+    QString connectionSummary();
     // The player file of that name with its listed length, not yet opened;
     // null when the player lacks it.
     std::unique_ptr<Os3File> playerFile(const QString& name, unsigned long& length);

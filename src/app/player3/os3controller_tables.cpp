@@ -85,8 +85,10 @@ bool Os3Controller::Impl::uploadTriggers(const QList<ConfigItem*>& items)
     // Without a player nothing can be written (deleting asks this too).
     if (!controller.isConnected())
         return false;
+    const Operation operation(*this);
     const std::unique_ptr<QProgressDialog> dialog =
         PlayerTables::progressDialog(tr("Writing triggers..."), int(items.size()));
+    const AbortWatch watch(*this, dialog.get());
     bool failed = false;
     bool canceled = false;
     int done = 0;
@@ -94,8 +96,12 @@ bool Os3Controller::Impl::uploadTriggers(const QList<ConfigItem*>& items)
         engine_state record;
         item->fillEngineState(record);
         const ZqDeviceLib::engine_state block = toLink(record);
-        if (selectedIface->setTrigger(unsigned(item->trigNum()), &block) != COs3USBInterface::Success) {
-            PlayerTables::warning(QStringLiteral("error"), QStringLiteral("Error writing trigger"));
+        const unsigned number = unsigned(item->trigNum());
+        if (call([&](COs3USBInterface& player) { return player.setTrigger(number, &block); })
+            != COs3USBInterface::Success) {
+            // A lost player is told once, by its loss.
+            if (!watch.lost())
+                PlayerTables::warning(QStringLiteral("error"), QStringLiteral("Error writing trigger"));
             qDebug() << "Error writing trigger #" << item->trigNum();
             failed = true;
             break;
@@ -108,9 +114,10 @@ bool Os3Controller::Impl::uploadTriggers(const QList<ConfigItem*>& items)
             break;
         }
     }
-    emit controller.status(canceled  ? tr("Canceled Writing Triggers")
-                           : failed ? tr("Error Writing Triggers")
-                                    : tr("Triggers Written"));
+    if (canceled || failed)
+        controller.reportFailure(canceled ? tr("Canceled Writing Triggers") : tr("Error Writing Triggers"));
+    else
+        emit controller.status(tr("Triggers Written"));
     emit controller.triggersWritten();
     dialog->close();
     return !failed;
@@ -173,8 +180,10 @@ bool Os3Controller::Impl::uploadAlarms(const QList<AlarmItem*>& items)
     const bool oldRecords = oldFirmware();
     if (oldRecords)
         warnOldFirmware();
+    const Operation operation(*this);
     const std::unique_ptr<QProgressDialog> dialog =
         PlayerTables::progressDialog(tr("Writing alarms..."), int(items.size()));
+    const AbortWatch watch(*this, dialog.get());
     bool failed = false;
     bool canceled = false;
     int done = 0;
@@ -188,12 +197,12 @@ bool Os3Controller::Impl::uploadAlarms(const QList<AlarmItem*>& items)
             code = COs3USBInterface::AlarmFailed;
         } else if (oldRecords) {
             const ZqDeviceLib::engine_alarm block = toLink(engine_alarm::fromExtended(record));
-            code = selectedIface->setAlarmExtended(number, &block);
-            if (code != COs3USBInterface::Success)
+            code = call([&](COs3USBInterface& player) { return player.setAlarmExtended(number, &block); });
+            if (code != COs3USBInterface::Success && !watch.lost())
                 PlayerTables::warning(QStringLiteral("error"), tr("error writing alarm -  Code: %1").arg(code));
         } else {
             const ZqDeviceLib::engine_alarmEx block = toLink(record);
-            code = selectedIface->setAlarmExtended(number, &block);
+            code = call([&](COs3USBInterface& player) { return player.setAlarmExtended(number, &block); });
         }
         if (code != COs3USBInterface::Success) {
             qDebug() << "Error writing alarm #" << item->num();
@@ -208,9 +217,10 @@ bool Os3Controller::Impl::uploadAlarms(const QList<AlarmItem*>& items)
             break;
         }
     }
-    emit controller.status(canceled  ? tr("Canceled Writing Alarms")
-                           : failed ? tr("Error Writing Alarms")
-                                    : tr("Alarms Written"));
+    if (canceled || failed)
+        controller.reportFailure(canceled ? tr("Canceled Writing Alarms") : tr("Error Writing Alarms"));
+    else
+        emit controller.status(tr("Alarms Written"));
     emit controller.alarmsWritten();
     dialog->close();
     return !failed;

@@ -38,6 +38,7 @@ public:
     {
     }
     void setValue(qint64 bytes) { m_dialog->setValue(int(bytes >> m_shift)); }
+    QProgressDialog* dialog() const { return m_dialog.get(); }
     void setMaximum(qint64 bytes) { m_dialog->setMaximum(int(bytes >> m_shift)); }
     bool canceled() const { return m_dialog->wasCanceled(); }
 
@@ -47,18 +48,19 @@ private:
 };
 } // namespace
 
-quint64 Os3Controller::Impl::freeSpace() const
+quint64 Os3Controller::Impl::freeSpace()
 {
     const quint32 major = (firmwareVersion >> 16) & 0xFF;
     const quint32 patch = firmwareVersion & 0xFF;
     if (major != 0 && patch >= 64) {
         ZqDeviceLib::Os3USB_MemoryExInfo info;
-        if (selectedIface->getMemoryExInfo(&info) != COs3USBInterface::Success)
+        if (call([&info](COs3USBInterface& player) { return player.getMemoryExInfo(&info); })
+            != COs3USBInterface::Success)
             return 0;
         return quint64(info.sectorsPerCluster) * info.sectorSize * info.freeClusters;
     }
     ZqDeviceLib::Os3USB_MemoryInfo info;
-    if (selectedIface->getMemoryInfo(&info) != COs3USBInterface::Success)
+    if (call([&info](COs3USBInterface& player) { return player.getMemoryInfo(&info); }) != COs3USBInterface::Success)
         return 0;
     // A player claiming more used than it holds has nothing free.
     return info.total > info.used ? info.total - info.used : 0;
@@ -68,7 +70,7 @@ std::unique_ptr<Os3File> Os3Controller::Impl::playerFile(const QString& name, un
 {
     if (!controller.fileExists(name, length))
         return nullptr;
-    auto file = std::make_unique<Os3File>(*selectedIface, name, RootDirectory);
+    auto file = std::make_unique<Os3File>(link, name, RootDirectory);
     file->setListedSize(qint64(length));
     return file;
 }
@@ -79,9 +81,14 @@ bool Os3Controller::transferFileToController(Controller::DeviceInfo& info)
 {
     if (!d->linked())
         return false;
+    const Impl::Operation operation(*d);
+    const std::shared_ptr<Os3Link> link = d->link;
     const QString name = info.name();
     unsigned long listed = 0;
-    if (fileExists(name, listed)) {
+    const bool replacing = fileExists(name, listed);
+    if (link->lost())
+        return false;
+    if (replacing) {
         PromptRequest question;
         question.icon = QMessageBox::Question;
         question.title = tr("File exists");
@@ -92,17 +99,15 @@ bool Os3Controller::transferFileToController(Controller::DeviceInfo& info)
         if (Prompts::instance()->messageBox(question).button != QMessageBox::Yes)
             return false;
         QCoreApplication::processEvents();
-        // Deleted before the free-space check: its space is free for the new one.
-        if (!removeFile(name)) {
-            emit status(tr("Can't overwrite existing file"));
-            return false;
-        }
     }
 
     QIODevice& device = info.device();
     device.reset();
     const qint64 size = device.bytesAvailable();
-    const quint64 available = d->freeSpace();
+    // Checked before anything is deleted: the copy being replaced frees its space.
+    const quint64 available = d->freeSpace() + (replacing ? quint64(listed) : 0);
+    if (link->lost())
+        return false;
     if (quint64(size) > available) {
         qDebug() << "File:" << size << "  Available:" << available;
         PlayerTables::warning(tr("Controller Full"),
@@ -110,11 +115,20 @@ bool Os3Controller::transferFileToController(Controller::DeviceInfo& info)
         emit finishDownloading();
         return false;
     }
+    if (replacing && !removeFile(name)) {
+        if (!link->lost())
+            reportFailure(tr("Can't overwrite existing file"));
+        return false;
+    }
 
-    Os3File file(*d->selectedIface, name, Impl::RootDirectory);
+    Os3File file(link, name, Impl::RootDirectory);
     if (!file.open(QIODevice::WriteOnly)) {
-        PlayerTables::warning(tr("Save Error"), tr("Cannot write file %1:\n%2.").arg(name, file.errorString()));
-        emit status(tr("Failed to save data file: %1").arg(name));
+        if (!link->lost()) {
+            PlayerTables::warning(tr("Save Error"), tr("Cannot write file %1:\n%2.").arg(name, file.errorString()));
+            reportFailure(tr("Failed to save data file: %1").arg(name));
+        } else if (replacing) {
+            d->lostDetail = tr("The old copy of %1 was already deleted from it.").arg(name);
+        }
         emit finishDownloading();
         return false;
     }
@@ -124,41 +138,62 @@ bool Os3Controller::transferFileToController(Controller::DeviceInfo& info)
     ZqCommonUtils::KeepAwakePacer keepAwake(KeepAwakeMs);
     qint64 sent = 0;
     bool failed = false;
-    while (device.bytesAvailable() > 0) {
-        keepAwake.poke();
-        const QByteArray chunk = device.read(qMin(device.bytesAvailable(), Chunk));
-        if (chunk.isEmpty()) {
-            qDebug() << "Os3: cannot read" << device.errorString();
-            failed = true;
-        } else {
-            const qint64 written = file.write(chunk);
-            if (written < chunk.size()) {
-                qDebug() << "Bug: Os3Controller::transferFileToController() tried to write" << chunk.size()
-                         << "bytes but only wrote" << written;
-                PlayerTables::warning(tr("Write Error"),
-                                      tr("Tried to write %1 bytes, but only wrote %2 bytes. Please disconnect from "
-                                         "the Ostrel3 and try again.")
-                                          .arg(chunk.size())
-                                          .arg(qMax<qint64>(written, 0)));
+    QString failure;
+    {
+        const Impl::AbortWatch watch(*d, progress.dialog());
+        while (device.bytesAvailable() > 0) {
+            keepAwake.poke();
+            const QByteArray chunk = device.read(qMin(device.bytesAvailable(), Chunk));
+            if (chunk.isEmpty()) {
+                qDebug() << "Os3: cannot read" << device.errorString();
                 failed = true;
+            } else {
+                const qint64 written = file.write(chunk);
+                if (written < chunk.size()) {
+                    qDebug() << "Bug: Os3Controller::transferFileToController() tried to write" << chunk.size()
+                             << "bytes but only wrote" << written;
+                    failure = tr("Tried to write %1 bytes, but only wrote %2 bytes. Please disconnect from the "
+                                 "Ostrel3 and try again.")
+                                  .arg(chunk.size())
+                                  .arg(qMax<qint64>(written, 0));
+                    failed = true;
+                }
+            }
+            sent += chunk.size();
+            progress.setValue(sent);
+            QCoreApplication::processEvents();
+            if (failed || progress.canceled()) {
+                // The part written goes again; what cannot go is named.
+                file.close();
+                const bool removed = removeFile(name);
+                emit finishDownloading();
+                const QString left = tr("The incomplete file %1 is still on the player: delete it, or copy the "
+                                        "show again.")
+                                         .arg(name);
+                // A lost player's box says it; otherwise one box says
+                // what failed and what stayed behind.
+                if (link->lost()) {
+                    d->lostDetail = left;
+                } else {
+                    QString text = failure;
+                    if (!removed)
+                        text = text.isEmpty() ? left : text + QLatin1Char('\n') + left;
+                    if (!text.isEmpty())
+                        PlayerTables::warning(tr("Write Error"), text);
+                }
+                return false;
             }
         }
-        sent += chunk.size();
-        progress.setValue(sent);
-        QCoreApplication::processEvents();
-        if (failed || progress.canceled()) {
-            file.close();
-            removeFile(name);
-            emit finishDownloading();
-            return false;
-        }
+        file.close();
     }
-
-    file.close();
     emit finishDownloading();
     d->reloadFileListModel();
     unsigned long stored = 0;
     const bool found = fileExists(name, stored);
+    if (link->lost()) {
+        d->lostDetail = tr("Whether %1 reached it whole is not known.").arg(name);
+        return false;
+    }
     // What the player holds must be what was checked against its free space.
     if (!found || qint64(stored) != size || sent != size) {
         if (found)
@@ -168,6 +203,8 @@ bool Os3Controller::transferFileToController(Controller::DeviceInfo& info)
                                   .arg(name));
         return false;
     }
+    // The player's free space changed with it.
+    emit infoChanged(d->connectionSummary());
     return true;
 }
 
@@ -176,7 +213,7 @@ bool Os3Controller::copyFileToController(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         PlayerTables::warning(tr("Copy File Error"), tr("Cannot open file %1:\n%2.").arg(path, file.errorString()));
-        emit status(tr("Failed to copy file to controller: %1").arg(path));
+        reportFailure(tr("Failed to copy file to controller: %1").arg(path));
         return false;
     }
     DeviceInfo info(getValidFileName(QFileInfo(path).fileName()), file);
@@ -190,6 +227,7 @@ bool Os3Controller::transferFileFromController(Controller::DeviceInfo& info)
     setCanceledTransfer(false);
     if (!d->linked())
         return false;
+    const Impl::Operation operation(*d);
     const QString name = info.name();
     unsigned long length = 0;
     const std::unique_ptr<Os3File> found = d->playerFile(name, length);
@@ -197,22 +235,27 @@ bool Os3Controller::transferFileFromController(Controller::DeviceInfo& info)
         return false;
     Os3File& file = *found;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        PlayerTables::warning(tr("Save Error"), tr("Cannot read file %1:\n%2.").arg(name, file.errorString()));
-        emit status(tr("Failed to save file: %1").arg(name));
+        if (!d->link || !d->link->lost()) {
+            PlayerTables::warning(tr("Save Error"), tr("Cannot read file %1:\n%2.").arg(name, file.errorString()));
+            reportFailure(tr("Failed to save file: %1").arg(name));
+        }
         return false;
     }
 
     QIODevice& device = info.device();
     device.reset();
     ByteProgress progress(tr("Transferring file from controller..."), qint64(length));
+    const Impl::AbortWatch watch(*d, progress.dialog());
     ZqCommonUtils::KeepAwakePacer keepAwake(CopyBackKeepAwakeMs);
     qint64 remaining = qint64(length);
     qint64 done = 0;
     while (remaining > 0) {
         keepAwake.poke();
         const QByteArray chunk = file.read(qMin(remaining, Chunk));
-        if (chunk.isEmpty())
+        if (chunk.isEmpty()) {
+            setCanceledTransfer(progress.canceled());
             return false;
+        }
         // A local write that fails ends the copy: the caller keeps its old file.
         if (device.write(chunk) != chunk.size()) {
             qDebug() << "Os3: cannot write the copy of" << name << ":" << device.errorString();
@@ -236,7 +279,7 @@ bool Os3Controller::copyFileFromController(const QString& name, const QString& p
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         PlayerTables::warning(tr("Copy File Error"), tr("Cannot open file %1\n(error= %2)").arg(path, file.errorString()));
-        emit status(tr("Failed to copy file from controller: %1").arg(name));
+        reportFailure(tr("Failed to copy file from controller: %1").arg(name));
         return false;
     }
     DeviceInfo info(name, file);
@@ -254,7 +297,9 @@ bool Os3Controller::transferProjectFromController(Controller::DeviceInfo& info)
     setCanceledTransfer(false);
     if (!d->linked())
         return false;
+    const Impl::Operation operation(*d);
     ByteProgress progress(tr("Transferring project from controller..."), 0);
+    const Impl::AbortWatch watch(*d, progress.dialog());
     const QString name = info.name();
     unsigned long length = 0;
     const std::unique_ptr<Os3File> found = d->playerFile(name, length);

@@ -1,6 +1,6 @@
 #include "os3file.h"
 
-#include "devicelib/os3usbinterface.h"
+#include "player3/os3link.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -17,8 +17,8 @@ constexpr quint8 CreateMode = 4;
 constexpr qint64 MaxReadCount = 0xFFFF;
 } // namespace
 
-Os3File::Os3File(COs3USBInterface& iface, const QString& name, int directory)
-    : m_iface(iface),
+Os3File::Os3File(std::shared_ptr<Os3Link> link, const QString& name, int directory)
+    : m_link(std::move(link)),
       m_name(name),
       m_directory(directory)
 {
@@ -53,20 +53,26 @@ bool Os3File::open(OpenMode mode)
 
     int handle = -1;
     if (writing) {
-        int code = m_iface.open(CreateMode, m_directory, name.constData(), &handle);
+        int code = m_link->call([&](COs3USBInterface& player) {
+            return player.open(CreateMode, m_directory, name.constData(), &handle);
+        });
         if (code != COs3USBInterface::Success)
             return failed(code);
         m_handle = handle;
-        code = m_iface.close(handle);
+        code = m_link->call([&](COs3USBInterface& player) { return player.close(handle); });
         if (code != COs3USBInterface::Success) {
             setPlayerError(code);
             qDebug() << "Os3File:: Can't close file" << m_name << "with fd=" << handle << "!";
         }
-        code = m_iface.open(WriteMode, m_directory, name.constData(), &handle);
+        code = m_link->call([&](COs3USBInterface& player) {
+            return player.open(WriteMode, m_directory, name.constData(), &handle);
+        });
         if (code != COs3USBInterface::Success)
             return failed(code);
     } else {
-        const int code = m_iface.open(ReadMode, m_directory, name.constData(), &handle);
+        const int code = m_link->call([&](COs3USBInterface& player) {
+            return player.open(ReadMode, m_directory, name.constData(), &handle);
+        });
         if (code != COs3USBInterface::Success)
             return failed(code);
     }
@@ -78,7 +84,8 @@ void Os3File::close()
 {
     if (!isOpen())
         return;
-    const int code = m_iface.close(m_handle);
+    const int handle = m_handle;
+    const int code = m_link->call([handle](COs3USBInterface& player) { return player.close(handle); });
     if (code != COs3USBInterface::Success) {
         setPlayerError(code);
         qDebug() << "Os3File:: Can't close file" << m_name << "with fd=" << m_handle << "!";
@@ -94,7 +101,8 @@ qint64 Os3File::pos() const
 bool Os3File::seek(qint64 pos)
 {
     m_position = pos;
-    const int code = m_iface.seek(m_handle, quint32(pos));
+    const int handle = m_handle;
+    const int code = m_link->call([handle, pos](COs3USBInterface& player) { return player.seek(handle, quint32(pos)); });
     if (code == COs3USBInterface::Success)
         return QIODevice::seek(pos);
     setPlayerError(code);
@@ -115,7 +123,7 @@ qint64 Os3File::readData(char* data, qint64 maxSize)
     int code = COs3USBInterface::Success;
     for (int attempt = 0; attempt < Tries; ++attempt) {
         got = 0;
-        code = m_iface.read(m_handle, count, into, &got);
+        code = m_link->call([&](COs3USBInterface& player) { return player.read(m_handle, count, into, &got); });
         if (code == COs3USBInterface::Success) {
             m_position += got;
             return got;
@@ -136,7 +144,7 @@ qint64 Os3File::writeData(const char* data, qint64 size)
     const auto* from = reinterpret_cast<const unsigned char*>(data);
     int code = COs3USBInterface::Success;
     for (int attempt = 0; attempt < Tries; ++attempt) {
-        code = m_iface.write(m_handle, count, from);
+        code = m_link->call([&](COs3USBInterface& player) { return player.write(m_handle, count, from); });
         if (code == COs3USBInterface::Success) {
             m_position += size;
             return size;

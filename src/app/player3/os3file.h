@@ -3,24 +3,23 @@
 #include <QIODevice>
 #include <QString>
 
-namespace ZqDeviceLib {
-class COs3USBInterface;
-}
+#include <memory>
+
+class Os3Link;
 
 // One file on the third-generation player as a QIODevice: open, close, seek,
-// read and write are the player's file commands, each blocking until the
-// player answers. Reads and writes are tried three times, the player's
-// position put back between tries. A failure sets the error string
-// "Ostrel3 Error (code)" and writes a debug line; nothing is shown here.
-//
-// The player's link is held by reference: it must stay connected, and
-// outlive the file.
+// read and write are the player's file commands, each run on the link's
+// thread while the caller's thread serves its events. Reads and writes are
+// tried three times, the player's position put back between tries; a link
+// that lost its player refuses the tries that remain. A failure sets the
+// error string "Ostrel3 Error (code)" and writes a debug line; nothing is
+// shown here.
 class Os3File : public QIODevice
 {
     Q_OBJECT
 public:
     // directory -1 is the player's top directory, the only one used.
-    Os3File(ZqDeviceLib::COs3USBInterface& iface, const QString& name, int directory);
+    Os3File(std::shared_ptr<Os3Link> link, const QString& name, int directory);
     ~Os3File() override;
 
     // With WriteOnly (ReadWrite too) the file is created, closed and opened
@@ -46,7 +45,7 @@ protected:
 private:
     void setPlayerError(int code);
 
-    ZqDeviceLib::COs3USBInterface& m_iface;
+    std::shared_ptr<Os3Link> m_link;
     QString m_name;
     int m_directory;
     int m_handle = -1;

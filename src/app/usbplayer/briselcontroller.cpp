@@ -71,6 +71,7 @@ BriselController::BriselController(QObject* parent, ControllerType type)
     QMetaObject::connectSlotsByName(this);
     connect(DeviceLib2::instance(), &DeviceLib2::devicePropertyValue, this,
             &BriselController::handleDevicePropertyValue);
+    connect(DeviceLib2::instance(), &DeviceLib2::dorvDeviceFault, this, &BriselController::handleDeviceFault);
 }
 
 BriselController::~BriselController()
@@ -140,6 +141,7 @@ int BriselController::Impl::waitForCommandToFinish(int timeLimitMs, bool showDia
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     progress = 0.0f;
     timedOut = false;
+    waiting = true;
 
     // Without a dialog nothing else could end a silent wait: it gets a limit.
     int limit = timeLimitMs > 0 ? timeLimitMs : (showDialog ? 0 : CommandTimeLimitMs);
@@ -182,6 +184,9 @@ int BriselController::Impl::waitForCommandToFinish(int timeLimitMs, bool showDia
     }
     progress = 0.0f;
     QGuiApplication::restoreOverrideCursor();
+    waiting = false;
+    if (linkClosed)
+        QMetaObject::invokeMethod(&controller, [this] { announceLinkClosed(); }, Qt::QueuedConnection);
 
     if (cancelled)
         return Cancelled;
@@ -206,6 +211,38 @@ void BriselController::processCommandTimeOut()
 void BriselController::handleFileProgress(quint32 percentage)
 {
     pi->progress = float(percentage);
+}
+
+void BriselController::handleDeviceFault(quint32 uid, quint32)
+{
+    if (uid != pi->uid || !pi->connected || pi->linkClosed)
+        return;
+    pi->linkClosed = true;
+    // A wait under way ends with the library's answer first.
+    if (!pi->waiting)
+        pi->announceLinkClosed();
+}
+
+void BriselController::Impl::announceLinkClosed()
+{
+    if (!linkClosed || waiting)
+        return;
+    linkClosed = false;
+    if (!connected)
+        return;
+    m_fileListInfo.clear();
+    clearFileListModel();
+    configurationModel->clearControllerItem();
+    configurationModel->setControllerConnected(false);
+    // Nothing more goes to the player; the library lets its link go.
+    expect({"usb_connected"});
+    disconnecting = true;
+    DeviceLib2::instance()->dorvDisconnect(uid, false);
+    waitForCommandToFinish(ConnectTimeLimitMs, false);
+    disconnecting = false;
+    connected = false;
+    emit controller.disconnected();
+    emit controller.playerLost(tr("Its USB link closed: it was unplugged or switched off."));
 }
 
 void BriselController::handleDevicePropertyValue(Device::Category category, quint32 uid, const QString& name,
@@ -272,8 +309,13 @@ int BriselController::openConnection()
         return result;
     };
 
-    if (pi->connected || uid().isEmpty() || !connectable())
+    pi->connectFailure.clear();
+    if (pi->connected)
         return done(1);
+    if (uid().isEmpty() || !connectable()) {
+        pi->connectFailure = tr("No player was found. Plug one in and press Refresh.");
+        return done(1);
+    }
     if (m_revision.toInt() < 0) {
         WidgetUtils::errorMsg(tr("The firmware for this Brisel is out of date.\nPlease update the firmware and reconnect."));
         return done(1);
@@ -283,6 +325,7 @@ int BriselController::openConnection()
     DeviceLib2::instance()->dorvConnect(pi->uid, false);
     if (pi->waitForCommandToFinish(ConnectTimeLimitMs, false) != Finished) {
         qDebug() << "connection request failed ";
+        pi->connectFailure = tr("The player did not answer. Check its cable and power, then try again.");
         return done(1);
     }
 
@@ -329,6 +372,11 @@ bool BriselController::closeConnection()
 bool BriselController::isConnected()
 {
     return pi->connected;
+}
+
+QString BriselController::connectionFailure() const
+{
+    return pi->connectFailure;
 }
 
 bool BriselController::Impl::getCustomShowFileName(Failures failures)

@@ -37,6 +37,7 @@ public:
     int openConnection() override;
     bool closeConnection() override;
     bool isConnected() override;
+    QString connectionFailure() const override;
     bool setLivePlayEnabled(bool enabled) override;
     bool writeLivePlayFrame() override;
     bool writeLivePlayFrame(QList<char*>& buffers) override;
@@ -99,6 +100,9 @@ public slots:
     void processCommandTimeOut();
     void handleDevicePropertyValue(ZqDeviceLib::Device::Category category, quint32 uid, const QString& name, const QVariant& value);
     void handleFileProgress(quint32 percentage);
+    // The library reports the player's link closed (a request or a frame
+    // failed on it): while connected, the connection ends and says so.
+    void handleDeviceFault(quint32 uid, quint32 fault);
 
 private:
     struct Impl;

@@ -37,6 +37,11 @@ struct BriselController::Impl
     bool timedOut = false;
     // A "usb_connected" false is then the awaited answer, not a failure.
     bool disconnecting = false;
+    // A command wait is under way; the link closed while connected.
+    bool waiting = false;
+    bool linkClosed = false;
+    // Why the last connect failed, for the user.
+    QString connectFailure;
     QString errorText;
     float progress = 0.0f;
     QString activeEffect;
@@ -57,6 +62,8 @@ struct BriselController::Impl
     enum class Failures { Reported, Quiet };
     int waitForCommandToFinish(int timeLimitMs, bool showDialog, Failures failures = Failures::Reported);
 
+    // Ends a connection whose link closed, once no wait is under way.
+    void announceLinkClosed();
     bool getCustomShowFileName(Failures failures = Failures::Reported);
     // The player holds one show: removing it writes an empty one.
     int removeShow(Failures failures);

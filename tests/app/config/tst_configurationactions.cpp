@@ -178,7 +178,6 @@ private slots:
     void init()
     {
         QSettings().clear();
-        ConfigurationWidget::setWaits({500, 500});
         m_prompts = std::make_unique<ScriptedPrompts>();
         m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 6, 1), QTime(9, 30)));
         m_clock->install();
@@ -474,7 +473,7 @@ private slots:
         emulated().addFault(SetPrefCommand, Target::Ack, Fault::BadChecksum, 0, 100);
         type(latitude(), QStringLiteral("12.5"));
         clickWrite();
-        QCOMPARE(boxes().last(), QStringLiteral("Lumaplot 3 Info|Error writing date & time to Ostrel."));
+        QCOMPARE(boxes().last(), QStringLiteral("Lumaplot 3 Error|Error writing date & time to Ostrel."));
         QCOMPARE(emulated().pref(3), short(7));
         QVERIFY(!emulated().hasFile(Daylight));
         QCOMPARE(child<QLabel>("writeResultLabel")->text(), QString());

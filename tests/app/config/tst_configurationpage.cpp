@@ -10,6 +10,7 @@
 #include "player3/os3controller.h"
 #include "support/brxplayeremulator.h"
 #include "support/configurationpagetest.h"
+#include "support/faketimers.h"
 #include "support/fakeserialportlister.h"
 #include "support/os3players.h"
 #include "support/placeholdercontrollers.h"
@@ -130,6 +131,22 @@ class TestConfigurationPage : public ConfigurationPageTest
 
     QStringList boxes() const { return m_prompts->messageBoxes(); }
 
+    // The buttons stay disabled for the whole wait and come back at its end.
+    template <typename Enabled>
+    void waitGivesTheButtonsBack(FakeTimers& timers, int waitMs, Enabled enabled)
+    {
+        timers.advance(waitMs - 1);
+        QVERIFY(!enabled());
+        timers.advance(1);
+        QVERIFY(enabled());
+    }
+
+    static QString busBusy()
+    {
+        return QStringLiteral("Lumaplot 3|Connection request to controller failed: The bus is busy: the players are "
+                              "still being looked for. Try again in a moment.");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -143,7 +160,6 @@ private slots:
     {
         QSettings().clear();
         m_prompts = std::make_unique<ScriptedPrompts>();
-        ConfigurationWidget::setWaits({500, 500});
         resetModel();
     }
 
@@ -284,11 +300,13 @@ private slots:
 
         // Refresh refills the menu without choosing: one change, to the
         // third-generation placeholder, made by Refresh itself.
+        FakeTimers timers;
+        timers.install();
         QTest::mouseClick(refreshButton(), Qt::LeftButton);
         QCOMPARE(changes.size(), 1);
         QVERIFY(qobject_cast<Os3Controller*>(model->activeController()));
         QCOMPARE(items(m), (QStringList{"Ostrel 3", "Brisel"}));
-        QTRY_VERIFY(refreshButton()->isEnabled());
+        waitGivesTheButtonsBack(timers, ConfigurationWidget::RefreshWaitMs, [&] { return refreshButton()->isEnabled(); });
     }
 
     void unknownControllerShowsAGreenDot()
@@ -535,6 +553,8 @@ private slots:
         // The model owns it; cleanup takes it off the list.
         auto& player = *new ScriptedController;
         ControllerModel::Instance()->appendController(&player);
+        FakeTimers timers;
+        timers.install();
         QTest::mouseClick(refreshButton(), Qt::LeftButton);
         QCOMPARE(refreshButton()->text(), QStringLiteral("Refreshing..."));
         QVERIFY(!connectButton()->isEnabled());
@@ -543,10 +563,10 @@ private slots:
         ControllerModel::Instance()->setActiveController(player.uid());
         QVERIFY(!page().connectToActiveController());
         QCOMPARE(player.opened, 0);
-        QCOMPARE(boxes(), QStringList{"Lumaplot 3|Connection request to controller failed."});
+        QCOMPARE(boxes(), QStringList{busBusy()});
         QVERIFY(!refreshButton()->isEnabled());
 
-        QTRY_VERIFY(refreshButton()->isEnabled());
+        waitGivesTheButtonsBack(timers, ConfigurationWidget::RefreshWaitMs, [&] { return refreshButton()->isEnabled(); });
         QCOMPARE(refreshButton()->text(), QStringLiteral("Refresh"));
         QVERIFY(connectButton()->isEnabled());
         QVERIFY(page().connectToActiveController());
@@ -772,6 +792,8 @@ private slots:
         QTRY_COMPARE(status()->text(), QStringLiteral("Connected"));
         QCOMPARE(connectButton()->text(), QStringLiteral("Disconnect"));
         QVERIFY(!refreshButton()->isEnabled());
+        FakeTimers timers;
+        timers.install();
         QTest::mouseClick(connectButton(), Qt::LeftButton);
         QCOMPARE(connectButton()->text(), QStringLiteral("Disconnecting..."));
         QVERIFY(!connectButton()->isEnabled());
@@ -779,8 +801,8 @@ private slots:
         QVERIFY(menu()->isEnabled());
         QCOMPARE(status()->text(), QStringLiteral("Not Connected"));
         QVERIFY(!page().connectToActiveController());
-        QCOMPARE(boxes(), QStringList{"Lumaplot 3|Connection request to controller failed."});
-        QTRY_VERIFY(connectButton()->isEnabled());
+        QCOMPARE(boxes(), QStringList{busBusy()});
+        waitGivesTheButtonsBack(timers, ConfigurationWidget::DisconnectWaitMs, [&] { return connectButton()->isEnabled(); });
         QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
         QVERIFY(refreshButton()->isEnabled());
 

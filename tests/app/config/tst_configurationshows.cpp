@@ -64,7 +64,7 @@ class TestConfigurationShows : public ConfigurationPageTest
     std::unique_ptr<RenderBed> m_render;
     Os3Controller* m_player = nullptr; // owned by the controller model
 
-    ConfigurationWidget& page()
+    ConfigurationWidget& page() override
     {
         // As the window tells the controllers whenever the shows change.
         if (!pageBuilt())

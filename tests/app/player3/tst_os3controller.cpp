@@ -23,6 +23,7 @@
 
 #include <QDomDocument>
 #include <QSignalSpy>
+#include <QtEndian>
 
 #include <memory>
 
@@ -38,24 +39,22 @@ int connects(Os3PlayerEmulator& player)
                              [](const Os3PlayerEmulator::Request& request) { return request.payload.size() == 4; }));
 }
 
-// Alarm n of a table plays trigger n every day at n minutes past n o'clock.
+// Alarm n of a table plays trigger n every day at n minutes past n o'clock,
+// from 2024 to 2025 where the record holds dates: written byte by byte as
+// the player keeps it (every day is 2 in byte 0, the hour and minute at 4
+// and 5, the years at 10 and 13, the trigger last, little-endian).
 QByteArray alarmRecord(int n, int size)
 {
-    engine_alarmEx alarm;
-    alarm.days = 2;
-    alarm.timeHr = quint8(n % 24);
-    alarm.timeMin = quint8(n % 60);
-    alarm.showNum = quint16(n);
-    alarm.startYear = 24;
-    alarm.endYear = 25;
-    if (size == engine_alarmEx::Size)
-        return alarm.toByteArray();
-    engine_alarm old;
-    old.days = alarm.days;
-    old.timeHr = alarm.timeHr;
-    old.timeMin = alarm.timeMin;
-    old.showNum = alarm.showNum;
-    return old.toByteArray();
+    QByteArray record(size, '\0');
+    record[0] = char(2);
+    record[4] = char(n % 24);
+    record[5] = char(n % 60);
+    if (size == engine_alarmEx::Size) {
+        record[10] = char(24);
+        record[13] = char(25);
+    }
+    qToLittleEndian<quint16>(quint16(n), record.data() + size - 2);
+    return record;
 }
 
 QByteArray alarmTable(int records, int size)
@@ -64,6 +63,14 @@ QByteArray alarmTable(int records, int size)
     for (int n = 0; n < records; ++n)
         table += alarmRecord(n, size);
     return table;
+}
+
+// Live frames go out on the link's thread; an exchange queued behind them
+// (a directory lookup) comes back only once they went.
+void liveFramesSent(Os3Controller& controller)
+{
+    unsigned long length = 0;
+    controller.fileExists(QStringLiteral("NONE.XXX"), length);
 }
 
 // Exposes the flag the rendering sets.
@@ -187,12 +194,13 @@ private slots:
     void onePlayerIsTakenWithoutAsking()
     {
         Os3PlayerEmulator& player = m_players->add(0xFD220001);
+        // Trigger 5 plays a rainbow of 77 frames: the record written byte by
+        // byte, as the player keeps it (action code 4, the time at byte 8).
         QByteArray table = TriggerTable::emptyTable();
-        RainbowConfigAction rainbow(nullptr);
-        rainbow.setTime(77);
-        engine_state record;
-        rainbow.fillEngineState(record);
-        TriggerTable::setRecord(table, 5, record);
+        QByteArray rainbow(engine_state::Size, '\0');
+        rainbow[0] = char(4);
+        qToLittleEndian<quint32>(77, rainbow.data() + 8);
+        table.replace(5 * engine_state::Size, engine_state::Size, rainbow);
         player.setFile(TriggerTable::FileName, table);
         player.setFile("ALARMEX.OS3", alarmTable(64, engine_alarmEx::Size));
 
@@ -225,13 +233,20 @@ private slots:
         // The player's tables stand on the controller side of the models.
         QVERIFY(triggers()->controllerConnected());
         QCOMPARE(triggers()->controllerItems().size(), 256);
-        QCOMPARE(triggers()->controllerItemFromTrigger(5)->action()->type(), AbstractConfigAction::Rainbow);
+        const auto* played = qobject_cast<const RainbowConfigAction*>(triggers()->controllerItemFromTrigger(5)->action());
+        QVERIFY(played);
+        QCOMPARE(played->time(), 77u);
         QVERIFY(triggers()->controllerItemFromTrigger(6)->actionIsNoShow());
         QCOMPARE(alarms()->controllerItems().size(), 64);
         for (int n = 0; n < 64; ++n) {
             engine_alarmEx read;
             alarms()->controllerItemFromNum(n)->fillEngineAlarm(read);
-            QCOMPARE(read.toByteArray(), alarmRecord(n, engine_alarmEx::Size));
+            QCOMPARE(int(read.days), 2);
+            QCOMPARE(int(read.timeHr), n % 24);
+            QCOMPARE(int(read.timeMin), n % 60);
+            QCOMPARE(int(read.startYear), 24);
+            QCOMPARE(int(read.endYear), 25);
+            QCOMPARE(int(read.showNum), n);
         }
 
         // Closing gives the lists back empty and drops the link.
@@ -328,12 +343,15 @@ private slots:
         const QString text = QString("error connecting Code: %1").arg(code);
         QCOMPARE(status.count(), 1);
         QCOMPARE(status.first().first().toString(), text);
-        QCOMPARE(boxes(), QStringList({"error|" + text, "Lumaplot 3 Error|Couldn't connect to interface!"}));
+        // Said once, by whoever asked for the connection, with the reason.
+        QCOMPARE(boxes(), QStringList());
+        QCOMPARE(controller.connectionFailure(),
+                 QStringLiteral("The player did not answer. Check its cable and power, then try again."));
         QVERIFY(!triggers()->controllerConnected());
 
         // Show edits meanwhile ask nothing of the link kept from the failed connect.
         controller.setProjectShows({});
-        QCOMPARE(boxes().size(), 2);
+        QCOMPARE(boxes(), QStringList());
         QVERIFY(controller.removeFile("SUNSET.SHO"));
 
         // The next attempt replaces the kept link.
@@ -488,6 +506,7 @@ private slots:
         QCOMPARE(player.requests(LivePlayCommand).size(), 0);
         controller.setLivePlayEnabled(true);
         QVERIFY(controller.writeLivePlayFrame(one));
+        liveFramesSent(controller);
         QList<Os3PlayerEmulator::Request> sent = player.requests(LivePlayCommand);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(0).payload, QByteArray::fromHex("00000000") + universe);
@@ -505,11 +524,13 @@ private slots:
             QVERIFY(controller.writeLivePlayFrame(universe.constData(), 512));
         }
         QVERIFY(!controller.rendering());
+        liveFramesSent(controller);
         sent = player.requests(LivePlayCommand);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(1).payload, QByteArray::fromHex("01000000") + universe);
         const QByteArray marker(3, char(0x44));
         QVERIFY(controller.writeLivePlayFrame(marker.constData(), nullptr, 3, 0));
+        liveFramesSent(controller);
         // Datagrams keep their order: one sent while rendering would come first.
         QTRY_COMPARE(visualizer.visDatagrams().size(), 2);
         QCOMPARE(visualizer.visDatagrams().first(), FakeVisualizer::visDataMessage(0, marker));
@@ -518,6 +539,7 @@ private slots:
         player.clearRequests();
         QByteArray longer(600, char(0x11));
         QVERIFY(controller.writeLivePlayFrame(longer.constData(), longer.constData(), 600, -5));
+        liveFramesSent(controller);
         sent = player.requests(LivePlayCommand);
         QCOMPARE(sent.at(0).payload, QByteArray::fromHex("00000000") + longer.left(512));
         QCOMPARE(sent.at(1).payload, QByteArray::fromHex("01000000"));
@@ -533,11 +555,15 @@ private slots:
         player.clearRequests();
         player.addFault(LivePlayCommand, Target::Ack, Fault::BadChecksum, 0, 10);
         const QByteArray frame(512, char(0x22));
-        QVERIFY(!controller.writeLivePlayFrame(frame.constData(), 512));
+        // Taken at once; the player's answer comes later.
+        QVERIFY(controller.writeLivePlayFrame(frame.constData(), 512));
+        liveFramesSent(controller);
         const QList<Os3PlayerEmulator::Request> sent = player.requests(LivePlayCommand);
         QVERIFY(!sent.isEmpty());
         for (const Os3PlayerEmulator::Request& request : sent)
             QCOMPARE(request.payload.left(1), QByteArray(1, '\0'));
+        // One refused frame loses no player.
+        QVERIFY(controller.isConnected());
     }
 
     void projectOutputsArePlayed()
@@ -558,6 +584,7 @@ private slots:
         controller.setLivePlayEnabled(true);
         player.clearRequests();
         QVERIFY(controller.writeLivePlayFrame());
+        liveFramesSent(controller);
         const QList<Os3PlayerEmulator::Request> sent = player.requests(LivePlayCommand);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(0).payload.size(), 4 + 512);
@@ -590,6 +617,7 @@ private slots:
         // A minute of frames, ten seconds apart: once at the start, once 50 s on.
         for (int second = 0; second <= 60; second += 10) {
             QVERIFY(controller.writeLivePlayFrame(frame.constData(), 512));
+            liveFramesSent(controller);
             timers.advance(10000);
         }
         QCOMPARE(keepAwake.calls, 2);

@@ -1,10 +1,15 @@
+#include "support/fakeclock.h"
 #include "support/os3commands.h"
 #include "support/os3rig.h"
 #include "support/testmain.h"
+#include "support/whenready.h"
 
 #include "player3/os3file.h"
+#include "player3/os3link.h"
 
 #include <QTest>
+
+#include <memory>
 
 using Fault = Os3PlayerEmulator::Fault;
 using Target = Os3PlayerEmulator::Target;
@@ -40,9 +45,21 @@ private:
         return modes;
     }
 
+    // The rig's link on a thread of its own, as the controller holds it.
+    std::shared_ptr<Os3Link> m_link;
+
 private slots:
-    void init() { QVERIFY(startRig()); }
-    void cleanup() { stopRig(); }
+    void init()
+    {
+        QVERIFY(startRig());
+        m_link = std::make_shared<Os3Link>();
+        m_link->attach(link(), false);
+    }
+    void cleanup()
+    {
+        m_link.reset();
+        stopRig();
+    }
 
     void writingCreatesThenReopensForWriting_data()
     {
@@ -56,7 +73,7 @@ private slots:
         player().setFile("SHOW1.SHO", QByteArray("old content, longer than the new"));
         const QByteArray block = pattern(4096);
         {
-            Os3File file(*link(), "SHOW1.SHO", -1);
+            Os3File file(m_link, "SHOW1.SHO", -1);
             QVERIFY(file.open(QIODevice::OpenMode(mode)));
             // Created (emptied), closed, reopened for writing; never opened for reading.
             QCOMPARE(openModes(), QList<int>({4, 2}));
@@ -76,7 +93,7 @@ private slots:
     {
         const QByteArray content = pattern(3000);
         player().setFile("SHOW1.SHO", content);
-        Os3File file(*link(), "SHOW1.SHO", -1);
+        Os3File file(m_link, "SHOW1.SHO", -1);
         file.setListedSize(content.size());
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
         QCOMPARE(openModes(), QList<int>({1}));
@@ -98,7 +115,7 @@ private slots:
 
     void openWithoutReadOrWriteSendsNothing()
     {
-        Os3File file(*link(), "SHOW1.SHO", -1);
+        Os3File file(m_link, "SHOW1.SHO", -1);
         QVERIFY(!file.open(QIODevice::NotOpen));
         QVERIFY(!file.open(QIODevice::Unbuffered));
         QVERIFY(!file.isOpen());
@@ -120,7 +137,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, mode);
         QFETCH(int, code);
-        Os3File file(*link(), name, -1);
+        Os3File file(m_link, name, -1);
         QVERIFY(!file.open(QIODevice::OpenMode(mode)));
         QVERIFY(!file.isOpen());
         QCOMPARE(file.errorString(), errorText(code));
@@ -129,7 +146,7 @@ private slots:
     void readThatFailsThreeTimesDeliversNothing()
     {
         player().setFile("SHOW1.SHO", pattern(200));
-        Os3File file(*link(), "SHOW1.SHO", -1);
+        Os3File file(m_link, "SHOW1.SHO", -1);
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
         QCOMPARE(file.read(50), pattern(50));
         player().clearRequests();
@@ -149,7 +166,7 @@ private slots:
     void readThatFailsOnceIsTriedAgain()
     {
         player().setFile("SHOW1.SHO", pattern(200));
-        Os3File file(*link(), "SHOW1.SHO", -1);
+        Os3File file(m_link, "SHOW1.SHO", -1);
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
         QVERIFY(file.seek(100));
         player().addFault(ReadCommand, Target::Reply, Fault::BadChecksum);
@@ -160,7 +177,7 @@ private slots:
     void failedSeekKeepsTheRequestedPosition()
     {
         player().setFile("SHOW1.SHO", pattern(200));
-        Os3File file(*link(), "SHOW1.SHO", -1);
+        Os3File file(m_link, "SHOW1.SHO", -1);
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
         player().addFault(SeekCommand, Target::Ack, Fault::BadChecksum, 0, 10);
         QVERIFY(!file.seek(120));
@@ -168,9 +185,35 @@ private slots:
         QVERIFY(file.errorString().startsWith("Ostrel3 Error ("));
     }
 
+    // The player falls silent: the write that waited in vain is the last
+    // thing sent; neither its retries nor the close reach the wire.
+    void nothingIsTriedAgainOnAPlayerGoneSilent()
+    {
+        FakeClock clock;
+        clock.install();
+        const QByteArray block = pattern(4096);
+        Os3File file(m_link, "SHOW1.SHO", -1);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(block), qint64(block.size()));
+        player().clearRequests();
+        player().addFault(WriteCommand, Target::Ack, Fault::Silence);
+        // Once the write has reached the player, its answer's time runs out.
+        WhenReady timeOut([&] {
+            if (!player().requests(WriteCommand).isEmpty())
+                clock.advance(Os3Rig::QuickReadTimeoutMs);
+            return false;
+        });
+        QCOMPARE(file.write(block), qint64(0));
+        QVERIFY(m_link->lost());
+        QCOMPARE(m_link->loss(), Os3Link::Loss::Silent);
+        file.close();
+        QCOMPARE(player().requests().size(), 1);
+        QCOMPARE(player().requests(WriteCommand).size(), 1);
+    }
+
     void writeOverThePlayersLimitFails()
     {
-        Os3File file(*link(), "SHOW1.SHO", -1);
+        Os3File file(m_link, "SHOW1.SHO", -1);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(pattern(8172)), qint64(8172));
         QCOMPARE(file.write(pattern(8173)), qint64(0));

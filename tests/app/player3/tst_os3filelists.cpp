@@ -312,14 +312,18 @@ private slots:
         QTest::addColumn<uint>("output2Bytes");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<int>("flag");
+        // Held only in part: the header states more frames than follow it.
+        QTest::addColumn<bool>("partial");
         // A file counts as carrying the project only past one frame more than it holds.
-        QTest::newRow("one frame more exactly") << 10u << 512u << 100u << qint64(60 + 11 * 612) << 0;
-        QTest::newRow("and a byte") << 10u << 512u << 100u << qint64(60 + 11 * 612 + 1) << 1;
-        QTest::newRow("no frames, a byte") << 0u << 512u << 0u << qint64(60 + 512 + 1) << 1;
+        QTest::newRow("one frame more exactly") << 10u << 512u << 100u << qint64(60 + 11 * 612) << 0 << false;
+        QTest::newRow("and a byte") << 10u << 512u << 100u << qint64(60 + 11 * 612 + 1) << 1 << false;
+        QTest::newRow("no frames, a byte") << 0u << 512u << 0u << qint64(60 + 512 + 1) << 1 << false;
         // (frameCount + 1) x frame bytes is 2^32: wrapped in 32 bits it would be nothing.
-        QTest::newRow("fields that wrap in 32 bits") << 0xFFFFFFFFu << 1u << 0u << qint64(100) << 0;
-        QTest::newRow("frame sizes that wrap in 32 bits") << 0u << 0x80000000u << 0x80000000u << qint64(100) << 0;
-        QTest::newRow("shorter than a header") << 0u << 0u << 0u << qint64(40) << 0;
+        QTest::newRow("fields that wrap in 32 bits") << 0xFFFFFFFFu << 1u << 0u << qint64(100) << 0 << true;
+        QTest::newRow("frame sizes that wrap in 32 bits")
+            << 0u << 0x80000000u << 0x80000000u << qint64(100) << 0 << false;
+        QTest::newRow("shorter than a header") << 0u << 0u << 0u << qint64(40) << 0 << false;
+        QTest::newRow("a frame short") << 10u << 512u << 100u << qint64(60 + 9 * 612) << 0 << true;
     }
     void filesLongerThanTheirFramesCarryTheProject()
     {
@@ -328,14 +332,20 @@ private slots:
         QFETCH(uint, output2Bytes);
         QFETCH(qint64, size);
         QFETCH(int, flag);
+        QFETCH(bool, partial);
         playerWith({{"SHOW1.SHO", showFile(frameCount, output1Bytes, output2Bytes, size)},
                        {"NOTES.TXT", QByteArray(4000, '\0')}});
         QSignalSpy refreshed(&controller(), &Controller::showsRefreshed);
         QCOMPARE(controller().openConnection(), 0);
         QVERIFY(!refreshed.isEmpty());
         QCOMPARE(playerRowData(controller(), "SHOW1.SHO", Qt::UserRole), QVariant(flag));
-        QVERIFY(showsIcon(playerRowData(controller(), "SHOW1.SHO", Qt::DecorationRole),
-                          flag ? ":/misc/zqsoftware.png" : ":/misc/empty.png"));
+        // A show held in part is marked so, and offered to no trigger.
+        QCOMPARE(showsIcon(playerRowData(controller(), "SHOW1.SHO", Qt::DecorationRole),
+                           flag ? ":/misc/zqsoftware.png" : ":/misc/empty.png"),
+                 !partial);
+        QCOMPARE(playerRowData(controller(), "SHOW1.SHO", Qt::ToolTipRole).toString().startsWith("Incomplete: "),
+                 partial);
+        QCOMPARE(controller().getShowFilenames().contains("SHOW1.SHO"), !partial);
         // A file that is no show is read all the same: its bytes state no frames.
         QCOMPARE(playerRowData(controller(), "NOTES.TXT", Qt::UserRole), QVariant(1));
     }

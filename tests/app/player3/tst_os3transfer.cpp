@@ -150,22 +150,31 @@ private slots:
         Os3PlayerEmulator& player = connectedPlayer(firmware);
         player.setMemory(1 << 20, 0);
         QVERIFY(download("SHOW1.SHO", transferPattern(8 * 4096)));
-        QCOMPARE(player.requests(MemoryExCommand).size(), extended ? 1 : 0);
-        QCOMPARE(player.requests(MemoryCommand).size(), extended ? 0 : 1);
+        // The free-space check, then the memory line shown after the download.
+        QCOMPARE(player.requests(MemoryExCommand).size(), extended ? 2 : 0);
+        QCOMPARE(player.requests(MemoryCommand).size(), extended ? 0 : 2);
     }
 
     void brokenDownloadLeavesNoFile_data()
     {
         QTest::addColumn<bool>("abort");
-        QTest::newRow("a chunk the player refuses") << false;
-        QTest::newRow("Abort") << true;
+        // The player's answer to the delete of the part comes garbled: the
+        // part may still be there, for all the program knows.
+        QTest::addColumn<bool>("stuck");
+        QTest::newRow("a chunk the player refuses") << false << false;
+        QTest::newRow("Abort") << true << false;
+        QTest::newRow("a refused chunk, the part kept") << false << true;
+        QTest::newRow("Abort, the part kept") << true << true;
     }
     void brokenDownloadLeavesNoFile()
     {
         QFETCH(bool, abort);
+        QFETCH(bool, stuck);
         Os3PlayerEmulator& player = connectedPlayer();
         if (!abort)
             player.addFault(WriteCommand, Target::Ack, Fault::BadChecksum, 0, 1000, 1);
+        if (stuck)
+            player.addFault(RemoveCommand, Target::Ack, Fault::BadChecksum, 0, 1000);
         AbortPresser presser([abort](QProgressDialog* dialog) { return abort && dialog->value() >= 4096; });
         QSignalSpy finished(m_controller.get(), &Controller::finishDownloading);
         QVERIFY(!download("SHOW1.SHO", transferPattern(5 * 4096)));
@@ -173,9 +182,22 @@ private slots:
         if (abort)
             QCOMPARE(presser.label, QString("Writing \"SHOW1.SHO\" to controller..."));
         QCOMPARE(finished.count(), 1);
-        QVERIFY(!player.hasFile("SHOW1.SHO"));
-        QCOMPARE(boxes(), abort ? QStringList() : QStringList{WriteError});
+        if (!stuck)
+            QVERIFY(!player.hasFile("SHOW1.SHO"));
+        // One box at most, naming the part the player still holds.
+        const QString left =
+            QStringLiteral("The incomplete file SHOW1.SHO is still on the player: delete it, or copy the show again.");
+        QStringList expected;
+        if (!abort && !stuck)
+            expected << WriteError;
+        else if (!abort)
+            expected << WriteError + QLatin1Char('\n') + left;
+        else if (stuck)
+            expected << QStringLiteral("Write Error|") + left;
+        QCOMPARE(boxes(), expected);
         QVERIFY(player.requests(WriteCommand).size() < 5 + (abort ? 0 : 3));
+        // The player still answers: it is not taken for lost.
+        QVERIFY(m_controller->isConnected());
     }
 
     void sizeMismatchIsReported()

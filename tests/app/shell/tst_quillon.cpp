@@ -37,6 +37,7 @@
 #include "shell/mrulist.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
+#include "support/faketimers.h"
 #include "support/fakeserialportlister.h"
 #include "support/fakevisualizer.h"
 #include "support/messagecatcher.h"
@@ -1001,15 +1002,19 @@ void TestQuillon::livePlayConnectsThroughThePage()
     auto* live = ShowChooserWidget::Instance()->findChild<CustomButton*>(QStringLiteral("livePlayButton"));
     QVERIFY(live);
 
-    // While Refresh runs no connection is made.
-    ConfigurationWidget::setWaits({600000, 600000});
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
+    // While Refresh runs no connection is made, and the box says why.
+    {
+        FakeTimers timers;
+        timers.install();
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
+    }
     QTest::mouseClick(live, Qt::LeftButton);
-    QCOMPARE(prompts.messageBoxes(), QStringList{"Lumaplot 3|Connection request to controller failed."});
+    QCOMPARE(prompts.messageBoxes(),
+             QStringList{"Lumaplot 3|Connection request to controller failed: The bus is busy: the players are "
+                         "still being looked for. Try again in a moment."});
     QVERIFY(!ControllerModel::Instance()->isLivePlayEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(0), QStringLiteral("Ostrel 3 (SN: FD220001)"), 20000);
     page->enableConnectAndRefreshButton();
-    ConfigurationWidget::setWaits({});
 
     QTest::mouseClick(live, Qt::LeftButton);
     Controller* player = ControllerModel::Instance()->activeController();

@@ -1,0 +1,312 @@
+#include "os3link.h"
+
+#include "zqcommon/clock.h"
+#include "zqcommon/timer.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+using ZqDeviceLib::COs3USBInterface;
+using ZqDeviceLib::Os3USBRaw;
+
+// What the asking thread waits for.
+struct Os3LinkCall
+{
+    std::atomic<bool> done{false};
+    int result = 0;
+};
+
+// What both threads reach.
+struct Os3Link::Shared
+{
+    std::atomic<bool> lost{false};
+    // The link's thread only.
+    std::unique_ptr<ZqDeviceLib::Os3BusTurn> turn;
+
+    std::mutex liveMutex;
+    QByteArray live0;
+    QByteArray live1;
+    bool livePending = false;
+    // A drain of the live frames is queued or running on the link's thread.
+    bool liveDraining = false;
+    // When the frame being sent went out; -1 between frames.
+    std::atomic<qint64> liveSince{-1};
+};
+
+// Lives on the link's thread: jobs are queued to it.
+class Os3Link::Worker : public QObject
+{
+public:
+    using QObject::QObject;
+};
+
+namespace {
+qint64 linkClockMs()
+{
+    return ZqCommonUtils::Clock::instance()->elapsedMs();
+}
+
+// How an exchange that failed left the link: a read that ran into its
+// time-out is a player gone silent, a read the chip refused one gone away.
+Os3Link::Loss lossOf(int result, Os3USBRaw::ReadEnd end)
+{
+    if (result == COs3USBInterface::Success || result == COs3USBInterface::NotConnected)
+        return Os3Link::Loss::None;
+    if (end == Os3USBRaw::ReadEnd::TimedOut)
+        return Os3Link::Loss::Silent;
+    if (end == Os3USBRaw::ReadEnd::Failed)
+        return Os3Link::Loss::Gone;
+    return Os3Link::Loss::None;
+}
+} // namespace
+
+Os3Link::Os3Link(QObject* parent)
+    : QObject(parent),
+      m_thread(new QThread),
+      m_worker(new Worker),
+      m_shared(std::make_shared<Shared>()),
+      m_grace(ZqCommonUtils::Timer::create(this))
+{
+    m_thread->setObjectName(QStringLiteral("Os3Link"));
+    m_worker->moveToThread(m_thread);
+    m_grace->setSingleShot(true);
+    connect(m_grace, &ZqCommonUtils::Timer::timeout, this, [this] { markLost(Loss::Silent); });
+    m_thread->start();
+}
+
+Os3Link::~Os3Link()
+{
+    m_shared->lost = true;
+    if (m_link)
+        m_link->interrupt();
+    // The bus turn is a lock of the link's thread: given back there.
+    std::shared_ptr<Shared> shared = m_shared;
+    QMetaObject::invokeMethod(m_worker, [shared] { shared->turn.reset(); }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_worker;
+    delete m_thread;
+    if (m_owned)
+        delete m_link;
+}
+
+void Os3Link::attach(COs3USBInterface* link, bool owned)
+{
+    if (m_owned && m_link != link)
+        delete m_link;
+    m_link = link;
+    m_owned = owned;
+    m_loss = Loss::None;
+    m_shared->lost = false;
+    if (m_link)
+        m_link->clearInterrupt();
+}
+
+int Os3Link::run(const std::function<int()>& job)
+{
+    auto call = std::make_shared<Os3LinkCall>();
+    QPointer<Os3Link> self(this);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [call, job, self] {
+            call->result = job();
+            call->done = true;
+            // Wakes the asking thread's wait.
+            if (self)
+                QMetaObject::invokeMethod(self.data(), [] {}, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    await(call);
+    return call->result;
+}
+
+void Os3Link::await(const std::shared_ptr<Os3LinkCall>& call)
+{
+    QPointer<Os3Link> self(this);
+    checkAbort();
+    while (!call->done.load()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // Destroyed meanwhile: its destructor waited for the job.
+        if (!self)
+            return;
+        checkAbort();
+    }
+}
+
+int Os3Link::call(const std::function<int(COs3USBInterface&)>& exchange)
+{
+    if (lost() || !m_link)
+        return COs3USBInterface::NotConnected;
+    COs3USBInterface* link = m_link;
+    std::shared_ptr<Shared> shared = m_shared;
+    auto end = std::make_shared<Os3USBRaw::ReadEnd>(Os3USBRaw::ReadEnd::Complete);
+    QPointer<Os3Link> self(this);
+    const int result = run([link, shared, end, &exchange] {
+        if (shared->lost)
+            return int(COs3USBInterface::NotConnected);
+        const int status = exchange(*link);
+        *end = link->lastReadEnd();
+        return status;
+    });
+    if (self && !lost()) {
+        const Loss why = lossOf(result, *end);
+        if (why != Loss::None)
+            markLost(why);
+    }
+    return result;
+}
+
+int Os3Link::callBriefly(const std::function<int(COs3USBInterface&)>& exchange, int waitMs)
+{
+    if (lost() || !m_link)
+        return COs3USBInterface::NotConnected;
+    auto call = std::make_shared<Os3LinkCall>();
+    COs3USBInterface* link = m_link;
+    std::shared_ptr<Shared> shared = m_shared;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [call, link, shared, exchange] {
+            call->result = shared->lost ? int(COs3USBInterface::NotConnected) : exchange(*link);
+            call->done = true;
+        },
+        Qt::QueuedConnection);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (!call->done.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!call->done.load()) {
+        markLost(Loss::Silent);
+        return COs3USBInterface::NotConnected;
+    }
+    return call->result;
+}
+
+bool Os3Link::takeBus(int limitMs)
+{
+    std::shared_ptr<Shared> shared = m_shared;
+    return run([shared, limitMs] {
+               if (!shared->turn)
+                   shared->turn = std::make_unique<ZqDeviceLib::Os3BusTurn>(limitMs);
+               if (!shared->turn->held())
+                   shared->turn.reset();
+               return shared->turn ? 1 : 0;
+           })
+           != 0;
+}
+
+void Os3Link::giveBackBus()
+{
+    std::shared_ptr<Shared> shared = m_shared;
+    run([shared] {
+        shared->turn.reset();
+        return 0;
+    });
+}
+
+void Os3Link::sendLive(const QByteArray& port0, const QByteArray& port1)
+{
+    if (lost() || !m_link)
+        return;
+    bool drain = false;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->liveMutex);
+        m_shared->live0 = port0;
+        m_shared->live1 = port1;
+        m_shared->livePending = true;
+        drain = !m_shared->liveDraining;
+        m_shared->liveDraining = true;
+    }
+    if (!drain)
+        return;
+    COs3USBInterface* link = m_link;
+    std::shared_ptr<Shared> shared = m_shared;
+    QPointer<Os3Link> self(this);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [link, shared, self] {
+            for (;;) {
+                QByteArray frame0;
+                QByteArray frame1;
+                {
+                    std::lock_guard<std::mutex> lock(shared->liveMutex);
+                    if (!shared->livePending || shared->lost) {
+                        shared->liveDraining = false;
+                        return;
+                    }
+                    frame0.swap(shared->live0);
+                    frame1.swap(shared->live1);
+                    shared->livePending = false;
+                }
+                const auto* bytes0 = reinterpret_cast<const unsigned char*>(frame0.constData());
+                const auto* bytes1 = reinterpret_cast<const unsigned char*>(frame1.constData());
+                shared->liveSince = linkClockMs();
+                int status = link->livePlay(0, bytes0, int(frame0.size()));
+                if (status == COs3USBInterface::Success)
+                    status = link->livePlay(1, bytes1, int(frame1.size()));
+                const Loss why = lossOf(status, link->lastReadEnd());
+                shared->liveSince = -1;
+                if (self) {
+                    const bool ok = status == COs3USBInterface::Success;
+                    QMetaObject::invokeMethod(
+                        self.data(),
+                        [self, ok, why] {
+                            if (!self)
+                                return;
+                            if (why != Loss::None)
+                                self->markLost(why);
+                            self->liveAnswered(ok);
+                        },
+                        Qt::QueuedConnection);
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+qint64 Os3Link::liveWaitingSince() const
+{
+    return m_shared->liveSince.load();
+}
+
+void Os3Link::liveAnswered(bool ok)
+{
+    emit liveFrameSent(ok);
+}
+
+void Os3Link::markLost(Loss why)
+{
+    if (m_loss != Loss::None || why == Loss::None)
+        return;
+    m_loss = why;
+    m_shared->lost = true;
+    m_grace->stop();
+    if (m_link)
+        m_link->interrupt();
+}
+
+void Os3Link::setAbortWatch(const std::function<bool()>& aborted)
+{
+    m_aborted = aborted;
+    m_abortSeen = false;
+}
+
+void Os3Link::clearAbortWatch()
+{
+    m_aborted = nullptr;
+    m_abortSeen = false;
+    m_grace->stop();
+}
+
+void Os3Link::checkAbort()
+{
+    if (m_abortSeen || !m_aborted || !m_aborted())
+        return;
+    m_abortSeen = true;
+    if (!lost())
+        m_grace->start(AbortGraceMs);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "devicelib/os3usbinterface.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QThread;
+
+namespace ZqCommonUtils {
+class Timer;
+}
+
+// The third-generation player's link on a thread of its own. Every exchange
+// with the player runs there, one after the other; the thread that asks (the
+// GUI thread) serves its events until the answer is in, so a player that
+// answers slowly or not at all never freezes the window, and a progress
+// dialog's Abort is seen while an exchange waits.
+//
+// A link that fails an exchange because the player fell silent (a read ran
+// into its time-out) or went away (the chip reports an error) is lost: it
+// refuses every later exchange at once, so nothing is retried on a dead link.
+//
+// Live frames do not wait: the newest frame is kept while one is under way
+// and its outcome comes back as liveFrameSent.
+class Os3Link : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Loss {
+        None,
+        Silent, // the player stopped answering (or Abort's grace ran out)
+        Gone    // the player went away: its USB device reports errors
+    };
+    // How long exchanges may still run once Abort was pressed.
+    static constexpr int AbortGraceMs = 1000;
+
+    explicit Os3Link(QObject* parent = nullptr);
+    // Cuts what is under way and waits for the link's thread to end.
+    ~Os3Link() override;
+
+    // The player's link the exchanges use (null: none); destroyed with this
+    // object when owned. Only while no exchange runs.
+    void attach(ZqDeviceLib::COs3USBInterface* link, bool owned);
+    ZqDeviceLib::COs3USBInterface* link() const { return m_link; }
+
+    // Runs job on the link's thread while this thread serves its events;
+    // answers the job's result.
+    int run(const std::function<int()>& job);
+    // An exchange with the attached link; NotConnected at once without one
+    // or once the link is lost.
+    int call(const std::function<int(ZqDeviceLib::COs3USBInterface&)>& exchange);
+
+    // For a farewell that must not wait long (a controller going away): the
+    // exchange gets waitMs of real time, then it is cut and the link lost.
+    // No events are served meanwhile.
+    int callBriefly(const std::function<int(ZqDeviceLib::COs3USBInterface&)>& exchange, int waitMs);
+
+    // The bus turn, held by the link's thread between these calls: false
+    // when another thread kept it limitMs.
+    bool takeBus(int limitMs);
+    void giveBackBus();
+
+    // Queues the frames of player ports 0 and 1 (at most 512 bytes each);
+    // a frame still waiting is replaced. Dropped once the link is lost.
+    void sendLive(const QByteArray& port0, const QByteArray& port1);
+    // Since when the live frame under way on the link's thread has waited
+    // for the player (the program's clock, ms); -1 while none is.
+    qint64 liveWaitingSince() const;
+
+    Loss loss() const { return m_loss; }
+    bool lost() const { return m_loss != Loss::None; }
+    // Gives the link up: the exchange under way ends at once and every later
+    // one is refused.
+    void markLost(Loss why);
+
+    // While set, every wait looks at aborted; once it answers true the
+    // exchanges get AbortGraceMs (through the timer seam) to finish, after
+    // which the one under way is cut and the link counts as silent.
+    void setAbortWatch(const std::function<bool()>& aborted);
+    void clearAbortWatch();
+    bool abortSeen() const { return m_abortSeen; }
+
+signals:
+    void liveFrameSent(bool ok);
+
+private:
+    struct Shared;
+    class Worker;
+
+    // Waits for the job's end, serving events.
+    void await(const std::shared_ptr<struct Os3LinkCall>& call);
+    void checkAbort();
+    void liveAnswered(bool ok);
+
+    QThread* m_thread = nullptr;
+    Worker* m_worker = nullptr;
+    std::shared_ptr<Shared> m_shared;
+    ZqDeviceLib::COs3USBInterface* m_link = nullptr;
+    bool m_owned = false;
+    Loss m_loss = Loss::None;
+    std::function<bool()> m_aborted;
+    bool m_abortSeen = false;
+    ZqCommonUtils::Timer* m_grace = nullptr;
+};

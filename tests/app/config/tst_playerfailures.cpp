@@ -1,0 +1,610 @@
+#include "config/configurationwidget.h"
+#include "controllers/controller.h"
+#include "controllers/controllermodel.h"
+#include "controllers/showhdr.h"
+#include "devicelib/os3usbinterface.h"
+#include "player3/os3controller.h"
+#include "shows/show.h"
+#include "shows/storedshowchooser.h"
+#include "map/configlayer.h"
+#include "map/mapwidget.h"
+#include "project/project.h"
+#include "support/brxplayeremulator.h"
+#include "support/configurationpagetest.h"
+#include "support/fakeclock.h"
+#include "support/fakeserialportlister.h"
+#include "support/faketimers.h"
+#include "support/os3commands.h"
+#include "support/os3players.h"
+#include "support/placeholdercontrollers.h"
+#include "support/scriptedprompts.h"
+#include "support/showfiletesting.h"
+#include "support/simusbbus.h"
+#include "support/testmain.h"
+#include "support/whenready.h"
+#include "usbplayer/briselcontroller.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QLocale>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using Fault = Os3PlayerEmulator::Fault;
+using Target = Os3PlayerEmulator::Target;
+using ShowFileTesting::RenderBed;
+
+Q_DECLARE_METATYPE(Os3PlayerEmulator::Fault)
+
+namespace {
+const QString Failed = QStringLiteral("Lumaplot 3|Connection request to controller failed: ");
+const QString NotAnswering =
+    QStringLiteral("The player did not answer. Check its cable and power, then try again.");
+const QString Lost = QStringLiteral("Lumaplot 3|The connection to the player was lost. ");
+const QString StoppedAnswering = QStringLiteral("The player stopped answering.");
+const QString Unplugged = QStringLiteral("The player was unplugged or switched off.");
+const QString LeftBehind =
+    QStringLiteral(" The incomplete file SUNSET.SHO is still on the player: delete it, or copy the show again.");
+
+// Takes the players' bus from another thread, as a discovery pass probing
+// them does, and keeps it until the holder goes.
+class BusHolder
+{
+public:
+    BusHolder()
+    {
+        m_thread = std::thread([this] {
+            ZqDeviceLib::Os3BusTurn turn;
+            m_held = true;
+            while (!m_release)
+                std::this_thread::yield();
+        });
+        while (!m_held)
+            std::this_thread::yield();
+    }
+    ~BusHolder()
+    {
+        m_release = true;
+        m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_held{false};
+    std::atomic<bool> m_release{false};
+};
+// Watches a wait the window goes into on a silent player: once ready()
+// holds (the wait is on), an event is posted, and time then runs a second at
+// every turn of the event loop until the wait gives up. served: the event
+// came in while the window still waited.
+class SilentWait
+{
+public:
+    SilentWait(FakeTimers& timers, const std::function<bool()>& ready)
+        : m_post([this, ready] {
+              if (!ready())
+                  return false;
+              QMetaObject::invokeMethod(&m_context, [this] { served = m_waiting; }, Qt::QueuedConnection);
+              return true;
+          }),
+          m_time([this, &timers] {
+              if (served)
+                  timers.advance(1000);
+              return false;
+          })
+    {
+    }
+    // The call that waited has returned.
+    void ended() { m_waiting = false; }
+    bool served = false;
+
+private:
+    bool m_waiting = true;
+    QObject m_context;
+    WhenReady m_post;
+    WhenReady m_time;
+};
+} // namespace
+
+// The configuration page against players that fall silent, slow to nothing or
+// go away at a chosen point: the window keeps serving its events while it
+// waits on them, Abort ends a transfer, a lost player is noticed and said
+// once, every refused connection says why, and a show the player holds only
+// in part is never taken for a whole one.
+class TestPlayerFailures : public ConfigurationPageTest
+{
+    Q_OBJECT
+
+    // Before the device library's first call: every discovery looks here.
+    SimUsbBus m_bus;
+    FakeSerialPortLister m_ports;
+    std::unique_ptr<Os3Players> m_players;
+    std::unique_ptr<BrxPlayerEmulator> m_brx;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<FakeTimers> m_timers;
+    std::unique_ptr<RenderBed> m_render;
+
+    // The page of the map that holds the show, in its window, as the user
+    // has it; made with the players plugged in so far, which its discovery
+    // finds.
+    ConfigurationWidget& page() override
+    {
+        if (!m_render) {
+            m_render = std::make_unique<RenderBed>();
+            MapWidget* map = Project::Instance()->mapWidget();
+            map->resize(1200, 800);
+            map->configLayer()->widget()->show();
+            map->show();
+        }
+        return *Project::Instance()->mapWidget()->configLayer()->widget();
+    }
+    RenderBed& bed()
+    {
+        page();
+        return *m_render;
+    }
+
+    QComboBox* menu() { return child<QComboBox>("controllerMenu"); }
+    QPushButton* connectButton() { return child<QPushButton>("connectButton"); }
+    QLabel* status() { return child<QLabel>("connectionStatusLabel"); }
+    QColor statusColour() { return status()->palette().color(QPalette::Active, QPalette::WindowText); }
+    QStringList boxes() const { return m_prompts->messageBoxes(); }
+    Os3PlayerEmulator& emulated() { return m_players->at(0); }
+    Controller* active() { return ControllerModel::Instance()->activeController(); }
+
+    // The page with the player its discovery found current (menu entry
+    // entry), labelled with its serial number.
+    bool discovered(int entry = 0)
+    {
+        page();
+        const bool found = QTest::qWaitFor(
+            [&] { return menu()->count() > entry && menu()->itemText(entry).contains(QStringLiteral("(SN: ")); },
+            20000);
+        if (found && menu()->currentIndex() != entry)
+            menu()->setCurrentIndex(entry);
+        return found && active() && active()->connectable();
+    }
+
+    // Found and connected as the user does it.
+    bool connected(int entry = 0)
+    {
+        if (!discovered(entry))
+            return false;
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        m_prompts->calls.clear();
+        return active()->isConnected();
+    }
+
+    // The rendered show copied to the player through the files tab.
+    void copyTheShow()
+    {
+        auto* files = child<QListView>("projectFilesView");
+        QAbstractItemModel* model = files->model();
+        QVERIFY(model);
+        const QModelIndexList rows =
+            model->match(model->index(0, 0), Qt::UserRole + 1, bed().show->uid(), 1, Qt::MatchExactly);
+        QVERIFY(!rows.isEmpty());
+        files->selectionModel()->clearSelection();
+        files->selectionModel()->select(rows.first(), QItemSelectionModel::Select);
+        for (QAction* action : files->actions()) {
+            if (action->text() == QStringLiteral("Copy Selected Shows to Controller")) {
+                action->trigger();
+                return;
+            }
+        }
+        QFAIL("no copy action");
+    }
+
+    // A frame of the show as its playback paints it: the active
+    // controller sends it as the live frame.
+    void playFrame(qint64 frame)
+    {
+        QImage canvas(64, 64, QImage::Format_ARGB32);
+        QPainter painter(&canvas);
+        bed().show->paintSimulation(&painter, frame, true);
+    }
+
+    static QProgressDialog* shownProgress()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(widget);
+            if (dialog && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    void clickWriteSettings()
+    {
+        page().findChild<QTabWidget*>()->setCurrentIndex(3);
+        QVERIFY(QTest::qWaitForWindowExposed(&page()));
+        QTest::mouseClick(child<QPushButton>("writeSettingsButton"), Qt::LeftButton);
+    }
+
+    bool notConnectedInRed() { return status()->text() == QStringLiteral("Not Connected") && statusColour() == QColor(Qt::red); }
+
+private slots:
+    void initTestCase()
+    {
+        FakeSerialPortLister::setByteWaitMs(1000);
+        m_ports.install();
+        // A player's chip is programmed through the chip driver the first
+        // time only: before any discovery pass can hold the chip open.
+        Os3Players(m_bus).add(0xFD220001);
+        PlaceholderControllers::create();
+    }
+
+    void init()
+    {
+        QSettings().clear();
+        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_clock = std::make_unique<FakeClock>();
+        m_clock->install();
+        m_timers = std::make_unique<FakeTimers>(m_clock.get());
+        m_timers->install();
+        m_players = std::make_unique<Os3Players>(m_bus);
+    }
+
+    void cleanup()
+    {
+        ControllerModel* model = ControllerModel::Instance();
+        QList<Controller*> found;
+        for (Controller* listed : model->listControllers()) {
+            if (listed->connectable())
+                found << listed;
+        }
+        for (Controller* controller : std::as_const(found)) {
+            if (controller->isConnected())
+                controller->closeConnection();
+        }
+        m_render.reset();
+        PlaceholderControllers::reset();
+        // Their links go before the players do.
+        qDeleteAll(found);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_players.reset();
+        m_ports.clear();
+        m_brx.reset();
+        m_timers.reset();
+        m_clock.reset();
+        m_prompts.reset();
+    }
+
+    // ------------------------------------------------------ waiting on a player
+
+    void connectingServesTheWindowUntilItGivesUp_data()
+    {
+        QTest::addColumn<bool>("busHeld");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("the player does not answer the connect") << false << NotAnswering;
+        QTest::newRow("the bus stays held")
+            << true << QStringLiteral("The bus is busy: the players are still being looked for. Try again in a moment.");
+    }
+    void connectingServesTheWindowUntilItGivesUp()
+    {
+        QFETCH(bool, busHeld);
+        QFETCH(QString, box);
+        m_players->add(0xFD220001);
+        QVERIFY(discovered());
+        emulated().setRefuseConnect(true);
+        emulated().clearRequests();
+        std::unique_ptr<BusHolder> bus(busHeld ? new BusHolder : nullptr);
+
+        // Once the wait is on (the connect reached the player, or the bus is
+        // held anyway), an event is posted; then time runs on until the wait
+        // gives up.
+        const auto connectSent = [&] {
+            for (const Os3PlayerEmulator::Request& request : emulated().requests(ConnectCommand)) {
+                if (request.payload.size() == 4)
+                    return true;
+            }
+            return false;
+        };
+        SilentWait wait(*m_timers, [&] { return busHeld || connectSent(); });
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        wait.ended();
+        QVERIFY2(wait.served, "the window served no event while it waited");
+        QVERIFY(!active()->isConnected());
+        QCOMPARE(boxes(), QStringList{Failed + box});
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
+        QVERIFY(connectButton()->isEnabled());
+        QVERIFY(menu()->isEnabled());
+    }
+
+    void disconnectingServesTheWindow()
+    {
+        m_players->add(0xFD220001);
+        QVERIFY(connected());
+        emulated().addFault(0x09, Target::Ack, Fault::Silence);
+        SilentWait wait(*m_timers, [&] { return !emulated().requests(0x09).isEmpty(); });
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        wait.ended();
+        QVERIFY2(wait.served, "the window served no event while it waited");
+        QVERIFY(!active()->isConnected());
+        QVERIFY(notConnectedInRed());
+        QCOMPARE(boxes(), QStringList());
+    }
+
+    // The player falls silent at its third chunk; the window serves events
+    // meanwhile; Abort ends the transfer a second later at the most, and
+    // the part left on the player is named.
+    void abortEndsADownloadThePlayerDoesNotAnswer()
+    {
+        m_players->add(0xFD220001);
+        bed().setLength(3000);
+        QVERIFY(connected());
+        emulated().addFault(WriteCommand, Target::Ack, Fault::Silence, 0, 1, 2);
+        bool waiting = true;
+        bool served = false;
+        qint64 abortedAt = -1;
+        WhenReady abort([&] {
+            QProgressDialog* dialog = shownProgress();
+            if (emulated().requests(WriteCommand).size() < 3 || !dialog || !dialog->labelText().contains("Writing"))
+                return false;
+            QMetaObject::invokeMethod(this, [&] { served = waiting; }, Qt::QueuedConnection);
+            abortedAt = m_clock->elapsedMs();
+            QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+            return true;
+        });
+        // A second passes once Abort was pressed.
+        WhenReady time([&] {
+            if (!served)
+                return false;
+            m_timers->advance(1000);
+            return true;
+        });
+        qint64 endedAt = -1;
+        connect(active(), &Controller::finishDownloading, this, [&] { endedAt = m_clock->elapsedMs(); });
+        copyTheShow();
+        waiting = false;
+        QVERIFY2(served, "the window served no event while it waited");
+        QVERIFY(abortedAt >= 0 && endedAt >= abortedAt);
+        QVERIFY2(endedAt - abortedAt <= 1000, qPrintable(QString::number(endedAt - abortedAt)));
+        QCOMPARE(boxes(), QStringList{Lost + StoppedAnswering + LeftBehind});
+        QVERIFY(notConnectedInRed());
+        // Nothing was sent after the write that went unanswered.
+        QCOMPARE(emulated().requests().last().command, WriteCommand);
+        QCOMPARE(emulated().requests(WriteCommand).size(), 3);
+    }
+
+    // ------------------------------------------------------ a broken download
+
+    void aBrokenDownloadNamesWhatItLeaves_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the player falls silent") << Fault::Silence << StoppedAnswering;
+        QTest::newRow("the player is unplugged") << Fault::Unplug << Unplugged;
+    }
+    void aBrokenDownloadNamesWhatItLeaves()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QString, why);
+        m_players->add(0xFD220001);
+        bed().setLength(3000);
+        QVERIFY(connected());
+        emulated().addFault(WriteCommand, Target::Ack, fault, 0, 1, 2);
+        WhenReady time([&] {
+            if (emulated().requests(WriteCommand).size() >= 3)
+                m_timers->advance(1000);
+            return false;
+        });
+        copyTheShow();
+        // One box: the player is gone, and what it keeps is named. Nothing
+        // was tried again on it.
+        QCOMPARE(boxes(), QStringList{Lost + why + LeftBehind});
+        QVERIFY(notConnectedInRed());
+        QCOMPARE(emulated().requests().last().command, WriteCommand);
+        QVERIFY(!ControllerModel::Instance()->isLivePlayEnabled());
+    }
+
+    void aShowHeldInPartIsMarkedAndNotOffered()
+    {
+        Os3PlayerEmulator& player = m_players->add(0xFD220001);
+        // The header promises 48,899 frames of 48 bytes; 819,200 bytes came.
+        const show_hdr header = show_hdr::make(48899, 24, 24, 0, 1000, QStringLiteral("Sunset"));
+        player.setFile("SUNSET.SHO", (header.toBytes() + QByteArray(819200, 'f')).left(819200));
+        const QByteArray whole = show_hdr::make(2, 3, 3, 0, 1000, QStringLiteral("Other")).toBytes() + QByteArray(12, 'o');
+        player.setFile("OTHER.SHO", whole);
+        QVERIFY(connected());
+
+        auto* files = child<QListView>("controllerFilesView");
+        QAbstractItemModel* model = files->model();
+        const QModelIndexList broken = model->match(model->index(0, 0), Qt::DisplayRole, "SUNSET.SHO", 1, Qt::MatchExactly);
+        const QModelIndexList fine = model->match(model->index(0, 0), Qt::DisplayRole, "OTHER.SHO", 1, Qt::MatchExactly);
+        QVERIFY(!broken.isEmpty() && !fine.isEmpty());
+        const QLocale locale;
+        QCOMPARE(broken.first().data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Incomplete: the player holds %1 of the %2 bytes this show needs. Copy the show again.")
+                     .arg(locale.toString(819200), locale.toString(60 + 48899 * 48)));
+        QVERIFY(!broken.first().data(Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(fine.first().data(Qt::ToolTipRole).toString().isEmpty());
+        QVERIFY(broken.first().data(Qt::DecorationRole).value<QIcon>().cacheKey()
+                != fine.first().data(Qt::DecorationRole).value<QIcon>().cacheKey());
+
+        // A trigger offered the player's shows takes the broken one for a
+        // copy still to make, never for a show the player holds.
+        QCOMPARE(active()->getShowFilenames(), QStringList{"OTHER.SHO"});
+        StoredShowChooser chooser;
+        const int other = chooser.findText("OTHER.SHO");
+        const int sunset = chooser.findText("SUNSET.SHO");
+        QVERIFY(other >= 0 && sunset >= 0);
+        QVERIFY(!chooser.itemData(other).toBool());
+        QVERIFY(chooser.itemData(sunset).toBool());
+    }
+
+    void replacingChecksTheSpaceBeforeDeleting()
+    {
+        Os3PlayerEmulator& player = m_players->add(0xFD220001);
+        bed().setLength(3000);
+        // Rendered first, to learn the file's size.
+        QVERIFY(discovered());
+        Controller* controller = active();
+        QVERIFY(controller->renderShow(bed().show, false));
+        QFile rendered(controller->getRenderFilePath(*bed().show));
+        const qint64 size = rendered.size();
+        QVERIFY(size > 3 * 4096);
+        // The old copy and the free space together fall one byte short.
+        const QByteArray old(1000, 'o');
+        player.setFile("SUNSET.SHO", old);
+        const quint32 tables = quint32(player.file(TriggerTable::FileName).size() + player.file("ALARMEX.OS3").size());
+        player.setMemory(tables + quint32(size) - 1, 0);
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QVERIFY(controller->isConnected());
+        m_prompts->calls.clear();
+        m_prompts->answerButton(QMessageBox::Yes);
+        copyTheShow();
+        QCOMPARE(boxes(), (QStringList{"File exists|SUNSET.SHO already exists. Do you want to replace it?",
+                                       "Controller Full|Unable to write the show SUNSET.SHO because the controller "
+                                       "disk is full."}));
+        QCOMPARE(player.file("SUNSET.SHO"), old);
+        QVERIFY(player.requests(RemoveCommand).isEmpty());
+    }
+
+    void theMemoryLineFollowsADownload()
+    {
+        m_players->add(0xFD220001);
+        bed().setLength(3000);
+        QVERIFY(connected());
+        auto* info = child<QLabel>("controllerInfoLabel");
+        const QString before = info->text();
+        QVERIFY(before.contains("avail"));
+        copyTheShow();
+        QCOMPARE(boxes(), QStringList());
+        QVERIFY(emulated().hasFile("SUNSET.SHO"));
+        QVERIFY(info->text().contains("avail"));
+        QVERIFY2(info->text() != before, qPrintable(info->text()));
+    }
+
+    // ------------------------------------------------------ a player lost
+
+    void livePlayEndsWhenThePlayerIsLost_data()
+    {
+        QTest::addColumn<bool>("unplug");
+        QTest::newRow("unplugged") << true;
+        QTest::newRow("fallen silent") << false;
+    }
+    void livePlayEndsWhenThePlayerIsLost()
+    {
+        QFETCH(bool, unplug);
+        m_players->add(0xFD220001);
+        QVERIFY(connected());
+        ControllerModel::Instance()->toggleLivePlay();
+        QVERIFY(ControllerModel::Instance()->isLivePlayEnabled());
+        playFrame(0);
+        if (unplug)
+            emulated().unplug();
+        else
+            emulated().setSilent(true);
+
+        // A show playing at 40 frames a second; the frames fail from the
+        // moment the next one reaches the player, or finds it gone.
+        const int sent = int(emulated().requests(LivePlayCommand).size());
+        qint64 frame = 1;
+        playFrame(frame);
+        if (unplug) {
+            // The answer that the player is gone takes no time.
+            QVERIFY(QTest::qWaitFor([&] { return !ControllerModel::Instance()->isLivePlayEnabled(); }, 20000));
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return emulated().requests(LivePlayCommand).size() > sent; }, 20000));
+        }
+        const qint64 failingFrom = m_clock->elapsedMs();
+        while (ControllerModel::Instance()->isLivePlayEnabled() && frame < 100) {
+            m_timers->advance(25);
+            playFrame(++frame);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!ControllerModel::Instance()->isLivePlayEnabled());
+        QVERIFY2(m_clock->elapsedMs() - failingFrom <= 1000, qPrintable(QString::number(m_clock->elapsedMs() - failingFrom)));
+        QVERIFY(!active()->isConnected());
+        QVERIFY(notConnectedInRed());
+        QCOMPARE(boxes(), QStringList{Lost + (unplug ? Unplugged : StoppedAnswering)});
+        // Frames played on are not sent, and nothing more is said.
+        playFrame(++frame);
+        QCOMPARE(boxes().size(), 1);
+    }
+
+    void theUsbShowPlayersLinkClosing()
+    {
+        m_brx = std::make_unique<BrxPlayerEmulator>();
+        m_brx->setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("9A0B0C0E")));
+        m_ports.addPlayer(m_brx->portName());
+        QVERIFY(connected(1));
+        QVERIFY(qobject_cast<BriselController*>(active()));
+        ControllerModel::Instance()->toggleLivePlay();
+        QVERIFY(ControllerModel::Instance()->isLivePlayEnabled());
+        // The link closes as the next frame arrives: the frames after it fail.
+        m_brx->addFault(BrxPlayerEmulator::FaultSpec(BrxPlayerEmulator::Fault::Close, 1, "passthrough"));
+        qint64 frame = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (ControllerModel::Instance()->isLivePlayEnabled())
+                    playFrame(frame++);
+                return !active()->isConnected();
+            },
+            20000));
+        QVERIFY(!m_brx->isOpen());
+        QVERIFY(!ControllerModel::Instance()->isLivePlayEnabled());
+        QVERIFY(notConnectedInRed());
+        QCOMPARE(boxes(),
+                 QStringList{Lost + QStringLiteral("Its USB link closed: it was unplugged or switched off.")});
+    }
+
+    void aLostPlayersFailedWriteIsSaidOnce()
+    {
+        m_players->add(0xFD220001);
+        QVERIFY(connected());
+        emulated().unplug();
+        clickWriteSettings();
+        QCOMPARE(boxes(), QStringList{Lost + Unplugged});
+        QVERIFY(notConnectedInRed());
+    }
+
+    void aRefusedWriteShowsItsFailureInRed()
+    {
+        m_players->add(0xFD220001);
+        QVERIFY(connected());
+        emulated().addFault(SetPrefCommand, Target::Ack, Fault::BadChecksum, 0, 100);
+        clickWriteSettings();
+        QVERIFY2(status()->text().startsWith(QStringLiteral("error ")), qPrintable(status()->text()));
+        QCOMPARE(statusColour(), QColor(Qt::red));
+        // The player answered, wrongly: it is not lost.
+        QVERIFY(active()->isConnected());
+        QCOMPARE(boxes().last(), QStringLiteral("Lumaplot 3 Error|Error writing date & time to Ostrel."));
+    }
+
+    // ------------------------------------------------------ why a connect fails
+
+    void connectingWithoutAPlayerSaysWhatToDo_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::newRow("third generation") << 0;
+        QTest::newRow("USB show player") << 1;
+    }
+    void connectingWithoutAPlayerSaysWhatToDo()
+    {
+        QFETCH(int, entry);
+        page();
+        menu()->setCurrentIndex(entry);
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QCOMPARE(boxes(), QStringList{Failed + QStringLiteral("No player was found. Plug one in and press Refresh.")});
+        QVERIFY(connectButton()->isEnabled());
+    }
+};
+
+LP_TEST_MAIN(TestPlayerFailures)
+#include "tst_playerfailures.moc"
