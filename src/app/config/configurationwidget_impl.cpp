@@ -290,7 +290,7 @@ QLayout* ConfigurationWidget::Impl::createAlarmsLayout()
     icon->setPixmap(QPixmap(QStringLiteral(":/misc/message_icon.png")));
     note->addWidget(icon);
     note->addWidget(new QLabel(tr("If multiple alarms are set for the same time, the highest numbered alarm will "
-                                  "overide the lower numbered alarms."),
+                                  "override the lower numbered alarms."),
                                &owner));
     note->addStretch();
     grid->addLayout(note, 0, 0, 1, 3);

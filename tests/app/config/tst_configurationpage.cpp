@@ -36,6 +36,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStringListModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -276,6 +277,24 @@ private slots:
         ControllerModel::Instance()->setActiveController(QString());
         page().updateTabs();
         QCOMPARE(tabTitles(t), (QStringList{"Show Files", "Triggers"}));
+    }
+
+    // The note shown on the Alarms tab, spelled as a user reads it.
+    void alarmsTabExplainsWhichAlarmWins()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(&page()));
+        QTabWidget* t = tabs();
+        QTabBar* bar = t->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        QCOMPARE(t->currentIndex(), 2);
+
+        QStringList shown;
+        for (QLabel* label : t->currentWidget()->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().startsWith(QLatin1String("If multiple alarms")))
+                shown << label->text();
+        }
+        QCOMPARE(shown, QStringList{QStringLiteral("If multiple alarms are set for the same time, the highest numbered "
+                                                   "alarm will override the lower numbered alarms.")});
     }
 
     void menuIndexesOutsideTheControllers()
