@@ -454,7 +454,11 @@ QHBoxLayout* ConfigurationWidget::Impl::createOstrelLayout()
     timeZoneCombo->setCurrentIndex(12);
     latitudeEdit->setText(settings.value(QStringLiteral("os3LocationLatitude"), tr("42.35")).toString());
     longitudeEdit->setText(settings.value(QStringLiteral("os3LocationLongitude"), tr("-71.36")).toString());
-    timeZoneCombo->setCurrentIndex(settings.value(QStringLiteral("os3LocationTimeZone"), 7).toInt());
+    // A stored zone the menu does not hold (an older or edited settings file)
+    // falls back to the default rather than leaving no zone for Write to send.
+    bool zoneRead = false;
+    const int zone = settings.value(QStringLiteral("os3LocationTimeZone"), 7).toInt(&zoneRead);
+    timeZoneCombo->setCurrentIndex(zoneRead && zone >= 0 && zone < timeZoneCombo->count() ? zone : 7);
     for (QComboBox* list : {countryCombo, cityCombo}) {
         list->setMinimumWidth(220);
         list->setMaximumWidth(220);

@@ -426,6 +426,23 @@ private slots:
         QCOMPARE(child<QLineEdit>("latitudeEdit")->text(), QStringLiteral("42.351"));
     }
 
+    void storedZoneOutsideTheMenuFallsBackToTheDefault_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("in the menu") << QVariant(3) << 3;
+        QTest::newRow("past the end") << QVariant(25) << 7;
+        QTest::newRow("negative") << QVariant(-1) << 7;
+        QTest::newRow("huge") << QVariant(2147483647) << 7;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("GMT")) << 7;
+    }
+    void storedZoneOutsideTheMenuFallsBackToTheDefault()
+    {
+        QFETCH(QVariant, stored);
+        QSettings().setValue(QStringLiteral("os3LocationTimeZone"), stored);
+        QTEST(child<QComboBox>("timeZoneCombo")->currentIndex(), "shown");
+    }
+
     void closingKeepsTheSettings()
     {
         ZqCommonUtils::AppPaths::setApplicationDir(QStringLiteral(LP_PROGRAM_DIR));
