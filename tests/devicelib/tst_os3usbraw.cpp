@@ -2,17 +2,32 @@
 #include "devicelib/os3usbraw.h"
 #include "ftd2xx/ftinternal.h"
 #include "support/eepromtexts.h"
+#include "support/fakeclock.h"
 #include "support/os3playeremulator.h"
 #include "support/simusbbus.h"
 #include "support/testmain.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
 using namespace ZqDeviceLib;
+
+namespace {
+
+// Time that passes as fast as it is looked at: each look is 50 ms on.
+class HurryingClock : public FakeClock
+{
+public:
+    qint64 elapsedMs() const override { return FakeClock::elapsedMs() + 50 * ++m_looks; }
+
+private:
+    mutable std::atomic<qint64> m_looks{0};
+};
+
+} // namespace
 
 // The transport to a player's chip, on a simulated bus through the real chip driver.
 class TestOs3UsbRaw : public QObject
@@ -109,14 +124,16 @@ private slots:
 
     void readTimingOutReturnsWhatArrived()
     {
+        HurryingClock clock;
+        clock.install();
         Os3USBRaw raw;
         QVERIFY(raw.Open(0));
         m_player->chip()->pushData(0, "abcde");
         unsigned char buffer[20];
-        QElapsedTimer timer;
-        timer.start();
         QCOMPARE(raw.Read(buffer, 20), 5);
-        QVERIFY2(timer.elapsed() >= 950, QByteArray::number(timer.elapsed()).constData());
+        QCOMPARE(raw.lastReadEnd(), Os3USBRaw::ReadEnd::TimedOut);
+        // It waited for the rest until its time-out on the program's clock.
+        QVERIFY2(clock.elapsedMs() >= 1000, QByteArray::number(clock.elapsedMs()).constData());
         QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer), 5), QByteArray("abcde"));
     }
 
@@ -148,20 +165,20 @@ private slots:
         auto raw = std::make_unique<Os3USBRaw>();
         QVERIFY(raw->Open(0));
         m_player->chip()->setOutHeld(0, true, 0);
+        m_bus.setTimeoutsElapseAtOnce(true);
         const QByteArray bytes(100, 'w');
         for (int k = 0; k < 2; ++k)
             QCOMPARE(raw->Write(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size()), 100);
-        QElapsedTimer timer;
-        timer.start();
         if (destroy)
             raw.reset();
         else
             QVERIFY(raw->Close());
-        // One write after the other, each ended by its 1,000 ms time-out.
-        QVERIFY2(timer.elapsed() >= 1900, QByteArray::number(timer.elapsed()).constData());
+        // Both writes had ended, at their time-out, before the chip was let go.
+        QCOMPARE(m_bus.timedOutWrites(), 2);
         QCOMPARE(m_player->chip()->openHandles(), 0);
+        QVERIFY(m_player->chip()->written(0).isEmpty());
+        m_bus.setTimeoutsElapseAtOnce(false);
         m_player->chip()->setOutHeld(0, false);
-        QTest::qWait(200); // a write thread still running would now touch the closed chip
         Os3USBRaw again;
         QVERIFY(again.Open(0));
     }

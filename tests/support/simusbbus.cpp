@@ -49,6 +49,21 @@ void SimUsbBus::clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_chips.clear();
+    m_timeoutsAtOnce = false;
+    m_timedOutWrites = 0;
+}
+
+void SimUsbBus::setTimeoutsElapseAtOnce(bool atOnce)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_timeoutsAtOnce = atOnce;
+    m_cond.notify_all();
+}
+
+int SimUsbBus::timedOutWrites() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_timedOutWrites;
 }
 
 int SimUsbBus::initCalls() const
@@ -413,8 +428,9 @@ int SimUsbBus::bulkTransfer(UsbDeviceHandle* handle, uint8_t endpoint, unsigned 
                 lock.lock();
                 continue;
             }
-            if (timeout && Clock::now() >= deadline) {
+            if (timeout && (m_timeoutsAtOnce || Clock::now() >= deadline)) {
                 *transferred = done;
+                ++m_timedOutWrites;
                 return UsbErrorTimeout;
             }
             if (timeout)

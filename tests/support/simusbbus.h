@@ -22,6 +22,11 @@ public:
     // Removes every chip (no handle may be open).
     void clear();
     int initCalls() const;
+    // A write held by its chip ends with its time-out at once, as if the time
+    // had passed, so a test of what follows a time-out need not wait for it.
+    void setTimeoutsElapseAtOnce(bool atOnce);
+    // Writes that have ended with their time-out since the last clear().
+    int timedOutWrites() const;
 
     int init() override;
     void exit() override;
@@ -65,5 +70,7 @@ private:
     std::vector<std::unique_ptr<SimChip>> m_chips;
     std::deque<Transfer*> m_pending;
     int m_initCalls = 0;
+    bool m_timeoutsAtOnce = false;
+    int m_timedOutWrites = 0;
     uint8_t m_nextAddress = 2;
 };
