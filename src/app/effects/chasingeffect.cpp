@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -117,11 +118,11 @@ void ChasingEffect::calculateAngleHelpers()
     d->sinAngle = std::sin(a);
 }
 
-ZqColor ChasingEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+bool ChasingEffect::lookAt(qint64 frame, Look& look)
 {
     Group* g = group();
     if (!g)
-        return ZqColor(Qt::black);
+        return false;
     IPanAndScale* ps = panAndScale();
     const double W = std::ceil(ps->scale(g->width()));
     const double H = std::ceil(ps->scale(g->height()));
@@ -136,10 +137,19 @@ ZqColor ChasingEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point
         ++d->builds;
     }
     if (d->nodeStops.isEmpty())
-        return ZqColor(Qt::black);
+        return false;
+    look.p = d->progress.of(*this, d->still.progressFrame(*this, frame));
+    look.rp = ps->scale(d->repeat);
+    look.W = W;
+    look.H = H;
+    return true;
+}
 
-    const double p = d->progress.of(*this, d->still.progressFrame(*this, frame));
-    const double rp = ps->scale(d->repeat);
+ZqColor ChasingEffect::colourAt(const Look& look, const QPointF& point) const
+{
+    const double rp = look.rp;
+    const double W = look.W;
+    const double H = look.H;
     const double x = std::trunc(point.x());
     const double y = std::trunc(point.y());
     // The place along the direction, from half a width before the centre,
@@ -155,10 +165,30 @@ ZqColor ChasingEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point
             v += rp;
     }
     const double t = rp - v > 0.0 ? (rp - v) / rp : 0.0;
-    double c = t + p;
+    double c = t + look.p;
     while (c > 1.0)
         c -= 1.0;
     return d->nodeStops.at(c);
+}
+
+ZqColor ChasingEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+{
+    Look look;
+    if (!lookAt(frame, look))
+        return ZqColor(Qt::black);
+    return colourAt(look, point);
+}
+
+void ChasingEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor*, int count,
+                                        ZqColor* out)
+{
+    Look look;
+    if (!lookAt(frame, look)) {
+        std::fill(out, out + count, ZqColor(Qt::black));
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        out[i] = colourAt(look, points[i]);
 }
 
 void ChasingEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -145,19 +146,24 @@ void ParticleEffect::setHeight(qreal height)
 // The effect sizes its own picture.
 void ParticleEffect::ensureImageSize(const QRectF&) {}
 
-ZqColor ParticleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor& under)
+bool ParticleEffect::prepareFrame(qint64 frame, ZqColor& background)
 {
     if (numColors() == 0 || !group())
-        return ZqColor(Qt::black);
+        return false;
     // Every new frame, forwards or back, is one step.
     if (frame != d->lastFrame) {
         d->lastFrame = frame;
         d->update(*this, particleArea());
         d->system.recalc();
     }
+    background = ZqColorLibrary::Instance()->get(getBackgroundColor());
+    return true;
+}
+
+ZqColor ParticleEffect::colourAt(const QPointF& point, const ZqColor& under, const ZqColor& bg) const
+{
     ZqColor c(Qt::transparent);
     d->system.colorAtPoint(point, c);
-    const ZqColor bg = ZqColorLibrary::Instance()->get(getBackgroundColor());
     ZqColor result = ZqColor::mix(bg, under);
     if (!d->transparentFg)
         return ZqColor::mix(c, result);
@@ -165,6 +171,26 @@ ZqColor ParticleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& poin
     // of the frame shows the colour under the effect there.
     result.setAlphaF(1.0 - c.alphaF());
     return result;
+}
+
+ZqColor ParticleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor& under)
+{
+    ZqColor bg;
+    if (!prepareFrame(frame, bg))
+        return ZqColor(Qt::black);
+    return colourAt(point, under, bg);
+}
+
+void ParticleEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor* under,
+                                         int count, ZqColor* out)
+{
+    ZqColor bg;
+    if (!prepareFrame(frame, bg)) {
+        std::fill(out, out + count, ZqColor(Qt::black));
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        out[i] = colourAt(points[i], under[i], bg);
 }
 
 void ParticleEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

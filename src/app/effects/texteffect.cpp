@@ -471,7 +471,7 @@ void TextEffect::updateTextPicture(const QRectF& target)
 
 // ---------------------------------------------------------------- node colours
 
-ZqColor TextEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+TextEffect::Look TextEffect::lookAt(qint64 frame)
 {
     if (!d->frameCacheValid || frame != d->cachedFrame) {
         d->colorCount = numColors();
@@ -479,22 +479,46 @@ ZqColor TextEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, c
         d->cachedFrame = frame;
         d->frameCacheValid = true;
     }
+    Look look;
     if (d->colorCount == 0)
-        return ZqColor(Qt::black);
+        return look;
     const qint64 shown = d->still.progressFrame(*this, frame);
     Group* g = group();
+    look.kind = Look::Background;
     if (!g)
-        return d->background;
-    const double w = g->width();
-    const double h = g->height();
-    d->updateCachedImage(*this, QRectF(0, 0, w, h), d->background);
-    const double t = d->progress.of(*this, shown);
+        return look;
+    look.w = g->width();
+    look.h = g->height();
+    d->updateCachedImage(*this, QRectF(0, 0, look.w, look.h), d->background);
+    look.t = d->progress.of(*this, shown);
+    look.kind = Look::Text;
+    return look;
+}
 
+ZqColor TextEffect::colourAt(const Look& look, const QPointF& point) const
+{
+    if (look.kind == Look::Black)
+        return ZqColor(Qt::black);
+    if (look.kind == Look::Background)
+        return d->background;
     const QImage& picture = d->textPicture;
     QPoint cell;
-    if (!pictureCell(point - QPointF(d->centerX, d->centerY), QSizeF(w, h), picture.size(), t, &cell))
+    if (!pictureCell(point - QPointF(d->centerX, d->centerY), QSizeF(look.w, look.h), picture.size(), look.t, &cell))
         return d->background;
     return ZqColor::fromRgba(reinterpret_cast<const QRgb*>(picture.constScanLine(cell.y()))[cell.x()]);
+}
+
+ZqColor TextEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+{
+    return colourAt(lookAt(frame), point);
+}
+
+void TextEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor*, int count,
+                                     ZqColor* out)
+{
+    const Look look = lookAt(frame);
+    for (int i = 0; i < count; ++i)
+        out[i] = colourAt(look, points[i]);
 }
 
 bool TextEffect::pictureCell(const QPointF& p, const QSizeF& group, const QSize& picture, double t, QPoint* cell)
