@@ -251,7 +251,9 @@ void BM_PlayShowOnMapMixed(benchmark::State& state)
     playOnMap(state, stage);
     state.counters["nodes"] = double(state.range(0) * TileProject::kNodesPerTile);
 }
-BENCHMARK(BM_PlayShowOnMapMixed)->Arg(70)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// No minimum time of its own, so the smoke pass's short run holds for it;
+// measured figures take --benchmark_min_time=3 on the command line.
+BENCHMARK(BM_PlayShowOnMapMixed)->Arg(70)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // One kind on every row: the first argument picks it, the second the tiles.
 void BM_PlayEffectKindOnMap(benchmark::State& state)

@@ -8,6 +8,7 @@
 #include "effects/patterngeometry.h"
 #include "effects/staticframecapture.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-#include <algorithm>
 #include <cmath>
 
 using ZqColorPickerLib::ZqColorPickerUtils;
@@ -270,24 +270,19 @@ ZqColor BurstEffect::colourAt(double p, const QPointF& point, const ZqColor& und
     return ZqColor::mix(c, under);
 }
 
-ZqColor BurstEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor& under)
+ZqColor BurstEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
 {
-    double p = 0.0;
-    if (!lookAt(frame, p))
-        return ZqColor(Qt::black);
-    return colourAt(p, point, under);
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
 }
 
 void BurstEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor* under,
                                       int count, ZqColor* out)
 {
     double p = 0.0;
-    if (!lookAt(frame, p)) {
-        std::fill(out, out + count, ZqColor(Qt::black));
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-        out[i] = colourAt(p, points[i], under[i]);
+    fillPointColours(lookAt(frame, p), ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(p, points[i], under[i]); });
 }
 
 void BurstEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

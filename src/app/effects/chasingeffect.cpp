@@ -5,6 +5,7 @@
 #include "effects/mappainter.h"
 #include "effects/staticframecapture.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
@@ -12,7 +13,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -171,24 +171,19 @@ ZqColor ChasingEffect::colourAt(const Look& look, const QPointF& point) const
     return d->nodeStops.at(c);
 }
 
-ZqColor ChasingEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+ZqColor ChasingEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
 {
-    Look look;
-    if (!lookAt(frame, look))
-        return ZqColor(Qt::black);
-    return colourAt(look, point);
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
 }
 
 void ChasingEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor*, int count,
                                         ZqColor* out)
 {
     Look look;
-    if (!lookAt(frame, look)) {
-        std::fill(out, out + count, ZqColor(Qt::black));
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-        out[i] = colourAt(look, points[i]);
+    fillPointColours(lookAt(frame, look), ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(look, points[i]); });
 }
 
 void ChasingEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

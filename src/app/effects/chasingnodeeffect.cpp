@@ -3,6 +3,7 @@
 #include "effects/colorstops.h"
 #include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "project/orderednode.h"
@@ -11,7 +12,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
 using ZqColorPickerLib::ZqColorPickerUtils;
@@ -145,24 +145,19 @@ ZqColor ChasingNodeEffect::colourAt(int ordinal, double p)
     return m_greyColors.at(greyAt(ordinal), p, [&](double phase) { return ColorStops::alongList(list, phase, p); });
 }
 
-ZqColor ChasingNodeEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF&, const ZqColor&)
+ZqColor ChasingNodeEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
 {
-    double p = 0.0;
-    if (!prepareFrame(frame, p))
-        return ZqColor(Qt::black);
-    return colourAt(ordinal, p);
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
 }
 
 void ChasingNodeEffect::colorsAtPoints_impl(qint64 frame, const QPointF*, const int* ordinals, const ZqColor*,
                                             int count, ZqColor* out)
 {
     double p = 0.0;
-    if (!prepareFrame(frame, p)) {
-        std::fill(out, out + count, ZqColor(Qt::black));
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-        out[i] = colourAt(ordinals[i], p);
+    fillPointColours(prepareFrame(frame, p), ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(ordinals[i], p); });
 }
 
 void ChasingNodeEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -4,6 +4,7 @@
 #include "effects/mappainter.h"
 #include "effects/simulationmath.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
@@ -111,22 +112,18 @@ ZqColor ColoredBarsEffect::colourAt(const QPointF& point, const ZqColor& under) 
     return colors.background();
 }
 
-ZqColor ColoredBarsEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor& under)
+ZqColor ColoredBarsEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
 {
-    if (!prepareFrame(frame))
-        return ZqColor(Qt::black);
-    return colourAt(point, under);
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
 }
 
 void ColoredBarsEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor* under,
                                             int count, ZqColor* out)
 {
-    if (!prepareFrame(frame)) {
-        std::fill(out, out + count, ZqColor(Qt::black));
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-        out[i] = colourAt(points[i], under[i]);
+    fillPointColours(prepareFrame(frame), ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(points[i], under[i]); });
 }
 
 void ColoredBarsEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -2,13 +2,13 @@
 
 #include "effects/particlesystem.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolor/zqcolorlibrary.h"
 
 #include <QPainter>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -173,24 +173,19 @@ ZqColor ParticleEffect::colourAt(const QPointF& point, const ZqColor& under, con
     return result;
 }
 
-ZqColor ParticleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor& under)
+ZqColor ParticleEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
 {
-    ZqColor bg;
-    if (!prepareFrame(frame, bg))
-        return ZqColor(Qt::black);
-    return colourAt(point, under, bg);
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
 }
 
 void ParticleEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor* under,
                                          int count, ZqColor* out)
 {
     ZqColor bg;
-    if (!prepareFrame(frame, bg)) {
-        std::fill(out, out + count, ZqColor(Qt::black));
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-        out[i] = colourAt(points[i], under[i], bg);
+    fillPointColours(prepareFrame(frame, bg), ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(points[i], under[i], bg); });
 }
 
 void ParticleEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -2,6 +2,7 @@
 
 #include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
@@ -10,7 +11,6 @@
 #include <QDebug>
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -325,24 +325,19 @@ ZqColor SparkleEffect::colourAt(qint64 frame, int ordinal) const
     return ZqColor(Qt::black);
 }
 
-ZqColor SparkleEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF&, const ZqColor&)
+ZqColor SparkleEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
 {
-    ZqColor blank;
-    if (!prepareFrame(frame, blank))
-        return blank;
-    return colourAt(frame, ordinal);
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
 }
 
 void SparkleEffect::colorsAtPoints_impl(qint64 frame, const QPointF*, const int* ordinals, const ZqColor*, int count,
                                         ZqColor* out)
 {
     ZqColor blank;
-    if (!prepareFrame(frame, blank)) {
-        std::fill(out, out + count, blank);
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-        out[i] = colourAt(frame, ordinals[i]);
+    fillPointColours(prepareFrame(frame, blank), blank, count, out,
+                     [&](int i) { return colourAt(frame, ordinals[i]); });
 }
 
 void SparkleEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

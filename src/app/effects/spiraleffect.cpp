@@ -7,6 +7,7 @@
 #include "effects/patterngeometry.h"
 #include "effects/staticframecapture.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QRegion>
 
-#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -301,24 +301,19 @@ ZqColor SpiralEffect::colourAt(const Look& look, const QPointF& point) const
     return d->outputTable[tableIndex(phase, 1000.0 * Impl::TWO_PI)];
 }
 
-ZqColor SpiralEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+ZqColor SpiralEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
 {
-    Look look;
-    if (!lookAt(frame, look))
-        return ZqColor(Qt::transparent);
-    return colourAt(look, point);
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
 }
 
 void SpiralEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor*, int count,
                                        ZqColor* out)
 {
     Look look;
-    if (!lookAt(frame, look)) {
-        std::fill(out, out + count, ZqColor(Qt::transparent));
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-        out[i] = colourAt(look, points[i]);
+    fillPointColours(lookAt(frame, look), ZqColor(Qt::transparent), count, out,
+                     [&](int i) { return colourAt(look, points[i]); });
 }
 
 void SpiralEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,

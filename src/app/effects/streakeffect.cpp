@@ -2,6 +2,7 @@
 
 #include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "project/orderednode.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -430,10 +431,10 @@ QList<ZqColor> StreakEffect::screenColors(qint64 frame)
     return d->screenColors;
 }
 
-ZqColor StreakEffect::colorAtPoint_impl(qint64 frame, int index, const QPointF&, const ZqColor&)
+ZqColor StreakEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
 {
     ZqColor colour;
-    colorsAtPoints_impl(frame, nullptr, &index, nullptr, 1, &colour);
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
     return colour;
 }
 

@@ -2,6 +2,7 @@
 
 #include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -9,7 +10,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
 using ZqColorPickerLib::ZqColorPickerUtils;
@@ -261,24 +261,19 @@ ZqColor SweepEffect::colourAt(const Look& look, const QPointF& point) const
     return colorAtPosition(t);
 }
 
-ZqColor SweepEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+ZqColor SweepEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
 {
-    Look look;
-    if (!lookAt(frame, look))
-        return ZqColor(Qt::black);
-    return colourAt(look, point);
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
 }
 
 void SweepEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor*, int count,
                                       ZqColor* out)
 {
     Look look;
-    if (!lookAt(frame, look)) {
-        std::fill(out, out + count, ZqColor(Qt::black));
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-        out[i] = colourAt(look, points[i]);
+    fillPointColours(lookAt(frame, look), ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(look, points[i]); });
 }
 
 ZqColor SweepEffect::colorAtPosition(double t) const

@@ -2,6 +2,7 @@
 
 #include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "project/orderednode.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -9,7 +10,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
 using ZqColorPickerLib::ZqColorPickerUtils;
@@ -195,24 +195,19 @@ ZqColor SweepNodeEffect::colourAt(const Look& look, int index) const
     return m_sweepColors.at(entryAt(x));
 }
 
-ZqColor SweepNodeEffect::colorAtPoint_impl(qint64 frame, int index, const QPointF&, const ZqColor&)
+ZqColor SweepNodeEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
 {
-    Look look;
-    if (!lookAt(frame, look))
-        return ZqColor(Qt::black);
-    return colourAt(look, index);
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
 }
 
 void SweepNodeEffect::colorsAtPoints_impl(qint64 frame, const QPointF*, const int* ordinals, const ZqColor*,
                                           int count, ZqColor* out)
 {
     Look look;
-    if (!lookAt(frame, look)) {
-        std::fill(out, out + count, ZqColor(Qt::black));
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-        out[i] = colourAt(look, ordinals[i]);
+    fillPointColours(lookAt(frame, look), ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(look, ordinals[i]); });
 }
 
 void SweepNodeEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

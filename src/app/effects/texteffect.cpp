@@ -5,6 +5,7 @@
 #include "effects/modifierutils.h"
 #include "effects/staticframecapture.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "undo/seteffectpropertycommand.h"
@@ -508,9 +509,11 @@ ZqColor TextEffect::colourAt(const Look& look, const QPointF& point) const
     return ZqColor::fromRgba(reinterpret_cast<const QRgb*>(picture.constScanLine(cell.y()))[cell.x()]);
 }
 
-ZqColor TextEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+ZqColor TextEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
 {
-    return colourAt(lookAt(frame), point);
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
 }
 
 void TextEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor*, int count,
