@@ -73,7 +73,7 @@ void SimulationPicture::clear()
 quint32 SimulationPicture::colourOf(const Node& node)
 {
     // Frame colours are opaque once laid over the black of the frame's start.
-    return node.displayColor().rgb() | 0xff000000u;
+    return node.displayRgb() | 0xff000000u;
 }
 
 bool SimulationPicture::paint(QPainter& painter, const QRect& visible, const std::vector<Node*>& nodes,
