@@ -3,6 +3,7 @@
 #include "ipanandscale.h"
 #include "project/fixture.h"
 #include "project/node.h"
+#include "project/nodeframe.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -63,6 +64,9 @@ void SimulationPicture::clear()
     m_changed = 0;
     // Given back rather than kept: the picture of a large map is tens of megabytes.
     std::vector<Node*>().swap(m_nodes);
+    std::vector<const NodeFrame*>().swap(m_frames);
+    std::vector<quint32>().swap(m_firstRun);
+    std::vector<Run>().swap(m_runs);
     std::vector<quint32>().swap(m_colours);
     std::vector<quint32>().swap(m_first);
     std::vector<Pixel>().swap(m_pixels);
@@ -70,10 +74,16 @@ void SimulationPicture::clear()
     m_picture = QImage();
 }
 
-quint32 SimulationPicture::colourOf(const Node& node)
+quint32 SimulationPicture::colourOf(std::size_t i) const
 {
     // Frame colours are opaque once laid over the black of the frame's start.
-    return node.displayRgb() | 0xff000000u;
+    // Read from the record where it holds the colour: the node itself is
+    // not touched then.
+    const NodeFrame& frame = *m_frames[i];
+    quint32 rgb = 0;
+    if (!frame.displaySet() && frame.screenRgb(&rgb))
+        return rgb | 0xff000000u;
+    return m_nodes[i]->displayColor().rgb() | 0xff000000u;
 }
 
 bool SimulationPicture::paint(QPainter& painter, const QRect& visible, const std::vector<Node*>& nodes,
@@ -96,12 +106,15 @@ bool SimulationPicture::paint(QPainter& painter, const QRect& visible, const std
     auto* picture = reinterpret_cast<quint32*>(m_picture.bits());
     const auto* base = reinterpret_cast<const quint32*>(m_base.constBits());
     const Pixel* pixels = m_pixels.data();
+    const Run* runs = m_runs.data();
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
-        const quint32 colour = colourOf(*m_nodes[i]);
+        const quint32 colour = colourOf(i);
         if (colour == m_colours[i])
             continue;
         m_colours[i] = colour;
         ++m_changed;
+        for (quint32 k = m_firstRun[i], end = m_firstRun[i + 1]; k < end; ++k)
+            std::fill_n(picture + runs[k].offset, runs[k].length, colour);
         for (quint32 k = m_first[i], end = m_first[i + 1]; k < end; ++k) {
             const Pixel& p = pixels[k];
             picture[p.offset] = fillPixel(base[p.offset], colour, p.weight);
@@ -218,7 +231,43 @@ void SimulationPicture::build(const Key& key, const std::vector<Node*>& nodes)
     }
 
     m_colours.assign(count, 0);
+    m_frames.reserve(count);
+    for (const Node* node : m_nodes)
+        m_frames.push_back(node->frame());
     m_base = black;
+    gatherRuns();
     m_picture = black.copy();
     m_picture.setDevicePixelRatio(ratio);
+}
+
+void SimulationPicture::gatherRuns()
+{
+    // A pixel all fill over the black drawing's black is the fill colour
+    // itself, as fillPixel() gives it. A node's pixels lie in picture order.
+    const auto* base = reinterpret_cast<const quint32*>(m_base.constBits());
+    const std::size_t count = m_nodes.size();
+    std::vector<quint32> first(count + 1, 0);
+    std::vector<Pixel> rest;
+    rest.reserve(m_pixels.size() / 4);
+    m_firstRun.assign(count + 1, 0);
+    m_runs.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        first[i] = quint32(rest.size());
+        m_firstRun[i] = quint32(m_runs.size());
+        for (quint32 k = m_first[i], end = m_first[i + 1]; k < end; ++k) {
+            const Pixel& p = m_pixels[k];
+            if (p.weight != 255 || base[p.offset] != 0xff000000u) {
+                rest.push_back(p);
+                continue;
+            }
+            if (m_runs.size() > m_firstRun[i] && m_runs.back().offset + m_runs.back().length == p.offset)
+                ++m_runs.back().length;
+            else
+                m_runs.push_back(Run{p.offset, 1});
+        }
+    }
+    first[count] = quint32(rest.size());
+    m_firstRun[count] = quint32(m_runs.size());
+    m_first.swap(first);
+    m_pixels.swap(rest);
 }

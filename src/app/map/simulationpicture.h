@@ -8,6 +8,7 @@
 
 class IPanAndScale;
 class Node;
+struct NodeFrame;
 class QPainter;
 
 // The nodes of a playing show as the map draws them, kept from frame to
@@ -62,22 +63,35 @@ private:
         quint32 offset;
         quint32 weight; // 1 to 255
     };
+    // Pixels side by side in a row that show the fill alone, over black:
+    // they take the fill colour as it is, the bulk of a node's pixels.
+    struct Run
+    {
+        quint32 offset;
+        quint32 length;
+    };
 
     void build(const Key& key, const std::vector<Node*>& nodes);
     void drawNode(QPainter& painter, const Node& node) const;
-    // The node's screen colour, premultiplied and opaque.
-    static quint32 colourOf(const Node& node);
+    // The screen colour of node i, premultiplied and opaque.
+    quint32 colourOf(std::size_t i) const;
+    // Each node's pixels split into its runs and the rest.
+    void gatherRuns();
 
     IPanAndScale& m_map;
     Key m_key;
     bool m_built = false;
-    // The visible nodes in painting order.
+    // The visible nodes in painting order, and their frame records.
     std::vector<Node*> m_nodes;
+    std::vector<const NodeFrame*> m_frames;
     // The colour each visible node was last drawn in; 0 before the first frame.
     std::vector<quint32> m_colours;
     // Each node's pixels: those of node i from m_first[i] to m_first[i + 1].
     std::vector<quint32> m_first;
     std::vector<Pixel> m_pixels;
+    // Each node's runs: those of node i from m_firstRun[i] to m_firstRun[i + 1].
+    std::vector<quint32> m_firstRun;
+    std::vector<Run> m_runs;
     // Every node with a black fill, and the picture as last drawn.
     QImage m_base;
     QImage m_picture;
