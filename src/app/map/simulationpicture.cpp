@@ -4,6 +4,7 @@
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/nodeframe.h"
+#include "zqcolorpicker/zqcolorpickerutils.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -77,13 +78,15 @@ void SimulationPicture::clear()
 quint32 SimulationPicture::colourOf(std::size_t i) const
 {
     // Frame colours are opaque once laid over the black of the frame's start.
-    // Read from the record where it holds the colour: the node itself is
-    // not touched then.
+    // The node's display colour, read from the record unless the map was
+    // given a colour of its own: the node itself is not touched then.
     const NodeFrame& frame = *m_frames[i];
+    if (frame.displaySet())
+        return m_nodes[i]->displayColor().rgb() | 0xff000000u;
     quint32 rgb = 0;
-    if (!frame.displaySet() && frame.screenRgb(&rgb))
+    if (frame.screenRgb(&rgb))
         return rgb | 0xff000000u;
-    return m_nodes[i]->displayColor().rgb() | 0xff000000u;
+    return ZqColorPickerLib::ZqColorPickerUtils::getScreenRepresentationColor(frame.colour()).rgb() | 0xff000000u;
 }
 
 bool SimulationPicture::paint(QPainter& painter, const QRect& visible, const std::vector<Node*>& nodes,
