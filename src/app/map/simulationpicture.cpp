@@ -71,7 +71,6 @@ void SimulationPicture::clear()
     std::vector<quint32>().swap(m_colours);
     std::vector<quint32>().swap(m_first);
     std::vector<Pixel>().swap(m_pixels);
-    m_base = QImage();
     m_picture = QImage();
 }
 
@@ -107,7 +106,6 @@ bool SimulationPicture::paint(QPainter& painter, const QRect& visible, const std
 
     m_changed = 0;
     auto* picture = reinterpret_cast<quint32*>(m_picture.bits());
-    const auto* base = reinterpret_cast<const quint32*>(m_base.constBits());
     const Pixel* pixels = m_pixels.data();
     const Run* runs = m_runs.data();
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
@@ -120,7 +118,7 @@ bool SimulationPicture::paint(QPainter& painter, const QRect& visible, const std
             std::fill_n(picture + runs[k].offset, runs[k].length, colour);
         for (quint32 k = m_first[i], end = m_first[i + 1]; k < end; ++k) {
             const Pixel& p = pixels[k];
-            picture[p.offset] = fillPixel(base[p.offset], colour, p.weight);
+            picture[p.offset] = fillPixel(p.base, colour, p.weight);
         }
     }
     painter.drawImage(visible.topLeft(), m_picture);
@@ -229,7 +227,7 @@ void SimulationPicture::build(const Key& key, const std::vector<Node*>& nodes)
     for (std::size_t at = 0; at < owners.size(); ++at) {
         if (const quint32 id = owners[at]) {
             const int weight = std::min(255, weightOf(whiteBits[at], blackBits[at]));
-            m_pixels[next[id - 1]++] = Pixel{quint32(at), quint32(weight)};
+            m_pixels[next[id - 1]++] = Pixel{quint32(at), quint32(weight), blackBits[at]};
         }
     }
 
@@ -237,7 +235,6 @@ void SimulationPicture::build(const Key& key, const std::vector<Node*>& nodes)
     m_frames.reserve(count);
     for (const Node* node : m_nodes)
         m_frames.push_back(node->frame());
-    m_base = black;
     gatherRuns();
     m_picture = black.copy();
     m_picture.setDevicePixelRatio(ratio);
@@ -247,7 +244,6 @@ void SimulationPicture::gatherRuns()
 {
     // A pixel all fill over the black drawing's black is the fill colour
     // itself, as fillPixel() gives it. A node's pixels lie in picture order.
-    const auto* base = reinterpret_cast<const quint32*>(m_base.constBits());
     const std::size_t count = m_nodes.size();
     std::vector<quint32> first(count + 1, 0);
     std::vector<Pixel> rest;
@@ -259,7 +255,7 @@ void SimulationPicture::gatherRuns()
         m_firstRun[i] = quint32(m_runs.size());
         for (quint32 k = m_first[i], end = m_first[i + 1]; k < end; ++k) {
             const Pixel& p = m_pixels[k];
-            if (p.weight != 255 || base[p.offset] != 0xff000000u) {
+            if (p.weight != 255 || p.base != 0xff000000u) {
                 rest.push_back(p);
                 continue;
             }

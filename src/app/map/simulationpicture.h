@@ -57,11 +57,14 @@ private:
         bool antialiased = true;
         bool operator==(const Key& other) const;
     };
-    // One pixel a node's fill shows in: where in the picture, and how much.
+    // One pixel a node's fill shows in: where in the picture, how much, and
+    // what the black-filled drawing shows there (kept beside it, as a frame
+    // reads it for every such pixel).
     struct Pixel
     {
         quint32 offset;
         quint32 weight; // 1 to 255
+        quint32 base;
     };
     // Pixels side by side in a row that show the fill alone, over black:
     // they take the fill colour as it is, the bulk of a node's pixels.
@@ -92,8 +95,7 @@ private:
     // Each node's runs: those of node i from m_firstRun[i] to m_firstRun[i + 1].
     std::vector<quint32> m_firstRun;
     std::vector<Run> m_runs;
-    // Every node with a black fill, and the picture as last drawn.
-    QImage m_base;
+    // The picture as last drawn.
     QImage m_picture;
     int m_changed = 0;
 };
