@@ -5,7 +5,6 @@
 #include "effects/modifierutils.h"
 #include "effects/staticframecapture.h"
 #include "effects/sweepproperties.h"
-#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "undo/seteffectpropertycommand.h"
@@ -472,7 +471,7 @@ void TextEffect::updateTextPicture(const QRectF& target)
 
 // ---------------------------------------------------------------- node colours
 
-TextEffect::Look TextEffect::lookAt(qint64 frame)
+ZqColor TextEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
 {
     if (!d->frameCacheValid || frame != d->cachedFrame) {
         d->colorCount = numColors();
@@ -480,48 +479,22 @@ TextEffect::Look TextEffect::lookAt(qint64 frame)
         d->cachedFrame = frame;
         d->frameCacheValid = true;
     }
-    Look look;
     if (d->colorCount == 0)
-        return look;
+        return ZqColor(Qt::black);
     const qint64 shown = d->still.progressFrame(*this, frame);
     Group* g = group();
-    look.kind = Look::Background;
     if (!g)
-        return look;
-    look.w = g->width();
-    look.h = g->height();
-    d->updateCachedImage(*this, QRectF(0, 0, look.w, look.h), d->background);
-    look.t = d->progress.of(*this, shown);
-    look.kind = Look::Text;
-    return look;
-}
-
-ZqColor TextEffect::colourAt(const Look& look, const QPointF& point) const
-{
-    if (look.kind == Look::Black)
-        return ZqColor(Qt::black);
-    if (look.kind == Look::Background)
         return d->background;
+    const double w = g->width();
+    const double h = g->height();
+    d->updateCachedImage(*this, QRectF(0, 0, w, h), d->background);
+    const double t = d->progress.of(*this, shown);
+
     const QImage& picture = d->textPicture;
     QPoint cell;
-    if (!pictureCell(point - QPointF(d->centerX, d->centerY), QSizeF(look.w, look.h), picture.size(), look.t, &cell))
+    if (!pictureCell(point - QPointF(d->centerX, d->centerY), QSizeF(w, h), picture.size(), t, &cell))
         return d->background;
     return ZqColor::fromRgba(reinterpret_cast<const QRgb*>(picture.constScanLine(cell.y()))[cell.x()]);
-}
-
-ZqColor TextEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
-{
-    ZqColor colour;
-    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
-    return colour;
-}
-
-void TextEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor*, int count,
-                                     ZqColor* out)
-{
-    const Look look = lookAt(frame);
-    for (int i = 0; i < count; ++i)
-        out[i] = colourAt(look, points[i]);
 }
 
 bool TextEffect::pictureCell(const QPointF& p, const QSizeF& group, const QSize& picture, double t, QPoint* cell)

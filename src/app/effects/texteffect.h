@@ -106,23 +106,10 @@ protected:
     void paintEditDecoration_impl(QPainter& painter, const QRectF& rect) override;
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
     using Effect::colorAtPoint_impl;
-    void colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
-                             int count, ZqColor* out) override;
     QList<EffectPropertyEditWidget::Property> propertyList_impl() override;
     bool needsCenterPointWidget_impl() override { return true; }
 
 private:
-    // What the colours of one frame share: black, the background alone, or
-    // the text's picture at its place and the group's size.
-    struct Look
-    {
-        enum Kind { Black, Background, Text } kind = Black;
-        double w = 0.0;
-        double h = 0.0;
-        double t = 0.0;
-    };
-    Look lookAt(qint64 frame);
-    ZqColor colourAt(const Look& look, const QPointF& point) const;
     struct Impl;
     std::unique_ptr<Impl> d;
 };
