@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr double kMaxVelocity = 10.0;
@@ -160,10 +161,8 @@ bool ParticleEffect::prepareFrame(qint64 frame, ZqColor& background)
     return true;
 }
 
-ZqColor ParticleEffect::colourAt(const QPointF& point, const ZqColor& under, const ZqColor& bg) const
+ZqColor ParticleEffect::colourAt(const ZqColor& c, const ZqColor& under, const ZqColor& bg) const
 {
-    ZqColor c(Qt::transparent);
-    d->system.colorAtPoint(point, c);
     ZqColor result = ZqColor::mix(bg, under);
     if (!d->transparentFg)
         return ZqColor::mix(c, result);
@@ -184,8 +183,13 @@ void ParticleEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, co
                                          int count, ZqColor* out)
 {
     ZqColor bg;
-    fillPointColours(prepareFrame(frame, bg), ZqColor(Qt::black), count, out,
-                     [&](int i) { return colourAt(points[i], under[i], bg); });
+    const bool ready = prepareFrame(frame, bg);
+    // The particles' colours at every point first, transparent where none is.
+    std::vector<ZqColor> particles(ready ? std::size_t(count) : 0, ZqColor(Qt::transparent));
+    if (ready)
+        d->system.colorsAtPoints(points, count, particles.data());
+    fillPointColours(ready, ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(particles[std::size_t(i)], under[i], bg); });
 }
 
 void ParticleEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

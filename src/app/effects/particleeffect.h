@@ -90,7 +90,8 @@ private:
     // Steps the particles on to the frame and reads the background; false
     // when the frame is black throughout.
     bool prepareFrame(qint64 frame, ZqColor& background);
-    ZqColor colourAt(const QPointF& point, const ZqColor& under, const ZqColor& bg) const;
+    // The node's colour over under, given the particles' colour at its place.
+    ZqColor colourAt(const ZqColor& particles, const ZqColor& under, const ZqColor& bg) const;
     struct Impl;
     std::unique_ptr<Impl> d;
 };
