@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/benchapplication.h"
+#include "support/framecounters.h"
 
 namespace {
 
@@ -95,11 +96,15 @@ static void BM_ListEffectFrame10Groups1000Nodes(benchmark::State& state)
             state.SkipWithError("a group does not cover its 1,000 nodes");
     }
     qint64 frame = 0;
+    FrameCounters counters;
     for (auto _ : state) {
+        FrameStatistics statistics;
         for (Group* g : groups)
-            g->paintSimulation(nullptr, &effect, frame);
+            g->paintSimulation(nullptr, &effect, frame, &statistics);
+        counters.add(statistics);
         ++frame;
     }
+    counters.report(state);
 }
 BENCHMARK(BM_ListEffectFrame10Groups1000Nodes)->Unit(benchmark::kMillisecond);
 

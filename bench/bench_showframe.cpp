@@ -5,6 +5,10 @@
 // Fixtures of 8-bit RGB nodes, each fixture filling one 512-address supply
 // port, under ten groups whose rows each hold effects; every group covers its
 // share of the nodes at every size, and the map grows to hold them.
+// BM_ShowFrame's effects paint each group in one colour; BM_ShowFrameVarying
+// plays chases, sweeps and coloured bars, which give every node its own.
+// Both count the nodes painted one by one and those painted in their
+// group's single colour.
 #include "support/testeffect.h"
 
 #include "controllers/controller.h"
@@ -22,6 +26,7 @@
 #include "shows/showmodel.h"
 
 #include "support/benchapplication.h"
+#include "support/framecounters.h"
 #include "support/peakmemory.h"
 
 #include <benchmark/benchmark.h>
@@ -92,24 +97,34 @@ struct FixtureRig
     }
 };
 
+// The effects of the varying rig, row by row: chase, sweep, coloured bars.
+constexpr int kVaryingTypes[] = {3, 13, 5};
+
 // The patched fixtures under ten groups, one row each, the rows full of
 // effects of the given length. Playing a show needs no page of the window.
+// The effects paint their group in one colour unless varying, where the
+// rows hold the real chase, sweep and coloured bars effects with the
+// palettes a new effect gets.
 struct ShowRig : FixtureRig
 {
     Show* show = nullptr;
     int patched = 0;
 
-    ShowRig(int nodeCount, qint64 frames, qint64 effectLength)
+    ShowRig(int nodeCount, qint64 frames, qint64 effectLength, bool varying = false)
         : FixtureRig(nodeCount, MapWidget::Pages::DrawingOnly)
     {
         patched = patch();
         ShowModel::setMapWidget(&map);
-        Show::setEffectCreator([](QObject* parent, IPanAndScale* pan, int, bool) -> Effect* {
-            auto* e = new ListEffect(parent, pan);
-            e->hookColor = ZqColor(QColor(255, 128, 0));
-            e->listSupport = true;
-            return e;
-        });
+        if (varying) {
+            Show::setEffectCreator(nullptr);
+        } else {
+            Show::setEffectCreator([](QObject* parent, IPanAndScale* pan, int, bool) -> Effect* {
+                auto* e = new ListEffect(parent, pan);
+                e->hookColor = ZqColor(QColor(255, 128, 0));
+                e->listSupport = true;
+                return e;
+            });
+        }
         const double band = fixtures.size() * kFixtureSpacing / 10.0;
         for (int g = 0; g < 10; ++g) {
             Group* group = GroupListModel::Instance()->addNewGroup(map, QStringLiteral("G%1").arg(g));
@@ -122,8 +137,9 @@ struct ShowRig : FixtureRig
         show = ShowModel::Instance()->listShows().first();
         ShowModel::Instance()->setShowActive(show->uid());
         for (int row = 0; row < 10; ++row) {
+            const int type = varying ? kVaryingTypes[row % 3] : 0;
             for (qint64 start = 0; start < frames; start += effectLength)
-                show->addEffect(0, start, effectLength, row, false, false);
+                show->addEffect(type, start, effectLength, row, varying, false);
         }
     }
     ~ShowRig()
@@ -149,14 +165,12 @@ struct ShowRig : FixtureRig
     }
 };
 
-// Targets: 10,000 nodes under 0.35 ms; the time per node at 1,000,000 no
-// more than 1.5 times that at 10,000. The set-up (a port a fixture, 5,989
-// at a million nodes) must take seconds, not minutes.
-void BM_ShowFrame(benchmark::State& state)
+// One frame of the rig, again and again, stepping through the show's 400 frames.
+void showFrames(benchmark::State& state, bool varying)
 {
     ensureBenchApplication("bench_showframe");
     const int nodes = int(state.range(0));
-    ShowRig rig(nodes, 400, 400);
+    ShowRig rig(nodes, 400, 400, varying);
     if (rig.patched != nodes || !rig.everyGroupFilled()) {
         state.SkipWithError("the nodes are not all patched and covered");
         return;
@@ -167,16 +181,28 @@ void BM_ShowFrame(benchmark::State& state)
     // figure at a million nodes, where few frames are timed, would depend on
     // how many.
     rig.show->paintSimulation(nullptr, 0, true);
+    FrameCounters counters;
     qint64 frame = 0;
     for (auto _ : state) {
         rig.show->paintSimulation(nullptr, frame, true);
+        counters.add(rig.show->frameStatistics());
         frame = (frame + 1) % 400;
     }
+    counters.report(state);
     state.counters["ns_per_node"] = benchmark::Counter(
         double(nodes) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+// Targets: 10,000 nodes under 0.35 ms; the time per node at 1,000,000 no
+// more than 1.5 times that at 10,000. The set-up (a port a fixture, 5,989
+// at a million nodes) must take seconds, not minutes.
+void BM_ShowFrame(benchmark::State& state) { showFrames(state, false); }
 BENCHMARK(BM_ShowFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same targets with every node in a colour of its own.
+void BM_ShowFrameVarying(benchmark::State& state) { showFrames(state, true); }
+BENCHMARK(BM_ShowFrameVarying)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Targets: under 1.2 s for the 24,000 frames (500 times real time), peak
 // memory no higher than 50 MB when run alone.
@@ -188,10 +214,14 @@ void BM_RenderTenMinuteShow2000Nodes(benchmark::State& state)
         state.SkipWithError("the nodes are not all patched and covered");
         return;
     }
+    FrameCounters counters;
     for (auto _ : state) {
-        for (qint64 frame = 0; frame < 24000; ++frame)
+        for (qint64 frame = 0; frame < 24000; ++frame) {
             rig.show->paintSimulation(nullptr, frame, true);
+            counters.add(rig.show->frameStatistics());
+        }
     }
+    counters.report(state, 24000);
     state.counters["nodes"] = rig.patched;
     state.counters["peak_MB"] = peakMemoryMB();
 }

@@ -98,6 +98,11 @@ public:
     static void convertZqColorToDMX(const ZqColor& color, bool huelock, int channelCount, int bytesPerChannel,
                                     unsigned char* out, int curveType, int onBoardCurveType,
                                     HuelockProfileID profile, IOModeID ioMode);
+    // convertZqColorToDMX for an opaque RGB colour of these words, when the
+    // IO mode passes RGB through: the same bytes, without a colour. False,
+    // with nothing written, when the mode does not pass it through.
+    static bool rgbWordsToDMX(const quint32* words, bool huelock, int channelCount, int bytesPerChannel,
+                              unsigned char* out, int curveType, IOModeID ioMode);
     // The caller owns the returned array (delete[]).
     static double* convertZqColorToNChannelF(bool& matched, ZqColor& color, bool huelock, int channelCount,
                                              HuelockProfileID profile, IOModeID ioMode, bool clipToGamut);
@@ -163,7 +168,7 @@ public:
 private:
     ColorUtils() = default;
     // The channel bytes of an RGB colour passed through the IO mode unchanged.
-    static void passRgbThrough(const ZqColor& color, int channelCount, int bytesPerChannel, unsigned char* out,
+    static void passRgbThrough(const quint32* rgbWords, int channelCount, int bytesPerChannel, unsigned char* out,
                                int curveType);
     static void fillNChannelLevels(double* levels, bool& matched, const ZqColor& color, bool huelock,
                                    int channelCount, HuelockProfileID profile, IOModeID ioMode,

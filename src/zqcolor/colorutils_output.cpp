@@ -90,12 +90,12 @@ const IOModeFactory& ioModes()
 
 } // namespace
 
-void ColorUtils::passRgbThrough(const ZqColor& color, int channelCount, int bytesPerChannel, unsigned char* out,
+void ColorUtils::passRgbThrough(const quint32* rgbWords, int channelCount, int bytesPerChannel, unsigned char* out,
                                 int curveType)
 {
     const Curve* curve = curves().getCurve(curveType);
     // Copied first: the output may lie anywhere, even over the colour.
-    const quint32 words[3] = {color.m_v.w[0], color.m_v.w[1], color.m_v.w[2]};
+    const quint32 words[3] = {rgbWords[0], rgbWords[1], rgbWords[2]};
     const int lit = channelCount < 3 ? channelCount : 3;
     if (bytesPerChannel == 1) {
         // A byte is always inside the table: no bounds to check.
@@ -133,7 +133,7 @@ void ColorUtils::convertZqColorToDMX(const ZqColor& color, bool huelock, int cha
     if (color.spec() == ZqColor::Rgb && channelCount <= MaxChannels) {
         const IOMode* mode = ioModes().ioMode(ioMode);
         if (mode && (mode->is3toN() || (mode->isNtoN() && huelock))) {
-            passRgbThrough(color, channelCount, bytesPerChannel, out, curveType);
+            passRgbThrough(color.m_v.w, channelCount, bytesPerChannel, out, curveType);
             return;
         }
     }
@@ -149,6 +149,20 @@ void ColorUtils::convertZqColorToDMX(const ZqColor& color, bool huelock, int cha
             applyCurve(channelCount, bytesPerChannel, levels.data(), out, curveType, 1);
     };
     throughLevels();
+}
+
+bool ColorUtils::rgbWordsToDMX(const quint32* words, bool huelock, int channelCount, int bytesPerChannel,
+                               unsigned char* out, int curveType, IOModeID ioMode)
+{
+    if (channelCount <= 0)
+        return true;
+    if (channelCount > MaxChannels)
+        return false;
+    const IOMode* mode = ioModes().ioMode(ioMode);
+    if (!mode || !(mode->is3toN() || (mode->isNtoN() && huelock)))
+        return false;
+    passRgbThrough(words, channelCount, bytesPerChannel, out, curveType);
+    return true;
 }
 
 double* ColorUtils::convertZqColorToNChannelF(bool& matched, ZqColor& color, bool huelock, int channelCount,

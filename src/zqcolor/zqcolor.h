@@ -96,6 +96,11 @@ public:
                  ColorUtils::HuelockProfileID profile = ColorUtils::GENERIC_RGB);
     void setRgbF(double r, double g, double b, double a = 1.0,
                  ColorUtils::HuelockProfileID profile = ColorUtils::GENERIC_RGB);
+    // The stored words themselves, for the per-node paths that keep colours
+    // as words: the same colour as the reals w / 0xFFFFFFFF give, without the
+    // round trip. rgbWord() is meaningful for an Rgb colour only (i 0 to 2).
+    void setRgbWords(quint32 r, quint32 g, quint32 b, quint32 a, ColorUtils::HuelockProfileID profile);
+    quint32 rgbWord(int i) const { return m_v.w[i]; }
     void setQColor(const QColor& color);
     QColor getQColor(bool clampToGamut = true) const;
     unsigned int rgb() const;
@@ -240,7 +245,6 @@ private:
     template <typename T, typename SetAlpha, typename Convert>
     void importLevels(const QVector<T>& values, SetAlpha setAlpha, Convert convert,
                       ColorUtils::ChannelConfiguration config, ColorUtils::HuelockProfileID profile, bool huelock);
-    void setRgbWords(quint32 r, quint32 g, quint32 b, quint32 a, ColorUtils::HuelockProfileID profile);
     // Reads for a getter: the colour itself when it is already in that space (or is
     // Invalid), otherwise a converted copy.
     ZqColor asRgb() const;

@@ -8,6 +8,7 @@
 #include "effects/patterngeometry.h"
 #include "effects/staticframecapture.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -237,13 +238,13 @@ QGradientStops BurstEffect::shiftedStops(const QList<QColor>& colors, double p)
     return out.stops();
 }
 
-ZqColor BurstEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor& under)
+bool BurstEffect::lookAt(qint64 frame, double& p)
 {
     Group* g = group();
     // The palette is read again only after a change, which every palette edit reports.
     if (!g || (d->rebuildNeeded ? numColors() : d->colors.size()) == 0)
-        return ZqColor(Qt::black);
-    double p = d->progress.of(*this, d->still.progressFrame(*this, frame));
+        return false;
+    p = d->progress.of(*this, d->still.progressFrame(*this, frame));
     if (d->reverse)
         p = 1.0 - p;
     IPanAndScale* ps = panAndScale();
@@ -251,9 +252,11 @@ ZqColor BurstEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, 
     const double H = std::ceil(ps->scale(g->height()));
     if (H != d->cachedHeight || W != d->cachedWidth || d->rebuildNeeded)
         d->rebuild(W, H);
-    if (d->colors.isEmpty())
-        return ZqColor(Qt::black);
+    return !d->colors.isEmpty();
+}
 
+ZqColor BurstEffect::colourAt(double p, const QPointF& point, const ZqColor& under)
+{
     // The nearest pixel, halves upwards; beyond the image the circle's grey.
     int grey = 0;
     const double px = std::floor(point.x() + 0.5);
@@ -265,6 +268,21 @@ ZqColor BurstEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, 
         return ZqColor::unpremultiply(ColorStops::alongList(colors, v, p));
     });
     return ZqColor::mix(c, under);
+}
+
+ZqColor BurstEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
+{
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
+}
+
+void BurstEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor* under,
+                                      int count, ZqColor* out)
+{
+    double p = 0.0;
+    fillPointColours(lookAt(frame, p), ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(p, points[i], under[i]); });
 }
 
 void BurstEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -45,6 +45,8 @@ public:
     static QGradientStops shiftedStops(const QList<QColor>& colors, double p);
 
     bool supportsOptimizedRendering() override { return false; }
+    // The node colours are worked out on their own, not read off the map picture.
+    bool coloursNeedMapImage() override { return false; }
     QString displayNameForProperty(const QString& name) override;
     QString toolTipForProperty(const QString& name) override;
     EditWidgetFactoryEnum widgetFactoryForProperty(const QString& name) override;
@@ -67,6 +69,8 @@ public slots:
 protected:
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
     using Effect::colorAtPoint_impl;
+    void colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                             int count, ZqColor* out) override;
     void paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,
                             QPainter* painter) override;
     void paintTimeline_impl(QPainter& painter, PainterInfo& info) override;
@@ -76,6 +80,9 @@ protected:
     bool needsFocalPointWidget_impl() override { return true; }
 
 private:
+    // Readies the colours of the frame at progress p; false when it is black throughout.
+    bool lookAt(qint64 frame, double& p);
+    ZqColor colourAt(double p, const QPointF& point, const ZqColor& under);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -5,6 +5,7 @@
 #include "effects/mappainter.h"
 #include "effects/staticframecapture.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
@@ -117,11 +118,11 @@ void ChasingEffect::calculateAngleHelpers()
     d->sinAngle = std::sin(a);
 }
 
-ZqColor ChasingEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+bool ChasingEffect::lookAt(qint64 frame, Look& look)
 {
     Group* g = group();
     if (!g)
-        return ZqColor(Qt::black);
+        return false;
     IPanAndScale* ps = panAndScale();
     const double W = std::ceil(ps->scale(g->width()));
     const double H = std::ceil(ps->scale(g->height()));
@@ -136,10 +137,19 @@ ZqColor ChasingEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point
         ++d->builds;
     }
     if (d->nodeStops.isEmpty())
-        return ZqColor(Qt::black);
+        return false;
+    look.p = d->progress.of(*this, d->still.progressFrame(*this, frame));
+    look.rp = ps->scale(d->repeat);
+    look.W = W;
+    look.H = H;
+    return true;
+}
 
-    const double p = d->progress.of(*this, d->still.progressFrame(*this, frame));
-    const double rp = ps->scale(d->repeat);
+ZqColor ChasingEffect::colourAt(const Look& look, const QPointF& point) const
+{
+    const double rp = look.rp;
+    const double W = look.W;
+    const double H = look.H;
     const double x = std::trunc(point.x());
     const double y = std::trunc(point.y());
     // The place along the direction, from half a width before the centre,
@@ -155,10 +165,25 @@ ZqColor ChasingEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point
             v += rp;
     }
     const double t = rp - v > 0.0 ? (rp - v) / rp : 0.0;
-    double c = t + p;
+    double c = t + look.p;
     while (c > 1.0)
         c -= 1.0;
     return d->nodeStops.at(c);
+}
+
+ZqColor ChasingEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
+{
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
+}
+
+void ChasingEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor*, int count,
+                                        ZqColor* out)
+{
+    Look look;
+    fillPointColours(lookAt(frame, look), ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(look, points[i]); });
 }
 
 void ChasingEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

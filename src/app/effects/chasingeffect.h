@@ -31,6 +31,7 @@ public:
     int gradientBuilds() const;
 
     bool supportsOptimizedRendering() override { return true; }
+    bool coloursReadUnder() override { return false; }
     QString displayNameForProperty(const QString& name) override;
     QString toolTipForProperty(const QString& name) override;
     EditWidgetFactoryEnum widgetFactoryForProperty(const QString& name) override;
@@ -47,6 +48,8 @@ public slots:
 protected:
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
     using Effect::colorAtPoint_impl;
+    void colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                             int count, ZqColor* out) override;
     void paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,
                             QPainter* painter) override;
     void paintTimeline_impl(QPainter& painter, PainterInfo& info) override;
@@ -55,6 +58,17 @@ protected:
     bool needsRotateWidget_impl() override { return true; }
 
 private:
+    // What the colours of one frame share: its progress and the sizes on screen.
+    struct Look
+    {
+        double p;
+        double rp;
+        double W;
+        double H;
+    };
+    // False when the frame is black throughout.
+    bool lookAt(qint64 frame, Look& look);
+    ZqColor colourAt(const Look& look, const QPointF& point) const;
     void calculateAngleHelpers();
 
     struct Impl;

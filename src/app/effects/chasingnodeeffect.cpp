@@ -3,6 +3,7 @@
 #include "effects/colorstops.h"
 #include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "project/orderednode.h"
@@ -119,11 +120,11 @@ int ChasingNodeEffect::greyAt(int place) const
 
 double ChasingNodeEffect::phaseAt(int place) const { return greyAt(place) / 255.0; }
 
-ZqColor ChasingNodeEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF&, const ZqColor&)
+bool ChasingNodeEffect::prepareFrame(qint64 frame, double& p)
 {
     Group* g = group();
     if (!g)
-        return ZqColor(Qt::black);
+        return false;
     // The group may ask for no picture before the nodes, so nodes that joined
     // it since the last build get their places here too.
     if (m_colorListDirty || m_colorList.isEmpty() || m_phaseStrip.width() != g->numberOfNodes()) {
@@ -132,11 +133,31 @@ ZqColor ChasingNodeEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QP
     }
     // Every palette change marks the list, so the count of the last build holds.
     if (m_colorCount == 0)
-        return ZqColor(Qt::black);
-    const double p = m_progress.of(*this, m_still.progressFrame(*this, frame));
+        return false;
+    p = m_progress.of(*this, m_still.progressFrame(*this, frame));
+    return true;
+}
+
+ZqColor ChasingNodeEffect::colourAt(int ordinal, double p)
+{
     // A place's phase has 256 values: their colours for this frame.
     const QList<ZqColor>& list = m_colorList;
     return m_greyColors.at(greyAt(ordinal), p, [&](double phase) { return ColorStops::alongList(list, phase, p); });
+}
+
+ZqColor ChasingNodeEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
+{
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
+}
+
+void ChasingNodeEffect::colorsAtPoints_impl(qint64 frame, const QPointF*, const int* ordinals, const ZqColor*,
+                                            int count, ZqColor* out)
+{
+    double p = 0.0;
+    fillPointColours(prepareFrame(frame, p), ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(ordinals[i], p); });
 }
 
 void ChasingNodeEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -42,6 +42,7 @@ public:
     const QList<ZqColor>& nodeColors() const { return m_nodeColors; }
 
     bool supportsOptimizedRendering() override { return false; }
+    bool coloursReadUnder() override { return false; }
     bool usesPaintFromColorList() override { return true; }
     QString displayNameForProperty(const QString& name) override;
     QString toolTipForProperty(const QString& name) override;
@@ -58,6 +59,8 @@ public slots:
 protected:
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
     using Effect::colorAtPoint_impl;
+    void colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                             int count, ZqColor* out) override;
     void paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,
                             QPainter* painter) override;
     void paintTimeline_impl(QPainter& painter, PainterInfo& info) override;
@@ -65,6 +68,9 @@ protected:
     QList<EffectPropertyEditWidget::Property> propertyList_impl() override;
 
 private:
+    // The palette list and the progress of the frame; false when it is black throughout.
+    bool prepareFrame(qint64 frame, double& p);
+    ZqColor colourAt(int ordinal, double p);
     // The 8-bit grey of a place's phase; 0 outside the strip.
     int greyAt(int place) const;
 

@@ -4,6 +4,7 @@
 #include "effects/mappainter.h"
 #include "effects/simulationmath.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
@@ -83,20 +84,25 @@ void ColoredBarsEffect::on_this_gotNewColorList(const QStringList& colors)
     d->colors.invalidate();
 }
 
-ZqColor ColoredBarsEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor& under)
+bool ColoredBarsEffect::prepareFrame(qint64 frame)
 {
     Group* g = group();
     if (!g)
-        return ZqColor(Qt::black);
+        return false;
     // The library is read once a frame, not for every node.
-    const FramePalette& colors = d->colors;
     d->colors.refresh(*this, frame);
-    if (colors.count() == 0)
-        return ZqColor(Qt::black);
+    if (d->colors.count() == 0)
+        return false;
     if (double(frame) != d->lastFrame) {
         IPanAndScale* ps = panAndScale();
         d->advance(double(frame), std::ceil(ps->scale(g->width())), std::ceil(ps->scale(g->height())));
     }
+    return true;
+}
+
+ZqColor ColoredBarsEffect::colourAt(const QPointF& point, const ZqColor& under) const
+{
+    const FramePalette& colors = d->colors;
     // The narrowest bar lies on top.
     for (int i = int(d->bars.size()) - 1; i >= 0; --i) {
         const Bar& bar = d->bars.at(i);
@@ -104,6 +110,20 @@ ZqColor ColoredBarsEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& p
             return ZqColor::mix(colors.color(bar.colorIndex), d->transparentFg ? under : colors.background());
     }
     return colors.background();
+}
+
+ZqColor ColoredBarsEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
+{
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
+}
+
+void ColoredBarsEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor* under,
+                                            int count, ZqColor* out)
+{
+    fillPointColours(prepareFrame(frame), ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(points[i], under[i]); });
 }
 
 void ColoredBarsEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -42,10 +42,15 @@ public slots:
 protected:
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
     using Effect::colorAtPoint_impl;
+    void colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                             int count, ZqColor* out) override;
     void paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,
                             QPainter* painter) override;
     QList<EffectPropertyEditWidget::Property> propertyList_impl() override;
 
 private:
+    // The palette and the bars of the frame; false when it is black throughout.
+    bool prepareFrame(qint64 frame);
+    ZqColor colourAt(const QPointF& point, const ZqColor& under) const;
     std::unique_ptr<Impl> d;
 };

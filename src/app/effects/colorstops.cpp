@@ -4,9 +4,9 @@ ColorStops::ColorStops(const QGradientStops& stops)
 {
     m_stops.reserve(stops.size());
     for (const QGradientStop& s : stops) {
-        Stop stop{s.first, ZqColor(), false};
-        stop.color = s.second;
-        m_stops.append(stop);
+        ZqColor color;
+        color = s.second;
+        m_stops.append(Stop{s.first, color, false, Reals(color)});
     }
     for (int i = 0; i + 1 < m_stops.size(); ++i)
         m_stops[i].sameAsNext = m_stops.at(i).color == m_stops.at(i + 1).color;
@@ -33,10 +33,35 @@ ZqColor ColorStops::at(double position, int& hint) const
             // Two stops at one position, read right there: the later one.
             if (!(b.at > a.at))
                 return b.color;
-            return ZqColor::blend(a.color, b.color, (position - a.at) / (b.at - a.at));
+            return Reals::blend(a.color, a.reals, b.color, b.reals, (position - a.at) / (b.at - a.at));
         }
     }
     return m_stops.last().color;
+}
+
+ColorStops::Reals::Reals(const ZqColor& colour)
+    : rgb(colour.spec() != ZqColor::NChannel && colour.spec() != ZqColor::Yxy), alpha(colour.alphaF())
+{
+    const ZqColor c = colour.toRgb16(true);
+    red = c.redF();
+    green = c.greenF();
+    blue = c.blueF();
+}
+
+ZqColor ColorStops::Reals::blend(const ZqColor& a, const Reals& ra, const ZqColor& b, const Reals& rb, double progress)
+{
+    if (!ra.rgb || !rb.rgb)
+        return ZqColor::blend(a, b, progress);
+    // ZqColor::blend's arithmetic on the RGB reals, step for step.
+    const double alphaA = ra.alpha, alphaB = rb.alpha;
+    if (progress == 0.0)
+        return ZqColor::fromRgbF(ra.red * alphaA, ra.green * alphaA, ra.blue * alphaA, alphaA, ColorUtils::GENERIC_RGB);
+    if (progress == 1.0)
+        return ZqColor::fromRgbF(rb.red * alphaB, rb.green * alphaB, rb.blue * alphaB, alphaB, ColorUtils::GENERIC_RGB);
+    const double x = progress;
+    auto mixed = [&](double ca, double cb) { return cb * x * alphaB + ca * (1.0 - x) * alphaA; };
+    return ZqColor::fromRgbF(mixed(ra.red, rb.red), mixed(ra.green, rb.green), mixed(ra.blue, rb.blue),
+                             alphaB * x + alphaA * (1.0 - x), ColorUtils::GENERIC_RGB);
 }
 
 ZqColor ColorStops::alongList(const QList<ZqColor>& list, double phase, double p)

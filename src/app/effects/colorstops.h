@@ -32,12 +32,29 @@ public:
     // last entry the first). Black for an empty list.
     static ZqColor alongList(const QList<ZqColor>& list, double phase, double p);
 
+    // A stop's colour as ZqColor::blend reads it, worked out once for the
+    // many blends a frame makes of it.
+    struct Reals
+    {
+        explicit Reals(const ZqColor& colour);
+        // ZqColor::blend(a, b, progress), to the bit, for the colours a and b
+        // were made of.
+        static ZqColor blend(const ZqColor& a, const Reals& ra, const ZqColor& b, const Reals& rb, double progress);
+
+        bool rgb; // blended as RGB reals, not as levels
+        double alpha;
+        double red;
+        double green;
+        double blue;
+    };
+
 private:
     struct Stop
     {
         double at;
         ZqColor color;
         bool sameAsNext; // the pair starting here blends nothing
+        Reals reals;
     };
     QVector<Stop> m_stops;
 };

@@ -25,10 +25,13 @@
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -634,6 +637,35 @@ QVector<ZqColor> Effect::colorAtPointList(qint64 frame, const QVector<QPointF>& 
             c = ZqColor::unpremultiply(ZqColor::blend(*fade, c, w));
     }
     return list;
+}
+
+void Effect::colorsAtPoints(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                            int count, ZqColor* out)
+{
+    if (!group() || !frameIsValid(frame, "colorAtPoint")) {
+        std::fill(out, out + count, ZqColor(Qt::black));
+        return;
+    }
+    colorsAtPoints_impl(frame, points, ordinals, under, count, out);
+    const ZqColor* fade = nullptr;
+    double w = 0.0;
+    if (fadeAt(frame, &fade, &w)) {
+        for (int i = 0; i < count; ++i)
+            out[i] = ZqColor::unpremultiply(ZqColor::blend(*fade, out[i], w));
+    }
+}
+
+void Effect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                                 int count, ZqColor* out)
+{
+    if (!under) {
+        const ZqColor none;
+        for (int i = 0; i < count; ++i)
+            out[i] = colorAtPoint_impl(frame, ordinals[i], points[i], none);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        out[i] = colorAtPoint_impl(frame, ordinals[i], points[i], under[i]);
 }
 
 std::optional<ZqColor> Effect::uniformColor(qint64 frame)

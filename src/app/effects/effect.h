@@ -268,6 +268,12 @@ public:
     QColor colorAtPoint(qint64 frame, int ordinal, const QPointF& point, const QColor& under);
     QVector<ZqColor> colorAtPointList(qint64 frame, const QVector<QPointF>& points, const QVector<ZqColor>& under,
                                       const QList<OrderedNode*>& nodes);
+    // The colours of a frame at count points at once: out[i] is, to the bit,
+    // colorAtPoint(frame, ordinals[i], points[i], under[i]). A group's frame
+    // asks for its nodes' colours this way, the checks and fades made once.
+    // under may be null for an effect whose colours do not read it.
+    void colorsAtPoints(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under, int count,
+                        ZqColor* out);
     QVector<QColor> colorAtPointList(qint64 frame, const QVector<QPointF>& points, const QVector<QColor>& under,
                                      const QList<OrderedNode*>& nodes);
     QImage& paintMapImage(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,
@@ -282,6 +288,12 @@ public:
     virtual bool scalePointsWhenRendering() { return true; }
     virtual bool usesPaintFromColorList() { return false; }
     virtual bool supportsColorAtPointList() { return false; }
+    // Whether the node colours of a frame read the map picture the effect
+    // paints of it, which must then be painted first.
+    virtual bool coloursNeedMapImage() { return true; }
+    // Whether the node colours of a frame depend on the colours under them;
+    // when not, colorsAtPoints may be given no colours under.
+    virtual bool coloursReadUnder() { return true; }
     // The one colour a list effect gives every point at a frame, fades
     // included, when its colours do not vary from point to point: its group
     // then paints it without lists of points and colours.
@@ -398,6 +410,10 @@ protected:
     virtual void paintEditDecoration_impl(QPainter& painter, const QRectF& rect);
     virtual QColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const QColor& under);
     virtual ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under);
+    // colorAtPoint_impl for each of count points; an effect whose colours
+    // take work once a frame does that work here once for all of them.
+    virtual void colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                                     int count, ZqColor* out);
     // One record per property the map's edit widget offers, in display order.
     virtual QList<EffectPropertyEditWidget::Property> propertyList_impl() { return {}; }
     virtual bool needsRotateWidget_impl() { return false; }

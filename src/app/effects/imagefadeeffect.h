@@ -89,6 +89,7 @@ public:
     void setEditable(bool editable) override;
     void setShowGroup(ShowGroup* row) override;
     bool supportsOptimizedRendering() override { return true; }
+    bool coloursReadUnder() override { return false; }
     bool scalePointsWhenRendering() override { return false; }
     void layerDeactivating() override;
     bool hasPaletteProperty() override { return false; }

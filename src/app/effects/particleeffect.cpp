@@ -2,6 +2,7 @@
 
 #include "effects/particlesystem.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -10,6 +11,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr double kMaxVelocity = 10.0;
@@ -145,19 +147,22 @@ void ParticleEffect::setHeight(qreal height)
 // The effect sizes its own picture.
 void ParticleEffect::ensureImageSize(const QRectF&) {}
 
-ZqColor ParticleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor& under)
+bool ParticleEffect::prepareFrame(qint64 frame, ZqColor& background)
 {
     if (numColors() == 0 || !group())
-        return ZqColor(Qt::black);
+        return false;
     // Every new frame, forwards or back, is one step.
     if (frame != d->lastFrame) {
         d->lastFrame = frame;
         d->update(*this, particleArea());
         d->system.recalc();
     }
-    ZqColor c(Qt::transparent);
-    d->system.colorAtPoint(point, c);
-    const ZqColor bg = ZqColorLibrary::Instance()->get(getBackgroundColor());
+    background = ZqColorLibrary::Instance()->get(getBackgroundColor());
+    return true;
+}
+
+ZqColor ParticleEffect::colourAt(const ZqColor& c, const ZqColor& under, const ZqColor& bg) const
+{
     ZqColor result = ZqColor::mix(bg, under);
     if (!d->transparentFg)
         return ZqColor::mix(c, result);
@@ -165,6 +170,26 @@ ZqColor ParticleEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& poin
     // of the frame shows the colour under the effect there.
     result.setAlphaF(1.0 - c.alphaF());
     return result;
+}
+
+ZqColor ParticleEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
+{
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
+}
+
+void ParticleEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor* under,
+                                         int count, ZqColor* out)
+{
+    ZqColor bg;
+    const bool ready = prepareFrame(frame, bg);
+    // The particles' colours at every point first, transparent where none is.
+    std::vector<ZqColor> particles(ready ? std::size_t(count) : 0, ZqColor(Qt::transparent));
+    if (ready)
+        d->system.colorsAtPoints(points, count, particles.data());
+    fillPointColours(ready, ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(particles[std::size_t(i)], under[i], bg); });
 }
 
 void ParticleEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

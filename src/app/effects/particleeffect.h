@@ -78,6 +78,8 @@ public slots:
 protected:
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
     using Effect::colorAtPoint_impl;
+    void colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                             int count, ZqColor* out) override;
     void paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,
                             QPainter* painter) override;
     void paintEditDecoration_impl(QPainter& painter, const QRectF& rect) override;
@@ -85,6 +87,11 @@ protected:
     bool needsRotateWidget_impl() override { return true; }
 
 private:
+    // Steps the particles on to the frame and reads the background; false
+    // when the frame is black throughout.
+    bool prepareFrame(qint64 frame, ZqColor& background);
+    // The node's colour over under, given the particles' colour at its place.
+    ZqColor colourAt(const ZqColor& particles, const ZqColor& under, const ZqColor& bg) const;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

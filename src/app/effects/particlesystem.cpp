@@ -257,18 +257,18 @@ void ParticleSystem::rebuildSamples() const
         m_samples.push_back(s);
     }
     m_samplesStale = false;
+    m_cellsStale = true;
 }
 
-bool ParticleSystem::colorAtPoint(const QPointF& point, ZqColor& out) const
+template <typename Indices>
+bool ParticleSystem::mixAt(const QPointF& q, const Indices& indices, ZqColor& out) const
 {
-    if (m_samplesStale)
-        rebuildSamples();
-    const QPointF q = m_rotation.map(point + m_sampleOffset);
     // Each covering particle is mixed over what lies below it, in list order
     // (ZqColor::mix on RGB colours), kept in doubles until the end.
     double r = 0.0, g = 0.0, b = 0.0, a = 0.0;
     bool covered = false;
-    for (const Sample& s : m_samples) {
+    for (const int i : indices) {
+        const Sample& s = m_samples[std::size_t(i)];
         if (!inBox(q, s.left, s.right, s.top, s.bottom))
             continue;
         covered = true;
@@ -285,4 +285,149 @@ bool ParticleSystem::colorAtPoint(const QPointF& point, ZqColor& out) const
         return false;
     out = ZqColor::unpremultiply(ZqColor::fromRgbF(r, g, b, a));
     return true;
+}
+
+namespace {
+// The indices 0 .. count - 1 in order, for a walk over every sample.
+struct AllOf
+{
+    int count;
+    struct Iterator
+    {
+        int i;
+        int operator*() const { return i; }
+        Iterator& operator++()
+        {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return i != other.i; }
+    };
+    Iterator begin() const { return {0}; }
+    Iterator end() const { return {count}; }
+};
+
+// A run of indices held in a list.
+struct Span
+{
+    const int* first;
+    const int* last;
+    const int* begin() const { return first; }
+    const int* end() const { return last; }
+};
+
+// The cell of a place along one side of the grid: monotone in the place, so a
+// box from l to r reaches every cell a place between them falls in.
+int cellOf(double v, double origin, double scale, int cells)
+{
+    const double at = (v - origin) * scale;
+    return at >= double(cells - 1) ? cells - 1 : at > 0.0 ? int(at) : 0;
+}
+} // namespace
+
+bool ParticleSystem::colorAtPoint(const QPointF& point, ZqColor& out) const
+{
+    if (m_samplesStale)
+        rebuildSamples();
+    return mixAt(m_rotation.map(point + m_sampleOffset), AllOf{int(m_samples.size())}, out);
+}
+
+void ParticleSystem::rebuildCells() const
+{
+    m_cellsStale = false;
+    m_cellsUsable = false;
+    m_cellFirst.clear();
+    m_cellSamples.clear();
+    // Boxes without width or height cover nothing and are left out.
+    int boxes = 0;
+    bool first = true;
+    for (const Sample& s : m_samples) {
+        if (s.left == s.right || s.top == s.bottom)
+            continue;
+        if (!std::isfinite(s.left) || !std::isfinite(s.right) || !std::isfinite(s.top) || !std::isfinite(s.bottom))
+            return;
+        m_cellLeft = first ? s.left : qMin(m_cellLeft, s.left);
+        m_cellRight = first ? s.right : qMax(m_cellRight, s.right);
+        m_cellTop = first ? s.top : qMin(m_cellTop, s.top);
+        m_cellBottom = first ? s.bottom : qMax(m_cellBottom, s.bottom);
+        first = false;
+        ++boxes;
+    }
+    m_cellsUsable = true;
+    if (boxes == 0) {
+        m_cellsX = m_cellsY = 0;
+        return;
+    }
+    // About one box a cell along each side.
+    const int side = qBound(1, int(std::sqrt(double(boxes))), 64);
+    m_cellsX = m_cellsY = side;
+    m_cellScaleX = side / (m_cellRight - m_cellLeft);
+    m_cellScaleY = side / (m_cellBottom - m_cellTop);
+    if (!std::isfinite(m_cellScaleX))
+        m_cellScaleX = 0.0;
+    if (!std::isfinite(m_cellScaleY))
+        m_cellScaleY = 0.0;
+    const auto cellsOf = [this](const Sample& s, int& x0, int& x1, int& y0, int& y1) {
+        x0 = cellOf(s.left, m_cellLeft, m_cellScaleX, m_cellsX);
+        x1 = cellOf(s.right, m_cellLeft, m_cellScaleX, m_cellsX);
+        y0 = cellOf(s.top, m_cellTop, m_cellScaleY, m_cellsY);
+        y1 = cellOf(s.bottom, m_cellTop, m_cellScaleY, m_cellsY);
+    };
+    m_cellFirst.assign(std::size_t(side * side + 1), 0);
+    for (const Sample& s : m_samples) {
+        if (s.left == s.right || s.top == s.bottom)
+            continue;
+        int x0, x1, y0, y1;
+        cellsOf(s, x0, x1, y0, y1);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x)
+                ++m_cellFirst[std::size_t(y * side + x + 1)];
+        }
+    }
+    for (std::size_t c = 1; c < m_cellFirst.size(); ++c)
+        m_cellFirst[c] += m_cellFirst[c - 1];
+    m_cellSamples.resize(std::size_t(m_cellFirst.back()));
+    std::vector<int> next(m_cellFirst.begin(), m_cellFirst.end() - 1);
+    for (std::size_t i = 0; i < m_samples.size(); ++i) {
+        const Sample& s = m_samples[i];
+        if (s.left == s.right || s.top == s.bottom)
+            continue;
+        int x0, x1, y0, y1;
+        cellsOf(s, x0, x1, y0, y1);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x)
+                m_cellSamples[std::size_t(next[std::size_t(y * side + x)]++)] = int(i);
+        }
+    }
+}
+
+void ParticleSystem::colorsAtPoints(const QPointF* points, int count, ZqColor* out) const
+{
+    if (m_samplesStale)
+        rebuildSamples();
+    // A few points are quicker tried against every particle than bucketed.
+    constexpr int kBucketedFrom = 64;
+    if (count < kBucketedFrom) {
+        for (int i = 0; i < count; ++i)
+            colorAtPoint(points[i], out[i]);
+        return;
+    }
+    if (m_cellsStale)
+        rebuildCells();
+    const AllOf all{int(m_samples.size())};
+    for (int i = 0; i < count; ++i) {
+        const QPointF q = m_rotation.map(points[i] + m_sampleOffset);
+        // A place that is no number falls in every box: tried against all.
+        if (!m_cellsUsable || std::isnan(q.x()) || std::isnan(q.y())) {
+            mixAt(q, all, out[i]);
+            continue;
+        }
+        // Outside the boxes' bounds no particle covers it.
+        if (m_cellsX == 0 || q.x() < m_cellLeft || q.x() > m_cellRight || q.y() < m_cellTop || q.y() > m_cellBottom)
+            continue;
+        const int cell = cellOf(q.y(), m_cellTop, m_cellScaleY, m_cellsY) * m_cellsX
+                         + cellOf(q.x(), m_cellLeft, m_cellScaleX, m_cellsX);
+        const int* samples = m_cellSamples.data();
+        mixAt(q, Span{samples + m_cellFirst[std::size_t(cell)], samples + m_cellFirst[std::size_t(cell) + 1]}, out[i]);
+    }
 }

@@ -62,6 +62,10 @@ public:
     // The particles' combined colour at a point of the area (unpremultiplied);
     // false, out untouched, when none covers it.
     bool colorAtPoint(const QPointF& point, ZqColor& out) const;
+    // colorAtPoint for each of count points into out[i], left untouched
+    // where no particle covers the point. Many points at once find their
+    // particles through a grid of the field rather than trying every one.
+    void colorsAtPoints(const QPointF* points, int count, ZqColor* out) const;
     // Re-initialises the particle below the start line, up to depth crossing
     // heights down; four draws.
     Particle& spawn(Particle& particle, double depth);
@@ -85,6 +89,11 @@ private:
     // A draw in 0 ... 0.999, in thousandths.
     double r1000();
     void rebuildSamples() const;
+    // The grid over the samples' boxes, made when the samples change.
+    void rebuildCells() const;
+    // Samples mixed at q, in list order, into out when any covers q.
+    template <typename Indices>
+    bool mixAt(const QPointF& q, const Indices& indices, ZqColor& out) const;
     void respawnAll(double depth);
     void rebuildRotation();
 
@@ -108,4 +117,15 @@ private:
     std::unique_ptr<ZqCommonUtils::RandomSource> m_random;
     mutable std::vector<Sample> m_samples;
     mutable bool m_samplesStale = true;
+    // The samples whose box reaches each cell of a grid over all their
+    // boxes, in list order: cell (x, y) holds m_cellSamples from
+    // m_cellFirst[y * m_cellsX + x] on. Unusable when a box is not finite.
+    mutable bool m_cellsStale = true;
+    mutable bool m_cellsUsable = false;
+    mutable int m_cellsX = 0;
+    mutable int m_cellsY = 0;
+    mutable double m_cellLeft = 0.0, m_cellRight = 0.0, m_cellTop = 0.0, m_cellBottom = 0.0;
+    mutable double m_cellScaleX = 0.0, m_cellScaleY = 0.0;
+    mutable std::vector<int> m_cellFirst;
+    mutable std::vector<int> m_cellSamples;
 };

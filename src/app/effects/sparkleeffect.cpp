@@ -2,6 +2,7 @@
 
 #include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
@@ -285,13 +286,17 @@ void SparkleEffect::on_this_gotNewColorList(const QStringList&) { d->updateParam
 
 void SparkleEffect::handlePropertiesChanged() { d->updateParams(); }
 
-ZqColor SparkleEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF&, const ZqColor&)
+bool SparkleEffect::prepareFrame(qint64 frame, ZqColor& blank)
 {
-    if (numColors() == 0)
-        return ZqColor(Qt::black);
+    if (numColors() == 0) {
+        blank = ZqColor(Qt::black);
+        return false;
+    }
     Group* g = group();
-    if (!g)
-        return ZqColor(Qt::transparent);
+    if (!g) {
+        blank = ZqColor(Qt::transparent);
+        return false;
+    }
     if (frame != d->lastFrame) {
         // A jump either way advances; a long one costs at most two lifetimes.
         const qint64 distance = qAbs(frame - d->lastFrame);
@@ -308,11 +313,31 @@ ZqColor SparkleEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPoint
             d->system.render(d->colorList, d->transparentFg);
         }
     }
+    return true;
+}
+
+ZqColor SparkleEffect::colourAt(qint64 frame, int ordinal) const
+{
     if (ordinal >= 0 && ordinal < d->colorList.size())
         return d->colorList.at(ordinal);
     qDebug().nospace() << "SparkleEffect::colorAtPoint_impl nodeOrdinal= " << ordinal
                        << " pi->colorList.count()=" << d->colorList.size() << " frame=" << frame;
     return ZqColor(Qt::black);
+}
+
+ZqColor SparkleEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
+{
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
+}
+
+void SparkleEffect::colorsAtPoints_impl(qint64 frame, const QPointF*, const int* ordinals, const ZqColor*, int count,
+                                        ZqColor* out)
+{
+    ZqColor blank;
+    fillPointColours(prepareFrame(frame, blank), blank, count, out,
+                     [&](int i) { return colourAt(frame, ordinals[i]); });
 }
 
 void SparkleEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -37,6 +37,7 @@ public:
     int activeCount() const;
 
     bool supportsOptimizedRendering() override { return false; }
+    bool coloursReadUnder() override { return false; }
     bool usesPaintFromColorList() override { return true; }
     QString displayNameForProperty(const QString& name) override;
     QString toolTipForProperty(const QString& name) override;
@@ -54,6 +55,8 @@ public slots:
 protected:
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
     using Effect::colorAtPoint_impl;
+    void colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                             int count, ZqColor* out) override;
     void paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,
                             QPainter* painter) override;
     void paintTimeline_impl(QPainter& painter, PainterInfo& info) override;
@@ -61,6 +64,10 @@ protected:
     QList<EffectPropertyEditWidget::Property> propertyList_impl() override;
 
 private:
+    // Steps the sparkles on to the frame; false, with the colour of every
+    // node in blank, when the frame is one colour throughout.
+    bool prepareFrame(qint64 frame, ZqColor& blank);
+    ZqColor colourAt(qint64 frame, int ordinal) const;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

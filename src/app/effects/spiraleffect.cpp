@@ -7,6 +7,7 @@
 #include "effects/patterngeometry.h"
 #include "effects/staticframecapture.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -274,25 +275,45 @@ int SpiralEffect::tableIndex(double phase, double thousandTurns)
     return qBound(0, k, TABLE_SIZE - 1);
 }
 
-ZqColor SpiralEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+bool SpiralEffect::lookAt(qint64 frame, Look& look)
 {
     Group* g = group();
     // The palette is read again only after a change, which every palette edit reports.
     if (!g || (d->rebuildNeeded ? numColors() : d->colorCount) == 0)
-        return ZqColor(Qt::transparent);
+        return false;
     double p = d->progress.of(*this, d->still.progressFrame(*this, frame));
     if (d->reverse)
         p = 1.0 - p;
-    const double rot = (1.0 - p) * Impl::TWO_PI;
+    look.rot = (1.0 - p) * Impl::TWO_PI;
     const double groupWidth = g->width();
     const double groupHeight = g->height();
     d->rebuildIfNeeded(groupWidth, groupHeight);
     IPanAndScale* ps = panAndScale();
-    const double r = ps->scale(d->radius);
-    const double cx = ps->scale(groupWidth * 0.5 + d->centerX);
-    const double cy = ps->scale(groupHeight * 0.5 + d->centerY);
-    const double phase = Impl::phase(rot, r, cx - point.x(), cy - point.y());
+    look.r = ps->scale(d->radius);
+    look.cx = ps->scale(groupWidth * 0.5 + d->centerX);
+    look.cy = ps->scale(groupHeight * 0.5 + d->centerY);
+    return true;
+}
+
+ZqColor SpiralEffect::colourAt(const Look& look, const QPointF& point) const
+{
+    const double phase = Impl::phase(look.rot, look.r, look.cx - point.x(), look.cy - point.y());
     return d->outputTable[tableIndex(phase, 1000.0 * Impl::TWO_PI)];
+}
+
+ZqColor SpiralEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
+{
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
+}
+
+void SpiralEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor*, int count,
+                                       ZqColor* out)
+{
+    Look look;
+    fillPointColours(lookAt(frame, look), ZqColor(Qt::transparent), count, out,
+                     [&](int i) { return colourAt(look, points[i]); });
 }
 
 void SpiralEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,

@@ -47,6 +47,9 @@ public:
     qint64 pixelsComputed() const;
 
     bool supportsOptimizedRendering() override { return false; }
+    bool coloursReadUnder() override { return false; }
+    // The node colours are worked out on their own, not read off the map picture.
+    bool coloursNeedMapImage() override { return false; }
     QString displayNameForProperty(const QString& name) override;
     QString toolTipForProperty(const QString& name) override;
     EditWidgetFactoryEnum widgetFactoryForProperty(const QString& name) override;
@@ -68,6 +71,8 @@ public slots:
 protected:
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
     using Effect::colorAtPoint_impl;
+    void colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                             int count, ZqColor* out) override;
     void paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion* region, QPointF* offset,
                             QPainter* painter) override;
     void paintTimeline_impl(QPainter& painter, PainterInfo& info) override;
@@ -76,6 +81,17 @@ protected:
     bool needsCenterPointWidget_impl() override { return true; }
 
 private:
+    // What the colours of one frame share: the turn, radius and centre on screen.
+    struct Look
+    {
+        double rot;
+        double r;
+        double cx;
+        double cy;
+    };
+    // False when the frame is transparent throughout.
+    bool lookAt(qint64 frame, Look& look);
+    ZqColor colourAt(const Look& look, const QPointF& point) const;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

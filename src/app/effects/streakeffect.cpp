@@ -2,11 +2,13 @@
 
 #include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "project/orderednode.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -429,18 +431,32 @@ QList<ZqColor> StreakEffect::screenColors(qint64 frame)
     return d->screenColors;
 }
 
-ZqColor StreakEffect::colorAtPoint_impl(qint64 frame, int index, const QPointF&, const ZqColor&)
+ZqColor StreakEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
 {
-    if (numColors() == 0)
-        return ZqColor(Qt::black);
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
+}
+
+void StreakEffect::colorsAtPoints_impl(qint64 frame, const QPointF*, const int* ordinals, const ZqColor*, int count,
+                                       ZqColor* out)
+{
+    if (numColors() == 0) {
+        std::fill(out, out + count, ZqColor(Qt::black));
+        return;
+    }
     Group* g = group();
-    if (!g)
-        return ZqColor(Qt::transparent);
+    if (!g) {
+        std::fill(out, out + count, ZqColor(Qt::transparent));
+        return;
+    }
     if (d->buildNeeded(frame, g))
         d->build(frame, g);
-    if (index < 0 || index >= d->nodeColors.size())
-        return ZqColor(Qt::black);
-    return d->nodeColors.at(index);
+    const QList<ZqColor>& colours = d->nodeColors;
+    for (int i = 0; i < count; ++i) {
+        const int index = ordinals[i];
+        out[i] = index < 0 || index >= colours.size() ? ZqColor(Qt::black) : colours.at(index);
+    }
 }
 
 void StreakEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -56,6 +56,7 @@ public:
     QList<ZqColor> screenColors(qint64 frame);
 
     bool supportsOptimizedRendering() override { return false; }
+    bool coloursReadUnder() override { return false; }
     bool usesPaintFromColorList() override { return true; }
     QString displayNameForProperty(const QString& name) override;
     QString toolTipForProperty(const QString& name) override;
@@ -80,6 +81,8 @@ protected:
     void paintEditDecoration_impl(QPainter& painter, const QRectF& rect) override;
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
     using Effect::colorAtPoint_impl;
+    void colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                             int count, ZqColor* out) override;
     QList<EffectPropertyEditWidget::Property> propertyList_impl() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -195,17 +196,18 @@ void SweepEffect::convertNodeStops()
     for (int i = 0; i < stops.size(); ++i) {
         m_nodeStops[i].at = stops.at(i).first;
         m_nodeStops[i].color = ZqColor(stops.at(i).second);
+        m_nodeStops[i].reals = ColorStops::Reals(m_nodeStops[i].color);
     }
     const int n = m_nodeStops.size();
     for (int i = 0; i < n; ++i)
         m_nodeStops[i].sameAsNext = i + 1 < n && m_nodeStops.at(i).color == m_nodeStops.at(i + 1).color;
 }
 
-ZqColor SweepEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+bool SweepEffect::lookAt(qint64 frame, Look& look)
 {
     double w = 0.0, h = 0.0;
     if (!groupSize(&w, &h))
-        return ZqColor(Qt::black);
+        return false;
     const double s = panAndScale()->scale(1.0);
     const double f = m_bgFadePercentage / 100.0;
     if (m_propertiesDirty || m_paintRebuilt || s != m_cachedScale || 2.0 * w != m_cachedWidth2
@@ -221,16 +223,26 @@ ZqColor SweepEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, 
     }
     // The palette size comes with the gradients: every palette change marks them for rebuilding.
     if (m_colorCount == 0)
-        return ZqColor(Qt::black);
+        return false;
 
     const double p = m_progress.of(*this, frame);
     const double u = 1.0 - p;
     auto ahead = [&](double extent) { return u * (1.0 + f) * extent; };
     auto behind = [&](double extent) { return p * extent - u * f * extent; };
-    const Quadrant q = quadrantOf(m_angleDegrees);
-    const double dx = (q == Q0To90 || q == Q271To359) ? ahead(w) : behind(w);
-    const double dy = (q == Q0To90 || q == Q91To180) ? ahead(h) : behind(h);
+    look.q = quadrantOf(m_angleDegrees);
+    const int q = look.q;
+    look.dx = (q == Q0To90 || q == Q271To359) ? ahead(w) : behind(w);
+    look.dy = (q == Q0To90 || q == Q91To180) ? ahead(h) : behind(h);
+    look.w = w;
+    look.h = h;
+    return true;
+}
 
+ZqColor SweepEffect::colourAt(const Look& look, const QPointF& point) const
+{
+    const double w = look.w;
+    const double h = look.h;
+    const int q = look.q;
     // Whole display units inside the doubled box.
     auto inBox = [](double v, double extent) {
         v = std::trunc(v);
@@ -240,13 +252,28 @@ ZqColor SweepEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, 
             v = extent - 1.0;
         return v;
     };
-    const double x = inBox(point.x() + dx, 2.0 * w);
-    const double y = inBox(point.y() + dy, 2.0 * h);
+    const double x = inBox(point.x() + look.dx, 2.0 * w);
+    const double y = inBox(point.y() + look.dy, 2.0 * h);
     // Distances from the corner the gradient starts at.
     const double fromX = (q == Q0To90 || q == Q271To359) ? std::trunc(2.0 * w - x - 1.0) : x;
     const double fromY = (q == Q0To90 || q == Q91To180) ? std::trunc(2.0 * h - y - 1.0) : y;
     const double t = m_gradientLength > 0.0 ? (fromX * m_absCos + fromY * m_absSin) / m_gradientLength : 0.0;
     return colorAtPosition(t);
+}
+
+ZqColor SweepEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
+{
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
+}
+
+void SweepEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor*, int count,
+                                      ZqColor* out)
+{
+    Look look;
+    fillPointColours(lookAt(frame, look), ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(look, points[i]); });
 }
 
 ZqColor SweepEffect::colorAtPosition(double t) const
@@ -261,7 +288,7 @@ ZqColor SweepEffect::colorAtPosition(double t) const
                 return a.color;
             if (!(b.at > a.at))
                 return b.color;
-            return ZqColor::blend(a.color, b.color, (t - a.at) / (b.at - a.at));
+            return ColorStops::Reals::blend(a.color, a.reals, b.color, b.reals, (t - a.at) / (b.at - a.at));
         }
     }
     return m_nodeStops.isEmpty() ? ZqColor() : m_nodeStops.last().color;

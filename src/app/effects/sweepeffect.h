@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/colorlistwithbgeffect.h"
+#include "effects/colorstops.h"
 #include "effects/frameprogress.h"
 
 #include <QLinearGradient>
@@ -35,6 +36,9 @@ public:
     double gradientLength() const { return m_gradientLength; }
 
     bool supportsOptimizedRendering() override { return false; }
+    bool coloursReadUnder() override { return false; }
+    // The node colours are worked out on their own, not read off the map picture.
+    bool coloursNeedMapImage() override { return false; }
     QString displayNameForProperty(const QString& name) override;
     QString toolTipForProperty(const QString& name) override;
     EditWidgetFactoryEnum widgetFactoryForProperty(const QString& name) override;
@@ -54,10 +58,24 @@ protected:
     void paintEditDecoration_impl(QPainter& painter, const QRectF& rect) override;
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
     using Effect::colorAtPoint_impl;
+    void colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                             int count, ZqColor* out) override;
     QList<EffectPropertyEditWidget::Property> propertyList_impl() override;
     bool needsRotateWidget_impl() override { return true; }
 
 private:
+    // What the colours of one frame share: the band's shift, its quadrant and the group's size on screen.
+    struct Look
+    {
+        double dx;
+        double dy;
+        double w;
+        double h;
+        int q;
+    };
+    // False when the frame is black throughout.
+    bool lookAt(qint64 frame, Look& look);
+    ZqColor colourAt(const Look& look, const QPointF& point) const;
     void calculateAngleHelpers();
     // Both gradients for the group's doubled box of 2w x 2h display units.
     void updateGradient(double bgFade, double w, double h);
@@ -88,6 +106,7 @@ private:
         double at = 0.0;
         ZqColor color;
         bool sameAsNext = false;
+        ColorStops::Reals reals{ZqColor()};
     };
     QVector<NodeStop> m_nodeStops;
 

@@ -2,6 +2,7 @@
 
 #include "effects/mappainter.h"
 #include "effects/sweepproperties.h"
+#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "project/orderednode.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -165,25 +166,48 @@ int SweepNodeEffect::entryAt(double position) const
     return int(position);
 }
 
-ZqColor SweepNodeEffect::colorAtPoint_impl(qint64 frame, int index, const QPointF&, const ZqColor&)
+bool SweepNodeEffect::lookAt(qint64 frame, Look& look)
 {
     Group* g = group();
     if (!g)
-        return ZqColor(Qt::black);
+        return false;
     const double f = m_bgFadePercentage / 100.0;
     const double nA = g->orderNumberOfActiveNodes();
     // The palette size comes with the list: every palette change marks it for rebuilding.
     updateColorList(f, nA);
     if (m_colorCount == 0 || m_sweepColors.isEmpty())
-        return ZqColor(Qt::black);
-    const int o = orderPlace(*g, g->rowColumnMode() || g->reuseExistingOrder(), index);
-    const double p = m_progress.of(*this, frame);
-    const double s = (nA + 1.0) * (f + 1.0) * p;
-    double x = m_reverseEffect ? o + s : (nA - 1.0) - o + s;
+        return false;
+    look.group = g;
+    look.byOrder = g->rowColumnMode() || g->reuseExistingOrder();
+    look.nA = nA;
+    look.p = m_progress.of(*this, frame);
+    look.s = (nA + 1.0) * (f + 1.0) * look.p;
+    return true;
+}
+
+ZqColor SweepNodeEffect::colourAt(const Look& look, int index) const
+{
+    const int o = orderPlace(*look.group, look.byOrder, index);
+    double x = m_reverseEffect ? o + look.s : (look.nA - 1.0) - o + look.s;
     // The last twentieth of a repeat rounds up, so the sweep ends on its last entries.
-    if (p >= 0.95)
+    if (look.p >= 0.95)
         x = std::ceil(x);
     return m_sweepColors.at(entryAt(x));
+}
+
+ZqColor SweepNodeEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
+{
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
+}
+
+void SweepNodeEffect::colorsAtPoints_impl(qint64 frame, const QPointF*, const int* ordinals, const ZqColor*,
+                                          int count, ZqColor* out)
+{
+    Look look;
+    fillPointColours(lookAt(frame, look), ZqColor(Qt::black), count, out,
+                     [&](int i) { return colourAt(look, ordinals[i]); });
 }
 
 void SweepNodeEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

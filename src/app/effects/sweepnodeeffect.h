@@ -37,6 +37,7 @@ public:
     const QList<QColor>& sweepScreenColors() const { return m_sweepScreenColors; }
 
     bool supportsOptimizedRendering() override { return false; }
+    bool coloursReadUnder() override { return false; }
     bool usesPaintFromColorList() override { return true; }
     QString displayNameForProperty(const QString& name) override;
     QString toolTipForProperty(const QString& name) override;
@@ -58,9 +59,23 @@ protected:
     void paintEditDecoration_impl(QPainter& painter, const QRectF& rect) override;
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
     using Effect::colorAtPoint_impl;
+    void colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                             int count, ZqColor* out) override;
     QList<EffectPropertyEditWidget::Property> propertyList_impl() override;
 
 private:
+    // What the colours of one frame share.
+    struct Look
+    {
+        Group* group;
+        bool byOrder;
+        double nA;
+        double p;
+        double s;
+    };
+    // False when the frame is black throughout.
+    bool lookAt(qint64 frame, Look& look);
+    ZqColor colourAt(const Look& look, int index) const;
     // The node's place in the order: its order number - 1 where the group
     // keeps an order of its own, else its place in the covered-node list.
     static int orderPlace(Group& group, bool byOrder, int index);

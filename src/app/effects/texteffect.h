@@ -69,6 +69,7 @@ public:
     void updateStaticFrame(double offset);
 
     bool supportsOptimizedRendering() override { return true; }
+    bool coloursReadUnder() override { return false; }
     bool scalePointsWhenRendering() override { return false; }
     QString displayNameForProperty(const QString& name) override;
     QString toolTipForProperty(const QString& name) override;

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -153,10 +154,12 @@ double WaveModifier::waveValue(qint64 frame) const
 ZqColor WaveModifier::updateHSVMultiplier(double w, const ZqColor& c) const
 {
     const bool yxy = ModifierUtils::isYxy(c) && m_hsvMode == 2;
-    double h = c.hueF();
-    double s = c.saturationF();
+    // Hue, saturation and value from one conversion of the colour.
+    double h = 0.0, s = 0.0, v = 0.0;
+    c.getHsvF(&h, &s, &v);
     double a = c.alphaF();
-    double v = yxy ? c.getY() : c.valueF();
+    if (yxy)
+        v = c.getY();
     switch (m_hsvMode) {
     case 0: {
         const double h0 = h == 0.0 ? 1.0 : h;
@@ -184,6 +187,19 @@ ZqColor WaveModifier::updateHSVMultiplier(double w, const ZqColor& c) const
 ZqColor WaveModifier::colorAtPoint_impl(qint64 frame, int, const QPointF&, const ZqColor& under)
 {
     return updateHSVMultiplier(waveValue(frame), under);
+}
+
+void WaveModifier::colorsAtPoints_impl(qint64 frame, const QPointF*, const int*, const ZqColor* under, int count,
+                                       ZqColor* out)
+{
+    // The wave's level once for the frame.
+    const double w = waveValue(frame);
+    if (!under) {
+        std::fill(out, out + count, updateHSVMultiplier(w, ZqColor()));
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        out[i] = updateHSVMultiplier(w, under[i]);
 }
 
 void WaveModifier::paintTimeline_impl(QPainter& painter, PainterInfo& info)

@@ -1,6 +1,7 @@
 #include "group.h"
 
 #include "effects/effect.h"
+#include "framestatistics.h"
 #include "groupfactory.h"
 #include "groupsm.h"
 #include "map/dragpos.h"
@@ -115,6 +116,10 @@ struct Group::Render
     bool hasCentres = false;
     bool hasApparentCentres = false;
     bool hasApparentCorners = false;
+    // No record is listed twice.
+    bool distinct = true;
+    // The numbers the effect is told for each node, by kind, made on first use.
+    std::vector<int> ordinals[3];
 };
 
 struct Group::Impl
@@ -1033,6 +1038,9 @@ Group::Render& Group::renderCache(const QList<OrderedNode*>& nodes)
     for (OrderedNode* on : nodes)
         r.frames.push_back(on->getNode()->frame());
     r.runs = NodeFrame::runsOf(r.frames);
+    std::vector<NodeFrame*> sorted = r.frames;
+    std::sort(sorted.begin(), sorted.end());
+    r.distinct = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
     return r;
 }
 
@@ -1079,7 +1087,53 @@ const QVector<QPointF>& Group::apparentCorners(Render& r, const QList<OrderedNod
     return r.apparentCorners;
 }
 
-void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
+namespace {
+// The colours a group's frame asks of its effect and those it lays them
+// over, one list each for every group, made once: frames are rendered on the
+// GUI thread, one group after another.
+struct FrameColours
+{
+    // Lent to a list effect as they are; one that keeps them gets its own
+    // copy when the list is next filled.
+    QVector<ZqColor> under;
+    std::vector<ZqColor> colours;
+
+    void resize(int count)
+    {
+        under.resize(count);
+        colours.resize(size_t(count));
+    }
+};
+
+FrameColours& frameColours()
+{
+    static FrameColours* lists = new FrameColours;
+    return *lists;
+}
+
+// The records' current colours into the list's colours under.
+ZqColor* readColours(FrameColours& lists, NodeFrame* const* frames, int count)
+{
+    ZqColor* under = lists.under.data();
+    for (int i = 0; i < count; ++i)
+        under[i] = frames[i]->colour();
+    return under;
+}
+} // namespace
+
+const std::vector<int>& Group::ordinals(Render& r, const QList<OrderedNode*>& nodes, Ordinals kind)
+{
+    std::vector<int>& list = r.ordinals[kind];
+    // Order numbers are read every frame: they are few groups' and cheap.
+    if (list.size() == size_t(nodes.size()) && kind != ByOrderNumber)
+        return list;
+    list.resize(size_t(nodes.size()));
+    for (int i = 0; i < nodes.size(); ++i)
+        list[size_t(i)] = kind == ByPlace ? i : kind == ByOrderNumber ? nodes.at(i)->getOrderNumber() - 1 : 0;
+    return list;
+}
+
+void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame, FrameStatistics* statistics)
 {
     Q_UNUSED(painter)
     const QPainterPath& path = *m_vector->painterPath(m_map.scale(1.0));
@@ -1095,51 +1149,71 @@ void Group::paintSimulation(QPainter* painter, Effect* effect, qint64 frame)
         if (const std::optional<ZqColor> one = effect->uniformColor(frame)) {
             const NodeFrame::Paint paint(*one);
             NodeFrame::forEach(r.runs, [&paint](NodeFrame& f) { f.paint(paint); });
+            if (statistics)
+                statistics->nodesInGroupColour += count;
             return;
         }
+        if (statistics)
+            statistics->nodesOneByOne += count;
         const QVector<QPointF>& points =
             effect->scalePointsWhenRendering() ? apparentCentres(r, nodes) : centres(r, nodes);
-        // One list for every group, made once: the colours are only lent to
-        // the effect for this call (one that keeps them gets its own copy
-        // when the list is next filled).
-        static QVector<ZqColor> currents;
-        currents.resize(count);
-        ZqColor* current = currents.data();
+        FrameColours& lists = frameColours();
+        lists.resize(count);
+        ZqColor* under = nullptr;
+        if (effect->supportsColorAtPointList() || effect->coloursReadUnder())
+            under = readColours(lists, frames, count);
+        if (effect->supportsColorAtPointList()) {
+            const QVector<ZqColor> colors = effect->colorAtPointList(frame, points, lists.under, nodes);
+            const int n = qMin(count, int(colors.size()));
+            const ZqColor* color = colors.constData();
+            for (int i = 0; i < n; ++i)
+                frames[i]->paint(color[i]);
+            return;
+        }
+        // Nodes are numbered by their place in the list unless the group
+        // keeps an order of its own and the effect follows it.
+        const Group* g = effect->group();
+        const bool byOrder = g && (g->rowColumnMode() || g->reuseExistingOrder()) && !effect->ordinalFromListIndex();
+        ZqColor* colours = lists.colours.data();
+        effect->colorsAtPoints(frame, points.constData(), ordinals(r, nodes, byOrder ? ByOrderNumber : ByPlace).data(),
+                               under, count, colours);
         for (int i = 0; i < count; ++i)
-            current[i] = frames[i]->colour();
-        const QVector<ZqColor> colors = effect->colorAtPointList(frame, points, currents, nodes);
-        const int n = qMin(count, int(colors.size()));
-        const ZqColor* color = colors.constData();
-        for (int i = 0; i < n; ++i)
-            frames[i]->paint(color[i]);
+            frames[i]->paint(colours[i]);
         return;
     }
 
+    if (statistics)
+        statistics->nodesOneByOne += count;
     // Paths two and three blend each colour twice, as setting the node's
     // colour and then painting it always did; the map then shows the result.
-    if (effect->usesPaintFromColorList()) {
-        const QVector<QPointF>& points = apparentCorners(r, nodes);
+    const bool fromColourList = effect->usesPaintFromColorList();
+    // The effect renders its picture of the frame, which it may sample for
+    // its colours; the pixel under a node would only be shown until the
+    // node's own colour replaces it below, so it is not read.
+    if (!fromColourList && effect->coloursNeedMapImage())
+        effect->paintMapImage(frame, path, nullptr, nullptr, nullptr);
+    const QVector<QPointF>& points = fromColourList ? apparentCorners(r, nodes) : apparentCentres(r, nodes);
+    const std::vector<int>& ordinal = ordinals(r, nodes, fromColourList ? ByPlace : Zero);
+    if (!r.distinct) {
+        // A node listed twice shows, the second time, the colour laid the first.
         for (int i = 0; i < count; ++i) {
             NodeFrame* f = frames[i];
-            const ZqColor color = effect->colorAtPoint(frame, i, points.at(i), f->colour());
+            const ZqColor color = effect->colorAtPoint(frame, ordinal[size_t(i)], points.at(i), f->colour());
             const NodeFrame::Paint paint(color);
             f->blend(paint);
             f->paint(paint);
         }
         return;
     }
-
-    // The effect renders its picture of the frame, which it may sample for
-    // its colours; the pixel under a node would only be shown until the
-    // node's own colour replaces it below, so it is not read.
-    effect->paintMapImage(frame, path, nullptr, nullptr, nullptr);
-    const QVector<QPointF>& points = apparentCentres(r, nodes);
+    FrameColours& lists = frameColours();
+    lists.resize(count);
+    const ZqColor* under = effect->coloursReadUnder() ? readColours(lists, frames, count) : nullptr;
+    ZqColor* colours = lists.colours.data();
+    effect->colorsAtPoints(frame, points.constData(), ordinal.data(), under, count, colours);
     for (int i = 0; i < count; ++i) {
-        NodeFrame* f = frames[i];
-        const ZqColor color = effect->colorAtPoint(frame, 0, points.at(i), f->colour());
-        const NodeFrame::Paint paint(color);
-        f->blend(paint);
-        f->paint(paint);
+        const NodeFrame::Paint paint(colours[i]);
+        frames[i]->blend(paint);
+        frames[i]->paint(paint);
     }
 }
 

@@ -15,12 +15,15 @@
 #include <QRectF>
 #include <QVariant>
 
+#include <vector>
+
 #include "project/orderednode.h"
 #include "zqcolor/zqcolor.h"
 
 class Command;
 class DragPos;
 class Effect;
+struct FrameStatistics;
 class GroupLayer;
 class GroupSM;
 class IPanAndScale;
@@ -152,7 +155,9 @@ public:
     void setExcludedNodes(const QList<OrderedNode*>& nodes);
 
     // --- rendering
-    void paintSimulation(QPainter* painter, Effect* effect, qint64 frame);
+    // The effect's colours of the frame laid on the covered nodes; counted
+    // into statistics, when given, by how they were laid.
+    void paintSimulation(QPainter* painter, Effect* effect, qint64 frame, FrameStatistics* statistics = nullptr);
     void paintSimulation(QPainter* painter, const QColor& color);
     void paintEffect(QPainter& painter, Effect* effect, bool withDecoration);
     void paintFromColorList(QPainter& painter, QList<QColor> colors, const QPainterPath& path);
@@ -313,6 +318,9 @@ private:
     const QVector<QPointF>& centres(Render& r, const QList<OrderedNode*>& nodes);
     const QVector<QPointF>& apparentCentres(Render& r, const QList<OrderedNode*>& nodes);
     const QVector<QPointF>& apparentCorners(Render& r, const QList<OrderedNode*>& nodes);
+    // Each node's place in the list, its order number less one, or 0 for all.
+    enum Ordinals { ByPlace, ByOrderNumber, Zero };
+    const std::vector<int>& ordinals(Render& r, const QList<OrderedNode*>& nodes, Ordinals kind);
     void createVectorsFromPathUid(const QString& uid);
     // A record owned by this group; equal records are shared, never changed.
     OrderedNode* orderedNode(Node* node, int number);

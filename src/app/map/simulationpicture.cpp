@@ -3,6 +3,8 @@
 #include "ipanandscale.h"
 #include "project/fixture.h"
 #include "project/node.h"
+#include "project/nodeframe.h"
+#include "zqcolorpicker/zqcolorpickerutils.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -63,17 +65,27 @@ void SimulationPicture::clear()
     m_changed = 0;
     // Given back rather than kept: the picture of a large map is tens of megabytes.
     std::vector<Node*>().swap(m_nodes);
+    std::vector<const NodeFrame*>().swap(m_frames);
+    std::vector<quint32>().swap(m_firstRun);
+    std::vector<Run>().swap(m_runs);
     std::vector<quint32>().swap(m_colours);
     std::vector<quint32>().swap(m_first);
     std::vector<Pixel>().swap(m_pixels);
-    m_base = QImage();
     m_picture = QImage();
 }
 
-quint32 SimulationPicture::colourOf(const Node& node)
+quint32 SimulationPicture::colourOf(std::size_t i) const
 {
     // Frame colours are opaque once laid over the black of the frame's start.
-    return node.displayColor().rgb() | 0xff000000u;
+    // The node's display colour, read from the record unless the map was
+    // given a colour of its own: the node itself is not touched then.
+    const NodeFrame& frame = *m_frames[i];
+    if (frame.displaySet())
+        return m_nodes[i]->displayColor().rgb() | 0xff000000u;
+    quint32 rgb = 0;
+    if (frame.screenRgb(&rgb))
+        return rgb | 0xff000000u;
+    return ZqColorPickerLib::ZqColorPickerUtils::getScreenRepresentationColor(frame.colour()).rgb() | 0xff000000u;
 }
 
 bool SimulationPicture::paint(QPainter& painter, const QRect& visible, const std::vector<Node*>& nodes,
@@ -94,17 +106,19 @@ bool SimulationPicture::paint(QPainter& painter, const QRect& visible, const std
 
     m_changed = 0;
     auto* picture = reinterpret_cast<quint32*>(m_picture.bits());
-    const auto* base = reinterpret_cast<const quint32*>(m_base.constBits());
     const Pixel* pixels = m_pixels.data();
+    const Run* runs = m_runs.data();
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
-        const quint32 colour = colourOf(*m_nodes[i]);
+        const quint32 colour = colourOf(i);
         if (colour == m_colours[i])
             continue;
         m_colours[i] = colour;
         ++m_changed;
+        for (quint32 k = m_firstRun[i], end = m_firstRun[i + 1]; k < end; ++k)
+            std::fill_n(picture + runs[k].offset, runs[k].length, colour);
         for (quint32 k = m_first[i], end = m_first[i + 1]; k < end; ++k) {
             const Pixel& p = pixels[k];
-            picture[p.offset] = fillPixel(base[p.offset], colour, p.weight);
+            picture[p.offset] = fillPixel(p.base, colour, p.weight);
         }
     }
     painter.drawImage(visible.topLeft(), m_picture);
@@ -213,12 +227,46 @@ void SimulationPicture::build(const Key& key, const std::vector<Node*>& nodes)
     for (std::size_t at = 0; at < owners.size(); ++at) {
         if (const quint32 id = owners[at]) {
             const int weight = std::min(255, weightOf(whiteBits[at], blackBits[at]));
-            m_pixels[next[id - 1]++] = Pixel{quint32(at), quint32(weight)};
+            m_pixels[next[id - 1]++] = Pixel{quint32(at), quint32(weight), blackBits[at]};
         }
     }
 
     m_colours.assign(count, 0);
-    m_base = black;
+    m_frames.reserve(count);
+    for (const Node* node : m_nodes)
+        m_frames.push_back(node->frame());
+    gatherRuns();
     m_picture = black.copy();
     m_picture.setDevicePixelRatio(ratio);
+}
+
+void SimulationPicture::gatherRuns()
+{
+    // A pixel all fill over the black drawing's black is the fill colour
+    // itself, as fillPixel() gives it. A node's pixels lie in picture order.
+    const std::size_t count = m_nodes.size();
+    std::vector<quint32> first(count + 1, 0);
+    std::vector<Pixel> rest;
+    rest.reserve(m_pixels.size() / 4);
+    m_firstRun.assign(count + 1, 0);
+    m_runs.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        first[i] = quint32(rest.size());
+        m_firstRun[i] = quint32(m_runs.size());
+        for (quint32 k = m_first[i], end = m_first[i + 1]; k < end; ++k) {
+            const Pixel& p = m_pixels[k];
+            if (p.weight != 255 || p.base != 0xff000000u) {
+                rest.push_back(p);
+                continue;
+            }
+            if (m_runs.size() > m_firstRun[i] && m_runs.back().offset + m_runs.back().length == p.offset)
+                ++m_runs.back().length;
+            else
+                m_runs.push_back(Run{p.offset, 1});
+        }
+    }
+    first[count] = quint32(rest.size());
+    m_firstRun[count] = quint32(m_runs.size());
+    m_first.swap(first);
+    m_pixels.swap(rest);
 }

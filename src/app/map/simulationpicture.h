@@ -8,6 +8,7 @@
 
 class IPanAndScale;
 class Node;
+struct NodeFrame;
 class QPainter;
 
 // The nodes of a playing show as the map draws them, kept from frame to
@@ -56,30 +57,45 @@ private:
         bool antialiased = true;
         bool operator==(const Key& other) const;
     };
-    // One pixel a node's fill shows in: where in the picture, and how much.
+    // One pixel a node's fill shows in: where in the picture, how much, and
+    // what the black-filled drawing shows there (kept beside it, as a frame
+    // reads it for every such pixel).
     struct Pixel
     {
         quint32 offset;
         quint32 weight; // 1 to 255
+        quint32 base;
+    };
+    // Pixels side by side in a row that show the fill alone, over black:
+    // they take the fill colour as it is, the bulk of a node's pixels.
+    struct Run
+    {
+        quint32 offset;
+        quint32 length;
     };
 
     void build(const Key& key, const std::vector<Node*>& nodes);
     void drawNode(QPainter& painter, const Node& node) const;
-    // The node's screen colour, premultiplied and opaque.
-    static quint32 colourOf(const Node& node);
+    // The screen colour of node i, premultiplied and opaque.
+    quint32 colourOf(std::size_t i) const;
+    // Each node's pixels split into its runs and the rest.
+    void gatherRuns();
 
     IPanAndScale& m_map;
     Key m_key;
     bool m_built = false;
-    // The visible nodes in painting order.
+    // The visible nodes in painting order, and their frame records.
     std::vector<Node*> m_nodes;
+    std::vector<const NodeFrame*> m_frames;
     // The colour each visible node was last drawn in; 0 before the first frame.
     std::vector<quint32> m_colours;
     // Each node's pixels: those of node i from m_first[i] to m_first[i + 1].
     std::vector<quint32> m_first;
     std::vector<Pixel> m_pixels;
-    // Every node with a black fill, and the picture as last drawn.
-    QImage m_base;
+    // Each node's runs: those of node i from m_firstRun[i] to m_firstRun[i + 1].
+    std::vector<quint32> m_firstRun;
+    std::vector<Run> m_runs;
+    // The picture as last drawn.
     QImage m_picture;
     int m_changed = 0;
 };

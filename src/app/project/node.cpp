@@ -381,6 +381,14 @@ QColor Node::displayColor() const
     return m_frame->displaySet() ? m_displayColor : ZqColorPickerUtils::getScreenRepresentationColor(m_frame->colour());
 }
 
+QRgb Node::displayRgb() const
+{
+    QRgb rgb = 0;
+    if (!m_frame->displaySet() && m_frame->screenRgb(&rgb))
+        return rgb;
+    return displayColor().rgb();
+}
+
 void Node::setCurrentColor(ZqColor& color)
 {
     // The map keeps showing the colour it showed before.

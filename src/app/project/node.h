@@ -94,6 +94,8 @@ public:
     // The colour the map shows: one given as such, else the current colour's
     // screen colour (worked out only when asked).
     QColor displayColor() const;
+    // displayColor().rgb(), without a colour made for a frame's plain RGB.
+    QRgb displayRgb() const;
     void setCurrentColor(ZqColor& color);
     void paint(QPainter* painter, const ZqColor& color);
     void paint(QPainter* painter, const QColor& color);

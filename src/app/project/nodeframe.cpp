@@ -178,19 +178,6 @@ ZqColor& NodeFrame::fullSlot()
 
 namespace {
 
-constexpr double kFullWord = 4294967295.0;
-
-// A colour's word from the real its getter gives, as the colour's real
-// setters make it: the word itself, the real being exact enough.
-quint32 wordOf(double f)
-{
-    if (!(f > 0.0))
-        return 0;
-    if (f >= 1.0)
-        return 0xFFFFFFFFu;
-    return quint32(f * kFullWord + 0.5);
-}
-
 // Whether the colour is all in a record's own fields: opaque RGB without
 // levels, of a profile the record's field holds.
 bool fitsRecord(const ZqColor& c)
@@ -201,17 +188,15 @@ bool fitsRecord(const ZqColor& c)
 
 NodeFrame::Rgb rgbOf(const ZqColor& c)
 {
-    double r, g, b;
-    c.getRgbF(&r, &g, &b);
-    return NodeFrame::Rgb{{wordOf(r), wordOf(g), wordOf(b)}, qint16(c.getHuelockProfileID()),
+    return NodeFrame::Rgb{{c.rgbWord(0), c.rgbWord(1), c.rgbWord(2)}, qint16(c.getHuelockProfileID()),
                           c.getNChannelHuelockEnabled()};
 }
 
 // The opaque colour whose own fields these are, made into c, which has no levels.
 void makeColour(ZqColor& c, const NodeFrame::Rgb& rgb)
 {
-    c.setRgbF(rgb.words[0] / kFullWord, rgb.words[1] / kFullWord, rgb.words[2] / kFullWord, 1.0,
-              static_cast<ColorUtils::HuelockProfileID>(rgb.profile));
+    c.setRgbWords(rgb.words[0], rgb.words[1], rgb.words[2], 0xFFFFFFFFu,
+                  static_cast<ColorUtils::HuelockProfileID>(rgb.profile));
     c.setNChannelHuelockEnabled(rgb.huelock);
 }
 
@@ -292,12 +277,20 @@ void NodeFrame::blendFull(const ZqColor& c)
 void NodeFrame::convert()
 {
     Reader reader;
-    convert(reader.colour(*this));
+    convertInto(reader, output().bytes);
 }
 
-void NodeFrame::convert(const ZqColor& colour)
+void NodeFrame::convertInto(Reader& reader, unsigned char* bytes)
 {
-    convertInto(colour, output().bytes);
+    // A colour held in the record goes to the bytes from its words where the
+    // layout passes RGB straight through, as the colour itself would.
+    refresh();
+    const NodeOutput& out = output();
+    if (!(m_flags & Full) && !out.singleChannel
+        && ColorUtils::rgbWordsToDMX(m_words, out.huelock, out.channels, out.bytesPerChannel, bytes, out.curveType,
+                                     static_cast<ColorUtils::IOModeID>(out.ioMode)))
+        return;
+    convertInto(reader.colour(*this), bytes);
 }
 
 void NodeFrame::convertInto(const ZqColor& colour, unsigned char* bytes) const
@@ -328,7 +321,7 @@ void NodeFrame::commit(Reader& reader)
     // rig its record is not written back to memory every frame.
     unsigned char bytes[sizeof(out.bytes)];
     std::memcpy(bytes, out.bytes, sizeof(bytes));
-    convertInto(reader.colour(*this), bytes);
+    convertInto(reader, bytes);
     if (std::memcmp(bytes, out.bytes, sizeof(bytes)) != 0)
         std::memcpy(out.bytes, bytes, sizeof(bytes));
     port->setBufferValue(out.address, bytes, out.nodeBytes);

@@ -158,6 +158,17 @@ struct NodeFrame
         blend(p);
         m_flags &= quint8(~DisplaySet);
     }
+    // The current colour's 8-bit screen pixel, opaque, as its QColor gives
+    // it, when the record holds the colour in its own fields; false for a
+    // colour kept in full.
+    bool screenRgb(quint32* rgb) const
+    {
+        refresh();
+        if (m_flags & Full)
+            return false;
+        *rgb = 0xFF000000u | ((m_words[0] >> 24) << 16) | ((m_words[1] >> 24) << 8) | (m_words[2] >> 24);
+        return true;
+    }
     // The map shows a colour given as such rather than the current colour.
     bool displaySet() const
     {
@@ -219,7 +230,9 @@ private:
         m_words[0] = m_words[1] = m_words[2] = 0;
         m_profile = ColorUtils::GENERIC_RGB;
     }
-    void convert(const ZqColor& colour);
+    // The current colour's channel bytes into bytes, the colour's full form
+    // taken from the reader when the record's words do not serve.
+    void convertInto(Reader& reader, unsigned char* bytes);
     // The colour's channel bytes by the output's layout into bytes, which
     // hold the output's size; bytes a layout leaves alone keep their value.
     void convertInto(const ZqColor& colour, unsigned char* bytes) const;

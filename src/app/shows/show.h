@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/effect.h"
+#include "groups/framestatistics.h"
 #include "selection/propertymodel.h"
 #include "shows/activelocation.h"
 
@@ -154,6 +155,8 @@ public:
 
     // Rendering one frame into nodes and port buffers.
     void paintSimulation(QPainter* painter, qint64 frame, bool force);
+    // How the last frame rendered laid its colours on the nodes.
+    const FrameStatistics& frameStatistics() const;
     void paintSimulationAtPlayhead(QPainter* painter);
     void simulateShowAtPlayhead();
     void requestEffectPainting();
@@ -205,4 +208,5 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> d;
+    FrameStatistics m_statistics;
 };

@@ -25,18 +25,21 @@ void Show::paintSimulation(QPainter* painter, qint64 frame, bool force)
     FixtureLayer* fixtures = mapWidget() ? mapWidget()->fixtureLayer() : nullptr;
     if (fixtures)
         fixtures->allNodesToBlack();
+    m_statistics = FrameStatistics();
     for (int n = rows->rows() - 1; n >= 0; --n) {
         Effect* effect = effectAtLocation(frame, n);
         ShowGroup* row = rows->showGroupAtRow(n);
         if (!effect || !row || !row->group() || !(row->canSimulate() || force))
             continue;
-        row->group()->paintSimulation(painter, effect, frame);
+        row->group()->paintSimulation(painter, effect, frame, &m_statistics);
     }
     if (fixtures)
         fixtures->commitNodes(painter);
     if (active)
         active->writeLivePlayFrame();
 }
+
+const FrameStatistics& Show::frameStatistics() const { return m_statistics; }
 
 void Show::paintSimulationAtPlayhead(QPainter* painter) { paintSimulation(painter, playheadLocation(), false); }
 

@@ -174,11 +174,11 @@ void TestSimulationPicture::showsWhatDrawingEachNodeShows()
         for (int y = 0; y < size.height(); y += 7)
             QCOMPARE(shown.pixel(x, y), qRgb(255, 255, 255));
     }
-    // Where nodes are a few pixels wide and more, a node's middle shows its colour.
+    // Where nodes are a few pixels wide and more, a node's middle shows its colour, exactly.
     for (Node* node : m_grid->nodes()) {
         const QPointF middle = m_map->toApparentCoords(QPointF(node->x() + 5, node->y() + 5));
         if (scale >= 1 && visible.adjusted(2, 2, -2, -2).contains(middle.toPoint()))
-            QVERIFY(channelDistance(shown.pixel(middle.toPoint()), node->displayColor().rgb()) <= 2);
+            QCOMPARE(shown.pixel(middle.toPoint()), node->displayColor().rgb());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/testmain.h"
 
 #include "project/nodeframe.h"
+#include "zqcolorpicker/zqcolorpickerutils.h"
 
 namespace {
 
@@ -213,6 +214,11 @@ void TestNodeFrame::recordStandsForTheFullColour()
                                       .arg(steps, counted ? QStringLiteral(", counted") : QString());
             const QString diff = differences(frame.colour(), full.colour);
             QVERIFY2(diff.isEmpty(), qPrintable(where + diff));
+            // The map's pixel, where the record gives it, is the full colour's.
+            quint32 screen = 0;
+            if (frame.screenRgb(&screen))
+                QCOMPARE(QRgb(screen),
+                         ZqColorPickerLib::ZqColorPickerUtils::getScreenRepresentationColor(full.colour).rgb());
             for (const Layout& layout : kLayouts) {
                 setLayout(frame.output(), layout);
                 frame.convert();
