@@ -13,6 +13,15 @@
 
 namespace {
 
+// The property of that name the object's own class declares (none that
+// QObject or another base adds), or an invalid one.
+QMetaProperty ownProperty(QObject* target, const QString& name)
+{
+    const QMetaObject* meta = target->metaObject();
+    const int index = meta->indexOfProperty(name.toLatin1().constData());
+    return index >= meta->propertyOffset() ? meta->property(index) : QMetaProperty();
+}
+
 // The face of one program object: each member the object's own class
 // declares goes to the bridge by the object's number; a signal also offers
 // connect() and disconnect(); other names find the object's named children.
@@ -378,10 +387,9 @@ QJSValue ScriptBridge::read(int id, const QString& name)
         QObject* target = m_objects.value(id);
         if (!target)
             return;
-        const QMetaObject* meta = target->metaObject();
-        const int index = meta->indexOfProperty(name.toLatin1().constData());
-        if (index >= meta->propertyOffset())
-            result = toTransport(meta->property(index).read(target));
+        const QMetaProperty property = ownProperty(target, name);
+        if (property.isValid())
+            result = toTransport(property.read(target));
     });
     return toScript(result);
 }
@@ -393,11 +401,9 @@ void ScriptBridge::write(int id, const QString& name, const QJSValue& value)
         QObject* target = m_objects.value(id);
         if (!target)
             return;
-        const QMetaObject* meta = target->metaObject();
-        const int index = meta->indexOfProperty(name.toLatin1().constData());
-        if (index < meta->propertyOffset())
+        const QMetaProperty property = ownProperty(target, name);
+        if (!property.isValid())
             return;
-        const QMetaProperty property = meta->property(index);
         QVariant converted;
         callInProgress() = this;
         if (toParameter(given, property.metaType(), converted))
