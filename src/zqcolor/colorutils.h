@@ -103,6 +103,76 @@ public:
     // with nothing written, when the mode does not pass it through.
     static bool rgbWordsToDMX(const quint32* words, bool huelock, int channelCount, int bytesPerChannel,
                               unsigned char* out, int curveType, IOModeID ioMode);
+    // rgbWordsToDMX for node after node, as a frame's commit makes it: the IO
+    // mode and curve are looked up again only where a node's differ from the
+    // last node's, and the usual 8-bit layouts are written here inline.
+    class RgbWordsWriter
+    {
+    public:
+        bool write(const quint32* words, bool huelock, int channelCount, int bytesPerChannel, unsigned char* out,
+                   int curveType, IOModeID ioMode)
+        {
+            if (channelCount <= 0)
+                return true;
+            if (channelCount > MaxChannels)
+                return false;
+            quint32 rgb = 0;
+            if (!write(words, huelock, curveType, ioMode, &rgb))
+                return false;
+            if (bytesPerChannel != 1) {
+                passRgbThrough(words, channelCount, bytesPerChannel, out, curveType);
+                return true;
+            }
+            const int lit = channelCount < 3 ? channelCount : 3;
+            for (int k = 0; k < lit; ++k)
+                out[k] = static_cast<unsigned char>(rgb >> (8 * k));
+            for (int k = lit; k < channelCount; ++k)
+                out[k] = m_dark;
+            return true;
+        }
+        // The same for three 8-bit channels, packed red in the lowest byte:
+        // kept in a register, where bytes written to memory one by one and
+        // read back together would wait for every write to land.
+        bool write(const quint32* words, bool huelock, int curveType, IOModeID ioMode, quint32* rgb)
+        {
+            if (curveType != m_curveType || ioMode != m_ioMode || huelock != m_huelock)
+                lookUp(curveType, ioMode, huelock);
+            if (!m_passes)
+                return false;
+            rgb8(words, rgb);
+            return true;
+        }
+
+    private:
+        void lookUp(int curveType, IOModeID ioMode, bool huelock);
+        void rgb8(const quint32* words, quint32* rgb) const
+        {
+            quint32 packed = 0;
+            for (int k = 2; k >= 0; --k) {
+                const int b = byteOfWord(words[k]);
+                packed = packed << 8 | quint32(m_lut ? m_lut[b] : b);
+            }
+            *rgb = packed;
+        }
+
+        int m_curveType = -1;
+        int m_ioMode = -2; // no mode's number: the first node looks up
+        bool m_huelock = false;
+        bool m_passes = false;
+        const unsigned char* m_lut = nullptr;
+        unsigned char m_dark = 0;
+    };
+
+    // lround(w / 4294967295.0 * 255.0), the 8-bit level of a colour word, in
+    // integers: the real value never lies within 1e-10 of a half, far more
+    // than the rounding of the two real operations, so both give the same
+    // byte (as a check over all 2^32 words confirms) without a division per
+    // channel.
+    static int byteOfWord(quint32 w)
+    {
+        constexpr quint64 full = 4294967295u;
+        return int((quint64(w) * 510u + full) / (2u * full));
+    }
     // The caller owns the returned array (delete[]).
     static double* convertZqColorToNChannelF(bool& matched, ZqColor& color, bool huelock, int channelCount,
                                              HuelockProfileID profile, IOModeID ioMode, bool clipToGamut);

@@ -64,16 +64,6 @@ void ColorUtils::updateColor(ZqColor& current, const ZqColor& incoming)
 
 namespace {
 
-// lround(w / 4294967295.0 * 255.0), the 8-bit level of a colour word, in
-// integers: the real value never lies within 1e-10 of a half, far more than
-// the rounding of the two real operations, so both give the same byte (as
-// a check over all 2^32 words confirms) without a division per channel.
-inline int byteOfWord(quint32 w)
-{
-    constexpr quint64 full = 4294967295u;
-    return int((quint64(w) * 510u + full) / (2u * full));
-}
-
 // The factories are made once and live as long as the program: looked up
 // once here rather than on every node.
 const CurveFactory& curves()
@@ -102,7 +92,7 @@ void ColorUtils::passRgbThrough(const quint32* rgbWords, int channelCount, int b
         const unsigned char* lut = curve->lut8();
         unsigned char bytes[3];
         for (int k = 0; k < 3; ++k) {
-            const int b = byteOfWord(words[k]);
+            const int b = ColorUtils::byteOfWord(words[k]);
             bytes[k] = static_cast<unsigned char>(lut ? lut[b] : b);
         }
         const unsigned char dark = lut ? lut[0] : 0;
@@ -151,18 +141,21 @@ void ColorUtils::convertZqColorToDMX(const ZqColor& color, bool huelock, int cha
     throughLevels();
 }
 
+void ColorUtils::RgbWordsWriter::lookUp(int curveType, IOModeID ioMode, bool huelock)
+{
+    m_curveType = curveType;
+    m_ioMode = ioMode;
+    m_huelock = huelock;
+    const IOMode* mode = ioModes().ioMode(ioMode);
+    m_passes = mode && (mode->is3toN() || (mode->isNtoN() && huelock));
+    m_lut = curves().getCurve(curveType)->lut8();
+    m_dark = m_lut ? m_lut[0] : 0;
+}
+
 bool ColorUtils::rgbWordsToDMX(const quint32* words, bool huelock, int channelCount, int bytesPerChannel,
                                unsigned char* out, int curveType, IOModeID ioMode)
 {
-    if (channelCount <= 0)
-        return true;
-    if (channelCount > MaxChannels)
-        return false;
-    const IOMode* mode = ioModes().ioMode(ioMode);
-    if (!mode || !(mode->is3toN() || (mode->isNtoN() && huelock)))
-        return false;
-    passRgbThrough(words, channelCount, bytesPerChannel, out, curveType);
-    return true;
+    return RgbWordsWriter().write(words, huelock, channelCount, bytesPerChannel, out, curveType, ioMode);
 }
 
 double* ColorUtils::convertZqColorToNChannelF(bool& matched, ZqColor& color, bool huelock, int channelCount,

@@ -62,11 +62,6 @@ bool fuzzyEqual(double a, double b)
 // ---------------------------------------------------------------------------
 // Construction, validity, equality
 
-ZqColor::ZqColor()
-{
-    invalidate();
-}
-
 ZqColor::ZqColor(unsigned int r, unsigned int g, unsigned int b, unsigned int a)
 {
     invalidate();

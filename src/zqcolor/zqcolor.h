@@ -29,7 +29,12 @@ public:
     enum Spec : int { Invalid = 0, Rgb = 1, Hsv = 2, Yxy = 3, NChannel = 4 };
     enum NChannelRenderType : int { FromRgb = 0, FromXy = 1 };
 
-    ZqColor();
+    // The invalid colour (as invalidate() leaves one); inline, as colours
+    // are made by the thousand in every frame.
+    ZqColor() : m_config(ColorUtils::RGB), m_profile(ColorUtils::GENERIC_RGB), m_spec(Invalid), m_alpha(0xFFFFFFFFu),
+                m_v{}, m_huelock(true)
+    {
+    }
     ZqColor(unsigned int r, unsigned int g, unsigned int b, unsigned int a);
     ZqColor(double x, double y);
     ZqColor(const QColor& color);
@@ -64,6 +69,8 @@ public:
     int alpha8() const { return int(m_alpha >> 24); }
     unsigned int alpha16() const { return m_alpha >> 16; }
     double alphaF() const { return m_alpha / 4294967295.0; }
+    // alphaF() == 1.0, without the division.
+    bool isOpaque() const { return m_alpha == 0xFFFFFFFFu; }
     void setAlpha8(int a);
     void setAlpha16(unsigned int a);
     void setAlphaF(double a);

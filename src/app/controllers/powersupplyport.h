@@ -62,6 +62,18 @@ public:
         logOutOfRange(address, count);
     }
     void setBufferValue(int address, unsigned char value);
+    // The same for three bytes given apart.
+    void setBufferRgb(int address, unsigned char r, unsigned char g, unsigned char b)
+    {
+        if (address >= 0 && quint64(address) + 3u <= m_bufferSize) {
+            unsigned char* at = m_buffer.get() + address;
+            at[0] = r;
+            at[1] = g;
+            at[2] = b;
+            return;
+        }
+        logOutOfRange(address, 3);
+    }
 
     void setBufferSize(quint32 size, bool clearAlways);
     void setMaxBufferSize(quint32 size);

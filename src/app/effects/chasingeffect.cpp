@@ -5,7 +5,6 @@
 #include "effects/mappainter.h"
 #include "effects/staticframecapture.h"
 #include "effects/sweepproperties.h"
-#include "effects/pointcolours.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
@@ -13,8 +12,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 using ZqColorPickerLib::ZqColorPickerUtils;
 
@@ -41,6 +42,8 @@ QGradientStops paletteStops(const ColorListEffect& effect, int n)
         stops.append({1.0, stops.first().second});
     return stops;
 }
+// The fewest points whose places are kept from one frame to the next.
+constexpr int kKeptPlaces = 64;
 } // namespace
 
 struct ChasingEffect::Impl
@@ -60,6 +63,19 @@ struct ChasingEffect::Impl
     bool gradientDirty = true;
     int builds = 0;
     FrameProgress progress;
+
+    // The places of the last call's points, when it had many, and what
+    // they were worked out for.
+    struct Places
+    {
+        double rp = 0.0;
+        double W = 0.0;
+        double H = 0.0;
+        double cosAngle = 0.0;
+        double sinAngle = 0.0;
+        std::vector<QPointF> points;
+        std::vector<double> places;
+    } places;
 };
 
 ChasingEffect::ChasingEffect(QObject* parent, IPanAndScale* panAndScale)
@@ -145,7 +161,7 @@ bool ChasingEffect::lookAt(qint64 frame, Look& look)
     return true;
 }
 
-ZqColor ChasingEffect::colourAt(const Look& look, const QPointF& point) const
+double ChasingEffect::placeOf(const Look& look, const QPointF& point) const
 {
     const double rp = look.rp;
     const double W = look.W;
@@ -164,8 +180,12 @@ ZqColor ChasingEffect::colourAt(const Look& look, const QPointF& point) const
         else if (!(v > 0.0))
             v += rp;
     }
-    const double t = rp - v > 0.0 ? (rp - v) / rp : 0.0;
-    double c = t + look.p;
+    return rp - v > 0.0 ? (rp - v) / rp : 0.0;
+}
+
+ZqColor ChasingEffect::colourAt(const Look& look, double place) const
+{
+    double c = place + look.p;
     while (c > 1.0)
         c -= 1.0;
     return d->nodeStops.at(c);
@@ -182,8 +202,38 @@ void ChasingEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, con
                                         ZqColor* out)
 {
     Look look;
-    fillPointColours(lookAt(frame, look), ZqColor(Qt::black), count, out,
-                     [&](int i) { return colourAt(look, points[i]); });
+    if (!lookAt(frame, look)) {
+        std::fill(out, out + count, ZqColor(Qt::black));
+        return;
+    }
+    // A group's many nodes keep their places from frame to frame: worked out
+    // again only when a node, a size or the angle changed.
+    Impl::Places& kept = d->places;
+    if (count < kKeptPlaces) {
+        for (int i = 0; i < count; ++i)
+            out[i] = colourAt(look, placeOf(look, points[i]));
+        return;
+    }
+    const bool same = kept.rp == look.rp && kept.W == look.W && kept.H == look.H && kept.cosAngle == d->cosAngle
+                      && kept.sinAngle == d->sinAngle && kept.points.size() == size_t(count)
+                      && std::equal(points, points + count, kept.points.begin(), [](const QPointF& a, const QPointF& b) {
+                             // Exactly: QPointF's own == is fuzzy.
+                             return a.x() == b.x() && a.y() == b.y();
+                         });
+    if (!same) {
+        kept.rp = look.rp;
+        kept.W = look.W;
+        kept.H = look.H;
+        kept.cosAngle = d->cosAngle;
+        kept.sinAngle = d->sinAngle;
+        kept.points.assign(points, points + count);
+        kept.places.resize(size_t(count));
+        for (int i = 0; i < count; ++i)
+            kept.places[size_t(i)] = placeOf(look, points[i]);
+    }
+    const double* place = kept.places.data();
+    for (int i = 0; i < count; ++i)
+        out[i] = colourAt(look, place[i]);
 }
 
 void ChasingEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

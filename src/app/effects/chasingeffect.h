@@ -68,7 +68,10 @@ private:
     };
     // False when the frame is black throughout.
     bool lookAt(qint64 frame, Look& look);
-    ZqColor colourAt(const Look& look, const QPointF& point) const;
+    // Where in the palette a point lies before the frame's progress is
+    // added: the same in every frame while the look's sizes and the angle stay.
+    double placeOf(const Look& look, const QPointF& point) const;
+    ZqColor colourAt(const Look& look, double place) const;
     void calculateAngleHelpers();
 
     struct Impl;

@@ -122,9 +122,13 @@ ZqColor ColoredBarsEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QP
 void ColoredBarsEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor* under,
                                             int count, ZqColor* out)
 {
+    // Without the colours under the points, none, as for any effect.
+    const ZqColor none;
     fillPointColours(prepareFrame(frame), ZqColor(Qt::black), count, out,
-                     [&](int i) { return colourAt(points[i], under[i]); });
+                     [&](int i) { return colourAt(points[i], under ? under[i] : none); });
 }
+
+bool ColoredBarsEffect::coloursReadUnder() { return d->transparentFg; }
 
 void ColoredBarsEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,
                                            QPainter* painter)

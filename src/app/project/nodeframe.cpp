@@ -183,7 +183,7 @@ namespace {
 bool fitsRecord(const ZqColor& c)
 {
     return c.spec() == ZqColor::Rgb && c.getChannelConfiguration() == ColorUtils::RGB && c.levelCount() == 0
-        && c.alphaF() == 1.0 && c.getHuelockProfileID() == qint16(c.getHuelockProfileID());
+        && c.isOpaque() && c.getHuelockProfileID() == qint16(c.getHuelockProfileID());
 }
 
 NodeFrame::Rgb rgbOf(const ZqColor& c)
@@ -265,7 +265,7 @@ void NodeFrame::resetFull()
 
 void NodeFrame::blendFull(const ZqColor& c)
 {
-    if (c.alphaF() == 1.0) {
+    if (c.isOpaque()) {
         store(c); // what the mix and the opaque alpha give
         return;
     }
@@ -287,8 +287,8 @@ void NodeFrame::convertInto(Reader& reader, unsigned char* bytes)
     refresh();
     const NodeOutput& out = output();
     if (!(m_flags & Full) && !out.singleChannel
-        && ColorUtils::rgbWordsToDMX(m_words, out.huelock, out.channels, out.bytesPerChannel, bytes, out.curveType,
-                                     static_cast<ColorUtils::IOModeID>(out.ioMode)))
+        && reader.m_channels.write(m_words, out.huelock, out.channels, out.bytesPerChannel, bytes, out.curveType,
+                                   static_cast<ColorUtils::IOModeID>(out.ioMode)))
         return;
     convertInto(reader.colour(*this), bytes);
 }
@@ -316,6 +316,23 @@ void NodeFrame::commit(Reader& reader)
     PowerSupplyPort* port = out.port.data();
     if (!port)
         return;
+    refresh();
+    // Nearly every node: its words through the curve to three 8-bit channels,
+    // held in a register from the words to the port.
+    quint32 rgb = 0;
+    if (!(m_flags & Full) && !out.singleChannel && out.channels == 3 && out.nodeBytes == 3
+        && reader.m_channels.write(m_words, out.huelock, out.curveType, static_cast<ColorUtils::IOModeID>(out.ioMode),
+                                   &rgb)) {
+        const auto r = static_cast<unsigned char>(rgb), g = static_cast<unsigned char>(rgb >> 8),
+                   b = static_cast<unsigned char>(rgb >> 16);
+        if (out.bytes[0] != r || out.bytes[1] != g || out.bytes[2] != b) {
+            out.bytes[0] = r;
+            out.bytes[1] = g;
+            out.bytes[2] = b;
+        }
+        port->setBufferRgb(out.address, r, g, b);
+        return;
+    }
     // Converted aside and stored only when they differ: a node whose colour
     // holds from frame to frame leaves its output untouched, and on a large
     // rig its record is not written back to memory every frame.

@@ -82,16 +82,20 @@ struct NodeFrame
     };
 
     // Full forms of the records' colours for a pass that needs them one after
-    // another: a run of records of one RGB colour makes it once.
+    // another: a run of records of one RGB colour makes it once. A commit
+    // pass also keeps here what its nodes' outputs share.
     class Reader
     {
     public:
         const ZqColor& colour(const NodeFrame& frame);
 
     private:
+        friend struct NodeFrame;
         ZqColor m_colour;
         Rgb m_rgb = {};
         bool m_made = false;
+        // The outputs' channel conversion, looked up once for nodes alike.
+        ColorUtils::RgbWordsWriter m_channels;
     };
 
     // Records that lie one after another in memory: a walk over them reads

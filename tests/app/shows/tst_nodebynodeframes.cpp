@@ -6,6 +6,7 @@
 
 #include "controllers/controller.h"
 #include "controllers/powersupplyport.h"
+#include "effects/chasingeffect.h"
 #include "effects/imagefadeeffect.h"
 #include "effects/texteffect.h"
 #include "effects/videoeffect.h"
@@ -32,11 +33,17 @@ private slots:
 
     void framesMatchNodeByNode_data();
     void framesMatchNodeByNode();
+    // A chase keeps its nodes' places in the palette from frame to frame;
+    // each change that moves them shows in the next frame.
+    void chaseFollowsChanges_data();
+    void chaseFollowsChanges();
 
 private:
     // The colour of every node and the bytes of every fixture, frame by
     // frame, of the kind's effect played through show frames or node by node.
     QList<QByteArray> play(int type, bool underWave, bool nodeByNode);
+    // The scene with the kind's effect on its row; null if it could not be made.
+    Effect* setUp(int type, bool underWave);
     // A frame as its rows were always laid, node by node.
     void paintNodeByNode(qint64 frame);
     void paintRowNodeByNode(Group* group, Effect* effect, qint64 frame);
@@ -152,7 +159,7 @@ void TestNodeByNodeFrames::paintNodeByNode(qint64 frame)
     layer->commitNodes(nullptr);
 }
 
-QList<QByteArray> TestNodeByNodeFrames::play(int type, bool underWave, bool nodeByNode)
+Effect* TestNodeByNodeFrames::setUp(int type, bool underWave)
 {
     ZqCommonUtils::Random::global().seed(20251215);
     delete m_bed;
@@ -170,10 +177,10 @@ QList<QByteArray> TestNodeByNodeFrames::play(int type, bool underWave, bool node
     Show* show = m_bed->show();
     ShowModel::Instance()->setShowActive(show->uid());
     if (underWave && !show->prependShowGroup(m_group->uid()))
-        return {};
+        return nullptr;
     Effect* effect = show->addEffect(type, 0, kLength, underWave ? 1 : 0, true, false);
     if (!effect)
-        return {};
+        return nullptr;
     // Fades in and out, so the fades' own blending is compared too.
     effect->setFadeIn(kFade);
     effect->setFadeOut(kFade);
@@ -191,8 +198,15 @@ QList<QByteArray> TestNodeByNodeFrames::play(int type, bool underWave, bool node
         video->setStartHeight(180);
     }
     if (underWave && !show->addEffect(kWaveModifier, 0, kLength, 0, true, false))
-        return {};
+        return nullptr;
+    return effect;
+}
 
+QList<QByteArray> TestNodeByNodeFrames::play(int type, bool underWave, bool nodeByNode)
+{
+    if (!setUp(type, underWave))
+        return {};
+    Show* show = m_bed->show();
     QList<QByteArray> frames;
     for (qint64 frame = 0; frame < kLength; ++frame) {
         if (nodeByNode) {
@@ -262,6 +276,41 @@ void TestNodeByNodeFrames::framesMatchNodeByNode()
         varied += QSet<QByteArray>(nodes.begin(), nodes.end()).size() > 2 ? 1 : 0;
     }
     QVERIFY(varied > 0);
+}
+
+void TestNodeByNodeFrames::chaseFollowsChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("angle") << QStringLiteral("angle");
+    QTest::newRow("colour width") << QStringLiteral("width");
+    QTest::newRow("fixture moved") << QStringLiteral("fixture");
+    QTest::newRow("group resized") << QStringLiteral("group");
+}
+
+void TestNodeByNodeFrames::chaseFollowsChanges()
+{
+    QFETCH(QString, change);
+    auto* chase = qobject_cast<ChasingEffect*>(setUp(3, false));
+    QVERIFY(chase);
+    // At an angle, so the group's height counts.
+    chase->setAngle(35);
+    Show* show = m_bed->show();
+    for (qint64 frame = 20; frame < 23; ++frame)
+        show->paintSimulation(nullptr, frame, true);
+    const QByteArray before = shownFrame();
+    if (change == QLatin1String("angle"))
+        chase->setAngle(80);
+    else if (change == QLatin1String("width"))
+        chase->setRepeat(70);
+    else if (change == QLatin1String("fixture"))
+        m_fixtures.at(5)->setLocation(m_fixtures.at(5)->x() + 7, m_fixtures.at(5)->y());
+    else
+        m_group->setHeight(170);
+    show->paintSimulation(nullptr, 22, true);
+    const QByteArray shown = shownFrame();
+    QVERIFY(shown != before);
+    paintNodeByNode(22);
+    QCOMPARE(shown, shownFrame());
 }
 
 LP_TEST_MAIN(TestNodeByNodeFrames)
