@@ -24,11 +24,7 @@ quint32 from16(unsigned int v)
 // are held at the nearest end rather than wrapped.
 quint32 fromReal(double f)
 {
-    if (!(f > 0.0))
-        return 0;
-    if (f >= 1.0)
-        return kFull;
-    return quint32(f * 4294967295.0 + 0.5);
+    return ZqColor::wordOfReal(f);
 }
 
 double toReal(quint32 w)
@@ -151,18 +147,6 @@ void ZqColor::clearValues()
 {
     for (quint32& w : m_v.w)
         w = 0;
-}
-
-void ZqColor::setRgbWords(quint32 r, quint32 g, quint32 b, quint32 a, ColorUtils::HuelockProfileID profile)
-{
-    clearValues();
-    m_config = ColorUtils::RGB;
-    m_spec = Rgb;
-    m_profile = profile;
-    m_alpha = a;
-    m_v.w[0] = r;
-    m_v.w[1] = g;
-    m_v.w[2] = b;
 }
 
 bool ZqColor::operator==(const ZqColor& other) const
@@ -724,17 +708,6 @@ ZqColor ZqColor::fromRgb16(unsigned int r, unsigned int g, unsigned int b, unsig
         return c;
     }
     c.setRgbWords(from16(r), from16(g), from16(b), from16(a), profile);
-    return c;
-}
-
-ZqColor ZqColor::fromRgbF(double r, double g, double b, double a, ColorUtils::HuelockProfileID profile)
-{
-    ZqColor c;
-    if (!inUnit(r) || !inUnit(g) || !inUnit(b) || !inUnit(a)) {
-        qWarning("ZqColor::fromRgbF: RGB parameters out of range");
-        return c;
-    }
-    c.setRgbWords(fromReal(r), fromReal(g), fromReal(b), fromReal(a), profile);
     return c;
 }
 

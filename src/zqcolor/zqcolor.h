@@ -106,7 +106,27 @@ public:
     // The stored words themselves, for the per-node paths that keep colours
     // as words: the same colour as the reals w / 0xFFFFFFFF give, without the
     // round trip. rgbWord() is meaningful for an Rgb colour only (i 0 to 2).
-    void setRgbWords(quint32 r, quint32 g, quint32 b, quint32 a, ColorUtils::HuelockProfileID profile);
+    void setRgbWords(quint32 r, quint32 g, quint32 b, quint32 a, ColorUtils::HuelockProfileID profile)
+    {
+        m_v = Values{};
+        m_config = ColorUtils::RGB;
+        m_spec = Rgb;
+        m_profile = profile;
+        m_alpha = a;
+        m_v.w[0] = r;
+        m_v.w[1] = g;
+        m_v.w[2] = b;
+    }
+    // The stored word of a real level: 0 at or below 0 (and for NaN), full at
+    // or above 1, rounded to nearest between.
+    static quint32 wordOfReal(double f)
+    {
+        if (!(f > 0.0))
+            return 0;
+        if (f >= 1.0)
+            return 0xFFFFFFFFu;
+        return quint32(f * 4294967295.0 + 0.5);
+    }
     quint32 rgbWord(int i) const { return m_v.w[i]; }
     void setQColor(const QColor& color);
     QColor getQColor(bool clampToGamut = true) const;
@@ -174,8 +194,19 @@ public:
                             ColorUtils::HuelockProfileID profile = ColorUtils::GENERIC_RGB);
     static ZqColor fromRgb16(unsigned int r, unsigned int g, unsigned int b, unsigned int a = 0xFFFF,
                              ColorUtils::HuelockProfileID profile = ColorUtils::GENERIC_RGB);
+    // Inline: effects make one for every node of every frame.
     static ZqColor fromRgbF(double r, double g, double b, double a = 1.0,
-                            ColorUtils::HuelockProfileID profile = ColorUtils::GENERIC_RGB);
+                            ColorUtils::HuelockProfileID profile = ColorUtils::GENERIC_RGB)
+    {
+        ZqColor c;
+        auto inUnit = [](double v) { return v >= 0.0 && v <= 1.0; };
+        if (!inUnit(r) || !inUnit(g) || !inUnit(b) || !inUnit(a)) {
+            qWarning("ZqColor::fromRgbF: RGB parameters out of range");
+            return c;
+        }
+        c.setRgbWords(wordOfReal(r), wordOfReal(g), wordOfReal(b), wordOfReal(a), profile);
+        return c;
+    }
     static ZqColor fromHsv8(int h, int s, int v, int a = 255,
                             ColorUtils::HuelockProfileID profile = ColorUtils::GENERIC_RGB);
     static ZqColor fromHsv16(int h, unsigned int s, unsigned int v, unsigned int a = 0xFFFF,

@@ -525,15 +525,27 @@ QRgb ImageFadeEffect::Impl::colorAtPoint(const QPointF& point, double p)
                  mix(qAlpha(s), qAlpha(e)));
 }
 
-ZqColor ImageFadeEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+ZqColor ImageFadeEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
+{
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
+}
+
+void ImageFadeEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor*, int count,
+                                          ZqColor* out)
 {
     // A colour request ends a resize on the map: the show is playing.
     d->endFrameResize();
     Group* g = group();
-    if (!g)
-        return ZqColor::fromRgba(0);
+    if (!g) {
+        std::fill(out, out + count, ZqColor::fromRgba(0));
+        return;
+    }
     d->updateCachedImage(QSize(truncToInt(g->width()), truncToInt(g->height())));
-    return ZqColor::fromRgba(d->colorAtPoint(point, d->progress.of(*this, frame)));
+    const double p = d->progress.of(*this, frame);
+    for (int i = 0; i < count; ++i)
+        out[i] = ZqColor::fromRgba(d->colorAtPoint(points[i], p));
 }
 
 // ---------------------------------------------------------------- map and timeline pictures

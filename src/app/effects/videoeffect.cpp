@@ -350,14 +350,23 @@ QRgb VideoEffect::Impl::colorAt(const QPointF& point) const
     return frame.pixel(column, row);
 }
 
-ZqColor VideoEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, const ZqColor&)
+ZqColor VideoEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
+{
+    ZqColor colour;
+    colorsAtPoints_impl(frame, &point, &ordinal, &under, 1, &colour);
+    return colour;
+}
+
+void VideoEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const int*, const ZqColor*, int count,
+                                      ZqColor* out)
 {
     // A colour request means the show is playing: no resizing now.
     d->editor.hideOverlay();
     const double t = videoTime(frame);
     if (!(t == d->frameTime))
         d->renewFrame(t);
-    return ZqColor::fromRgba(d->colorAt(point));
+    for (int i = 0; i < count; ++i)
+        out[i] = ZqColor::fromRgba(d->colorAt(points[i]));
 }
 
 // ---------------------------------------------------------------- flags and rows

@@ -116,6 +116,8 @@ protected:
                             QPainter* painter) override;
     void paintEditDecoration_impl(QPainter& painter, const QRectF& rect) override;
     ZqColor colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under) override;
+    void colorsAtPoints_impl(qint64 frame, const QPointF* points, const int* ordinals, const ZqColor* under,
+                             int count, ZqColor* out) override;
     using Effect::colorAtPoint_impl;
     void createElementInternal(QDomDocument& doc, QDomElement& element, bool& ok,
                                const QString& projectPath) override;

@@ -1116,7 +1116,7 @@ ZqColor* readColours(FrameColours& lists, NodeFrame* const* frames, int count)
 {
     ZqColor* under = lists.under.data();
     for (int i = 0; i < count; ++i)
-        under[i] = frames[i]->colour();
+        frames[i]->readColour(under[i]);
     return under;
 }
 } // namespace

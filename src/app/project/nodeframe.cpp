@@ -225,12 +225,22 @@ const ZqColor& NodeFrame::Reader::colour(const NodeFrame& frame)
 
 ZqColor NodeFrame::colour() const
 {
-    refresh();
-    if (m_flags & Full)
-        return fullSlot();
     ZqColor c;
-    makeColour(c, rgb());
+    readColour(c);
     return c;
+}
+
+void NodeFrame::readColour(ZqColor& c) const
+{
+    refresh();
+    if (m_flags & Full) {
+        c = fullSlot();
+        return;
+    }
+    // makeColour sets every field but the levels.
+    if (c.levelCount() != 0)
+        c = ZqColor();
+    makeColour(c, rgb());
 }
 
 void NodeFrame::store(const ZqColor& c)

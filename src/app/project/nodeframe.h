@@ -127,6 +127,9 @@ struct NodeFrame
 
     // The node's current colour.
     ZqColor colour() const;
+    // The same into c, whose storage is kept where it serves: for passes that
+    // read many records into one list.
+    void readColour(ZqColor& c) const;
 
     // The start of every frame: opaque black. Like the colour's own setter,
     // it keeps the hue-lock flag and any channel levels.

@@ -358,6 +358,19 @@ qint64 Show::showLengthInFrames(bool groupedOnly) const
     return length;
 }
 
+bool Show::hasGroupedEffect() const
+{
+    if (!d->rows)
+        return false;
+    for (const ShowGroup* row : d->rows->showGroups()) {
+        for (const Effect* effect : row->listEffects()) {
+            if (!effect->deleted() && effect->group() && effect->endFrame() + 1 > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 qint64 Show::firstEffectFrame(bool groupedOnly) const
 {
     qint64 first = d->canvasLength;

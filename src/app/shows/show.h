@@ -84,6 +84,9 @@ public:
     // One past the last frame of the live effects (only those on rows with a
     // map group when groupedOnly); 0 without effects.
     qint64 showLengthInFrames(bool groupedOnly) const;
+    // showLengthInFrames(true) != 0, found without listing every effect: it
+    // is asked on every frame played.
+    bool hasGroupedEffect() const;
     qint64 getShowLengthInFrames() const { return showLengthInFrames(true); }
     qint64 firstEffectFrame(bool groupedOnly) const;
 

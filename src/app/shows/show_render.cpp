@@ -45,7 +45,7 @@ void Show::paintSimulationAtPlayhead(QPainter* painter) { paintSimulation(painte
 
 void Show::simulateShowAtPlayhead()
 {
-    if (showLengthInFrames(true) != 0 && mapWidget())
+    if (mapWidget() && hasGroupedEffect())
         mapWidget()->requestPaintSimulation();
 }
 
