@@ -132,6 +132,11 @@ void ZqColor::init()
     m_huelock = false;
 }
 
+void ZqColor::warnRgbFOutOfRange()
+{
+    qWarning("ZqColor::fromRgbF: RGB parameters out of range");
+}
+
 void ZqColor::invalidate()
 {
     m_config = ColorUtils::RGB;

@@ -201,7 +201,7 @@ public:
         ZqColor c;
         auto inUnit = [](double v) { return v >= 0.0 && v <= 1.0; };
         if (!inUnit(r) || !inUnit(g) || !inUnit(b) || !inUnit(a)) {
-            qWarning("ZqColor::fromRgbF: RGB parameters out of range");
+            warnRgbFOutOfRange();
             return c;
         }
         c.setRgbWords(wordOfReal(r), wordOfReal(g), wordOfReal(b), wordOfReal(a), profile);
@@ -265,6 +265,8 @@ public:
     friend QDebug operator<<(QDebug dbg, const ZqColor& color);
 
 private:
+    // Out of line and cold, so that fromRgbF stays small enough to inline.
+    Q_DECL_COLD_FUNCTION static void warnRgbFOutOfRange();
     quint32 word(int i) const { return m_v.w[i]; }
     int storedHue() const { return int(m_v.w[0]); }
     void setStoredHue(int hue) { m_v.w[0] = quint32(hue); }
