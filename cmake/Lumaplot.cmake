@@ -24,9 +24,17 @@ set(LP_UNITY_FILES 8 CACHE STRING "The most files a unit holds on average")
 set(LP_UNITY_ALONE
   CACHE STRING "Sources built in units of their own")
 
+# lp_unity(target [FILES n]): n files to a unit on average instead of LP_UNITY_FILES.
+# Much of a unit's compile time is the headers and the inline code they bring,
+# paid once a unit: larger units cost less in all but more to rebuild after an edit.
 function(lp_unity target)
+  cmake_parse_arguments(A "" "FILES" "" ${ARGN})
   if(NOT LP_UNITY)
     return()
+  endif()
+  set(_per_unit ${LP_UNITY_FILES})
+  if(A_FILES)
+    set(_per_unit ${A_FILES})
   endif()
   get_target_property(_srcs ${target} SOURCES)
   set(_cpp "")
@@ -42,7 +50,7 @@ function(lp_unity target)
     return()
   endif()
   # A power of two units, so that the hash keeps its units as files come.
-  math(EXPR _wanted "(${_n} + ${LP_UNITY_FILES} - 1) / ${LP_UNITY_FILES}")
+  math(EXPR _wanted "(${_n} + ${_per_unit} - 1) / ${_per_unit}")
   set(_units 1)
   while(_units LESS _wanted)
     math(EXPR _units "${_units} * 2")
@@ -72,11 +80,11 @@ function(lp_refresh_moc_on_new_files name srcs)
   endif()
 endfunction()
 
-# lp_add_library(NAME [DEPS targets...] [NO_PCH])
+# lp_add_library(NAME [DEPS targets...] [NO_PCH] [UNITY_FILES n])
 # Sources are every .cpp/.h below the calling folder, so new files need no CMake edit.
 # Shared, so that the many test programs do not each carry a copy of everything.
 function(lp_add_library name)
-  cmake_parse_arguments(A "NO_PCH" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "NO_PCH" "UNITY_FILES" "DEPS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
     ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
@@ -93,7 +101,11 @@ function(lp_add_library name)
       target_precompile_headers(${name} PRIVATE ${LP_PCH_HEADERS})
     endif()
   endif()
-  lp_unity(${name})
+  if(A_UNITY_FILES)
+    lp_unity(${name} FILES ${A_UNITY_FILES})
+  else()
+    lp_unity(${name})
+  endif()
   set_property(GLOBAL APPEND PROPERTY LP_LIBRARIES ${name})
 endfunction()
 

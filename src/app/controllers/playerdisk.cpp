@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace PlayerDisk {
+
+// Inside the namespace, so that it hides (rather than clashes with) another
+// file's helper of the same name when the files are compiled together.
 namespace {
 constexpr qint64 CopyChunk = 1 << 20;
 
@@ -18,8 +22,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("Controller", text);
 }
 } // namespace
-
-namespace PlayerDisk {
 
 bool copyWhole(const QString& source, const QString& destination)
 {

@@ -25,11 +25,6 @@
 #include <memory>
 
 namespace {
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("PlayerTables", text);
-}
-
 template <typename Item, typename Model, typename Lookup>
 QList<Item*> changed(const Model& model, const QList<Item*>& items, Lookup onPlayer)
 {
@@ -93,6 +88,15 @@ void copyInto(Model& model, QObject* owner, const QList<Item*>& items, const QSt
 } // namespace
 
 namespace PlayerTables {
+
+// Inside the namespace, so that it hides (rather than clashes with) another
+// file's helper of the same name when the files are compiled together.
+namespace {
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("PlayerTables", text);
+}
+} // namespace
 
 void warning(const QString& title, const QString& text)
 {

@@ -5,7 +5,7 @@
 #include "config/rainbowconfigactioneditwidget.h"
 
 namespace {
-const QString TIME_ATTRIBUTE = QStringLiteral("time");
+const QString RAINBOW_TIME_ATTRIBUTE = QStringLiteral("time");
 const QString OFFSET_ATTRIBUTE = QStringLiteral("offset");
 const QString DIR_ATTRIBUTE = QStringLiteral("dir");
 } // namespace
@@ -48,7 +48,7 @@ QDomElement RainbowConfigAction::createElement(QDomDocument& doc, bool& ok)
     QDomElement element = createBaseElement(doc, ok);
     if (!ok)
         return element;
-    element.setAttribute(TIME_ATTRIBUTE, QString::number(m_pimpl->time));
+    element.setAttribute(RAINBOW_TIME_ATTRIBUTE, QString::number(m_pimpl->time));
     element.setAttribute(OFFSET_ATTRIBUTE, QString::number(m_pimpl->offset));
     element.setAttribute(DIR_ATTRIBUTE, QString::number(m_pimpl->dir));
     return element;
@@ -57,7 +57,7 @@ QDomElement RainbowConfigAction::createElement(QDomDocument& doc, bool& ok)
 bool RainbowConfigAction::loadElement(QDomElement& element, QString&)
 {
     const QString zero = QStringLiteral("0");
-    m_pimpl->time = ConfigActionUtils::readTruncatedUInt32(element, TIME_ATTRIBUTE, zero);
+    m_pimpl->time = ConfigActionUtils::readTruncatedUInt32(element, RAINBOW_TIME_ATTRIBUTE, zero);
     m_pimpl->offset = ConfigActionUtils::readInt16(element, OFFSET_ATTRIBUTE, zero);
     m_pimpl->dir = qint16(ZqCommonUtils::checkedEnum(element.attribute(DIR_ATTRIBUTE, zero), 0, DirCount - 1, 0,
                                                      QStringLiteral("%1 \"%2\"").arg(element.tagName(), DIR_ATTRIBUTE)));

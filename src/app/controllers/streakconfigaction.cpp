@@ -4,7 +4,7 @@
 #include "config/streakconfigactioneditwidget.h"
 
 namespace {
-const QString TIME_ATTRIBUTE = QStringLiteral("time");
+const QString STREAK_TIME_ATTRIBUTE = QStringLiteral("time");
 const QString WIDTH_ATTRIBUTE = QStringLiteral("width");
 } // namespace
 
@@ -34,7 +34,7 @@ QDomElement StreakConfigAction::createElement(QDomDocument& doc, bool& ok)
     if (!ok)
         return element;
     saveColors(element);
-    element.setAttribute(TIME_ATTRIBUTE, QString::number(m_pimpl->time));
+    element.setAttribute(STREAK_TIME_ATTRIBUTE, QString::number(m_pimpl->time));
     element.setAttribute(WIDTH_ATTRIBUTE, QString::number(m_pimpl->width));
     return element;
 }
@@ -42,7 +42,7 @@ QDomElement StreakConfigAction::createElement(QDomDocument& doc, bool& ok)
 bool StreakConfigAction::loadElement(QDomElement& element, QString&)
 {
     loadColors(element);
-    m_pimpl->time = ConfigActionUtils::readUInt32(element, TIME_ATTRIBUTE, QStringLiteral("0"));
+    m_pimpl->time = ConfigActionUtils::readUInt32(element, STREAK_TIME_ATTRIBUTE, QStringLiteral("0"));
     m_pimpl->width = ConfigActionUtils::readInt16(element, WIDTH_ATTRIBUTE, QStringLiteral("0"));
     return true;
 }

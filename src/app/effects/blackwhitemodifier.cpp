@@ -9,7 +9,7 @@
 namespace {
 using ModifierUtils::PropertyText;
 
-const PropertyText kProperties[] = {
+const PropertyText kBlackWhiteProperties[] = {
     {"rangeMode", QT_TRANSLATE_NOOP("BlackWhiteModifier", "Range Mode"),
      QT_TRANSLATE_NOOP("BlackWhiteModifier", "Sets the effect to clip or expand RGB values."), Effect::EditClipExpand},
     {"minRed", QT_TRANSLATE_NOOP("BlackWhiteModifier", "Min Red"),
@@ -120,15 +120,15 @@ QList<EffectPropertyEditWidget::Property> BlackWhiteModifier::propertyList_impl(
 
 QString BlackWhiteModifier::displayNameForProperty(const QString& name)
 {
-    return ModifierUtils::displayName(*this, kProperties, name);
+    return ModifierUtils::displayName(*this, kBlackWhiteProperties, name);
 }
 
 QString BlackWhiteModifier::toolTipForProperty(const QString& name)
 {
-    return ModifierUtils::toolTip(*this, kProperties, name);
+    return ModifierUtils::toolTip(*this, kBlackWhiteProperties, name);
 }
 
 Effect::EditWidgetFactoryEnum BlackWhiteModifier::widgetFactoryForProperty(const QString& name)
 {
-    return ModifierUtils::editor(*this, kProperties, name);
+    return ModifierUtils::editor(*this, kBlackWhiteProperties, name);
 }

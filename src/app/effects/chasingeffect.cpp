@@ -22,7 +22,7 @@ using ZqColorPickerLib::ZqColorPickerUtils;
 namespace {
 constexpr double kMinRepeat = 10.0;
 
-const ModifierUtils::PropertyText kTexts[] = {
+const ModifierUtils::PropertyText kChasingTexts[] = {
     {"repeat", QT_TRANSLATE_NOOP("ChasingEffect", "Color Width"),
      QT_TRANSLATE_NOOP("ChasingEffect", "The apparent width of the palette in the effect, in pixels."),
      Effect::EditPositiveInteger},
@@ -297,14 +297,14 @@ QList<EffectPropertyEditWidget::Property> ChasingEffect::propertyList_impl()
 
 QString ChasingEffect::displayNameForProperty(const QString& name)
 {
-    return StaticFrameCapture::displayName(*this, kTexts, name);
+    return StaticFrameCapture::displayName(*this, kChasingTexts, name);
 }
 
-QString ChasingEffect::toolTipForProperty(const QString& name) { return StaticFrameCapture::toolTip(*this, kTexts, name); }
+QString ChasingEffect::toolTipForProperty(const QString& name) { return StaticFrameCapture::toolTip(*this, kChasingTexts, name); }
 
 Effect::EditWidgetFactoryEnum ChasingEffect::widgetFactoryForProperty(const QString& name)
 {
-    return StaticFrameCapture::editor(*this, kTexts, name);
+    return StaticFrameCapture::editor(*this, kChasingTexts, name);
 }
 
 QVariant ChasingEffect::minValueForProperty(const QString& name)

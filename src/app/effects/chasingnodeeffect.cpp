@@ -17,7 +17,7 @@
 using ZqColorPickerLib::ZqColorPickerUtils;
 
 namespace {
-const ModifierUtils::PropertyText kTexts[] = {
+const ModifierUtils::PropertyText kChasingNodeTexts[] = {
     {"reverseEffect", QT_TRANSLATE_NOOP("ChasingNodeEffect", "Reverse Direction"),
      QT_TRANSLATE_NOOP("ChasingNodeEffect", "If true, colors chase in the opposite direction."), Effect::EditDefault},
     {"reverseColors", QT_TRANSLATE_NOOP("ChasingNodeEffect", "Reverse Colors"),
@@ -206,15 +206,15 @@ QList<EffectPropertyEditWidget::Property> ChasingNodeEffect::propertyList_impl()
 
 QString ChasingNodeEffect::displayNameForProperty(const QString& name)
 {
-    return StaticFrameCapture::displayName(*this, kTexts, name);
+    return StaticFrameCapture::displayName(*this, kChasingNodeTexts, name);
 }
 
 QString ChasingNodeEffect::toolTipForProperty(const QString& name)
 {
-    return StaticFrameCapture::toolTip(*this, kTexts, name);
+    return StaticFrameCapture::toolTip(*this, kChasingNodeTexts, name);
 }
 
 Effect::EditWidgetFactoryEnum ChasingNodeEffect::widgetFactoryForProperty(const QString& name)
 {
-    return StaticFrameCapture::editor(*this, kTexts, name);
+    return StaticFrameCapture::editor(*this, kChasingNodeTexts, name);
 }

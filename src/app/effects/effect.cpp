@@ -42,7 +42,7 @@ constexpr int kMaxColors = 65535;
 
 // A real frame count as an int, held at the ends of the int range so that a
 // frame far past the end cannot overflow the conversion.
-int truncToInt(double v)
+int frameCountToInt(double v)
 {
     if (std::isnan(v))
         return 0;
@@ -516,7 +516,7 @@ int Effect::repeatNumber(qint64 frame)
     const double segment = (double(e) - double(s) + 1.0) / double(effectRepeat());
     if (segment == 0.0)
         return 0;
-    return truncToInt(std::trunc((double(frame) - double(s)) / segment));
+    return frameCountToInt(std::trunc((double(frame) - double(s)) / segment));
 }
 
 double Effect::progress(qint64 frame)

@@ -11,7 +11,7 @@
 namespace {
 // A real cut toward zero, held within the int range (a size from a file may be
 // any number).
-int truncToInt(double v)
+int clampedTruncToInt(double v)
 {
     if (std::isnan(v))
         return 0;
@@ -36,7 +36,7 @@ bool areaDiffers(const QRectF& a, const QRectF& b)
 
 int alphaOf(quint32 argb, double factor)
 {
-    return qBound(0, truncToInt(double(argb >> 24) * factor), 255);
+    return qBound(0, clampedTruncToInt(double(argb >> 24) * factor), 255);
 }
 } // namespace
 
@@ -150,7 +150,7 @@ void ParticleSystem::updateParams(double density, double angle, double velocity,
         rotationMarked = true;
     }
 
-    const int count = qMax(0, truncToInt(density * 500.0));
+    const int count = qMax(0, clampedTruncToInt(density * 500.0));
     if (count != int(m_particles.size())) {
         m_particles.assign(size_t(count), Particle());
         respawnAll(3.0);
@@ -177,7 +177,7 @@ ParticleSystem::Particle& ParticleSystem::spawn(Particle& p, double depth)
     p.y = -(r1000() * m_rect.height() * m_height * depth);
     p.baseSize = m_size + r1000() * m_size;
     // Bigger particles rise faster.
-    p.speed = truncToInt(p.baseSize * m_rect.width());
+    p.speed = clampedTruncToInt(p.baseSize * m_rect.width());
     p.size = 0.0;
     p.alpha = 0.75;
     p.decayFactor = r1000() * m_decay;

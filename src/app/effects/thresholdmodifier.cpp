@@ -10,7 +10,7 @@
 namespace {
 using ModifierUtils::PropertyText;
 
-const PropertyText kProperties[] = {
+const PropertyText kThresholdProperties[] = {
     {"minColor", QT_TRANSLATE_NOOP("ThresholdModifier", "Min Color"), nullptr, Effect::EditColorPicker},
     {"maxColor", QT_TRANSLATE_NOOP("ThresholdModifier", "Max Color"), nullptr, Effect::EditColorPicker},
     {"hsvMode", QT_TRANSLATE_NOOP("ThresholdModifier", "HSV Mode"), nullptr, Effect::EditHueSaturationBrightness},
@@ -110,10 +110,10 @@ void ThresholdModifier::paintMapImage_impl(qint64, const QPainterPath& outline, 
 
 QString ThresholdModifier::displayNameForProperty(const QString& name)
 {
-    return ModifierUtils::displayName(*this, kProperties, name);
+    return ModifierUtils::displayName(*this, kThresholdProperties, name);
 }
 
 Effect::EditWidgetFactoryEnum ThresholdModifier::widgetFactoryForProperty(const QString& name)
 {
-    return ModifierUtils::editor(*this, kProperties, name);
+    return ModifierUtils::editor(*this, kThresholdProperties, name);
 }

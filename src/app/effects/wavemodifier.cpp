@@ -12,7 +12,7 @@ using ModifierUtils::PropertyText;
 
 constexpr double kTwoPi = 6.2831853;
 
-const PropertyText kProperties[] = {
+const PropertyText kWaveProperties[] = {
     {"mode", QT_TRANSLATE_NOOP("WaveModifier", "Wave Mode"),
      QT_TRANSLATE_NOOP("WaveModifier",
                        "Select sine, square, or sawtooth wave shapes to achieve different\nvariation profiles."),
@@ -319,15 +319,15 @@ QList<EffectPropertyEditWidget::Property> WaveModifier::propertyList_impl()
 
 QString WaveModifier::displayNameForProperty(const QString& name)
 {
-    return ModifierUtils::displayName(*this, kProperties, name);
+    return ModifierUtils::displayName(*this, kWaveProperties, name);
 }
 
 QString WaveModifier::toolTipForProperty(const QString& name)
 {
-    return ModifierUtils::toolTip(*this, kProperties, name);
+    return ModifierUtils::toolTip(*this, kWaveProperties, name);
 }
 
 Effect::EditWidgetFactoryEnum WaveModifier::widgetFactoryForProperty(const QString& name)
 {
-    return ModifierUtils::editor(*this, kProperties, name);
+    return ModifierUtils::editor(*this, kWaveProperties, name);
 }
