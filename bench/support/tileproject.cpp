@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSignalBlocker>
+#include <QSize>
 
 #include <algorithm>
 #include <ctime>
@@ -75,9 +76,14 @@ QByteArray make(MapWidget& map, int tiles, int showCount, int effectsPerRow)
     Fixture* probe = FixtureFactory::CreateFixture(nullptr, layer, kTileModel, -1);
     const double w = probe->width() + 10, h = probe->height() + 10;
     delete probe;
+    // The map grows to hold the tiles, from the size the preferences gave it
+    // before any project was made here: a larger project made earlier in the
+    // same run must not leave a smaller one on a larger map, with scroll bars
+    // and room that the project alone would not have.
     Preferences* prefs = Preferences::Instance();
-    prefs->setMapWidth(std::max(prefs->mapWidth(), int(kColumns * w) + 200));
-    prefs->setMapHeight(std::max(prefs->mapHeight(), int(rows * h) + 200));
+    static const QSize firstMap(prefs->mapWidth(), prefs->mapHeight());
+    prefs->setMapWidth(std::max(firstMap.width(), int(kColumns * w) + 200));
+    prefs->setMapHeight(std::max(firstMap.height(), int(rows * h) + 200));
 
     QList<QList<Fixture*>> bands(kGroups);
     for (int i = 0; i < tiles; ++i) {
