@@ -1,21 +1,70 @@
 #include "effects/colorstops.h"
 
+#include <algorithm>
+
 ColorStops::ColorStops(const QGradientStops& stops)
 {
     m_stops.reserve(stops.size());
     for (const QGradientStop& s : stops) {
         ZqColor color;
         color = s.second;
-        m_stops.append(Stop{s.first, color, false, Reals(color)});
+        append(s.first, color);
     }
-    for (int i = 0; i + 1 < m_stops.size(); ++i)
+    finish();
+}
+
+ColorStops::ColorStops(const QVector<std::pair<double, ZqColor>>& stops)
+{
+    m_stops.reserve(stops.size());
+    for (const auto& s : stops)
+        append(s.first, s.second);
+    finish();
+}
+
+void ColorStops::append(double at, const ZqColor& color)
+{
+    m_stops.append(Stop{at, color, false, Reals(color)});
+}
+
+void ColorStops::finish()
+{
+    for (int i = 0; i + 1 < m_stops.size(); ++i) {
         m_stops[i].sameAsNext = m_stops.at(i).color == m_stops.at(i + 1).color;
+        if (!(m_stops.at(i).at <= m_stops.at(i + 1).at))
+            m_rising = false;
+    }
+}
+
+ZqColor ColorStops::between(int first, double position) const
+{
+    const Stop& a = m_stops.at(first);
+    const Stop& b = m_stops.at(first + 1);
+    if (a.sameAsNext)
+        return a.color;
+    // Two stops at one position, read right there: the later one.
+    if (!(b.at > a.at))
+        return b.color;
+    return Reals::blend(a.color, a.reals, b.color, b.reals, (position - a.at) / (b.at - a.at));
 }
 
 ZqColor ColorStops::at(double position) const
 {
-    int hint = 0;
-    return at(position, hint);
+    const int n = int(m_stops.size());
+    if (n == 0)
+        return ZqColor();
+    if (!m_rising) {
+        int hint = 0;
+        return at(position, hint);
+    }
+    // The first pair whose end is not before the position is the first that
+    // can enclose it; every earlier pair ends before it. When that pair
+    // starts after the position, so does every later one.
+    const auto end = std::lower_bound(m_stops.cbegin() + 1, m_stops.cend(), position,
+                                      [](const Stop& s, double p) { return s.at < p; });
+    const int first = int(end - m_stops.cbegin()) - 1;
+    if (end == m_stops.cend() || !(m_stops.at(first).at <= position))
+        return m_stops.last().color;
+    return between(first, position);
 }
 
 ZqColor ColorStops::at(double position, int& hint) const
@@ -28,12 +77,7 @@ ZqColor ColorStops::at(double position, int& hint) const
         const Stop& b = m_stops.at(i + 1);
         if (a.at <= position && position <= b.at) {
             hint = i;
-            if (a.sameAsNext)
-                return a.color;
-            // Two stops at one position, read right there: the later one.
-            if (!(b.at > a.at))
-                return b.color;
-            return Reals::blend(a.color, a.reals, b.color, b.reals, (position - a.at) / (b.at - a.at));
+            return between(i, position);
         }
     }
     return m_stops.last().color;

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QVector>
 
+#include <utility>
+
 // The stops of a gradient held as colours of our own, read at any position
 // exactly as ZqColor::colorFromGradient reads the gradient, without turning
 // every stop into a colour again on each read: for effects that look one
@@ -15,12 +17,15 @@ class ColorStops
 public:
     ColorStops() = default;
     explicit ColorStops(const QGradientStops& stops);
+    // Stops whose colours the caller has made already, in rising order.
+    explicit ColorStops(const QVector<std::pair<double, ZqColor>>& stops);
 
     bool isEmpty() const { return m_stops.isEmpty(); }
     int size() const { return int(m_stops.size()); }
 
     // The blend of the first pair of stops that encloses the position; the
     // last stop's colour where none does; an empty colour without stops.
+    // Found by halving when the stops rise, as a gradient's do.
     ZqColor at(double position) const;
 
     // The same for rising positions read one after another: the search goes
@@ -56,5 +61,10 @@ private:
         bool sameAsNext; // the pair starting here blends nothing
         Reals reals;
     };
+    void append(double at, const ZqColor& color);
+    void finish();
+    ZqColor between(int first, double position) const;
+
     QVector<Stop> m_stops;
+    bool m_rising = true; // no stop stands before the one ahead of it
 };

@@ -192,15 +192,11 @@ void SweepEffect::updateGradient(double bgFade, double w, double h)
 void SweepEffect::convertNodeStops()
 {
     const QGradientStops stops = m_colorGradient.stops();
-    m_nodeStops.resize(stops.size());
-    for (int i = 0; i < stops.size(); ++i) {
-        m_nodeStops[i].at = stops.at(i).first;
-        m_nodeStops[i].color = ZqColor(stops.at(i).second);
-        m_nodeStops[i].reals = ColorStops::Reals(m_nodeStops[i].color);
-    }
-    const int n = m_nodeStops.size();
-    for (int i = 0; i < n; ++i)
-        m_nodeStops[i].sameAsNext = i + 1 < n && m_nodeStops.at(i).color == m_nodeStops.at(i + 1).color;
+    QVector<std::pair<double, ZqColor>> colours;
+    colours.reserve(stops.size());
+    for (const QGradientStop& s : stops)
+        colours.append({s.first, ZqColor(s.second)});
+    m_nodeStops = ColorStops(colours);
 }
 
 bool SweepEffect::lookAt(qint64 frame, Look& look)
@@ -258,7 +254,7 @@ ZqColor SweepEffect::colourAt(const Look& look, const QPointF& point) const
     const double fromX = (q == Q0To90 || q == Q271To359) ? std::trunc(2.0 * w - x - 1.0) : x;
     const double fromY = (q == Q0To90 || q == Q91To180) ? std::trunc(2.0 * h - y - 1.0) : y;
     const double t = m_gradientLength > 0.0 ? (fromX * m_absCos + fromY * m_absSin) / m_gradientLength : 0.0;
-    return colorAtPosition(t);
+    return m_nodeStops.at(t);
 }
 
 ZqColor SweepEffect::colorAtPoint_impl(qint64 frame, int ordinal, const QPointF& point, const ZqColor& under)
@@ -274,24 +270,6 @@ void SweepEffect::colorsAtPoints_impl(qint64 frame, const QPointF* points, const
     Look look;
     fillPointColours(lookAt(frame, look), ZqColor(Qt::black), count, out,
                      [&](int i) { return colourAt(look, points[i]); });
-}
-
-ZqColor SweepEffect::colorAtPosition(double t) const
-{
-    // ZqColor::colorFromGradient's walk, over stops converted once per rebuild
-    // instead of once per node.
-    for (int i = 0; i + 1 < m_nodeStops.size(); ++i) {
-        const NodeStop& a = m_nodeStops.at(i);
-        const NodeStop& b = m_nodeStops.at(i + 1);
-        if (a.at <= t && t <= b.at) {
-            if (a.sameAsNext)
-                return a.color;
-            if (!(b.at > a.at))
-                return b.color;
-            return ColorStops::Reals::blend(a.color, a.reals, b.color, b.reals, (t - a.at) / (b.at - a.at));
-        }
-    }
-    return m_nodeStops.isEmpty() ? ZqColor() : m_nodeStops.last().color;
 }
 
 void SweepEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, QRegion*, QPointF* offset,

@@ -81,7 +81,6 @@ private:
     void updateGradient(double bgFade, double w, double h);
     // The colour gradient's stops as node colours.
     void convertNodeStops();
-    ZqColor colorAtPosition(double t) const;
     // The group's size in display units.
     bool groupSize(double* w, double* h) const;
 
@@ -101,14 +100,7 @@ private:
     double m_gradientLength = 0.0;
     QLinearGradient m_colorGradient;
     QLinearGradient m_screenGradient;
-    struct NodeStop
-    {
-        double at = 0.0;
-        ZqColor color;
-        bool sameAsNext = false;
-        ColorStops::Reals reals{ZqColor()};
-    };
-    QVector<NodeStop> m_nodeStops;
+    ColorStops m_nodeStops; // the colour gradient's stops, for the nodes
 
     // Each path rebuilds when the other rebuilt since; the node path also
     // when the map scale or the group's size changed.

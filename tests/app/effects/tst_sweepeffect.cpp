@@ -3,6 +3,7 @@
 #include "support/testmain.h"
 
 #include "colorlib/palettelibrary.h"
+#include "effects/colorstops.h"
 #include "effects/sweepeffect.h"
 #include "groups/group.h"
 #include "groups/path.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 // The sweep across the map: its direction from the angle, the gradient stops
@@ -34,6 +36,8 @@ private slots:
     void nodeColoursMatchThePicture();
     void nodePathFollowsMapScale();
     void withoutPaletteBlackAndNothingPainted();
+    void stopsReadAsTheGradient_data();
+    void stopsReadAsTheGradient();
 };
 
 namespace {
@@ -270,6 +274,71 @@ void TestSweepEffect::withoutPaletteBlackAndNothingPainted()
     for (int y = 0; y < image.height(); y += 5)
         for (int x = 0; x < image.width(); x += 5)
             QCOMPARE(qAlpha(image.pixel(x, y)), 0);
+}
+
+using ColourStopList = QVector<std::pair<double, QColor>>;
+
+// The stops a sweep, a spiral or a chase reads for every node, found by
+// halving: each read is the colour the gradient's own walk gives, at the
+// stops, between them, outside them and at positions that are no number.
+// ColourStopList at one position, which a gradient never keeps, read as the walk
+// from the first stop reads them.
+void TestSweepEffect::stopsReadAsTheGradient_data()
+{
+    QTest::addColumn<ColourStopList>("stops");
+    const QColor red(255, 0, 0), green(0, 200, 0), blue(0, 0, 255), black(Qt::black);
+    QTest::newRow("one") << ColourStopList{{0.4, red}};
+    QTest::newRow("two") << ColourStopList{{0.0, red}, {1.0, blue}};
+    QTest::newRow("inset") << ColourStopList{{0.2, red}, {0.7, blue}};
+    ColourStopList palette{{0.0, black}, {0.45, black}, {0.501, red}};
+    const QColor colours[] = {red, green, blue, QColor(255, 255, 0, 128), QColor(0, 255, 255), red};
+    for (int i = 1; i < 6; ++i) {
+        const double b = 0.501 + i * 0.5 / 6;
+        palette.append({b - 0.01, colours[i - 1]});
+        palette.append({b + 0.01, colours[i]});
+    }
+    palette.append({1.0, red});
+    QTest::newRow("palette with fades") << palette;
+    QTest::newRow("same colour runs")
+        << ColourStopList{{0.0, red}, {0.3, red}, {0.31, blue}, {0.6, blue}, {1.0, blue}};
+    QTest::newRow("two at one place")
+        << ColourStopList{{0.0, red}, {0.5, green}, {0.5, blue}, {0.5, black}, {1.0, red}};
+    QTest::newRow("falling") << ColourStopList{{0.8, red}, {0.2, blue}, {0.5, green}};
+}
+
+void TestSweepEffect::stopsReadAsTheGradient()
+{
+    QFETCH(ColourStopList, stops);
+    QLinearGradient gradient;
+    QVector<std::pair<double, ZqColor>> colours;
+    for (const auto& stop : std::as_const(stops)) {
+        gradient.setColorAt(stop.first, stop.second);
+        ZqColor c;
+        c = stop.second;
+        colours.append(std::make_pair(stop.first, c));
+    }
+    const ColorStops fromGradient(gradient.stops());
+    const ColorStops fromColours(colours);
+    QVector<double> positions{-0.5, 0.0, 1.0, 1.5, std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < stops.size(); ++i) {
+        positions.append(stops.at(i).first);
+        positions.append(std::nextafter(stops.at(i).first, -1.0));
+        positions.append(std::nextafter(stops.at(i).first, 2.0));
+    }
+    for (int k = 1; k < 100; ++k)
+        positions.append(k / 100.0);
+    auto words = [](const ZqColor& c) {
+        unsigned int r = 0, g = 0, b = 0, a = 0;
+        c.getRgb16(&r, &g, &b, &a);
+        return QVector<unsigned int>{r, g, b, a, unsigned(c.spec())};
+    };
+    for (double p : std::as_const(positions)) {
+        int hint = 0;
+        const ZqColor walked = fromColours.at(p, hint);
+        QCOMPARE(words(fromColours.at(p)), words(walked));
+        QCOMPARE(words(fromGradient.at(p)), words(ZqColor::colorFromGradient(gradient, p)));
+    }
 }
 
 LP_TEST_MAIN(TestSweepEffect)
