@@ -23,6 +23,11 @@ option(LP_UNITY "Compile each library's sources a few files to a unit" ON)
 set(LP_UNITY_FILES 8 CACHE STRING "The most files a unit holds on average")
 set(LP_UNITY_ALONE
   CACHE STRING "Sources built in units of their own")
+# Every file of a unit after the first is compiled as an included file, where
+# GCC warns of a class with a member whose type is local to the file. Each
+# file means such types to be its own, and a unit keeps them apart (see
+# above), so the warning says nothing in a unit.
+set(LP_UNITY_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
 # lp_unity(target [FILES n]): n files to a unit on average instead of LP_UNITY_FILES.
 # Much of a unit's compile time is the headers and the inline code they bring,
@@ -63,6 +68,7 @@ function(lp_unity target)
     set_property(SOURCE ${_abs} PROPERTY UNITY_GROUP "${target}_${_unit}")
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  target_compile_options(${target} PRIVATE ${LP_UNITY_OPTIONS})
 endfunction()
 
 # Moc reruns only for headers it already knows: when a target's file list
