@@ -3,6 +3,7 @@
 #include "effects/frameprogress.h"
 #include "effects/mappainter.h"
 #include "effects/modifierutils.h"
+#include "effects/simulationmath.h"
 #include "effects/staticframecapture.h"
 #include "effects/sweepproperties.h"
 #include "effects/textstrip.h"
@@ -17,6 +18,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -33,6 +35,8 @@ const char* const kCenterY = "centerY";
 constexpr double kWholePicturePixels = 4.0 * 1024.0 * 1024.0;
 // The width of a piece of the nodes' picture, in its pixels.
 constexpr int kPieceWidth = 256;
+// How far the centre may be shifted, either way: as far as a group reaches.
+constexpr double kMaxCenterShift = 35000.0;
 
 // The editor EditDefault stands for the palette effect's own answer.
 const ModifierUtils::PropertyText kTexts[] = {
@@ -57,6 +61,29 @@ const ModifierUtils::PropertyText kTexts[] = {
     {"staticEffect", QT_TRANSLATE_NOOP("TextEffect", "Static"), nullptr, Effect::EditDefault},
     {"staticFrame", QT_TRANSLATE_NOOP("TextEffect", "Static Index"), nullptr, Effect::EditEffectTime},
 };
+
+// A position on the device cut to a whole pixel. Far off it, it is held
+// where adding a picture's width (at most 2^25 pixels) cannot pass the int
+// range.
+int devicePixel(double v)
+{
+    constexpr int kFar = INT_MAX - (1 << 25);
+    return qBound(-kFar, SimulationMath::truncToInt(v), kFar);
+}
+
+// A shift of the centre as stored: held within reach of the map, with a
+// warning, as a file, the clipboard or a script may hold any number.
+double heldCenterShift(const Effect& effect, double shift, const char* property)
+{
+    const double held = std::isnan(shift) ? 0.0 : qBound(-kMaxCenterShift, shift, kMaxCenterShift);
+    if (held != shift)
+        qWarning().noquote() << TextEffect::tr("Effect %1 (%2): %3 %4 outside %5 to %6, clamped into that range.")
+                                    .arg(effect.uid(), effect.effectTypeName(), QLatin1String(property),
+                                         QString::number(shift))
+                                    .arg(-kMaxCenterShift)
+                                    .arg(kMaxCenterShift);
+    return held;
+}
 
 // A value of the unit range; one that is no number at all reads as 0.
 double unitValue(double v)
@@ -212,13 +239,13 @@ void TextEffect::setTextHeight(double height)
 
 void TextEffect::setCenterX(qreal x)
 {
-    d->centerX = x;
+    d->centerX = heldCenterShift(*this, x, kCenterX);
     emit propertiesChanged();
 }
 
 void TextEffect::setCenterY(qreal y)
 {
-    d->centerY = y;
+    d->centerY = heldCenterShift(*this, y, kCenterY);
     emit propertiesChanged();
 }
 
@@ -724,8 +751,8 @@ void TextEffect::paintMapImage_impl(qint64 frame, const QPainterPath& outline, Q
         } else {
             d->updateCachedImage(*this, r, background);
             const QImage& picture = d->textPicture;
-            const int x = int(o.x() + m->scale(d->centerX) + r.width() - t * (picture.width() + r.width()));
-            const int y = int(o.y() + m->scale(d->centerY) + r.height() * 0.5 - picture.height() * 0.5);
+            const int x = devicePixel(o.x() + m->scale(d->centerX) + r.width() - t * (picture.width() + r.width()));
+            const int y = devicePixel(o.y() + m->scale(d->centerY) + r.height() * 0.5 - picture.height() * 0.5);
             if (!picture.isNull()) {
                 p.fillRect(QRect(x, y, picture.width(), picture.height()), Qt::white);
                 p.drawImage(x, y, picture);
@@ -776,7 +803,7 @@ bool TextEffect::overEditWidgetHotspot(const QPoint& point)
     IPanAndScale* m = panAndScale();
     const double cx = m->toApparentX(g->x() + d->centerX) + m->scale(g->width()) * 0.5;
     const double cy = m->toApparentY(g->y() + d->centerY) + m->scale(g->height()) * 0.5;
-    return QRect(int(cx - 15), int(cy - 15), 30, 30).contains(point);
+    return QRect(devicePixel(cx - 15), devicePixel(cy - 15), 30, 30).contains(point);
 }
 
 QPointF TextEffect::editWidgetHotspot()

@@ -9,12 +9,15 @@
 #include "undo/undomanager.h"
 #include "zqcolor/zqcolorlibrary.h"
 
+#include <QDomDocument>
 #include <QPainter>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 // The scrolling text: its values, the picture it samples, the blur, where a
 // node falls on the moving picture, and the frozen frame.
@@ -45,6 +48,8 @@ private slots:
     void centrePointHotspot();
     void longTextIsMadeWhereItIsSeen();
     void piecesOfALongTextMeetWithoutSeams();
+    void centreFromAFileIsHeld_data();
+    void centreFromAFileIsHeld();
     void timelineLabelKeepsToItsRow();
 
 private:
@@ -465,6 +470,60 @@ void TestTextEffect::piecesOfALongTextMeetWithoutSeams()
     };
     QVERIFY2(spread(blocks) <= 2, qPrintable(QString::number(spread(blocks))));
     QVERIFY2(spread(gaps) <= 2, qPrintable(QString::number(spread(gaps))));
+}
+
+void TestTextEffect::centreFromAFileIsHeld_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("read");
+    QTest::newRow("in range") << "1234.5" << 1234.5;
+    QTest::newRow("far right") << "1e300" << 35000.0;
+    QTest::newRow("far left") << "-1e300" << -35000.0;
+    QTest::newRow("infinite") << "inf" << 35000.0;
+    QTest::newRow("minus infinite") << "-inf" << -35000.0;
+    QTest::newRow("no number") << "nan" << 0.0;
+}
+
+void TestTextEffect::centreFromAFileIsHeld()
+{
+    QFETCH(QString, stored);
+    QFETCH(double, read);
+    TextEffect* e = place(101);
+    e->setText(QStringLiteral("Hello"));
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QStringLiteral("<Effect uid=\"{t}\" startFrame=\"0\" duration=\"101\">"
+                                          "<centerX>%1</centerX><centerY>%1</centerY></Effect>")
+                               .arg(stored)));
+    MessageCatcher catcher;
+    QString error;
+    QVERIFY(e->loadElement(doc.documentElement(), error));
+    QCOMPARE(e->centerX(), read);
+    QCOMPARE(e->centerY(), read);
+    const QStringList warnings = catcher.warnings();
+    QCOMPARE(warnings.size(), read == stored.toDouble() ? 0 : 2);
+    if (!warnings.isEmpty()) {
+        QVERIFY2(warnings.first().contains(QLatin1String("centerX")), qPrintable(warnings.first()));
+        QVERIFY2(warnings.first().contains(QLatin1String("clamped")), qPrintable(warnings.first()));
+    }
+
+    // Drawn and edited where it was put. Group at (100, 100), 100 x 50.
+    QImage map(400, 300, QImage::Format_ARGB32);
+    map.fill(Qt::transparent);
+    {
+        QPainter painter(&map);
+        QPointF offset(0, 0);
+        e->paintMapImage(50, m_scene->group->getPainterPath(), nullptr, &offset, &painter);
+    }
+    QVERIFY(e->overEditWidgetHotspot(QPoint(int(150 + read), int(125 + read))));
+    QCOMPARE(e->editWidgetHotspot(), QPointF(150 + read, 125 + read));
+    // Zoomed in so far that the centre lies past the int range: its hot spot
+    // is not found anywhere else.
+    m_scene->map.zoom = 1e6;
+    if (std::fabs(read) > 1000.0) {
+        QVERIFY(!e->overEditWidgetHotspot(QPoint(INT_MIN + 5, INT_MIN + 5)));
+    }
+    QVERIFY(!e->overEditWidgetHotspot(QPoint(0, 0)));
+    m_scene->map.zoom = 1.0;
 }
 
 void TestTextEffect::timelineLabelKeepsToItsRow()
