@@ -114,8 +114,8 @@ struct TextEffect::Impl
     bool workingValid = false;
     bool workingReady = false;
 
-    // The text measured character by character: the sizes of its pictures
-    // before they are made, and the pieces of a text too long for one.
+    // The text laid out as a line: the sizes of its pictures before they
+    // are made, and the stretches of a text too long for one picture.
     TextStrip strip;
     bool stripValid = false;
     // The nodes' picture of a text too large for one picture: its whole
@@ -526,6 +526,8 @@ bool TextEffect::Impl::paintInk(const TextEffect& effect, const ZqColor& backgro
     QPainter painter(&picture);
     painter.fillRect(picture.rect(), bg8);
     painter.setFont(font);
+    // The whole line and its stretches read in the same direction.
+    painter.setLayoutDirection(TextStrip::kDirection);
     const QPen thinPen(QBrush(Qt::black), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     if (transparentFg) {
         // The glyphs are cut out of the background first, so their colours

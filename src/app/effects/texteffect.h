@@ -11,9 +11,9 @@
 // colour, scrolling from right to left across the group in every repeat of
 // the effect: it enters at the group's right edge at progress 0 and has just
 // left at its left edge at progress 1. The nodes sample one cached picture of
-// the text; a text too long or too tall for one picture is measured character
-// by character and made only where it is seen, piece by piece. The "Static"
-// switch freezes one frame.
+// the text; a text too long or too tall for one picture is laid out as a line
+// once and made only where it is seen, piece by piece. The "Static" switch
+// freezes one frame.
 class TextEffect : public ColorListWithBGEffect
 {
     Q_OBJECT

@@ -48,12 +48,16 @@ private slots:
     void centrePointHotspot();
     void longTextIsMadeWhereItIsSeen();
     void piecesOfALongTextMeetWithoutSeams();
+    void linesReadAsQtDrawsThem_data();
+    void linesReadAsQtDrawsThem();
     void centreFromAFileIsHeld_data();
     void centreFromAFileIsHeld();
     void timelineLabelKeepsToItsRow();
 
 private:
     TextEffect* place(qint64 duration = 101);
+    // Red text on blue.
+    TextEffect* placeRedOnBlue(qint64 duration);
 
     EffectScene* m_scene = nullptr;
 };
@@ -75,6 +79,14 @@ TextEffect* TestTextEffect::place(qint64 duration)
         EffectFactory::CreateEffectWithDefaultPalette(m_scene->show, &m_scene->map, 15));
     e->setFontFamily(QStringLiteral("DejaVu Sans"));
     return placeEffect(*m_scene, e, 0, duration);
+}
+
+TextEffect* TestTextEffect::placeRedOnBlue(qint64 duration)
+{
+    TextEffect* e = place(duration);
+    e->setBackgroundColor(QStringLiteral("#0000ff"));
+    e->setPaletteColors({ZqColor(QColor(255, 0, 0))});
+    return e;
 }
 
 void TestTextEffect::setterRules_data()
@@ -398,9 +410,7 @@ void TestTextEffect::centrePointHotspot()
 
 void TestTextEffect::longTextIsMadeWhereItIsSeen()
 {
-    TextEffect* e = place(101);
-    e->setBackgroundColor(QStringLiteral("#0000ff"));
-    e->setPaletteColors({ZqColor(QColor(255, 0, 0))});
+    TextEffect* e = placeRedOnBlue(101);
     e->setText(QString(20000, QChar(0x2588))); // full blocks: solid wherever the text is
     // The glyphs meet at fractions of a pixel: nearly the palette's red.
     auto red = [](QRgb c) { return qRed(c) > 240 && qGreen(c) < 15 && qBlue(c) < 15 && qAlpha(c) > 240; };
@@ -430,9 +440,7 @@ void TestTextEffect::longTextIsMadeWhereItIsSeen()
 
 void TestTextEffect::piecesOfALongTextMeetWithoutSeams()
 {
-    TextEffect* e = place(1001);
-    e->setBackgroundColor(QStringLiteral("#0000ff"));
-    e->setPaletteColors({ZqColor(QColor(255, 0, 0))});
+    TextEffect* e = placeRedOnBlue(1001);
     e->setSoftenRadius(0.0);
     e->setTextHeight(0.3);
     // Two blocks and a gap in turn, far too long for one picture: each frame
@@ -470,6 +478,89 @@ void TestTextEffect::piecesOfALongTextMeetWithoutSeams()
     };
     QVERIFY2(spread(blocks) <= 2, qPrintable(QString::number(spread(blocks))));
     QVERIFY2(spread(gaps) <= 2, qPrintable(QString::number(spread(gaps))));
+}
+
+void TestTextEffect::linesReadAsQtDrawsThem_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("right to left") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD ");
+    QTest::newRow("joined") << QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 ");
+    QTest::newRow("kerned") << QStringLiteral("AVATAR To Wave. ");
+}
+
+void TestTextEffect::linesReadAsQtDrawsThem()
+{
+    QFETCH(QString, unit);
+    TextEffect* e = placeRedOnBlue(101);
+    // Opaque and unblurred, so that the pictures compare pixel for pixel.
+    e->setTransparentFg(false);
+    e->setSoftenRadius(0.0);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(e->pixelSize());
+    font.setWeight(QFont::Bold);
+    const QFontMetrics metrics(font);
+    const double unitWidth = QFontMetricsF(font).horizontalAdvance(unit);
+    // A few words, made in one picture, then the line grown past what one
+    // picture takes: made in stretches, it must still read the same.
+    const int longCount = int(std::ceil(4.2 * 1024 * 1024 / metrics.height() / unitWidth));
+    for (const int count : {4, longCount}) {
+        const QString text = unit.repeated(count);
+        const bool whole = count == 4;
+        // Made whole, the picture is as large as the line's box; made in
+        // stretches, as the pen's travel and the font's height.
+        const QRect box = metrics.boundingRect(text);
+        const double advance = QFontMetricsF(font).horizontalAdvance(text);
+        const int height = whole ? box.height() : metrics.height();
+        // The nodes' picture as tall as the line's, on the group 50 tall: one
+        // of its pixels to one of the line's.
+        e->setTextHeight((height + 0.5) / 50.0);
+        e->setText(text);
+        QImage line(qMax(int(std::ceil(advance)), box.width()) + 1, height, QImage::Format_ARGB32);
+        line.fill(QColor(0, 0, 255));
+        {
+            QPainter painter(&line);
+            painter.setFont(font);
+            painter.setPen(QColor(255, 0, 0));
+            painter.drawText(QPointF(0, height - metrics.descent()), text);
+        }
+        int mismatches = 0;
+        QString first;
+        for (qint64 frame : {5, 30, 55, 80, 95}) {
+            const QList<QRgb> nodes = [&] {
+                QList<QRgb> colours;
+                for (double y : {12.0, 25.0, 38.0})
+                    for (int x = 0; x < 100; ++x)
+                        colours << e->colorAtPoint(frame, 0, QPointF(x, y), ZqColor(Qt::black)).rgba();
+                return colours;
+            }();
+            QCOMPARE(e->textPicture().isNull(), !whole);
+            const QSize picture = whole ? e->textPicture().size() : QSize(int(std::ceil(advance)), height);
+            QCOMPARE(picture.height(), height);
+            const double t = e->progress(frame);
+            int i = 0;
+            for (double y : {12.0, 25.0, 38.0}) {
+                for (int x = 0; x < 100; ++x, ++i) {
+                    QPoint cell;
+                    const QRgb expected = TextEffect::pictureCell(QPointF(x, y), QSizeF(100, 50), picture, t, &cell)
+                                              ? line.pixel(cell)
+                                              : qRgb(0, 0, 255);
+                    const QRgb seen = nodes.at(i);
+                    if (qAbs(qRed(seen) - qRed(expected)) > 2 || qAbs(qBlue(seen) - qBlue(expected)) > 2
+                        || qAbs(qGreen(seen) - qGreen(expected)) > 2) {
+                        if (mismatches++ == 0)
+                            first = QStringLiteral("%1 characters, frame %2, node (%3, %4): %5, the line has %6")
+                                        .arg(text.size())
+                                        .arg(frame)
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(seen, 0, 16)
+                                        .arg(expected, 0, 16);
+                    }
+                }
+            }
+        }
+        QVERIFY2(mismatches == 0, qPrintable(QStringLiteral("%1 nodes differ; first %2").arg(mismatches).arg(first)));
+    }
 }
 
 void TestTextEffect::centreFromAFileIsHeld_data()
