@@ -6,8 +6,12 @@
 // its undo and its redo, each with what the window then draws of the effect
 // (the node colours of the frame shown, its map picture, its timeline bar
 // and its "Text" cell in the property table). Target: each under 100 ms.
+// A text effect on a group 10,000 units tall at the largest Text Height, 100:
+// the node colours of its frames, with the most memory the effect takes
+// (peak_MB). Target: within 100 MB.
 #include "support/benchapplication.h"
 #include "support/nodeline.h"
+#include "support/peakmemory.h"
 #include "support/showtestbed.h"
 
 #include "effects/effectfactory.h"
@@ -25,6 +29,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 static constexpr int kNodes = 10000;
 
 static NodeLine& line()
@@ -34,11 +40,11 @@ static NodeLine& line()
     return *instance;
 }
 
-static void nodeColoursOfAFrame(benchmark::State& state, Effect* effect)
+static void nodeColoursOfAFrame(benchmark::State& state, Effect* effect, NodeLine& l = line())
 {
-    NodeLine& l = line();
     Effect* e = l.put(effect, 0, 100000);
-    if (l.group->numberOfNodes() != kNodes) {
+    const int count = int(l.nodes.size());
+    if (l.group->numberOfNodes() != count) {
         state.SkipWithError("the group does not cover every node");
         return;
     }
@@ -48,17 +54,17 @@ static void nodeColoursOfAFrame(benchmark::State& state, Effect* effect)
         points << QPointF(node->x() + node->width() / 2 - 5, node->y() + node->height() / 2 - 5);
     const ZqColor under(Qt::black);
     // The pictures are built by the first frame asked for, as when a show starts.
-    for (int i = 0; i < kNodes; ++i)
+    for (int i = 0; i < count; ++i)
         benchmark::DoNotOptimize(e->colorAtPoint(999, i, points.at(i), under));
     qint64 frame = 1000;
     for (auto _ : state) {
-        for (int i = 0; i < kNodes; ++i) {
+        for (int i = 0; i < count; ++i) {
             ZqColor c = e->colorAtPoint(frame, i, points.at(i), under);
             benchmark::DoNotOptimize(c);
         }
         frame = frame == 1000 ? 1001 : 1000;
     }
-    state.SetItemsProcessed(state.iterations() * kNodes);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 static void BM_ImageFadeNodeColours(benchmark::State& state)
@@ -82,6 +88,44 @@ static void BM_TextNodeColours(benchmark::State& state)
     nodeColoursOfAFrame(state, e);
 }
 BENCHMARK(BM_TextNodeColours)->Unit(benchmark::kMicrosecond);
+
+// The nodes 12 units apart in 12 columns, in a group 10,000 units tall. The
+// text's picture is 100 times as tall: a million pixels, and wider still.
+static void BM_TextTallGroupNodeColours(benchmark::State& state)
+{
+    ensureBenchApplication("bench_pictureeffects");
+    static NodeLine* tall = [] {
+        auto* l = new NodeLine(833 * 12, 12);
+        l->group->setHeight(10000.0);
+        return l;
+    }();
+    if (tall->group->height() != 10000.0) {
+        state.SkipWithError("the group is not 10,000 units tall");
+        return;
+    }
+    Effect* e = EffectFactory::CreateEffectWithDefaultPalette(nullptr, &tall->rig.map, 15);
+    e->setProperty("fontFamily", QStringLiteral("DejaVu Sans"));
+    e->setProperty("text", QStringLiteral("Lumaplot lights the night"));
+    e->setProperty("textHeight", TextEffect::kMaxTextHeight);
+    // The most the process held above what it held before the effect drew,
+    // over every run: a later run may reuse memory an earlier one freed.
+    static double most = 0.0;
+    resetPeakMemory();
+    const double before = residentMemoryMB();
+    nodeColoursOfAFrame(state, e, *tall);
+    // And its picture on a map 1200 x 1000 pixels large.
+    {
+        QImage map(1200, 1000, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&map);
+        QPointF offset(0, 0);
+        e->paintMapImage(1000, tall->group->getPainterPath(), nullptr, &offset, &painter);
+    }
+    most = std::max(most, stepPeakMemoryMB() - before);
+    state.counters["peak_MB"] = most;
+    // What the effect's pictures hold after the frames.
+    state.counters["held_MB"] = double(static_cast<TextEffect*>(e)->pictureBytes()) / 1e6;
+}
+BENCHMARK(BM_TextTallGroupNodeColours)->Unit(benchmark::kMicrosecond);
 
 namespace {
 

@@ -31,10 +31,13 @@ constexpr double kMaxMapPicturePixels = 4096.0 * 4096.0;
 const char* const kCenterY = "centerY";
 // The most pixels a picture of the text (the working picture, or the one the
 // nodes sample) is made with in one piece; a longer text, or a taller one, is
-// made only where it is seen, piece by piece.
+// made only where it is seen.
 constexpr double kWholePicturePixels = 4.0 * 1024.0 * 1024.0;
-// The width of a piece of the nodes' picture, in its pixels.
-constexpr int kPieceWidth = 256;
+// The nodes of a picture too large to make sample the working picture under
+// them, kept in slices this many columns wide (and one more, the neighbour
+// the filter reads), at most this many bytes of them.
+constexpr int kSliceWidth = 256;
+constexpr qsizetype kSliceBytes = 8 * 1024 * 1024;
 // How far the centre may be shifted, either way: as far as a group reaches.
 constexpr double kMaxCenterShift = 35000.0;
 
@@ -61,6 +64,19 @@ const ModifierUtils::PropertyText kTexts[] = {
     {"staticEffect", QT_TRANSLATE_NOOP("TextEffect", "Static"), nullptr, Effect::EditDefault},
     {"staticFrame", QT_TRANSLATE_NOOP("TextEffect", "Static Index"), nullptr, Effect::EditEffectTime},
 };
+
+// The cell of a picture a point samples at progress t (see pictureCell), in
+// reals: a tall group's picture passes the int range.
+bool textCellOf(const QPointF& p, const QSizeF& group, const QSizeF& picture, double t, double* column, double* row)
+{
+    // The picture's left edge starts at the group's right edge and travels
+    // the picture's width and the group's; it is centred on the group's height.
+    const double pw = picture.width();
+    const double ph = picture.height();
+    *column = std::trunc((p.x() - group.width()) + std::ceil((pw + group.width()) * t));
+    *row = std::trunc(p.y() + (ph - group.height()) * 0.5);
+    return *column >= 0.0 && *column < pw && *row >= 0.0 && *row < ph;
+}
 
 // A position on the device cut to a whole pixel. Far off it, it is held
 // where adding a picture's width (at most 2^25 pixels) cannot pass the int
@@ -118,16 +134,18 @@ struct TextEffect::Impl
     // are made, and the stretches of a text too long for one picture.
     TextStrip strip;
     bool stripValid = false;
-    // The nodes' picture of a text too large for one picture: its whole
-    // size and scale, and the pieces made so far, the newest last.
-    QSize piecedSize;
+    // The nodes' picture of a text too large to make: its size and scale
+    // (a tall group's can pass the int range), and the slices of the working
+    // picture its pixels are filtered from, premultiplied, the newest last.
+    double piecedWidth = 0.0;
+    double piecedHeight = 0.0;
     double piecedScale = 0.0;
+    QSize piecedWorking;
     ZqColor piecedBackground;
-    QHash<int, QImage> pieces;
-    QList<int> pieceOrder;
-    int pieceCapacity = 8;
-    int lastPieceIndex = -1;
-    QImage lastPiece;
+    QHash<int, QImage> slices;
+    QList<int> sliceOrder;
+    int lastSliceIndex = -1;
+    QImage lastSlice;
 
     // What the node colours of one frame share, read once per frame.
     bool frameCacheValid = false;
@@ -154,12 +172,14 @@ struct TextEffect::Impl
     }
     void forgetPieces()
     {
-        piecedSize = QSize();
-        pieces.clear();
-        pieceOrder.clear();
-        lastPieceIndex = -1;
-        lastPiece = QImage();
+        piecedWidth = 0.0;
+        piecedHeight = 0.0;
+        slices.clear();
+        sliceOrder.clear();
+        lastSliceIndex = -1;
+        lastSlice = QImage();
     }
+    bool pieced() const { return textPicture.isNull() && piecedWidth > 0.0 && piecedHeight > 0.0; }
     void updateCachedImage(const TextEffect& effect, const QRectF& target, const ZqColor& backgroundColor);
     // Draws the working picture when out of date; whether there is text to scale.
     bool updateWorkingPicture(const TextEffect& effect, const ZqColor& backgroundColor);
@@ -179,8 +199,12 @@ struct TextEffect::Impl
     // the palette's colours; false, the picture cleared, without colours.
     bool paintInk(const TextEffect& effect, const ZqColor& backgroundColor, QImage& picture, int left, int fullWidth,
                   const QFont& font, const std::function<void(QPainter&)>& drawText) const;
-    // The piece of the nodes' picture that holds column index * kPieceWidth.
-    QImage piece(const TextEffect& effect, int index);
+    // The slice of the working picture from column index * kSliceWidth,
+    // premultiplied; null without colours.
+    const QImage& slice(const TextEffect& effect, int index);
+    // The pixel of the nodes' picture too large to make, as scaling the
+    // working picture would give it; false without text or colours.
+    bool piecedPixel(const TextEffect& effect, double column, double row, QRgb* pixel);
 };
 
 TextEffect::TextEffect(QObject* parent, IPanAndScale* panAndScale)
@@ -214,6 +238,14 @@ int TextEffect::pixelSize() const { return d->pixelSize(); }
 int TextEffect::blurRadius() const { return d->margin(); }
 const QImage& TextEffect::textPicture() const { return d->textPicture; }
 bool TextEffect::textPictureOutOfDate() const { return d->outOfDate; }
+
+qsizetype TextEffect::pictureBytes() const
+{
+    qsizetype bytes = d->textPicture.sizeInBytes() + d->workingPicture.sizeInBytes();
+    for (const QImage& slice : std::as_const(d->slices))
+        bytes += slice.sizeInBytes();
+    return bytes;
+}
 
 void TextEffect::setText(const QString& text)
 {
@@ -461,16 +493,16 @@ void TextEffect::Impl::updateCachedImage(const TextEffect& effect, const QRectF&
         textPicture = scaled.convertToFormat(QImage::Format_ARGB32);
         return;
     }
-    // Too large for one picture: the pieces the frames sample are made as
-    // they are asked for.
+    // Too large for one picture: the nodes read the working picture under
+    // them, made in slices as they are asked for.
     textPicture = QImage();
     if (working.isEmpty() || !(height >= 1.0))
         return;
     piecedScale = scale;
-    piecedSize = QSize(qRound(working.width() * scale), int(height));
+    piecedWorking = working;
+    piecedWidth = std::round(working.width() * scale);
+    piecedHeight = height;
     piecedBackground = backgroundColor;
-    // The pieces of two frames across the group.
-    pieceCapacity = qMax(8, 2 * (int(std::ceil(target.width() / kPieceWidth)) + 2));
 }
 
 const TextStrip& TextEffect::Impl::measured()
@@ -609,42 +641,79 @@ QImage TextEffect::Impl::workingSlice(const TextEffect& effect, const ZqColor& b
     return picture.copy(left - from, 0, right - left, size.height());
 }
 
-QImage TextEffect::Impl::piece(const TextEffect& effect, int index)
+const QImage& TextEffect::Impl::slice(const TextEffect& effect, int index)
 {
-    if (index == lastPieceIndex)
-        return lastPiece;
-    auto found = pieces.constFind(index);
-    if (found != pieces.constEnd()) {
-        pieceOrder.removeOne(index);
-        pieceOrder.append(index);
+    if (index == lastSliceIndex)
+        return lastSlice;
+    auto found = slices.constFind(index);
+    if (found != slices.constEnd()) {
+        sliceOrder.removeOne(index);
+        sliceOrder.append(index);
     } else {
-        const int from = index * kPieceWidth;
-        const int to = qMin(from + kPieceWidth, piecedSize.width());
-        if (from >= to || !(piecedScale > 0.0))
-            return QImage();
-        // The working columns under the piece, and two more each side for
-        // the filter.
-        int left = int(std::floor(from / piecedScale)) - 2;
-        const int right = int(std::ceil(to / piecedScale)) + 2;
-        const QImage slice = workingSlice(effect, piecedBackground, left, right);
-        QImage made(to - from, piecedSize.height(), QImage::Format_ARGB32_Premultiplied);
-        made.fill(Qt::transparent);
-        if (!slice.isNull()) {
-            QPainter painter(&made);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothTransform);
-            painter.translate(-from, 0);
-            painter.scale(piecedScale, piecedScale);
-            painter.drawImage(QPointF(left, 0), slice);
-        }
-        if (pieceOrder.size() >= pieceCapacity)
-            pieces.remove(pieceOrder.takeFirst());
-        // Sampled as non-premultiplied colours with their alpha.
-        found = pieces.insert(index, made.convertToFormat(QImage::Format_ARGB32));
-        pieceOrder.append(index);
+        int left = index * kSliceWidth;
+        const QImage made = workingSlice(effect, piecedBackground, left, left + kSliceWidth + 1);
+        const qsizetype bytes = qMax<qsizetype>(1, made.sizeInBytes());
+        while (!sliceOrder.isEmpty() && (sliceOrder.size() + 1) * bytes > kSliceBytes)
+            slices.remove(sliceOrder.takeFirst());
+        // Filtered as the painter filters: in premultiplied colours.
+        found = slices.insert(index, made.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        sliceOrder.append(index);
     }
-    lastPieceIndex = index;
-    lastPiece = *found;
-    return lastPiece;
+    lastSliceIndex = index;
+    lastSlice = *found;
+    return lastSlice;
+}
+
+namespace {
+// The mean of two premultiplied pixels weighted a and b (a + b = 256), the
+// painter's own arithmetic.
+inline uint interpolate256(uint x, uint a, uint y, uint b)
+{
+    uint t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
+    t = (t >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
+    return (x & 0xff00ff00) | t;
+}
+
+// The two neighbouring pixels a filtered read at u takes along a side of
+// size pixels and the weight of the second (of 256); the edge pixel beyond
+// the ends. A plain read takes the pixel under u + 0.5 twice.
+void filterTaps(double u, int size, bool smooth, int* first, int* second, uint* weight)
+{
+    const double at = std::floor(smooth ? u : u + 0.5);
+    *weight = smooth ? uint((u - at) * 256.0) : 0;
+    if (!(at >= 0.0)) {
+        *first = *second = 0;
+    } else if (at >= size - 1) {
+        *first = *second = size - 1;
+    } else {
+        *first = int(at);
+        *second = *first + 1;
+    }
+}
+} // namespace
+
+bool TextEffect::Impl::piecedPixel(const TextEffect& effect, double column, double row, QRgb* pixel)
+{
+    // The centre of the pixel on the working picture, whose pixel centres
+    // lie at whole numbers.
+    const double u = (column + 0.5) / piecedScale - 0.5;
+    const double v = (row + 0.5) / piecedScale - 0.5;
+    int x1, x2, y1, y2;
+    uint dx, dy;
+    filterTaps(u, piecedWorking.width(), smoothTransform, &x1, &x2, &dx);
+    filterTaps(v, piecedWorking.height(), smoothTransform, &y1, &y2, &dy);
+    const int index = x1 / kSliceWidth;
+    const QImage& pixels = slice(effect, index);
+    const int left = index * kSliceWidth;
+    if (pixels.isNull() || x2 - left >= pixels.width() || y2 >= pixels.height())
+        return false;
+    const auto* top = reinterpret_cast<const uint*>(pixels.constScanLine(y1));
+    const auto* bottom = reinterpret_cast<const uint*>(pixels.constScanLine(y2));
+    const uint upper = interpolate256(top[x1 - left], 256 - dx, top[x2 - left], dx);
+    const uint lower = interpolate256(bottom[x1 - left], 256 - dx, bottom[x2 - left], dx);
+    *pixel = qUnpremultiply(interpolate256(upper, 256 - dy, lower, dy));
+    return true;
 }
 
 void TextEffect::updateTextPicture(const QRectF& target)
@@ -673,28 +742,27 @@ ZqColor TextEffect::colorAtPoint_impl(qint64 frame, int, const QPointF& point, c
     d->updateCachedImage(*this, QRectF(0, 0, w, h), d->background);
     const double t = d->progress.of(*this, shown);
 
-    const bool pieced = d->textPicture.isNull() && !d->piecedSize.isEmpty();
-    const QSize size = pieced ? d->piecedSize : d->textPicture.size();
-    QPoint cell;
-    if (!pictureCell(point - QPointF(d->centerX, d->centerY), QSizeF(w, h), size, t, &cell))
-        return d->background;
-    if (!pieced)
+    const QPointF p = point - QPointF(d->centerX, d->centerY);
+    if (!d->pieced()) {
+        QPoint cell;
+        if (!pictureCell(p, QSizeF(w, h), d->textPicture.size(), t, &cell))
+            return d->background;
         return ZqColor::fromRgba(reinterpret_cast<const QRgb*>(d->textPicture.constScanLine(cell.y()))[cell.x()]);
-    const QImage piece = d->piece(*this, cell.x() / kPieceWidth);
-    if (piece.isNull())
+    }
+    double column = 0.0;
+    double row = 0.0;
+    QRgb pixel = 0;
+    if (!textCellOf(p, QSizeF(w, h), QSizeF(d->piecedWidth, d->piecedHeight), t, &column, &row)
+        || !d->piecedPixel(*this, column, row, &pixel))
         return d->background;
-    return ZqColor::fromRgba(reinterpret_cast<const QRgb*>(piece.constScanLine(cell.y()))[cell.x() % kPieceWidth]);
+    return ZqColor::fromRgba(pixel);
 }
 
 bool TextEffect::pictureCell(const QPointF& p, const QSizeF& group, const QSize& picture, double t, QPoint* cell)
 {
-    // The picture's left edge starts at the group's right edge and travels
-    // the picture's width and the group's; it is centred on the group's height.
-    const double pw = picture.width();
-    const double ph = picture.height();
-    const double column = std::trunc((p.x() - group.width()) + std::ceil((pw + group.width()) * t));
-    const double row = std::trunc(p.y() + (ph - group.height()) * 0.5);
-    if (!(column >= 0.0 && column < pw && row >= 0.0 && row < ph))
+    double column = 0.0;
+    double row = 0.0;
+    if (!textCellOf(p, group, QSizeF(picture), t, &column, &row))
         return false;
     *cell = QPoint(int(column), int(row));
     return true;

@@ -12,8 +12,8 @@
 // the effect: it enters at the group's right edge at progress 0 and has just
 // left at its left edge at progress 1. The nodes sample one cached picture of
 // the text; a text too long or too tall for one picture is laid out as a line
-// once and made only where it is seen, piece by piece. The "Static" switch
-// freezes one frame.
+// once and made only where it is seen, in slices. The "Static" switch freezes
+// one frame.
 class TextEffect : public ColorListWithBGEffect
 {
     Q_OBJECT
@@ -53,6 +53,8 @@ public:
     // made in pieces), and whether it is due to be built again.
     const QImage& textPicture() const;
     bool textPictureOutOfDate() const;
+    // The bytes the pictures of the text hold now.
+    qsizetype pictureBytes() const;
     // Builds the picture for a target rectangle now, as a sample would.
     void updateTextPicture(const QRectF& target);
     // One box-blur pass: every pixel becomes the mean of the 2r x 2r pixels

@@ -6,6 +6,7 @@
 #include "effects/effectfactory.h"
 #include "effects/painterinfo.h"
 #include "effects/texteffect.h"
+#include "groups/group.h"
 #include "undo/undomanager.h"
 #include "zqcolor/zqcolorlibrary.h"
 
@@ -50,6 +51,8 @@ private slots:
     void piecesOfALongTextMeetWithoutSeams();
     void linesReadAsQtDrawsThem_data();
     void linesReadAsQtDrawsThem();
+    void aTallGroupHoldsLittle_data();
+    void aTallGroupHoldsLittle();
     void centreFromAFileIsHeld_data();
     void centreFromAFileIsHeld();
     void timelineLabelKeepsToItsRow();
@@ -561,6 +564,43 @@ void TestTextEffect::linesReadAsQtDrawsThem()
         }
         QVERIFY2(mismatches == 0, qPrintable(QStringLiteral("%1 nodes differ; first %2").arg(mismatches).arg(first)));
     }
+}
+
+void TestTextEffect::aTallGroupHoldsLittle_data()
+{
+    QTest::addColumn<double>("groupHeight");
+    QTest::addColumn<int>("blocks");
+    // The text a hundred times the group's height: a picture 10,000 pixels
+    // tall; and one 10,000,000 tall, some billions wide.
+    QTest::newRow("100 tall") << 100.0 << 1;
+    QTest::newRow("100,000 tall, a long line") << 100000.0 << 500;
+}
+
+void TestTextEffect::aTallGroupHoldsLittle()
+{
+    QFETCH(double, groupHeight);
+    QFETCH(int, blocks);
+    TextEffect* e = placeRedOnBlue(101);
+    e->setText(QString(blocks, QChar(0x2588))); // full blocks: solid wherever the text is
+    m_scene->group->setHeight(groupHeight);
+    QCOMPARE(m_scene->group->height(), groupHeight);
+    e->setTextHeight(100);
+    qsizetype most = 0;
+    for (qint64 frame = 0; frame <= 100; frame += 4) {
+        for (double x : {1.0, 50.0, 99.0})
+            for (double y : {1.0, 50.0, 99.0})
+                e->colorAtPoint(frame, 0, QPointF(x, y * groupHeight / 100.0), ZqColor(Qt::black));
+        most = qMax(most, e->pictureBytes());
+    }
+    QVERIFY2(most < 16 * 1024 * 1024, qPrintable(QString::number(most)));
+    // Not come in yet; then the middle of the text, where blocks meet at
+    // most a little blue; then gone.
+    QCOMPARE(e->colorAtPoint(0, 0, QPointF(50, 50), ZqColor(Qt::black)).rgba(), qRgb(0, 0, 255));
+    for (double y : {1.0, 50.0, 99.0}) {
+        const QRgb c = e->colorAtPoint(50, 0, QPointF(50, y * groupHeight / 100.0), ZqColor(Qt::black)).rgba();
+        QVERIFY2(qRed(c) >= 180 && qBlue(c) <= 75 && qGreen(c) < 15, qPrintable(QString::number(c, 16)));
+    }
+    QCOMPARE(e->colorAtPoint(100, 0, QPointF(50, 50), ZqColor(Qt::black)).rgba(), qRgb(0, 0, 255));
 }
 
 void TestTextEffect::centreFromAFileIsHeld_data()
