@@ -71,9 +71,10 @@ constexpr int kNumEffectTypes = int(sizeof(kEffectTypes) / sizeof(kEffectTypes[0
 
 // The ids the factory has a class for (the green-screen modifier, 25, has no
 // row in the table but is still made by id).
+constexpr int kLastClassId = 27;
 bool idHasClass(int id)
 {
-    return id >= 0 && id <= 27 && id != 19 && id != 21;
+    return id >= 0 && id <= kLastClassId && id != 19 && id != 21;
 }
 
 QString rowIcon(int id)
@@ -128,6 +129,16 @@ void EffectFactory::ensureResources()
 int EffectFactory::numEffectTypes()
 {
     return kNumEffectTypes;
+}
+
+QList<int> EffectFactory::typeIds()
+{
+    QList<int> ids;
+    for (int id = 0; id <= kLastClassId; ++id) {
+        if (idHasClass(id))
+            ids.append(id);
+    }
+    return ids;
 }
 
 const EffectFactory::TypeRow& EffectFactory::effectTypeRow(int row)

@@ -55,6 +55,9 @@ public:
     static QPixmap* effectType2Pixmap(int id, int width, int height);
 
     static int numEffectTypes();
+    // The ids an effect can be made of, in rising order: those of the table
+    // and the ones made by id only.
+    static QList<int> typeIds();
     static const TypeRow& effectTypeRow(int row);
 
     // One parentless item per table row; the caller owns them.

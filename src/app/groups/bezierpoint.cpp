@@ -1,6 +1,7 @@
 #include "bezierpoint.h"
 
 #include "bezierhandlehotspot.h"
+#include "project/finiteattribute.h"
 #include "project/xmltree.h"
 #include "undo/beziermovehandlesbycommand.h"
 
@@ -66,10 +67,14 @@ bool BezierPoint::loadElement(const XmlElement& element, QString& error)
     // written with six significant digits.
     const QString ax = QString::number(position().x(), 'g', 6);
     const QString ay = QString::number(position().y(), 'g', 6);
-    m_left = QPointF(element.attribute(BEZIERPOINT_CLX_ATTRIBUTE, ax).toDouble(),
-                     element.attribute(BEZIERPOINT_CLY_ATTRIBUTE, ay).toDouble());
-    m_right = QPointF(element.attribute(BEZIERPOINT_CRX_ATTRIBUTE, ax).toDouble(),
-                      element.attribute(BEZIERPOINT_CRY_ATTRIBUTE, ay).toDouble());
+    double handles[4] = {};
+    if (!readFiniteAttribute(element, BEZIERPOINT_CLX_ATTRIBUTE, ax, handles[0], error)
+        || !readFiniteAttribute(element, BEZIERPOINT_CLY_ATTRIBUTE, ay, handles[1], error)
+        || !readFiniteAttribute(element, BEZIERPOINT_CRX_ATTRIBUTE, ax, handles[2], error)
+        || !readFiniteAttribute(element, BEZIERPOINT_CRY_ATTRIBUTE, ay, handles[3], error))
+        return false;
+    m_left = QPointF(handles[0], handles[1]);
+    m_right = QPointF(handles[2], handles[3]);
     return true;
 }
 

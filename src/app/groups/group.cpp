@@ -13,6 +13,7 @@
 #include "pathlibrary.h"
 #include "point.h"
 #include "pointfactory.h"
+#include "project/finiteattribute.h"
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/nodeframe.h"
@@ -143,11 +144,6 @@ struct Group::Impl
 
     Render render;
 };
-
-static double attributeDouble(const XmlElement& e, const QString& name, const QString& def)
-{
-    return e.attribute(name, def).toDouble(); // no number reads as 0
-}
 
 static int attributeInt(const XmlElement& e, const QString& name, const QString& def)
 {
@@ -1506,6 +1502,13 @@ bool Group::loadElement(const XmlElement& element, QString& error, bool keepIden
 {
     if (element.tagName() != GROUP_ROOT_ELEMENT)
         return false;
+    // The place is drawn: a number that is not finite is refused before
+    // anything changes.
+    double x = 0.0;
+    double y = 0.0;
+    if (!readFiniteAttribute(element, GROUP_X_ATTRIBUTE, QStringLiteral("0.0"), x, error)
+        || !readFiniteAttribute(element, GROUP_Y_ATTRIBUTE, QStringLiteral("0.0"), y, error))
+        return false;
 
     XmlElement pathElement = Path::firstElement(element);
     if (!pathElement.isNull()) {
@@ -1537,8 +1540,8 @@ bool Group::loadElement(const XmlElement& element, QString& error, bool keepIden
     m_name = element.attribute(GROUP_NAME_ATTRIBUTE, QStringLiteral("empty attribute"));
     emit nameChanged(m_uid, m_name);
     emit needsRepaint();
-    setX(attributeDouble(element, GROUP_X_ATTRIBUTE, QStringLiteral("0.0")));
-    setY(attributeDouble(element, GROUP_Y_ATTRIBUTE, QStringLiteral("0.0")));
+    setX(x);
+    setY(y);
     if (keepIdentity)
         setActive(attributeInt(element, GROUP_ACTIVE_ATTRIBUTE, QStringLiteral("0")) != 0);
     if (element.hasAttribute(GROUP_LAYOUT_SEQUENCE_ATTRIBUTE))

@@ -3,6 +3,7 @@
 #include "bezierhandlehotspot.h"
 #include "pointfactory.h"
 #include "pointhotspot.h"
+#include "project/finiteattribute.h"
 #include "project/xmltree.h"
 #include "undo/pointmovebycommand.h"
 #include "undo/pointmovetocommand.h"
@@ -50,12 +51,14 @@ QDomElement Point::createElement(QDomDocument& doc, bool& ok)
 
 bool Point::loadElement(const XmlElement& element, QString& error)
 {
-    Q_UNUSED(error)
     if (element.tagName() != POINT_ROOT_ELEMENT)
         return false;
-    // toDouble() gives 0 for text that is no number, which is what we want.
-    m_position = QPointF(element.attribute(POINT_PTX_ATTRIBUTE, QStringLiteral("0.0")).toDouble(),
-                         element.attribute(POINT_PTY_ATTRIBUTE, QStringLiteral("0.0")).toDouble());
+    double x = 0.0;
+    double y = 0.0;
+    if (!readFiniteAttribute(element, POINT_PTX_ATTRIBUTE, QStringLiteral("0.0"), x, error)
+        || !readFiniteAttribute(element, POINT_PTY_ATTRIBUTE, QStringLiteral("0.0"), y, error))
+        return false;
+    m_position = QPointF(x, y);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "controllers/controllerport.h"
 #include "controllers/powersupply.h"
 #include "controllers/powersupplyport.h"
+#include "finiteattribute.h"
 #include "fixturefactory.h"
 #include "map/fixturelayer.h"
 #include "map/ipanandscale.h"
@@ -222,6 +223,11 @@ bool Fixture::loadElement(const XmlElement& e, QString& error, bool keepIdentity
         error = tr("Fixture height \"%1\" is not a positive number").arg(heightText);
         return false;
     }
+    double x = 0.0;
+    double y = 0.0;
+    if (!readFiniteAttribute(e, FIXTURE_X_ATTRIBUTE, QStringLiteral("0.0"), x, error)
+        || !readFiniteAttribute(e, FIXTURE_Y_ATTRIBUTE, QStringLiteral("0.0"), y, error))
+        return false;
 
     d->vectorUid = vectorUid;
     d->vectorWidth = vectorWidth;
@@ -243,8 +249,8 @@ bool Fixture::loadElement(const XmlElement& e, QString& error, bool keepIdentity
     d->type = choice(FIXTURE_TYPE_ATTRIBUTE, QStringLiteral("0"), -1, FixtureFactory::ModelCount - 1, -1);
     emit nameChanged(d->uid, d->name);
     emit needsRepaint();
-    setX(e.attribute(FIXTURE_X_ATTRIBUTE, QStringLiteral("0.0")).toDouble());
-    setY(e.attribute(FIXTURE_Y_ATTRIBUTE, QStringLiteral("0.0")).toDouble());
+    setX(x);
+    setY(y);
     setNodeType(choice(FIXTURE_NODE_TYPE_ATTRIBUTE, QStringLiteral("0"), 0, NodeProfileFactory::TypeCount - 1, 0));
     setCurveType(choice(FIXTURE_CURVE_TYPE_ATTRIBUTE, QStringLiteral("0"), 0, 2, 0));
     setColor(QColor(e.attribute(FIXTURE_COLOR_ATTRIBUTE, EMPTY_ATTRIBUTE)));

@@ -2,6 +2,7 @@
 
 #include "controllers/controllermodel.h"
 #include "controllers/powersupplyport.h"
+#include "finiteattribute.h"
 #include "fixture.h"
 #include "map/fixturelayer.h"
 #include "map/ipanandscale.h"
@@ -502,6 +503,14 @@ bool Node::loadElement(const XmlElement& e, QString& error, bool keepUid)
 {
     if (e.tagName() != NODE_ROOT_ELEMENT)
         return false;
+    // Its place and size are drawn: a number that is not finite is refused
+    // before anything changes.
+    double geometry[4] = {};
+    if (!readFiniteAttribute(e, NODE_X_ATTRIBUTE, QStringLiteral("0.0"), geometry[0], error)
+        || !readFiniteAttribute(e, NODE_Y_ATTRIBUTE, QStringLiteral("0.0"), geometry[1], error)
+        || !readFiniteAttribute(e, NODE_WIDTH_ATTRIBUTE, QStringLiteral("10.0"), geometry[2], error)
+        || !readFiniteAttribute(e, NODE_HEIGHT_ATTRIBUTE, QStringLiteral("10.0"), geometry[3], error))
+        return false;
 
     if (keepUid)
         d->uid = e.attribute(NODE_UID_ATTRIBUTE, QString());
@@ -538,10 +547,10 @@ bool Node::loadElement(const XmlElement& e, QString& error, bool keepUid)
             d->portUid = d->fixture->portUid();
     }
 
-    d->x = e.attribute(NODE_X_ATTRIBUTE, QStringLiteral("0.0")).toDouble();
-    d->y = e.attribute(NODE_Y_ATTRIBUTE, QStringLiteral("0.0")).toDouble();
-    d->width = e.attribute(NODE_WIDTH_ATTRIBUTE, QStringLiteral("10.0")).toDouble();
-    d->height = e.attribute(NODE_HEIGHT_ATTRIBUTE, QStringLiteral("10.0")).toDouble();
+    d->x = geometry[0];
+    d->y = geometry[1];
+    d->width = geometry[2];
+    d->height = geometry[3];
     // The outline the map draws follows the size and shape just read: a node
     // whose file opened without a zoom after it (an open cancelled or refused,
     // which brings the old project back) would otherwise keep the empty one

@@ -29,10 +29,15 @@ Effect* ScriptEffect::effect() const
     return m_effect;
 }
 
+bool ScriptEffect::present() const
+{
+    return ScriptObjects::inProject(m_effect.data());
+}
+
 bool ScriptEffect::checked(bool accepted, const QString& property, const QString& why) const
 {
-    if (!m_effect) {
-        ScriptObjects::refuse(tr("The effect no longer exists."));
+    if (!present()) {
+        ScriptObjects::gone(tr("The effect no longer exists."));
         return false;
     }
     if (!accepted)
@@ -53,10 +58,10 @@ bool ScriptEffect::colorChecked(const QString& color, const QString& property) c
     return checked(known, property, tr("\"%1\" names no colour.").arg(color));
 }
 
-QString ScriptEffect::uid() const { return m_effect ? m_effect->uid() : QString(); }
-QString ScriptEffect::showUid() const { return m_effect ? m_effect->showUid() : QString(); }
-QString ScriptEffect::effectTypeName() const { return m_effect ? m_effect->effectTypeName() : QString(); }
-bool ScriptEffect::active() const { return m_effect && m_effect->active(); }
+QString ScriptEffect::uid() const { return present() ? m_effect->uid() : QString(); }
+QString ScriptEffect::showUid() const { return present() ? m_effect->showUid() : QString(); }
+QString ScriptEffect::effectTypeName() const { return present() ? m_effect->effectTypeName() : QString(); }
+bool ScriptEffect::active() const { return present() && m_effect->active(); }
 
 void ScriptEffect::setActive(bool active)
 {
@@ -64,21 +69,21 @@ void ScriptEffect::setActive(bool active)
         m_objects.run(new SetEffectActiveCommand(m_effect, active, &m_objects), QString());
 }
 
-qint64 ScriptEffect::getFadeDelta() const { return m_effect ? m_effect->getFadeDelta() : 0; }
+qint64 ScriptEffect::getFadeDelta() const { return present() ? m_effect->getFadeDelta() : 0; }
 
 void ScriptEffect::setFadeInDelta(qint64 frames)
 {
-    if (m_effect)
+    if (checked(true, QString(), QString()))
         m_effect->setFadeInDelta(frames);
 }
 
 void ScriptEffect::setFadeOutDelta(qint64 frames)
 {
-    if (m_effect)
+    if (checked(true, QString(), QString()))
         m_effect->setFadeOutDelta(frames);
 }
 
-qint64 ScriptEffect::startFrame() const { return m_effect ? m_effect->startFrame() : 0; }
+qint64 ScriptEffect::startFrame() const { return present() ? m_effect->startFrame() : 0; }
 
 void ScriptEffect::setStartFrame(qint64 frame)
 {
@@ -86,8 +91,8 @@ void ScriptEffect::setStartFrame(qint64 frame)
         m_objects.run(m_effect->createSetEffectStartFrameCommand(&m_objects, frame), QString());
 }
 
-qint64 ScriptEffect::endFrame() const { return m_effect ? m_effect->endFrame() : 0; }
-qint64 ScriptEffect::durationEnd() const { return m_effect ? m_effect->durationEnd() : 0; }
+qint64 ScriptEffect::endFrame() const { return present() ? m_effect->endFrame() : 0; }
+qint64 ScriptEffect::durationEnd() const { return present() ? m_effect->durationEnd() : 0; }
 
 void ScriptEffect::setDurationEnd(qint64 frame)
 {
@@ -95,8 +100,8 @@ void ScriptEffect::setDurationEnd(qint64 frame)
         m_objects.run(m_effect->createSetEffectDurationEndCommand(&m_objects, frame), QString());
 }
 
-qint64 ScriptEffect::duration() const { return m_effect ? m_effect->duration() : 0; }
-qint64 ScriptEffect::currentDuration() const { return m_effect ? m_effect->currentDuration() : 0; }
+qint64 ScriptEffect::duration() const { return present() ? m_effect->duration() : 0; }
+qint64 ScriptEffect::currentDuration() const { return present() ? m_effect->currentDuration() : 0; }
 
 void ScriptEffect::setDuration(qint64 frames)
 {
@@ -104,7 +109,7 @@ void ScriptEffect::setDuration(qint64 frames)
         m_objects.run(m_effect->createSetEffectDurationCommand(&m_objects, frames), QString());
 }
 
-int ScriptEffect::effectRepeat() const { return m_effect ? m_effect->effectRepeat() : 0; }
+int ScriptEffect::effectRepeat() const { return present() ? m_effect->effectRepeat() : 0; }
 
 void ScriptEffect::setEffectRepeat(int repeat)
 {
@@ -113,7 +118,7 @@ void ScriptEffect::setEffectRepeat(int repeat)
         m_objects.run(m_effect->createSetEffectRepeatCommand(&m_objects, repeat), QString());
 }
 
-qint64 ScriptEffect::fadeIn() const { return m_effect ? m_effect->fadeIn() : 0; }
+qint64 ScriptEffect::fadeIn() const { return present() ? m_effect->fadeIn() : 0; }
 
 void ScriptEffect::setFadeIn(qint64 frames)
 {
@@ -121,7 +126,7 @@ void ScriptEffect::setFadeIn(qint64 frames)
         m_objects.run(m_effect->createSetEffectFadeInCommand(&m_objects, frames), QString());
 }
 
-QString ScriptEffect::fadeInColor() const { return m_effect ? m_effect->fadeInColor() : QString(); }
+QString ScriptEffect::fadeInColor() const { return present() ? m_effect->fadeInColor() : QString(); }
 
 void ScriptEffect::setFadeInColor(const QString& color)
 {
@@ -129,7 +134,7 @@ void ScriptEffect::setFadeInColor(const QString& color)
         m_objects.run(m_effect->createSetEffectFadeInColorCommand(&m_objects, color), QString());
 }
 
-qint64 ScriptEffect::fadeOut() const { return m_effect ? m_effect->fadeOut() : 0; }
+qint64 ScriptEffect::fadeOut() const { return present() ? m_effect->fadeOut() : 0; }
 
 void ScriptEffect::setFadeOut(qint64 frames)
 {
@@ -137,7 +142,7 @@ void ScriptEffect::setFadeOut(qint64 frames)
         m_objects.run(m_effect->createSetEffectFadeOutCommand(&m_objects, frames), QString());
 }
 
-QString ScriptEffect::fadeOutColor() const { return m_effect ? m_effect->fadeOutColor() : QString(); }
+QString ScriptEffect::fadeOutColor() const { return present() ? m_effect->fadeOutColor() : QString(); }
 
 void ScriptEffect::setFadeOutColor(const QString& color)
 {
@@ -145,13 +150,13 @@ void ScriptEffect::setFadeOutColor(const QString& color)
         m_objects.run(m_effect->createSetEffectFadeOutColorCommand(&m_objects, color), QString());
 }
 
-int ScriptEffect::row() const { return m_effect ? m_effect->row() : 0; }
+int ScriptEffect::row() const { return present() ? m_effect->row() : 0; }
 
 void ScriptEffect::setRow(int row)
 {
     // The table shows rows from 1 and offers those the show has.
     QString why;
-    const Show* show = m_effect ? m_effect->show() : nullptr;
+    const Show* show = present() ? m_effect->show() : nullptr;
     const int rows = show ? show->canvasHeightInRows() : 0;
     const bool accepted =
         OneBasedWidgetFactory().accepts(row + qint64(1), EffectSelection::kFirstRow, rows, &why);
@@ -161,5 +166,5 @@ void ScriptEffect::setRow(int row)
 
 QObject* ScriptEffect::group() const
 {
-    return m_objects.toScript(m_effect ? m_effect->group() : nullptr);
+    return m_objects.toScript(present() ? m_effect->group() : nullptr);
 }

@@ -63,6 +63,9 @@ signals:
     void reloadFavoriteColors();
 
 private:
+    // Whether the effect is in the project now; the stand-in answers and
+    // changes nothing of one that is not.
+    bool present() const;
     bool checked(bool accepted, const QString& property, const QString& why) const;
     // Frame counts as the table's time cells take them.
     bool framesChecked(qint64 frames, const QString& property) const;

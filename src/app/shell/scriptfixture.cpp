@@ -54,10 +54,15 @@ QObject* ScriptFixture::self() const
     return m_objects.toScript(m_fixture.data());
 }
 
+bool ScriptFixture::present() const
+{
+    return ScriptObjects::inProject(m_fixture.data());
+}
+
 bool ScriptFixture::checked(bool accepted, const QString& property, const QString& why) const
 {
-    if (!m_fixture) {
-        ScriptObjects::refuse(tr("The fixture no longer exists."));
+    if (!present()) {
+        ScriptObjects::gone(tr("The fixture no longer exists."));
         return false;
     }
     if (!accepted)
@@ -65,9 +70,9 @@ bool ScriptFixture::checked(bool accepted, const QString& property, const QStrin
     return accepted;
 }
 
-QString ScriptFixture::uid() const { return m_fixture ? m_fixture->uid() : QString(); }
-int ScriptFixture::type() const { return m_fixture ? m_fixture->type() : -1; }
-QString ScriptFixture::name() const { return m_fixture ? m_fixture->name() : QString(); }
+QString ScriptFixture::uid() const { return present() ? m_fixture->uid() : QString(); }
+int ScriptFixture::type() const { return present() ? m_fixture->type() : -1; }
+QString ScriptFixture::name() const { return present() ? m_fixture->name() : QString(); }
 
 void ScriptFixture::setName(const QString& name)
 {
@@ -76,7 +81,7 @@ void ScriptFixture::setName(const QString& name)
                       tr("A fixture's name cannot be empty."));
 }
 
-int ScriptFixture::curveType() const { return m_fixture ? m_fixture->curveType() : -1; }
+int ScriptFixture::curveType() const { return present() ? m_fixture->curveType() : -1; }
 
 void ScriptFixture::setCurveType(int curveType)
 {
@@ -86,7 +91,7 @@ void ScriptFixture::setCurveType(int curveType)
         m_objects.run(m_fixture->createSetFixtureCurveTypeCommand(&m_objects, curveType), QString());
 }
 
-int ScriptFixture::onBoardCurveType() const { return m_fixture ? m_fixture->onBoardCurveType() : -1; }
+int ScriptFixture::onBoardCurveType() const { return present() ? m_fixture->onBoardCurveType() : -1; }
 
 void ScriptFixture::setOnBoardCurveType(int curveType)
 {
@@ -96,11 +101,11 @@ void ScriptFixture::setOnBoardCurveType(int curveType)
         m_objects.run(m_fixture->createSetFixtureOnBoardCurveTypeCommand(&m_objects, curveType), QString());
 }
 
-int ScriptFixture::ioMode() const { return m_fixture ? m_fixture->ioMode() : -1; }
+int ScriptFixture::ioMode() const { return present() ? m_fixture->ioMode() : -1; }
 
 bool ScriptFixture::setIOModeID(int mode)
 {
-    if (!m_fixture)
+    if (!present())
         return checked(false, QString(), QString());
     // The table offers the modes of the fixture's colour profile, by place.
     const int choice =
@@ -110,13 +115,13 @@ bool ScriptFixture::setIOModeID(int mode)
     return m_objects.run(m_fixture->createSetFixtureIOModeIDCommand(&m_objects, choice), QString());
 }
 
-int ScriptFixture::currentIOModeIDIndex() const { return m_fixture ? m_fixture->currentIOModeIDIndex() : -1; }
-int ScriptFixture::ioModeForIndex(int index) const { return m_fixture ? m_fixture->ioModeForIndex(index) : -1; }
-int ScriptFixture::huelockEnabled() const { return m_fixture ? m_fixture->huelockEnabled() : -1; }
+int ScriptFixture::currentIOModeIDIndex() const { return present() ? m_fixture->currentIOModeIDIndex() : -1; }
+int ScriptFixture::ioModeForIndex(int index) const { return present() ? m_fixture->ioModeForIndex(index) : -1; }
+int ScriptFixture::huelockEnabled() const { return present() ? m_fixture->huelockEnabled() : -1; }
 
 void ScriptFixture::setHueLockEnabled(int enabled)
 {
-    if (!m_fixture) {
+    if (!present()) {
         checked(false, QString(), QString());
         return;
     }
@@ -129,12 +134,12 @@ void ScriptFixture::setHueLockEnabled(int enabled)
 
 int ScriptFixture::currentHueLockEnabledIndex() const
 {
-    return m_fixture ? m_fixture->currentHueLockEnabledIndex() : -1;
+    return present() ? m_fixture->currentHueLockEnabledIndex() : -1;
 }
 
-int ScriptFixture::bitsPerChannel() const { return m_fixture ? m_fixture->bitsPerChannel() : 0; }
-int ScriptFixture::bitsPerChannelIndex() const { return m_fixture ? m_fixture->bitsPerChannelIndex() : -1; }
-double ScriptFixture::rotation() const { return m_fixture ? m_fixture->rotation() : 0.0; }
+int ScriptFixture::bitsPerChannel() const { return present() ? m_fixture->bitsPerChannel() : 0; }
+int ScriptFixture::bitsPerChannelIndex() const { return present() ? m_fixture->bitsPerChannelIndex() : -1; }
+double ScriptFixture::rotation() const { return present() ? m_fixture->rotation() : 0.0; }
 
 void ScriptFixture::setRotation(double degrees)
 {
@@ -143,26 +148,43 @@ void ScriptFixture::setRotation(double degrees)
         m_objects.run(m_fixture->createSetFixtureRotationCommand(&m_objects, degrees), QString());
 }
 
-double ScriptFixture::x() const { return m_fixture ? m_fixture->x() : 0.0; }
-double ScriptFixture::y() const { return m_fixture ? m_fixture->y() : 0.0; }
+double ScriptFixture::x() const { return present() ? m_fixture->x() : 0.0; }
+double ScriptFixture::y() const { return present() ? m_fixture->y() : 0.0; }
 
-void ScriptFixture::setX(double x) { setPosition(x, y()); }
-void ScriptFixture::setY(double y) { setPosition(x(), y); }
-
-void ScriptFixture::setLocation(double x, double y) { setPosition(x, y); }
-
-void ScriptFixture::setPosition(double x, double y)
+void ScriptFixture::setX(double x)
 {
+    if (positionChecked(x, Qt::Horizontal, tr("x")))
+        moveTo(x, m_fixture->y());
+}
+
+void ScriptFixture::setY(double y)
+{
+    if (positionChecked(y, Qt::Vertical, tr("y")))
+        moveTo(m_fixture->x(), y);
+}
+
+void ScriptFixture::setLocation(double x, double y)
+{
+    if (positionChecked(x, Qt::Horizontal, tr("x")) && positionChecked(y, Qt::Vertical, tr("y")))
+        moveTo(x, y);
+}
+
+bool ScriptFixture::positionChecked(double value, Qt::Orientation orientation, const QString& property) const
+{
+    // The map reads a fixture left of or above it at 0 and one past its far
+    // edge near that edge: such a value would not stay as the script gave it.
     QString why;
-    const ScreenPosWidgetFactory positions;
-    if (!checked(positions.accepts(x, {}, {}, &why) && positions.accepts(y, {}, {}, &why), tr("position"), why))
-        return;
+    return checked(ScriptObjects::onMap(value, orientation, &why), property, why);
+}
+
+void ScriptFixture::moveTo(double x, double y)
+{
     m_objects.run(m_fixture->createSetFixtureLocationCommand(&m_objects, x, y), QString());
 }
 
-QPointF ScriptFixture::center() const { return m_fixture ? m_fixture->center() : QPointF(); }
-double ScriptFixture::width() const { return m_fixture ? m_fixture->width() : 0.0; }
-double ScriptFixture::height() const { return m_fixture ? m_fixture->height() : 0.0; }
+QPointF ScriptFixture::center() const { return present() ? m_fixture->center() : QPointF(); }
+double ScriptFixture::width() const { return present() ? m_fixture->width() : 0.0; }
+double ScriptFixture::height() const { return present() ? m_fixture->height() : 0.0; }
 
 void ScriptFixture::setWidth(double width) { setSize(width, height()); }
 void ScriptFixture::setHeight(double height) { setSize(width(), height); }
@@ -181,9 +203,9 @@ void ScriptFixture::setSize(double width, double height)
         m_objects.run(m_fixture->createSetFixtureHeightCommand(&m_objects, height), QString());
 }
 
-QString ScriptFixture::portUid() const { return m_fixture ? m_fixture->portUid() : QString(); }
-QString ScriptFixture::portName() const { return m_fixture ? m_fixture->portName() : QString(); }
-bool ScriptFixture::active() const { return m_fixture && m_fixture->active(); }
+QString ScriptFixture::portUid() const { return present() ? m_fixture->portUid() : QString(); }
+QString ScriptFixture::portName() const { return present() ? m_fixture->portName() : QString(); }
+bool ScriptFixture::active() const { return present() && m_fixture->active(); }
 
 void ScriptFixture::setActive(bool active)
 {
@@ -193,7 +215,7 @@ void ScriptFixture::setActive(bool active)
 
 QObject* ScriptFixture::node(int index) const
 {
-    if (!m_fixture || index < 0 || index >= m_fixture->nodeCount())
+    if (!present() || index < 0 || index >= m_fixture->nodeCount())
         return nullptr;
     return m_objects.toScript(m_fixture->node(index));
 }

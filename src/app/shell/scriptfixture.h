@@ -79,7 +79,11 @@ private:
     // Whether the value passes the check of the property table's row for
     // it; a script hears the refusal otherwise.
     bool checked(bool accepted, const QString& property, const QString& why) const;
-    void setPosition(double x, double y);
+    // Whether the fixture is in the project now; the stand-in answers and
+    // changes nothing of one that is not.
+    bool present() const;
+    bool positionChecked(double value, Qt::Orientation orientation, const QString& property) const;
+    void moveTo(double x, double y);
     void setSize(double width, double height);
     QObject* self() const;
 

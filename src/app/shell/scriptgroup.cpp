@@ -37,10 +37,15 @@ QObject* ScriptGroup::self() const
     return m_objects.toScript(m_group.data());
 }
 
+bool ScriptGroup::present() const
+{
+    return ScriptObjects::inProject(m_group.data());
+}
+
 bool ScriptGroup::checked(bool accepted, const QString& property, const QString& why) const
 {
-    if (!m_group) {
-        ScriptObjects::refuse(tr("The group no longer exists."));
+    if (!present()) {
+        ScriptObjects::gone(tr("The group no longer exists."));
         return false;
     }
     if (!accepted)
@@ -48,8 +53,8 @@ bool ScriptGroup::checked(bool accepted, const QString& property, const QString&
     return accepted;
 }
 
-QString ScriptGroup::uid() const { return m_group ? m_group->uid() : QString(); }
-QString ScriptGroup::name() const { return m_group ? m_group->name() : QString(); }
+QString ScriptGroup::uid() const { return present() ? m_group->uid() : QString(); }
+QString ScriptGroup::name() const { return present() ? m_group->name() : QString(); }
 
 void ScriptGroup::setName(const QString& name)
 {
@@ -57,25 +62,25 @@ void ScriptGroup::setName(const QString& name)
         m_objects.run(m_group->createSetGroupNameCommand(&m_objects, name), QString());
 }
 
-double ScriptGroup::x() const { return m_group ? m_group->x() : 0.0; }
-double ScriptGroup::y() const { return m_group ? m_group->y() : 0.0; }
+double ScriptGroup::x() const { return present() ? m_group->x() : 0.0; }
+double ScriptGroup::y() const { return present() ? m_group->y() : 0.0; }
 
 void ScriptGroup::setX(double x)
 {
     QString why;
-    if (checked(ScreenPosWidgetFactory().accepts(x, 0, GroupSelection::maximumX(), &why), tr("position"), why))
+    if (checked(ScreenPosWidgetFactory().accepts(x, 0, GroupSelection::maximumX(), &why), tr("x"), why))
         m_objects.run(m_group->createSetGroupXCommand(&m_objects, x), QString());
 }
 
 void ScriptGroup::setY(double y)
 {
     QString why;
-    if (checked(ScreenPosWidgetFactory().accepts(y, 0, GroupSelection::maximumY(), &why), tr("position"), why))
+    if (checked(ScreenPosWidgetFactory().accepts(y, 0, GroupSelection::maximumY(), &why), tr("y"), why))
         m_objects.run(m_group->createSetGroupYCommand(&m_objects, y), QString());
 }
 
-double ScriptGroup::width() const { return m_group ? m_group->width() : 0.0; }
-double ScriptGroup::height() const { return m_group ? m_group->height() : 0.0; }
+double ScriptGroup::width() const { return present() ? m_group->width() : 0.0; }
+double ScriptGroup::height() const { return present() ? m_group->height() : 0.0; }
 
 void ScriptGroup::setWidth(double width)
 {
@@ -93,7 +98,7 @@ void ScriptGroup::setHeight(double height)
         m_objects.run(m_group->createSetGroupHeightCommand(&m_objects, height), QString());
 }
 
-bool ScriptGroup::active() const { return m_group && m_group->active(); }
+bool ScriptGroup::active() const { return present() && m_group->active(); }
 
 void ScriptGroup::setActive(bool active)
 {
@@ -108,21 +113,21 @@ void ScriptGroup::setActive(bool active)
     m_objects.run(m_group->createSetGroupActiveCommand(layer, active, m_group->active()), QString());
 }
 
-double ScriptGroup::xApparent() const { return m_group ? m_group->xApparent() : 0.0; }
-double ScriptGroup::yApparent() const { return m_group ? m_group->yApparent() : 0.0; }
-double ScriptGroup::widthApparent() const { return m_group ? m_group->widthApparent() : 0.0; }
-double ScriptGroup::heightApparent() const { return m_group ? m_group->heightApparent() : 0.0; }
-int ScriptGroup::curNodeNum() const { return m_group ? m_group->curNodeNum() : 0; }
+double ScriptGroup::xApparent() const { return present() ? m_group->xApparent() : 0.0; }
+double ScriptGroup::yApparent() const { return present() ? m_group->yApparent() : 0.0; }
+double ScriptGroup::widthApparent() const { return present() ? m_group->widthApparent() : 0.0; }
+double ScriptGroup::heightApparent() const { return present() ? m_group->heightApparent() : 0.0; }
+int ScriptGroup::curNodeNum() const { return present() ? m_group->curNodeNum() : 0; }
 
 QVariantList ScriptGroup::nodeOrder() const
 {
-    return m_objects.toScript(m_group ? m_group->nodeOrder() : QList<OrderedNode*>());
+    return m_objects.toScript(present() ? m_group->nodeOrder() : QList<OrderedNode*>());
 }
 
 int ScriptGroup::orderOfNode(QObject* node) const
 {
     Node* n = ScriptObjects::nodeOf(node);
-    return m_group && n ? m_group->orderOfNode(n) : -1;
+    return present() && n ? m_group->orderOfNode(n) : -1;
 }
 
 void ScriptGroup::setNodeOrder(int curIndex, int newIndex, bool sorted)
@@ -136,7 +141,7 @@ void ScriptGroup::setNodeOrder(int curIndex, int newIndex, bool sorted)
                       .arg(newIndex));
 }
 
-int ScriptGroup::getMode() const { return m_group ? m_group->getMode() : 0; }
+int ScriptGroup::getMode() const { return present() ? m_group->getMode() : 0; }
 
 void ScriptGroup::setMode(int mode)
 {
@@ -147,11 +152,11 @@ void ScriptGroup::setMode(int mode)
             QString());
 }
 
-bool ScriptGroup::isSorted() const { return m_group && m_group->isSorted(); }
-bool ScriptGroup::ctrlMode() const { return m_group && m_group->ctrlMode(); }
-int ScriptGroup::orderNumberOfActiveNodes() const { return m_group ? m_group->orderNumberOfActiveNodes() : 0; }
-int ScriptGroup::numberOfPossibleNodes() const { return m_group ? m_group->numberOfPossibleNodes() : 0; }
-int ScriptGroup::numberOfNodes() const { return m_group ? m_group->numberOfNodes() : 0; }
+bool ScriptGroup::isSorted() const { return present() && m_group->isSorted(); }
+bool ScriptGroup::ctrlMode() const { return present() && m_group->ctrlMode(); }
+int ScriptGroup::orderNumberOfActiveNodes() const { return present() ? m_group->orderNumberOfActiveNodes() : 0; }
+int ScriptGroup::numberOfPossibleNodes() const { return present() ? m_group->numberOfPossibleNodes() : 0; }
+int ScriptGroup::numberOfNodes() const { return present() ? m_group->numberOfNodes() : 0; }
 
 void ScriptGroup::changeNodeOrder(QObject* entry)
 {
@@ -163,11 +168,12 @@ void ScriptGroup::changeNodeOrder(QObject* entry)
 
 QVariantList ScriptGroup::orderedNodesAtPoint(qreal x, qreal y) const
 {
-    return m_objects.toScript(m_group ? m_group->orderedNodesAtPoint(x, y) : QList<OrderedNode*>());
+    return m_objects.toScript(present() ? m_group->orderedNodesAtPoint(x, y) : QList<OrderedNode*>());
 }
 
 bool ScriptGroup::setNodeOrderAtExactPoint(qreal x, qreal y, bool reusePreviousOrder,
                                            bool preventMultipleReorderingOfSameNode)
 {
-    return m_group && m_group->setNodeOrderAtExactPoint(x, y, reusePreviousOrder, preventMultipleReorderingOfSameNode);
+    return checked(true, QString(), QString())
+        && m_group->setNodeOrderAtExactPoint(x, y, reusePreviousOrder, preventMultipleReorderingOfSameNode);
 }

@@ -67,6 +67,9 @@ signals:
     void colorChanged(QObject* group, QColor color);
 
 private:
+    // Whether the group is in the project now; the stand-in answers and
+    // changes nothing of one that is not.
+    bool present() const;
     bool checked(bool accepted, const QString& property, const QString& why) const;
     QObject* self() const;
 

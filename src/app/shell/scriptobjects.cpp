@@ -1,5 +1,6 @@
 #include "scriptobjects.h"
 
+#include "preferences.h"
 #include "scripteffect.h"
 #include "scriptfixture.h"
 #include "scriptgroup.h"
@@ -8,13 +9,20 @@
 
 #include "effects/effect.h"
 #include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "map/fixturelayer.h"
+#include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/orderednode.h"
 #include "script/scriptinterpreter.h"
+#include "selection/widgetfactory.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
 #include "undo/macrocommand.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
 ScriptObjects::ScriptObjects(QObject* parent) : QObject(parent) {}
 
@@ -93,4 +101,56 @@ bool ScriptObjects::run(Command* command, const QString& refusal)
 void ScriptObjects::refuse(const QString& message)
 {
     ScriptInterpreter::refuseValue(message);
+}
+
+void ScriptObjects::gone(const QString& message)
+{
+    if (!ScriptInterpreter::throwScriptError(QJSValue::TypeError, message))
+        qDebug().noquote() << message;
+}
+
+bool ScriptObjects::inProject(const Fixture* fixture)
+{
+    return fixture && fixture->layer().fixtures().value(fixture->uid()) == fixture;
+}
+
+bool ScriptObjects::inProject(const Group* group)
+{
+    return group && GroupListModel::Instance()->groupList().contains(group);
+}
+
+bool ScriptObjects::inProject(const Effect* effect)
+{
+    if (!effect || effect->deleted())
+        return false;
+    // An effect on a row that is gone with its group is no longer listed.
+    const Show* show = ShowModel::Instance()->getShowByUid(effect->showUid());
+    return show && show->listEffects().contains(effect);
+}
+
+bool ScriptObjects::inProject(const OrderedNode* entry)
+{
+    // The group keeps its entries while it lives, also those of nodes that
+    // have left its order since.
+    const auto* group = entry ? qobject_cast<const Group*>(entry->parent()) : nullptr;
+    if (!inProject(group) || !group->nodeOrder().contains(entry))
+        return false;
+    // Its order may still name a node whose fixture left the map and was
+    // freed since: the node is only compared, never read.
+    const MapWidget* map = group->mapWidget();
+    Node* node = entry->getNode();
+    if (!map || !map->fixtureLayer())
+        return false;
+    for (const Fixture* fixture : map->fixtureLayer()->fixtures()) {
+        if (fixture->nodeIndex(node) >= 0)
+            return true;
+    }
+    return false;
+}
+
+bool ScriptObjects::onMap(double value, Qt::Orientation orientation, QString* why)
+{
+    const Preferences* prefs = Preferences::Instance();
+    const int size = orientation == Qt::Horizontal ? prefs->mapWidth() : prefs->mapHeight();
+    return ScreenPosWidgetFactory().accepts(value, 0, size, why);
 }

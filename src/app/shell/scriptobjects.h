@@ -45,6 +45,24 @@ public:
     bool run(Command* command, const QString& refusal);
     // Refuses a value: the running script's RangeError.
     static void refuse(const QString& message);
+    // Refuses a call on an object that is not in the project: the running
+    // script's TypeError, as for an object that is freed.
+    static void gone(const QString& message);
+
+    // Whether the object is in the project now. One an undo or a delete took
+    // away lives on for a redo, and a command made on it would clear the
+    // redo and free it under the new step; a stand-in acts only on objects
+    // that pass this. Null is in no project.
+    static bool inProject(const Fixture* fixture);
+    static bool inProject(const Group* group);
+    static bool inProject(const Effect* effect);
+    // An entry of the current node order of a group in the project, naming
+    // a node of a fixture in the project.
+    static bool inProject(const OrderedNode* entry);
+
+    // A map position as the map keeps it: a number from 0 to the map's width
+    // (horizontal) or height (vertical); why says otherwise.
+    static bool onMap(double value, Qt::Orientation orientation, QString* why);
 
 private:
     template <class Facade, class Model>

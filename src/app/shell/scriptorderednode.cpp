@@ -11,15 +11,18 @@ ScriptOrderedNode::ScriptOrderedNode(OrderedNode* entry, ScriptObjects& objects)
 
 OrderedNode* ScriptOrderedNode::entry() const
 {
-    return m_entry;
+    // An entry its group no longer orders may name a node that is gone.
+    return ScriptObjects::inProject(m_entry.data()) ? m_entry.data() : nullptr;
 }
 
 QObject* ScriptOrderedNode::getNode() const
 {
-    return m_objects.toScript(m_entry ? m_entry->getNode() : nullptr);
+    const OrderedNode* current = entry();
+    return m_objects.toScript(current ? current->getNode() : nullptr);
 }
 
 int ScriptOrderedNode::getOrderNumber() const
 {
-    return m_entry ? m_entry->getOrderNumber() : 0;
+    const OrderedNode* current = entry();
+    return current ? current->getOrderNumber() : 0;
 }

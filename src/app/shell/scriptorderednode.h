@@ -12,6 +12,7 @@ class ScriptOrderedNode : public QObject
     Q_OBJECT
 public:
     ScriptOrderedNode(OrderedNode* entry, ScriptObjects& objects);
+    // Null once the entry is no longer in its group's node order.
     OrderedNode* entry() const;
 
     Q_INVOKABLE QObject* getNode() const;

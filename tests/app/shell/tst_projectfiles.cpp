@@ -60,6 +60,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -407,16 +408,45 @@ void TestProjectFiles::openErrorsKeepTheProject_data()
     QTest::newRow("truncated") << "truncated" << "Open Error|Failed to open project file: %1\n";
     QTest::newRow("too new") << "0.97" << "Open Error|Failed to open project file: %1\n";
     QTest::newRow("missing") << "missing" << "Open Error|Cannot read file %1:\n";
+    // A place that is no finite number, given as element, attribute and value.
+    const QString notFinite = QStringLiteral("Open Error|Failed to open project file: %1\n%2 is not a finite number");
+    const auto place = [&notFinite](const char* element, const char* attribute, const char* value) {
+        QTest::addRow("%s %s %s", element, attribute, value)
+            << QStringLiteral("%1 %2 %3").arg(element, attribute, value)
+            << notFinite.arg(QStringLiteral("%1"), QStringLiteral("%1 %2 \"%3\"").arg(element, attribute, value));
+    };
+    place("Fixture", "x", "nan");
+    place("Fixture", "y", "inf");
+    place("Fixture", "x", "-inf");
+    place("Fixture", "y", "1e999"); // too large to hold
+    place("Node", "x", "nan");
+    place("Node", "height", "inf");
+    place("Group", "x", "nan");
+    place("Group", "y", "-inf");
+    place("Point", "ptx", "NaN"); // the group's outline
+    place("Point", "cly", "inf"); // a bezier handle of it
 }
 
 void TestProjectFiles::openErrorsKeepTheProject()
 {
     QFETCH(QString, kind);
     QFETCH(QString, box);
+    // A circular group: its outline has bezier handles.
+    MapWidget* map = m_window->mapWidget();
+    QVERIFY(GroupListModel::Instance()->createAddNewGroupCommand(nullptr, *map, 1, "Round", 300, 300)->execute());
     const QString good = writeProject("good.proj", 3);
     const QByteArray bytes = readAll(good);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(bytes));
+    const double groupX = doc.elementsByTagName("Group").at(0).toElement().attribute("x").toDouble();
     const QString bad = filePath("bad.proj");
-    if (kind == QLatin1String("text"))
+    const QStringList place = kind.split(QLatin1Char(' '));
+    if (place.size() == 3) {
+        QDomElement target = doc.elementsByTagName(place.at(0)).at(0).toElement();
+        QVERIFY(!target.isNull());
+        target.setAttribute(place.at(1), place.at(2));
+        writeFile(bad, doc.toByteArray());
+    } else if (kind == QLatin1String("text"))
         writeFile(bad, "Shopping list: bulbs, cable ties\n");
     else if (kind == QLatin1String("truncated"))
         writeFile(bad, bytes.left(bytes.size() / 2));
@@ -441,6 +471,10 @@ void TestProjectFiles::openErrorsKeepTheProject()
     if (kind == QLatin1String("missing"))
         QVERIFY(boxes.last().endsWith(QStringLiteral(".")));
     QCOMPARE(fixtureCount(), 4);
+    for (const Fixture* f : map->fixtureLayer()->fixtures())
+        QVERIFY(std::isfinite(f->x()) && std::isfinite(f->y()));
+    QCOMPARE(GroupListModel::Instance()->groupList().size(), 1);
+    QCOMPARE(GroupListModel::Instance()->groupList().first()->x(), groupX);
     QCOMPARE(m_window->currentProjectFilename(), good);
     QCOMPARE(m_window->windowTitle(), title);
     QVERIFY(Project::Instance()->modified());
@@ -448,6 +482,7 @@ void TestProjectFiles::openErrorsKeepTheProject()
     QVERIFY(!m_window->recentFiles()->getItems().contains(bad));
     QVERIFY(m_window->recentFiles()->getItems().contains(good));
     QVERIFY(!m_window->isLoadingProject());
+    map->repaint();
 }
 
 void TestProjectFiles::openShowsItsProgress_data()

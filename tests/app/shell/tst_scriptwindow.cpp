@@ -59,6 +59,12 @@ private slots:
     void scriptEditsAreUndoSteps();
     void refusedValuesAreScriptErrors_data();
     void refusedValuesAreScriptErrors();
+    void typedCallsOutsideWhatTheyTakeAreRefused_data();
+    void typedCallsOutsideWhatTheyTakeAreRefused();
+    void positionsAcrossTheWholeMapAreTaken();
+    void standInsActOnlyOnObjectsInTheProject_data();
+    void standInsActOnlyOnObjectsInTheProject();
+    void nodeOrderEntriesOfGoneNodesGiveNoNode();
     void handedOutObjectsOutliveTheScript();
     void scriptWindowIsOneFixedDialog();
 
@@ -67,6 +73,15 @@ private:
     // "Script Window" chosen from the Tools menu with the mouse.
     void chooseScriptWindow();
     QJSValue run(const QString& program);
+    // The console opened from the Tools menu.
+    ScriptInterpreterEdit* openConsole();
+    // Types the command into the console and presses Return, as the user
+    // does; answers what the console printed for it.
+    QString type(ScriptInterpreterEdit* console, const QString& command);
+    // The Edit menu's entry whose text starts so.
+    QAction* editAction(const QString& start) const;
+    // Takes the group's row out of the active show, as deleting a row does.
+    static void hideRowOf(const QString& groupUid);
     // What the project file would hold, without the moment of saving.
     static QString projectText();
 
@@ -137,6 +152,49 @@ void TestScriptWindow::chooseScriptWindow()
     QCOMPARE(entry->text(), QStringLiteral("Script Window"));
     QTest::mouseClick(tools, Qt::LeftButton, {}, tools->actionGeometry(entry).center());
     QTRY_VERIFY(!tools->isVisible());
+}
+
+ScriptInterpreterEdit* TestScriptWindow::openConsole()
+{
+    chooseScriptWindow();
+    auto* widget = m_window->scriptWindow() ? m_window->scriptWindow()->findChild<ScriptInterpreterWidget*>() : nullptr;
+    return widget ? widget->console() : nullptr;
+}
+
+QString TestScriptWindow::type(ScriptInterpreterEdit* console, const QString& command)
+{
+    const QString prompt = QStringLiteral("%1> ").arg(console->promptNumber());
+    QTest::keyClicks(console, command);
+    QTest::keyClick(console, Qt::Key_Return);
+    // The command's line, the answer, then the next prompt.
+    const QString text = console->toPlainText();
+    const int from = text.lastIndexOf(prompt + command) + prompt.size() + command.size();
+    const int to = text.lastIndexOf(QStringLiteral("\n%1> ").arg(console->promptNumber()));
+    return text.mid(from, to - from).trimmed();
+}
+
+QAction* TestScriptWindow::editAction(const QString& start) const
+{
+    for (QAction* menu : m_window->menuBar()->actions()) {
+        if (menu->text().remove(QLatin1Char('&')) != QLatin1String("Edit"))
+            continue;
+        for (QAction* action : menu->menu()->actions()) {
+            if (action->text().remove(QLatin1Char('&')).startsWith(start))
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+void TestScriptWindow::hideRowOf(const QString& groupUid)
+{
+    Show* show = ShowModel::Instance()->activeShow();
+    for (int row = 0; show && row < show->canvasHeightInRows(); ++row) {
+        if (show->showGroupAtRow(row)->groupUid() == groupUid) {
+            show->showGroupList()->setShowGroupPresent(show->showGroupAtRow(row)->uid(), false);
+            return;
+        }
+    }
 }
 
 QString TestScriptWindow::projectText()
@@ -213,11 +271,14 @@ void TestScriptWindow::createFixtureIsOneUndoStep()
     UndoManager::Instance()->undo();
     QCOMPARE(fixtures->fixtures().size(), 0);
 
-    // A model, node type or curve type the program does not have is no fixture, and no step.
+    // A model, node type or curve type the program does not have is refused, and no step.
     for (const char* odd : {"LP3.createFixture(99999, 10, 20)", "LP3.createFixture(0, 10, 20, 999)",
                             "LP3.createFixture(0, 10, 20, -7)", "LP3.createFixture(0, 10, 20, -1, 3)",
-                            "LP3.createFixture(0, 10, 20, -1, -2)"})
-        QVERIFY2(run(QString::fromLatin1(odd)).isNull(), odd);
+                            "LP3.createFixture(0, 10, 20, -1, -2)"}) {
+        const ScriptEvaluation refused =
+            ScriptInterpreter::evaluate(m_window->scriptEngine(), QString::fromLatin1(odd));
+        QVERIFY2(refused.uncaughtException && refused.value.toString().startsWith(QStringLiteral("RangeError")), odd);
+    }
     QCOMPARE(UndoManager::Instance()->undoCount(), steps);
     QCOMPARE(fixtures->fixtures().size(), 0);
 }
@@ -249,13 +310,7 @@ void TestScriptWindow::addEffectToGroupAddsItsRow()
             rows += show->showGroupAtRow(row)->groupUid() == group ? 1 : 0;
         return rows;
     };
-    // Its row taken out, as deleting a row does.
-    for (int row = 0; row < show->canvasHeightInRows(); ++row) {
-        if (show->showGroupAtRow(row)->groupUid() == group) {
-            show->showGroupList()->setShowGroupPresent(show->showGroupAtRow(row)->uid(), false);
-            break;
-        }
-    }
+    hideRowOf(group);
     const int effects = show->listEffects().size();
     QCOMPARE(rowsOfGroup(), 0);
     QCOMPARE(run("var e = LP3.addEffectToGroup(g.uid(), 0); e.group().uid() === g.uid()").toBool(), true);
@@ -435,6 +490,196 @@ void TestScriptWindow::refusedValuesAreScriptErrors()
     QCOMPARE(projectText(), before);
     QCOMPARE(UndoManager::Instance()->undoCount(), steps);
     QVERIFY(!project->modified());
+}
+
+void TestScriptWindow::typedCallsOutsideWhatTheyTakeAreRefused_data()
+{
+    QTest::addColumn<QString>("call");
+    // What the refusal names: the member, the argument and what it takes.
+    QTest::addColumn<QString>("names");
+    const QString fixture = QStringLiteral("createFixture cannot take ");
+    const QString group = QStringLiteral("createGroup cannot take ");
+    const QString x = QStringLiteral("this x: %1 is not a number from 0 to 5000.");
+    const QString y = QStringLiteral("this y: %1 is not a number from 0 to 3125.");
+    QTest::newRow("fixture y not a number") << "LP3.createFixture(0, 100, NaN)" << fixture + y.arg("nan");
+    QTest::newRow("fixture x not a number") << "LP3.createFixture(0, NaN, 100)" << fixture + x.arg("nan");
+    QTest::newRow("fixture x infinite") << "LP3.createFixture(0, Infinity, 100)" << fixture + x.arg("inf");
+    QTest::newRow("fixture y minus infinity") << "LP3.createFixture(0, 100, -Infinity)" << fixture + y.arg("-inf");
+    QTest::newRow("fixture far off the map") << "LP3.createFixture(0, 1e12, 1e12)" << fixture + x.arg("1e+12");
+    QTest::newRow("fixture at the largest numbers") << "LP3.createFixture(0, 10, 1e308)" << fixture + y.arg("1e+308");
+    QTest::newRow("fixture left of the map") << "LP3.createFixture(0, -1, 10)" << fixture + x.arg("-1");
+    QTest::newRow("fixture model past the catalogue")
+        << "LP3.createFixture(99, 10, 10)" << fixture + "this fixture model: 99 is not a fixture model from 0 to 46";
+    QTest::newRow("fixture model below the catalogue") << "LP3.createFixture(-2, 10, 10)"
+                                                       << "this fixture model: -2 is not a fixture model from 0 to 46";
+    QTest::newRow("node type past the profiles") << "LP3.createFixture(0, 10, 10, 99)"
+                                                 << "this node type: 99 is not a node type from 0 to 11";
+    QTest::newRow("node type below the profiles") << "LP3.createFixture(0, 10, 10, -2)"
+                                                  << "this node type: -2 is not a node type from 0 to 11";
+    QTest::newRow("curve type past the curves") << "LP3.createFixture(0, 10, 10, -1, 99)"
+                                                << "this curve type: 99 is not a curve type from 0 to 2";
+    QTest::newRow("curve type below the curves") << "LP3.createFixture(0, 10, 10, -1, -2)"
+                                                 << "this curve type: -2 is not a curve type from 0 to 2";
+    QTest::newRow("group centre not a number") << "LP3.createGroup(0, NaN, 10)"
+                                               << group + "this x_center: nan is not a number from 0 to 5000.";
+    QTest::newRow("group centre infinite") << "LP3.createGroup(0, 10, Infinity)"
+                                           << group + "this y_center: inf is not a number from 0 to 3125.";
+    QTest::newRow("group centre minus infinity") << "LP3.createGroup(0, -Infinity, 10)" << "this x_center: -inf";
+    QTest::newRow("group at the largest numbers") << "LP3.createGroup(0, 1e308, 1e308)" << "this x_center: 1e+308";
+    QTest::newRow("group type past the shapes") << "LP3.createGroup(99, 10, 10)"
+                                                << group + "this group type: 99 is not a group type from 0 to 2.";
+    QTest::newRow("group type below the shapes") << "LP3.createGroup(-1, 10, 10)"
+                                                 << "this group type: -1 is not a group type from 0 to 2.";
+    QTest::newRow("effect type past the effects")
+        << "LP3.addEffectToGroup(g.uid(), 99)"
+        << "addEffectToGroup cannot take this effect type: 99 is not an effect type (0 to 18, 20, 22 to 27).";
+    QTest::newRow("effect type below the effects") << "LP3.addEffectToGroup(g.uid(), -1)" << "this effect type: -1";
+    QTest::newRow("effect type in a gap") << "LP3.addEffectToGroup(g.uid(), 19)" << "this effect type: 19";
+    QTest::newRow("fixture moved left of the map") << "f.setX(-99999)" << "cannot take " + x.arg("-99999");
+    QTest::newRow("fixture moved far below the map") << "f.setY(1e12)" << "cannot take " + y.arg("1e+12");
+    QTest::newRow("fixture moved past the map's edge") << "f.setX(5001)" << "cannot take " + x.arg("5001");
+    QTest::newRow("fixture moved to no number") << "f.setLocation(10, NaN)" << "cannot take " + y.arg("nan");
+    QTest::newRow("fixture moved to infinity") << "f.setLocation(-Infinity, 10)" << "cannot take " + x.arg("-inf");
+    QTest::newRow("group moved to no number") << "g.setX(NaN)"
+                                              << "cannot take this x: nan is not a number from 0 to 4990.";
+}
+
+void TestScriptWindow::typedCallsOutsideWhatTheyTakeAreRefused()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, names);
+    startWindow(true);
+    ScriptInterpreterEdit* console = openConsole();
+    QVERIFY(console);
+    type(console, "var f = LP3.createFixture(0, 100, 100); var g = LP3.createGroup(0, 300, 300)");
+    // Without a row the effect's would be a step of its own.
+    hideRowOf(run("g.uid()").toString());
+    Project* project = Project::Instance();
+    project->resetChangeCount();
+    const int steps = UndoManager::Instance()->undoCount();
+    const QString before = projectText();
+
+    const QString answer = type(console, call);
+    QVERIFY2(answer.contains(QStringLiteral("RangeError: ")) && answer.contains(names), qPrintable(answer));
+    QCOMPARE(projectText(), before);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QVERIFY(!project->modified());
+    // The map is drawn as before.
+    m_window->mapWidget()->repaint();
+    QCOMPARE(type(console, "40 + 2"), QStringLiteral("42"));
+}
+
+void TestScriptWindow::positionsAcrossTheWholeMapAreTaken()
+{
+    startWindow(true);
+    ScriptInterpreterEdit* console = openConsole();
+    QVERIFY(console);
+    const int steps = UndoManager::Instance()->undoCount();
+    QCOMPARE(type(console, "var f = LP3.createFixture(0, 0, 0); [f.x(), f.y()].join()"), QStringLiteral("0,0"));
+    QCOMPARE(type(console, "var h = LP3.createFixture(0, 5000, 3125, 0, 2); [h.x(), h.y(), h.curveType()].join()"),
+             QStringLiteral("5000,3125,2"));
+    QCOMPARE(type(console, "f.setLocation(5000, 3125); f.setX(0); [f.x(), f.y()].join()"), QStringLiteral("0,3125"));
+    QCOMPARE(type(console, "LP3.createGroup(2, 2500, 1500) !== null"), QStringLiteral("true"));
+    QCOMPARE(type(console, "LP3.addEffectToGroup(LP3.getActiveGroup().uid(), 25) !== null"), QStringLiteral("true"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 6);
+}
+
+void TestScriptWindow::standInsActOnlyOnObjectsInTheProject_data()
+{
+    QTest::addColumn<QString>("before"); // made first, and kept
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("read"); // answers "" once the object is gone
+    QTest::newRow("fixture") << QString() << "var o = LP3.createFixture(0, 300, 300)" << "o.setX(50)" << "o.uid()";
+    QTest::newRow("group") << QString() << "var o = LP3.createGroup(0, 300, 300)" << "o.setName('Gone')" << "o.name";
+    QTest::newRow("group's node order") << QString() << "var o = LP3.createGroup(0, 300, 300)"
+                                        << "o.setNodeOrderAtExactPoint(300, 300, false, false)" << "o.uid()";
+    QTest::newRow("effect") << "var g = LP3.createGroup(0, 300, 300)" << "var o = LP3.addEffectToGroup(g.uid(), 0)"
+                            << "o.setDuration(400)" << "o.uid()";
+    QTest::newRow("effect's fade") << "var g = LP3.createGroup(0, 300, 300)"
+                                   << "var o = LP3.addEffectToGroup(g.uid(), 0)" << "o.setFadeInDelta(5)"
+                                   << "o.showUid()";
+}
+
+void TestScriptWindow::standInsActOnlyOnObjectsInTheProject()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, make);
+    QFETCH(QString, edit);
+    QFETCH(QString, read);
+    startWindow(true);
+    ScriptInterpreterEdit* console = openConsole();
+    QVERIFY(console);
+    UndoManager* undo = UndoManager::Instance();
+    QAction* undoAction = editAction(QStringLiteral("Undo"));
+    QAction* redoAction = editAction(QStringLiteral("Redo"));
+    QVERIFY(undoAction && redoAction);
+    if (!before.isEmpty())
+        type(console, before);
+    type(console, make);
+    const QString made = type(console, read);
+    QVERIFY(!made.isEmpty());
+    const int steps = undo->undoCount();
+
+    // Undone, the object waits for a redo: the stand-in neither reads nor
+    // changes it, and the redo stays.
+    undoAction->trigger();
+    QCOMPARE(undo->redoCount(), 1);
+    const QString unchanged = projectText();
+    const QString refused = type(console, edit);
+    QVERIFY2(refused.contains(QStringLiteral("TypeError: ")) && refused.contains(QStringLiteral("no longer exists")),
+             qPrintable(refused));
+    QCOMPARE(type(console, read), QString());
+    QCOMPARE(undo->undoCount(), steps - 1);
+    QCOMPARE(undo->redoCount(), 1);
+    QCOMPARE(projectText(), unchanged);
+
+    // Undo and Redo go on as before; redone, the object is the stand-in's again.
+    undoAction->trigger();
+    while (undo->redoCount() > 0)
+        redoAction->trigger();
+    QCOMPARE(undo->undoCount(), steps);
+    QCOMPARE(type(console, read), made);
+    const QString edited = type(console, edit);
+    QVERIFY2(!edited.contains(QStringLiteral("Error")), qPrintable(edited));
+    while (undo->undoCount() > steps)
+        undoAction->trigger();
+    QCOMPARE(type(console, read), made);
+
+    // Undone and then dropped with the redo by a new step, the object is freed.
+    undoAction->trigger();
+    type(console, "LP3.createFixture(0, 10, 10)");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(undo->redoCount(), 0);
+    const int now = undo->undoCount();
+    const QString gone = type(console, edit);
+    QVERIFY2(gone.contains(QStringLiteral("TypeError: ")) && gone.contains(QStringLiteral("no longer exists")),
+             qPrintable(gone));
+    QVERIFY(!type(console, read).contains(made));
+    QCOMPARE(undo->undoCount(), now);
+    undoAction->trigger();
+    QCOMPARE(undo->undoCount(), now - 1);
+}
+
+void TestScriptWindow::nodeOrderEntriesOfGoneNodesGiveNoNode()
+{
+    startWindow(true);
+    ScriptInterpreterEdit* console = openConsole();
+    QVERIFY(console);
+    // Numbered after the fixture came, the group's order holds its node.
+    type(console, "var g = LP3.createGroup(0, 100, 100); var f = LP3.createFixture(0, 100, 100);"
+                  "g.setMode(1); var n = g.nodeOrder()[0]");
+    QCOMPARE(type(console, "n.getNode() !== null && n.getOrderNumber() > 0"), QStringLiteral("true"));
+    // The fixture undone, then freed when a new step drops the redo.
+    editAction(QStringLiteral("Undo"))->trigger();
+    editAction(QStringLiteral("Undo"))->trigger();
+    type(console, "LP3.createGroup(0, 900, 900)");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(UndoManager::Instance()->redoCount(), 0);
+    QCOMPARE(m_window->mapWidget()->fixtureLayer()->removedFixtures().size(), 0);
+    QCOMPARE(type(console, "[n.getNode(), n.getOrderNumber()].join()"), QStringLiteral(",0"));
+    const QString renumbered = type(console, "g.changeNodeOrder(n)");
+    QVERIFY2(renumbered.contains(QStringLiteral("RangeError: ")), qPrintable(renumbered));
 }
 
 void TestScriptWindow::handedOutObjectsOutliveTheScript()
