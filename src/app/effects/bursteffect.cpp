@@ -23,7 +23,7 @@
 using ZqColorPickerLib::ZqColorPickerUtils;
 
 namespace {
-constexpr double kLimit = 35000.0;
+constexpr double kLimit = PatternGeometry::kMaxShift;
 
 // The gradient's circle and focal point for a group of W x H pixels, moved
 // by the offset.
@@ -152,9 +152,9 @@ void BurstEffect::setRadius(qreal radius)
 
 namespace {
 // A position held at most at the limit; whether it changed.
-bool storePosition(double& field, double value)
+bool storePosition(const Effect& effect, double& field, double value, const char* property)
 {
-    value = qMin(value, kLimit);
+    value = PatternGeometry::heldShift(effect, value, property);
     if (field == value)
         return false;
     field = value;
@@ -164,25 +164,25 @@ bool storePosition(double& field, double value)
 
 void BurstEffect::setCenterX(qreal x)
 {
-    if (storePosition(d->centerX, x))
+    if (storePosition(*this, d->centerX, x, "centerX"))
         emit propertiesChanged();
 }
 
 void BurstEffect::setCenterY(qreal y)
 {
-    if (storePosition(d->centerY, y))
+    if (storePosition(*this, d->centerY, y, "centerY"))
         emit propertiesChanged();
 }
 
 void BurstEffect::setFocalPointX(qreal x)
 {
-    if (storePosition(d->focalPointX, x))
+    if (storePosition(*this, d->focalPointX, x, "focalPointX"))
         emit propertiesChanged();
 }
 
 void BurstEffect::setFocalPointY(qreal y)
 {
-    if (storePosition(d->focalPointY, y))
+    if (storePosition(*this, d->focalPointY, y, "focalPointY"))
         emit propertiesChanged();
 }
 

@@ -4,6 +4,7 @@
 #include "groups/group.h"
 #include "map/ipanandscale.h"
 
+#include <QDebug>
 #include <QPainter>
 #include <QRect>
 
@@ -11,6 +12,18 @@
 #include <cmath>
 
 namespace PatternGeometry {
+
+double heldShift(const Effect& effect, double shift, const char* property)
+{
+    const double held = std::isnan(shift) ? 0.0 : qBound(-kMaxShift, shift, kMaxShift);
+    if (held != shift)
+        qWarning().noquote() << Effect::tr("Effect %1 (%2): %3 %4 outside %5 to %6, clamped into that range.")
+                                    .arg(effect.uid(), effect.effectTypeName(), QLatin1String(property),
+                                         QString::number(shift))
+                                    .arg(-kMaxShift)
+                                    .arg(kMaxShift);
+    return held;
+}
 
 QImage imageOfSize(double W, double H, QImage::Format format)
 {

@@ -12,6 +12,15 @@ class QPoint;
 // sits on the map and how it is marked, and the images sized from the group.
 namespace PatternGeometry {
 
+// How far a point may be shifted from the group's centre, either way: as far
+// as a group reaches.
+constexpr double kMaxShift = 35000.0;
+
+// A shift as stored: held within reach of the map, with a warning naming the
+// effect and the property, as a file, the clipboard or a script may hold any
+// number; one that is no number at all reads as 0.
+double heldShift(const Effect& effect, double shift, const char* property);
+
 // A W x H image (sizes rounded up) of the format; null when either size is
 // not positive or too large to address.
 QImage imageOfSize(double W, double H, QImage::Format format);

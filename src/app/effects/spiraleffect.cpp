@@ -24,7 +24,6 @@
 using ZqColorPickerLib::ZqColorPickerUtils;
 
 namespace {
-constexpr double kLimit = 35000.0;
 constexpr int kMaxArms = 100;
 constexpr int kPhaseModulus = 6283;
 
@@ -223,7 +222,7 @@ void SpiralEffect::setRadius(qreal radius)
 
 void SpiralEffect::setCenterX(qreal x)
 {
-    x = qMin(x, kLimit);
+    x = PatternGeometry::heldShift(*this, x, "centerX");
     if (x == d->centerX)
         return;
     d->centerX = x;
@@ -232,7 +231,7 @@ void SpiralEffect::setCenterX(qreal x)
 
 void SpiralEffect::setCenterY(qreal y)
 {
-    y = qMin(y, kLimit);
+    y = PatternGeometry::heldShift(*this, y, "centerY");
     if (y == d->centerY)
         return;
     d->centerY = y;

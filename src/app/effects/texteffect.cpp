@@ -3,6 +3,7 @@
 #include "effects/frameprogress.h"
 #include "effects/mappainter.h"
 #include "effects/modifierutils.h"
+#include "effects/patterngeometry.h"
 #include "effects/simulationmath.h"
 #include "effects/staticframecapture.h"
 #include "effects/sweepproperties.h"
@@ -38,8 +39,6 @@ constexpr double kWholePicturePixels = 4.0 * 1024.0 * 1024.0;
 // the filter reads), at most this many bytes of them.
 constexpr int kSliceWidth = 256;
 constexpr qsizetype kSliceBytes = 8 * 1024 * 1024;
-// How far the centre may be shifted, either way: as far as a group reaches.
-constexpr double kMaxCenterShift = 35000.0;
 
 // The editor EditDefault stands for the palette effect's own answer.
 const ModifierUtils::PropertyText kTexts[] = {
@@ -85,20 +84,6 @@ int devicePixel(double v)
 {
     constexpr int kFar = INT_MAX - (1 << 25);
     return qBound(-kFar, SimulationMath::truncToInt(v), kFar);
-}
-
-// A shift of the centre as stored: held within reach of the map, with a
-// warning, as a file, the clipboard or a script may hold any number.
-double heldCenterShift(const Effect& effect, double shift, const char* property)
-{
-    const double held = std::isnan(shift) ? 0.0 : qBound(-kMaxCenterShift, shift, kMaxCenterShift);
-    if (held != shift)
-        qWarning().noquote() << TextEffect::tr("Effect %1 (%2): %3 %4 outside %5 to %6, clamped into that range.")
-                                    .arg(effect.uid(), effect.effectTypeName(), QLatin1String(property),
-                                         QString::number(shift))
-                                    .arg(-kMaxCenterShift)
-                                    .arg(kMaxCenterShift);
-    return held;
 }
 
 // A value of the unit range; one that is no number at all reads as 0.
@@ -271,13 +256,13 @@ void TextEffect::setTextHeight(double height)
 
 void TextEffect::setCenterX(qreal x)
 {
-    d->centerX = heldCenterShift(*this, x, kCenterX);
+    d->centerX = PatternGeometry::heldShift(*this, x, kCenterX);
     emit propertiesChanged();
 }
 
 void TextEffect::setCenterY(qreal y)
 {
-    d->centerY = heldCenterShift(*this, y, kCenterY);
+    d->centerY = PatternGeometry::heldShift(*this, y, kCenterY);
     emit propertiesChanged();
 }
 

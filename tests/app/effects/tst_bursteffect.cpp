@@ -206,7 +206,7 @@ void TestBurstEffect::settersLimitAndReport()
     e->setCenterX(90000);
     QCOMPARE(e->centerX(), 35000.0);
     e->setFocalPointY(-90000);
-    QCOMPARE(e->focalPointY(), -90000.0); // no lower limit of its own
+    QCOMPARE(e->focalPointY(), -35000.0); // held within the map's reach either way
     QCOMPARE(changed.count(), 4);
     QCOMPARE(e->maxValueForProperty("focalPointX"), QVariant(35000));
     QCOMPARE(e->minValueForProperty("radius"), QVariant(-35000));

@@ -1,4 +1,5 @@
 #include "support/domdescribe.h"
+#include "support/messagecatcher.h"
 #include "support/showtestbed.h"
 #include "support/testmain.h"
 
@@ -34,6 +35,8 @@ private slots:
     void redPaletteGivesRedBytes();
     void staticFrameHoldsItsBytes_data();
     void staticFrameHoldsItsBytes();
+    void pointsFromAFileAreHeld_data();
+    void pointsFromAFileAreHeld();
 };
 
 namespace {
@@ -317,6 +320,56 @@ void TestPatternEffects::staticFrameHoldsItsBytes()
     QCOMPARE(scene.frame(90), at40);
     scene.effect->setProperty("staticEffect", false);
     QCOMPARE(scene.frame(90), at90);
+}
+
+void TestPatternEffects::pointsFromAFileAreHeld_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("read");
+    const QList<QPair<int, QString>> points{
+        {9, "centerX"}, {9, "centerY"}, {9, "focalPointX"}, {9, "focalPointY"}, {14, "centerX"}, {14, "centerY"}};
+    const QList<QPair<QString, double>> values{
+        {"-1234.5", -1234.5}, {"1e300", 35000.0}, {"-1e300", -35000.0},
+        {"inf", 35000.0},     {"-inf", -35000.0}, {"nan", 0.0}};
+    for (const auto& point : points) {
+        for (const auto& value : values)
+            QTest::addRow("%s %s %s", point.first == 9 ? "burst" : "spiral", qPrintable(point.second),
+                          qPrintable(value.first))
+                << point.first << point.second << value.first << value.second;
+    }
+}
+
+// A file may hold any number where a point of the effect is kept: it is read
+// held within the map's reach, with a warning, and the show draws it as the
+// held value.
+void TestPatternEffects::pointsFromAFileAreHeld()
+{
+    QFETCH(int, id);
+    QFETCH(QString, property);
+    QFETCH(QString, stored);
+    QFETCH(double, read);
+    PatchedShow scene(id);
+    QVERIFY(scene.effect);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QStringLiteral("<Effect uid=\"{p}\" startFrame=\"0\" duration=\"100\"><%1>%2</%1></Effect>")
+                               .arg(property, stored)));
+    MessageCatcher catcher;
+    QString error;
+    QVERIFY(scene.effect->loadElement(doc.documentElement(), error));
+    QCOMPARE(scene.effect->property(property.toLatin1().constData()).toDouble(), read);
+    const QStringList warnings = catcher.warnings();
+    QCOMPARE(warnings.size(), read == stored.toDouble() ? 0 : 1);
+    if (!warnings.isEmpty())
+        QVERIFY2(warnings.first().contains(property) && warnings.first().contains(QLatin1String("clamped")),
+                 qPrintable(warnings.first()));
+
+    const QList<QByteArray> drawn = scene.frame(37);
+    scene.effect->setProperty(property.toLatin1().constData(), 0.0);
+    scene.frame(37);
+    scene.effect->setProperty(property.toLatin1().constData(), read);
+    QCOMPARE(scene.frame(37), drawn);
 }
 
 LP_TEST_MAIN(TestPatternEffects)
