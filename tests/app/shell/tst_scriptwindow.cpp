@@ -20,6 +20,7 @@
 
 #include "support/fakevisualizer.h"
 #include "support/scriptedprompts.h"
+#include "support/scriptwatchdog.h"
 #include "support/testmain.h"
 
 #include <QAction>
@@ -60,12 +61,21 @@ private slots:
     void refusedValuesAreScriptErrors_data();
     void refusedValuesAreScriptErrors();
     void handedOutObjectsOutliveTheScript();
+    void valuesAreCheckedBeforeTheyArrive_data();
+    void valuesAreCheckedBeforeTheyArrive();
+    void closingTheConsoleStopsItsScript();
+    void endlessHandlerEnds_data();
+    void endlessHandlerEnds();
     void scriptWindowIsOneFixedDialog();
 
 private:
     void startWindow(bool withMarker);
     // "Script Window" chosen from the Tools menu with the mouse.
     void chooseScriptWindow();
+    // The console of the script window, typed into and answering.
+    ScriptInterpreterWidget* console() const;
+    void typeLine(const QString& text);
+    QStringList consoleLines() const;
     QJSValue run(const QString& program);
     // What the project file would hold, without the moment of saving.
     static QString projectText();
@@ -137,6 +147,22 @@ void TestScriptWindow::chooseScriptWindow()
     QCOMPARE(entry->text(), QStringLiteral("Script Window"));
     QTest::mouseClick(tools, Qt::LeftButton, {}, tools->actionGeometry(entry).center());
     QTRY_VERIFY(!tools->isVisible());
+}
+
+ScriptInterpreterWidget* TestScriptWindow::console() const
+{
+    return m_window->scriptWindow() ? m_window->scriptWindow()->findChild<ScriptInterpreterWidget*>() : nullptr;
+}
+
+void TestScriptWindow::typeLine(const QString& text)
+{
+    QTest::keyClicks(console()->console(), text);
+    QTest::keyClick(console()->console(), Qt::Key_Return);
+}
+
+QStringList TestScriptWindow::consoleLines() const
+{
+    return console()->console()->toPlainText().split(QLatin1Char('\n'));
 }
 
 QString TestScriptWindow::projectText()
@@ -452,6 +478,133 @@ void TestScriptWindow::handedOutObjectsOutliveTheScript()
     QCOMPARE(m_window->mapWidget()->fixtureLayer()->fixtures().size(), 1);
     QVERIFY((*m_window->mapWidget()->fixtureLayer()->fixtures().cbegin())->node(0));
     QCOMPARE(ShowModel::Instance()->activeShow()->listActiveEffects().size(), 1);
+}
+
+void TestScriptWindow::valuesAreCheckedBeforeTheyArrive_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("symbol to the window") << "LP3.createFixture(Symbol('s'), 10, 20)" << "TypeError";
+    QTest::newRow("symbol in a list to the window") << "LP3.setSnapToGrid([Symbol()])" << "TypeError";
+    QTest::newRow("symbol to a fixture") << "f.uid(Symbol('s'))" << "TypeError";
+    QTest::newRow("symbol as a name") << "f.setName(Symbol())" << "TypeError";
+    QTest::newRow("symbol in a list as a name") << "g.setName(['x', Symbol()])" << "TypeError";
+    QTest::newRow("symbol written as a name") << "g.name = Symbol('s')" << "TypeError";
+    QTest::newRow("repeat past int") << "e.setEffectRepeat(1e10)" << "RangeError";
+    QTest::newRow("repeat wrapping to 1") << "e.setEffectRepeat(4294967297)" << "RangeError";
+    QTest::newRow("repeat not a number") << "e.setEffectRepeat(NaN)" << "RangeError";
+    QTest::newRow("duration infinite") << "e.setDuration(Infinity)" << "RangeError";
+    QTest::newRow("fade with a fraction") << "e.setFadeIn(10.5)" << "RangeError";
+    QTest::newRow("row with a fraction") << "e.setRow(0.5)" << "RangeError";
+    QTest::newRow("curve type with a fraction") << "f.setCurveType(1.5)" << "RangeError";
+    QTest::newRow("fixture model with a fraction") << "LP3.createFixture(0.5, 10, 20)" << "RangeError";
+}
+
+void TestScriptWindow::valuesAreCheckedBeforeTheyArrive()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, error);
+    startWindow(true);
+    run("var f = LP3.createFixture(0, 100, 100); var g = LP3.createGroup(0, 100, 100);"
+        "var e = LP3.addEffectToGroup(g.uid(), 0);");
+    Project::Instance()->resetChangeCount();
+    const int steps = UndoManager::Instance()->undoCount();
+    const QString before = projectText();
+
+    // Caught by the script, which goes on; nothing reached the project.
+    QCOMPARE(run(QStringLiteral("try { %1; 'taken' } catch (x) { x.name }").arg(call)).toString(), error);
+    QCOMPARE(projectText(), before);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QVERIFY(!Project::Instance()->modified());
+    QCOMPARE(run("e.effectRepeat() + ' ' + g.name").toString(), QStringLiteral("1 Group1"));
+}
+
+void TestScriptWindow::closingTheConsoleStopsItsScript()
+{
+    startWindow(true);
+    chooseScriptWindow();
+    QDialog* dialog = m_window->scriptWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    // Escape in the output pane closes the console's dialog while the
+    // command runs: the command ends with it.
+    bool pressed = false;
+    connect(
+        m_window.get(), &Quillon::stopShowPlayback, this,
+        [&] {
+            QTest::keyClick(console()->ui().outputEdit, Qt::Key_Escape);
+            pressed = true;
+        },
+        Qt::SingleShotConnection);
+    ScriptWatchdog watchdog(m_window->scriptEngine());
+    typeLine(QStringLiteral("LP3.stopShowPlayback(); while (true) {}"));
+    QVERIFY(!watchdog.fired());
+    QVERIFY(pressed);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!m_window->scriptInterpreter()->isEvaluating());
+
+    // Opened again, it tells what happened and takes the next command.
+    chooseScriptWindow();
+    QCOMPARE(consoleLines().mid(1), QStringList({"Stopped: The script was stopped.", "2> "}));
+    typeLine(QStringLiteral("6 * 7"));
+    QCOMPARE(consoleLines().mid(3), QStringList({"42", "3> "}));
+}
+
+void TestScriptWindow::endlessHandlerEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Stop button") << "stop";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("console closed") << "console";
+    QTest::newRow("window closed") << "window";
+}
+
+void TestScriptWindow::endlessHandlerEnds()
+{
+    QFETCH(QString, how);
+    startWindow(true);
+    chooseScriptWindow();
+    typeLine(QStringLiteral("var f = LP3.createFixture(0, 100, 100); f.setX(150);"
+                            " f.locationChanged.connect(function () { LP3.stopShowPlayback(); while (true) {} }); 1"));
+    QCOMPARE(consoleLines().mid(1), QStringList({"1", "2> "}));
+    bool acted = false;
+    connect(
+        m_window.get(), &Quillon::stopShowPlayback, this,
+        [&] {
+            QVERIFY(console()->ui().stopButton->isEnabled());
+            if (how == QLatin1String("stop")) {
+                QTest::mouseClick(console()->ui().stopButton, Qt::LeftButton);
+            } else if (how == QLatin1String("escape")) {
+                QTest::keyClick(console()->console(), Qt::Key_Escape);
+            } else if (how == QLatin1String("console")) {
+                QTest::keyClick(console()->ui().outputEdit, Qt::Key_Escape);
+            } else {
+                m_prompts->answerButton(QMessageBox::Discard);
+                m_window->close();
+            }
+            acted = true;
+        },
+        Qt::SingleShotConnection);
+
+    // The fixture moves back, and its handler runs for ever unless stopped.
+    ScriptWatchdog watchdog(m_window->scriptEngine());
+    QTest::ignoreMessage(QtDebugMsg, "Script: a signal handler was stopped.");
+    UndoManager::Instance()->undo();
+    QVERIFY(watchdog.serveEventsUntil(
+        [&] { return acted && !m_window->scriptInterpreter()->isEvaluating(); }));
+    QVERIFY(!watchdog.fired());
+    if (how == QLatin1String("window")) {
+        QVERIFY(!m_window->isVisible());
+        // The window goes, and the script engine with it.
+        m_window->doNewProject();
+        m_window.reset();
+        QVERIFY(!watchdog.fired());
+        return;
+    }
+    if (how == QLatin1String("console"))
+        chooseScriptWindow();
+    typeLine(QStringLiteral("f.x()"));
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(consoleLines().mid(2), QStringList({"2> f.x()", "100", "3> "}));
 }
 
 void TestScriptWindow::scriptWindowIsOneFixedDialog()
