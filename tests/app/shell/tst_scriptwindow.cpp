@@ -63,6 +63,7 @@ private slots:
     void handedOutObjectsOutliveTheScript();
     void valuesAreCheckedBeforeTheyArrive_data();
     void valuesAreCheckedBeforeTheyArrive();
+    void aSizeTheFixtureHasStaysAsItIs();
     void closingTheConsoleStopsItsScript();
     void endlessHandlerEnds_data();
     void endlessHandlerEnds();
@@ -497,6 +498,8 @@ void TestScriptWindow::valuesAreCheckedBeforeTheyArrive_data()
     QTest::newRow("fade with a fraction") << "e.setFadeIn(10.5)" << "RangeError";
     QTest::newRow("row with a fraction") << "e.setRow(0.5)" << "RangeError";
     QTest::newRow("curve type with a fraction") << "f.setCurveType(1.5)" << "RangeError";
+    QTest::newRow("fixture width with a fraction") << "f.setWidth(40.5)" << "RangeError";
+    QTest::newRow("group width with a fraction") << "g.setWidth(50.5)" << "RangeError";
     QTest::newRow("fixture model with a fraction") << "LP3.createFixture(0.5, 10, 20)" << "RangeError";
 }
 
@@ -517,6 +520,17 @@ void TestScriptWindow::valuesAreCheckedBeforeTheyArrive()
     QCOMPARE(UndoManager::Instance()->undoCount(), steps);
     QVERIFY(!Project::Instance()->modified());
     QCOMPARE(run("e.effectRepeat() + ' ' + g.name").toString(), QStringLiteral("1 Group1"));
+}
+
+void TestScriptWindow::aSizeTheFixtureHasStaysAsItIs()
+{
+    startWindow(true);
+    run("var f = LP3.createFixture(0, 100, 100)");
+    // Resized on the map to a fraction of a unit.
+    (*m_window->mapWidget()->fixtureLayer()->fixtures().cbegin())->setWidth(40.5);
+    // Only the size a script gives must be whole.
+    QCOMPARE(run("try { f.setHeight(30); f.width() + ' ' + f.height() } catch (x) { x.message }").toString(),
+             QStringLiteral("40.5 30"));
 }
 
 void TestScriptWindow::closingTheConsoleStopsItsScript()
