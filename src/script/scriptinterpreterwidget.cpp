@@ -174,10 +174,9 @@ void ScriptInterpreterWidget::setRunning(bool running)
     m_ui.resetButton->setEnabled(!running);
     m_ui.setScriptsFolderButton->setEnabled(!running);
     m_ui.runScriptFromFileButton->setEnabled(!running);
-    if (running)
-        m_ui.evaluateButton->setEnabled(false);
-    else
-        populateScriptComboBox();
+    // The list is open exactly when it holds scripts; the one chosen stays
+    // chosen, whatever script code ran meanwhile.
+    m_ui.evaluateButton->setEnabled(!running && m_ui.scriptComboBox->isEnabled());
 }
 
 void ScriptInterpreterWidget::populateScriptComboBox()

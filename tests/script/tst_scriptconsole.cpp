@@ -412,6 +412,16 @@ void TestScriptConsole::runningAScriptFromTheFolder()
     QTest::mouseClick(m_widget->ui().evaluateButton, Qt::LeftButton);
     QCOMPARE(m_widget->ui().outputEdit->toPlainText(), QStringLiteral("written by b"));
     QCOMPARE(lines().mid(2), QStringList({"2> Evaluating script b.js...", "done", "3> "}));
+    // The script chosen stays chosen, also when a handler of a signal ran meanwhile.
+    QCOMPARE(m_widget->ui().scriptComboBox->currentText(), QStringLiteral("b.js"));
+    typeLine(QStringLiteral("LP3.moved.connect(function () { output.append('moved'); })"));
+    emit m_greeter.moved();
+    QVERIFY(ScriptWatchdog(m_interpreter->engine()).serveEventsUntil([&] {
+        return m_widget->ui().outputEdit->toPlainText().endsWith(QLatin1String("moved"))
+               && !m_interpreter->isEvaluating();
+    }));
+    QCOMPARE(m_widget->ui().scriptComboBox->currentText(), QStringLiteral("b.js"));
+    QVERIFY(m_widget->ui().evaluateButton->isEnabled());
 }
 
 void TestScriptConsole::runningAnyScriptFile()
