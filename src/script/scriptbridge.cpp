@@ -3,13 +3,17 @@
 #include "scriptinterpreter.h"
 #include "scriptsignalrelay.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJSEngine>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -114,45 +118,225 @@ ScriptBridge*& callInProgress()
     return bridge;
 }
 
+QString bridgeTr(const char* text)
+{
+    return QCoreApplication::translate("ScriptBridge", text);
+}
+
+// A number as scripts write it ("1e+21", "NaN", "2.5").
+QString scriptNumber(double number)
+{
+    return QJSValue(number).toString();
+}
+
+// What a value is that the program never takes, without running any of its
+// script code (an object's own toString could run for ever).
+QString kindOf(const QJSValue& value)
+{
+    if (value.isCallable())
+        return bridgeTr("a function");
+    if (value.isObject())
+        return bridgeTr("an object that is no list and none of the program's objects");
+    return bridgeTr("a symbol");
+}
+
+// Whether the type is a whole number, and the numbers it holds: lowest up to
+// (not including) beyond, both powers of two and so exact as doubles.
+bool wholeNumberRange(QMetaType type, double& lowest, double& beyond)
+{
+    bool isSigned = true;
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        isSigned = false;
+        break;
+    default:
+        if (!(type.flags() & QMetaType::IsEnumeration))
+            return false;
+        break;
+    }
+    const int bits = int(type.sizeOf()) * 8;
+    beyond = std::ldexp(1.0, isSigned ? bits - 1 : bits);
+    lowest = isSigned ? -beyond : 0.0;
+    return true;
+}
+
+bool isRealNumber(QMetaType type)
+{
+    return type.id() == QMetaType::Double || type.id() == QMetaType::Float;
+}
+
+// Why a number does not fit a parameter of that type; empty when it fits.
+// Checked before any conversion, which would wrap or cut it silently.
+QString numberComplaint(double number, QMetaType type)
+{
+    double lowest = 0;
+    double beyond = 0;
+    const bool whole = wholeNumberRange(type, lowest, beyond);
+    if (!whole && !isRealNumber(type))
+        return QString();
+    if (!std::isfinite(number))
+        return bridgeTr("is %1, not a finite number").arg(scriptNumber(number));
+    if (whole && std::trunc(number) != number)
+        return bridgeTr("is %1, not a whole number").arg(scriptNumber(number));
+    if (whole && (number < lowest || number >= beyond)) {
+        // beyond - 1 is no double for 64 bits: the highest whole number in two halves.
+        const quint64 half = quint64(beyond / 2);
+        return bridgeTr("is %1, outside %2 to %3")
+            .arg(scriptNumber(number), QString::number(qint64(lowest)), QString::number(half - 1 + half));
+    }
+    if (type.id() == QMetaType::Float && std::fabs(number) > double(std::numeric_limits<float>::max()))
+        return bridgeTr("is %1, too large for this number").arg(scriptNumber(number));
+    return QString();
+}
+
+const char* const kFacesFile = "lumaplot-script-faces";
+
 } // namespace
 
+// Calls of the script thread into the GUI thread and whether the GUI thread
+// took one up; shared with calls still queued when the bridge goes.
+struct ScriptBridge::CallSync
+{
+    enum State { Waiting, Running, Done, Abandoned };
+    QMutex lock;
+    QWaitCondition changed;
+};
+
+QString ScriptBridge::facesFileName()
+{
+    return QString::fromLatin1(kFacesFile);
+}
+
 ScriptBridge::ScriptBridge(QJSEngine* engine, ScriptInterpreter* interpreter)
-    : m_engine(engine), m_interpreter(interpreter)
+    : m_engine(engine), m_interpreter(interpreter), m_calls(std::make_shared<CallSync>())
 {
     qRegisterMetaType<ScriptObjectRef>();
     // The engine must never collect its bridge.
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     m_self = engine->newQObject(this);
-    const QJSValue factory = engine->evaluate(QString::fromLatin1(kFaceFactory)).call({m_self});
+    const QJSValue factory = engine->evaluate(QString::fromLatin1(kFaceFactory), facesFileName()).call({m_self});
     m_makeFace = factory.property(QStringLiteral("face"));
     m_idOf = factory.property(QStringLiteral("idOf"));
     onGui([this] {
         m_relay = new ScriptSignalRelay([this](int id, int signalIndex, const QVariantList& arguments) {
-            QVariantList carried;
+            Delivery delivery{id, signalIndex, {}};
             for (const QVariant& argument : arguments)
-                carried.append(toTransport(argument));
-            // The handlers run on the script thread, in the order the signals came.
-            QMetaObject::invokeMethod(
-                this, [this, id, signalIndex, carried] { deliver(id, signalIndex, carried); }, Qt::QueuedConnection);
+                delivery.arguments.append(toTransport(argument));
+            {
+                QMutexLocker locked(&m_pendingLock);
+                m_pending.append(delivery);
+            }
+            // The handlers are script code like any other: the interpreter
+            // runs them, and its Stop ends them.
+            m_interpreter->signalQueued();
         });
     });
 }
 
 ScriptBridge::~ScriptBridge()
 {
-    ScriptSignalRelay* relay = m_relay;
-    onGui([relay] { delete relay; });
     m_faces.clear();
     m_handlers.clear();
 }
 
-void ScriptBridge::onGui(const std::function<void()>& work)
+void ScriptBridge::close()
+{
+    {
+        // Under the calls' lock, so a call about to wait sees it.
+        QMutexLocker locked(&m_calls->lock);
+        m_closing = true;
+        m_calls->changed.wakeAll();
+    }
+    // Interrupted for good: script code still to come ends at once too.
+    m_engine->setInterrupted(true);
+    delete m_relay;
+    m_relay = nullptr;
+    QMutexLocker locked(&m_pendingLock);
+    m_pending.clear();
+}
+
+bool ScriptBridge::endPiece()
+{
+    if (!m_engine->isInterrupted())
+        return false;
+    if (!m_closing)
+        m_engine->setInterrupted(false);
+    return true;
+}
+
+bool ScriptBridge::onGui(const std::function<void()>& work)
 {
     if (QThread::currentThread() == m_interpreter->thread()) {
         work();
-        return;
+        return true;
     }
-    QMetaObject::invokeMethod(m_interpreter, work, Qt::BlockingQueuedConnection);
+    // Not a blocking queued call: the GUI thread may be closing the
+    // interpreter, and then it neither runs the call nor waits for it.
+    const std::shared_ptr<CallSync> calls = m_calls;
+    const auto state = std::make_shared<CallSync::State>(CallSync::Waiting);
+    if (m_closing)
+        return false;
+    QMetaObject::invokeMethod(
+        m_interpreter,
+        [calls, state, &work] {
+            {
+                QMutexLocker locked(&calls->lock);
+                if (*state == CallSync::Abandoned)
+                    return;
+                *state = CallSync::Running;
+            }
+            work();
+            QMutexLocker locked(&calls->lock);
+            *state = CallSync::Done;
+            calls->changed.wakeAll();
+        },
+        Qt::QueuedConnection);
+    QMutexLocker locked(&calls->lock);
+    while (*state != CallSync::Done) {
+        if (m_closing && *state == CallSync::Waiting) {
+            *state = CallSync::Abandoned;
+            return false;
+        }
+        calls->changed.wait(&calls->lock);
+    }
+    return true;
+}
+
+bool ScriptBridge::hasPending() const
+{
+    QMutexLocker locked(&m_pendingLock);
+    return !m_pending.isEmpty();
+}
+
+void ScriptBridge::deliverPending()
+{
+    for (;;) {
+        Delivery next;
+        {
+            QMutexLocker locked(&m_pendingLock);
+            if (m_pending.isEmpty())
+                return;
+            next = m_pending.takeFirst();
+        }
+        if (!deliver(next)) {
+            // Stopped: the signals waiting behind go too, or a handler that
+            // raises its own signal again would outlast every Stop.
+            QMutexLocker locked(&m_pendingLock);
+            m_pending.clear();
+            return;
+        }
+    }
 }
 
 bool ScriptBridge::raise(QJSValue::ErrorType type, const QString& message)
@@ -263,24 +447,72 @@ QJSValue ScriptBridge::toScript(const QVariant& value)
     return m_engine->toScriptValue(value);
 }
 
-QVariant ScriptBridge::fromScript(const QJSValue& value)
+// Only numbers, texts, true and false, lists of these and the program's own
+// objects reach the program; null and undefined stand for no value. Anything
+// else (a symbol, a function, any other object) is refused before it is
+// converted: the engine's own conversion of a symbol does not survive it.
+// Lists are taken only as deep and as long as no list the program takes
+// ever is: a list that holds itself, or a sparse one of a billion places,
+// would otherwise take the program's stack or memory.
+QJSValue::ErrorType ScriptBridge::fromScript(const QJSValue& value, QVariant& out, QString& why)
 {
-    const int id = m_idOf.call({value}).toInt();
-    if (id >= 0)
-        return QVariant::fromValue(ScriptObjectRef{id, nullptr});
-    if (value.isArray()) {
-        QVariantList items;
-        const int length = value.property(QStringLiteral("length")).toInt();
-        for (int i = 0; i < length; ++i)
-            items.append(fromScript(value.property(quint32(i))));
-        return items;
-    }
-    if (value.isUndefined() || value.isNull())
-        return QVariant();
-    return value.toVariant();
+    qsizetype items = 0;
+    return fromScript(value, out, why, 0, items);
 }
 
-bool ScriptBridge::toParameter(const QVariant& value, QMetaType type, QVariant& out) const
+QJSValue::ErrorType ScriptBridge::fromScript(const QJSValue& value, QVariant& out, QString& why, int depth,
+                                             qsizetype& items)
+{
+    constexpr int kDeepest = 32;
+    constexpr qsizetype kMostItems = 1000000;
+    if (value.isUndefined() || value.isNull()) {
+        out = QVariant();
+        return QJSValue::NoError;
+    }
+    if (value.isBool()) {
+        out = QVariant(value.toBool());
+        return QJSValue::NoError;
+    }
+    if (value.isNumber()) {
+        out = QVariant(value.toNumber());
+        return QJSValue::NoError;
+    }
+    if (value.isString()) {
+        out = QVariant(value.toString());
+        return QJSValue::NoError;
+    }
+    const int id = m_idOf.call({value}).toInt();
+    if (id >= 0) {
+        out = QVariant::fromValue(ScriptObjectRef{id, nullptr});
+        return QJSValue::NoError;
+    }
+    if (!value.isArray()) {
+        why = bridgeTr("is or holds %1, which the program does not take").arg(kindOf(value));
+        return QJSValue::TypeError;
+    }
+    if (depth == kDeepest) {
+        why = bridgeTr("holds lists within lists more than %1 deep").arg(kDeepest);
+        return QJSValue::RangeError;
+    }
+    const double length = value.property(QStringLiteral("length")).toNumber();
+    items += qsizetype(length);
+    if (items > kMostItems) {
+        why = bridgeTr("holds more than %1 list places").arg(kMostItems);
+        return QJSValue::RangeError;
+    }
+    QVariantList list;
+    for (quint32 i = 0; i < quint32(length); ++i) {
+        QVariant item;
+        const QJSValue::ErrorType refused = fromScript(value.property(i), item, why, depth + 1, items);
+        if (refused != QJSValue::NoError)
+            return refused;
+        list.append(item);
+    }
+    out = list;
+    return QJSValue::NoError;
+}
+
+bool ScriptBridge::toParameter(const QVariant& value, QMetaType type, QVariant& out, QString* complaint) const
 {
     if (type == QMetaType::fromType<QVariant>()) {
         out = QVariant::fromValue(value);
@@ -301,18 +533,39 @@ bool ScriptBridge::toParameter(const QVariant& value, QMetaType type, QVariant& 
     // A program object never passes for a number or a text.
     if (value.metaType() == QMetaType::fromType<ScriptObjectRef>())
         return false;
+    if (value.metaType() == QMetaType::fromType<double>()) {
+        const QString why = numberComplaint(value.toDouble(), type);
+        if (!why.isEmpty()) {
+            if (complaint)
+                *complaint = why;
+            return false;
+        }
+    }
     out = value;
     if (!out.isValid())
         out = QVariant(type);
-    return out.convert(type);
+    if (!out.convert(type))
+        return false;
+    // A text read as a real number ("inf") is checked as the number it gave.
+    if (isRealNumber(type) && value.metaType() != QMetaType::fromType<double>()) {
+        const QString why = numberComplaint(out.toDouble(), type);
+        if (!why.isEmpty()) {
+            if (complaint)
+                *complaint = why;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ScriptBridge::invoke(QObject* target, const QString& name, const QVariantList& arguments, QVariant& result,
-                          QString& error)
+                          QJSValue::ErrorType& errorType, QString& error)
 {
     const QMetaObject* meta = target->metaObject();
     const QByteArray wanted = name.toLatin1();
     bool named = false;
+    // Why the first method of that name and number of arguments refused them.
+    QString complaint;
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.name() != wanted || !isOwnMember(method))
@@ -324,7 +577,16 @@ bool ScriptBridge::invoke(QObject* target, const QString& name, const QVariantLi
         bool fits = true;
         for (int p = 0; p < arguments.size() && fits; ++p) {
             QVariant parameter;
-            fits = toParameter(arguments.at(p), method.parameterMetaType(p), parameter);
+            QString why;
+            fits = toParameter(arguments.at(p), method.parameterMetaType(p), parameter, &why);
+            if (!why.isEmpty() && complaint.isEmpty()) {
+                // The parameter's own name, where the member declares one, tells which value it is.
+                const QByteArray parameterName = method.parameterNames().value(p);
+                const QString which = parameterName.isEmpty()
+                                          ? bridgeTr("argument %1").arg(p + 1)
+                                          : bridgeTr("argument %1 (%2)").arg(p + 1).arg(QString::fromLatin1(parameterName));
+                complaint = bridgeTr("%1: %2 %3.").arg(name, which, why);
+            }
             converted.append(parameter);
         }
         if (!fits)
@@ -342,12 +604,19 @@ bool ScriptBridge::invoke(QObject* target, const QString& name, const QVariantLi
         }
         if (!method.invoke(target, Qt::DirectConnection, back, given[0], given[1], given[2], given[3], given[4],
                            given[5], given[6], given[7], given[8], given[9])) {
+            errorType = QJSValue::TypeError;
             error = QStringLiteral("%1 could not be called").arg(name);
             return false;
         }
         result = toTransport(answer);
         return true;
     }
+    if (!complaint.isEmpty()) {
+        errorType = QJSValue::RangeError;
+        error = complaint;
+        return false;
+    }
+    errorType = QJSValue::TypeError;
     error = named ? QStringLiteral("%1 does not take these arguments").arg(name)
                   : QStringLiteral("%1 is not a function").arg(name);
     return false;
@@ -357,24 +626,37 @@ QJSValue ScriptBridge::call(int id, const QString& name, const QJSValue& args)
 {
     QVariantList arguments;
     const int length = args.property(QStringLiteral("length")).toInt();
-    for (int i = 0; i < length; ++i)
-        arguments.append(fromScript(args.property(quint32(i))));
+    for (int i = 0; i < length; ++i) {
+        QVariant argument;
+        QString why;
+        const QJSValue::ErrorType refused = fromScript(args.property(quint32(i)), argument, why);
+        if (refused != QJSValue::NoError) {
+            m_engine->throwError(refused, bridgeTr("%1: argument %2 %3.").arg(name).arg(i + 1).arg(why));
+            return QJSValue(QJSValue::UndefinedValue);
+        }
+        arguments.append(argument);
+    }
     QVariant result;
+    QJSValue::ErrorType errorType = QJSValue::TypeError;
     QString error;
-    onGui([&] {
+    const bool called = onGui([&] {
         QObject* target = m_objects.value(id);
         if (!target) {
             error = QStringLiteral("the object behind %1 no longer exists").arg(name);
             return;
         }
         callInProgress() = this;
-        invoke(target, name, arguments, result, error);
+        invoke(target, name, arguments, result, errorType, error);
         callInProgress() = nullptr;
     });
+    if (!called) {
+        m_engine->throwError(bridgeTr("The program is closing."));
+        return QJSValue(QJSValue::UndefinedValue);
+    }
     if (throwPending())
         return QJSValue(QJSValue::UndefinedValue);
     if (!error.isEmpty()) {
-        m_engine->throwError(QJSValue::TypeError, error);
+        m_engine->throwError(errorType, error);
         return QJSValue(QJSValue::UndefinedValue);
     }
     return toScript(result);
@@ -396,7 +678,13 @@ QJSValue ScriptBridge::read(int id, const QString& name)
 
 void ScriptBridge::write(int id, const QString& name, const QJSValue& value)
 {
-    const QVariant given = fromScript(value);
+    QVariant given;
+    QString complaint;
+    const QJSValue::ErrorType refused = fromScript(value, given, complaint);
+    if (refused != QJSValue::NoError) {
+        m_engine->throwError(refused, bridgeTr("%1: the value %2.").arg(name, complaint));
+        return;
+    }
     onGui([&] {
         QObject* target = m_objects.value(id);
         if (!target)
@@ -406,10 +694,14 @@ void ScriptBridge::write(int id, const QString& name, const QJSValue& value)
             return;
         QVariant converted;
         callInProgress() = this;
-        if (toParameter(given, property.metaType(), converted))
+        if (toParameter(given, property.metaType(), converted, &complaint))
             property.write(target, converted);
         callInProgress() = nullptr;
     });
+    if (!complaint.isEmpty()) {
+        m_engine->throwError(QJSValue::RangeError, bridgeTr("%1: the value %2.").arg(name, complaint));
+        return;
+    }
     throwPending();
 }
 
@@ -418,7 +710,9 @@ QJSValue ScriptBridge::child(int id, const QString& name)
     QVariant found;
     onGui([&] {
         QObject* parent = m_objects.value(id);
-        if (!parent || name.isEmpty())
+        // Qt names the parts it builds its own classes from "qt_...": they
+        // are no objects of the program's, and would open all of Qt's members.
+        if (!parent || name.isEmpty() || name.startsWith(QLatin1String("qt_")))
             return;
         for (QObject* c : parent->children()) {
             if (c->objectName() == name) {
@@ -471,17 +765,22 @@ void ScriptBridge::disconnectSignal(int id, const QString& name, const QJSValue&
         handlers.erase(found);
 }
 
-void ScriptBridge::deliver(int id, int signalIndex, const QVariantList& arguments)
+bool ScriptBridge::deliver(const Delivery& delivery)
 {
-    const QList<QJSValue> handlers = m_handlers.value(qMakePair(id, signalIndex));
+    const QList<QJSValue> handlers = m_handlers.value(qMakePair(delivery.id, delivery.signalIndex));
     if (handlers.isEmpty())
-        return;
+        return true;
     QJSValueList values;
-    for (const QVariant& argument : arguments)
+    for (const QVariant& argument : delivery.arguments)
         values.append(toScript(argument));
     for (QJSValue handler : handlers) {
         const QJSValue result = handler.call(values);
+        if (endPiece()) {
+            qDebug().noquote() << "Script: a signal handler was stopped.";
+            return false;
+        }
         if (result.isError())
             qDebug().noquote() << "Script: a signal handler failed:" << result.toString();
     }
+    return true;
 }

@@ -4,12 +4,15 @@
 #include <QJSValue>
 #include <QList>
 #include <QMetaType>
+#include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QJSEngine;
 class ScriptInterpreter;
@@ -28,13 +31,22 @@ Q_DECLARE_METATYPE(ScriptObjectRef)
 // It lives on the script thread with its engine; scripts reach it only
 // through the faces it makes, never by name. Each call waits until the GUI
 // thread has run it; an error the program raised meanwhile is thrown into
-// the script when it returns.
+// the script when it returns. Signals of the program's objects wait in a
+// queue until the interpreter has the script thread run their handlers.
 class ScriptBridge : public QObject
 {
     Q_OBJECT
 public:
     ScriptBridge(QJSEngine* engine, ScriptInterpreter* interpreter);
     ~ScriptBridge() override;
+
+    // GUI thread, before the bridge goes: script code running now is
+    // interrupted for good, a call waiting for the GUI thread is refused,
+    // and no signal is heard any more.
+    void close();
+    // Script thread, after a piece of script code: whether stop() ended it.
+    // The engine then takes script code again, unless the bridge is closing.
+    bool endPiece();
 
     // The face of object (GUI thread objects only); null for none.
     QJSValue face(QObject* object);
@@ -49,23 +61,45 @@ public:
 
     // On the GUI thread, while a call runs: the error to throw once it returns.
     static bool raise(QJSValue::ErrorType type, const QString& message);
-    // On the script thread: a signal of an object with handlers was emitted.
-    void deliver(int id, int signalIndex, const QVariantList& arguments);
+    // Whether signals wait for their handlers (any thread).
+    bool hasPending() const;
+    // Script thread: runs the handlers of the signals heard so far, in
+    // order, and of those they raise, until none waits or Stop ends one.
+    void deliverPending();
+    // The name of the faces' own script code in backtraces; frames there are
+    // the program's, never the user's.
+    static QString facesFileName();
 
 private:
-    // Runs work on the GUI thread and waits for it.
-    void onGui(const std::function<void()>& work);
+    struct Delivery
+    {
+        int id;
+        int signalIndex;
+        QVariantList arguments;
+    };
+    struct CallSync;
+    // Runs the handlers of one signal; false when Stop ended one of them.
+    bool deliver(const Delivery& delivery);
+    // Runs work on the GUI thread and waits for it; false when the bridge
+    // closed before the GUI thread took it up, and work never ran.
+    bool onGui(const std::function<void()>& work);
     // Throws the error the last call left, if any; true when it did.
     bool throwPending();
     QJSValue toScript(const QVariant& value);
-    QVariant fromScript(const QJSValue& value);
+    // The error for a value the program never takes, with the reason (see
+    // the definition); NoError for one it does.
+    QJSValue::ErrorType fromScript(const QJSValue& value, QVariant& out, QString& why);
+    QJSValue::ErrorType fromScript(const QJSValue& value, QVariant& out, QString& why, int depth, qsizetype& items);
     QJSValue faceOf(const ScriptObjectRef& ref);
     // GUI thread: the object's number, given on first sight.
     ScriptObjectRef refOf(QObject* object);
     QVariant toTransport(const QVariant& value);
-    bool toParameter(const QVariant& value, QMetaType type, QVariant& out) const;
+    // False when value does not fit type; a value of the right kind that the
+    // type cannot hold (out of its range, a fraction for a whole number, not
+    // finite) leaves the reason in complaint.
+    bool toParameter(const QVariant& value, QMetaType type, QVariant& out, QString* complaint) const;
     bool invoke(QObject* target, const QString& name, const QVariantList& arguments, QVariant& result,
-                QString& error);
+                QJSValue::ErrorType& errorType, QString& error);
 
     QJSEngine* m_engine;
     ScriptInterpreter* m_interpreter;
@@ -83,4 +117,9 @@ private:
     ScriptSignalRelay* m_relay = nullptr;
     QJSValue::ErrorType m_errorType = QJSValue::NoError;
     QString m_error;
+    // Both threads.
+    std::shared_ptr<CallSync> m_calls;
+    std::atomic<bool> m_closing{false};
+    mutable QMutex m_pendingLock;
+    QList<Delivery> m_pending;
 };

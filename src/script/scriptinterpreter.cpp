@@ -11,6 +11,8 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 // Which interpreter runs which engine (GUI thread).
@@ -35,14 +37,24 @@ QJSValue standalone(const QJSValue& value)
     return QJSValue(value.toString());
 }
 
-ScriptEvaluation evaluateHere(QJSEngine* engine, const QString& program, const QString& fileName, int lineNumber)
+// Whether a frame of a backtrace ("function@file:line") lies in the faces'
+// own script code, which the user never wrote.
+bool isFacesFrame(const QString& frame)
+{
+    // The engine may write the file name as a URL ("file:...").
+    const qsizetype at = frame.indexOf(QLatin1Char('@'));
+    const qsizetype colon = frame.lastIndexOf(QLatin1Char(':'));
+    return at >= 0 && colon > at
+           && QStringView(frame).mid(at + 1, colon - at - 1).endsWith(ScriptBridge::facesFileName());
+}
+
+ScriptEvaluation evaluateHere(QJSEngine* engine, ScriptBridge* bridge, const QString& program,
+                              const QString& fileName, int lineNumber)
 {
     ScriptEvaluation result;
     QStringList trace;
     const QJSValue value = engine->evaluate(program, fileName, lineNumber, &trace);
-    if (engine->isInterrupted()) {
-        // Stopped: the engine takes scripts again.
-        engine->setInterrupted(false);
+    if (bridge->endPiece()) {
         result.interrupted = true;
         result.uncaughtException = true;
         result.value = QJSValue(QCoreApplication::translate("ScriptInterpreter", "The script was stopped."));
@@ -66,6 +78,14 @@ ScriptEvaluation evaluateHere(QJSEngine* engine, const QString& program, const Q
             if (stack.isString() && !stack.toString().isEmpty())
                 result.backtrace = stack.toString().split(QLatin1Char('\n'));
         }
+        // An error the program raised in a call is thrown in the faces' code:
+        // the user's frames, and the line, are those that called it.
+        if (std::any_of(result.backtrace.cbegin(), result.backtrace.cend(), isFacesFrame)) {
+            result.backtrace.erase(std::remove_if(result.backtrace.begin(), result.backtrace.end(), isFacesFrame),
+                                   result.backtrace.end());
+            const QString innermost = result.backtrace.value(0);
+            result.lineNumber = innermost.mid(innermost.lastIndexOf(QLatin1Char(':')) + 1).toInt();
+        }
     }
     return result;
 }
@@ -83,11 +103,27 @@ ScriptInterpreter::ScriptInterpreter(QObject* parent) : QObject(parent)
 
 ScriptInterpreter::~ScriptInterpreter()
 {
-    // A script still running ends first; its calls into the program are
-    // answered meanwhile.
-    stop();
-    deleteEngine();
-    m_thread->quit();
+    // Handles no events: script code still running is interrupted for good,
+    // a call of it into the program is refused, and the engine goes with
+    // its thread, after whatever was queued there.
+    if (m_engine) {
+        interpreters().remove(m_engine);
+        m_bridge->close();
+        QJSEngine* engine = m_engine;
+        ScriptBridge* bridge = m_bridge;
+        m_engine = nullptr;
+        m_bridge = nullptr;
+        QMetaObject::invokeMethod(
+            m_threadContext,
+            [engine, bridge] {
+                delete bridge;
+                delete engine;
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+    } else {
+        m_thread->quit();
+    }
     m_thread->wait();
     // Its thread has ended: nothing else can touch it now.
     delete m_threadContext;
@@ -129,6 +165,7 @@ void ScriptInterpreter::deleteEngine()
     ScriptBridge* bridge = m_bridge;
     m_engine = nullptr;
     m_bridge = nullptr;
+    bridge->close();
     onScriptThread([engine, bridge] {
         delete bridge;
         delete engine;
@@ -214,21 +251,59 @@ void ScriptInterpreter::stop()
         m_engine->setInterrupted(true);
 }
 
-ScriptEvaluation ScriptInterpreter::run(const QString& program, const QString& fileName, int lineNumber)
+void ScriptInterpreter::runScriptCode(const std::function<void()>& job)
 {
     QPointer<ScriptInterpreter> self(this);
     if (m_depth++ == 0)
         emit evaluationStarted();
-    ScriptEvaluation result;
-    QJSEngine* engine = m_engine;
-    if (engine)
-        onScriptThread([&] { result = evaluateHere(engine, program, fileName, lineNumber); });
+    onScriptThread(job);
     // The interpreter may have gone while the script ran.
     if (!self)
-        return result;
+        return;
+    // The script thread has nothing left to run now: a stop that came after
+    // the job's last script code ended must not end the next job's first.
+    if (m_bridge)
+        m_bridge->endPiece();
     if (--m_depth == 0)
         emit evaluationFinished();
+    if (m_bridge && m_bridge->hasPending())
+        signalQueued();
+}
+
+ScriptEvaluation ScriptInterpreter::run(const QString& program, const QString& fileName, int lineNumber)
+{
+    ScriptEvaluation result;
+    QJSEngine* engine = m_engine;
+    ScriptBridge* bridge = m_bridge;
+    if (!engine)
+        return result;
+    runScriptCode([&] {
+        // Signals heard before the script came first, and those it raised
+        // are heard before it counts as ended.
+        bridge->deliverPending();
+        result = evaluateHere(engine, bridge, program, fileName, lineNumber);
+        bridge->deliverPending();
+    });
     return result;
+}
+
+void ScriptInterpreter::signalQueued()
+{
+    if (m_deliveryPosted)
+        return;
+    m_deliveryPosted = true;
+    // From the event loop, not from inside whatever emitted the signal.
+    QMetaObject::invokeMethod(this, &ScriptInterpreter::deliverSignals, Qt::QueuedConnection);
+}
+
+void ScriptInterpreter::deliverSignals()
+{
+    m_deliveryPosted = false;
+    // A running job hears them before it ends.
+    if (m_depth > 0 || !m_bridge || !m_bridge->hasPending())
+        return;
+    ScriptBridge* bridge = m_bridge;
+    runScriptCode([bridge] { bridge->deliverPending(); });
 }
 
 ScriptEvaluation ScriptInterpreter::evaluate(QJSEngine* engine, const QString& program, const QString& fileName,

@@ -38,6 +38,10 @@ struct ScriptEvaluation
 // signals, public slots, invokable methods) and its named children to the
 // object on the GUI thread, one call at a time, waiting for the answer.
 // Objects handed back by those members get faces of their own.
+//
+// All script code runs as an evaluation does, the functions scripts connected
+// to signals included: the GUI thread has it run and handles events until it
+// ends, so stop() reaches it whatever started it.
 class ScriptInterpreter : public QObject
 {
     Q_OBJECT
@@ -65,10 +69,12 @@ public:
     // The console window on this interpreter (made with an engine if there is none yet).
     ScriptInterpreterWidget* createScriptInterpreterWidget(QWidget* parent, bool showFileButtons);
 
-    // Whether an evaluation runs now.
+    // Whether script code runs now: an evaluation, or the functions
+    // connected to a signal.
     bool isEvaluating() const { return m_depth > 0; }
-    // Ends the running evaluation (and those started while it ran) as soon as
-    // the engine can; any thread may call it. Nothing happens when none runs.
+    // Ends the script code running now as soon as the engine can, and with
+    // it the signal handlers waiting to run after it (an evaluation not begun
+    // yet still runs). Nothing happens when none runs.
     void stop();
 
     // Every evaluation goes through here, from the GUI thread: the engine's
@@ -86,7 +92,8 @@ public:
 
 signals:
     void scriptsFolderChanged(QString folderPath);
-    // Around every outermost evaluation in this interpreter's engine.
+    // Around all script code running in this interpreter's engine, the
+    // outermost evaluation or the handlers of signals.
     void evaluationStarted();
     void evaluationFinished();
 
@@ -101,7 +108,14 @@ private:
     void deleteEngine();
     // Runs job on the script thread and waits, handling events, until it is done.
     void onScriptThread(const std::function<void()>& job);
+    // The same for a job that runs script code: evaluationStarted() and
+    // evaluationFinished() around it, and stop() ends it.
+    void runScriptCode(const std::function<void()>& job);
     ScriptEvaluation run(const QString& program, const QString& fileName, int lineNumber);
+    // A signal with handlers was heard (GUI thread): they run soon, as
+    // script code of their own, or before the running script ends.
+    void signalQueued();
+    void deliverSignals();
 
     QThread* m_thread = nullptr;
     // Lives on the script thread; the jobs for it are queued to it.
@@ -112,4 +126,5 @@ private:
     QDir m_scriptsFolder{QString()};
     QStringList m_startupScripts;
     int m_depth = 0;
+    bool m_deliveryPosted = false;
 };

@@ -174,9 +174,18 @@ void ScriptInterpreterEdit::moveIntoCommand()
     setTextCursor(cursor);
 }
 
+void ScriptInterpreterEdit::setScriptRunning(bool running)
+{
+    m_scriptRunning = running;
+    if (running)
+        setReadOnly(true);
+    else
+        updateEditable();
+}
+
 void ScriptInterpreterEdit::updateEditable()
 {
-    if (m_running)
+    if (m_running || m_scriptRunning)
         return;
     // Only the command is open to edits; above it the transcript can be
     // selected and copied, never changed (a cut, a paste or a drop included).
@@ -186,8 +195,8 @@ void ScriptInterpreterEdit::updateEditable()
 
 void ScriptInterpreterEdit::keyPressEvent(QKeyEvent* event)
 {
-    // While a command runs the console takes no input; Escape stops it.
-    if (m_running) {
+    // While script code runs the console takes no input; Escape stops it.
+    if (m_running || m_scriptRunning) {
         if (event->key() == Qt::Key_Escape)
             emit stopRequested();
         event->accept();

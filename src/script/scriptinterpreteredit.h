@@ -12,7 +12,8 @@ class QJSEngine;
 // on Return once they are complete, results below them (errors in red), and
 // a history recalled with Control+P and Control+N. Only the command after the
 // current prompt can be edited; the transcript above it can be read and
-// copied. While a command runs the console waits, and Escape stops it.
+// copied. While a command, or any other script code, runs the console
+// takes no input, and Escape stops it.
 class ScriptInterpreterEdit : public QTextEdit
 {
     Q_OBJECT
@@ -34,11 +35,14 @@ public:
     QStringList history() const { return m_history; }
     // Whether a command or script file runs now.
     bool isRunning() const { return m_running; }
+    // Script code started elsewhere (a function connected to a signal) runs
+    // now, or has ended.
+    void setScriptRunning(bool running);
     int historyPosition() const { return m_historyPosition; }
     int promptNumber() const { return m_promptNumber; }
 
 signals:
-    // Escape while a command runs.
+    // Escape while script code runs.
     void stopRequested();
 
 protected:
@@ -62,6 +66,7 @@ private:
     QStringList m_history;
     int m_historyPosition = -1;
     bool m_running = false;
+    bool m_scriptRunning = false;
     QTextCharFormat m_normalFormat;
     ScriptSyntaxCheck m_syntax;
 };

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -148,21 +149,34 @@ ScriptInterpreterWidget::ScriptInterpreterWidget(ScriptInterpreter* interpreter,
     connect(interpreter, &ScriptInterpreter::evaluationFinished, this, [this] { setRunning(false); });
     populateScriptComboBox();
     addOutputWindowToScriptEngine();
+    // Opened while a function connected to a signal runs: Stop is at hand.
+    if (interpreter->isEvaluating())
+        setRunning(true);
     m_console->setFocus();
 }
 
 ScriptInterpreterWidget::~ScriptInterpreterWidget() = default;
 
+void ScriptInterpreterWidget::hideEvent(QHideEvent* event)
+{
+    // Closed (Escape in its dialog included), the console would neither
+    // show the script running nor offer Stop: the script ends with it. A
+    // window minimised is no close.
+    if (!event->spontaneous() && m_interpreter)
+        m_interpreter->stop();
+    QWidget::hideEvent(event);
+}
+
 void ScriptInterpreterWidget::setRunning(bool running)
 {
+    m_console->setScriptRunning(running);
     m_ui.stopButton->setEnabled(running);
     m_ui.resetButton->setEnabled(!running);
     m_ui.setScriptsFolderButton->setEnabled(!running);
     m_ui.runScriptFromFileButton->setEnabled(!running);
-    if (running)
-        m_ui.evaluateButton->setEnabled(false);
-    else
-        populateScriptComboBox();
+    // The list is open exactly when it holds scripts; the one chosen stays
+    // chosen, whatever script code ran meanwhile.
+    m_ui.evaluateButton->setEnabled(!running && m_ui.scriptComboBox->isEnabled());
 }
 
 void ScriptInterpreterWidget::populateScriptComboBox()

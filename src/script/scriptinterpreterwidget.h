@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -65,12 +66,17 @@ private slots:
     void on_runScriptFromFileButton_clicked();
     void on_setScriptsFolderButton_clicked();
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     // Only Stop is open while a script runs.
     void setRunning(bool running);
 
     Ui_ScriptInterpreterWidget m_ui;
-    ScriptInterpreter* m_interpreter;
+    // Its owner may delete it first (the main window deletes its children in
+    // order), and the console's dialog hides the console when it goes.
+    QPointer<ScriptInterpreter> m_interpreter;
     ScriptInterpreterEdit* m_console;
     QDir m_scriptsFolder;
 };

@@ -3,6 +3,7 @@
 #include "script/scriptinterpreterwidget.h"
 
 #include "support/scriptedprompts.h"
+#include "support/scriptwatchdog.h"
 #include "support/testmain.h"
 
 #include <QClipboard>
@@ -26,6 +27,8 @@ public:
     Q_INVOKABLE void begin() { emit began(); }
 signals:
     void began();
+    // Something in the program happened that scripts may listen to.
+    void moved();
 };
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -51,6 +54,9 @@ private slots:
     void theTranscriptCannotBeEdited();
     void stopEndsAnEndlessScript_data();
     void stopEndsAnEndlessScript();
+    void stopEndsAnEndlessHandler_data();
+    void stopEndsAnEndlessHandler();
+    void outputOffersOnlyItsOwnMembers();
     void historyKeys();
     void uncaughtExceptionIsRed();
     void scriptsFolderListing_data();
@@ -228,7 +234,9 @@ void TestScriptConsole::stopEndsAnEndlessScript()
             pressed = true;
         },
         Qt::SingleShotConnection);
+    ScriptWatchdog watchdog(m_interpreter->engine());
     typeLine(QStringLiteral("LP3.begin(); while (true) {}"));
+    QVERIFY(!watchdog.fired());
     QVERIFY(pressed);
     QCOMPARE(lines(), QStringList({"1> LP3.begin(); while (true) {}", "Stopped: The script was stopped.", "2> "}));
     QCOMPARE(m_console->document()->findBlockByNumber(1).begin().fragment().charFormat().foreground().color(),
@@ -237,6 +245,64 @@ void TestScriptConsole::stopEndsAnEndlessScript()
     QVERIFY(m_widget->ui().resetButton->isEnabled());
     typeLine(QStringLiteral("6 * 7"));
     QCOMPARE(lines().mid(3), QStringList({"42", "3> "}));
+}
+
+void TestScriptConsole::stopEndsAnEndlessHandler_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Stop button") << "stop";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("console closed") << "close";
+}
+
+void TestScriptConsole::stopEndsAnEndlessHandler()
+{
+    QFETCH(QString, how);
+    typeLine(QStringLiteral("LP3.moved.connect(function () { LP3.begin(); while (true) {} })"));
+    const QStringList before = lines();
+    bool pressed = false;
+    connect(
+        &m_greeter, &Greeter::began, this,
+        [&] {
+            // The console shows that script code runs, and takes nothing else.
+            QVERIFY(m_widget->ui().stopButton->isEnabled());
+            QVERIFY(!m_widget->ui().evaluateButton->isEnabled());
+            typeLine(QStringLiteral("'typed meanwhile'"));
+            if (how == QLatin1String("stop"))
+                QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+            else if (how == QLatin1String("escape"))
+                QTest::keyClick(m_console, Qt::Key_Escape);
+            else
+                m_widget->close();
+            pressed = true;
+        },
+        Qt::SingleShotConnection);
+
+    // The program's event runs the handler, which never ends by itself.
+    ScriptWatchdog watchdog(m_interpreter->engine());
+    QTest::ignoreMessage(QtDebugMsg, "Script: a signal handler was stopped.");
+    emit m_greeter.moved();
+    QVERIFY(watchdog.serveEventsUntil([&] { return pressed && !m_interpreter->isEvaluating(); }));
+    QVERIFY(!watchdog.fired());
+    QVERIFY(!m_widget->ui().stopButton->isEnabled());
+    QCOMPARE(lines(), before);
+
+    // The next command runs as any other.
+    if (how == QLatin1String("close")) {
+        m_widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    }
+    typeLine(QStringLiteral("6 * 7"));
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(lines().mid(before.size() - 1), QStringList({"2> 6 * 7", "42", "3> "}));
+}
+
+void TestScriptConsole::outputOffersOnlyItsOwnMembers()
+{
+    // Not the parts Qt builds a text edit from, nor what its base classes offer.
+    typeLine(QStringLiteral("[typeof output.qt_scrollarea_viewport, typeof output.qt_scrollarea_vcontainer,"
+                            " typeof output.hide, typeof output.append].join()"));
+    QCOMPARE(lines().mid(1), QStringList({"undefined,undefined,undefined,function", "2> "}));
 }
 
 void TestScriptConsole::historyKeys()
@@ -283,6 +349,12 @@ void TestScriptConsole::uncaughtExceptionIsRed()
     QVERIFY(doc->findBlockByNumber(doc->blockCount() - 2).begin().fragment().charFormat().foreground().color()
             != QColor(Qt::red));
     QCOMPARE(lines().mid(lines().size() - 2), QStringList({"7", "3> "}));
+
+    // An error the program raises is at the user's line, among the user's frames.
+    typeLine(QStringLiteral("LP3.hello(1)"));
+    QCOMPARE(lines().mid(lines().size() - 3),
+             QStringList({"Uncaught exception at line 1 : TypeError: hello does not take these arguments",
+                          "\t%entry@:1", "4> "}));
 }
 
 void TestScriptConsole::scriptsFolderListing_data()
@@ -340,6 +412,16 @@ void TestScriptConsole::runningAScriptFromTheFolder()
     QTest::mouseClick(m_widget->ui().evaluateButton, Qt::LeftButton);
     QCOMPARE(m_widget->ui().outputEdit->toPlainText(), QStringLiteral("written by b"));
     QCOMPARE(lines().mid(2), QStringList({"2> Evaluating script b.js...", "done", "3> "}));
+    // The script chosen stays chosen, also when a handler of a signal ran meanwhile.
+    QCOMPARE(m_widget->ui().scriptComboBox->currentText(), QStringLiteral("b.js"));
+    typeLine(QStringLiteral("LP3.moved.connect(function () { output.append('moved'); })"));
+    emit m_greeter.moved();
+    QVERIFY(ScriptWatchdog(m_interpreter->engine()).serveEventsUntil([&] {
+        return m_widget->ui().outputEdit->toPlainText().endsWith(QLatin1String("moved"))
+               && !m_interpreter->isEvaluating();
+    }));
+    QCOMPARE(m_widget->ui().scriptComboBox->currentText(), QStringLiteral("b.js"));
+    QVERIFY(m_widget->ui().evaluateButton->isEnabled());
 }
 
 void TestScriptConsole::runningAnyScriptFile()

@@ -1,6 +1,7 @@
 #include "script/scriptinterpreter.h"
 #include "script/scriptsyntaxcheck.h"
 
+#include "support/scriptwatchdog.h"
 #include "support/testmain.h"
 
 #include <QFile>
@@ -21,6 +22,13 @@ public:
     void setLevel(int level) { m_level = level; }
     Q_INVOKABLE int twice(int value, int offset = 0) const { return 2 * value + offset; }
     Q_INVOKABLE void refuse() { ScriptInterpreter::throwScriptError(QJSValue::RangeError, "too bright"); }
+    // What arrives of each kind of number, and of a list.
+    Q_INVOKABLE int whole(int value) const { return value; }
+    Q_INVOKABLE qint64 wide(qint64 value) const { return value; }
+    Q_INVOKABLE uint natural(uint value) const { return value; }
+    Q_INVOKABLE double real(double value) const { return value; }
+    Q_INVOKABLE int count(const QVariantList& items) const { return int(items.size()); }
+    Q_INVOKABLE void ping() { emit pinged(); }
 
 public slots:
     void switchOn() { m_on = true; }
@@ -30,6 +38,7 @@ private slots:
 
 signals:
     void blinked();
+    void pinged();
 
 public:
     bool m_on = false;
@@ -67,6 +76,10 @@ private slots:
     void scriptFileErrorsGoToTheDebugOutput();
     void uncaughtExceptionsCarryLineAndFrames();
     void programErrorsReachTheRunningScript();
+    void valuesAreCheckedBeforeConversion_data();
+    void valuesAreCheckedBeforeConversion();
+    void handlersAreScriptCodeThatStops();
+    void stopEndsAChainOfHandlers();
     void everyCallIsBracketedOnce();
     void scriptsFolderIsAnnounced();
     void completeCommands_data();
@@ -125,6 +138,7 @@ void TestScriptInterpreter::programRunsWhileAScriptDoes()
     QCOMPARE(scriptThread, QThread::currentThread());
 
     // An endless script ends when the program stops it, while it runs.
+    ScriptWatchdog watchdog(interpreter.engine());
     bool stopped = false;
     connect(&lamp, &Lamp::blinked, this, [&] {
         QVERIFY(interpreter.isEvaluating());
@@ -133,6 +147,7 @@ void TestScriptInterpreter::programRunsWhileAScriptDoes()
     });
     const ScriptEvaluation result =
         ScriptInterpreter::evaluate(interpreter.engine(), QStringLiteral("lamp.blinked(); while (true) {}"));
+    QVERIFY(!watchdog.fired());
     QVERIFY(stopped);
     QVERIFY(result.interrupted);
     QVERIFY(!interpreter.isEvaluating());
@@ -231,6 +246,161 @@ void TestScriptInterpreter::programErrorsReachTheRunningScript()
     QCOMPARE(result.value.toString(), QStringLiteral("RangeError: too bright"));
     QCOMPARE(eval(interpreter, "try { lamp.refuse(); } catch (e) { e.name }"), QStringLiteral("RangeError"));
     QVERIFY(!ScriptInterpreter::throwScriptError(QJSValue::RangeError, "after the script"));
+
+    // The error is the script's, at the script's line: the code that carries
+    // calls to the program is none of the user's.
+    const ScriptEvaluation deeper = ScriptInterpreter::evaluate(
+        interpreter.engine(), QStringLiteral("function f() {\n  lamp.refuse();\n}\n\nf();"));
+    QCOMPARE(deeper.lineNumber, 2);
+    QCOMPARE(deeper.backtrace, QStringList({"f@:2", "%entry@:5"}));
+    const ScriptEvaluation oneLine =
+        ScriptInterpreter::evaluate(interpreter.engine(), QStringLiteral("lamp.whole('x')"));
+    QVERIFY(oneLine.uncaughtException);
+    QCOMPARE(oneLine.lineNumber, 1);
+    QCOMPARE(oneLine.backtrace, QStringList({"%entry@:1"}));
+}
+
+void TestScriptInterpreter::valuesAreCheckedBeforeConversion_data()
+{
+    QTest::addColumn<QString>("program");
+    // The error's name, or what the program received.
+    QTest::addColumn<QString>("outcome");
+    // Words the error message holds.
+    QTest::addColumn<QString>("named");
+
+    // Nothing but numbers, texts, true and false, lists and the program's objects.
+    QTest::newRow("symbol") << "lamp.whole(Symbol('s'))" << "TypeError" << "whole: argument 1";
+    QTest::newRow("symbol, second argument") << "lamp.twice(1, Symbol())" << "TypeError" << "argument 2";
+    QTest::newRow("symbol in a list") << "lamp.count([1, [Symbol('s')]])" << "TypeError" << "count: argument 1";
+    QTest::newRow("symbol written") << "lamp.level = Symbol('s')" << "TypeError" << "level";
+    QTest::newRow("function") << "lamp.whole(function () {})" << "TypeError" << "a function";
+    QTest::newRow("plain object") << "lamp.count({ length: 2 })" << "TypeError" << "an object";
+    QTest::newRow("list") << "lamp.count([1, 'two', true, null, lamp])" << "5" << "";
+    QTest::newRow("lists within lists") << "lamp.count([[1, [2]], 3])" << "2" << "";
+    // Neither the program's stack nor its memory goes on a list.
+    QTest::newRow("list holding itself") << "(function () { var a = [1]; a.push(a); return lamp.count(a); })()"
+                                         << "RangeError" << "count: argument 1 holds lists within lists";
+    QTest::newRow("a million and one places")
+        << "(function () { var a = []; a.length = 1000001; return lamp.count(a); })()" << "RangeError"
+        << "more than 1000000";
+    QTest::newRow("a million places") << "(function () { var a = []; a.length = 1000000; return lamp.count(a); })()"
+                                      << "1000000" << "";
+
+    // Numbers are checked against what the parameter holds, never wrapped or cut.
+    QTest::newRow("above int") << "lamp.whole(1e10)" << "RangeError" << "argument 1 (value) is 10000000000";
+    QTest::newRow("wraps to 1") << "lamp.whole(4294967297)" << "RangeError" << "outside -2147483648 to 2147483647";
+    QTest::newRow("below int") << "lamp.whole(-2147483649)" << "RangeError" << "whole: argument 1";
+    QTest::newRow("highest int") << "lamp.whole(2147483647)" << "2147483647" << "";
+    QTest::newRow("lowest int") << "lamp.whole(-2147483648)" << "-2147483648" << "";
+    QTest::newRow("fraction") << "lamp.whole(2.5)" << "RangeError" << "2.5, not a whole number";
+    QTest::newRow("fraction of a wide number") << "lamp.wide(0.5)" << "RangeError" << "not a whole number";
+    QTest::newRow("NaN") << "lamp.whole(NaN)" << "RangeError" << "NaN, not a finite number";
+    QTest::newRow("Infinity") << "lamp.real(Infinity)" << "RangeError" << "Infinity, not a finite number";
+    QTest::newRow("-Infinity") << "lamp.wide(-Infinity)" << "RangeError" << "not a finite number";
+    QTest::newRow("text of infinity") << "lamp.real('inf')" << "RangeError" << "not a finite number";
+    QTest::newRow("2^63") << "lamp.wide(Math.pow(2, 63))" << "RangeError" << "9223372036854775807";
+    QTest::newRow("-2^63") << "lamp.wide(-Math.pow(2, 63))" << "-9223372036854776000" << "";
+    QTest::newRow("below unsigned") << "lamp.natural(-1)" << "RangeError" << "outside 0 to 4294967295";
+    QTest::newRow("highest unsigned") << "lamp.natural(4294967295)" << "4294967295" << "";
+    QTest::newRow("real") << "lamp.real(2.5)" << "2.5" << "";
+    QTest::newRow("text of a number") << "lamp.whole('3')" << "3" << "";
+    QTest::newRow("written above int") << "lamp.level = 1e10" << "RangeError" << "level";
+    QTest::newRow("written fraction") << "lamp.level = 7.5" << "RangeError" << "level";
+}
+
+void TestScriptInterpreter::valuesAreCheckedBeforeConversion()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, outcome);
+    QFETCH(QString, named);
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    Lamp lamp;
+    interpreter.addObject(&lamp, QStringLiteral("lamp"));
+    // Caught where the script can catch it: the program goes on.
+    const QString result =
+        eval(interpreter, qPrintable(QStringLiteral("try { String(%1) } catch (e) { e.name + ': ' + e.message }")
+                                         .arg(program)));
+    QVERIFY2(result.startsWith(outcome), qPrintable(result));
+    QVERIFY2(result.contains(named), qPrintable(result));
+    // Nothing refused reached the lamp.
+    QCOMPARE(lamp.level(), 3);
+    QCOMPARE(eval(interpreter, "lamp.twice(4)"), QStringLiteral("8"));
+}
+
+void TestScriptInterpreter::handlersAreScriptCodeThatStops()
+{
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    Lamp lamp;
+    interpreter.addObject(&lamp, QStringLiteral("lamp"));
+    QCOMPARE(eval(interpreter, "var heard = 0; lamp.blinked.connect(function () { heard++; lamp.ping(); while (true) {} }); 'ok'"),
+             QStringLiteral("ok"));
+    QStringList events;
+    connect(&interpreter, &ScriptInterpreter::evaluationStarted, this, [&] { events << "start"; });
+    connect(&interpreter, &ScriptInterpreter::evaluationFinished, this, [&] { events << "end"; });
+    // The handler runs as script code of its own, which the program stops
+    // like any other while it runs.
+    bool stopped = false;
+    connect(&lamp, &Lamp::pinged, this, [&] {
+        QVERIFY(interpreter.isEvaluating());
+        interpreter.stop();
+        stopped = true;
+    });
+    ScriptWatchdog watchdog(interpreter.engine());
+    QTest::ignoreMessage(QtDebugMsg, "Script: a signal handler was stopped.");
+    emit lamp.blinked();
+    QVERIFY(watchdog.serveEventsUntil([&] { return stopped && !interpreter.isEvaluating(); }));
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(events, QStringList({"start", "end"}));
+
+    // Heard while a script runs, the handler runs before the script counts
+    // as ended; stopping it leaves the script's own result alone.
+    stopped = false;
+    events.clear();
+    QTest::ignoreMessage(QtDebugMsg, "Script: a signal handler was stopped.");
+    const ScriptEvaluation after =
+        ScriptInterpreter::evaluate(interpreter.engine(), QStringLiteral("lamp.blinked(); heard"));
+    QVERIFY(!watchdog.fired());
+    QVERIFY(stopped);
+    QVERIFY(!after.interrupted);
+    QCOMPARE(after.value.toString(), QStringLiteral("1"));
+    QCOMPARE(eval(interpreter, "heard"), QStringLiteral("2"));
+    QCOMPARE(events, QStringList({"start", "end", "start", "end"}));
+
+    // Heard before a script starts, the handler runs first; stopping it
+    // does not stop the script, which runs and gives its own result.
+    stopped = false;
+    emit lamp.blinked();
+    QTest::ignoreMessage(QtDebugMsg, "Script: a signal handler was stopped.");
+    const ScriptEvaluation behind =
+        ScriptInterpreter::evaluate(interpreter.engine(), QStringLiteral("heard + 10"));
+    QVERIFY(!watchdog.fired());
+    QVERIFY(stopped);
+    QVERIFY(!behind.interrupted);
+    QCOMPARE(behind.value.toString(), QStringLiteral("13"));
+}
+
+void TestScriptInterpreter::stopEndsAChainOfHandlers()
+{
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    Lamp lamp;
+    interpreter.addObject(&lamp, QStringLiteral("lamp"));
+    // Each handler raises the signal again: a chain far longer than it takes to stop it.
+    eval(interpreter, "var heard = 0; lamp.blinked.connect(function () { if (++heard < 50) lamp.blinked(); lamp.ping(); })");
+    int pings = 0;
+    connect(&lamp, &Lamp::pinged, this, [&] {
+        if (++pings == 3)
+            interpreter.stop();
+    });
+    ScriptWatchdog watchdog(interpreter.engine());
+    QTest::ignoreMessage(QtDebugMsg, "Script: a signal handler was stopped.");
+    emit lamp.blinked();
+    QVERIFY(watchdog.serveEventsUntil([&] { return pings >= 3 && !interpreter.isEvaluating(); }));
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(pings, 3);
+    QCOMPARE(eval(interpreter, "heard"), QStringLiteral("3"));
 }
 
 void TestScriptInterpreter::everyCallIsBracketedOnce()

@@ -45,6 +45,19 @@ bool numberWithin(const QVariant& value, double low, double high, QString* why)
     return false;
 }
 
+// A whole number from low to high, as the spin boxes of whole numbers give.
+bool wholeNumberWithin(const QVariant& value, double low, double high, QString* why)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (ok && std::trunc(number) == number && number >= low && number <= high)
+        return true;
+    if (why)
+        *why = QCoreApplication::translate("PropertyTable", "%1 is not a whole number from %2 to %3.")
+                   .arg(value.toString(), QString::number(low, 'g', 12), QString::number(high, 'g', 12));
+    return false;
+}
+
 // The largest map position the position editor takes: five digits and two decimals.
 constexpr double kLargestScreenPos = 99999.99;
 
@@ -127,7 +140,7 @@ QWidget* IntegerWidgetFactory::createWidget(QWidget* parent, const QVariant& min
 bool IntegerWidgetFactory::accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
                                    QString* why) const
 {
-    return numberWithin(value, intOr(minimum, 0), intOr(maximum, INT_MAX), why);
+    return wholeNumberWithin(value, intOr(minimum, 0), intOr(maximum, INT_MAX), why);
 }
 
 QWidget* FloatWidgetFactory::createWidget(QWidget* parent, const QVariant& minimum, const QVariant& maximum)
@@ -169,7 +182,7 @@ QWidget* PositiveIntegerWidgetFactory::createWidget(QWidget* parent, const QVari
 bool PositiveIntegerWidgetFactory::accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
                                            QString* why) const
 {
-    return numberWithin(value, intOr(minimum, 1), intOr(maximum, INT_MAX), why);
+    return wholeNumberWithin(value, intOr(minimum, 1), intOr(maximum, INT_MAX), why);
 }
 
 QWidget* PercentageValueWidgetFactory::createWidget(QWidget* parent, const QVariant&, const QVariant&)
@@ -402,7 +415,7 @@ QWidget* OneBasedWidgetFactory::createWidget(QWidget* parent, const QVariant& mi
 bool OneBasedWidgetFactory::accepts(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
                                     QString* why) const
 {
-    return numberWithin(value, intOr(minimum, 0), intOr(maximum, INT_MAX), why);
+    return wholeNumberWithin(value, intOr(minimum, 0), intOr(maximum, INT_MAX), why);
 }
 
 QVariant OneBasedWidgetFactory::toDisplay(const QVariant& value)

@@ -193,8 +193,12 @@ void ScriptFixture::setSize(double width, double height)
 {
     QString why;
     const PositiveIntegerWidgetFactory sizes;
-    const bool accepted = sizes.accepts(width, FixtureSelection::kMinSize, FixtureSelection::kMaxSize, &why)
-                          && sizes.accepts(height, FixtureSelection::kMinSize, FixtureSelection::kMaxSize, &why);
+    // Only a new size is checked: one the fixture has (a fraction, as a drag
+    // on the map may leave) stays as it is.
+    const auto acceptable = [&](double size, double current) {
+        return size == current || sizes.accepts(size, FixtureSelection::kMinSize, FixtureSelection::kMaxSize, &why);
+    };
+    const bool accepted = m_fixture && acceptable(width, m_fixture->width()) && acceptable(height, m_fixture->height());
     if (!checked(accepted, tr("size"), why))
         return;
     if (width != m_fixture->width())

@@ -20,6 +20,7 @@
 
 #include "support/fakevisualizer.h"
 #include "support/scriptedprompts.h"
+#include "support/scriptwatchdog.h"
 #include "support/testmain.h"
 
 #include <QAction>
@@ -66,12 +67,22 @@ private slots:
     void standInsActOnlyOnObjectsInTheProject();
     void nodeOrderEntriesOfGoneNodesGiveNoNode();
     void handedOutObjectsOutliveTheScript();
+    void valuesAreCheckedBeforeTheyArrive_data();
+    void valuesAreCheckedBeforeTheyArrive();
+    void aSizeTheFixtureHasStaysAsItIs();
+    void closingTheConsoleStopsItsScript();
+    void endlessHandlerEnds_data();
+    void endlessHandlerEnds();
     void scriptWindowIsOneFixedDialog();
 
 private:
     void startWindow(bool withMarker);
     // "Script Window" chosen from the Tools menu with the mouse.
     void chooseScriptWindow();
+    // The console of the script window, typed into and answering.
+    ScriptInterpreterWidget* console() const;
+    void typeLine(const QString& text);
+    QStringList consoleLines() const;
     QJSValue run(const QString& program);
     // The console opened from the Tools menu.
     ScriptInterpreterEdit* openConsole();
@@ -157,7 +168,7 @@ void TestScriptWindow::chooseScriptWindow()
 ScriptInterpreterEdit* TestScriptWindow::openConsole()
 {
     chooseScriptWindow();
-    auto* widget = m_window->scriptWindow() ? m_window->scriptWindow()->findChild<ScriptInterpreterWidget*>() : nullptr;
+    ScriptInterpreterWidget* widget = console();
     return widget ? widget->console() : nullptr;
 }
 
@@ -195,6 +206,22 @@ void TestScriptWindow::hideRowOf(const QString& groupUid)
             return;
         }
     }
+}
+
+ScriptInterpreterWidget* TestScriptWindow::console() const
+{
+    return m_window->scriptWindow() ? m_window->scriptWindow()->findChild<ScriptInterpreterWidget*>() : nullptr;
+}
+
+void TestScriptWindow::typeLine(const QString& text)
+{
+    QTest::keyClicks(console()->console(), text);
+    QTest::keyClick(console()->console(), Qt::Key_Return);
+}
+
+QStringList TestScriptWindow::consoleLines() const
+{
+    return console()->console()->toPlainText().split(QLatin1Char('\n'));
 }
 
 QString TestScriptWindow::projectText()
@@ -495,16 +522,17 @@ void TestScriptWindow::refusedValuesAreScriptErrors()
 void TestScriptWindow::typedCallsOutsideWhatTheyTakeAreRefused_data()
 {
     QTest::addColumn<QString>("call");
-    // What the refusal names: the member, the argument and what it takes.
+    // What the refusal names: the member, the argument and what it takes. A
+    // value that is no finite number is refused before the member is reached.
     QTest::addColumn<QString>("names");
     const QString fixture = QStringLiteral("createFixture cannot take ");
     const QString group = QStringLiteral("createGroup cannot take ");
     const QString x = QStringLiteral("this x: %1 is not a number from 0 to 5000.");
     const QString y = QStringLiteral("this y: %1 is not a number from 0 to 3125.");
-    QTest::newRow("fixture y not a number") << "LP3.createFixture(0, 100, NaN)" << fixture + y.arg("nan");
-    QTest::newRow("fixture x not a number") << "LP3.createFixture(0, NaN, 100)" << fixture + x.arg("nan");
-    QTest::newRow("fixture x infinite") << "LP3.createFixture(0, Infinity, 100)" << fixture + x.arg("inf");
-    QTest::newRow("fixture y minus infinity") << "LP3.createFixture(0, 100, -Infinity)" << fixture + y.arg("-inf");
+    QTest::newRow("fixture y not a number") << "LP3.createFixture(0, 100, NaN)" << "createFixture: argument 3 (y) is NaN, not a finite number.";
+    QTest::newRow("fixture x not a number") << "LP3.createFixture(0, NaN, 100)" << "createFixture: argument 2 (x) is NaN, not a finite number.";
+    QTest::newRow("fixture x infinite") << "LP3.createFixture(0, Infinity, 100)" << "argument 2 (x) is Infinity, not a finite number.";
+    QTest::newRow("fixture y minus infinity") << "LP3.createFixture(0, 100, -Infinity)" << "argument 3 (y) is -Infinity, not a finite number.";
     QTest::newRow("fixture far off the map") << "LP3.createFixture(0, 1e12, 1e12)" << fixture + x.arg("1e+12");
     QTest::newRow("fixture at the largest numbers") << "LP3.createFixture(0, 10, 1e308)" << fixture + y.arg("1e+308");
     QTest::newRow("fixture left of the map") << "LP3.createFixture(0, -1, 10)" << fixture + x.arg("-1");
@@ -521,10 +549,10 @@ void TestScriptWindow::typedCallsOutsideWhatTheyTakeAreRefused_data()
     QTest::newRow("curve type below the curves") << "LP3.createFixture(0, 10, 10, -1, -2)"
                                                  << "this curve type: -2 is not a curve type from 0 to 2";
     QTest::newRow("group centre not a number") << "LP3.createGroup(0, NaN, 10)"
-                                               << group + "this x_center: nan is not a number from 0 to 5000.";
+                                               << "createGroup: argument 2 (x_center) is NaN, not a finite number.";
     QTest::newRow("group centre infinite") << "LP3.createGroup(0, 10, Infinity)"
-                                           << group + "this y_center: inf is not a number from 0 to 3125.";
-    QTest::newRow("group centre minus infinity") << "LP3.createGroup(0, -Infinity, 10)" << "this x_center: -inf";
+                                           << "createGroup: argument 3 (y_center) is Infinity, not a finite number.";
+    QTest::newRow("group centre minus infinity") << "LP3.createGroup(0, -Infinity, 10)" << "argument 2 (x_center) is -Infinity";
     QTest::newRow("group at the largest numbers") << "LP3.createGroup(0, 1e308, 1e308)" << "this x_center: 1e+308";
     QTest::newRow("group type past the shapes") << "LP3.createGroup(99, 10, 10)"
                                                 << group + "this group type: 99 is not a group type from 0 to 2.";
@@ -538,10 +566,10 @@ void TestScriptWindow::typedCallsOutsideWhatTheyTakeAreRefused_data()
     QTest::newRow("fixture moved left of the map") << "f.setX(-99999)" << "cannot take " + x.arg("-99999");
     QTest::newRow("fixture moved far below the map") << "f.setY(1e12)" << "cannot take " + y.arg("1e+12");
     QTest::newRow("fixture moved past the map's edge") << "f.setX(5001)" << "cannot take " + x.arg("5001");
-    QTest::newRow("fixture moved to no number") << "f.setLocation(10, NaN)" << "cannot take " + y.arg("nan");
-    QTest::newRow("fixture moved to infinity") << "f.setLocation(-Infinity, 10)" << "cannot take " + x.arg("-inf");
+    QTest::newRow("fixture moved to no number") << "f.setLocation(10, NaN)" << "setLocation: argument 2 (y) is NaN, not a finite number.";
+    QTest::newRow("fixture moved to infinity") << "f.setLocation(-Infinity, 10)" << "argument 1 (x) is -Infinity, not a finite number.";
     QTest::newRow("group moved to no number") << "g.setX(NaN)"
-                                              << "cannot take this x: nan is not a number from 0 to 4990.";
+                                              << "setX: argument 1 (x) is NaN, not a finite number.";
 }
 
 void TestScriptWindow::typedCallsOutsideWhatTheyTakeAreRefused()
@@ -697,6 +725,146 @@ void TestScriptWindow::handedOutObjectsOutliveTheScript()
     QCOMPARE(m_window->mapWidget()->fixtureLayer()->fixtures().size(), 1);
     QVERIFY((*m_window->mapWidget()->fixtureLayer()->fixtures().cbegin())->node(0));
     QCOMPARE(ShowModel::Instance()->activeShow()->listActiveEffects().size(), 1);
+}
+
+void TestScriptWindow::valuesAreCheckedBeforeTheyArrive_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("symbol to the window") << "LP3.createFixture(Symbol('s'), 10, 20)" << "TypeError";
+    QTest::newRow("symbol in a list to the window") << "LP3.setSnapToGrid([Symbol()])" << "TypeError";
+    QTest::newRow("symbol to a fixture") << "f.uid(Symbol('s'))" << "TypeError";
+    QTest::newRow("symbol as a name") << "f.setName(Symbol())" << "TypeError";
+    QTest::newRow("symbol in a list as a name") << "g.setName(['x', Symbol()])" << "TypeError";
+    QTest::newRow("symbol written as a name") << "g.name = Symbol('s')" << "TypeError";
+    QTest::newRow("repeat past int") << "e.setEffectRepeat(1e10)" << "RangeError";
+    QTest::newRow("repeat wrapping to 1") << "e.setEffectRepeat(4294967297)" << "RangeError";
+    QTest::newRow("repeat not a number") << "e.setEffectRepeat(NaN)" << "RangeError";
+    QTest::newRow("duration infinite") << "e.setDuration(Infinity)" << "RangeError";
+    QTest::newRow("fade with a fraction") << "e.setFadeIn(10.5)" << "RangeError";
+    QTest::newRow("row with a fraction") << "e.setRow(0.5)" << "RangeError";
+    QTest::newRow("curve type with a fraction") << "f.setCurveType(1.5)" << "RangeError";
+    QTest::newRow("fixture width with a fraction") << "f.setWidth(40.5)" << "RangeError";
+    QTest::newRow("group width with a fraction") << "g.setWidth(50.5)" << "RangeError";
+    QTest::newRow("fixture model with a fraction") << "LP3.createFixture(0.5, 10, 20)" << "RangeError";
+}
+
+void TestScriptWindow::valuesAreCheckedBeforeTheyArrive()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, error);
+    startWindow(true);
+    run("var f = LP3.createFixture(0, 100, 100); var g = LP3.createGroup(0, 100, 100);"
+        "var e = LP3.addEffectToGroup(g.uid(), 0);");
+    Project::Instance()->resetChangeCount();
+    const int steps = UndoManager::Instance()->undoCount();
+    const QString before = projectText();
+
+    // Caught by the script, which goes on; nothing reached the project.
+    QCOMPARE(run(QStringLiteral("try { %1; 'taken' } catch (x) { x.name }").arg(call)).toString(), error);
+    QCOMPARE(projectText(), before);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QVERIFY(!Project::Instance()->modified());
+    QCOMPARE(run("e.effectRepeat() + ' ' + g.name").toString(), QStringLiteral("1 Group1"));
+}
+
+void TestScriptWindow::aSizeTheFixtureHasStaysAsItIs()
+{
+    startWindow(true);
+    run("var f = LP3.createFixture(0, 100, 100)");
+    // Resized on the map to a fraction of a unit.
+    (*m_window->mapWidget()->fixtureLayer()->fixtures().cbegin())->setWidth(40.5);
+    // Only the size a script gives must be whole.
+    QCOMPARE(run("try { f.setHeight(30); f.width() + ' ' + f.height() } catch (x) { x.message }").toString(),
+             QStringLiteral("40.5 30"));
+}
+
+void TestScriptWindow::closingTheConsoleStopsItsScript()
+{
+    startWindow(true);
+    chooseScriptWindow();
+    QDialog* dialog = m_window->scriptWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    // Escape in the output pane closes the console's dialog while the
+    // command runs: the command ends with it.
+    bool pressed = false;
+    connect(
+        m_window.get(), &Quillon::stopShowPlayback, this,
+        [&] {
+            QTest::keyClick(console()->ui().outputEdit, Qt::Key_Escape);
+            pressed = true;
+        },
+        Qt::SingleShotConnection);
+    ScriptWatchdog watchdog(m_window->scriptEngine());
+    typeLine(QStringLiteral("LP3.stopShowPlayback(); while (true) {}"));
+    QVERIFY(!watchdog.fired());
+    QVERIFY(pressed);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!m_window->scriptInterpreter()->isEvaluating());
+
+    // Opened again, it tells what happened and takes the next command.
+    chooseScriptWindow();
+    QCOMPARE(consoleLines().mid(1), QStringList({"Stopped: The script was stopped.", "2> "}));
+    typeLine(QStringLiteral("6 * 7"));
+    QCOMPARE(consoleLines().mid(3), QStringList({"42", "3> "}));
+}
+
+void TestScriptWindow::endlessHandlerEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Stop button") << "stop";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("console closed") << "console";
+    QTest::newRow("window closed") << "window";
+}
+
+void TestScriptWindow::endlessHandlerEnds()
+{
+    QFETCH(QString, how);
+    startWindow(true);
+    chooseScriptWindow();
+    typeLine(QStringLiteral("var f = LP3.createFixture(0, 100, 100); f.setX(150);"
+                            " f.locationChanged.connect(function () { LP3.stopShowPlayback(); while (true) {} }); 1"));
+    QCOMPARE(consoleLines().mid(1), QStringList({"1", "2> "}));
+    bool acted = false;
+    connect(
+        m_window.get(), &Quillon::stopShowPlayback, this,
+        [&] {
+            QVERIFY(console()->ui().stopButton->isEnabled());
+            if (how == QLatin1String("stop")) {
+                QTest::mouseClick(console()->ui().stopButton, Qt::LeftButton);
+            } else if (how == QLatin1String("escape")) {
+                QTest::keyClick(console()->console(), Qt::Key_Escape);
+            } else if (how == QLatin1String("console")) {
+                QTest::keyClick(console()->ui().outputEdit, Qt::Key_Escape);
+            } else {
+                m_prompts->answerButton(QMessageBox::Discard);
+                m_window->close();
+            }
+            acted = true;
+        },
+        Qt::SingleShotConnection);
+
+    // The fixture moves back, and its handler runs for ever unless stopped.
+    ScriptWatchdog watchdog(m_window->scriptEngine());
+    QTest::ignoreMessage(QtDebugMsg, "Script: a signal handler was stopped.");
+    UndoManager::Instance()->undo();
+    QVERIFY(watchdog.serveEventsUntil(
+        [&] { return acted && !m_window->scriptInterpreter()->isEvaluating(); }));
+    QVERIFY(!watchdog.fired());
+    if (how == QLatin1String("window")) {
+        QVERIFY(!m_window->isVisible());
+        // The window goes, and the script engine with it.
+        m_window->doNewProject();
+        m_window.reset();
+        QVERIFY(!watchdog.fired());
+        return;
+    }
+    if (how == QLatin1String("console"))
+        chooseScriptWindow();
+    typeLine(QStringLiteral("f.x()"));
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(consoleLines().mid(2), QStringList({"2> f.x()", "100", "3> "}));
 }
 
 void TestScriptWindow::scriptWindowIsOneFixedDialog()
