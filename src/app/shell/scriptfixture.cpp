@@ -5,6 +5,7 @@
 #include "project/fixture.h"
 #include "selection/fixtureselection.h"
 #include "selection/widgetfactory.h"
+#include "undo/movefixturescommand.h"
 #include "zqcolor/colorutils.h"
 #include "zqcolor/iomodefactory.h"
 
@@ -140,7 +141,7 @@ void ScriptFixture::setRotation(double degrees)
 {
     QString why;
     if (checked(AngleValueWidgetFactory().accepts(degrees, {}, {}, &why), tr("angle"), why))
-        m_objects.run(m_fixture->createSetFixtureRotationCommand(&m_objects, degrees), QString());
+        runMove(m_fixture->createSetFixtureRotationCommand(&m_objects, degrees));
 }
 
 double ScriptFixture::x() const { return m_fixture ? m_fixture->x() : 0.0; }
@@ -157,7 +158,14 @@ void ScriptFixture::setPosition(double x, double y)
     const ScreenPosWidgetFactory positions;
     if (!checked(positions.accepts(x, {}, {}, &why) && positions.accepts(y, {}, {}, &why), tr("position"), why))
         return;
-    m_objects.run(m_fixture->createSetFixtureLocationCommand(&m_objects, x, y), QString());
+    runMove(m_fixture->createSetFixtureLocationCommand(&m_objects, x, y));
+}
+
+void ScriptFixture::runMove(Command* command)
+{
+    auto* move = new MoveFixturesCommand(&m_objects, {m_fixture.data()});
+    move->addCommand(command);
+    m_objects.run(move, QString());
 }
 
 QPointF ScriptFixture::center() const { return m_fixture ? m_fixture->center() : QPointF(); }
@@ -176,9 +184,9 @@ void ScriptFixture::setSize(double width, double height)
     if (!checked(accepted, tr("size"), why))
         return;
     if (width != m_fixture->width())
-        m_objects.run(m_fixture->createSetFixtureWidthCommand(&m_objects, width), QString());
+        runMove(m_fixture->createSetFixtureWidthCommand(&m_objects, width));
     if (height != m_fixture->height())
-        m_objects.run(m_fixture->createSetFixtureHeightCommand(&m_objects, height), QString());
+        runMove(m_fixture->createSetFixtureHeightCommand(&m_objects, height));
 }
 
 QString ScriptFixture::portUid() const { return m_fixture ? m_fixture->portUid() : QString(); }
