@@ -107,8 +107,9 @@ public:
     }
 
 protected:
-    // The effect's own colour of each covered node at the frame.
-    virtual QVector<ZqColor> colours(qint64 f, const QList<OrderedNode*>& nodes) = 0;
+    // The effect's own colour of each covered node at the frame (kinds
+    // that answer choices() need not).
+    virtual QVector<ZqColor> colours(qint64, const QList<OrderedNode*>&) { return {}; }
     // The same where a node may show one of several colours.
     virtual QVector<QVector<ZqColor>> choices(qint64 f, const QList<OrderedNode*>& nodes)
     {
@@ -120,6 +121,8 @@ protected:
     // How often the frame lays the colour on the node: once where the group
     // asks for all colours at once, twice (set, then painted) otherwise.
     virtual int layings() const { return 1; }
+
+    static QVector<ZqColor> allOf(const ZqColor& c, qsizetype count) { return QVector<ZqColor>(count, c); }
 
     Effect& effect() const { return m_effect; }
     Group& group() const { return m_group; }
@@ -222,11 +225,9 @@ protected:
     QVector<ZqColor> colours(qint64 f, const QList<OrderedNode*>& nodes) override
     {
         const int n = colourCount();
+        if (n == 0)
+            return allOf(ZqColor(Qt::black), nodes.size());
         QVector<ZqColor> out;
-        if (n == 0) {
-            out.fill(ZqColor(Qt::black), nodes.size());
-            return out;
-        }
         QLinearGradient gradient;
         for (int i = 0; i < n; ++i)
             gradient.setColorAt(i * (1.0 / n), screen(colourName(i)).getQColor(true));
@@ -262,18 +263,15 @@ public:
 
 protected:
     int layings() const override { return 2; }
-    QVector<ZqColor> colours(qint64, const QList<OrderedNode*>&) override { return {}; }
     // The ramp is the platform painter's, which an implementation may
     // compute itself to within one 8-bit level: the levels either side of
     // the painted one are taken as well.
     QVector<QVector<ZqColor>> choices(qint64 f, const QList<OrderedNode*>& nodes) override
     {
         const int n = colourCount();
+        if (n == 0)
+            return QVector<QVector<ZqColor>>(nodes.size(), {ZqColor(Qt::black)});
         QVector<QVector<ZqColor>> out;
-        if (n == 0) {
-            out.fill({ZqColor(Qt::black)}, nodes.size());
-            return out;
-        }
         const bool reverseColours = property("reverseColors").toBool();
         QVector<ZqColor> list;
         for (int i = 0; i < n; ++i)
@@ -329,11 +327,9 @@ protected:
     QVector<ZqColor> colours(qint64 f, const QList<OrderedNode*>& nodes) override
     {
         const int n = colourCount();
+        if (n == 0)
+            return allOf(ZqColor(Qt::black), nodes.size());
         QVector<ZqColor> out;
-        if (n == 0) {
-            out.fill(ZqColor(Qt::black), nodes.size());
-            return out;
-        }
         const double angle = property("angle").toDouble();
         const int a = (int(360 - angle) + 360) % 360;
         const double absCos = std::abs(std::cos(a * M_PI / 180));
@@ -451,11 +447,9 @@ protected:
     QVector<ZqColor> colours(qint64 f, const QList<OrderedNode*>& nodes) override
     {
         const int n = colourCount();
+        if (n == 0)
+            return allOf(ZqColor(Qt::black), nodes.size());
         QVector<ZqColor> out;
-        if (n == 0) {
-            out.fill(ZqColor(Qt::black), nodes.size());
-            return out;
-        }
         const double fb = property("bgFadePercentage").toDouble() / 100;
         const double nA = group().orderNumberOfActiveNodes();
         const ZqColor bg = library(property("backgroundColor").toString());
@@ -521,11 +515,9 @@ protected:
     QVector<ZqColor> colours(qint64 f, const QList<OrderedNode*>& nodes) override
     {
         const int n = colourCount();
+        if (n == 0)
+            return allOf(ZqColor(Qt::black), nodes.size());
         QVector<ZqColor> out;
-        if (n == 0) {
-            out.fill(ZqColor(Qt::black), nodes.size());
-            return out;
-        }
         // The equal repeats of the framework: wrapping without a loop is not
         // defined here.
         if (property("wrap").toBool() && !property("loop").toBool())
@@ -630,11 +622,9 @@ protected:
     QVector<ZqColor> colours(qint64 f, const QList<OrderedNode*>& nodes) override
     {
         const int n = colourCount();
+        if (n == 0)
+            return allOf(ZqColor(Qt::black), nodes.size());
         QVector<ZqColor> out;
-        if (n == 0) {
-            out.fill(ZqColor(Qt::black), nodes.size());
-            return out;
-        }
         const int w = int(std::ceil(scale(group().width())));
         const int h = int(std::ceil(scale(group().height())));
         QImage position(w, h, QImage::Format_ARGB32);
@@ -688,17 +678,14 @@ public:
 
 protected:
     int layings() const override { return 2; }
-    QVector<ZqColor> colours(qint64, const QList<OrderedNode*>&) override { return {}; }
     // The angle about the centre may be an approximation of atan2: a point
     // on the edge between two table entries may read either.
     QVector<QVector<ZqColor>> choices(qint64 f, const QList<OrderedNode*>& nodes) override
     {
         const int n = colourCount();
+        if (n == 0)
+            return QVector<QVector<ZqColor>>(nodes.size(), {ZqColor(Qt::transparent)});
         QVector<QVector<ZqColor>> out;
-        if (n == 0) {
-            out.fill({ZqColor(Qt::transparent)}, nodes.size());
-            return out;
-        }
         const double twoPi = 2 * 3.14159265;
         const int arms = property("armCount").toInt();
         QLinearGradient gradient(0, 0, 1024, 1);
@@ -737,16 +724,36 @@ protected:
     }
 };
 
+// What the kinds that simulate share: a generator seeded like the effect's.
+class Simulated : public Definition
+{
+public:
+    Simulated(Effect& effect, Group& group, MapWidget& map, quint64 seed)
+        : Definition(effect, group, map), m_random(ZqCommonUtils::RandomSource::seeded(seed))
+    {
+    }
+
+protected:
+    int draw() { return m_random->next(); }
+    int below(int n) { return m_random->below(n); }
+    // A fraction in thousandths.
+    double r1000() { return double(draw() % 1000) / 1000; }
+    // A place across a length in 4,096 steps.
+    double steps4096(double length) { return (draw() % 4096) * (1.0 / 4096) * length; }
+
+private:
+    std::unique_ptr<ZqCommonUtils::RandomSource> m_random;
+};
+
 // Ripple effect: one ring per palette colour growing from a random centre
 // over the background, thinning and fading, restarting when grown out.
 // The ripples live from frame to frame and draw their numbers from a
 // generator seeded like the effect's.
-class Ripple : public Definition
+class Ripple : public Simulated
 {
 public:
-    Ripple(Effect& effect, Group& group, MapWidget& map, quint64 seed) : Definition(effect, group, map)
+    Ripple(Effect& effect, Group& group, MapWidget& map, quint64 seed) : Simulated(effect, group, map, seed)
     {
-        m_random = ZqCommonUtils::RandomSource::seeded(seed);
         for (int i = 0; i < colourCount(); ++i)
             m_ripples.push_back(One{i, -1, -1, -1, 0, 0, -1});
     }
@@ -781,16 +788,16 @@ private:
             if (r.size < r.maximum && !forced)
                 continue;
             r.size = 0;
-            r.maximum = (m_random->next() % 5) * b + 3 * b;
+            r.maximum = (draw() % 5) * b + 3 * b;
             if (!forced)
-                r.delay = m_random->below(int(std::trunc(0.25 * b)));
+                r.delay = below(int(std::trunc(0.25 * b)));
             else if (property("staggerRippleCreation").toBool())
-                r.delay = m_random->below(int(std::trunc(1.5 * b)));
+                r.delay = below(int(std::trunc(1.5 * b)));
             else
                 r.delay = 0;
             r.growth = g;
-            r.x = (m_random->next() % 4096) * (1.0 / 4096) * rect.width();
-            r.y = (m_random->next() % 4096) * (1.0 / 4096) * rect.height();
+            r.x = steps4096(rect.width());
+            r.y = steps4096(rect.height());
         }
     }
 
@@ -840,8 +847,8 @@ private:
             if (advancing) {
                 r.size += r.growth * delta;
                 if (r.size < 0) {
-                    r.x = (m_random->next() % 4096) * (1.0 / 4096) * rect.width();
-                    r.y = (m_random->next() % 4096) * (1.0 / 4096) * rect.height();
+                    r.x = steps4096(rect.width());
+                    r.y = steps4096(rect.height());
                     r.size = r.growth * f;
                 }
             }
@@ -849,7 +856,6 @@ private:
         return result;
     }
 
-    std::unique_ptr<ZqCommonUtils::RandomSource> m_random;
     std::vector<One> m_ripples;
     double m_lastFrame = 0;
     double m_lastGrowth = -1;
@@ -857,12 +863,11 @@ private:
 
 // Coloured bars effect: one bar of each palette colour at a random place
 // across the group for a random while, the narrower over the wider.
-class ColouredBars : public Definition
+class ColouredBars : public Simulated
 {
 public:
-    ColouredBars(Effect& effect, Group& group, MapWidget& map, quint64 seed) : Definition(effect, group, map)
+    ColouredBars(Effect& effect, Group& group, MapWidget& map, quint64 seed) : Simulated(effect, group, map, seed)
     {
-        m_random = ZqCommonUtils::RandomSource::seeded(seed);
         for (int i = 0; i < colourCount(); ++i)
             m_bars.push_back(Bar{i, 0, QRectF()});
     }
@@ -870,13 +875,11 @@ public:
 protected:
     QVector<ZqColor> colours(qint64 f, const QList<OrderedNode*>& nodes) override
     {
+        if (colourCount() == 0)
+            return allOf(ZqColor(Qt::black), nodes.size());
         QVector<ZqColor> out;
         const ZqColor bg = library(property("backgroundColor").toString());
         for (const OrderedNode* on : nodes) {
-            if (colourCount() == 0) {
-                out << ZqColor(Qt::black);
-                continue;
-            }
             if (double(f) != m_lastFrame)
                 advance(f, std::ceil(scale(group().width())), std::ceil(scale(group().height())));
             const double x = apparentPoint(on->getNode()).x();
@@ -909,9 +912,9 @@ private:
         m_lastFrame = double(f);
         for (Bar& bar : m_bars) {
             if (bar.life < 1) {
-                bar.life = m_random->below(30);
-                const double x1 = (m_random->next() % 4096) * (1.0 / 4096) * width;
-                const double x2 = (m_random->next() % 4096) * (1.0 / 4096) * width;
+                bar.life = below(30);
+                const double x1 = steps4096(width);
+                const double x2 = steps4096(width);
                 bar.rect = QRectF(std::min(x1, x2), 0, std::abs(x1 - x2), height);
             }
             bar.life = int(bar.life - delta);
@@ -920,7 +923,6 @@ private:
                   [](const Bar& a, const Bar& b) { return a.rect.width() > b.rect.width(); });
     }
 
-    std::unique_ptr<ZqCommonUtils::RandomSource> m_random;
     std::vector<Bar> m_bars;
     double m_lastFrame = 0;
 };
@@ -928,24 +930,19 @@ private:
 // Particle effect: particles of the palette's colours rising through the
 // group along the angle, growing smaller and fainter, jittering sideways,
 // over the background. One step of the field per new frame.
-class Particles : public Definition
+class Particles : public Simulated
 {
 public:
-    Particles(Effect& effect, Group& group, MapWidget& map, quint64 seed) : Definition(effect, group, map)
-    {
-        m_random = ZqCommonUtils::RandomSource::seeded(seed);
-    }
+    using Simulated::Simulated;
 
 protected:
     QVector<ZqColor> colours(qint64 f, const QList<OrderedNode*>& nodes) override
     {
+        if (colourCount() == 0)
+            return allOf(ZqColor(Qt::black), nodes.size());
         QVector<ZqColor> out;
         const ZqColor bg = library(property("backgroundColor").toString());
         for (const OrderedNode* on : nodes) {
-            if (colourCount() == 0) {
-                out << ZqColor(Qt::black);
-                continue;
-            }
             if (f != m_lastFrame) {
                 m_lastFrame = f;
                 update(QRectF(0, 0, int(std::ceil(scale(group().width()))), int(std::ceil(scale(group().height())))));
@@ -975,8 +972,6 @@ private:
         double baseSize = 0, size = 0, alpha = 0, decayFactor = 0;
         int colour = 0;
     };
-
-    double r1000() { return double(m_random->next() % 1000) / 1000; }
 
     void spawn(Particle& p, double depth)
     {
@@ -1061,7 +1056,7 @@ private:
                 spawn(p, 2);
             } else {
                 p.alpha = (1 - rel * m_fade) * 0.75;
-                p.x += (m_jitter / 1000.0) * ((double(m_random->next() % 2000) - 1000) / 1000);
+                p.x += (m_jitter / 1000.0) * ((double(draw() % 2000) - 1000) / 1000);
             }
         }
     }
@@ -1087,7 +1082,6 @@ private:
         return any ? ZqColor::unpremultiply(sum) : ZqColor(Qt::transparent);
     }
 
-    std::unique_ptr<ZqCommonUtils::RandomSource> m_random;
     qint64 m_lastFrame = 0;
     std::vector<Particle> m_particles;
     QStringList m_names;
@@ -1105,24 +1099,19 @@ private:
 
 // Sparkle effect: a share of the nodes lit at random, each flashing to a
 // random palette colour and fading back into the background.
-class Sparkles : public Definition
+class Sparkles : public Simulated
 {
 public:
-    Sparkles(Effect& effect, Group& group, MapWidget& map, quint64 seed) : Definition(effect, group, map)
-    {
-        m_random = ZqCommonUtils::RandomSource::seeded(seed);
-    }
+    using Simulated::Simulated;
 
 protected:
     int layings() const override { return 2; }
     QVector<ZqColor> colours(qint64 f, const QList<OrderedNode*>& nodes) override
     {
+        if (colourCount() == 0)
+            return allOf(ZqColor(Qt::black), nodes.size());
         QVector<ZqColor> out;
         for (int i = 0; i < nodes.size(); ++i) {
-            if (colourCount() == 0) {
-                out << ZqColor(Qt::black);
-                continue;
-            }
             if (f != m_lastFrame) {
                 const qint64 d = std::abs(f - m_lastFrame);
                 const qint64 u = d < effect().endFrame() - effect().startFrame() ? d : f - effect().startFrame();
@@ -1149,8 +1138,6 @@ private:
         int delay = 0;
         int life = 0;
     };
-
-    double r1000() { return double(m_random->next() % 1000) / 1000; }
 
     void reset()
     {
@@ -1192,7 +1179,7 @@ private:
     {
         if (m_names.isEmpty())
             return library(m_background);
-        return library(m_names.at(m_random->below(int(m_names.size()))));
+        return library(m_names.at(below(int(m_names.size()))));
     }
 
     void step()
@@ -1238,7 +1225,6 @@ private:
         return out;
     }
 
-    std::unique_ptr<ZqCommonUtils::RandomSource> m_random;
     qint64 m_lastFrame = -1;
     std::vector<Sparkle> m_sparkles;
     std::vector<int> m_active;
@@ -1262,11 +1248,9 @@ protected:
     QVector<ZqColor> colours(qint64 f, const QList<OrderedNode*>& nodes) override
     {
         const int n = colourCount();
+        if (n == 0)
+            return allOf(ZqColor(Qt::black), nodes.size());
         QVector<ZqColor> out;
-        if (n == 0) {
-            out.fill(ZqColor(Qt::black), nodes.size());
-            return out;
-        }
         const QString background = property("backgroundColor").toString();
         const ZqColor bg = library(background);
         const double w = group().width();
