@@ -228,7 +228,7 @@ bool saveTable(const QString& path, const QByteArray& bytes)
     return true;
 }
 
-bool readRecords(QIODevice& file, const QString& path, int size, int count,
+bool readRecords(QIODevice& file, const QString& path, int size, int count, const QString& damaged,
                  const std::function<void(int, const QByteArray&)>& take)
 {
     if (!file.reset())
@@ -236,9 +236,8 @@ bool readRecords(QIODevice& file, const QString& path, int size, int count,
     for (int number = 0; number < count && !file.atEnd(); ++number) {
         const QByteArray bytes = file.read(size);
         if (bytes.size() < size) {
-            const qint64 got = bytes.size();
-            warning(tr("Load Error"),
-                    tr("Expected %1 bytes but got %2 bytes. (File: %3)").arg(size).arg(got).arg(path));
+            // In one pass, so a path holding "%2" stays as it is.
+            warning(tr("Load Error"), damaged.arg(path, QString::number(bytes.size()), QString::number(size)));
             return false;
         }
         take(number, bytes);
@@ -250,7 +249,7 @@ bool readRecords(QIODevice& file, const QString& path, int size, int count,
 // for a record that leaves its slot empty), as one undo step.
 template <typename Model, typename Item>
 bool importTable(Model& model, QObject* owner, const QString& path, const QString& shownName, int recordSize,
-                 int count, const QString& description,
+                 int count, const QString& description, const QString& damaged,
                  const std::function<Item*(int, const QByteArray&)>& makeItem)
 {
     QFile file(path);
@@ -264,7 +263,7 @@ bool importTable(Model& model, QObject* owner, const QString& path, const QStrin
             macro->addCommand(emptying);
     }
     QList<Item*> read;
-    const bool whole = readRecords(file, path, recordSize, count, [&](int number, const QByteArray& bytes) {
+    const bool whole = readRecords(file, path, recordSize, count, damaged, [&](int number, const QByteArray& bytes) {
         if (Item* item = makeItem(number, bytes)) {
             read.append(item);
             macro->addCommand(model.createAddItemCommand(owner, item));
@@ -289,6 +288,8 @@ bool importTriggers(ConfigurationListModel& model, QObject* owner, const QString
         return item->actionIsNoShow() ? nullptr : item.release();
     };
     return importTable(model, owner, path, path, engine_state::Size, TriggerTable::RecordCount, tr("Import Triggers"),
+                       tr("%1 is not a whole trigger table: its last record is cut short, %2 of %3 bytes.\n\n"
+                          "Nothing was imported; the project's triggers are unchanged."),
                        make);
 }
 
@@ -301,7 +302,10 @@ bool importAlarms(AlarmsModel& model, QObject* owner, const QString& path, bool 
         return item->isOff() ? nullptr : item.release();
     };
     return importTable(model, owner, path, shownName, oldRecords ? engine_alarm::Size : engine_alarmEx::Size,
-                       AlarmsModel::SlotCount, tr("Import Alarms"), make);
+                       AlarmsModel::SlotCount, tr("Import Alarms"),
+                       tr("%1 is not a whole alarm table: its last record is cut short, %2 of %3 bytes.\n\n"
+                          "Nothing was imported; the project's alarms are unchanged."),
+                       make);
 }
 
 std::unique_ptr<QProgressDialog> progressDialog(const QString& label, int maximum)

@@ -64,8 +64,9 @@ QByteArray alarmTable(const AlarmsModel& model);
 bool saveTable(const QString& path, const QByteArray& bytes);
 // Reads records of size bytes from the device's start, up to count of them
 // or the end of the file, handing each to take with its slot number. A short
-// record says so in a "Load Error" box naming path, and answers false.
-bool readRecords(QIODevice& file, const QString& path, int size, int count,
+// record answers false after a "Load Error" box with damaged, whose %1 is
+// path, %2 the bytes of the short record and %3 the record size.
+bool readRecords(QIODevice& file, const QString& path, int size, int count, const QString& damaged,
                  const std::function<void(int, const QByteArray&)>& take);
 // One undo step "Import Triggers": every project slot emptied, then filled
 // from the file's record of its number unless that is an unused trigger.

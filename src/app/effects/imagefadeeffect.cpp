@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -381,16 +382,28 @@ bool ImageFadeEffect::acceptsPropertyValue(const QString& name, const QVariant& 
 void ImageFadeEffect::Impl::reportMissing(const QString& which, const QString& path)
 {
     qDebug().noquote() << QStringLiteral("ImageEffect: failed to find or load %1 image: \"%2\"").arg(which, path);
+    const bool start = which == QLatin1String("start");
     PromptRequest request;
     request.icon = QMessageBox::Critical;
     request.title = ImageFadeEffect::tr("Image Not Found/Invalid File");
-    request.text = which == QLatin1String("start")
-                       ? ImageFadeEffect::tr("Unable to find or load start image '%1'. Please correct the path and "
-                                             "try again.")
-                             .arg(path)
-                       : ImageFadeEffect::tr("Unable to find or load end image '%1'. Please correct the path and "
-                                             "try again.")
-                             .arg(path);
+    // A file that is there has the right path: what is wrong is its content.
+    if (QFileInfo(path).isFile()) {
+        request.text = start ? ImageFadeEffect::tr("The file '%1' is not a picture this program can read, so it "
+                                                   "cannot be the start image. Please choose a picture file, such as "
+                                                   "a PNG or JPEG image, and try again.")
+                                   .arg(path)
+                             : ImageFadeEffect::tr("The file '%1' is not a picture this program can read, so it "
+                                                   "cannot be the end image. Please choose a picture file, such as "
+                                                   "a PNG or JPEG image, and try again.")
+                                   .arg(path);
+    } else {
+        request.text = start ? ImageFadeEffect::tr("Unable to find or load start image '%1'. Please correct the path "
+                                                   "and try again.")
+                                   .arg(path)
+                             : ImageFadeEffect::tr("Unable to find or load end image '%1'. Please correct the path "
+                                                   "and try again.")
+                                   .arg(path);
+    }
     request.buttons = QMessageBox::Ok;
     request.defaultButton = QMessageBox::Ok;
     request.parent = QApplication::activeWindow();

@@ -542,6 +542,28 @@ static QPainterPath straightened(const QPainterPath& path)
     return result;
 }
 
+QPainterPath Group::coverageOutline() const
+{
+    return straightened(*m_vector->painterPath(m_map.scale(1.0)))
+        .translated(m_map.toApparentX(m_x), m_map.toApparentY(m_y));
+}
+
+bool Group::coversAnyOf(const QList<Node*>& nodes)
+{
+    if (nodes.isEmpty() || !m_vector)
+        return false;
+    const QPainterPath outline = coverageOutline();
+    const QRectF bounds = outline.boundingRect();
+    for (const Node* node : nodes) {
+        const QPointF corner = cornerOf(node);
+        const QPointF centre =
+            m_map.toApparentCoords(QPointF(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height()));
+        if (bounds.contains(centre) && outline.contains(centre))
+            return true;
+    }
+    return false;
+}
+
 QList<OrderedNode*> Group::allCoveredNodes()
 {
     if (m_impl->allCoveredValid
@@ -551,8 +573,7 @@ QList<OrderedNode*> Group::allCoveredNodes()
 
     // Coverage, in map-view pixels: a node is covered when its centre lies
     // inside the outline (by the outline's fill rule).
-    const QPainterPath outline = straightened(*m_vector->painterPath(m_map.scale(1.0)))
-                                     .translated(m_map.toApparentX(m_x), m_map.toApparentY(m_y));
+    const QPainterPath outline = coverageOutline();
     const QRectF bounds = outline.boundingRect();
     QList<Node*> covered;
     QSet<Node*> coveredSet;
@@ -927,6 +948,48 @@ void Group::restoreNodeOrderState(const NodeOrderState& state)
     emit needsRepaint();
     if (m_sorted)
         refreshChooser();
+}
+
+static bool sameEntries(const QList<OrderedNode*>& a, const QList<OrderedNode*>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i)->getNode() != b.at(i)->getNode() || a.at(i)->getOrderNumber() != b.at(i)->getOrderNumber())
+            return false;
+    }
+    return true;
+}
+
+bool Group::Coverage::sameAs(const Coverage& other) const
+{
+    return order.sorted == other.order.sorted && order.removeGapsEnabled == other.order.removeGapsEnabled
+        && sameEntries(order.order, other.order.order)
+        && sameEntries(order.sameIndexOrder, other.order.sameIndexOrder) && sameEntries(excluded, other.excluded);
+}
+
+Group::Coverage Group::coverage() const
+{
+    return {nodeOrderState(), m_excludedNodes};
+}
+
+void Group::restoreCoverage(const Coverage& coverage)
+{
+    m_excludedNodes = coverage.excluded;
+    restoreNodeOrderState(coverage.order);
+}
+
+void Group::recover()
+{
+    clearCache();
+    if (m_sorted)
+        orderNodes(m_layout, m_raster, m_mode);
+    const QList<OrderedNode*> excluded = removeExcludedNodes();
+    if (excluded.size() != m_excludedNodes.size())
+        setExcludedNodes(excluded);
+    // The node order is what the file keeps: bring it in line now, not at
+    // the next frame.
+    coveredNodes();
 }
 
 void Group::setNodeOrder(int curIndex, int newIndex, bool sorted)

@@ -151,6 +151,24 @@ public:
     };
     NodeOrderState nodeOrderState() const;
     void restoreNodeOrderState(const NodeOrderState& state);
+    // The node order and the excluded nodes: what nodes moving under the
+    // outline change, to be put back whole.
+    struct Coverage
+    {
+        NodeOrderState order;
+        QList<OrderedNode*> excluded;
+        // The same nodes with the same numbers in the same places.
+        bool sameAs(const Coverage& other) const;
+    };
+    Coverage coverage() const;
+    void restoreCoverage(const Coverage& coverage);
+    // Whether the outline covers the centre of any of the nodes where they are now.
+    bool coversAnyOf(const QList<Node*>& nodes);
+    // The nodes under the outline taken in again after nodes moved, as a move
+    // of the group does: nodes that came under it join the order, those that
+    // left it drop out of the order and of the excluded nodes, and a sorted
+    // group is ordered again.
+    void recover();
     void setNodeOrder(const QList<OrderedNode*>& order, NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
     void setExcludedNodes(const QList<OrderedNode*>& nodes);
 
@@ -311,6 +329,8 @@ private:
 
     // setWidth and setHeight: one undoable resize, or the refusal told.
     void resizeTo(double width, double height);
+    // The outline in map-view pixels at the group's place, by which nodes are covered.
+    QPainterPath coverageOutline() const;
     void postEvent(int type, const QPointF& pt = QPointF(), QInputEvent* me = nullptr, QPainter* painter = nullptr);
     // The covered nodes' frame records and effect points, made again only when stale.
     struct Render;

@@ -8,6 +8,7 @@
 #include "pathlibrary.h"
 #include "project/uniquenamegenerator.h"
 #include "project/xmltree.h"
+#include "selection/groupselection.h"
 #include "shell/prompts.h"
 #include "uidlistmimedata.h"
 #include "undo/addgroupcommand.h"
@@ -239,8 +240,11 @@ Command* GroupListModel::createAddNewGroupCommand(QObject* parent, MapWidget& ma
     connect(group, &Group::clickPointerButton, this, &GroupListModel::clickPointerButton);
     group->addPath(GroupFactory::createPathFromGroupType(group, type));
     group->setName(UniqueNameGenerator::Instance()->getName(name, liveNames(), 256));
-    group->setX(x - 0.5 * group->width());
-    group->setY(y - 0.5 * group->height());
+    // Centred on (x, y), but inside the positions a group may take: a group
+    // left above or beside the map's corner would make the next open shift
+    // the whole rig to bring it back.
+    group->setX(qBound(0.0, x - 0.5 * group->width(), GroupSelection::maximumX()));
+    group->setY(qBound(0.0, y - 0.5 * group->height(), GroupSelection::maximumY()));
     return new AddGroupCommand(parent, &map, this, group);
 }
 

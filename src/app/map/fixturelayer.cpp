@@ -34,6 +34,7 @@
 #include "undo/deletefixturecommand.h"
 #include "undo/fixturemacrocommand.h"
 #include "undo/macrocommand.h"
+#include "undo/movefixturescommand.h"
 #include "undo/pastefixturescommand.h"
 #include "undo/undomanager.h"
 #include "zqcommon/keyboardstate.h"
@@ -704,12 +705,16 @@ void FixtureLayer::on_sm_stopDrag(QMouseEvent*)
     if (d->dragPos->dragging())
         d->dragPos->stop();
 
-    auto* macro = new MacroCommand(this, true);
+    QList<Fixture*> dragged;
     for (Fixture* f : std::as_const(d->fixtures)) {
         if (!f->active() || !f->dragging())
             continue;
         f->setDragging(false);
-        if (delta.x() != 0.0 || delta.y() != 0.0)
+        dragged.append(f);
+    }
+    auto* macro = new MoveFixturesCommand(this, dragged);
+    if (delta.x() != 0.0 || delta.y() != 0.0) {
+        for (Fixture* f : std::as_const(dragged))
             macro->addCommand(f->createSetFixtureLocationCommand(this, f->x() + delta.x(), f->y() + delta.y()));
     }
     macro->setDescription(tr("Move Selected Fixtures"));

@@ -10,6 +10,7 @@
 #include "project/fixture.h"
 #include "shell/widgetutils.h"
 #include "undo/macrocommand.h"
+#include "undo/movefixturescommand.h"
 
 #include <QHash>
 #include <QStringList>
@@ -41,7 +42,7 @@ void FixtureLayer::handleAlignSelectedFixtures(ILayer::Alignment alignment)
         maxX = std::max(maxX, f->x() + f->width());
         maxY = std::max(maxY, f->y() + f->height());
     }
-    auto* macro = new MacroCommand(this, true);
+    auto* macro = new MoveFixturesCommand(this, selected);
     for (Fixture* f : selected) {
         // A fixture already in place still gets its command: the step is the gesture.
         switch (int(alignment)) {
@@ -97,7 +98,7 @@ void FixtureLayer::distributeSelectedFixtures(bool horizontal)
     };
     const double c0 = centre(sorted.first());
     const double step = (centre(sorted.last()) - c0) / double(n - 1);
-    auto* macro = new MacroCommand(this, true);
+    auto* macro = new MoveFixturesCommand(this, sorted);
     // The outermost two stay where they are.
     for (qsizetype i = 1; i + 1 < n; ++i) {
         Fixture* f = sorted.at(i);
@@ -125,7 +126,7 @@ void FixtureLayer::flipSelectedFixtures(bool horizontal)
     }
     // Only the leading edges are mirrored; no fixture is mirrored in itself.
     const double mid = lo + (hi - lo) / 2;
-    auto* macro = new MacroCommand(this, true);
+    auto* macro = new MoveFixturesCommand(this, selected);
     for (Fixture* f : selected) {
         const double v = 2 * mid - edge(f);
         macro->addCommand(horizontal ? f->createSetFixtureXCommand(this, v) : f->createSetFixtureYCommand(this, v));

@@ -14,12 +14,14 @@
 #include "project/fixturefactory.h"
 #include "shell/preferences.h"
 #include "undo/macrocommand.h"
+#include "undo/movefixturescommand.h"
 #include "undo/pastefixturescommand.h"
 #include "zqcolor/curvefactory.h"
 #include "zqcolor/iomodefactory.h"
 
 #include <QApplication>
 #include <QMimeData>
+#include <QSet>
 #include <QWidget>
 
 #include <algorithm>
@@ -86,6 +88,8 @@ struct FixtureSelection::Impl
     // by what it names, since another selected fixture may list it elsewhere.
     QList<ColorUtils::IOModeID> ioModes;
     QList<ColorUtils::HueLockMode> hueLockModes;
+    // The position, angle and size rows.
+    QSet<const PropertyItemBase*> movingRows;
 };
 
 QStringList FixtureSelection::curveChoices()
@@ -143,23 +147,29 @@ void FixtureSelection::rebuildPropertyList()
 
     if (debug)
         add(new TextRow(tr("Uid"), root, m_fixtures, QString(), none, none, &Fixture::uid));
-    add(new DoubleRow(tr("X"), root, m_fixtures, tr("The fixture's horizontal position"), none, none, &Fixture::x,
-                      &Fixture::createSetFixtureXCommand),
-        &d->positionFactory, &d->positionFactory);
-    add(new DoubleRow(tr("Y"), root, m_fixtures, tr("The fixture's vertical position"), none, none, &Fixture::y,
-                      &Fixture::createSetFixtureYCommand),
-        &d->positionFactory, &d->positionFactory);
-    add(new DoubleRow(tr("Angle (deg)"), root, m_fixtures, tr("Angle to rotate the fixture (degrees)"), none, none,
-                      &Fixture::rotation, &Fixture::createSetFixtureRotationCommand),
-        &d->angleFactory);
+    // The rows that move nodes, whose edits the groups follow.
+    d->movingRows.clear();
+    auto addMoving = [&](PropertyItem<Fixture>* row, IWidgetFactory* editor, ITranslater* translater = nullptr) {
+        d->movingRows.insert(row);
+        add(row, editor, translater);
+    };
+    addMoving(new DoubleRow(tr("X"), root, m_fixtures, tr("The fixture's horizontal position"), none, none,
+                            &Fixture::x, &Fixture::createSetFixtureXCommand),
+              &d->positionFactory, &d->positionFactory);
+    addMoving(new DoubleRow(tr("Y"), root, m_fixtures, tr("The fixture's vertical position"), none, none,
+                            &Fixture::y, &Fixture::createSetFixtureYCommand),
+              &d->positionFactory, &d->positionFactory);
+    addMoving(new DoubleRow(tr("Angle (deg)"), root, m_fixtures, tr("Angle to rotate the fixture (degrees)"), none,
+                            none, &Fixture::rotation, &Fixture::createSetFixtureRotationCommand),
+              &d->angleFactory);
     add(new TextRow(tr("Name"), root, m_fixtures, QString(), none, none, &Fixture::name,
                     &Fixture::createSetFixtureNameCommand));
-    add(new DoubleRow(tr("Width"), root, m_fixtures, tr("The display width of the fixture"), kMinSize, kMaxSize,
-                      &Fixture::width, &Fixture::createSetFixtureWidthCommand),
-        &d->sizeFactory);
-    add(new DoubleRow(tr("Height"), root, m_fixtures, tr("The display height of the fixture"), kMinSize, kMaxSize,
-                      &Fixture::height, &Fixture::createSetFixtureHeightCommand),
-        &d->sizeFactory);
+    addMoving(new DoubleRow(tr("Width"), root, m_fixtures, tr("The display width of the fixture"), kMinSize,
+                            kMaxSize, &Fixture::width, &Fixture::createSetFixtureWidthCommand),
+              &d->sizeFactory);
+    addMoving(new DoubleRow(tr("Height"), root, m_fixtures, tr("The display height of the fixture"), kMinSize,
+                            kMaxSize, &Fixture::height, &Fixture::createSetFixtureHeightCommand),
+              &d->sizeFactory);
     if (debug)
         add(new TextRow(tr("Port Uid"), root, m_fixtures, QString(), none, none, &Fixture::portUid));
     add(new IntRow(tr("Port"), root, m_fixtures, tr("DMX universe associated with this fixture"), none, none,
@@ -239,6 +249,19 @@ QStringList FixtureSelection::choices(const QString& rowName) const
     if (rowName == tr("Huelock"))
         return d->hueLockChoices.items();
     return QStringList();
+}
+
+MacroCommand* FixtureSelection::createCommand(PropertyItemBase* item, int subIndex, const QVariant& value)
+{
+    MacroCommand* edit = PropertyModel::createCommand(item, subIndex, value);
+    if (!d->movingRows.contains(item))
+        return edit;
+    auto* move = new MoveFixturesCommand(this, fixtures());
+    if (edit->commandCount() > 0)
+        move->addCommand(edit);
+    else
+        delete edit;
+    return move;
 }
 
 bool FixtureSelection::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -87,6 +87,9 @@ signals:
 
 protected:
     PropertyItemBase* rootItem() const override;
+    // An edit of the position, angle or size takes the groups the fixtures
+    // leave or come under along, in the same step.
+    MacroCommand* createCommand(PropertyItemBase* item, int subIndex, const QVariant& value) override;
 
 private:
     void connectFixture(Fixture* fixture);

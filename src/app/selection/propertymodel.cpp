@@ -75,7 +75,7 @@ bool PropertyModel::setData(const QModelIndex& index, const QVariant& value, int
     PropertyItemBase* item = itemForIndex(index, &subIndex);
     if (!item || role != Qt::EditRole || index.column() != 1 || !(item->valueFlags() & Qt::ItemIsEditable))
         return false;
-    MacroCommand* command = item->createCommand(this, subIndex, value);
+    MacroCommand* command = createCommand(item, subIndex, value);
     command->setDescription(undoText());
     const bool ok = command->execute();
     // A refused or empty edit leaves nothing in the undo history to own it.
@@ -84,6 +84,11 @@ bool PropertyModel::setData(const QModelIndex& index, const QVariant& value, int
     if (ok)
         announceAllCellsChanged();
     return ok;
+}
+
+MacroCommand* PropertyModel::createCommand(PropertyItemBase* item, int subIndex, const QVariant& value)
+{
+    return item->createCommand(this, subIndex, value);
 }
 
 QVariant PropertyModel::headerData(int section, Qt::Orientation orientation, int role) const

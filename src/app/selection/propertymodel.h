@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 
+class MacroCommand;
 class PropertyItemBase;
 class QStyleOptionViewItem;
 class QWidget;
@@ -38,6 +39,8 @@ protected:
     virtual PropertyItemBase* rootItem() const { return nullptr; }
     // The undo text of an edit.
     virtual QString undoText() const;
+    // The macro of an edit of the row's value, unexecuted.
+    virtual MacroCommand* createCommand(PropertyItemBase* item, int subIndex, const QVariant& value);
     // Every cell may have changed: views read the values again.
     void announceAllCellsChanged();
 };

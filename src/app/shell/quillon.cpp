@@ -37,6 +37,7 @@
 #include "undo/command.h"
 #include "undo/macrocommand.h"
 #include "undo/undomanager.h"
+#include "zqcommon/apppaths.h"
 #include "zqcolor/huelockprofilefactory.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolorpicker/colorthumbnail.h"
@@ -121,7 +122,7 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
     }
     setPalette(grey);
 
-    QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
+    QCoreApplication::addLibraryPath(ZqCommonUtils::AppPaths::applicationDir());
     QApplication::setStartDragTime(0);
 
     m_recentFiles = new MRUList(this, QStringLiteral("RecentProjects"), 10);

@@ -5,6 +5,7 @@
 #include "project/fixture.h"
 #include "selection/fixtureselection.h"
 #include "selection/widgetfactory.h"
+#include "undo/movefixturescommand.h"
 #include "zqcolor/colorutils.h"
 #include "zqcolor/iomodefactory.h"
 
@@ -145,7 +146,7 @@ void ScriptFixture::setRotation(double degrees)
 {
     QString why;
     if (checked(AngleValueWidgetFactory().accepts(degrees, {}, {}, &why), tr("angle"), why))
-        m_objects.run(m_fixture->createSetFixtureRotationCommand(&m_objects, degrees), QString());
+        runMove(m_fixture->createSetFixtureRotationCommand(&m_objects, degrees));
 }
 
 double ScriptFixture::x() const { return present() ? m_fixture->x() : 0.0; }
@@ -179,7 +180,14 @@ bool ScriptFixture::positionChecked(double value, Qt::Orientation orientation, c
 
 void ScriptFixture::moveTo(double x, double y)
 {
-    m_objects.run(m_fixture->createSetFixtureLocationCommand(&m_objects, x, y), QString());
+    runMove(m_fixture->createSetFixtureLocationCommand(&m_objects, x, y));
+}
+
+void ScriptFixture::runMove(Command* command)
+{
+    auto* move = new MoveFixturesCommand(&m_objects, {m_fixture.data()});
+    move->addCommand(command);
+    m_objects.run(move, QString());
 }
 
 QPointF ScriptFixture::center() const { return present() ? m_fixture->center() : QPointF(); }
@@ -202,9 +210,9 @@ void ScriptFixture::setSize(double width, double height)
     if (!checked(accepted, tr("size"), why))
         return;
     if (width != m_fixture->width())
-        m_objects.run(m_fixture->createSetFixtureWidthCommand(&m_objects, width), QString());
+        runMove(m_fixture->createSetFixtureWidthCommand(&m_objects, width));
     if (height != m_fixture->height())
-        m_objects.run(m_fixture->createSetFixtureHeightCommand(&m_objects, height), QString());
+        runMove(m_fixture->createSetFixtureHeightCommand(&m_objects, height));
 }
 
 QString ScriptFixture::portUid() const { return present() ? m_fixture->portUid() : QString(); }

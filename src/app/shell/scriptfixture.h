@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+class Command;
 class Fixture;
 class ScriptObjects;
 
@@ -85,6 +86,9 @@ private:
     bool positionChecked(double value, Qt::Orientation orientation, const QString& property) const;
     void moveTo(double x, double y);
     void setSize(double width, double height);
+    // A change of the fixture's place, angle or size, as one step that the
+    // groups it leaves or comes under follow.
+    void runMove(Command* command);
     QObject* self() const;
 
     QPointer<Fixture> m_fixture;

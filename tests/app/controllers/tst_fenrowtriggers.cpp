@@ -280,7 +280,9 @@ private slots:
         QVERIFY(!controller.importTriggerFile(dir.path()));
         QCOMPARE(prompts.lastCall().title, QString("Load Error"));
         QCOMPARE(prompts.lastCall().text,
-                 QString("Expected 64 bytes but got 36 bytes. (File: %1)").arg(dir.filePath(Table)));
+                 QString("%1 is not a whole trigger table: its last record is cut short, 36 of 64 bytes."
+                         "\n\nNothing was imported; the project's triggers are unchanged.")
+                     .arg(dir.filePath(Table)));
         QCOMPARE(triggers()->itemFromTrigger(7)->uid(), before);
         QCOMPARE(triggers()->itemFromTrigger(0)->uid(), triggers()->itemList().first()->uid());
         QCOMPARE(UndoManager::Instance()->undoCount(), 0);

@@ -59,6 +59,7 @@ private:
     // The files an image must survive: missing, cut short, not a picture,
     // and a header that claims 100,000 x 100,000 pixels.
     void badFiles();
+    static QString badFileMessage(const QString& which, const QString& file, bool there);
     static QRgb colourAt(Effect* e, qint64 frame, const QPointF& point);
 
     EffectScene* m_scene = nullptr;
@@ -383,11 +384,25 @@ void TestImageFadeEffect::softnessBackToZeroReloadsTheFile()
 void TestImageFadeEffect::badFiles()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("missing") << m_dir.filePath("missing.png");
+    // Whether the message sends the user to the path (a file that is not
+    // there) or to the file's content (one that is).
+    QTest::addColumn<bool>("there");
+    QTest::newRow("missing") << m_dir.filePath("missing.png") << false;
+    QTest::newRow("a folder") << m_dir.path() << false;
     const QByteArray png = pngBytes(filled(60, 60, qRgb(9, 9, 9)));
-    QTest::newRow("cut short") << writeBytes("short.png", png.left(png.size() / 2));
-    QTest::newRow("text") << writeBytes("text.png", "this is not a picture\n");
-    QTest::newRow("claims 100,000 x 100,000") << writeBytes("huge.png", pngClaiming(100000, 100000));
+    QTest::newRow("cut short") << writeBytes("short.png", png.left(png.size() / 2)) << true;
+    QTest::newRow("text") << writeBytes("text.png", "this is not a picture\n") << true;
+    QTest::newRow("claims 100,000 x 100,000") << writeBytes("huge.png", pngClaiming(100000, 100000)) << true;
+}
+
+QString TestImageFadeEffect::badFileMessage(const QString& which, const QString& file, bool there)
+{
+    if (there)
+        return QStringLiteral("The file '%1' is not a picture this program can read, so it cannot be the %2 image. "
+                              "Please choose a picture file, such as a PNG or JPEG image, and try again.")
+            .arg(file, which);
+    return QStringLiteral("Unable to find or load %1 image '%2'. Please correct the path and try again.")
+        .arg(which, file);
 }
 
 void TestImageFadeEffect::badStartImage_data()
@@ -398,6 +413,7 @@ void TestImageFadeEffect::badStartImage_data()
 void TestImageFadeEffect::badStartImage()
 {
     QFETCH(QString, file);
+    QFETCH(bool, there);
     ImageFadeEffect* e = place();
     const QImage clouds = e->startPicture();
     m_prompts->calls.clear();
@@ -405,7 +421,7 @@ void TestImageFadeEffect::badStartImage()
     QCOMPARE(m_prompts->calls.size(), 1);
     QCOMPARE(m_prompts->calls.first().title, kNotFound);
     QCOMPARE(m_prompts->calls.first().request.icon, QMessageBox::Critical);
-    QVERIFY(m_prompts->calls.first().text.contains(file));
+    QCOMPARE(m_prompts->calls.first().text, badFileMessage(QStringLiteral("start"), file, there));
     QCOMPARE(e->getStartImage(), ImageFadeEffect::kDefaultImage);
     QCOMPARE(e->startPicture(), clouds);
 }
@@ -418,12 +434,14 @@ void TestImageFadeEffect::badEndImage_data()
 void TestImageFadeEffect::badEndImage()
 {
     QFETCH(QString, file);
+    QFETCH(bool, there);
     ImageFadeEffect* e = place();
     e->setStartImage(write("green.png", filled(8, 8, qRgb(0, 255, 0))));
     m_prompts->calls.clear();
     e->setEndImage(file);
     QCOMPARE(m_prompts->calls.size(), 1);
     QCOMPARE(m_prompts->calls.first().title, kNotFound);
+    QCOMPARE(m_prompts->calls.first().text, badFileMessage(QStringLiteral("end"), file, there));
     QCOMPARE(e->getEndImage(), QString());
     QCOMPARE(e->endPicture(), e->startPicture());
     // Fading to transparent then, the end picture is clear.

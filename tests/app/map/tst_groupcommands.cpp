@@ -17,8 +17,8 @@ private slots:
     void cleanup();
 
     void unusedGroupGoesWithoutBox();
-    void warningNamesTheShows_data();
-    void warningNamesTheShows();
+    void warningCountsTheShows_data();
+    void warningCountsTheShows();
     void dontDeleteKeepsTheGroupCurrent();
     void combineIsOneStepAndTakesTheEffects_data();
     void combineIsOneStepAndTakesTheEffects();
@@ -96,7 +96,7 @@ void TestGroupCommands::unusedGroupGoesWithoutBox()
     QCOMPARE(groups(), QList<Group*>({a}));
 }
 
-void TestGroupCommands::warningNamesTheShows_data()
+void TestGroupCommands::warningCountsTheShows_data()
 {
     QTest::addColumn<int>("shows");
     QTest::addColumn<bool>("active"); // the active show is one of them
@@ -114,7 +114,7 @@ void TestGroupCommands::warningNamesTheShows_data()
                                        << "A is being used by 2 shows. Are you sure you want to delete it?" << false;
 }
 
-void TestGroupCommands::warningNamesTheShows()
+void TestGroupCommands::warningCountsTheShows()
 {
     QFETCH(int, shows);
     QFETCH(bool, active);

@@ -170,7 +170,11 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("300 records") << 300 << 0 << QString();
         QTest::newRow("empty") << 0 << 0 << QString();
-        QTest::newRow("100 records and 10 bytes") << 100 << 10 << "Expected 64 bytes but got 10 bytes. (File: %1)";
+        // Says what the file is and that nothing changed.
+        QTest::newRow("100 records and 10 bytes")
+            << 100 << 10
+            << "%1 is not a whole trigger table: its last record is cut short, 10 of 64 bytes.\n\n"
+               "Nothing was imported; the project's triggers are unchanged.";
     }
     void triggerFilesOfOtherLengths()
     {
@@ -254,10 +258,14 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("box");
         QTest::newRow("no table") << QString() << 0 << "Load Error|Cannot read file ALARMEX.OS3:\n";
-        QTest::newRow("short extended record") << Alarms << 18 * 3 + 5
-                                               << "Load Error|Expected 18 bytes but got 5 bytes. (File: %1)";
-        QTest::newRow("short old record") << OldAlarms << 12 * 2 + 1
-                                          << "Load Error|Expected 12 bytes but got 1 bytes. (File: %1)";
+        QTest::newRow("short extended record")
+            << Alarms << 18 * 3 + 5
+            << "Load Error|%1 is not a whole alarm table: its last record is cut short, 5 of 18 bytes.\n\n"
+               "Nothing was imported; the project's alarms are unchanged.";
+        QTest::newRow("short old record")
+            << OldAlarms << 12 * 2 + 1
+            << "Load Error|%1 is not a whole alarm table: its last record is cut short, 1 of 12 bytes.\n\n"
+               "Nothing was imported; the project's alarms are unchanged.";
     }
     void brokenAlarmFilesChangeNothing()
     {

@@ -216,8 +216,9 @@ void TestEffectFileCells::aFileThatIsNoPictureKeepsTheImage()
 
     QVERIFY(chooseFile(QStringLiteral("End Image"), notAPicture));
     QCOMPARE(m_prompts->messageBoxes(),
-             QStringList{"Image Not Found/Invalid File|Unable to find or load end image '" + notAPicture
-                         + "'. Please correct the path and try again."});
+             QStringList{"Image Not Found/Invalid File|The file '" + notAPicture
+                         + "' is not a picture this program can read, so it cannot be the end image. Please choose a "
+                           "picture file, such as a PNG or JPEG image, and try again."});
     QCOMPARE(fade->getEndImage(), end);
     QCOMPARE(UndoManager::Instance()->undoCount(), 0);
 }

@@ -18,14 +18,28 @@ run() {
   if ! grep -qxF "$expected" <<<"$out"; then
     echo "$what: the window did not show as expected; output was:" >&2; echo "$out" >&2; exit 1
   fi
+  # The data that lie beside the program were found.
+  if grep -q 'Failed to find' "$home/stderr"; then
+    echo "$what: the program did not find its data:" >&2; cat "$home/stderr" >&2; exit 1
+  fi
   echo "$what: ok"
 }
+export QT_LOGGING_RULES=default.debug=true
 
 if ! command -v xvfb-run >/dev/null; then
   echo "xvfb-run is missing: install the packages of scripts/packages.txt" >&2; exit 1
 fi
 run "xvfb-run" env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY xvfb-run -a "$program"
 run "offscreen" env QT_QPA_PLATFORM=offscreen "$program"
+# Started through the dynamic loader, as debuggers and tools start it: the
+# process's executable is then the loader, and the program must still find
+# its data beside itself.
+loader=/lib64/ld-linux-x86-64.so.2
+if [ -x "$loader" ]; then
+  run "through the loader" env QT_QPA_PLATFORM=offscreen "$loader" "$program"
+else
+  echo "through the loader: no $loader here, not tried"
+fi
 
 # Where the kernel offers huge pages, the program restarts itself once with its
 # heap on them: the environment of the running program (the same process) says

@@ -4,9 +4,15 @@
 
 #include "zqcommon/random.h"
 
+#include "effectdefinitions.h"
+
 #include "controllers/controller.h"
 #include "controllers/powersupplyport.h"
 #include "effects/chasingeffect.h"
+#include "effects/coloredbarseffect.h"
+#include "effects/particleeffect.h"
+#include "effects/rippleeffect.h"
+#include "effects/sparkleeffect.h"
 #include "effects/imagefadeeffect.h"
 #include "effects/texteffect.h"
 #include "effects/videoeffect.h"
@@ -24,6 +30,9 @@
 // gives: the group asks for a frame's colours all at once, and that must
 // never show. The same scene is played twice from the same random seed,
 // once each way, as effects that simulate step on with every frame asked.
+// Asking the effect both ways cannot tell a wrong colour from a right one:
+// the colours themselves are held against each kind's definition, worked
+// out apart from the effect.
 class TestNodeByNodeFrames : public QObject
 {
     Q_OBJECT
@@ -37,6 +46,11 @@ private slots:
     // each change that moves them shows in the next frame.
     void chaseFollowsChanges_data();
     void chaseFollowsChanges();
+    // Every node of every frame shows the colour the kind's definition
+    // gives, worked out plainly in EffectDefinitions rather than by asking
+    // the effect in another way.
+    void framesFollowTheDefinition_data();
+    void framesFollowTheDefinition();
 
 private:
     // The colour of every node and the bytes of every fixture, frame by
@@ -191,6 +205,8 @@ Effect* TestNodeByNodeFrames::setUp(int type, bool underWave)
         fade->setStartHeight(180);
         fade->setEndWidth(200);
         fade->setEndHeight(100);
+        // Softened, so the blur's colours are compared too.
+        fade->setSoftenRadius(0.5);
     }
     if (auto* video = qobject_cast<VideoEffect*>(effect)) {
         video->setVideoPath(m_movie);
@@ -311,6 +327,78 @@ void TestNodeByNodeFrames::chaseFollowsChanges()
     QVERIFY(shown != before);
     paintNodeByNode(22);
     QCOMPARE(shown, shownFrame());
+}
+
+void TestNodeByNodeFrames::framesFollowTheDefinition_data()
+{
+    QTest::addColumn<int>("type");
+    // How far a channel may stray, in 8-bit steps: where the definition
+    // leaves the rounding of a painted ramp to the painter.
+    QTest::addColumn<double>("steps");
+    QTest::newRow("chase") << 3 << 0.0;
+    QTest::newRow("chasing node") << 20 << 0.0;
+    QTest::newRow("sweep") << 13 << 0.0;
+    QTest::newRow("sweep node") << 23 << 0.0;
+    QTest::newRow("streak") << 2 << 0.0;
+    QTest::newRow("burst") << 9 << 0.0;
+    QTest::newRow("spiral") << 14 << 0.0;
+    QTest::newRow("ripple") << 6 << 0.0;
+    QTest::newRow("coloured bars") << 5 << 0.0;
+    QTest::newRow("particle") << 7 << 0.0;
+    QTest::newRow("sparkle") << 8 << 0.0;
+    QTest::newRow("text") << 15 << 0.0;
+    QTest::newRow("image fade") << 10 << 0.0;
+    QTest::newRow("video") << 18 << 0.0;
+}
+
+void TestNodeByNodeFrames::framesFollowTheDefinition()
+{
+    QFETCH(int, type);
+    QFETCH(double, steps);
+    Effect* effect = setUp(type, false);
+    QVERIFY(effect);
+    // The effect draws its random numbers from a generator of this seed,
+    // and the definition the same numbers from one of its own.
+    constexpr quint64 kSeed = 20251216;
+    if (auto* ripple = qobject_cast<RippleEffect*>(effect))
+        ripple->setRandomSource(ZqCommonUtils::RandomSource::seeded(kSeed));
+    if (auto* bars = qobject_cast<ColoredBarsEffect*>(effect))
+        bars->setRandomSource(ZqCommonUtils::RandomSource::seeded(kSeed));
+    if (auto* particles = qobject_cast<ParticleEffect*>(effect))
+        particles->setRandomSource(ZqCommonUtils::RandomSource::seeded(kSeed));
+    if (auto* sparkles = qobject_cast<SparkleEffect*>(effect))
+        sparkles->setRandomSource(ZqCommonUtils::RandomSource::seeded(kSeed));
+    std::unique_ptr<EffectDefinitions::Definition> definition =
+        EffectDefinitions::make(type, *effect, *m_group, m_bed->map, kSeed);
+    QVERIFY(definition);
+    Show* show = m_bed->show();
+    int varied = 0;
+    for (qint64 frame = 0; frame < kLength; ++frame) {
+        const QList<OrderedNode*> nodes = m_group->coveredNodes();
+        const QVector<QVector<ZqColor>> expected = definition->frame(frame, nodes);
+        show->paintSimulation(nullptr, frame, true);
+        QCOMPARE(expected.size(), nodes.size());
+        QSet<QRgb> seen;
+        for (int i = 0; i < nodes.size(); ++i) {
+            const ZqColor shown = nodes.at(i)->getNode()->frame()->colour();
+            seen.insert(shown.rgba());
+            QString why;
+            const QVector<ZqColor>& choices = expected.at(i);
+            const bool any = std::any_of(choices.begin(), choices.end(), [&](const ZqColor& c) {
+                return EffectDefinitions::near(shown, c, steps, nullptr);
+            });
+            if (!any && !EffectDefinitions::near(shown, choices.first(), steps, &why))
+                QFAIL(qPrintable(QStringLiteral("frame %1, node %2 at (%3, %4): %5")
+                                     .arg(frame)
+                                     .arg(i)
+                                     .arg(nodes.at(i)->getNode()->x())
+                                     .arg(nodes.at(i)->getNode()->y())
+                                     .arg(why)));
+        }
+        varied += seen.size() > 1 ? 1 : 0;
+    }
+    // The frames compared are not all one colour.
+    QVERIFY(varied > kLength / 4);
 }
 
 LP_TEST_MAIN(TestNodeByNodeFrames)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "macrocommand.h"
+
+#include "groups/group.h"
+
+#include <QList>
+#include <QPointer>
+
+class Fixture;
+
+// Moves, turns or resizes fixtures as one step: its children change the
+// fixtures, and the groups whose outlines the fixtures' nodes leave or come
+// under are brought in line with them afterwards, as a move of a group
+// brings its own. Undo puts the fixtures back first and then the groups'
+// node orders, so each group gets exactly the order it had.
+class MoveFixturesCommand : public MacroCommand
+{
+    Q_OBJECT
+public:
+    MoveFixturesCommand(QObject* parent, const QList<Fixture*>& fixtures);
+
+    bool execute() override;
+    void undo() override;
+    void redo() override;
+
+private:
+    struct Recovered
+    {
+        QPointer<Group> group;
+        Group::Coverage before;
+        Group::Coverage after;
+    };
+
+    QList<Node*> nodes() const;
+
+    QList<QPointer<Fixture>> m_fixtures;
+    QList<Recovered> m_groups;
+};

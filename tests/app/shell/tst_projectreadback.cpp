@@ -1,0 +1,381 @@
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "map/fixturelayer.h"
+#include "map/grouplayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/node.h"
+#include "project/orderednode.h"
+#include "project/project.h"
+#include "script/scriptinterpreter.h"
+#include "selection/propertytablewidget.h"
+#include "shell/preferences.h"
+#include "shell/quillon.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
+#include "zqcommon/apppaths.h"
+
+#include "support/fakeclock.h"
+#include "support/fakevisualizer.h"
+#include "support/mapevents.h"
+#include "support/propertycells.h"
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using ZqCommonUtils::AppPaths;
+
+namespace ReadBack {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// "uid:number" for each entry of a node order, in order.
+QStringList describe(const QList<OrderedNode*>& order)
+{
+    QStringList entries;
+    for (const OrderedNode* on : order)
+        entries << on->getNode()->uid() + QLatin1Char(':') + QString::number(on->getOrderNumber());
+    return entries;
+}
+
+QPoint centreOnMap(MapWidget* map, const Fixture* f)
+{
+    return map->toApparentCoords(QPointF(f->x() + f->width() / 2, f->y() + f->height() / 2)).toPoint();
+}
+
+} // namespace ReadBack
+
+using namespace ReadBack;
+
+// A project saved after the edits that place new groups and move fixtures
+// under them reads back as it was saved: opened and saved again, the file is
+// the same byte for byte, and opening it moves nothing.
+class TestProjectReadBack : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    // Created with its centre near the map's top-left corner, by a script or
+    // by a group type dropped there, a group stays inside the map.
+    void groupsMadeAtTheCornerStayInsideTheMap_data();
+    void groupsMadeAtTheCornerStayInsideTheMap();
+    // A fixture moved off a group leaves the group's node order, in the same
+    // step, and undoing gives the order back.
+    void fixtureMovedOffAGroupLeavesItsOrder_data();
+    void fixtureMovedOffAGroupLeavesItsOrder();
+
+private:
+    QJSValue run(const QString& program);
+    // The three fixtures "a", "b", "c" in a row under a group "g" whose
+    // nodes are numbered by hand, c first.
+    void buildRig();
+    // X typed into the property table for the fixtures selected, after
+    // selecting f on the map when given.
+    void moveByTable(Fixture* f, double x);
+    void moveByDrag(Fixture* f, double x);
+    void dragGroup(double dx);
+    // Saved, opened and saved again: the two files alike, and nothing
+    // moved by the open.
+    void checkReadsBack();
+    Group* group() const { return GroupListModel::Instance()->groupList().value(0); }
+    MapWidget* map() const { return m_window->mapWidget(); }
+    Fixture* fixture(const QString& name) const;
+
+    QTemporaryDir m_root;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<Quillon> m_window;
+    FakeClock m_clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0))};
+    QStringList m_handOrder;
+    int m_saves = 0;
+};
+
+void TestProjectReadBack::initTestCase()
+{
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    m_clock.install();
+    // Scripts are offered: the marker file lies beside the program.
+    QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("bin")));
+    QFile marker(m_root.filePath(QStringLiteral("bin/script.txt")));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    AppPaths::setApplicationDir(m_root.filePath(QStringLiteral("bin")));
+}
+
+void TestProjectReadBack::cleanupTestCase()
+{
+    AppPaths::setApplicationDir(QString());
+}
+
+void TestProjectReadBack::init()
+{
+    QSettings().clear();
+    QSettings().setValue("update_never_check", true);
+    Preferences::Instance()->reload();
+    Preferences::Instance()->setSnapToGrid(false);
+    Preferences::Instance()->setLastAccessedDirectoryPath(m_root.filePath(QStringLiteral("x")));
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_window = std::make_unique<Quillon>(nullptr, Qt::WindowFlags());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestProjectReadBack::cleanup()
+{
+    // The models outlive the window: empty them while its map still exists.
+    m_window->doNewProject();
+    m_window.reset();
+    m_prompts.reset();
+}
+
+QJSValue TestProjectReadBack::run(const QString& program)
+{
+    const ScriptEvaluation result = ScriptInterpreter::evaluate(m_window->scriptEngine(), program);
+    if (result.uncaughtException)
+        qWarning().noquote() << "script error:" << result.value.toString();
+    return result.value;
+}
+
+Fixture* TestProjectReadBack::fixture(const QString& name) const
+{
+    for (Fixture* f : map()->fixtureLayer()->fixtures()) {
+        if (f->name() == name)
+            return f;
+    }
+    return nullptr;
+}
+
+void TestProjectReadBack::buildRig()
+{
+    run("var g = LP3.createGroup(0, 300, 300);"
+        "var a = LP3.createFixture(0, 200, 280); a.setName('a');"
+        "var b = LP3.createFixture(0, 260, 280); b.setName('b');"
+        "var c = LP3.createFixture(0, 320, 280); c.setName('c');");
+    QVERIFY(fixture("a") && fixture("b") && fixture("c"));
+    Group* g = group();
+    QVERIFY(g);
+    const QList<OrderedNode*> covered = g->coveredNodes();
+    QCOMPARE(covered.size(), fixture("a")->nodeCount() * 3);
+    // c's nodes numbered first, by hand.
+    const int last = int(g->nodeOrder().size()) - 1;
+    for (int i = 0; i < fixture("c")->nodeCount(); ++i)
+        g->setNodeOrder(last, 0, false);
+    g->coveredNodes();
+    QVERIFY(!g->isSorted());
+    m_handOrder = describe(g->nodeOrder());
+    QVERIFY(m_handOrder.first().startsWith(fixture("c")->node(0)->uid()));
+}
+
+void TestProjectReadBack::moveByTable(Fixture* f, double x)
+{
+    if (f)
+        QTest::mouseClick(map(), Qt::LeftButton, Qt::NoModifier, centreOnMap(map(), f));
+    map()->fixtureLayer()->handleFixtureActivated_DPC();
+    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    const QModelIndex cell = propertyValueCell(*table->model(), QStringLiteral("X"));
+    QVERIFY(cell.isValid());
+    table->setCurrentIndex(cell);
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::number(x));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(map()->fixtureLayer()->selectedFixtures().value(0)->x(), x);
+}
+
+void TestProjectReadBack::moveByDrag(Fixture* f, double x)
+{
+    const QPoint from = centreOnMap(map(), f);
+    const QPoint to = from + map()->toApparentCoords(QPointF(x - f->x(), 0)).toPoint()
+                      - map()->toApparentCoords(QPointF(0, 0)).toPoint();
+    MapEvents::press(map(), from);
+    MapEvents::moveTo(map(), (from + to) / 2);
+    MapEvents::moveTo(map(), to);
+    MapEvents::release(map(), to);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Move Selected Fixtures"));
+}
+
+void TestProjectReadBack::dragGroup(double dx)
+{
+    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    Group* g = group();
+    // Below the fixtures, inside the outline.
+    const QPoint from = map()->toApparentCoords(QPointF(g->x() + g->width() / 2, g->y() + g->height() - 20)).toPoint();
+    const QPoint to = from + QPoint(int(map()->scale(QPointF(dx, 0)).x()), 0);
+    MapEvents::press(map(), from);
+    MapEvents::moveTo(map(), (from + to) / 2);
+    MapEvents::moveTo(map(), to);
+    MapEvents::release(map(), to);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Drag groups"));
+}
+
+void TestProjectReadBack::checkReadsBack()
+{
+    const QString path = m_root.filePath(QStringLiteral("rig%1.proj").arg(++m_saves));
+    m_prompts->answerText(path);
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    const QByteArray saved = ReadBack::readAll(path);
+    QVERIFY(!saved.isEmpty());
+
+    m_prompts->answerText(path);
+    QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(m_prompts->messageBoxes().isEmpty());
+    // Nothing had to be moved into the map.
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    QVERIFY(!Project::Instance()->modified());
+
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QFile::remove(path));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    const QByteArray again = ReadBack::readAll(path);
+    if (again != saved) {
+        const QList<QByteArray> a = saved.split('\n');
+        const QList<QByteArray> b = again.split('\n');
+        for (int i = 0; i < qMin(a.size(), b.size()); ++i) {
+            if (a.at(i) != b.at(i))
+                QFAIL(qPrintable(QStringLiteral("line %1 was\n%2\nand reads back as\n%3")
+                                     .arg(i + 1)
+                                     .arg(QString::fromUtf8(a.at(i)), QString::fromUtf8(b.at(i)))));
+        }
+        QCOMPARE(b.size(), a.size());
+    }
+}
+
+void TestProjectReadBack::groupsMadeAtTheCornerStayInsideTheMap_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("script") << false;
+    QTest::newRow("group type dropped") << true;
+}
+
+void TestProjectReadBack::groupsMadeAtTheCornerStayInsideTheMap()
+{
+    QFETCH(bool, dropped);
+    run("LP3.createFixture(0, 300, 300)");
+    if (dropped) {
+        QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+        QByteArray type;
+        QDataStream(&type, QIODevice::WriteOnly) << qint32(0);
+        QMimeData data;
+        data.setData(QStringLiteral("data/x-group-type"), type);
+        const QPointF at = map()->toApparentCoords(QPointF(7, 7));
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(map(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(map())->event(&drop);
+    } else {
+        run("LP3.createGroup(0, 7, 7)");
+    }
+    Group* g = group();
+    QVERIFY(g);
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Create New Group"));
+    QCOMPARE(QPointF(g->x(), g->y()), QPointF(0, 0));
+    checkReadsBack();
+    QCOMPARE(QPointF(group()->x(), group()->y()), QPointF(0, 0));
+}
+
+void TestProjectReadBack::fixtureMovedOffAGroupLeavesItsOrder_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("property table") << "table" << false << QString();
+    QTest::newRow("drag") << "drag" << false << QString();
+    QTest::newRow("script") << "script" << false << QString();
+    QTest::newRow("fixture move undone") << "table" << false << "undo";
+    // With all its nodes gone the group is moved; then both moves are undone.
+    QTest::newRow("all off, group moved, both undone") << "table" << true << "move group, undo all";
+}
+
+void TestProjectReadBack::fixtureMovedOffAGroupLeavesItsOrder()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, all);
+    QFETCH(QString, then);
+    buildRig();
+    const int start = UndoManager::Instance()->undoCount();
+    QList<Fixture*> moved{fixture("a")};
+    if (all)
+        moved << fixture("b") << fixture("c");
+    QTest::keyClick(m_window.get(), Qt::Key_1, Qt::ControlModifier);
+    if (all) {
+        // A band drawn around the three.
+        const Fixture* c = fixture("c");
+        const QPoint from = map()->toApparentCoords(QPointF(190, 270)).toPoint();
+        const QPoint to = map()->toApparentCoords(QPointF(c->x() + c->width() + 10, c->y() + c->height() + 10))
+                              .toPoint();
+        MapEvents::press(map(), from);
+        MapEvents::moveTo(map(), (from + to) / 2);
+        MapEvents::moveTo(map(), to);
+        MapEvents::release(map(), to);
+        map()->fixtureLayer()->handleFixtureActivated_DPC();
+        QCOMPARE(map()->fixtureLayer()->selectedFixtures().size(), 3);
+    }
+    const int steps = UndoManager::Instance()->undoCount();
+
+    // Well to the right of the group.
+    if (how == QLatin1String("table"))
+        moveByTable(all ? nullptr : moved.first(), 700);
+    else if (how == QLatin1String("drag"))
+        moveByDrag(moved.first(), 700);
+    else
+        run("a.setX(700)");
+    for (const Fixture* f : std::as_const(moved))
+        QVERIFY(f->x() >= 600);
+    // One step for the move, after the one that selected the fixture on the map.
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + (how == QLatin1String("script") || all ? 1 : 2));
+    // The others keep their places in the order and close up their numbers.
+    QStringList movedNodes;
+    for (const Fixture* f : std::as_const(moved)) {
+        for (const Node* n : f->nodes())
+            movedNodes << n->uid();
+    }
+    QStringList kept;
+    for (const QString& entry : std::as_const(m_handOrder)) {
+        if (!movedNodes.contains(entry.section(':', 0, 0)))
+            kept << entry.section(':', 0, 0);
+    }
+    QStringList order;
+    for (const QString& entry : describe(group()->nodeOrder()))
+        order << entry.section(':', 0, 0);
+    QCOMPARE(order, kept);
+
+    if (then == QLatin1String("undo")) {
+        const QStringList after = describe(group()->nodeOrder());
+        UndoManager::Instance()->undo();
+        QCOMPARE(moved.first()->x(), 200.0);
+        QCOMPARE(describe(group()->nodeOrder()), m_handOrder);
+        UndoManager::Instance()->redo();
+        QCOMPARE(describe(group()->nodeOrder()), after);
+        UndoManager::Instance()->undo();
+    } else if (!then.isEmpty()) {
+        dragGroup(20);
+        QCOMPARE(group()->x(), 195.0);
+        while (UndoManager::Instance()->undoCount() > start)
+            UndoManager::Instance()->undo();
+        QCOMPARE(group()->x(), 175.0);
+        QCOMPARE(describe(group()->coveredNodes()), m_handOrder);
+        QCOMPARE(describe(group()->nodeOrder()), m_handOrder);
+    }
+    checkReadsBack();
+}
+
+LP_TEST_MAIN(TestProjectReadBack)
+#include "tst_projectreadback.moc"
