@@ -61,6 +61,12 @@ public:
     // A flag (not owned, outliving this transport) whose raising ends a read
     // under way and refuses the next ones; null for none.
     void setInterruptFlag(const std::atomic<bool>* flag);
+    // With it on, a read that runs into its time-out leaves the player silent
+    // until the next Open: every later read ends at once as timed out and
+    // nothing more is written, so an exchange with retries of its own gives
+    // up after one silent wait instead of one per retry. Off by default.
+    void setEndOnSilence(bool on);
+    bool silenced() const;
 
     const char* GetUSBSerialNumber() const;
     const char* GetManufacturerID() const;

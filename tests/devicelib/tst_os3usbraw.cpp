@@ -2,7 +2,7 @@
 #include "devicelib/os3usbraw.h"
 #include "ftd2xx/ftinternal.h"
 #include "support/eepromtexts.h"
-#include "support/fakeclock.h"
+#include "support/hurryingclock.h"
 #include "support/os3playeremulator.h"
 #include "support/simusbbus.h"
 #include "support/testmain.h"
@@ -14,20 +14,6 @@
 #include <memory>
 
 using namespace ZqDeviceLib;
-
-namespace {
-
-// Time that passes as fast as it is looked at: each look is 50 ms on.
-class HurryingClock : public FakeClock
-{
-public:
-    qint64 elapsedMs() const override { return FakeClock::elapsedMs() + 50 * ++m_looks; }
-
-private:
-    mutable std::atomic<qint64> m_looks{0};
-};
-
-} // namespace
 
 // The transport to a player's chip, on a simulated bus through the real chip driver.
 class TestOs3UsbRaw : public QObject
