@@ -180,7 +180,8 @@ bool Os3USBRaw::Flush()
 
 int Os3USBRaw::Write(const unsigned char* bytes, int count)
 {
-    if (!d->handle || d->silenced || count < 0 || (count > 0 && !bytes))
+    // Nothing more goes to a player given up (silent, or the exchange cut).
+    if (!d->handle || d->silenced || (d->interrupt && d->interrupt->load()) || count < 0 || (count > 0 && !bytes))
         return -1;
     if (count == 0)
         return 0;
