@@ -364,6 +364,10 @@ int Os3Controller::openConnection()
     // player's USB device: let it go first, or the player cannot be found.
     if (d->link) {
         closeConnection();
+        // Closed on the link's side, as after a loss: the look for players
+        // below waits for it there.
+        if (d->link)
+            d->link->retire();
         d->link.reset();
     }
     d->connected = false;
