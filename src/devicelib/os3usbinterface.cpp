@@ -320,7 +320,14 @@ void COs3USBInterface::setPingTimeout(int ms)
 
 void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list)
 {
+    getControllerList(list, nullptr);
+}
+
+void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list, std::vector<unsigned>* silent)
+{
     list.clear();
+    if (silent)
+        silent->clear();
     const Os3BusTurn turn;
     const int count = Os3USBRaw::DeviceCount();
     for (int index = 0; index < count; ++index) {
@@ -333,6 +340,8 @@ void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list)
         transport.SetTimeouts(Os3USBRaw::standardReadTimeout(), WriteTimeoutMs);
         if (answered)
             list.push_back(new COs3USBInterface(index, serialNumber));
+        else if (silent)
+            silent->push_back(serialNumber);
     }
 }
 
@@ -351,6 +360,13 @@ void COs3USBInterface::clearInterrupt()
     m_interrupted.store(false);
 }
 
+void COs3USBInterface::setEndOnSilence(bool on)
+{
+    m_endOnSilence = on;
+    if (m_transport)
+        m_transport->setEndOnSilence(on);
+}
+
 int COs3USBInterface::connect()
 {
     m_connected = 0;
@@ -358,6 +374,7 @@ int COs3USBInterface::connect()
     delete m_transport;
     m_transport = new Os3USBRaw;
     m_transport->setInterruptFlag(&m_interrupted);
+    m_transport->setEndOnSilence(m_endOnSilence);
     if (!m_transport->Open(m_deviceIndex))
         return NotConnected;
     const unsigned char zeros[4] = {};

@@ -134,6 +134,9 @@ public:
     // attached player that is the maker's and answers a ping. The caller owns
     // them. Takes the bus turn while it looks.
     static void getControllerList(std::vector<COs3USBInterface*>& list);
+    // The same; silent, when given, receives the serial numbers of the
+    // maker's players that are plugged in but answered no ping.
+    static void getControllerList(std::vector<COs3USBInterface*>& list, std::vector<unsigned>* silent);
     static bool pingOS3(Os3USBRaw* transport);
     // How long the enumeration waits for a ping's answer: 500 ms (the
     // transport raises it to its 1,000 ms floor); tests whose players always
@@ -166,6 +169,10 @@ public:
     // exchange until clearInterrupt().
     void interrupt();
     void clearInterrupt();
+    // From the next connect on: once a read ran into its time-out, every
+    // later exchange ends at once (see Os3USBRaw::setEndOnSilence), retries
+    // included. For callers that give a silent player up anyway.
+    void setEndOnSilence(bool on);
     unsigned getSerialNumber();
     int getFirmwareVersion(unsigned* version);
     // The transport's driver text while connected, else null.
@@ -283,6 +290,7 @@ private:
     // Size of ALARMEX.OS3 on the player; -1 while unknown.
     qint64 m_alarmFileSize = -1;
     std::atomic<bool> m_interrupted{false};
+    bool m_endOnSilence = false;
 };
 
 } // namespace ZqDeviceLib

@@ -45,6 +45,9 @@ struct Os3USBRaw::Private
     int readTimeoutMs = MinimumTimeoutMs;
     const std::atomic<bool>* interrupt = nullptr;
     ReadEnd lastReadEnd = ReadEnd::Complete;
+    bool endOnSilence = false;
+    // A read ran into its time-out while endOnSilence was on.
+    bool silenced = false;
 
     FT_PROGRAM_DATA programData;
     // The chip's descriptor texts are at most 62 characters, whatever the
@@ -122,6 +125,7 @@ bool Os3USBRaw::Open(int deviceNumber)
         return false;
     d->keep(FT_SetTimeouts(handle, uint32_t(standardReadTimeout()), WriteTimeoutMs));
     d->readTimeoutMs = standardReadTimeout();
+    d->silenced = false;
     d->resetProgramData();
     status = d->keep(FT_EE_Read(handle, &d->programData));
     if (status == Ftd2xx::StatusOk)
@@ -176,7 +180,8 @@ bool Os3USBRaw::Flush()
 
 int Os3USBRaw::Write(const unsigned char* bytes, int count)
 {
-    if (!d->handle || count < 0 || (count > 0 && !bytes))
+    // Nothing more goes to a player given up (silent, or the exchange cut).
+    if (!d->handle || d->silenced || (d->interrupt && d->interrupt->load()) || count < 0 || (count > 0 && !bytes))
         return -1;
     if (count == 0)
         return 0;
@@ -235,6 +240,10 @@ int Os3USBRaw::Read(unsigned char* buffer, int count)
         d->lastReadEnd = ReadEnd::Failed;
         return -1;
     }
+    if (d->silenced) {
+        d->lastReadEnd = ReadEnd::TimedOut;
+        return -1;
+    }
     ZqCommonUtils::Clock* clock = ZqCommonUtils::Clock::instance();
     const qint64 programStart = clock->elapsedMs();
     const auto chipStart = std::chrono::steady_clock::now();
@@ -267,6 +276,8 @@ int Os3USBRaw::Read(unsigned char* buffer, int count)
         return -1;
     }
     d->lastReadEnd = timedOut && int(delivered) < count ? ReadEnd::TimedOut : ReadEnd::Complete;
+    if (d->lastReadEnd == ReadEnd::TimedOut && d->endOnSilence)
+        d->silenced = true;
     return int(delivered);
 }
 
@@ -278,6 +289,18 @@ Os3USBRaw::ReadEnd Os3USBRaw::lastReadEnd() const
 void Os3USBRaw::setInterruptFlag(const std::atomic<bool>* flag)
 {
     d->interrupt = flag;
+}
+
+void Os3USBRaw::setEndOnSilence(bool on)
+{
+    d->endOnSilence = on;
+    if (!on)
+        d->silenced = false;
+}
+
+bool Os3USBRaw::silenced() const
+{
+    return d->silenced;
 }
 
 const char* Os3USBRaw::GetUSBSerialNumber() const

@@ -51,7 +51,8 @@ public:
     bool Flush();
 
     // Hands the bytes to a write thread and returns count at once; -1 when
-    // closed or when no thread could be started.
+    // closed, given up (see the interrupt flag and setEndOnSilence), or when
+    // no thread could be started.
     int Write(const unsigned char* bytes, int count);
     static void* WriteProc(void* job);
     // The bytes delivered within the read time-out, or -1 (also at once
@@ -59,8 +60,14 @@ public:
     int Read(unsigned char* buffer, int count);
     ReadEnd lastReadEnd() const;
     // A flag (not owned, outliving this transport) whose raising ends a read
-    // under way and refuses the next ones; null for none.
+    // under way and refuses the next reads and writes; null for none.
     void setInterruptFlag(const std::atomic<bool>* flag);
+    // With it on, a read that runs into its time-out leaves the player silent
+    // until the next Open: every later read ends at once as timed out and
+    // nothing more is written, so an exchange with retries of its own gives
+    // up after one silent wait instead of one per retry. Off by default.
+    void setEndOnSilence(bool on);
+    bool silenced() const;
 
     const char* GetUSBSerialNumber() const;
     const char* GetManufacturerID() const;

@@ -1,3 +1,4 @@
+#include "support/hurryingclock.h"
 #include "support/os3rig.h"
 #include "support/testmain.h"
 
@@ -227,6 +228,49 @@ private slots:
         QCOMPARE(link()->getSerialNumber(), 0xFD220001u);
         QVERIFY(other.requests().isEmpty());
         QCOMPARE(silent.requests().size(), 2); // pinged twice
+        // The silent one is named as there but not answering.
+        std::vector<COs3USBInterface*> found;
+        std::vector<unsigned> unanswered;
+        COs3USBInterface::getControllerList(found, &unanswered);
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(unanswered, std::vector<unsigned>{0xFD220002u});
+        for (COs3USBInterface* listed : found)
+            delete listed;
+    }
+
+    // A link asked to give a silent player up waits for it once: the call's
+    // own retries and every call after it end at once, with nothing more sent,
+    // until the next connect. Otherwise each retry waits again.
+    void aSilentPlayerIsWaitedForOnce_data()
+    {
+        QTest::addColumn<bool>("endOnSilence");
+        QTest::newRow("given up") << true;
+        QTest::newRow("retried") << false;
+    }
+    void aSilentPlayerIsWaitedForOnce()
+    {
+        QFETCH(bool, endOnSilence);
+        HurryingClock clock;
+        clock.install();
+        QVERIFY(m_rig->find());
+        link()->setEndOnSilence(endOnSilence);
+        QCOMPARE(link()->connect(), 0);
+        player().clearRequests();
+        player().setSilent(true);
+        engine_state record{};
+        QVERIFY(link()->setTrigger(3, &record) != COs3USBInterface::Success);
+        QCOMPARE(link()->lastReadEnd(), Os3USBRaw::ReadEnd::TimedOut);
+        if (!endOnSilence) {
+            QVERIFY(player().requests().size() > 1);
+            return;
+        }
+        QCOMPARE(player().requests().size(), 1);
+        QCOMPARE(link()->testSpeaker(), int(COs3USBInterface::NoAcknowledgement));
+        QCOMPARE(player().requests().size(), 1);
+        // Connected again, the player is heard again.
+        player().setSilent(false);
+        QCOMPARE(link()->connect(), 0);
+        QCOMPARE(link()->testSpeaker(), 0);
     }
 
     // The ping reply is unstuffed like every packet: a 0xBC in it (here in

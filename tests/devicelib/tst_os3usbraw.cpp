@@ -2,7 +2,7 @@
 #include "devicelib/os3usbraw.h"
 #include "ftd2xx/ftinternal.h"
 #include "support/eepromtexts.h"
-#include "support/fakeclock.h"
+#include "support/hurryingclock.h"
 #include "support/os3playeremulator.h"
 #include "support/simusbbus.h"
 #include "support/testmain.h"
@@ -14,20 +14,6 @@
 #include <memory>
 
 using namespace ZqDeviceLib;
-
-namespace {
-
-// Time that passes as fast as it is looked at: each look is 50 ms on.
-class HurryingClock : public FakeClock
-{
-public:
-    qint64 elapsedMs() const override { return FakeClock::elapsedMs() + 50 * ++m_looks; }
-
-private:
-    mutable std::atomic<qint64> m_looks{0};
-};
-
-} // namespace
 
 // The transport to a player's chip, on a simulated bus through the real chip driver.
 class TestOs3UsbRaw : public QObject
@@ -135,6 +121,46 @@ private slots:
         // It waited for the rest until its time-out on the program's clock.
         QVERIFY2(clock.elapsedMs() >= 1000, QByteArray::number(clock.elapsedMs()).constData());
         QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer), 5), QByteArray("abcde"));
+    }
+
+    // A player given up, by the interrupt flag or after a silent read when
+    // asked to, gets no more bytes and is not waited for again.
+    void aPlayerGivenUpIsNotWaitedForOrWrittenTo_data()
+    {
+        QTest::addColumn<bool>("interrupted");
+        QTest::newRow("interrupted") << true;
+        QTest::newRow("fallen silent") << false;
+    }
+    void aPlayerGivenUpIsNotWaitedForOrWrittenTo()
+    {
+        QFETCH(bool, interrupted);
+        HurryingClock clock;
+        clock.install();
+        std::atomic<bool> flag{false};
+        Os3USBRaw raw;
+        QVERIFY(raw.Open(0));
+        raw.setInterruptFlag(&flag);
+        raw.setEndOnSilence(true);
+        unsigned char buffer[4];
+        flag = interrupted;
+        QCOMPARE(raw.Read(buffer, 4), interrupted ? -1 : 0);
+        const Os3USBRaw::ReadEnd end = interrupted ? Os3USBRaw::ReadEnd::Interrupted : Os3USBRaw::ReadEnd::TimedOut;
+        QCOMPARE(raw.lastReadEnd(), end);
+        const qint64 before = clock.elapsedMs();
+        QCOMPARE(raw.Read(buffer, 4), -1);
+        QCOMPARE(raw.lastReadEnd(), end);
+        // Not waited for: the clock was hardly looked at.
+        QVERIFY2(clock.elapsedMs() - before < 1000, QByteArray::number(clock.elapsedMs() - before).constData());
+        const unsigned char bytes[3] = {1, 2, 3};
+        QCOMPARE(raw.Write(bytes, 3), -1);
+        QVERIFY(m_player->chip()->written(0).isEmpty());
+        // Heard again once the flag is down, or the transport is opened again.
+        if (interrupted)
+            flag = false;
+        else
+            QVERIFY(raw.Open(0));
+        QCOMPARE(raw.Write(bytes, 3), 3);
+        QTRY_COMPARE(m_player->chip()->written(0), QByteArray("\x01\x02\x03"));
     }
 
     void writeReturnsBeforeTheBytesGoOut()

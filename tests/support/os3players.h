@@ -5,6 +5,7 @@
 #include "devicelib/os3usbinterface.h"
 #include "devicelib/os3usbraw.h"
 #include "player3/os3controller.h"
+#include "player3/os3link.h"
 #include "support/os3playeremulator.h"
 #include "support/os3rig.h"
 #include "support/scriptedprompts.h"
@@ -60,6 +61,9 @@ public:
 
     void clear()
     {
+        // A link let go closes its device on a thread of its own: closed
+        // before the emulated chips go.
+        Os3Link::waitForRetired(10000);
         m_players.clear();
         m_bus.clear();
     }

@@ -51,6 +51,7 @@ void SimUsbBus::clear()
     m_chips.clear();
     m_timeoutsAtOnce = false;
     m_timedOutWrites = 0;
+    m_closers.clear();
 }
 
 void SimUsbBus::setTimeoutsElapseAtOnce(bool atOnce)
@@ -64,6 +65,12 @@ int SimUsbBus::timedOutWrites() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_timedOutWrites;
+}
+
+int SimUsbBus::closesOnThisThread() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(std::count(m_closers.begin(), m_closers.end(), std::this_thread::get_id()));
 }
 
 int SimUsbBus::initCalls() const
@@ -259,6 +266,7 @@ void SimUsbBus::close(UsbDeviceHandle* handle)
             h->chip->port(k).claimedBy = 0;
     --h->chip->m_openHandles;
     delete h;
+    m_closers.push_back(std::this_thread::get_id());
 }
 
 int SimUsbBus::claimInterface(UsbDeviceHandle* handle, int interfaceNumber)

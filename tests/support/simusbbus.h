@@ -7,6 +7,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 // A USB bus of simulated chips behind the chip driver's USB backend. Bulk-IN
 // transfers complete on whichever thread pumps handleEvents (the driver's poll
@@ -27,6 +29,9 @@ public:
     void setTimeoutsElapseAtOnce(bool atOnce);
     // Writes that have ended with their time-out since the last clear().
     int timedOutWrites() const;
+    // Device handles closed by the thread asking, since the last clear():
+    // closing a chip waits for its driver, which a window's thread must not.
+    int closesOnThisThread() const;
 
     int init() override;
     void exit() override;
@@ -72,5 +77,6 @@ private:
     int m_initCalls = 0;
     bool m_timeoutsAtOnce = false;
     int m_timedOutWrites = 0;
+    std::vector<std::thread::id> m_closers;
     uint8_t m_nextAddress = 2;
 };

@@ -10,6 +10,7 @@
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "effects/effect.h"
+#include "map/mapwidget.h"
 #include "selection/effectselection.h"
 #include "selection/propertyeditormakers.h"
 #include "shell/quillon.h"
@@ -871,19 +872,30 @@ void PaletteEditor::handleLivePlayToggled(int inState)
     if (controllers->isLivePlayEnabled() != d->livePlayOn) {
         // Connecting may take a while and run events: the editor must stay.
         setClosingAllowed(false);
-        if (Quillon* main = Quillon::instance())
+        Quillon* main = Quillon::instance();
+        if (main)
             main->connectToActiveController();
-        Controller* active = controllers->activeController();
-        if (active && active->isConnected()) {
-            controllers->toggleLivePlay();
-        } else {
-            const bool blocked = d->livePlayCheckBox->blockSignals(true);
-            d->livePlayCheckBox->setChecked(false);
-            d->livePlayCheckBox->blockSignals(blocked);
-            d->livePlayOn = false;
-            d->liveTimer->stop();
-        }
-        setClosingAllowed(true);
+        // A connect already under way was joined: its outcome decides.
+        const auto settle = [this, controllers] {
+            Controller* active = controllers->activeController();
+            if (active && active->isConnected()) {
+                if (controllers->isLivePlayEnabled() != d->livePlayOn)
+                    controllers->toggleLivePlay();
+            } else {
+                const bool blocked = d->livePlayCheckBox->blockSignals(true);
+                d->livePlayCheckBox->setChecked(false);
+                d->livePlayCheckBox->blockSignals(blocked);
+                d->livePlayOn = false;
+                d->liveTimer->stop();
+            }
+            setClosingAllowed(true);
+            updateLiveColor(d->workingText);
+        };
+        if (main && main->mapWidget())
+            main->mapWidget()->afterConnecting(this, settle);
+        else
+            settle();
+        return;
     }
     updateLiveColor(d->workingText);
 }

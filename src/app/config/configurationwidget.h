@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 // The controller configuration page: the user finds the attached players,
@@ -29,8 +30,16 @@ public:
     ~ConfigurationWidget() override;
 
     // Connects the model's active controller: true when it was connected
-    // already or connects now. Also reached from the map window.
+    // already or connects now. Also reached from the map window, the
+    // timeline and scripts. A connect under way waits on its player while
+    // events are served, so a second request can come from inside it: that
+    // one joins it and answers false at once; the connect is never started
+    // again meanwhile.
     bool connectToActiveController();
+    // Runs then once the connect under way has ended, or at once when none
+    // is: how a second caller waits for the connect it joined (then looks
+    // at the outcome itself). Dropped with context.
+    void afterConnecting(QObject* context, const std::function<void()>& then);
     bool connectedToActiveController();
     // The current index of the player's trigger list.
     QModelIndex currentIndex() const;
@@ -136,6 +145,8 @@ signals:
     // Around writing DMX files and saving shows to disk.
     void startWritingDMX();
     void finishWritingDMX();
+    // A connect the page made has ended, whatever its outcome.
+    void connectEnded();
 
 public:
     class Impl;

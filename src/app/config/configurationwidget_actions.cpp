@@ -176,6 +176,9 @@ bool ConfigurationWidget::Impl::renderShows(const QStringList& uids, QString& me
 
 void ConfigurationWidget::Impl::copyShowsToController(const QStringList& uids)
 {
+    const Request request(*this);
+    if (!request.granted())
+        return;
     Controller* active = activeController();
     if (!active || !active->isConnected()) {
         WidgetUtils::msg(tr("Please connect to a controller before copying files."));
@@ -336,6 +339,9 @@ void ConfigurationWidget::on_projectAlarmsContextMenu_remove()
 
 void ConfigurationWidget::on_projectTriggersContextMenu_copySelectedRight()
 {
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
     const QList<QModelIndex> rows = Impl::selection(d->projectTriggersView);
     if (Controller* active = activeController(); active && !rows.isEmpty())
         active->writeTriggers(rows);
@@ -343,6 +349,9 @@ void ConfigurationWidget::on_projectTriggersContextMenu_copySelectedRight()
 
 void ConfigurationWidget::on_projectTriggersContextMenu_copyAllRight()
 {
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
     if (Controller* active = activeController())
         active->writeAllTriggers();
 }
@@ -361,6 +370,9 @@ void ConfigurationWidget::on_projectTriggersContextMenu_exportTriggers()
 
 void ConfigurationWidget::on_controllerTriggersContextMenu_remove()
 {
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
     // The controller answers an empty selection itself.
     if (Controller* active = activeController())
         active->deleteControllerTriggers(Impl::selection(d->controllerTriggersView));
@@ -381,6 +393,9 @@ void ConfigurationWidget::on_controllerTriggersContextMenu_copyAllLeft()
 
 void ConfigurationWidget::on_projectAlarmsContextMenu_copySelectedRight()
 {
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
     const QList<QModelIndex> rows = Impl::selection(d->projectAlarmsView);
     if (Controller* active = activeController(); active && !rows.isEmpty())
         active->writeAlarms(rows);
@@ -388,12 +403,18 @@ void ConfigurationWidget::on_projectAlarmsContextMenu_copySelectedRight()
 
 void ConfigurationWidget::on_projectAlarmsContextMenu_copyAllRight()
 {
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
     if (Controller* active = activeController())
         active->writeAllAlarms();
 }
 
 void ConfigurationWidget::on_controllerAlarmsContextMenu_remove()
 {
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
     if (Controller* active = activeController())
         active->deleteControllerAlarms(Impl::selection(d->controllerAlarmsView));
 }
@@ -423,6 +444,9 @@ void ConfigurationWidget::on_projectTriggersView_indexesMoved(const QModelIndexL
 
 void ConfigurationWidget::handle_projectConfigurationContextMenu_copyRight()
 {
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
     Controller* active = activeController();
     if (!active || !active->supportsConfigurations())
         return;
@@ -432,6 +456,9 @@ void ConfigurationWidget::handle_projectConfigurationContextMenu_copyRight()
 
 void ConfigurationWidget::handle_controllerConfigurationContextMenu_copyLeft()
 {
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
     Controller* active = activeController();
     if (active && active->supportsConfigurations())
         active->copyConfigurationFromController();
@@ -441,6 +468,9 @@ void ConfigurationWidget::handle_controllerConfigurationContextMenu_copyLeft()
 
 void ConfigurationWidget::on_controllerFilesViewContextMenu_add()
 {
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
     Controller* active = activeController();
     if (!active || !active->isConnected()) {
         WidgetUtils::msg(tr("Please connect to a controller before adding files."));
@@ -454,6 +484,9 @@ void ConfigurationWidget::on_controllerFilesViewContextMenu_add()
 
 void ConfigurationWidget::on_controllerFilesViewContextMenu_remove()
 {
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
     Controller* active = activeController();
     if (!active || !active->isConnected()) {
         WidgetUtils::msg(tr("Please connect to a controller before deleting files."));
@@ -485,6 +518,9 @@ void ConfigurationWidget::on_controllerFilesViewContextMenu_remove()
 
 void ConfigurationWidget::on_controllerFilesViewContextMenu_saveToDisk()
 {
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
     Controller* active = activeController();
     if (!active || !active->isConnected()) {
         WidgetUtils::msg(tr("Please connect to a controller before copying files."));
@@ -510,6 +546,9 @@ void ConfigurationWidget::on_controllerFilesViewContextMenu_saveToDisk()
 
 void ConfigurationWidget::on_controllerFilesViewContextMenu_extractProject()
 {
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
     Controller* active = activeController();
     if (!active || !active->isConnected()) {
         WidgetUtils::msg(tr("Please connect to a controller before extracting a project."));

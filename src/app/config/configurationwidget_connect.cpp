@@ -83,11 +83,45 @@ bool ConfigurationWidget::connectedToActiveController()
     return active && active->isConnected();
 }
 
+ConfigurationWidget::Impl::Request::Request(Impl& page) : m_page(page)
+{
+    if (m_page.requests > 0) {
+        m_page.message(busyText());
+        return;
+    }
+    m_granted = true;
+    ++m_page.requests;
+    m_page.tabWidget->setEnabled(false);
+}
+
+ConfigurationWidget::Impl::Request::~Request()
+{
+    if (m_granted && --m_page.requests == 0)
+        m_page.tabWidget->setEnabled(true);
+}
+
+QString ConfigurationWidget::Impl::busyText()
+{
+    return tr("The player is busy with another request. Wait for it to finish, then try again.");
+}
+
+void ConfigurationWidget::afterConnecting(QObject* context, const std::function<void()>& then)
+{
+    if (!d->connecting) {
+        then();
+        return;
+    }
+    connect(this, &ConfigurationWidget::connectEnded, context, then, Qt::SingleShotConnection);
+}
+
 bool ConfigurationWidget::connectToActiveController()
 {
     Controller* active = ControllerModel::Instance()->activeController();
     if (active && active->isConnected())
         return true;
+    // Joined: the connect under way goes on and ends as it ends.
+    if (d->connecting)
+        return false;
     // Every refusal says why, in the one box.
     const auto failed = [](const QString& why) {
         return why.isEmpty() ? tr("Connection request to controller failed.")
@@ -97,9 +131,23 @@ bool ConfigurationWidget::connectToActiveController()
         d->message(failed(tr("No controller is chosen.")));
     } else if (d->refreshing) {
         d->message(failed(tr("The bus is busy: the players are still being looked for. Try again in a moment.")));
+    } else if (d->requests > 0) {
+        d->message(failed(Impl::busyText()));
     } else {
-        d->connectControllerSignals(active);
-        const int result = active->openConnection();
+        int result = 0;
+        {
+            const Impl::Request request(*d);
+            d->connecting = true;
+            // Nothing else is asked of the page while the player is being connected.
+            d->controllerMenu->setEnabled(false);
+            d->refreshButton->setEnabled(false);
+            d->connectButton->setEnabled(false);
+            d->connectControllerSignals(active);
+            result = active->openConnection();
+            d->connecting = false;
+            d->connectButton->setEnabled(true);
+        }
+        emit connectEnded();
         if (result == 0)
             return true;
         switch (result) {
@@ -130,7 +178,10 @@ void ConfigurationWidget::on_connectButton_clicked()
         return;
     if (active->isConnected()) {
         d->connectButton->setEnabled(false);
+        // Also while a request waits on the player: the controller ends it.
+        d->disconnectAsked = true;
         active->closeConnection();
+        d->disconnectAsked = false;
         // A third-generation player comes back on the bus only after a while:
         // its wait gives the buttons back.
         if (d->controllerMenu->currentText().contains(tr("Ostrel 3")))
@@ -143,7 +194,8 @@ void ConfigurationWidget::on_connectButton_clicked()
     d->refreshButton->setEnabled(false);
     d->connectButton->setEnabled(false);
     connectToActiveController();
-    d->connectButton->setEnabled(true);
+    // Not while a connect that this click joined goes on.
+    d->connectButton->setEnabled(!d->connecting);
 }
 
 void ConfigurationWidget::enableConnection()
@@ -172,7 +224,10 @@ void ConfigurationWidget::handle_controller_connected(const QString& controllerI
 void ConfigurationWidget::handle_controller_status(const QString& status)
 {
     const auto* controller = qobject_cast<Controller*>(sender());
-    d->setConnectStatus(status, controller && controller->reportingFailure());
+    const bool failure = controller && controller->reportingFailure();
+    if (failure)
+        d->failureReported = true;
+    d->setConnectStatus(status, failure);
 }
 
 void ConfigurationWidget::handle_controller_disconnected()
@@ -180,6 +235,13 @@ void ConfigurationWidget::handle_controller_disconnected()
     d->setConnectStatus(tr("Not Connected"));
     d->indicateConnected(false, QString());
     d->controllerMenu->setEnabled(true);
+    // Lost, not let go: nothing to wait for, the player can be looked for or
+    // connected again at once.
+    if (!d->disconnectAsked) {
+        d->connectButton->setEnabled(!d->connecting);
+        if (!d->refreshing)
+            d->refreshButton->setEnabled(true);
+    }
 }
 
 void ConfigurationWidget::handle_controller_playerLost(const QString& why)
@@ -206,7 +268,7 @@ void ConfigurationWidget::Impl::indicateConnected(bool connected, const QString&
 {
     if (connected) {
         connectButton->setText(tr("Disconnect"));
-    } else if (controllerMenu->currentText().contains(tr("Ostrel 3"))) {
+    } else if (disconnectAsked && controllerMenu->currentText().contains(tr("Ostrel 3"))) {
         connectButton->setText(tr("Disconnecting..."));
         refreshing = true;
         startWait(disconnectWait, ConfigurationWidget::DisconnectWaitMs, &ConfigurationWidget::enableConnection);
@@ -267,8 +329,14 @@ void ConfigurationWidget::handleUpgradeFirmwareRequest()
     }
     // Nothing to close without an active controller; the updater still starts.
     Controller* active = ControllerModel::Instance()->activeController();
-    if (active && active->isConnected())
+    if (active && active->isConnected()) {
+        const Impl::Request request(*d);
+        if (!request.granted())
+            return;
+        d->disconnectAsked = true;
         active->closeConnection();
+        d->disconnectAsked = false;
+    }
     qDebug() << "Starting the firmware updater" << updater;
     // Detached: the updater outlives the page and its output is not ours to
     // keep. A missing or unstartable program is refused at once.

@@ -317,15 +317,31 @@ QLayout* ConfigurationWidget::Impl::createControllerLayout()
     controllerMenu->addItem(tr("Ostrel 3"));
     controllerMenu->addItem(tr("Brisel"));
 
-    auto* status = new QVBoxLayout;
+    // Status texts can be long (a failure in words): they wrap within a
+    // column of fixed width, so the button keeps its size and the menu and
+    // Refresh keep their places.
+    auto* statusColumn = new QWidget(&owner);
+    statusColumn->setObjectName(QStringLiteral("connectionStatusColumn"));
+    auto* status = new QVBoxLayout(statusColumn);
+    status->setContentsMargins(0, 0, 0, 0);
     status->addWidget(statusLabel);
     status->addWidget(connectButton);
     status->addSpacing(20);
+    statusLabel->setWordWrap(true);
+    int buttonWidth = 0;
+    for (const QString& text : {tr("Connect"), tr("Disconnect"), tr("Disconnecting...")}) {
+        connectButton->setText(text);
+        buttonWidth = qMax(buttonWidth, connectButton->sizeHint().width());
+    }
+    connectButton->setText(tr("Connect"));
+    // Room for a short sentence on each line.
+    const QFontMetrics metrics(statusLabel->font());
+    statusColumn->setFixedWidth(qMax(buttonWidth, 2 * metrics.horizontalAdvance(tr("Not Connected"))));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(20);
     row->addWidget(controllerPicture);
-    row->addLayout(status);
+    row->addWidget(statusColumn);
     row->addWidget(infoLabel);
     row->addWidget(controllerMenu);
     row->addWidget(refreshButton);
@@ -537,6 +553,7 @@ void ConfigurationWidget::Impl::setConnectStatus(const QString& status, bool fai
         palette.setColor(group, QPalette::WindowText, colour);
     statusLabel->setPalette(palette);
     statusLabel->setText(status);
+    statusLabel->setToolTip(status);
 }
 
 void ConfigurationWidget::Impl::message(const QString& text)

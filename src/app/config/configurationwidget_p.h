@@ -103,6 +103,37 @@ public:
     // the same slot still running starts over.
     void startWait(ZqCommonUtils::Timer*& timer, int ms, void (ConfigurationWidget::*slot)());
 
+    // A request to the player made from the page. Its waits serve events, so
+    // another could start from inside it: while one is under way the page's
+    // other requests are refused with busyText() (their tabs are disabled
+    // meanwhile); the Connect button stays, and as Disconnect it ends the
+    // request under way.
+    class Request
+    {
+    public:
+        explicit Request(Impl& page);
+        ~Request();
+        Request(const Request&) = delete;
+        Request& operator=(const Request&) = delete;
+        // False when another request was under way; the user was told.
+        bool granted() const { return m_granted; }
+
+    private:
+        Impl& m_page;
+        bool m_granted = false;
+    };
+    static QString busyText();
+    // The request under way is a connect.
+    bool connecting = false;
+    int requests = 0;
+    // The page itself asked the active controller to disconnect: the wait
+    // for a third-generation player to come back follows only then, not
+    // after a loss.
+    bool disconnectAsked = false;
+    // A failure the active controller reported (in red) since cleared: it
+    // showed its own box then, and the page adds none.
+    bool failureReported = false;
+
     // The ten controller signals the page hears, from the active controller
     // only (joined again whenever it changes); connecting again first drops
     // every connection made before.

@@ -4,16 +4,19 @@
 
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
+#include "controllers/playertables.h"
 #include "shell/widgetutils.h"
 #include "zqcommon/apppaths.h"
 #include "zqcommon/clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -157,6 +160,9 @@ void ConfigurationWidget::Impl::readLocationFromOstrel()
 
 void ConfigurationWidget::handleReadFromOstrelButtonClicked()
 {
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
     d->useComputerTimeBox->setChecked(false);
     d->clockTimer->stop();
     d->dateTimeEdit->setEnabled(true);
@@ -200,30 +206,63 @@ void ConfigurationWidget::handleWriteToOstrelButtonClicked()
         WidgetUtils::msg(tr("No player to write the settings to. Connect one, then write them again."));
         return;
     }
-    // A player lost on the way has had its one box.
+    const Impl::Request request(*d);
+    if (!request.granted())
+        return;
+    // Each step may wait on the player: shown, with Abort, as transfers are.
+    const std::unique_ptr<QProgressDialog> progress =
+        PlayerTables::progressDialog(tr("Writing the settings to the player..."), 3);
+    progress->setObjectName(QStringLiteral("writingSettingsProgress"));
+    // One box for a step that failed: the player's own when it said why, this
+    // one otherwise; none when it was lost or disconnected meanwhile (its
+    // loss, or the user, said it).
+    const auto failedStep = [&](const QString& text) {
+        if (active->isConnected() && !d->failureReported)
+            WidgetUtils::errorMsg(text);
+    };
+    // Abort between steps: what was written stays written.
+    const auto aborted = [&](int done) {
+        progress->setValue(done);
+        QCoreApplication::processEvents();
+        if (!progress->wasCanceled())
+            return false;
+        d->writeResultLabel->setText(tr("Writing the settings was aborted."));
+        QTimer::singleShot(kResultShownMs, this, &ConfigurationWidget::eraseWriteResultLabel);
+        return true;
+    };
+    d->failureReported = false;
     if (!active->writeDateTime(when, observingDst)) {
-        if (active->isConnected())
-            WidgetUtils::errorMsg(tr("Error writing date & time to Ostrel."));
+        failedStep(tr("The date and time could not be written to the player. Check its cable and power, then "
+                      "write the settings again."));
         return;
     }
+    if (aborted(1))
+        return;
     if (!active->writeLocation(double(latitude), double(longitude), qint16(zoneIndex - 12))) {
-        if (active->isConnected())
-            WidgetUtils::errorMsg(tr("Error writing location to Ostrel."));
+        failedStep(tr("The location could not be written to the player. Check its cable and power, then write "
+                      "the settings again."));
         return;
     }
+    if (aborted(2))
+        return;
 
     // The country and city of the place the player now holds choose the table.
     d->readDateTimeFromOstrel();
     d->readLocationFromOstrel();
+    if (!active->isConnected())
+        return;
     const QString table = d->daylightSavingFile();
+    d->failureReported = false;
     if (!active->writeDSTInfo(table)) {
         // A place without a table is no failure; a table the player did not take is.
         if (!table.isEmpty() && QFileInfo::exists(table)) {
-            WidgetUtils::msg(tr("Error writing daylight-saving table to Ostrel."));
+            failedStep(tr("The daylight-saving table could not be written to the player. Check its cable and "
+                          "power, then write the settings again."));
             return;
         }
         d->dstNoteLabel->setText(tr("No DST information available\nfor location."));
     }
+    progress->setValue(3);
     d->writeResultLabel->setText(tr("Settings written successfully."));
     QTimer::singleShot(kResultShownMs, this, &ConfigurationWidget::eraseWriteResultLabel);
 }

@@ -386,6 +386,14 @@ bool MapWidget::connectToActiveController()
     return d->configLayer && d->configLayer->connectToActiveController();
 }
 
+void MapWidget::afterConnecting(QObject* context, const std::function<void()>& then)
+{
+    if (d->configLayer)
+        d->configLayer->widget()->afterConnecting(context, then);
+    else
+        then();
+}
+
 void MapWidget::invalidateLayers()
 {
     if (d->groupLayer)

@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class AddressLayer;
@@ -147,6 +148,10 @@ public:
     double snapToGridY(double y) const override;
     QWidget* parentWidget() const override;
     EffectPropertyEditWidget* editWidget() const override;
+
+    // Runs then once a connect the page has under way ended (at once when
+    // none is): for a caller whose connect request joined one.
+    void afterConnecting(QObject* context, const std::function<void()>& then);
 
 public slots:
     // Connects the active controller through the configuration page (before

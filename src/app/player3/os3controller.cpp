@@ -21,11 +21,13 @@
 #include <QDomDocument>
 #include <QLocale>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 using ZqDeviceLib::COs3USBInterface;
 
@@ -39,6 +41,9 @@ constexpr int BusWaitMs = 10000;
 constexpr int LiveLossMs = 1000;
 // What a controller going away grants the player's farewell.
 constexpr int FarewellMs = 100;
+// How long a device let go may take to close before the bus is looked at
+// again, or the controller goes: its driver needs half a second at most.
+constexpr int RetiredWaitMs = 2000;
 constexpr int FramesPerMinute = 60 * FramesPerSecond;
 
 // One sixth of the turn exactly as the players' own arithmetic has it.
@@ -113,6 +118,13 @@ int Os3Controller::Impl::call(const std::function<int(COs3USBInterface&)>& excha
         return COs3USBInterface::NotConnected;
     // Kept here: a loss announced meanwhile drops the controller's hold.
     const std::shared_ptr<Os3Link> held = link;
+    // Work that shows no progress of its own heeds the Abort of the progress
+    // the user sees (the page's, around several of these calls).
+    std::optional<AbortWatch> watch;
+    if (!held->watchingAbort()) {
+        if (auto* shown = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()))
+            watch.emplace(*this, shown);
+    }
     return held->call(exchange);
 }
 
@@ -158,6 +170,8 @@ Os3Controller::~Os3Controller()
         d->link.reset();
         emit disconnected();
     }
+    // Devices this controller let go are closed before it goes.
+    Os3Link::waitForRetired(RetiredWaitMs);
 }
 
 // --- Messages --------------------------------------------------------------
@@ -171,12 +185,45 @@ void Os3Controller::Impl::warnOldFirmware()
 
 void Os3Controller::Impl::reportError(const QString& text)
 {
-    if (link && link->lost()) {
+    if (quiet()) {
         qDebug() << "Os3:" << text;
         return;
     }
     controller.reportFailure(text);
     PlayerTables::warning(QStringLiteral("error"), text);
+}
+
+QString Os3Controller::Impl::playerFault(int code)
+{
+    switch (code) {
+    case COs3USBInterface::Success:
+        return QString();
+    case COs3USBInterface::NotConnected:
+        return tr("the player is not connected");
+    case COs3USBInterface::NoAcknowledgement:
+        return tr("the player did not confirm the request");
+    case COs3USBInterface::TriggerFailed:
+    case COs3USBInterface::TriggerFileNotOpened:
+        return tr("the player's trigger table is missing or damaged");
+    case COs3USBInterface::AlarmFileMissing:
+        return tr("the player holds no alarm table");
+    case COs3USBInterface::AlarmFailed:
+    case COs3USBInterface::AlarmFileNotOpened:
+    case COs3USBInterface::AlarmFileNotClosed:
+        return tr("the player's alarm table is missing or damaged");
+    case COs3USBInterface::BadFileName:
+        return tr("the player refused the file name");
+    default:
+        return tr("the player's answer was garbled");
+    }
+}
+
+QString Os3Controller::Impl::playerFaultSentence(int code)
+{
+    QString text = playerFault(code);
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
 }
 
 // --- Losing the player -----------------------------------------------------
@@ -195,6 +242,9 @@ void Os3Controller::Impl::dropConnection()
     damagedFiles.clear();
     liveWatch->stop();
     liveFailingSince = -1;
+    // Closing a device that went away can take its driver a while: not here.
+    if (link)
+        link->retire();
     link.reset();
     linkOpen = false;
     connected = false;
@@ -202,7 +252,7 @@ void Os3Controller::Impl::dropConnection()
 
 void Os3Controller::Impl::announceLossIfAny()
 {
-    if (!connected || operations > 0 || !link || !link->lost())
+    if (!connected || operations > 0 || !link || !link->lost() || link->loss() == Os3Link::Loss::Closed)
         return;
     QString why = link->loss() == Os3Link::Loss::Gone ? tr("The player was unplugged or switched off.")
                                                       : tr("The player stopped answering.");
@@ -297,6 +347,14 @@ bool Os3Controller::loadElement(QDomElement& element, QString& error)
 
 int Os3Controller::openConnection()
 {
+    // Asked again from an event that a connect's wait serves: that connect
+    // goes on and says how it ended. Starting over here would drop the link
+    // it is setting up.
+    if (d->connecting) {
+        qDebug() << "Os3: a connect is under way; this request joins it.";
+        return 1;
+    }
+    const QScopedValueRollback<bool> connecting(d->connecting, true);
     StatusDialog statusDialog(QApplication::activeWindow(), QPixmap(CONNECT_PIXMAP));
     statusDialog.setVisible(true);
     QCoreApplication::processEvents();
@@ -306,6 +364,10 @@ int Os3Controller::openConnection()
     // player's USB device: let it go first, or the player cannot be found.
     if (d->link) {
         closeConnection();
+        // Closed on the link's side, as after a loss: the look for players
+        // below waits for it there.
+        if (d->link)
+            d->link->retire();
         d->link.reset();
     }
     d->connected = false;
@@ -322,8 +384,11 @@ int Os3Controller::openConnection()
         return 1;
     }
     std::vector<COs3USBInterface*> found;
-    link->run([&found] {
-        COs3USBInterface::getControllerList(found);
+    std::vector<unsigned> unanswered;
+    link->run([&found, &unanswered] {
+        // A player just let go may still be closing: it is found once closed.
+        Os3Link::waitForRetired(RetiredWaitMs);
+        COs3USBInterface::getControllerList(found, &unanswered);
         return 0;
     });
 
@@ -357,7 +422,13 @@ int Os3Controller::openConnection()
         chosen = index >= 0 ? found.at(size_t(index)) : nullptr;
     }
     if (!chosen) {
-        if (found.empty())
+        // A player plugged in but silent is there: it did not answer.
+        const bool heard = connectable() ? std::find(unanswered.begin(), unanswered.end(), m_serialNumber)
+                                               != unanswered.end()
+                                         : found.empty() && !unanswered.empty();
+        if (heard)
+            d->connectFailure = silent;
+        else if (found.empty())
             d->connectFailure = tr("No player was found. Plug one in and press Refresh.");
         deleteAll(found);
         return 1;
@@ -370,11 +441,12 @@ int Os3Controller::openConnection()
     const int code = link->call([](COs3USBInterface& player) { return player.connect(); });
     link->giveBackBus();
     if (code != COs3USBInterface::Success) {
-        // Said once, by the page, with the reason.
-        reportFailure(tr("error connecting Code: %1").arg(code));
+        qDebug() << "Os3: connecting failed, code" << code;
         d->connectFailure = code == COs3USBInterface::NotConnected
                                 ? tr("The player's USB link could not be opened; another program may hold it.")
                                 : silent;
+        // The box is the page's, with the same words.
+        reportFailure(d->connectFailure);
         return 1;
     }
     d->linkOpen = true;
@@ -418,7 +490,10 @@ void Os3Controller::Impl::readTriggers()
     const int code =
         call([&records](COs3USBInterface& player) { return player.getAllTriggers(records.data(), nullptr); });
     if (code != COs3USBInterface::Success) {
-        reportError(tr("error reading triggers Code: %1").arg(code));
+        qDebug() << "Os3: reading the triggers failed, code" << code;
+        reportError(tr("The triggers on the player could not be read: %1. Its trigger list stays empty; write the "
+                       "project's triggers to the player to fill it.")
+                        .arg(playerFault(code)));
     } else {
         for (int number = 0; number < int(records.size()); ++number) {
             const engine_state record = fromLink(records[size_t(number)]);
@@ -450,7 +525,10 @@ void Os3Controller::Impl::readAlarms()
             items.append(new AlarmItem(&controller, fromLink(records[size_t(n)])));
     }
     if (code != COs3USBInterface::Success) {
-        reportError(tr("Error reading alarms.  Code %1").arg(code));
+        qDebug() << "Os3: reading the alarms failed, code" << code;
+        reportError(tr("The alarms on the player could not be read: %1. Its alarm list stays empty; write the "
+                       "project's alarms to the player to fill it.")
+                        .arg(playerFault(code)));
     } else {
         // The player's list always holds every number; what the file lacks is off.
         while (items.size() < Slots)
@@ -536,10 +614,13 @@ bool Os3Controller::closeConnection()
     if (!d->connected)
         return true;
     const Impl::Operation operation(*d);
-    // A player already lost is not spoken to again.
+    // An exchange still waiting (this comes from an event its wait serves)
+    // ends now, and a player that does not answer its farewell at once is
+    // let go after a second: a disconnect never waits on the player. A
+    // player already lost is not spoken to again.
     const std::shared_ptr<Os3Link> link = d->link;
-    if (link && !link->lost())
-        link->call([](COs3USBInterface& player) { return player.disconnect(); });
+    if (link)
+        link->closeWith([](COs3USBInterface& player) { return player.disconnect(); });
     d->dropConnection();
     emit disconnected();
     return true;
@@ -561,8 +642,9 @@ bool Os3Controller::Impl::sendLiveFrame(const unsigned char* buffer1, const unsi
         VisualizerClient::Instance()->sendData(0, buffer1, length1);
         VisualizerClient::Instance()->sendData(1, buffer2, length2);
     }
-    if (!link || !controller.livePlayEnabled())
+    if (!controller.livePlayEnabled())
         return true;
+    // Live play with no player to take the frame: it went nowhere.
     if (!linked())
         return false;
     controller.keepSystemAwake();

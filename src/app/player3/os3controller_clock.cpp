@@ -81,15 +81,18 @@ bool Os3Controller::readDateTime(QDateTime& dateTime, bool& observingDst)
     struct tm clock = {};
     int code = d->call([&clock](COs3USBInterface& player) { return player.getDateTime(&clock); });
     if (code != COs3USBInterface::Success) {
-        d->reportError(tr("error COs3USBInterface::getDateTime() Code: %1").arg(code));
         qDebug() << "COs3USBInterface::getDateTime() returned: " << code;
+        d->reportError(tr("The player's clock could not be read: %1. Check its cable and power, then try again.")
+                           .arg(Impl::playerFault(code)));
         return false;
     }
     short dst = 0;
     code = d->call([&dst](COs3USBInterface& player) { return player.getPref(PREFS_DST, &dst); });
     if (code != COs3USBInterface::Success) {
         qDebug() << "COs3USBInterface::getPref(PREFS_DST) returned: " << code;
-        d->reportError(tr("error COs3USBInterface::getPref(PREFS_DST) returned Code: %1").arg(code));
+        d->reportError(tr("Whether the player observes daylight saving could not be read: %1. Check its cable and "
+                          "power, then try again.")
+                           .arg(Impl::playerFault(code)));
         return false;
     }
     // What the player's clock cannot hold is taken from the computer's.
@@ -124,14 +127,18 @@ bool Os3Controller::writeDateTime(QDateTime& dateTime, bool observingDst)
     clock.tm_isdst = observingDst ? 1 : 0;
     int code = d->call([&clock](COs3USBInterface& player) { return player.setDateTime(&clock); });
     if (code != COs3USBInterface::Success) {
-        d->reportError(tr("error COs3USBInterface::setDateTime() returned Code: %1").arg(code));
         qDebug() << "COs3USBInterface::setDateTime() returned: " << code;
+        d->reportError(tr("The player's clock could not be set: %1. Check its cable and power, then write the "
+                          "settings again.")
+                           .arg(Impl::playerFault(code)));
         return false;
     }
     code = d->call([observingDst](COs3USBInterface& player) { return player.setPref(PREFS_DST, observingDst ? 1 : 0); });
     if (code != COs3USBInterface::Success) {
         qDebug() << "COs3USBInterface::setPref(PREFS_DST) returned: " << code;
-        d->reportError(tr("error COs3USBInterface::setPref(PREFS_DST) returned: Code: %1").arg(code));
+        d->reportError(tr("Whether the player observes daylight saving could not be set: %1. Check its cable and "
+                          "power, then write the settings again.")
+                           .arg(Impl::playerFault(code)));
         return false;
     }
     return true;
@@ -229,8 +236,9 @@ bool Os3Controller::readLocation(double& latitude, double& longitude, short& tim
         return false;
     const int code = d->call([&timeZone](COs3USBInterface& player) { return player.getPref(TimeZonePref, &timeZone); });
     if (code != COs3USBInterface::Success) {
-        d->reportError(tr("error Error getting time zone: Code: %1").arg(code));
         qDebug() << "Error getting time zone:" << code;
+        d->reportError(tr("The player's time zone could not be read: %1. Check its cable and power, then try again.")
+                           .arg(Impl::playerFault(code)));
         return false;
     }
     return true;

@@ -39,7 +39,7 @@ void Os3Controller::Impl::reloadFileListModel()
         qDebug() << "Os3: listing the player's files failed, code" << code;
         // A lost player is told once, when its loss is.
         if (!held->lost())
-            PlayerTables::warning(QStringLiteral("error"), tr("error ls Code: %1").arg(code));
+            PlayerTables::warning(QStringLiteral("error"), fileListFailure(code));
         controllerFilesListModel->setStringList(QStringList());
         alignProjectAndControllerFiles();
         return;
@@ -53,6 +53,13 @@ void Os3Controller::Impl::reloadFileListModel()
     std::sort(names.begin(), names.end());
     controllerFilesListModel->setStringList(names);
     alignProjectAndControllerFiles();
+}
+
+QString Os3Controller::Impl::fileListFailure(int code)
+{
+    return tr("The list of the player's files could not be read: %1. Disconnect, check the player's cable and "
+              "power, then connect again.")
+        .arg(playerFault(code));
 }
 
 void Os3Controller::Impl::clearFileListModel()
@@ -88,7 +95,7 @@ void Os3Controller::Impl::refreshControllerFileIcons()
     const int code = call([&entries](COs3USBInterface& player) { return player.ls(RootDirectory, entries); });
     if (code != COs3USBInterface::Success) {
         if (!held->lost())
-            PlayerTables::warning(QStringLiteral("error"), tr("error ls while refreshing icons Code: %1").arg(code));
+            PlayerTables::warning(QStringLiteral("error"), fileListFailure(code));
         return;
     }
     const QIcon projectIcon(PROJECT_DATA_ICON);
@@ -167,7 +174,7 @@ bool Os3Controller::fileExists(const QString& name, unsigned long& length)
         d->call([&entries](COs3USBInterface& player) { return player.ls(Impl::RootDirectory, entries); });
     if (code != COs3USBInterface::Success) {
         qDebug() << "Os3: listing the player's files failed, code" << code;
-        d->reportError(tr("error on ls Code: %1").arg(code));
+        d->reportError(d->fileListFailure(code));
         return false;
     }
     for (const Os3USB_FileInfo& entry : entries) {

@@ -89,9 +89,15 @@ struct Os3Controller::Impl
     // Read at every connect; 0 before the first.
     quint32 firmwareVersion = 0;
 
+    // openConnection is under way.
+    bool connecting = false;
+
     // A link that is open: what every exchange needs. A link kept from a
     // failed connect is not one, nor one that lost its player.
     bool linked() const { return link && linkOpen && !link->lost(); }
+    // Failures are not told: the connection was dropped meanwhile (closed on
+    // request), or the player is lost and its loss is told instead.
+    bool quiet() const { return !link || link->lost(); }
     // One exchange on the link (NotConnected without one).
     int call(const std::function<int(ZqDeviceLib::COs3USBInterface&)>& exchange);
 
@@ -153,8 +159,13 @@ struct Os3Controller::Impl
     static QByteArray toLinkName(const QString& name);
 
     // The text as status line and in a warning box titled "error"; only
-    // logged once the player is lost (its loss is told instead).
+    // logged once quiet().
     void reportError(const QString& text);
+    // What a link status code says went wrong, as words that end a sentence
+    // ("...: the player holds no alarm table").
+    static QString playerFault(int code);
+    // The same, as a sentence's start (capitalised).
+    static QString playerFaultSentence(int code);
 
     // --- Connecting (os3controller.cpp).
     void readTriggers();
@@ -172,6 +183,7 @@ struct Os3Controller::Impl
     // Only while linked.
     void reloadFileListModel();
     void clearFileListModel();
+    static QString fileListFailure(int code);
     void setProjectShows(const QList<Show*>& shows);
     void alignProjectAndControllerFiles();
     void refreshControllerFileIcons();

@@ -97,12 +97,16 @@ bool Os3Controller::Impl::uploadTriggers(const QList<ConfigItem*>& items)
         item->fillEngineState(record);
         const ZqDeviceLib::engine_state block = toLink(record);
         const unsigned number = unsigned(item->trigNum());
-        if (call([&](COs3USBInterface& player) { return player.setTrigger(number, &block); })
-            != COs3USBInterface::Success) {
+        const int code = call([&](COs3USBInterface& player) { return player.setTrigger(number, &block); });
+        if (code != COs3USBInterface::Success) {
             // A lost player is told once, by its loss.
             if (!watch.lost())
-                PlayerTables::warning(QStringLiteral("error"), QStringLiteral("Error writing trigger"));
-            qDebug() << "Error writing trigger #" << item->trigNum();
+                PlayerTables::warning(QStringLiteral("error"),
+                                      tr("Trigger %1 could not be written to the player: %2. Write the triggers "
+                                         "again.")
+                                          .arg(item->trigNum() + 1)
+                                          .arg(playerFault(code)));
+            qDebug() << "Error writing trigger #" << item->trigNum() << "code" << code;
             failed = true;
             break;
         }
@@ -114,10 +118,13 @@ bool Os3Controller::Impl::uploadTriggers(const QList<ConfigItem*>& items)
             break;
         }
     }
-    if (canceled || failed)
-        controller.reportFailure(canceled ? tr("Canceled Writing Triggers") : tr("Error Writing Triggers"));
-    else
+    // Closed or lost meanwhile: the connection's own report stands.
+    if (canceled || failed) {
+        if (!quiet())
+            controller.reportFailure(canceled ? tr("Canceled Writing Triggers") : tr("Error Writing Triggers"));
+    } else {
         emit controller.status(tr("Triggers Written"));
+    }
     emit controller.triggersWritten();
     dialog->close();
     return !failed;
@@ -199,7 +206,10 @@ bool Os3Controller::Impl::uploadAlarms(const QList<AlarmItem*>& items)
             const ZqDeviceLib::engine_alarm block = toLink(engine_alarm::fromExtended(record));
             code = call([&](COs3USBInterface& player) { return player.setAlarmExtended(number, &block); });
             if (code != COs3USBInterface::Success && !watch.lost())
-                PlayerTables::warning(QStringLiteral("error"), tr("error writing alarm -  Code: %1").arg(code));
+                PlayerTables::warning(QStringLiteral("error"),
+                                      tr("Alarm %1 could not be written to the player: %2. Write the alarms again.")
+                                          .arg(item->num() + 1)
+                                          .arg(playerFault(code)));
         } else {
             const ZqDeviceLib::engine_alarmEx block = toLink(record);
             code = call([&](COs3USBInterface& player) { return player.setAlarmExtended(number, &block); });
@@ -217,10 +227,12 @@ bool Os3Controller::Impl::uploadAlarms(const QList<AlarmItem*>& items)
             break;
         }
     }
-    if (canceled || failed)
-        controller.reportFailure(canceled ? tr("Canceled Writing Alarms") : tr("Error Writing Alarms"));
-    else
+    if (canceled || failed) {
+        if (!quiet())
+            controller.reportFailure(canceled ? tr("Canceled Writing Alarms") : tr("Error Writing Alarms"));
+    } else {
         emit controller.status(tr("Alarms Written"));
+    }
     emit controller.alarmsWritten();
     dialog->close();
     return !failed;

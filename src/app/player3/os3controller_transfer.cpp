@@ -124,7 +124,8 @@ bool Os3Controller::transferFileToController(Controller::DeviceInfo& info)
     Os3File file(link, name, Impl::RootDirectory);
     if (!file.open(QIODevice::WriteOnly)) {
         if (!link->lost()) {
-            PlayerTables::warning(tr("Save Error"), tr("Cannot write file %1:\n%2.").arg(name, file.errorString()));
+            PlayerTables::warning(tr("Save Error"),
+                                  tr("Cannot write file %1:\n%2.").arg(name, Impl::playerFaultSentence(file.playerError())));
             reportFailure(tr("Failed to save data file: %1").arg(name));
         } else if (replacing) {
             d->lostDetail = tr("The old copy of %1 was already deleted from it.").arg(name);
@@ -236,7 +237,8 @@ bool Os3Controller::transferFileFromController(Controller::DeviceInfo& info)
     Os3File& file = *found;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (!d->link || !d->link->lost()) {
-            PlayerTables::warning(tr("Save Error"), tr("Cannot read file %1:\n%2.").arg(name, file.errorString()));
+            PlayerTables::warning(tr("Save Error"),
+                                  tr("Cannot read file %1:\n%2.").arg(name, Impl::playerFaultSentence(file.playerError())));
             reportFailure(tr("Failed to save file: %1").arg(name));
         }
         return false;

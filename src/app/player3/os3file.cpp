@@ -32,6 +32,7 @@ Os3File::~Os3File()
 
 void Os3File::setPlayerError(int code)
 {
+    m_playerError = code;
     setErrorString(QCoreApplication::translate("QIODevice", "Ostrel3 Error (%1)").arg(code));
 }
 

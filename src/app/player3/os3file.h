@@ -35,6 +35,9 @@ public:
     // can. size() answers the length given here, the base's answer until then.
     void setListedSize(qint64 size) { m_listedSize = size; }
     qint64 size() const override;
+    // The link status code of the last failure (0 for none): for words the
+    // user can read, where the error string only carries the number.
+    int playerError() const { return m_playerError; }
 
 protected:
     // At most 65535 bytes a call: the read request's count field is 16 bits.
@@ -51,4 +54,5 @@ private:
     int m_handle = -1;
     qint64 m_position = 0;
     qint64 m_listedSize = -1;
+    int m_playerError = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -47,6 +48,20 @@ public:
 };
 
 namespace {
+// The devices retire() let go whose close has not ended yet.
+struct Retired
+{
+    std::mutex mutex;
+    std::condition_variable closed;
+    int closing = 0;
+};
+
+Retired& retired()
+{
+    static Retired instance;
+    return instance;
+}
+
 qint64 linkClockMs()
 {
     return ZqCommonUtils::Clock::instance()->elapsedMs();
@@ -104,8 +119,12 @@ void Os3Link::attach(COs3USBInterface* link, bool owned)
     m_owned = owned;
     m_loss = Loss::None;
     m_shared->lost = false;
-    if (m_link)
+    if (m_link) {
         m_link->clearInterrupt();
+        // The link gives a silent player up after one wait: the device
+        // library's own retries would each wait again.
+        m_link->setEndOnSilence(true);
+    }
 }
 
 int Os3Link::run(const std::function<int()>& job)
@@ -160,6 +179,78 @@ int Os3Link::call(const std::function<int(COs3USBInterface&)>& exchange)
             markLost(why);
     }
     return result;
+}
+
+void Os3Link::closeWith(const std::function<int(COs3USBInterface&)>& farewell)
+{
+    if (!lost() && m_link) {
+        COs3USBInterface* link = m_link;
+        std::shared_ptr<Shared> shared = m_shared;
+        // Whatever waits ends now; the farewell, queued behind it on the
+        // link's thread, lets the player be heard again first.
+        link->interrupt();
+        auto call = std::make_shared<Os3LinkCall>();
+        QPointer<Os3Link> self(this);
+        QMetaObject::invokeMethod(
+            m_worker,
+            [call, link, shared, farewell, self] {
+                if (!shared->lost) {
+                    link->clearInterrupt();
+                    call->result = farewell(*link);
+                }
+                call->done = true;
+                if (self)
+                    QMetaObject::invokeMethod(self.data(), [] {}, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+        // A player that does not answer its farewell within the grace is
+        // cut off (markLost interrupts the read).
+        m_grace->start(AbortGraceMs);
+        await(call);
+    }
+    m_grace->stop();
+    if (m_loss == Loss::None)
+        m_loss = Loss::Closed;
+    m_shared->lost = true;
+    if (m_link)
+        m_link->interrupt();
+}
+
+void Os3Link::retire()
+{
+    markLost(Loss::Closed);
+    m_shared->lost = true;
+    COs3USBInterface* device = m_owned ? m_link : nullptr;
+    if (m_link)
+        m_link->interrupt();
+    m_link = nullptr;
+    m_owned = false;
+    if (!device)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(retired().mutex);
+        ++retired().closing;
+    }
+    // Behind whatever the link's thread still does with the device.
+    QMetaObject::invokeMethod(
+        m_worker,
+        [device] {
+            std::thread([device] {
+                delete device;
+                Retired& all = retired();
+                std::lock_guard<std::mutex> lock(all.mutex);
+                --all.closing;
+                all.closed.notify_all();
+            }).detach();
+        },
+        Qt::QueuedConnection);
+}
+
+bool Os3Link::waitForRetired(int limitMs)
+{
+    Retired& all = retired();
+    std::unique_lock<std::mutex> lock(all.mutex);
+    return all.closed.wait_for(lock, std::chrono::milliseconds(limitMs), [&all] { return all.closing == 0; });
 }
 
 int Os3Link::callBriefly(const std::function<int(COs3USBInterface&)>& exchange, int waitMs)

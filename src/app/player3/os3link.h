@@ -33,7 +33,8 @@ public:
     enum class Loss {
         None,
         Silent, // the player stopped answering (or Abort's grace ran out)
-        Gone    // the player went away: its USB device reports errors
+        Gone,   // the player went away: its USB device reports errors
+        Closed  // closed on request (closeWith): no loss to tell
     };
     // How long exchanges may still run once Abort was pressed.
     static constexpr int AbortGraceMs = 1000;
@@ -43,7 +44,8 @@ public:
     ~Os3Link() override;
 
     // The player's link the exchanges use (null: none); destroyed with this
-    // object when owned. Only while no exchange runs.
+    // object when owned. Only while no exchange runs. A read that runs into
+    // its time-out ends the exchange and every later one at once.
     void attach(ZqDeviceLib::COs3USBInterface* link, bool owned);
     ZqDeviceLib::COs3USBInterface* link() const { return m_link; }
 
@@ -53,6 +55,23 @@ public:
     // An exchange with the attached link; NotConnected at once without one
     // or once the link is lost.
     int call(const std::function<int(ZqDeviceLib::COs3USBInterface&)>& exchange);
+
+    // Ends the link on request: the exchange under way is cut at once (it
+    // fails, but no loss is told), then the player gets farewell, for at most
+    // AbortGraceMs through the timer seam, events served meanwhile; every
+    // later exchange is refused (Loss::Closed).
+    void closeWith(const std::function<int(ZqDeviceLib::COs3USBInterface&)>& farewell);
+
+    // Lets the player's USB device go without waiting for it: from now on
+    // every exchange is refused, and once the exchange under way has ended
+    // the device is closed on a thread of its own. (A chip that went away
+    // takes its driver up to half a second to close; the window must not
+    // wait for that.)
+    void retire();
+    // Waits, at most limitMs, until every device that retire() let go is
+    // closed: before the bus is looked at again, and before the program (or
+    // a test's emulated bus) lets the devices go. False when one was not.
+    static bool waitForRetired(int limitMs);
 
     // For a farewell that must not wait long (a controller going away): the
     // exchange gets waitMs of real time, then it is cut and the link lost.
@@ -82,6 +101,7 @@ public:
     // which the one under way is cut and the link counts as silent.
     void setAbortWatch(const std::function<bool()>& aborted);
     void clearAbortWatch();
+    bool watchingAbort() const { return bool(m_aborted); }
     bool abortSeen() const { return m_abortSeen; }
 
 signals:

@@ -498,7 +498,10 @@ void Quillon::connectTimelines(ShowChooserWidget* timelines)
     connect(timelines, &ShowChooserWidget::timelineRowClicked, map, &MapWidget::handleTimelineRowClicked);
     connect(map, &MapWidget::groupActivated, timelines, &ShowChooserWidget::groupActivated);
     ControllerModel* controllers = ControllerModel::Instance();
-    connect(timelines, &ShowChooserWidget::livePlayToggled, controllers, &ControllerModel::toggleLivePlay);
+    // A click whose connect joined one under way turns live play on once
+    // that connect has ended.
+    connect(timelines, &ShowChooserWidget::livePlayToggled, controllers,
+            [map, controllers] { map->afterConnecting(controllers, [controllers] { controllers->toggleLivePlay(); }); });
     connect(controllers, &ControllerModel::livePlayEnabled, timelines, &ShowChooserWidget::setLivePlayEnabled);
     connect(timelines, &ShowChooserWidget::connectToController, map, &MapWidget::connectToActiveController);
     connect(this, &Quillon::stopShowPlayback, timelines, &ShowChooserWidget::stopShowPlayback);

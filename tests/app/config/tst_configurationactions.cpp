@@ -473,7 +473,10 @@ private slots:
         emulated().addFault(SetPrefCommand, Target::Ack, Fault::BadChecksum, 0, 100);
         type(latitude(), QStringLiteral("12.5"));
         clickWrite();
-        QCOMPARE(boxes().last(), QStringLiteral("Lumaplot 3 Error|Error writing date & time to Ostrel."));
+        // One box: the player's, saying what was not written.
+        QCOMPARE(boxes(), QStringList{"error|Whether the player observes daylight saving could not be set: the "
+                                      "player did not confirm the request. Check its cable and power, then write "
+                                      "the settings again."});
         QCOMPARE(emulated().pref(3), short(7));
         QVERIFY(!emulated().hasFile(Daylight));
         QCOMPARE(child<QLabel>("writeResultLabel")->text(), QString());
@@ -488,7 +491,8 @@ private slots:
         emulated().setPref(3, 7);
         emulated().addFault(OpenCommand, Target::Ack, Fault::BadChecksum, 0, 100);
         clickWrite();
-        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Info|Error writing daylight-saving table to Ostrel."});
+        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Error|The daylight-saving table could not be written to the "
+                                      "player. Check its cable and power, then write the settings again."});
         QCOMPARE(child<QLabel>("writeResultLabel")->text(), QString());
         QCOMPARE(child<QLabel>("dstNoteLabel")->text(), QString());
         // The place did reach the player.
@@ -500,6 +504,24 @@ private slots:
         page().handleWriteToOstrelButtonClicked();
         QCOMPARE(boxes(), QStringList{"Lumaplot 3 Info|No player to write the settings to. "
                                       "Connect one, then write them again."});
+        QCOMPARE(child<QLabel>("writeResultLabel")->text(), QString());
+    }
+
+    // A table with a change past what the player's records can hold is
+    // refused before anything is written, in one box that says why.
+    void aTableBeyondThePlayersYearsIsRefusedOnce()
+    {
+        useCityTable({QStringLiteral("Farland\tEdge\t10\t20\t3")});
+        writeBundleFile(QStringLiteral("DST/Farland.Edge.txt"),
+                        "2099.10.25.03:00:00\n2126.04.05.03:00:00\n");
+        QVERIFY(settingsTab());
+        choose(countries(), QStringLiteral("Farland"));
+        choose(cities(), QStringLiteral("Edge"));
+        clickWrite();
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY2(boxes().first().contains("holds a change in 2126, but the player keeps changes up to 2099 only"),
+                 qPrintable(boxes().first()));
+        QVERIFY(!emulated().hasFile(Daylight));
         QCOMPARE(child<QLabel>("writeResultLabel")->text(), QString());
     }
 

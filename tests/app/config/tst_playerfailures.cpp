@@ -1,9 +1,14 @@
 #include "config/configurationwidget.h"
+#include "controllers/alarmitem.h"
+#include "controllers/alarmsmodel.h"
+#include "controllers/configitem.h"
+#include "controllers/configurationlistmodel.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "controllers/showhdr.h"
 #include "devicelib/os3usbinterface.h"
 #include "player3/os3controller.h"
+#include "player3/os3link.h"
 #include "shows/show.h"
 #include "shows/storedshowchooser.h"
 #include "map/configlayer.h"
@@ -20,6 +25,7 @@
 #include "support/scriptedprompts.h"
 #include "support/showfiletesting.h"
 #include "support/simusbbus.h"
+#include "support/slotmodels.h"
 #include "support/testmain.h"
 #include "support/whenready.h"
 #include "usbplayer/briselcontroller.h"
@@ -34,6 +40,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QPainter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -50,6 +57,11 @@ using ShowFileTesting::RenderBed;
 Q_DECLARE_METATYPE(Os3PlayerEmulator::Fault)
 
 namespace {
+// What keeps a connect from going through.
+enum class Refusal { Connect, Everything, BusHeld };
+// A request of the page that writes to the player.
+enum class Write { Triggers, Alarms, Settings, FileDeletion };
+
 const QString Failed = QStringLiteral("Lumaplot 3|Connection request to controller failed: ");
 const QString NotAnswering =
     QStringLiteral("The player did not answer. Check its cable and power, then try again.");
@@ -118,6 +130,9 @@ private:
     WhenReady m_time;
 };
 } // namespace
+
+Q_DECLARE_METATYPE(Refusal)
+Q_DECLARE_METATYPE(Write)
 
 // The configuration page against players that fall silent, slow to nothing or
 // go away at a chosen point: the window keeps serving its events while it
@@ -235,6 +250,54 @@ class TestPlayerFailures : public ConfigurationPageTest
         QTest::mouseClick(child<QPushButton>("writeSettingsButton"), Qt::LeftButton);
     }
 
+    // Runs the write as the user asks for it, with what it needs in place:
+    // a project trigger or alarm that the player lacks, a file to delete.
+    void prepare(Write write)
+    {
+        if (write == Write::Triggers) {
+            ConfigItem* old = triggers()->itemFromTrigger(3);
+            triggers()->removeItem(old);
+            delete old;
+            triggers()->addItem(new ConfigItem(triggers(), 3, AbstractConfigAction::Rainbow));
+        } else if (write == Write::Alarms) {
+            AlarmItem* old = alarms()->itemFromNum(5);
+            alarms()->removeItem(old);
+            delete old;
+            engine_alarmEx record;
+            record.days = 2;
+            record.timeHr = 7;
+            auto* alarm = new AlarmItem(alarms(), record);
+            alarm->setNum(5);
+            alarms()->addItem(alarm);
+        } else if (write == Write::FileDeletion) {
+            emulated().setFile("OLD.SHO", QByteArray(100, 'o'));
+        }
+    }
+    void start(Write write)
+    {
+        switch (write) {
+        case Write::Triggers:
+            triggerAction(child<QListView>("projectTriggersView"), QStringLiteral("Copy All Triggers to Controller"));
+            break;
+        case Write::Alarms:
+            triggerAction(child<QListView>("projectAlarmsView"), QStringLiteral("Copy All Alarms to Controller"));
+            break;
+        case Write::Settings:
+            clickWriteSettings();
+            break;
+        case Write::FileDeletion: {
+            auto* files = child<QListView>("controllerFilesView");
+            const QModelIndexList rows =
+                files->model()->match(files->model()->index(0, 0), Qt::DisplayRole, "OLD.SHO", 1, Qt::MatchExactly);
+            QVERIFY(!rows.isEmpty());
+            files->selectionModel()->select(rows.first(), QItemSelectionModel::ClearAndSelect);
+            m_prompts->answerButton(QMessageBox::Yes);
+            triggerAction(files, QStringLiteral("&Delete"));
+            break;
+        }
+        }
+    }
+
     bool notConnectedInRed() { return status()->text() == QStringLiteral("Not Connected") && statusColour() == QColor(Qt::red); }
 
 private slots:
@@ -288,33 +351,39 @@ private slots:
 
     void connectingServesTheWindowUntilItGivesUp_data()
     {
-        QTest::addColumn<bool>("busHeld");
+        QTest::addColumn<Refusal>("refusal");
         QTest::addColumn<QString>("box");
-        QTest::newRow("the player does not answer the connect") << false << NotAnswering;
+        QTest::newRow("the player does not answer the connect") << Refusal::Connect << NotAnswering;
+        // Listed in the menu, but silent since: it is there, it does not answer.
+        QTest::newRow("the player has fallen silent") << Refusal::Everything << NotAnswering;
         QTest::newRow("the bus stays held")
-            << true << QStringLiteral("The bus is busy: the players are still being looked for. Try again in a moment.");
+            << Refusal::BusHeld
+            << QStringLiteral("The bus is busy: the players are still being looked for. Try again in a moment.");
     }
     void connectingServesTheWindowUntilItGivesUp()
     {
-        QFETCH(bool, busHeld);
+        QFETCH(Refusal, refusal);
         QFETCH(QString, box);
         m_players->add(0xFD220001);
         QVERIFY(discovered());
-        emulated().setRefuseConnect(true);
+        emulated().setRefuseConnect(refusal == Refusal::Connect);
+        emulated().setSilent(refusal == Refusal::Everything);
         emulated().clearRequests();
-        std::unique_ptr<BusHolder> bus(busHeld ? new BusHolder : nullptr);
+        std::unique_ptr<BusHolder> bus(refusal == Refusal::BusHeld ? new BusHolder : nullptr);
 
-        // Once the wait is on (the connect reached the player, or the bus is
-        // held anyway), an event is posted; then time runs on until the wait
-        // gives up.
+        // Once the wait is on (the connect or a look for the player reached
+        // it, or the bus is held anyway), an event is posted; then time runs
+        // on until the wait gives up.
         const auto connectSent = [&] {
             for (const Os3PlayerEmulator::Request& request : emulated().requests(ConnectCommand)) {
-                if (request.payload.size() == 4)
+                if (request.payload.size() == 4 || refusal == Refusal::Everything)
                     return true;
             }
             return false;
         };
-        SilentWait wait(*m_timers, [&] { return busHeld || connectSent(); });
+        SilentWait wait(*m_timers, [&] { return refusal == Refusal::BusHeld || connectSent(); });
+        const QRect button = connectButton()->geometry();
+        const int menuAt = menu()->mapTo(&page(), QPoint()).x();
         QTest::mouseClick(connectButton(), Qt::LeftButton);
         wait.ended();
         QVERIFY2(wait.served, "the window served no event while it waited");
@@ -323,6 +392,15 @@ private slots:
         QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
         QVERIFY(connectButton()->isEnabled());
         QVERIFY(menu()->isEnabled());
+        // The status line says why in words; however long, it moves nothing.
+        if (refusal == Refusal::Connect)
+            QCOMPARE(status()->text(), box);
+        QVERIFY(!status()->text().contains(QStringLiteral("Code")));
+        // Laid out again, child column first.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(connectButton()->geometry(), button);
+        QCOMPARE(menu()->mapTo(&page(), QPoint()).x(), menuAt);
     }
 
     void disconnectingServesTheWindow()
@@ -348,14 +426,21 @@ private slots:
         bed().setLength(3000);
         QVERIFY(connected());
         emulated().addFault(WriteCommand, Target::Ack, Fault::Silence, 0, 1, 2);
-        bool waiting = true;
         bool served = false;
         qint64 abortedAt = -1;
+        // Abort is pressed while the third chunk's write waits for its answer
+        // (the progress still stands at two chunks); the event posted with it
+        // must come in before that write has ended, that is before the
+        // progress moves on to the third chunk.
+        bool thirdChunkEnded = false;
         WhenReady abort([&] {
             QProgressDialog* dialog = shownProgress();
-            if (emulated().requests(WriteCommand).size() < 3 || !dialog || !dialog->labelText().contains("Writing"))
+            if (!dialog || !dialog->labelText().contains("Writing") || dialog->value() != 2 * 4096
+                || emulated().requests(WriteCommand).size() != 3)
                 return false;
-            QMetaObject::invokeMethod(this, [&] { served = waiting; }, Qt::QueuedConnection);
+            connect(dialog->findChild<QProgressBar*>(), &QProgressBar::valueChanged, this,
+                    [&](int value) { thirdChunkEnded = thirdChunkEnded || value >= 3 * 4096; });
+            QMetaObject::invokeMethod(this, [&] { served = !thirdChunkEnded; }, Qt::QueuedConnection);
             abortedAt = m_clock->elapsedMs();
             QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
             return true;
@@ -370,7 +455,6 @@ private slots:
         qint64 endedAt = -1;
         connect(active(), &Controller::finishDownloading, this, [&] { endedAt = m_clock->elapsedMs(); });
         copyTheShow();
-        waiting = false;
         QVERIFY2(served, "the window served no event while it waited");
         QVERIFY(abortedAt >= 0 && endedAt >= abortedAt);
         QVERIFY2(endedAt - abortedAt <= 1000, qPrintable(QString::number(endedAt - abortedAt)));
@@ -574,17 +658,243 @@ private slots:
         QVERIFY(notConnectedInRed());
     }
 
+    // The player answers, wrongly: one box and the status line say in words
+    // what was not written and what to do.
+    void aRefusedWriteShowsItsFailureInRed_data()
+    {
+        QTest::addColumn<quint16>("command");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("clock") << SetDateTimeCommand
+                               << "The player's clock could not be set: the player did not confirm the request. "
+                                  "Check its cable and power, then write the settings again.";
+        QTest::newRow("daylight saving")
+            << SetPrefCommand
+            << "Whether the player observes daylight saving could not be set: the player did not confirm the "
+               "request. Check its cable and power, then write the settings again.";
+    }
     void aRefusedWriteShowsItsFailureInRed()
     {
+        QFETCH(quint16, command);
+        QFETCH(QString, text);
         m_players->add(0xFD220001);
         QVERIFY(connected());
-        emulated().addFault(SetPrefCommand, Target::Ack, Fault::BadChecksum, 0, 100);
+        emulated().addFault(command, Target::Ack, Fault::BadChecksum, 0, 100);
         clickWriteSettings();
-        QVERIFY2(status()->text().startsWith(QStringLiteral("error ")), qPrintable(status()->text()));
+        QCOMPARE(status()->text(), text);
         QCOMPARE(statusColour(), QColor(Qt::red));
         // The player answered, wrongly: it is not lost.
         QVERIFY(active()->isConnected());
-        QCOMPARE(boxes().last(), QStringLiteral("Lumaplot 3 Error|Error writing date & time to Ostrel."));
+        QCOMPARE(boxes(), QStringList{"error|" + text});
+    }
+
+    // ------------------------------------------------------ one request at a time
+
+    // A player falls silent as a write begins: the write waits for it once,
+    // not once per retry of the device library, under a progress with Abort,
+    // and nothing more is sent to it.
+    void writesEndAfterOneSilentRead_data()
+    {
+        QTest::addColumn<Write>("write");
+        QTest::newRow("triggers") << Write::Triggers;
+        QTest::newRow("alarms") << Write::Alarms;
+        QTest::newRow("settings") << Write::Settings;
+        QTest::newRow("file deletion") << Write::FileDeletion;
+    }
+    void writesEndAfterOneSilentRead()
+    {
+        QFETCH(Write, write);
+        m_players->add(0xFD220001);
+        prepare(write);
+        QVERIFY(connected());
+        if (write == Write::Settings)
+            clickWriteSettings(); // shows the tab, and writes once while the player answers
+        m_prompts->calls.clear();
+        emulated().setSilent(true);
+        emulated().clearRequests();
+        qint64 firstRequestAt = -1;
+        bool progressWithAbort = false;
+        WhenReady time([&] {
+            if (QProgressDialog* dialog = shownProgress()) {
+                auto* abort = dialog->findChild<QPushButton*>();
+                progressWithAbort = progressWithAbort || (abort && abort->text() == QStringLiteral("Abort"));
+            }
+            if (emulated().requests().isEmpty())
+                return false;
+            if (firstRequestAt < 0)
+                firstRequestAt = m_clock->elapsedMs();
+            // Time for one read to run out (the read may start a little after
+            // its request was seen), not for a second one.
+            if (m_clock->elapsedMs() - firstRequestAt < Os3Rig::PatientReadTimeoutMs * 3 / 2)
+                m_timers->advance(1000);
+            return false;
+        });
+        start(write);
+        QVERIFY(firstRequestAt >= 0);
+        QCOMPARE(emulated().requests().size(), 1);
+        QVERIFY(progressWithAbort);
+        // Said once: the loss, and nothing about the write it ended.
+        QCOMPARE(boxes().filter(QStringLiteral("|")).size() - boxes().filter(QStringLiteral("?")).size(), 1);
+        QCOMPARE(boxes().last(), Lost + StoppedAnswering);
+        QVERIFY(notConnectedInRed());
+    }
+
+    // Abort on the settings' progress ends a write the player does not
+    // answer a second later, as it ends a download.
+    void abortEndsASettingsWriteThePlayerDoesNotAnswer()
+    {
+        m_players->add(0xFD220001);
+        // Only Abort can end the wait: the player's read would take ten
+        // minutes on any clock.
+        ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(10 * 60 * 1000);
+        QVERIFY(connected());
+        clickWriteSettings();
+        m_prompts->calls.clear();
+        emulated().setSilent(true);
+        emulated().clearRequests();
+        qint64 abortedAt = -1;
+        WhenReady abort([&] {
+            QProgressDialog* dialog = shownProgress();
+            if (!dialog || emulated().requests(SetDateTimeCommand).isEmpty())
+                return false;
+            abortedAt = m_clock->elapsedMs();
+            QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+            return true;
+        });
+        // Time runs on in tenths of a second once Abort was pressed (the
+        // wait looks at Abort at its next turn), a second and a little more.
+        WhenReady time([&] {
+            if (abortedAt >= 0 && m_clock->elapsedMs() - abortedAt < 1200)
+                m_timers->advance(100);
+            return false;
+        });
+        clickWriteSettings();
+        ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(Os3Rig::PatientReadTimeoutMs);
+        QVERIFY(abortedAt >= 0);
+        QVERIFY(!active()->isConnected());
+        QCOMPARE(emulated().requests().size(), 1);
+        QCOMPARE(boxes(), QStringList{Lost + StoppedAnswering});
+    }
+
+    // While a write waits on the player, pressing Write Settings again
+    // starts nothing: its button sits under the write's progress. A request
+    // that reaches the page all the same is refused in words.
+    void aSecondRequestWaitsForNone()
+    {
+        m_players->add(0xFD220001);
+        prepare(Write::Triggers);
+        QVERIFY(connected());
+        clickWriteSettings();
+        m_prompts->calls.clear();
+        emulated().setSilent(true);
+        emulated().clearRequests();
+        WhenReady again([&] {
+            if (emulated().requests(SetDateTimeCommand).isEmpty())
+                return false;
+            QTest::mouseClick(child<QPushButton>("writeSettingsButton"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>("writeSettingsButton"), Qt::LeftButton);
+            // As a script or a shortcut would.
+            QMetaObject::invokeMethod(&page(), "on_projectTriggersContextMenu_copyAllRight");
+            return true;
+        });
+        WhenReady time([&] {
+            if (again.done())
+                m_timers->advance(1000);
+            return false;
+        });
+        clickWriteSettings();
+        QVERIFY(again.done());
+        QCOMPARE(emulated().requests().size(), 1);
+        QCOMPARE(boxes(), (QStringList{"Lumaplot 3|The player is busy with another request. Wait for it to finish, "
+                                       "then try again.",
+                                       Lost + StoppedAnswering}));
+    }
+
+    // Disconnect pressed while a request waits on a player that does not
+    // answer: the request ends at once, the player gets a second to say
+    // goodbye, and nothing is said about the request that was cut.
+    void disconnectEndsARequestThatWaits()
+    {
+        m_players->add(0xFD220001);
+        QVERIFY(connected());
+        page().findChild<QTabWidget*>()->setCurrentIndex(3);
+        QVERIFY(QTest::qWaitForWindowExposed(&page()));
+        emulated().setSilent(true);
+        emulated().clearRequests();
+        qint64 pressedAt = -1;
+        WhenReady disconnect([&] {
+            if (emulated().requests(GetDateTimeCommand).isEmpty())
+                return false;
+            pressedAt = m_clock->elapsedMs();
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+            return true;
+        });
+        // A second passes once Disconnect was pressed; the player's read
+        // would need a minute.
+        WhenReady time([&] {
+            if (pressedAt >= 0 && m_clock->elapsedMs() - pressedAt < 1000)
+                m_timers->advance(100);
+            return false;
+        });
+        qint64 endedAt = -1;
+        connect(active(), &Controller::disconnected, this, [&] { endedAt = m_clock->elapsedMs(); });
+        QTest::mouseClick(child<QPushButton>("readSettingsButton"), Qt::LeftButton);
+        QVERIFY(pressedAt >= 0 && endedAt >= pressedAt);
+        QVERIFY(!active()->isConnected());
+        QVERIFY2(endedAt - pressedAt <= 1000, qPrintable(QString::number(endedAt - pressedAt)));
+        QVERIFY(notConnectedInRed());
+        QCOMPARE(boxes(), QStringList());
+        QCOMPARE(connectButton()->text(), QStringLiteral("Disconnecting..."));
+        // The read, then the farewell: nothing tried again.
+        QCOMPARE(emulated().requests().size(), 2);
+        QCOMPARE(emulated().requests().last().command, quint16(0x09));
+    }
+
+    // After a loss the page offers Connect at once, the device is left to
+    // close on a thread of the link's own (closing a chip that went away
+    // takes its driver half a second), and connecting again says what is
+    // wrong with the player.
+    void aLostPlayerLeavesConnectAtHand_data()
+    {
+        QTest::addColumn<bool>("unplug");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("again");
+        QTest::newRow("unplugged") << true << Unplugged
+                                   << QStringLiteral("No player was found. Plug one in and press Refresh.");
+        QTest::newRow("fallen silent") << false << StoppedAnswering << NotAnswering;
+    }
+    void aLostPlayerLeavesConnectAtHand()
+    {
+        QFETCH(bool, unplug);
+        QFETCH(QString, why);
+        QFETCH(QString, again);
+        m_players->add(0xFD220001);
+        QVERIFY(connected());
+        if (unplug)
+            emulated().unplug();
+        else
+            emulated().setSilent(true);
+        const int closedHere = m_bus.closesOnThisThread();
+        WhenReady time([&] {
+            if (!unplug && !emulated().requests().isEmpty())
+                m_timers->advance(1000);
+            return false;
+        });
+        emulated().clearRequests();
+        clickWriteSettings();
+        QCOMPARE(boxes(), QStringList{Lost + why});
+        QVERIFY(notConnectedInRed());
+        QCOMPARE(m_bus.closesOnThisThread(), closedHere);
+        QVERIFY(Os3Link::waitForRetired(10000));
+
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
+        QVERIFY(connectButton()->isEnabled());
+        QVERIFY(child<QPushButton>("refreshButton")->isEnabled());
+        QVERIFY(menu()->isEnabled());
+        m_prompts->calls.clear();
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QCOMPARE(boxes(), QStringList{Failed + again});
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
+        QVERIFY(connectButton()->isEnabled());
     }
 
     // ------------------------------------------------------ why a connect fails

@@ -135,8 +135,8 @@ private slots:
         QDateTime read;
         bool observing = false;
         QVERIFY(!controller.readDateTime(read, observing));
-        const QString text =
-            QString("error COs3USBInterface::getDateTime() Code: %1").arg(COs3USBInterface::NoDateTimeReply);
+        const QString text = QStringLiteral("The player's clock could not be read: the player's answer was garbled. "
+                                            "Check its cable and power, then try again.");
         QCOMPARE(status.last().first().toString(), text);
         QCOMPARE(boxes(), QStringList{"error|" + text});
 
@@ -144,7 +144,9 @@ private slots:
         emulated().addFault(SetPrefCommand, Target::Ack, Fault::BadChecksum, 0, 100);
         QDateTime now(QDate(2024, 2, 29), QTime(1, 2, 3));
         QVERIFY(!controller.writeDateTime(now, true));
-        QVERIFY(boxes().last().startsWith("error|error COs3USBInterface::setPref(PREFS_DST) returned: Code: "));
+        QCOMPARE(boxes().last(), QStringLiteral("error|Whether the player observes daylight saving could not be set: "
+                                                "the player did not confirm the request. Check its cable and power, "
+                                                "then write the settings again."));
         QCOMPARE(emulated().clock().left(3), QByteArray::fromHex("18021d"));
     }
 
@@ -233,8 +235,8 @@ private slots:
         double longitude = 0;
         short zone = 0;
         QVERIFY(!controller.readLocation(latitude, longitude, zone));
-        QCOMPARE(boxes(), QStringList{QString("error|error Error getting time zone: Code: %1")
-                                          .arg(COs3USBInterface::NoPrefReply)});
+        QCOMPARE(boxes(), QStringList{"error|The player's time zone could not be read: the player's answer was "
+                                      "garbled. Check its cable and power, then try again."});
     }
 
     // --- Daylight saving ---------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "support/showfiletesting.h"
 #include "support/slotmodels.h"
 #include "support/testmain.h"
+#include "support/whenready.h"
 
 #include "controllers/abstractconfigaction.h"
 #include "controllers/alarmitem.h"
@@ -339,14 +340,13 @@ private slots:
         QCOMPARE(controller.openConnection(), 1);
         ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(Os3Rig::PatientReadTimeoutMs);
         QVERIFY(!controller.isConnected());
-        const int code = ZqDeviceLib::COs3USBInterface::NoAcknowledgement;
-        const QString text = QString("error connecting Code: %1").arg(code);
+        // In words on the status line; said in a box once, by whoever asked
+        // for the connection, with the same reason.
+        const QString text = QStringLiteral("The player did not answer. Check its cable and power, then try again.");
         QCOMPARE(status.count(), 1);
         QCOMPARE(status.first().first().toString(), text);
-        // Said once, by whoever asked for the connection, with the reason.
         QCOMPARE(boxes(), QStringList());
-        QCOMPARE(controller.connectionFailure(),
-                 QStringLiteral("The player did not answer. Check its cable and power, then try again."));
+        QCOMPARE(controller.connectionFailure(), text);
         QVERIFY(!triggers()->controllerConnected());
 
         // Show edits meanwhile ask nothing of the link kept from the failed connect.
@@ -437,16 +437,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("triggerItems");
         QTest::addColumn<int>("alarmItems");
-        using Link = ZqDeviceLib::COs3USBInterface;
+        const QString alarms = QStringLiteral("The alarms on the player could not be read: %1. Its alarm list stays "
+                                              "empty; write the project's alarms to the player to fill it.");
         QTest::newRow("no alarm file") << uint(Os3Players::Firmware1_0_53) << "ALARMEX.OS3"
-                                       << QString("Error reading alarms.  Code %1").arg(Link::AlarmFileMissing)
-                                       << 256 << 0;
+                                       << alarms.arg("the player holds no alarm table") << 256 << 0;
         QTest::newRow("no old alarm file") << uint(Os3Players::Firmware1_0_52) << "ALARM.OS3"
-                                           << QString("Error reading alarms.  Code %1").arg(Link::AlarmFailed)
-                                           << 256 << 0;
-        QTest::newRow("empty trigger table") << uint(Os3Players::Firmware1_0_53) << "TRIGGER.OS3"
-                                             << QString("error reading triggers Code: %1").arg(Link::TriggerFailed)
-                                             << 0 << 64;
+                                           << alarms.arg("the player's alarm table is missing or damaged") << 256
+                                           << 0;
+        QTest::newRow("empty trigger table")
+            << uint(Os3Players::Firmware1_0_53) << "TRIGGER.OS3"
+            << "The triggers on the player could not be read: the player's trigger table is missing or damaged. Its "
+               "trigger list stays empty; write the project's triggers to the player to fill it."
+            << 0 << 64;
     }
     void unreadableTablesAreReported()
     {
@@ -543,7 +545,43 @@ private slots:
         sent = player.requests(LivePlayCommand);
         QCOMPARE(sent.at(0).payload, QByteArray::fromHex("00000000") + longer.left(512));
         QCOMPARE(sent.at(1).payload, QByteArray::fromHex("01000000"));
+
+        // Live play on with no player to take the frame: it went nowhere.
+        QVERIFY(controller.closeConnection());
+        controller.setLivePlayEnabled(true);
+        QVERIFY(!controller.writeLivePlayFrame(one));
         VisualizerClient::Instance()->setEnabled(false);
+    }
+
+    // A connect asked for from inside another one's wait (an event it served)
+    // joins it: that one goes on with its link, the second answers 1 and
+    // starts nothing.
+    void aConnectUnderWayIsNotStartedAgain()
+    {
+        Os3PlayerEmulator& player = m_players->add(0xFD220001);
+        RenderingOs3& controller = placeholder();
+        constexpr quint16 FirmwareCommand = 0x0E;
+        player.holdNext(FirmwareCommand);
+        int second = -1;
+        WhenReady again([&] {
+            if (player.requests(FirmwareCommand).isEmpty())
+                return false;
+            second = controller.openConnection();
+            player.releaseHeld();
+            return true;
+        });
+        QCOMPARE(controller.openConnection(), 0);
+        QCOMPARE(second, 1);
+        QVERIFY(controller.isConnected());
+        QCOMPARE(boxes(), QStringList());
+        QCOMPARE(connects(player), 1);
+        QCOMPARE(triggers()->controllerItems().size(), 256);
+        controller.setLivePlayEnabled(true);
+        player.clearRequests();
+        const QByteArray frame(512, char(0x33));
+        QVERIFY(controller.writeLivePlayFrame(frame.constData(), 512));
+        liveFramesSent(controller);
+        QCOMPARE(player.requests(LivePlayCommand).size(), 2);
     }
 
     void refusedFirstPortEndsTheFrame()

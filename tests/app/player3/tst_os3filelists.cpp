@@ -362,16 +362,18 @@ private slots:
 
         // Every read of the directory fails from here on.
         player.addFault(ReadCommand, Target::Reply, Fault::BadChecksum, 0, 1000);
-        const int code = COs3USBInterface::ReadReplyBadChecksum;
+        // Said in words, without the link's code.
+        const QString lsError = QStringLiteral("The list of the player's files could not be read: the player's "
+                                               "answer was garbled. Disconnect, check the player's cable and "
+                                               "power, then connect again.");
         QSignalSpy refreshed(&controller(), &Controller::showsRefreshed);
         controller().setProjectShows(project);
-        QCOMPARE(boxes(), QStringList{QString("error|error ls while refreshing icons Code: %1").arg(code)});
+        QCOMPARE(boxes(), QStringList{"error|" + lsError});
         QCOMPARE(refreshed.count(), 0);
 
         QSignalSpy status(&controller(), &Controller::status);
         unsigned long length = 0;
         QVERIFY(!controller().fileExists("A.SHO", length));
-        const QString lsError = QString("error on ls Code: %1").arg(code);
         QCOMPARE(status.count(), 1);
         QCOMPARE(status.first().first().toString(), lsError);
         QCOMPARE(boxes().last(), "error|" + lsError);
@@ -381,7 +383,7 @@ private slots:
         player.clearFaults();
         player.addFault(ReadCommand, Target::Reply, Fault::BadChecksum, 0, 1000, 3);
         QVERIFY(controller().removeFile("A.SHO"));
-        QCOMPARE(boxes().first(), QString("error|error ls Code: %1").arg(code));
+        QCOMPARE(boxes().first(), "error|" + lsError);
         QCOMPARE(rows(controller()), QStringList({"A.SHO|"}));
     }
 };

@@ -191,7 +191,8 @@ private slots:
         QVERIFY(triggers()->controllerItemFromTrigger(20)->actionIsNoShow());
         QCOMPARE(lastStatus(status), QString("Error Writing Triggers"));
         QCOMPARE(written.size(), 1);
-        QCOMPARE(boxes(), QStringList{"error|Error writing trigger"});
+        QCOMPARE(boxes(), QStringList{"error|Trigger 21 could not be written to the player: the player's trigger "
+                                      "table is missing or damaged. Write the triggers again."});
     }
 
     void abortedUploadKeepsWhatWasWritten()

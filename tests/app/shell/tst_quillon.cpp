@@ -41,11 +41,13 @@
 #include "support/fakeserialportlister.h"
 #include "support/fakevisualizer.h"
 #include "support/messagecatcher.h"
+#include "support/os3commands.h"
 #include "support/os3players.h"
 #include "support/recordingcontroller.h"
 #include "support/scriptedcontroller.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
+#include "support/whenready.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 #include "zqcommon/apppaths.h"
@@ -53,11 +55,13 @@
 #include <QAction>
 #include <QAbstractItemModel>
 #include <QDesktopServices>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -144,6 +148,8 @@ private slots:
     void showFilesFollowTheProjectsShows();
     void startUpBindsTheControllerChooser();
     void livePlayConnectsThroughThePage();
+    void livePlayJoinsAConnectUnderWay_data();
+    void livePlayJoinsAConnectUnderWay();
     void controllerImagesFromTheFileMenu();
 
 private:
@@ -1023,6 +1029,85 @@ void TestQuillon::livePlayConnectsThroughThePage()
     QVERIFY(ControllerModel::Instance()->isLivePlayEnabled());
     QCOMPARE(page->findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), QStringLiteral("Disconnect"));
     player->closeConnection();
+    m_window.reset();
+}
+
+void TestQuillon::livePlayJoinsAConnectUnderWay_data()
+{
+    QTest::addColumn<bool>("fromPalette");
+    QTest::newRow("timeline's Live Play") << false;
+    QTest::newRow("palette editor's Live Play") << true;
+}
+
+// Live Play pressed while the page's connect waits on a player that answers
+// late: the click joins that connect instead of starting another, and live
+// play comes on once it has ended, on the link it made.
+void TestQuillon::livePlayJoinsAConnectUnderWay()
+{
+    QFETCH(bool, fromPalette);
+    Os3Players players(m_bus);
+    Os3PlayerEmulator& player = players.add(0xFD220001);
+    ScriptedPrompts prompts;
+    startWindow();
+    ConfigurationWidget* page = configurationPage();
+    auto* menu = page->findChild<QComboBox*>(QStringLiteral("controllerMenu"));
+    QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(0), QStringLiteral("Ostrel 3 (SN: FD220001)"), 20000);
+    QWidget* live = ShowChooserWidget::Instance()->findChild<CustomButton*>(QStringLiteral("livePlayButton"));
+    std::unique_ptr<PaletteEditor> palette;
+    if (fromPalette) {
+        palette = std::make_unique<PaletteEditor>(true, nullptr, true);
+        palette->setForEffects(false);
+        palette->setText(ZqColor::fromRgb8(0, 0, 255).aName());
+        palette->show();
+        QVERIFY(QTest::qWaitForWindowExposed(palette.get()));
+        live = palette->livePlayCheckBox();
+    }
+    QVERIFY(live);
+    player.clearRequests();
+
+    // The player keeps its answer to the firmware question until Live Play was pressed.
+    constexpr quint16 FirmwareCommand = 0x0E;
+    player.holdNext(FirmwareCommand);
+    bool pressed = false;
+    WhenReady press([&] {
+        if (player.requests(FirmwareCommand).isEmpty())
+            return false;
+        pressed = true;
+        QTest::mouseClick(live, Qt::LeftButton);
+        return true;
+    });
+    WhenReady answer([&] {
+        if (!pressed)
+            return false;
+        player.releaseHeld();
+        return true;
+    });
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
+    QVERIFY(press.done() && answer.done());
+
+    Controller* active = ControllerModel::Instance()->activeController();
+    QVERIFY(active->isConnected());
+    QCOMPARE(page->findChild<QLabel*>(QStringLiteral("connectionStatusLabel"))->text(), QStringLiteral("Connected"));
+    QCOMPARE(prompts.messageBoxes(), QStringList());
+    // One connect reached the player; live play came on with it.
+    int connects = 0;
+    for (const Os3PlayerEmulator::Request& request : player.requests(ConnectCommand))
+        connects += request.payload.size() == 4;
+    QCOMPARE(connects, 1);
+    QVERIFY(ControllerModel::Instance()->isLivePlayEnabled());
+    if (palette) {
+        QVERIFY(palette->livePlayCheckBox()->isChecked());
+        QVERIFY(palette->isClosingAllowed());
+    }
+    QByteArray frame(512, char(0x5A));
+    QList<char*> buffers{frame.data()};
+    QVERIFY(active->writeLivePlayFrame(buffers));
+    // A lookup queued behind the frame on the link comes back once it went.
+    unsigned long length = 0;
+    QVERIFY(!qobject_cast<Os3Controller*>(active)->fileExists(QStringLiteral("NONE.XXX"), length));
+    QVERIFY(player.requests(LivePlayCommand).size() >= 2);
+    active->closeConnection();
+    palette.reset();
     m_window.reset();
 }
 
