@@ -14,6 +14,7 @@
 #include "map/configlayer.h"
 #include "map/mapwidget.h"
 #include "project/project.h"
+#include "support/arrives.h"
 #include "support/brxplayeremulator.h"
 #include "support/configurationpagetest.h"
 #include "support/fakeclock.h"
@@ -31,6 +32,7 @@
 #include "usbplayer/briselcontroller.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QFile>
 #include <QIcon>
@@ -829,9 +831,16 @@ private slots:
             return true;
         });
         // A second passes once Disconnect was pressed; the player's read
-        // would need a minute.
+        // would need a minute. The farewell travels on a writer thread of its
+        // own: the second starts once it reached the player, so a loaded
+        // machine cannot close the device before it was written.
+        QElapsedTimer farewellWait;
         WhenReady time([&] {
-            if (pressedAt >= 0 && m_clock->elapsedMs() - pressedAt < 1000)
+            if (pressedAt < 0 || m_clock->elapsedMs() - pressedAt >= 1000)
+                return false;
+            if (!farewellWait.isValid())
+                farewellWait.start();
+            if (emulated().requests().size() >= 2 || farewellWait.hasExpired(ArrivesMs))
                 m_timers->advance(100);
             return false;
         });
