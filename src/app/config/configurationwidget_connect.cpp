@@ -180,6 +180,9 @@ void ConfigurationWidget::handle_controller_disconnected()
     d->setConnectStatus(tr("Not Connected"));
     d->indicateConnected(false, QString());
     d->controllerMenu->setEnabled(true);
+    // Also when the player was lost: Refresh finds it again once it is back.
+    if (!d->refreshing)
+        d->refreshButton->setEnabled(true);
 }
 
 void ConfigurationWidget::handle_controller_playerLost(const QString& why)
