@@ -1,5 +1,6 @@
 #include "brxdriverthread.h"
 
+#include "devicelib/device.h"
 #include "devicelib/variantpointer.h"
 #include "devicelib/zqcommand.h"
 #include "zqdmx/zqdmx.h"
@@ -12,7 +13,6 @@
 namespace ZqDeviceLib {
 
 namespace {
-constexpr quint32 LinkFault = 1;
 
 // Objects handed over in command slots: a QObject pointer is checked for the
 // type wanted, an untyped pointer is taken as the caller made it.
@@ -127,16 +127,25 @@ void BrxDriverThread::releaseInterface()
     interface->release();
 }
 
+quint32 BrxDriverThread::faultOf(const CBrxUSBInterface& interface)
+{
+    if (interface.linkLost())
+        return Device::LinkGoneFault;
+    return interface.isSilent() ? quint32(Device::SilentFault) : 0;
+}
+
 void BrxDriverThread::report(quint32 uid, const char* property, const QVariant& value)
 {
-    emit devicePropertyValue(uid, QString::fromLatin1(property), value);
-    // A request that failed because the player is gone closes the link: the
-    // device hears it as a fault, as it does from a failed frame.
+    // A request that failed because the player is gone or silent closes the
+    // link: the device hears it as a fault, as it does from a failed frame.
+    // The fault goes first, so that whoever waits for the answer knows why
+    // it failed when it comes.
     if (value == QVariant(false)) {
         const CBrxUSBInterface::Handle interface = heldInterface();
-        if (interface && interface->linkLost())
-            emit dorvDeviceFault(uid, LinkFault);
+        if (const quint32 fault = interface ? faultOf(*interface) : 0)
+            emit dorvDeviceFault(uid, fault);
     }
+    emit devicePropertyValue(uid, QString::fromLatin1(property), value);
 }
 
 void BrxDriverThread::logRefusal(const CBrxUSBInterface& interface)
@@ -150,7 +159,7 @@ void BrxDriverThread::reportFailedConnect(quint32 uid)
 {
     report(uid, "usb_connected", false);
     emit endLastCommand(int(uid));
-    emit dorvDeviceFault(uid, LinkFault);
+    emit dorvDeviceFault(uid, Device::LinkGoneFault);
 }
 
 // ---------------------------------------------------------------- commands
@@ -262,6 +271,12 @@ void BrxDriverThread::commandUSBGetFileList(quint32 uid)
     qint64 size = 0;
     if (!name.isEmpty())
         interface->getShowFileSize(size);
+    // A player that could not be asked holds what it held: no list, rather
+    // than a list that says it holds nothing.
+    if (faultOf(*interface)) {
+        report(uid, "usb_got_file_list", false);
+        return;
+    }
     QVariantMap list;
     list.insert(name, int(size));
     report(uid, "usb_got_file_list", list);
@@ -371,8 +386,16 @@ void BrxDriverThread::sendZqDMX(QVector<QVariant> arguments, ZqDMX* packet)
     if (!interface || !packet)
         return;
     if (interface->dmxFrame(0, packet->startCode(), packet->constData(), packet->payloadSize())
-        != CBrxUSBInterface::Success)
-        emit dorvDeviceFault(arguments.value(0).toUInt(), LinkFault);
+        != CBrxUSBInterface::Success) {
+        const quint32 fault = faultOf(*interface);
+        emit dorvDeviceFault(arguments.value(0).toUInt(), fault ? fault : quint32(Device::SilentFault));
+    }
+}
+
+void BrxDriverThread::cutShort()
+{
+    if (const CBrxUSBInterface::Handle interface = heldInterface())
+        interface->cut();
 }
 
 void BrxDriverThread::commandDiscoverDorv()

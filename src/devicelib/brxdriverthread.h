@@ -67,6 +67,10 @@ public:
     void sendZqDMX(QVector<QVariant> arguments, ZqDMX* packet) override;
     virtual void commandDiscoverDorv();
 
+protected:
+    // The link's request under way gives up, and nothing more is sent.
+    void cutShort() override;
+
 signals:
     void endLastCommand(int uid);
     void discoveredDevice(quint64 sn, quint64 fw, QString driver);
@@ -79,6 +83,9 @@ private:
     // Closes and hands back the held interface, free of this thread again.
     void releaseInterface();
     void reportFailedConnect(quint32 uid);
+    // The fault a failed request of the interface means (0: none, the
+    // player answered).
+    static quint32 faultOf(const CBrxUSBInterface& interface);
     // A request the link refused before sending goes to the device log with its reason.
     void logRefusal(const CBrxUSBInterface& interface);
     void report(quint32 uid, const char* property, const QVariant& value);

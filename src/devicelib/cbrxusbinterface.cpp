@@ -215,7 +215,10 @@ struct CBrxUSBInterface::Impl
     QString driverVersion;
     int fragmentSize = MaxFragmentSize;
     int byteWaitMs = DefaultByteWaitMs;
+    // The wait for each answer of the request under way.
+    int replyWaitMs = DefaultByteWaitMs;
     std::atomic<bool> abortRequested{false};
+    std::atomic<bool> cut{false};
     std::atomic<bool> claimed{false};
     // The port failed as a port does when its device is gone.
     bool linkLost = false;
@@ -281,6 +284,8 @@ int CBrxUSBInterface::connect()
     d->port = std::move(port);
     d->linkLost = false;
     d->silent = false;
+    d->cut.store(false);
+    d->replyWaitMs = d->byteWaitMs;
     return Success;
 }
 
@@ -313,6 +318,11 @@ int CBrxUSBInterface::fragmentSize() const { return d->fragmentSize; }
 void CBrxUSBInterface::abortFileTransfer()
 {
     d->abortRequested.store(true);
+}
+
+void CBrxUSBInterface::cut()
+{
+    d->cut.store(true);
 }
 
 void CBrxUSBInterface::setThread(QThread* thread)
@@ -434,8 +444,8 @@ bool CBrxUSBInterface::waitForBytesAvailable(int count, qint64 since)
         const qint64 available = port->bytesAvailable();
         if (count == 0 ? available >= 1 : (count > 0 && available >= count))
             return true;
-        const qint64 left = d->byteWaitMs - (clock->elapsedMs() - since);
-        if (left <= 0)
+        const qint64 left = d->replyWaitMs - (clock->elapsedMs() - since);
+        if (left <= 0 || d->cut.load())
             return false;
         port->clearError();
         // In slices, so the wait ends on the program's clock, not the port's.
@@ -466,7 +476,7 @@ bool CBrxUSBInterface::writePacket(const packetUnion& packet, int length)
     const qint64 start = clock->elapsedMs();
     while (port->bytesToWrite() > 0) {
         const qint64 left = d->byteWaitMs - (clock->elapsedMs() - start);
-        if (left <= 0)
+        if (left <= 0 || d->cut.load())
             return false;
         port->clearError();
         if (!port->waitForBytesWritten(int(qMin<qint64>(left, WaitSliceMs)))
@@ -518,7 +528,7 @@ CBrxUSBInterface::Exchange CBrxUSBInterface::sendAndReceiveZqDP(const packetUnio
                                                                 QString& reply, QIODevice* destination,
                                                                 qint64 expectedSize, qint64 byteLimit)
 {
-    if (!isOpen() || d->silent || length < ZqdpHeaderSize || length > ZqdpMaxPacket)
+    if (!isOpen() || d->silent || d->cut.load() || length < ZqdpHeaderSize || length > ZqdpMaxPacket)
         return Exchange::Failed;
     const qint64 start = destination ? destination->pos() : 0;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
@@ -536,7 +546,7 @@ CBrxUSBInterface::Exchange CBrxUSBInterface::sendAndReceiveZqDP(const packetUnio
             return result;
         // Another attempt helps against a garbled packet, not against a
         // player that has gone quiet or a port that has failed.
-        if (!isOpen() || d->silent || d->linkLost)
+        if (!isOpen() || d->silent || d->linkLost || d->cut.load())
             break;
     }
     return Exchange::Failed;
@@ -933,10 +943,14 @@ int CBrxUSBInterface::dmxFrame(quint8 unused, quint8 startCode, const quint8* sl
 {
     Q_UNUSED(unused);
     QString reply;
+    // Frames come 40 a second: one that waits longer than a moment for its
+    // answer finds a player that no longer plays them.
+    d->replyWaitMs = qMin(d->byteWaitMs, int(LiveFrameWaitMs));
     // Live frames go unchecked: one packet without checksum and no status read.
-    return write(QString::fromLatin1(PassthroughPath), dmxFrameBody(startCode, slotData, slotCount), false, reply)
-               ? Success
-               : WriteFailed;
+    const bool sent =
+        write(QString::fromLatin1(PassthroughPath), dmxFrameBody(startCode, slotData, slotCount), false, reply);
+    d->replyWaitMs = d->byteWaitMs;
+    return sent ? Success : WriteFailed;
 }
 
 // ---------------------------------------------------------------- discovery

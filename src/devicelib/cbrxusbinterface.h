@@ -87,6 +87,9 @@ public:
     static constexpr int ProbeMessageSize = 256;
     static constexpr int MinMessageSize = 1024;
     static constexpr int DefaultByteWaitMs = 20000;
+    // A live frame is answered at once by a player that plays: one left
+    // without an answer this long finds the player silent.
+    static constexpr int LiveFrameWaitMs = 1000;
     static constexpr quint16 UsbVendorId = 0x0471;
     static constexpr quint16 UsbProductId = 0x2124;
 
@@ -121,6 +124,10 @@ public:
 
     // Thread-safe: the running transfer stops at its next packet.
     void abortFileTransfer();
+    // Thread-safe: the request under way gives up within a slice of its wait
+    // and every later one is refused at once, until the next connect(). For
+    // a driver that must end now (the program quits).
+    void cut();
     // Moves a parentless interface into thread. Only a push from the
     // interface's own thread, or a pull of an interface that belongs to no
     // thread into the calling one, can work; anything else leaves it alone.

@@ -62,6 +62,7 @@ void DriverThread::shutdown()
 {
     Q_ASSERT_X(QThread::currentThread() != &m_worker, "DriverThread::shutdown",
                "call from the owner's thread, not from the driver itself");
+    cutShort();
     m_worker.quit();
     m_worker.wait();
     delete this;

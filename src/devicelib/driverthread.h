@@ -79,6 +79,10 @@ signals:
 
 protected:
     void logLine(eLogPriority priority, const QString& text);
+    // Called by shutdown() on the owner's thread before the worker is asked
+    // to end: a driver blocked on its device gives up the wait here, so that
+    // ending it takes no longer than a moment.
+    virtual void cutShort() {}
     // The port work every driver with a DMX line runs alike: light data (the
     // command is deleted here: fire and forget), fixture property writes and
     // the programming-mode entry and reset. False for any other command.

@@ -1,8 +1,10 @@
 #include "devicelib/brxdriverthread.h"
+#include "devicelib/device.h"
 #include "devicelib/variantpointer.h"
 #include "devicelib/zqcommand.h"
 #include "support/brxplayeremulator.h"
 #include "support/commandsource.h"
+#include "support/fakeclock.h"
 #include "support/fakeserialportlister.h"
 #include "support/testmain.h"
 #include "zqdmx/zqdmx_lightdata.h"
@@ -12,9 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using ZqDeviceLib::BrxDriverThread;
@@ -46,13 +51,20 @@ public:
     {
         const auto queued = Qt::QueuedConnection;
         connect(driver, &BrxDriverThread::devicePropertyValue, this,
-                [this](quint32 uid, const QString& name, const QVariant& value) { properties.append({uid, name, value}); },
+                [this](quint32 uid, const QString& name, const QVariant& value) {
+                    properties.append({uid, name, value});
+                    sequence.append(name);
+                },
                 queued);
         connect(driver, &BrxDriverThread::devicePropertyObjectValue, this,
                 [this](quint32, const QString& name, const QObject* object) { objects.append({name, object}); }, queued);
         connect(driver, &BrxDriverThread::endLastCommand, this, [this](int uid) { ended.append(uid); }, queued);
         connect(driver, &BrxDriverThread::dorvDeviceFault, this,
-                [this](quint32 uid, quint32 fault) { faults.append({uid, fault}); }, queued);
+                [this](quint32 uid, quint32 fault) {
+                    faults.append({uid, fault});
+                    sequence.append(QStringLiteral("fault %1").arg(fault));
+                },
+                queued);
         connect(driver, &BrxDriverThread::unidirectionalCommandReply, this,
                 [this](quint32 uid, quint8 port, quint32 code) { replies.append({uid, port, code}); }, queued);
         connect(driver, &BrxDriverThread::discoveredDevice, this,
@@ -73,6 +85,8 @@ public:
     }
 
     QList<Property> properties;
+    // Property names and faults ("fault 2") in the order they came.
+    QStringList sequence;
     QList<QPair<QString, const QObject*>> objects;
     QList<int> ended;
     QList<QPair<quint32, quint32>> faults;
@@ -110,6 +124,10 @@ private slots:
     void uploadAndAbortedUpload();
     void programCommandRepliesAtOnce();
     void liveFrames();
+    void aSilentPlayerFailsAFrameWithinASecond();
+    void aFileListThePlayerCouldNotGiveIsNoList_data();
+    void aFileListThePlayerCouldNotGiveIsNoList();
+    void shutdownCutsAWaitShort();
 
 private:
     // Sends a command; the driver deletes a live frame, the test every other.
@@ -529,7 +547,83 @@ void TestBrxDriverThread::liveFrames()
     m_player->addFault({BrxFault::AckSilence, -1});
     send(ASYNCCMD::SendZqDMX, {{0, 42}}, new ZqDMX_LightData);
     QTRY_COMPARE_WITH_TIMEOUT(m_reports->faults.size(), 1, 10000);
-    QCOMPARE(m_reports->faults.at(0), qMakePair(quint32(42), quint32(1)));
+    QCOMPARE(m_reports->faults.at(0), qMakePair(quint32(42), quint32(ZqDeviceLib::Device::SilentFault)));
+}
+
+// Frames come 40 a second: a player that leaves one unanswered for a second
+// (on the program's clock) has stopped answering, however long a request may
+// wait otherwise.
+void TestBrxDriverThread::aSilentPlayerFailsAFrameWithinASecond()
+{
+    FakeSerialPortLister::setByteWaitMs(60000);
+    FakeClock clock;
+    clock.install();
+    connectDriver();
+    // Whatever happens, a wait still on ends before the clock goes.
+    const auto release = qScopeGuard([&] {
+        clock.advance(60000);
+        (void)QTest::qWaitFor([&] { return !m_reports->faults.isEmpty(); }, 10000);
+    });
+    m_player->addFault({BrxFault::AckSilence, -1, "passthrough"});
+    send(ASYNCCMD::SendZqDMX, {{0, 42}}, new ZqDMX_LightData);
+    QTRY_COMPARE_WITH_TIMEOUT(m_player->hostPackets().size(), 1, 10000);
+    clock.advance(CBrxUSBInterface::LiveFrameWaitMs - 1);
+    QTest::qWait(0);
+    QVERIFY(m_reports->faults.isEmpty());
+    clock.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->faults.size(), 1, 10000);
+    QCOMPARE(m_reports->faults.at(0), qMakePair(quint32(42), quint32(ZqDeviceLib::Device::SilentFault)));
+}
+
+// What the player holds is not known when it could not be asked: the list
+// fails, and the fault that says why comes first.
+void TestBrxDriverThread::aFileListThePlayerCouldNotGiveIsNoList_data()
+{
+    QTest::addColumn<int>("hang");
+    QTest::addColumn<quint32>("fault");
+    QTest::newRow("silent") << int(BrxPlayerEmulator::Hang::Silent) << quint32(ZqDeviceLib::Device::SilentFault);
+    QTest::newRow("unplugged") << int(BrxPlayerEmulator::Hang::Unplugged) << quint32(ZqDeviceLib::Device::LinkGoneFault);
+}
+
+void TestBrxDriverThread::aFileListThePlayerCouldNotGiveIsNoList()
+{
+    QFETCH(int, hang);
+    QFETCH(quint32, fault);
+    FakeSerialPortLister::setByteWaitMs(1000);
+    m_player->setShowFile(BrxPlayerEmulator::showFileNamed("party", 2000));
+    connectDriver();
+    m_player->hangAt(0, BrxPlayerEmulator::Hang(hang));
+    m_reports->sequence.clear();
+    send(ASYNCCMD::UsbGetFileList);
+    QTRY_VERIFY_WITH_TIMEOUT(m_reports->sequence.contains(QStringLiteral("usb_got_file_list")), 10000);
+    QCOMPARE(m_reports->sequence,
+             (QStringList{QStringLiteral("fault %1").arg(fault), QStringLiteral("usb_got_file_list")}));
+    QCOMPARE(m_reports->properties.last().value, QVariant(false));
+}
+
+// A driver ended while its player leaves a request unanswered gives the
+// request up: ending it does not wait for the request's time-out.
+void TestBrxDriverThread::shutdownCutsAWaitShort()
+{
+    FakeSerialPortLister::setByteWaitMs(60000);
+    FakeClock clock;
+    clock.install();
+    connectDriver();
+    m_player->hangAt(0, BrxPlayerEmulator::Hang::Silent);
+    send(ASYNCCMD::UsbGetActiveEffect);
+    QTRY_VERIFY_WITH_TIMEOUT(m_player->hasHung(), 10000);
+    // On the program's clock no time passes: only the cut ends the wait.
+    std::atomic<bool> ended{false};
+    BrxDriverThread* driver = std::exchange(m_driver, nullptr);
+    std::thread owner([&] {
+        driver->shutdown();
+        ended = true;
+    });
+    const bool cut = QTest::qWaitFor([&] { return ended.load(); }, 10000);
+    if (!cut)
+        clock.advance(60000);
+    owner.join();
+    QVERIFY2(cut, "the driver waited for its request's time-out");
 }
 
 LP_TEST_MAIN(TestBrxDriverThread)

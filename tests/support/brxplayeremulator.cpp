@@ -523,6 +523,13 @@ void BrxPlayerEmulator::hangAt(int packet, Hang how)
 }
 
 bool BrxPlayerEmulator::hasHung() const { LOCKED; return d->hung; }
+
+void BrxPlayerEmulator::recover()
+{
+    LOCKED;
+    d->hangFrom = -1;
+    d->hung = false;
+}
 bool BrxPlayerEmulator::isPaused() const { LOCKED; return d->paused; }
 
 void BrxPlayerEmulator::resume()

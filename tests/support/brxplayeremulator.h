@@ -107,6 +107,9 @@ public:
     void hangAt(int packet, Hang how);
     // The packet hangAt() named has arrived.
     bool hasHung() const;
+    // A silent player answers again from the next packet on (what it
+    // swallowed stays unanswered).
+    void recover();
 
     void addFault(const FaultSpec& fault);
     void clearFaults();

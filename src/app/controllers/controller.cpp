@@ -109,6 +109,12 @@ bool Controller::closeConnection()
     return false;
 }
 
+void Controller::disconnectForExit()
+{
+    if (isConnected())
+        closeConnection();
+}
+
 bool Controller::isConnected()
 {
     return false;

@@ -64,6 +64,10 @@ public:
     // 0 when connected; device controllers answer their own codes above 0.
     virtual int openConnection();
     virtual bool closeConnection();
+    // Ends the connection as the program quits, while its windows still
+    // stand: nothing is asked or reported, and no wait lasts longer than a
+    // moment on the program's clock. Here, closeConnection() when connected.
+    virtual void disconnectForExit();
     virtual bool isConnected();
     // Why the last openConnection failed, for the user (empty: no reason known).
     virtual QString connectionFailure() const;

@@ -324,6 +324,13 @@ void ControllerModel::clearRealControllers()
     emit controllerListChanged();
 }
 
+void ControllerModel::disconnectAllForExit()
+{
+    const QList<Controller*> listed = m_controllers;
+    for (Controller* controller : listed)
+        controller->disconnectForExit();
+}
+
 void ControllerModel::clear(bool deleteControllers)
 {
     for (Controller* controller : m_controllers)

@@ -77,6 +77,9 @@ public:
     // our children until the model goes.
     void clearRealControllers();
     void clear(bool deleteControllers);
+    // Every connected controller lets its device go, as the program quits
+    // (see Controller::disconnectForExit).
+    void disconnectAllForExit();
 
     QDomElement createElement(QDomDocument& doc, bool& ok);
     bool loadDocument(QDomDocument& doc, QString& error);

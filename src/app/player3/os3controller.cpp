@@ -626,6 +626,26 @@ bool Os3Controller::closeConnection()
     return true;
 }
 
+void Os3Controller::disconnectForExit()
+{
+    if (!d->connected)
+        return;
+    const std::shared_ptr<Os3Link> link = d->link;
+    if (link && !link->lost()) {
+        // The program quits from inside the wait of an exchange: that is cut,
+        // and the rest of the work meets a lost link, of which nothing is said.
+        if (d->operations > 0)
+            link->markLost(Os3Link::Loss::Silent);
+        else if (d->linkOpen)
+            link->callBriefly([](COs3USBInterface& player) { return player.disconnect(); }, FarewellMs);
+    }
+    d->dropConnection();
+    // Kept while that work goes on: it asks the link whether it was lost.
+    if (d->operations > 0)
+        d->link = link;
+    emit disconnected();
+}
+
 bool Os3Controller::isConnected()
 {
     return d->connected;

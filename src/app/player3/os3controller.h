@@ -44,6 +44,9 @@ public:
     // controller's serial number, a cancelled choice, a refused connect.
     int openConnection() override;
     bool closeConnection() override;
+    // An exchange under way is cut rather than waited for; otherwise the
+    // player gets a brief farewell.
+    void disconnectForExit() override;
     bool isConnected() override;
     QString connectionFailure() const override;
 

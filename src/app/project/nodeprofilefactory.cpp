@@ -62,7 +62,7 @@ double NodeProfileFactory::s_basePixelSize = 0.0;
 double NodeProfileFactory::s_pixelSize = 0.0;
 double NodeProfileFactory::s_penWidth = 0.0;
 QFont NodeProfileFactory::s_font;
-QMap<int, QMap<NodeProfileFactory::ImageKey, QImage*>> NodeProfileFactory::s_imageCache;
+QMap<int, QMap<NodeProfileFactory::ImageKey, QImage>> NodeProfileFactory::s_imageCache;
 int NodeProfileFactory::s_imageBuilds = 0;
 
 NodeProfileFactory* NodeProfileFactory::Instance()
@@ -107,8 +107,6 @@ NodeProfileFactory::NodeProfileFactory()
 
 NodeProfileFactory::~NodeProfileFactory()
 {
-    for (auto& images : s_imageCache)
-        qDeleteAll(images);
     s_imageCache.clear();
 }
 
@@ -224,11 +222,10 @@ void NodeProfileFactory::createProfileImages()
             ++it;
             continue;
         }
-        qDeleteAll(*it);
         it = s_imageCache.erase(it);
     }
     const double factor = s_pixelSize / s_basePixelSize;
-    QMap<ImageKey, QImage*>& images = s_imageCache[int(s_pixelSize)];
+    QMap<ImageKey, QImage>& images = s_imageCache[int(s_pixelSize)];
     for (auto it = s_imageNames.constBegin(); it != s_imageNames.constEnd(); ++it) {
         QImage loaded(it.value());
         if (factor != 1.0) {
@@ -244,15 +241,15 @@ void NodeProfileFactory::createProfileImages()
             // the kept copy goes without one.
             loaded = scaled.copy();
         }
-        delete images.value(it.key(), nullptr);
-        images.insert(it.key(), new QImage(loaded));
+        images.insert(it.key(), loaded);
     }
 }
 
 QImage* NodeProfileFactory::imageForProfile(ColorUtils::IOModeID ioMode, int bitsPerChannel)
 {
-    const auto size = s_imageCache.constFind(int(s_pixelSize));
-    if (size == s_imageCache.constEnd())
+    const auto size = s_imageCache.find(int(s_pixelSize));
+    if (size == s_imageCache.end())
         return nullptr;
-    return size->value({int(ioMode), bitsPerChannel}, nullptr);
+    const auto image = size->find({int(ioMode), bitsPerChannel});
+    return image == size->end() ? nullptr : &image.value();
 }

@@ -54,6 +54,7 @@ private:
     static double s_pixelSize;
     static double s_penWidth;
     static QFont s_font;
-    static QMap<int, QMap<ImageKey, QImage*>> s_imageCache;
+    // Held by value: the images go with the program, the factory never does.
+    static QMap<int, QMap<ImageKey, QImage>> s_imageCache;
     static int s_imageBuilds;
 };

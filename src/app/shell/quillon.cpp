@@ -574,5 +574,8 @@ void Quillon::closeEvent(QCloseEvent* event)
     // A script still running would keep the program from ending.
     if (m_scriptInterpreter)
         m_scriptInterpreter->stop();
+    // The players are let go now, while every window that hears of it still
+    // stands: once the window goes, nothing may wait on a device any more.
+    ControllerModel::Instance()->disconnectAllForExit();
     event->accept();
 }

@@ -33,7 +33,7 @@ using ZqDeviceLib::DeviceLib2;
 
 namespace {
 const QString BRISEL_PIXMAP = QStringLiteral(":/buttons/Brisel.png");
-const QString CONNECT_PIXMAP = QStringLiteral(":/images/src/connectToController.png");
+const QString CONNECT_PIXMAP = QStringLiteral(":/images/src/connectToBrisel.png");
 constexpr int UniverseSize = 512;
 // Wakes the wait's loop to look at the program's clock.
 constexpr int HeartbeatMs = 5;
@@ -76,11 +76,14 @@ BriselController::BriselController(QObject* parent, ControllerType type)
 
 BriselController::~BriselController()
 {
-    if (pi->connected) {
-        pi->expect({"usb_live_play_enabled"});
-        DeviceLib2::instance()->enableLivePlay(pi->uid, false);
-        pi->waitForCommandToFinish(ConnectTimeLimitMs, false);
+    // Nothing is waited for here: the windows that would serve the wait's
+    // events may be gone. A connection the program's close did not end is
+    // let go, and the models (which outlive us) forget what the player held.
+    if (pi->connected || pi->connecting) {
+        pi->closing = true;
+        pi->abandoned = true;
         DeviceLib2::instance()->dorvDisconnect(pi->uid, false);
+        pi->dropConnection();
     }
 }
 
@@ -126,6 +129,12 @@ PromptAnswer BriselController::Impl::messageBox(QMessageBox::Icon icon, const QS
     return Prompts::instance()->messageBox(box);
 }
 
+void BriselController::Impl::failureBox(const QString& text)
+{
+    if (!quiet())
+        messageBox(QMessageBox::Critical, tr("Error"), text);
+}
+
 void BriselController::Impl::expect(std::initializer_list<const char*> replies)
 {
     awaited.clear();
@@ -133,15 +142,31 @@ void BriselController::Impl::expect(std::initializer_list<const char*> replies)
         awaited.append(QString::fromLatin1(reply));
     finished = false;
     error = false;
-    errorText = tr("undefined");
+    errorText = tr("The player gave no reason.");
+}
+
+int BriselController::Impl::command(std::initializer_list<const char*> replies, const std::function<void()>& call,
+                                    int timeLimitMs, bool showDialog, Failures failures)
+{
+    expect(replies);
+    if (cutOff()) {
+        awaited.clear();
+        return Ended;
+    }
+    call();
+    return waitForCommandToFinish(timeLimitMs, showDialog, failures);
 }
 
 int BriselController::Impl::waitForCommandToFinish(int timeLimitMs, bool showDialog, Failures failures)
 {
+    if (cutOff()) {
+        awaited.clear();
+        return Ended;
+    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     progress = 0.0f;
     timedOut = false;
-    waiting = true;
+    ++waiting;
 
     // Without a dialog nothing else could end a silent wait: it gets a limit.
     int limit = timeLimitMs > 0 ? timeLimitMs : (showDialog ? 0 : CommandTimeLimitMs);
@@ -153,16 +178,23 @@ int BriselController::Impl::waitForCommandToFinish(int timeLimitMs, bool showDia
     QPointer<QProgressDialog> dialog;
     if (showDialog)
         dialog = PlayerTables::progressDialog(tr("Brisel File Operation..."), 100).release();
+    // The dialog whose Abort ends the wait: the wait's own, or the caller's.
+    const QPointer<QProgressDialog> abortable = dialog ? dialog : abortDialog;
 
     bool cancelled = false;
-    while (!finished && !timedOut) {
+    while (!finished && !timedOut && !cutOff()) {
         controller.keepSystemAwake();
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (limit > 0 && clock->elapsedMs() - start >= limit)
             controller.processCommandTimeOut();
-        if (!dialog)
+        if (connectingDialog && connectingDialog->wasCancelled()) {
+            // Nothing of a connect the user called off is waited for.
+            abandoned = true;
+            break;
+        }
+        if (!abortable)
             continue;
-        if (dialog->wasCanceled()) {
+        if (abortable->wasCanceled()) {
             if (!cancelled) {
                 // One abort; the library's answer, or our limit, ends the wait.
                 cancelled = true;
@@ -171,7 +203,7 @@ int BriselController::Impl::waitForCommandToFinish(int timeLimitMs, bool showDia
                 limit = AbortTimeLimitMs;
                 start = clock->elapsedMs();
             }
-        } else if (progress > dialog->value()) {
+        } else if (dialog && progress > dialog->value()) {
             dialog->setValue(std::min(int(progress), 100));
         }
     }
@@ -184,10 +216,17 @@ int BriselController::Impl::waitForCommandToFinish(int timeLimitMs, bool showDia
     }
     progress = 0.0f;
     QGuiApplication::restoreOverrideCursor();
-    waiting = false;
-    if (linkClosed)
-        QMetaObject::invokeMethod(&controller, [this] { announceLinkClosed(); }, Qt::QueuedConnection);
+    --waiting;
+    // A command the library left unanswered, or an Abort it did not take up
+    // in time, finds the player silent.
+    if (timedOut && !finished)
+        markSilent();
+    // Said now, before the caller goes on: what it still does meets a player
+    // that is cut off, and says nothing of it.
+    announceLoss();
 
+    if (cutOff())
+        return Ended;
     if (cancelled)
         return Cancelled;
     if (timedOut && !finished) {
@@ -196,8 +235,9 @@ int BriselController::Impl::waitForCommandToFinish(int timeLimitMs, bool showDia
     }
     if (error) {
         if (failures == Failures::Reported)
-            messageBox(QMessageBox::Critical, tr("Error"),
-                       tr("Brisel returned the following error: %1").arg(errorText));
+            failureBox(tr("%1\nTry again. Should it fail again, switch the player off and on, connect it again "
+                          "and retry.")
+                           .arg(errorText));
         return Failed;
     }
     return Finished;
@@ -213,59 +253,93 @@ void BriselController::handleFileProgress(quint32 percentage)
     pi->progress = float(percentage);
 }
 
-void BriselController::handleDeviceFault(quint32 uid, quint32)
+QString BriselController::Impl::lossText(Loss why)
 {
-    if (uid != pi->uid || !pi->connected || pi->linkClosed)
-        return;
-    pi->linkClosed = true;
-    // A wait under way ends with the library's answer first.
-    if (!pi->waiting)
-        pi->announceLinkClosed();
+    return why == Loss::Gone ? tr("The player was unplugged or switched off.") : tr("The player stopped answering.");
 }
 
-void BriselController::Impl::announceLinkClosed()
+void BriselController::Impl::markSilent()
 {
-    if (!linkClosed || waiting)
+    if ((connected || connecting) && !closing && loss == Loss::None)
+        loss = Loss::Silent;
+}
+
+void BriselController::handleDeviceFault(quint32 uid, quint32 fault)
+{
+    if (uid != pi->uid)
         return;
-    linkClosed = false;
+    if (pi->awaitingConnect && pi->awaited.contains(QLatin1String("usb_connected"))) {
+        // The library could not open the player's link.
+        pi->awaited.clear();
+        pi->errorText = tr("The player's link could not be opened.");
+        pi->error = true;
+        pi->finished = true;
+        return;
+    }
+    if ((!pi->connected && !pi->connecting) || pi->closing || pi->loss != Impl::Loss::None)
+        return;
+    pi->loss = fault == Device::SilentFault ? Impl::Loss::Silent : Impl::Loss::Gone;
+    qDebug() << "Brx: the player is lost:" << Impl::lossText(pi->loss);
+    // A wait under way ends first, and announces it then.
+    if (!pi->waiting)
+        pi->announceLoss();
+}
+
+void BriselController::Impl::announceLoss()
+{
+    if (loss == Loss::None || waiting > 0 || !dropConnection())
+        return;
+    // Nothing more goes to the player; the library lets its link go.
+    disconnectLink();
+    emit controller.disconnected();
+    emit controller.playerLost(lossText(loss));
+}
+
+bool BriselController::Impl::dropConnection()
+{
     if (!connected)
-        return;
+        return false;
     m_fileListInfo.clear();
     clearFileListModel();
     configurationModel->clearControllerItem();
     configurationModel->setControllerConnected(false);
-    // Nothing more goes to the player; the library lets its link go.
-    expect({"usb_connected"});
-    disconnecting = true;
-    DeviceLib2::instance()->dorvDisconnect(uid, false);
-    waitForCommandToFinish(ConnectTimeLimitMs, false);
-    disconnecting = false;
     connected = false;
-    emit controller.disconnected();
-    emit controller.playerLost(tr("Its USB link closed: it was unplugged or switched off."));
+    return true;
+}
+
+void BriselController::Impl::disconnectLink()
+{
+    DeviceLib2::instance()->dorvDisconnect(uid, false);
 }
 
 void BriselController::handleDevicePropertyValue(Device::Category category, quint32 uid, const QString& name,
                                                  const QVariant& value)
 {
-    if (category != Device::Category::Dorv || uid != pi->uid || !pi->awaited.contains(name))
+    if (category != Device::Category::Dorv || uid != pi->uid)
+        return;
+    const bool linkAnswer = name == QLatin1String("usb_connected");
+    // A link closed is the answer to a disconnect asked before, perhaps by
+    // another controller of this player: a connect the library cannot make
+    // says so with a fault (handleDeviceFault).
+    if (linkAnswer && !value.toBool() && pi->awaitingConnect)
+        return;
+    if (!pi->awaited.contains(name))
         return;
     pi->awaited.clear();
     auto finish = [this] { pi->finished = true; };
     auto fail = [this](const QString& text) {
-        if (!text.isEmpty())
-            pi->errorText = text;
+        pi->errorText = text;
         pi->error = true;
         pi->finished = true;
     };
 
-    if (name == QLatin1String("usb_connected")) {
-        value.toBool() || pi->disconnecting ? finish() : fail(QString());
+    if (linkAnswer) {
+        finish();
     } else if (name == QLatin1String("usb_fw_version_string")) {
-        isFalse(value) ? fail(QString()) : finish();
+        isFalse(value) ? fail(tr("The player did not say its firmware version.")) : finish();
     } else if (name == QLatin1String("usb_got_file_list")) {
         if (isFalse(value)) {
-            fail(tr("Failed to get file list"));
+            fail(tr("The player could not say which show it holds."));
             return;
         }
         pi->m_fileListInfo.clear();
@@ -274,25 +348,25 @@ void BriselController::handleDevicePropertyValue(Device::Category category, quin
             pi->m_fileListInfo.insert(files.firstKey(), files.first().toInt());
         finish();
     } else if (name == QLatin1String("usb_wrote_file")) {
-        value.toBool() ? finish() : fail(tr("Failed to write file"));
+        value.toBool() ? finish() : fail(tr("The player did not store the show."));
     } else if (name == QLatin1String("usb_got_file") || name == QLatin1String("usb_got_file2")) {
-        isFalse(value) ? fail(tr("Failed to read file")) : finish();
+        isFalse(value) ? fail(tr("The show could not be read from the player.")) : finish();
     } else if (name == QLatin1String("usb_sent_qobject")) {
-        isFalse(value) ? fail(tr("Failed to send data")) : finish();
+        isFalse(value) ? fail(tr("The player did not take the effect's settings.")) : finish();
     } else if (name == QLatin1String("usb_got_qobject")) {
-        isFalse(value) ? fail(tr("Failed to read data")) : finish();
+        isFalse(value) ? fail(tr("The effect's settings could not be read from the player.")) : finish();
     } else if (name == QLatin1String("usb_got_active_effect")) {
         if (isFalse(value)) {
-            fail(tr("Failed to read active effect"));
+            fail(tr("The player could not say what it plays."));
             return;
         }
         pi->activeEffect = value.toString();
         qDebug() << "+++++Active Effect" << pi->activeEffect;
         finish();
     } else if (name == QLatin1String("usb_active_effect_set")) {
-        isFalse(value) ? fail(tr("Failed to set active effect")) : finish();
+        isFalse(value) ? fail(tr("The player did not take what it is to play.")) : finish();
     } else if (name == QLatin1String("usb_live_play_enabled")) {
-        isFalse(value) ? fail(tr("Failed to set output stream.")) : finish();
+        isFalse(value) ? fail(tr("The player did not switch live play on or off.")) : finish();
     }
 }
 
@@ -300,11 +374,14 @@ void BriselController::handleDevicePropertyValue(Device::Category category, quin
 
 int BriselController::openConnection()
 {
-    StatusDialog statusDialog(QApplication::activeWindow(), QPixmap(CONNECT_PIXMAP));
+    StatusDialog statusDialog(QApplication::activeWindow(), QPixmap(CONNECT_PIXMAP), true);
     statusDialog.setVisible(true);
     qDebug() << "*******************openConnection() *********************** ";
     emit busy(true);
     auto done = [this](int result) {
+        pi->connectingDialog = nullptr;
+        pi->connecting = false;
+        pi->awaitingConnect = false;
         emit busy(false);
         return result;
     };
@@ -321,17 +398,56 @@ int BriselController::openConnection()
         return done(1);
     }
 
-    pi->expect({"usb_connected"});
-    DeviceLib2::instance()->dorvConnect(pi->uid, false);
-    if (pi->waitForCommandToFinish(ConnectTimeLimitMs, false) != Finished) {
+    // A new connection: what the last one found out no longer holds.
+    pi->loss = Impl::Loss::None;
+    pi->closing = false;
+    pi->abandoned = false;
+    pi->connectingDialog = &statusDialog;
+    const QString silent = tr("The player did not answer. Check its cable and power, then try again.");
+    // Nothing more of a connect the user called off is waited for; what the
+    // library may still open, it lets go again.
+    auto cancelled = [&] {
+        pi->disconnectLink();
+        return done(4);
+    };
+
+    pi->awaitingConnect = true;
+    const int answer = pi->command({"usb_connected"}, [this] { DeviceLib2::instance()->dorvConnect(pi->uid, false); },
+                                   ConnectTimeLimitMs, false, Impl::Failures::Quiet);
+    pi->awaitingConnect = false;
+    if (pi->abandoned)
+        return cancelled();
+    if (answer != Finished) {
         qDebug() << "connection request failed ";
-        pi->connectFailure = tr("The player did not answer. Check its cable and power, then try again.");
+        pi->connectFailure = answer == Failed ? tr("The player's USB link could not be opened; another program may "
+                                                   "hold it. Close that program, or unplug the player and plug it "
+                                                   "in again, then press Refresh.")
+                                              : silent;
+        if (answer == TimedOut)
+            pi->disconnectLink();
         return done(1);
     }
 
+    // Reading what the player holds and plays shows whether it answers.
+    pi->connecting = true;
     emit busy(true);
     pi->getCustomShowFileName();
     pi->getControllerConfiguration();
+    if (pi->cutOff()) {
+        const bool byUser = pi->abandoned;
+        const Impl::Loss loss = pi->loss;
+        pi->m_fileListInfo.clear();
+        pi->clearFileListModel();
+        pi->configurationModel->clearControllerItem();
+        if (byUser)
+            return cancelled();
+        pi->disconnectLink();
+        pi->connectFailure = loss == Impl::Loss::Gone
+                                 ? tr("The player was unplugged or switched off. Plug it in, press Refresh, then "
+                                      "connect again.")
+                                 : silent;
+        return done(1);
+    }
     pi->configurationModel->setControllerConnected(true);
     emit status(QStringLiteral("Configuration Read"));
     emit busy(false);
@@ -347,26 +463,51 @@ int BriselController::openConnection()
 bool BriselController::closeConnection()
 {
     qDebug() << "**************closeConnection()*************** ";
+    if (!pi->connected)
+        return true;
+    // The user asked for it: whatever the player answers, or does not, the
+    // connection ends without a word.
+    pi->closing = true;
     emit busy(true);
     pi->m_fileListInfo.clear();
     pi->clearFileListModel();
     pi->configurationModel->clearControllerItem();
     pi->configurationModel->setControllerConnected(false);
-    // A player whose link is gone answers nothing: the wait's limit ends it.
-    pi->expect({"usb_live_play_enabled"});
-    DeviceLib2::instance()->enableLivePlay(pi->uid, false);
-    pi->waitForCommandToFinish(ConnectTimeLimitMs, false);
-    // Its answer is waited for too, so that it cannot pass for the answer
-    // to a connect that follows.
-    pi->expect({"usb_connected"});
-    pi->disconnecting = true;
-    DeviceLib2::instance()->dorvDisconnect(pi->uid, false);
-    pi->waitForCommandToFinish(ConnectTimeLimitMs, false);
-    pi->disconnecting = false;
-    pi->connected = false;
-    emit disconnected();
+    // A player that stopped answering answers nothing: one limit ends both
+    // waits. The link is let go before this returns, so that a connect asked
+    // next finds it closed.
+    ZqCommonUtils::Clock* clock = ZqCommonUtils::Clock::instance();
+    const qint64 deadline = clock->elapsedMs() + ConnectTimeLimitMs;
+    pi->command({"usb_live_play_enabled"}, [this] { DeviceLib2::instance()->enableLivePlay(pi->uid, false); },
+                ConnectTimeLimitMs, false, Impl::Failures::Quiet);
+    pi->command({"usb_connected"}, [this] { pi->disconnectLink(); },
+                int(qMax<qint64>(1, deadline - clock->elapsedMs())), false, Impl::Failures::Quiet);
+    // Ended meanwhile as the program quits: that said it all.
+    if (pi->dropConnection())
+        emit disconnected();
+    pi->closing = false;
     emit busy(false);
     return true;
+}
+
+void BriselController::disconnectForExit()
+{
+    if (!pi->connected && !pi->connecting)
+        return;
+    pi->closing = true;
+    if (pi->waiting > 0) {
+        // The program quits in the middle of a command: it ends without its
+        // answer, and a transfer under way stops at its next packet.
+        pi->abandoned = true;
+        DeviceLib2::instance()->abortFileTransfer(pi->uid);
+        pi->disconnectLink();
+    } else if (pi->connected) {
+        // The library switches live play off before it lets go: the player
+        // goes back to playing on its own.
+        pi->command({"usb_connected"}, [this] { pi->disconnectLink(); }, ExitWaitMs, false, Impl::Failures::Quiet);
+    }
+    if (pi->dropConnection())
+        emit disconnected();
 }
 
 bool BriselController::isConnected()
@@ -382,14 +523,16 @@ QString BriselController::connectionFailure() const
 bool BriselController::Impl::getCustomShowFileName(Failures failures)
 {
     m_fileListInfo.clear();
-    expect({"usb_got_file_list"});
-    DeviceLib2::instance()->getFileList(uid);
-    if (waitForCommandToFinish(0, false, failures) != Finished) {
+    const int answer =
+        command({"usb_got_file_list"}, [this] { DeviceLib2::instance()->getFileList(uid); }, 0, false, Failures::Quiet);
+    if (answer != Finished) {
         // What the player holds is not known: nothing is listed as held.
         controllerFilesListModel->setStringList(QStringList());
         alignProjectAndControllerFiles();
-        if (failures == Failures::Reported)
-            messageBox(QMessageBox::Critical, tr("Error"), tr("Could not retrieve custom show name from Brisel."));
+        if (failures == Failures::Reported && answer == Failed)
+            failureBox(tr("Could not find out which show the player holds: %1\nDisconnect the player and connect it "
+                          "again to try once more.")
+                           .arg(errorText));
         return false;
     }
     controllerFilesListModel->setStringList(m_fileListInfo.keys());
@@ -400,16 +543,18 @@ bool BriselController::Impl::getCustomShowFileName(Failures failures)
 bool BriselController::Impl::getControllerConfiguration()
 {
     auto* configuration = new BriselConfiguration(configurationModel);
-    auto failure = [&] {
+    auto failure = [&](const QString& why) {
         delete configuration;
-        messageBox(QMessageBox::Critical, tr("Error"), tr("Could not retrieve configuration from Brisel."));
+        failureBox(tr("Could not read the player's configuration: %1\nDisconnect the player and connect it again "
+                      "to try once more.")
+                       .arg(why));
         return false;
     };
 
-    expect({"usb_got_active_effect"});
-    DeviceLib2::instance()->getActiveEffect(uid);
-    if (waitForCommandToFinish(0, false) != Finished)
-        return failure();
+    if (command({"usb_got_active_effect"}, [this] { DeviceLib2::instance()->getActiveEffect(uid); }, 0, false,
+                Failures::Quiet)
+        != Finished)
+        return failure(errorText);
 
     if (activeEffect == QLatin1String("fixed_black") || activeEffect == QLatin1String("custom_show")) {
         configuration->setPlayType(activeEffect == QLatin1String("fixed_black") ? BriselConfiguration::Nothing
@@ -422,12 +567,12 @@ bool BriselController::Impl::getControllerConfiguration()
     name.remove(QStringLiteral(".json"), Qt::CaseSensitive);
     BrxEffect* effect = createBrxEffect(&controller, BrxEffect::BrxEffectTypeFromObjectName(name));
     if (!effect)
-        return failure();
-    expect({"usb_got_qobject"});
-    DeviceLib2::instance()->getQObject(uid, name, effect);
-    if (waitForCommandToFinish(0, false) != Finished) {
+        return failure(tr("The player plays an effect this program does not know (\"%1\").").arg(name));
+    if (command({"usb_got_qobject"}, [&] { DeviceLib2::instance()->getQObject(uid, name, effect); }, 0, false,
+                Failures::Quiet)
+        != Finished) {
         delete effect;
-        return failure();
+        return failure(errorText);
     }
     configuration->setEffect(effect);
     configuration->setPlayType(BriselConfiguration::Effect);
@@ -446,8 +591,9 @@ bool BriselController::writeConfiguration(ControllerConfiguration* configuration
 bool BriselController::Impl::uploadConfiguration(BriselConfiguration* configuration)
 {
     emit controller.startWritingConfiguration();
-    auto dialog = PlayerTables::progressDialog(tr("Writing configuration..."), 1);
-    dialog->setValue(0);
+    // Two steps: what the player plays, then the effect's settings.
+    auto dialog = PlayerTables::progressDialog(tr("Writing configuration..."), 2);
+    abortDialog = dialog.get();
 
     QString name = QStringLiteral("fixed_black");
     if (configuration->playType() == BriselConfiguration::Effect && configuration->effect())
@@ -457,26 +603,36 @@ bool BriselController::Impl::uploadConfiguration(BriselConfiguration* configurat
 
     auto* copy = new BriselConfiguration(configurationModel);
     *copy = *configuration;
-    dialog->setValue(1);
     QCoreApplication::processEvents();
 
-    bool ok = false;
-    expect({"usb_active_effect_set"});
-    DeviceLib2::instance()->setActiveEffect(uid, name);
-    if (waitForCommandToFinish(0, false) == Finished) {
+    int answer = command({"usb_active_effect_set"}, [&] { DeviceLib2::instance()->setActiveEffect(uid, name); }, 0,
+                         false, Failures::Quiet);
+    if (answer == Finished) {
+        dialog->setValue(1);
         BrxEffect* effect = configuration->effect();
-        expect({"usb_sent_qobject"});
-        DeviceLib2::instance()->sendQObject(uid, effect, effect ? effect->uiOnlyProperties() : QStringList());
-        ok = waitForCommandToFinish(0, false) == Finished;
+        answer = command({"usb_sent_qobject"},
+                         [&] {
+                             DeviceLib2::instance()->sendQObject(uid, effect,
+                                                                 effect ? effect->uiOnlyProperties() : QStringList());
+                         },
+                         0, false, Failures::Quiet);
     }
+    abortDialog = nullptr;
+    const bool ok = answer == Finished;
     if (ok) {
+        dialog->setValue(2);
         emit controller.status(QStringLiteral("Configuration Written"));
         configurationModel->clearControllerItem();
         configurationModel->setControllerItem(copy);
     } else {
         delete copy;
-        messageBox(QMessageBox::Critical, tr("Error"), tr("Could not set configuration on Brisel."));
-        emit controller.status(QStringLiteral("Error Writing Configuration"));
+        if (answer == Failed)
+            failureBox(tr("Could not write the configuration to the player: %1\nTry again. Should it fail again, "
+                          "switch the player off and on, connect it again and retry.")
+                           .arg(errorText));
+        if (answer != Ended)
+            controller.reportFailure(answer == Cancelled ? tr("Configuration not written: aborted")
+                                                         : tr("Configuration not written: try again"));
     }
     emit controller.configurationWritten();
     return ok;
@@ -653,9 +809,8 @@ bool BriselController::copyBufferToController(QBuffer& buffer, const QString& na
     if (!pi->connected)
         return false;
     emit busy(true);
-    pi->expect({"usb_wrote_file"});
-    DeviceLib2::instance()->writeFile(pi->uid, &buffer, name);
-    const int result = pi->waitForCommandToFinish(0, false);
+    const int result =
+        pi->command({"usb_wrote_file"}, [&] { DeviceLib2::instance()->writeFile(pi->uid, &buffer, name); }, 0, false);
     emit busy(false);
     return result == Finished;
 }
@@ -678,7 +833,6 @@ int BriselController::Impl::removeShow(Failures failures)
     // still holding it.
     if (!emptyShow.isOpen())
         emptyShow.open(QIODevice::ReadOnly);
-    expect({"usb_wrote_file"});
-    DeviceLib2::instance()->writeFile(uid, &emptyShow, QString());
-    return waitForCommandToFinish(0, true, failures);
+    return command({"usb_wrote_file"}, [this] { DeviceLib2::instance()->writeFile(uid, &emptyShow, QString()); }, 0,
+                   true, failures);
 }

@@ -18,8 +18,9 @@ class BriselController : public Controller
 {
     Q_OBJECT
 public:
-    // How a command wait ended.
-    enum WaitResult { TimedOut = 0, Finished = 1, Failed = 2, Cancelled = 3 };
+    // How a command wait ended. Ended: the connection ended meanwhile (the
+    // player was lost, the user cancelled the connect, the program quits).
+    enum WaitResult { TimedOut = 0, Finished = 1, Failed = 2, Cancelled = 3, Ended = 4 };
 
     BriselController(QObject* parent, ControllerType type);
     ~BriselController() override;
@@ -34,8 +35,14 @@ public:
     QDomElement createElement(QDomDocument& doc, bool& ok) override;
     bool loadElement(QDomElement& element, QString& error) override;
 
+    // 0 connected; 1 refused or failed (connectionFailure() says why); 4
+    // cancelled by the user.
     int openConnection() override;
+    // Never asks or reports: the user asked for it.
     bool closeConnection() override;
+    // Without waiting for a command under way; the player's answer to the
+    // disconnect is waited for at most ExitWaitMs.
+    void disconnectForExit() override;
     bool isConnected() override;
     QString connectionFailure() const override;
     bool setLivePlayEnabled(bool enabled) override;
@@ -91,17 +98,22 @@ public:
     bool finishRenderingShow(long long lastFrame, Controller::DeviceInfo& info, bool canceled) override;
 
     // How long a wait without a progress dialog lasts at most, and how long
-    // one with a dialog goes on after Abort, when the library stays silent.
+    // one with a dialog goes on after Abort, when the library stays silent:
+    // the player then counts as one that stopped answering.
     static constexpr int CommandTimeLimitMs = 30000;
     static constexpr int ConnectTimeLimitMs = 5000;
-    static constexpr int AbortTimeLimitMs = 5000;
+    static constexpr int AbortTimeLimitMs = 1000;
+    // How long the program, as it quits, waits for the player to let go.
+    static constexpr int ExitWaitMs = 1000;
 
 public slots:
     void processCommandTimeOut();
     void handleDevicePropertyValue(ZqDeviceLib::Device::Category category, quint32 uid, const QString& name, const QVariant& value);
     void handleFileProgress(quint32 percentage);
     // The library reports the player's link closed (a request or a frame
-    // failed on it): while connected, the connection ends and says so.
+    // failed on it, the player silent or gone): while connected, the
+    // connection ends and playerLost says why, once; while connecting, the
+    // connect fails.
     void handleDeviceFault(quint32 uid, quint32 fault);
 
 private:

@@ -75,9 +75,8 @@ void BriselController::Impl::refreshControllerFileIcons()
 
 int BriselController::Impl::download(const QString& name, QIODevice& target, int limit, bool showDialog)
 {
-    expect({"usb_got_file", "usb_got_file2"});
-    DeviceLib2::instance()->getFile(uid, name, &target, limit);
-    return waitForCommandToFinish(0, showDialog);
+    return command({"usb_got_file", "usb_got_file2"},
+                   [&] { DeviceLib2::instance()->getFile(uid, name, &target, limit); }, 0, showDialog);
 }
 
 bool BriselController::Impl::fileHasProjectData(const QString& name)
@@ -157,10 +156,9 @@ bool BriselController::copyFileFromController(const QString& name, const QString
         return false;
     emit busy(true);
     qDebug() << "BriselController::copyFileFromController" << path;
-    pi->expect({"usb_got_file", "usb_got_file2"});
     QString localPath = path;
-    DeviceLib2::instance()->getFile(pi->uid, name, localPath);
-    const int result = pi->waitForCommandToFinish(0, true);
+    const int result = pi->command({"usb_got_file", "usb_got_file2"},
+                                   [&] { DeviceLib2::instance()->getFile(pi->uid, name, localPath); }, 0, true);
     if (result == Cancelled)
         setCanceledTransfer(true);
     emit busy(false);

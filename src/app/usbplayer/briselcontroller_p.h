@@ -14,8 +14,12 @@
 #include <QStandardItemModel>
 #include <QStringList>
 
+#include <functional>
+
 class BriselConfiguration;
 class BriselConfigurationModel;
+class QProgressDialog;
+class StatusDialog;
 
 struct BriselController::Impl
 {
@@ -28,6 +32,8 @@ struct BriselController::Impl
     QPointer<PowerSupplyPort> outputPort;
 
     bool connected = false;
+    // From the link's answer to a connect to the end of openConnection.
+    bool connecting = false;
     quint32 uid = 0;
     // The command under way: the reply names that end it. Replies of other
     // commands, late ones included, and of other devices touch nothing.
@@ -35,11 +41,27 @@ struct BriselController::Impl
     bool finished = false;
     bool error = false;
     bool timedOut = false;
-    // A "usb_connected" false is then the awaited answer, not a failure.
-    bool disconnecting = false;
-    // A command wait is under way; the link closed while connected.
-    bool waiting = false;
-    bool linkClosed = false;
+    // Command waits under way (a wait may serve an event that waits too).
+    int waiting = 0;
+
+    // Why the player is no longer there, once the library or a wait found it
+    // so while connected or connecting: kept until the next connect, so that
+    // nothing more is sent to it or said about what failed on it.
+    enum class Loss { None, Silent, Gone };
+    Loss loss = Loss::None;
+    // The connection is being ended on purpose (Disconnect, the program
+    // quitting): the player's silence then is news to no one.
+    bool closing = false;
+    // The program quits, or the user cancelled the connect: the wait under
+    // way ends at once, without its answer.
+    bool abandoned = false;
+    // The connect under way waits for the link's answer.
+    bool awaitingConnect = false;
+    // The connecting picture, whose Cancel ends the connect.
+    QPointer<StatusDialog> connectingDialog;
+    // A progress dialog whose Abort the waits look at.
+    QPointer<QProgressDialog> abortDialog;
+
     // Why the last connect failed, for the user.
     QString connectFailure;
     QString errorText;
@@ -61,9 +83,30 @@ struct BriselController::Impl
     // box unless the caller reports the failure itself.
     enum class Failures { Reported, Quiet };
     int waitForCommandToFinish(int timeLimitMs, bool showDialog, Failures failures = Failures::Reported);
+    // expect(), the library call, the wait; once the player is lost (or the
+    // wait abandoned) nothing is sent and the answer is Ended.
+    int command(std::initializer_list<const char*> replies, const std::function<void()>& call, int timeLimitMs,
+                bool showDialog, Failures failures = Failures::Reported);
 
-    // Ends a connection whose link closed, once no wait is under way.
-    void announceLinkClosed();
+    // Nothing more goes to the player.
+    bool cutOff() const { return loss != Loss::None || abandoned; }
+    // Failures are not worth a box: the player was lost (its own box says
+    // so) or the connection is being ended on purpose.
+    bool quiet() const { return cutOff() || closing; }
+    // A box about a failure, unless quiet().
+    void failureBox(const QString& text);
+    static QString lossText(Loss why);
+    // Counts the player silent when it is connected or connecting and the
+    // connection is not being ended anyway.
+    void markSilent();
+    // Ends a connection whose player was lost, once no wait is under way:
+    // disconnected(), then playerLost() with why.
+    void announceLoss();
+    // Forgets what the player held; false when not connected.
+    bool dropConnection();
+    // Asks the library to let the link go, without waiting for its answer.
+    void disconnectLink();
+
     bool getCustomShowFileName(Failures failures = Failures::Reported);
     // The player holds one show: removing it writes an empty one.
     int removeShow(Failures failures);

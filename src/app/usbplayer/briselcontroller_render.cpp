@@ -77,13 +77,13 @@ bool BriselController::transferFileToController(Controller::DeviceInfo& info)
     }
 
     device.reset();
-    pi->expect({"usb_wrote_file"});
-    DeviceLib2::instance()->writeFile(pi->uid, &device, name);
-    if (pi->waitForCommandToFinish(0, true) != Finished) {
+    const int written =
+        pi->command({"usb_wrote_file"}, [&] { DeviceLib2::instance()->writeFile(pi->uid, &device, name); }, 0, true);
+    if (written != Finished) {
         // The failure was reported once, by the wait (an abort needs no
-        // report); the partial show goes, and the list follows the player,
-        // without more boxes. On a player that stopped answering both fail at
-        // once.
+        // report, a lost player a box of its own); the partial show goes,
+        // and the list follows the player, without more boxes. Nothing more
+        // goes to a player that is lost.
         pi->removeShow(Impl::Failures::Quiet);
         pi->getCustomShowFileName(Impl::Failures::Quiet);
         return done(false);

@@ -6,6 +6,9 @@
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "controllers/showhdr.h"
+#include "controllers/statusdialog.h"
+#include "devicelib/devicelib2.h"
+#include "devicelib/cbrxusbinterface.h"
 #include "devicelib/os3usbinterface.h"
 #include "player3/os3controller.h"
 #include "player3/os3link.h"
@@ -17,13 +20,9 @@
 #include "support/arrives.h"
 #include "support/brxplayeremulator.h"
 #include "support/configurationpagetest.h"
-#include "support/fakeclock.h"
-#include "support/fakeserialportlister.h"
-#include "support/faketimers.h"
 #include "support/os3commands.h"
-#include "support/os3players.h"
+#include "support/playerdesk.h"
 #include "support/placeholdercontrollers.h"
-#include "support/scriptedprompts.h"
 #include "support/showfiletesting.h"
 #include "support/simusbbus.h"
 #include "support/slotmodels.h"
@@ -47,6 +46,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <atomic>
 #include <memory>
@@ -55,6 +55,8 @@
 using Fault = Os3PlayerEmulator::Fault;
 using Target = Os3PlayerEmulator::Target;
 using ShowFileTesting::RenderBed;
+using ZqDeviceLib::Device;
+using ZqDeviceLib::DeviceLib2;
 
 Q_DECLARE_METATYPE(Os3PlayerEmulator::Fault)
 
@@ -141,18 +143,10 @@ Q_DECLARE_METATYPE(Write)
 // waits on them, Abort ends a transfer, a lost player is noticed and said
 // once, every refused connection says why, and a show the player holds only
 // in part is never taken for a whole one.
-class TestPlayerFailures : public ConfigurationPageTest
+class TestPlayerFailures : public ConfigurationPageTest, private PlayerDesk
 {
     Q_OBJECT
 
-    // Before the device library's first call: every discovery looks here.
-    SimUsbBus m_bus;
-    FakeSerialPortLister m_ports;
-    std::unique_ptr<Os3Players> m_players;
-    std::unique_ptr<BrxPlayerEmulator> m_brx;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<FakeTimers> m_timers;
     std::unique_ptr<RenderBed> m_render;
 
     // The page of the map that holds the show, in its window, as the user
@@ -235,14 +229,68 @@ class TestPlayerFailures : public ConfigurationPageTest
         bed().show->paintSimulation(&painter, frame, true);
     }
 
-    static QProgressDialog* shownProgress()
+    template <class T>
+    static T* shown()
     {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QProgressDialog*>(widget);
+            auto* dialog = qobject_cast<T*>(widget);
             if (dialog && dialog->isVisible())
                 return dialog;
         }
         return nullptr;
+    }
+    static QProgressDialog* shownProgress() { return shown<QProgressDialog>(); }
+
+    // How often the library has reported a USB show player's link closed.
+    int m_linkClosings = 0;
+    QMetaObject::Connection m_linkWatch;
+
+    // Time passes until the library has let the USB show player's link go
+    // (more than closings times in all): whatever it still waited for on the
+    // player has timed out. Every test that leaves the player silent ends
+    // so, or the library would still wait on it when the next test begins.
+    bool linkLetGo(int closings)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (m_linkClosings <= closings)
+                    m_timers->advance(1000);
+                return m_linkClosings > closings;
+            },
+            20000);
+    }
+
+    // A table of one bool column: the row without, then the row with.
+    static void addTwoRows(const char* column, const char* without, const char* with)
+    {
+        QTest::addColumn<bool>(column);
+        QTest::newRow(without) << false;
+        QTest::newRow(with) << true;
+    }
+
+    // The USB show player connected; from now on it answers nothing
+    // (silent), or answers garbled what it is asked about playing. The
+    // count of links closed so far, for linkLetGo(); -1 when it did not
+    // connect.
+    int connectedThenFailing(bool silent)
+    {
+        plugInTheUsbShowPlayer();
+        if (!connected(1))
+            return -1;
+        const int closings = m_linkClosings;
+        if (silent)
+            m_brx->hangAt(0, BrxPlayerEmulator::Hang::Silent);
+        else
+            m_brx->addFault(BrxPlayerEmulator::FaultSpec(BrxPlayerEmulator::Fault::ReplyBadChecksum, -1, "playback"));
+        return closings;
+    }
+
+    // The page once a connection ended or failed: not connected, in red,
+    // with Connect, the menu and Refresh given back.
+    bool givenBack()
+    {
+        return notConnectedInRed() && connectButton()->text() == QStringLiteral("Connect")
+               && connectButton()->isEnabled() && menu()->isEnabled() && child<QPushButton>("refreshButton")->isEnabled();
     }
 
     void clickWriteSettings()
@@ -306,26 +354,25 @@ private slots:
     void initTestCase()
     {
         FakeSerialPortLister::setByteWaitMs(1000);
-        m_ports.install();
-        // A player's chip is programmed through the chip driver the first
-        // time only: before any discovery pass can hold the chip open.
-        Os3Players(m_bus).add(0xFD220001);
+        installDesk();
         PlaceholderControllers::create();
     }
 
     void init()
     {
         QSettings().clear();
-        m_prompts = std::make_unique<ScriptedPrompts>();
-        m_clock = std::make_unique<FakeClock>();
-        m_clock->install();
-        m_timers = std::make_unique<FakeTimers>(m_clock.get());
-        m_timers->install();
-        m_players = std::make_unique<Os3Players>(m_bus);
+        setUpDesk();
+        m_linkClosings = 0;
+        m_linkWatch = connect(DeviceLib2::instance(), &DeviceLib2::devicePropertyValue, this,
+                              [this](Device::Category, quint32, const QString& name, const QVariant& value) {
+                                  if (name == QLatin1String("usb_connected") && !value.toBool())
+                                      ++m_linkClosings;
+                              });
     }
 
     void cleanup()
     {
+        disconnect(m_linkWatch);
         ControllerModel* model = ControllerModel::Instance();
         QList<Controller*> found;
         for (Controller* listed : model->listControllers()) {
@@ -341,12 +388,7 @@ private slots:
         // Their links go before the players do.
         qDeleteAll(found);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_players.reset();
-        m_ports.clear();
-        m_brx.reset();
-        m_timers.reset();
-        m_clock.reset();
-        m_prompts.reset();
+        clearDesk();
     }
 
     // ------------------------------------------------------ waiting on a player
@@ -484,8 +526,10 @@ private slots:
         bed().setLength(3000);
         QVERIFY(connected());
         emulated().addFault(WriteCommand, Target::Ack, fault, 0, 1, 2);
+        // Time passes only for the silent player: an unplugged one is found
+        // gone by its link, and must not be taken for silent meanwhile.
         WhenReady time([&] {
-            if (emulated().requests(WriteCommand).size() >= 3)
+            if (fault == Fault::Silence && emulated().requests(WriteCommand).size() >= 3)
                 m_timers->advance(1000);
             return false;
         });
@@ -624,30 +668,211 @@ private slots:
         QCOMPARE(boxes().size(), 1);
     }
 
-    void theUsbShowPlayersLinkClosing()
+    // ------------------------------------------------------ the USB show player
+
+    // A USB show player that stops answering is lost as one that is
+    // unplugged: in a second of failing live frames, or one read time-out
+    // of an exchange, with one box that says which, the page not
+    // connected, Live Play off and Refresh given back.
+    void theUsbShowPlayerLostDuringLivePlay_data() { addTwoRows("unplug", "fallen silent", "unplugged"); }
+    void theUsbShowPlayerLostDuringLivePlay()
     {
-        m_brx = std::make_unique<BrxPlayerEmulator>();
-        m_brx->setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("9A0B0C0E")));
-        m_ports.addPlayer(m_brx->portName());
+        QFETCH(bool, unplug);
+        // Requests wait as long as the link lets them by default (the
+        // settings are cleared for every test).
+        QVERIFY(!QSettings().contains(ZqDeviceLib::CBrxUSBInterface::byteWaitSettingKey()));
+        plugInTheUsbShowPlayer();
         QVERIFY(connected(1));
-        QVERIFY(qobject_cast<BriselController*>(active()));
         ControllerModel::Instance()->toggleLivePlay();
         QVERIFY(ControllerModel::Instance()->isLivePlayEnabled());
-        // The link closes as the next frame arrives: the frames after it fail.
-        m_brx->addFault(BrxPlayerEmulator::FaultSpec(BrxPlayerEmulator::Fault::Close, 1, "passthrough"));
+        // Frames reach the player once it plays them live.
         qint64 frame = 0;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                if (ControllerModel::Instance()->isLivePlayEnabled())
-                    playFrame(frame++);
-                return !active()->isConnected();
+                playFrame(++frame);
+                return m_brx->frameCount() > 0;
             },
             20000));
-        QVERIFY(!m_brx->isOpen());
+        if (unplug)
+            m_brx->addFault(BrxPlayerEmulator::FaultSpec(BrxPlayerEmulator::Fault::Close, 1, "passthrough"));
+        else
+            m_brx->hangAt(0, BrxPlayerEmulator::Hang::Silent);
+        const int closings = m_linkClosings;
+        playFrame(++frame);
+        QVERIFY(QTest::qWaitFor([&] { return unplug ? !m_brx->isOpen() : m_brx->hasHung(); }, 20000));
+
+        // The show plays on at 40 frames a second for a second; then, with
+        // the clock held there, the player's silence is known.
+        const qint64 failingFrom = m_clock->elapsedMs();
+        while (ControllerModel::Instance()->isLivePlayEnabled() && m_clock->elapsedMs() - failingFrom < 1000) {
+            m_timers->advance(25);
+            playFrame(++frame);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(QTest::qWaitFor([] { return !ControllerModel::Instance()->isLivePlayEnabled(); }, 20000));
+        QVERIFY2(m_clock->elapsedMs() - failingFrom <= 1000, qPrintable(QString::number(m_clock->elapsedMs() - failingFrom)));
+        QVERIFY(!active()->isConnected());
+        QVERIFY(givenBack());
+        QCOMPARE(boxes(), QStringList{Lost + (unplug ? Unplugged : StoppedAnswering)});
+        // Frames played on are not sent, and nothing more is said.
+        playFrame(++frame);
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY(linkLetGo(closings));
+    }
+
+    // A connect to a USB show player that does not answer shows that
+    // player's picture with Cancel, and ends not connected after one read
+    // time-out, or at once on Cancel, saying why once (a cancel needs no
+    // word).
+    void connectingToASilentUsbShowPlayer_data() { addTwoRows("cancel", "the read times out", "Cancel pressed"); }
+    void connectingToASilentUsbShowPlayer()
+    {
+        QFETCH(bool, cancel);
+        plugInTheUsbShowPlayer();
+        QVERIFY(discovered(1));
+        const int closings = m_linkClosings;
+        m_brx->hangAt(0, BrxPlayerEmulator::Hang::Silent);
+        const QImage brisel = QPixmap(QStringLiteral(":/images/src/connectToBrisel.png")).toImage();
+        bool pictured = false;
+        bool pressed = false;
+        WhenReady watch([&] {
+            StatusDialog* connecting = shown<StatusDialog>();
+            if (!connecting || !m_brx->hasHung())
+                return false;
+            auto* picture = connecting->findChild<QLabel*>();
+            pictured = picture && picture->pixmap().toImage() == brisel;
+            auto* button = connecting->findChild<QPushButton*>(QStringLiteral("cancelConnectButton"));
+            if (cancel && button) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                pressed = true;
+            }
+            return true;
+        });
+        SilentWait wait(*m_timers, [&] { return !cancel && watch.done(); });
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        wait.ended();
+        QVERIFY(watch.done());
+        QVERIFY2(pictured, "the connecting picture is not the USB show player's");
+        QCOMPARE(pressed, cancel);
+        QVERIFY(!active()->isConnected());
+        QCOMPARE(boxes(), cancel ? QStringList() : QStringList{Failed + NotAnswering});
+        QVERIFY(givenBack());
+        QVERIFY(!shown<StatusDialog>());
+        QVERIFY(linkLetGo(closings));
+    }
+
+    // A copy that meets a silent USB show player loses it (after one read
+    // time-out, or a second after Abort), and the page says so once; the
+    // player keeps the whole show it held, which the list shows once it is
+    // back and connected again.
+    void aUsbShowPlayerFallingSilentDuringACopy_data() { addTwoRows("abort", "the read times out", "Abort pressed"); }
+    void aUsbShowPlayerFallingSilentDuringACopy()
+    {
+        QFETCH(bool, abort);
+        const QByteArray held = BrxPlayerEmulator::showFileNamed("old", 5000);
+        plugInTheUsbShowPlayer();
+        m_brx->setShowFile(held);
+        m_brx->setActiveEffect(QStringLiteral("custom_show"));
+        bed().setLength(3000);
+        QVERIFY(connected(1));
+        QCOMPARE(active()->getShowFilenames(), QStringList{"OLD.SHO"});
+
+        const int closings = m_linkClosings;
+        m_brx->hangAt(5, BrxPlayerEmulator::Hang::Silent);
+        {
+            int presses = 0;
+            WhenReady press([&] {
+                QProgressDialog* dialog = shownProgress();
+                if (!abort || !m_brx->hasHung() || !dialog
+                    || dialog->labelText() != QLatin1String("Brisel File Operation..."))
+                    return false;
+                QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+                ++presses;
+                return true;
+            });
+            SilentWait wait(*m_timers, [&] { return m_brx->hasHung() && (!abort || press.done()); });
+            copyTheShow();
+            wait.ended();
+            QCOMPARE(presses, int(abort));
+        }
+        QCOMPARE(boxes(), QStringList{Lost + StoppedAnswering});
+        QVERIFY(givenBack());
         QVERIFY(!ControllerModel::Instance()->isLivePlayEnabled());
-        QVERIFY(notConnectedInRed());
-        QCOMPARE(boxes(),
-                 QStringList{Lost + QStringLiteral("Its USB link closed: it was unplugged or switched off.")});
+
+        // Time passes until the request the player swallowed has timed out
+        // and the library has let the link go; the player is back, and the
+        // user connects again: the list shows the show it holds.
+        QVERIFY(linkLetGo(closings));
+        m_brx->recover();
+        m_prompts->calls.clear();
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QVERIFY(active()->isConnected());
+        QCOMPARE(boxes(), QStringList());
+        QCOMPARE(m_brx->showFile(), held);
+        QCOMPARE(active()->getShowFilenames(), QStringList{"OLD.SHO"});
+    }
+
+    // Writing a configuration shows what is done; one failure is one box
+    // that says what failed and what to do, and the status line says it in
+    // red. A silent player is lost.
+    void writingAConfigurationToAUsbShowPlayer_data()
+    {
+        addTwoRows("silent", "the player refuses", "the player falls silent");
+    }
+    void writingAConfigurationToAUsbShowPlayer()
+    {
+        QFETCH(bool, silent);
+        const int closings = connectedThenFailing(silent);
+        QVERIFY(closings >= 0);
+        int shownValue = -1;
+        int shownMaximum = -1;
+        WhenReady look([&] {
+            QProgressDialog* dialog = shownProgress();
+            if (!dialog || dialog->labelText() != QLatin1String("Writing configuration..."))
+                return false;
+            shownValue = dialog->value();
+            shownMaximum = dialog->maximum();
+            return true;
+        });
+        SilentWait wait(*m_timers, [&] { return silent && m_brx->hasHung() && look.done(); });
+        auto* view = child<QTableView>("projectBrxConfigurationView");
+        QVERIFY(view);
+        triggerAction(view, QStringLiteral("Copy configuration to Controller"));
+        wait.ended();
+        QVERIFY(look.done());
+        // Nothing was done while the player was asked what to play.
+        QVERIFY2(shownMaximum > 0 && shownValue == 0, qPrintable(QStringLiteral("%1 of %2").arg(shownValue).arg(shownMaximum)));
+        if (silent) {
+            QCOMPARE(boxes(), QStringList{Lost + StoppedAnswering});
+            QVERIFY(givenBack());
+            QVERIFY(linkLetGo(closings));
+            return;
+        }
+        QCOMPARE(boxes(), QStringList{"Error|Could not write the configuration to the player: The player did not take "
+                                      "what it is to play.\nTry again. Should it fail again, switch the player off "
+                                      "and on, connect it again and retry."});
+        QCOMPARE(status()->text(), QStringLiteral("Configuration not written: try again"));
+        QCOMPARE(statusColour(), QColor(Qt::red));
+        QVERIFY(active()->isConnected());
+    }
+
+    // The user asked for it: a USB show player that does not answer, or
+    // answers garbled, is disconnected without a word.
+    void disconnectingAUsbShowPlayerThatDoesNotAnswer_data() { addTwoRows("silent", "garbled", "silent"); }
+    void disconnectingAUsbShowPlayerThatDoesNotAnswer()
+    {
+        QFETCH(bool, silent);
+        const int closings = connectedThenFailing(silent);
+        QVERIFY(closings >= 0);
+        SilentWait wait(*m_timers, [&] { return !silent || m_brx->hasHung(); });
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        wait.ended();
+        QVERIFY2(wait.served, "the window served no event while it waited");
+        QVERIFY(!active()->isConnected());
+        QVERIFY(givenBack());
+        QCOMPARE(boxes(), QStringList());
+        QVERIFY(linkLetGo(closings));
     }
 
     void aLostPlayersFailedWriteIsSaidOnce()

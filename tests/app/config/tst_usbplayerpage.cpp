@@ -1,5 +1,8 @@
 #include "colorlib/palettelibrary.h"
 #include "config/configurationwidget.h"
+#include "map/configlayer.h"
+#include "map/mapwidget.h"
+#include "project/project.h"
 #include "controllers/controllermodel.h"
 #include "devicelib/devicelib2.h"
 #include "usbplayer/briselconfiguration.h"
@@ -60,6 +63,30 @@ class TestUsbPlayerPage : public ConfigurationPageTest
     quint32 m_serial = 0x9A0B0C00;
     // Discovery passes of USB show players asked for so far.
     int m_passes = 0;
+
+    // With a project's map, the page is the map's, as in the window: one
+    // page hears the player.
+    std::unique_ptr<ShowFileTesting::RenderBed> m_project;
+
+    ConfigurationWidget& page() override
+    {
+        if (!m_project)
+            return ConfigurationPageTest::page();
+        MapWidget* map = Project::Instance()->mapWidget();
+        if (!map->isVisible()) {
+            map->resize(1200, 800);
+            map->configLayer()->widget()->show();
+            map->show();
+        }
+        return *map->configLayer()->widget();
+    }
+
+    ShowFileTesting::RenderBed& project()
+    {
+        if (!m_project)
+            m_project = std::make_unique<ShowFileTesting::RenderBed>();
+        return *m_project;
+    }
 
     QComboBox* menu() { return child<QComboBox>("controllerMenu"); }
     QStringList boxes() const { return m_prompts->messageBoxes(); }
@@ -135,6 +162,7 @@ private slots:
         if (BriselController* player = usb(); player && player->isConnected())
             player->closeConnection();
         m_page.reset();
+        m_project.reset();
         PlaceholderControllers::reset();
         m_ports.clear();
         m_player.reset();
@@ -219,12 +247,12 @@ private slots:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QStringList>("expected");
-        const QString failed = QStringLiteral("Error|Brisel returned the following error: Failed to write file");
+        const QString lost = QStringLiteral("Lumaplot 3|The connection to the player was lost. ");
         QTest::newRow("whole copy") << "" << QStringList{"Lumaplot 3 Confirmation|Your controller effect settings "
                                                          "are not set to play custom shows\n Would you like the "
                                                          "device to play the rendered show once it's copied?"};
-        QTest::newRow("player hangs") << "hang" << QStringList{failed};
-        QTest::newRow("cable pulled") << "unplug" << QStringList{failed};
+        QTest::newRow("player hangs") << "hang" << QStringList{lost + "The player stopped answering."};
+        QTest::newRow("cable pulled") << "unplug" << QStringList{lost + "The player was unplugged or switched off."};
         QTest::newRow("aborted") << "abort" << QStringList();
     }
 
@@ -232,9 +260,8 @@ private slots:
     {
         QFETCH(QString, failure);
         QFETCH(QStringList, expected);
-        ShowFileTesting::RenderBed project;
         // Long enough to be caught half-way: 24 kB, some 30 packets.
-        project.setLength(4000);
+        project().setLength(4000);
         QVERIFY(connectedPlayer());
         QVERIFY(usb()->getShowFilenames().isEmpty());
         // The player plays one of its effects: a whole copy asks to switch.
@@ -244,7 +271,7 @@ private slots:
         auto* view = child<QListView>("projectFilesView");
         QAbstractItemModel* shows = view->model();
         const QModelIndexList rows =
-            shows->match(shows->index(0, 0), Qt::UserRole + 1, project.show->uid(), 1, Qt::MatchExactly);
+            shows->match(shows->index(0, 0), Qt::UserRole + 1, project().show->uid(), 1, Qt::MatchExactly);
         QVERIFY(!rows.isEmpty());
         view->selectionModel()->select(rows.first(), QItemSelectionModel::Select);
 

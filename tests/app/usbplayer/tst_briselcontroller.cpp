@@ -66,6 +66,8 @@ public:
     }
     void add(const QList<Reply>& batch) { m_batches.enqueue(batch); }
     void add(const QString& name, const QVariant& value) { add({{PlayerUid, name, value}}); }
+    // The library's report that the player's link closed, as a batch of its own.
+    void addFault(quint32 fault) { add({{PlayerUid, QString(), fault}}); }
     int pending() const { return m_batches.size(); }
     qint64 stepMs = 50;
 
@@ -79,14 +81,23 @@ private:
             m_clock.advance(stepMs);
             return;
         }
-        for (const Reply& reply : m_batches.dequeue())
-            emit DeviceLib2::instance()->devicePropertyValue(Device::Category::Dorv, reply.uid, reply.name,
-                                                            reply.value);
+        for (const Reply& reply : m_batches.dequeue()) {
+            if (reply.name.isEmpty())
+                emit DeviceLib2::instance()->dorvDeviceFault(reply.uid, reply.value.toUInt());
+            else
+                emit DeviceLib2::instance()->devicePropertyValue(Device::Category::Dorv, reply.uid, reply.name,
+                                                                reply.value);
+        }
     }
     FakeClock& m_clock;
     QTimer m_timer;
     QQueue<QList<Reply>> m_batches;
 };
+
+// The one box of a configuration the player refused, with the reason.
+const QString WriteFailed = QStringLiteral("Error|Could not write the configuration to the player: %1\nTry again. "
+                                           "Should it fail again, switch the player off and on, connect it again "
+                                           "and retry.");
 
 QVariantMap oneFile(const QString& name, int size)
 {
@@ -238,8 +249,10 @@ private slots:
         BriselConfiguration* read = BriselConfigurationModel::Instance()->getControllerItem();
         if (playType < 0) {
             QVERIFY(!read);
-            QVERIFY(m_prompts->messageBoxes().contains(
-                QStringLiteral("Error|Could not retrieve configuration from Brisel.")));
+            QCOMPARE(m_prompts->messageBoxes(),
+                     QStringList{"Error|Could not read the player's configuration: The player plays an effect this "
+                                 "program does not know (\"disco_ball\").\nDisconnect the player and connect it "
+                                 "again to try once more."});
             return;
         }
         QVERIFY(read);
@@ -251,16 +264,23 @@ private slots:
         QVERIFY(m_prompts->messageBoxes().isEmpty());
     }
 
+    // The page says why a connect failed, in one box, from connectionFailure().
     void connectRefused_data()
     {
         QTest::addColumn<QString>("revision");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("why");
         QTest::newRow("old firmware") << "-1" << true
                                       << "Lumaplot 3 Error|The firmware for this Brisel is out of date.\nPlease update "
-                                         "the firmware and reconnect.";
-        QTest::newRow("player silent") << "12" << false << "";
-        QTest::newRow("player refuses") << "12" << true << "Error|Brisel returned the following error: undefined";
+                                         "the firmware and reconnect."
+                                      << "";
+        QTest::newRow("player silent")
+            << "12" << false << "" << "The player did not answer. Check its cable and power, then try again.";
+        QTest::newRow("player refuses")
+            << "12" << true << ""
+            << "The player's USB link could not be opened; another program may hold it. Close that program, or "
+               "unplug the player and plug it in again, then press Refresh.";
     }
 
     void connectRefused()
@@ -268,9 +288,13 @@ private slots:
         QFETCH(QString, revision);
         QFETCH(bool, answer);
         QFETCH(QString, box);
+        QFETCH(QString, why);
         controller().setRevision(revision);
-        if (answer && revision != QLatin1String("-1"))
+        // A link the library cannot open: its answer, and the fault with it.
+        if (answer && revision != QLatin1String("-1")) {
             m_replier->add(QStringLiteral("usb_connected"), false);
+            m_replier->addFault(Device::LinkGoneFault);
+        }
         const qint64 start = m_clock->elapsedMs();
         QSignalSpy connectedSpy(&controller(), &Controller::connected);
 
@@ -280,22 +304,26 @@ private slots:
         if (!answer) // the limit of 5000 ms ended the wait
             QVERIFY(m_clock->elapsedMs() - start >= BriselController::ConnectTimeLimitMs);
         QCOMPARE(m_prompts->messageBoxes(), box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(controller().connectionFailure(), why);
     }
 
     // Only the awaited reply of this player ends a wait or changes its outcome.
     void foreignRepliesTouchNothing()
     {
-        // Another player's success and a stray name do not end the connect;
-        // the refusal that follows does, and a success of another device in
-        // the same pass does not clear it.
+        // Another player's success, a stray name and a link closed (the
+        // answer to a disconnect asked before) do not end the connect; the
+        // fault of a link the library cannot open does, and a success of
+        // another device in the same pass does not clear it.
         m_replier->add({{OtherUid, QStringLiteral("usb_connected"), true}});
         m_replier->add({{PlayerUid, QStringLiteral("usb_wrote_file"), true}});
-        m_replier->add({{PlayerUid, QStringLiteral("usb_connected"), false},
+        m_replier->add({{PlayerUid, QStringLiteral("usb_connected"), false}});
+        m_replier->add({{PlayerUid, QString(), quint32(Device::LinkGoneFault)},
                         {OtherUid, QStringLiteral("usb_connected"), true},
                         {PlayerUid, QStringLiteral("usb_live_play_enabled"), true}});
         QCOMPARE(controller().openConnection(), 1);
         QCOMPARE(m_replier->pending(), 0);
         QVERIFY(!controller().isConnected());
+        QVERIFY(controller().connectionFailure().startsWith(QStringLiteral("The player's USB link could not be opened")));
     }
 
     void lateReplyDoesNotEndTheNextWait()
@@ -307,14 +335,15 @@ private slots:
         BriselConfiguration configuration(nullptr);
         configuration.setPlayType(BriselConfiguration::RenderedShow);
         QVERIFY(!controller().writeConfiguration(&configuration));
-        QVERIFY(m_prompts->messageBoxes().contains(
-            QStringLiteral("Error|Brisel returned the following error: Failed to set active effect")));
+        QCOMPARE(m_prompts->messageBoxes(), QStringList{WriteFailed.arg("The player did not take what it is to play.")});
     }
 
     void failedUploadIsReported()
     {
         QVERIFY(connectPlaying(QStringLiteral("custom_show")));
         QSignalSpy status(&controller(), &Controller::status);
+        bool shownAsFailure = false;
+        connect(&controller(), &Controller::status, this, [&] { shownAsFailure = controller().reportingFailure(); });
         QSignalSpy written(&controller(), &Controller::configurationWritten);
         m_replier->add(QStringLiteral("usb_active_effect_set"), true);
         m_replier->add(QStringLiteral("usb_sent_qobject"), false);
@@ -322,15 +351,55 @@ private slots:
         configuration.setPlayType(BriselConfiguration::Nothing);
 
         QVERIFY(!controller().writeConfiguration(&configuration));
-        QCOMPARE(m_prompts->messageBoxes(),
-                 (QStringList{QStringLiteral("Error|Brisel returned the following error: Failed to send data"),
-                              QStringLiteral("Error|Could not set configuration on Brisel.")}));
-        QCOMPARE(status.last().first().toString(), QStringLiteral("Error Writing Configuration"));
+        // One failure, one box: what failed and what to do.
+        QCOMPARE(m_prompts->messageBoxes(), QStringList{WriteFailed.arg("The player did not take the effect's settings.")});
+        QCOMPARE(status.last().first().toString(), QStringLiteral("Configuration not written: try again"));
+        QVERIFY(shownAsFailure);
         QCOMPARE(written.size(), 1);
         // The player's side keeps what was read.
         QCOMPARE(BriselConfigurationModel::Instance()->getControllerItem()->playType(),
                  BriselConfiguration::RenderedShow);
         QVERIFY(!controller().writeConfiguration(nullptr));
+    }
+
+    // A player lost in the middle of a command: the command fails without a
+    // box of its own, and the loss is said once, with why.
+    void lostDuringACommand_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the library finds it silent") << int(Device::SilentFault) << "The player stopped answering.";
+        QTest::newRow("the library finds it gone")
+            << int(Device::LinkGoneFault) << "The player was unplugged or switched off.";
+        QTest::newRow("the library never answers") << 0 << "The player stopped answering.";
+    }
+
+    void lostDuringACommand()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, why);
+        QVERIFY(connectPlaying(QStringLiteral("custom_show")));
+        QSignalSpy lost(&controller(), &Controller::playerLost);
+        QSignalSpy disconnected(&controller(), &Controller::disconnected);
+        if (fault) {
+            m_replier->addFault(quint32(fault));
+            m_replier->add(QStringLiteral("usb_active_effect_set"), false);
+        }
+        BriselConfiguration configuration(nullptr);
+        configuration.setPlayType(BriselConfiguration::Nothing);
+        QVERIFY(!controller().writeConfiguration(&configuration));
+        QCOMPARE(m_prompts->messageBoxes(), QStringList());
+        QCOMPARE(lost.size(), 1);
+        QCOMPARE(lost.first().first().toString(), why);
+        QCOMPARE(disconnected.size(), 1);
+        QVERIFY(!controller().isConnected());
+        QVERIFY(!BriselConfigurationModel::Instance()->controllerConnected());
+        // Nothing more is sent to it or said of it.
+        QByteArray frame(512, '\x11');
+        QVERIFY(!controller().writeLivePlayFrame(frame.data(), frame.size()));
+        QVERIFY(!controller().removeFile(QStringLiteral("SUNSET.SHO")));
+        QCOMPARE(m_prompts->messageBoxes(), QStringList());
+        QCOMPARE(lost.size(), 1);
     }
 
     void uploadUpdatesThePlayerSide()
