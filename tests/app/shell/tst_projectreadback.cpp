@@ -23,6 +23,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDataStream>
 #include <QDir>
@@ -106,6 +107,11 @@ private slots:
     // undo gives the order back exactly. A node type changed leaves it be.
     void fixturesComingOrGoingUnderAGroupKeepItsOrder_data();
     void fixturesComingOrGoingUnderAGroupKeepItsOrder();
+    // A fixture added under a group and numbered into its order, both steps
+    // undone and then abandoned to a new edit, leaves nothing of itself in
+    // the group for what reads the order next.
+    void abandonedFixtureLeavesNothingInTheGroup_data();
+    void abandonedFixtureLeavesNothingInTheGroup();
 
 private:
     QJSValue run(const QString& program);
@@ -569,6 +575,59 @@ void TestProjectReadBack::fixturesComingOrGoingUnderAGroupKeepItsOrder()
         QCOMPARE(orders(), after);
     }
     checkReadsBack();
+}
+
+void TestProjectReadBack::abandonedFixtureLeavesNothingInTheGroup_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::newRow("save") << "save";
+    QTest::newRow("copy") << "copy";
+    QTest::newRow("painted numbers") << "paint";
+    QTest::newRow("script") << "script";
+}
+
+void TestProjectReadBack::abandonedFixtureLeavesNothingInTheGroup()
+{
+    QFETCH(QString, reader);
+    buildRig();
+    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    // Selected, the group shows its numbers each time the map paints; copying
+    // takes the selected group. Otherwise it is left unselected, so only the
+    // reader of the row reads its order at the end.
+    const bool painted = reader == QLatin1String("paint");
+    const bool selected = painted || reader == QLatin1String("copy");
+    run(selected ? "g.setActive(true)" : "g.setActive(false)");
+    QCOMPARE(group()->active(), selected);
+    QVERIFY(map()->scale(26.0) >= 15);
+    run("var d = LP3.createFixture(0, 380, 280)");
+    map()->repaint();
+    run("g.setNodeOrder(g.numberOfNodes() - 1, 0, false)");
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Change Node Order"));
+    QCOMPARE(group()->nodeOrder().size(), 4);
+    triggerEdit(QStringLiteral("Undo"));
+    map()->repaint();
+    triggerEdit(QStringLiteral("Undo"));
+    map()->repaint();
+    QCOMPARE(map()->fixtureLayer()->fixtures().size(), 3);
+    // A new step drops the undone ones, and the fixture they made is freed:
+    // the group renamed in the group list, which paints nothing on the way.
+    GroupListModel* groups = GroupListModel::Instance();
+    QVERIFY(groups->setData(groups->index(0, 0), QStringLiteral("renamed"), Qt::EditRole));
+    QCOMPARE(UndoManager::Instance()->redoCount(), 0);
+
+    if (reader == QLatin1String("save")) {
+        checkReadsBack();
+    } else if (reader == QLatin1String("copy")) {
+        triggerEdit(QStringLiteral("Copy"));
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data && !data->formats().isEmpty());
+    } else if (painted) {
+        map()->repaint();
+    } else {
+        QCOMPARE(run("g.nodeOrder().length").toInt(), 3);
+        QVERIFY(run("g.nodeOrder().every(function (e) { return e.getNode() !== null; })").toBool());
+    }
+    QCOMPARE(describe(group()->nodeOrder()), m_handOrder);
 }
 
 LP_TEST_MAIN(TestProjectReadBack)
