@@ -137,7 +137,9 @@ bool AddFixtureCommand::execute()
     if (m_settings.huelockEnabled != -1)
         m_fixture->setHueLockEnabled(m_settings.huelockEnabled);
 
+    m_groups.begin({});
     m_layer.addFixture(m_fixture);
+    m_groups.end(m_fixture->nodes());
     setDescription(tr("Add Fixture"));
     addToUndoManager();
     return MakeActiveShowDirtyCommand::execute();
@@ -157,6 +159,7 @@ void AddFixtureCommand::undo()
         m_hintPort->setLastModifiedPowerSupply(m_hintSupply);
         m_hintSupply->setLastModifiedPort(m_hintSupplyPort);
     }
+    m_groups.undo();
     MakeActiveShowDirtyCommand::undo();
 }
 
@@ -166,6 +169,7 @@ void AddFixtureCommand::redo()
         return;
     m_layer.addFixture(m_fixture);
     ControllerModel::Instance()->insertFixture(m_fixture);
+    m_groups.redo();
     MakeActiveShowDirtyCommand::redo();
 }
 

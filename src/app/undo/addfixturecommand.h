@@ -1,5 +1,6 @@
 #pragma once
 
+#include "groupcoveragetracker.h"
 #include "makeactiveshowdirtycommand.h"
 
 #include <QList>
@@ -14,7 +15,8 @@ class PowerSupplyPort;
 
 // Creates one fixture of a catalogue model and places and patches it. Every
 // setting has a "not given" value (-1, 0, empty, or 16 for the IO mode) that
-// keeps the model's own.
+// keeps the model's own. The groups it comes under take its nodes in, in
+// the same step.
 class AddFixtureCommand : public MakeActiveShowDirtyCommand
 {
     Q_OBJECT
@@ -69,4 +71,5 @@ private:
     QPointer<ControllerPort> m_hintPort;
     QPointer<PowerSupply> m_hintSupply;
     QPointer<PowerSupplyPort> m_hintSupplyPort;
+    GroupCoverageTracker m_groups;
 };

@@ -15,8 +15,10 @@ DeleteFixtureCommand::DeleteFixtureCommand(QObject* parent, FixtureLayer& layer,
 bool DeleteFixtureCommand::execute()
 {
     m_portUid = m_fixture.portUid();
+    m_groups.begin(m_fixture.nodes());
     m_layer.removeFixture(&m_fixture);
     ControllerModel::Instance()->removeFixture(&m_fixture);
+    m_groups.end(m_fixture.nodes());
     addToUndoManager();
     return MakeAllShowsDirtyCommand::execute();
 }
@@ -28,6 +30,7 @@ void DeleteFixtureCommand::undo()
     // The nodes kept their addresses while off the map: file them back there.
     for (int i = 0; i < m_fixture.nodeCount(); ++i)
         ControllerModel::Instance()->insertAddressedNode(m_fixture.node(i));
+    m_groups.undo();
     MakeAllShowsDirtyCommand::undo();
 }
 
@@ -35,5 +38,6 @@ void DeleteFixtureCommand::redo()
 {
     m_layer.removeFixture(&m_fixture);
     ControllerModel::Instance()->removeFixture(&m_fixture);
+    m_groups.redo();
     MakeAllShowsDirtyCommand::redo();
 }

@@ -11,17 +11,29 @@ FixtureMacroCommand::FixtureMacroCommand(QObject* parent, FixtureLayer* layer, b
 bool FixtureMacroCommand::execute()
 {
     m_layer->aboutToAddOrDeleteMultipleFixtures();
-    return MacroCommand::execute();
+    if (commandCount() == 0)
+        return MacroCommand::execute();
+    // The children tell which nodes they take away and bring.
+    m_groups.begin({});
+    if (!executeChildren()) {
+        m_groups.cancel();
+        return false;
+    }
+    m_groups.end({});
+    addToUndoManager();
+    return true;
 }
 
 void FixtureMacroCommand::undo()
 {
     m_layer->aboutToAddOrDeleteMultipleFixtures();
     MacroCommand::undo();
+    m_groups.undo();
 }
 
 void FixtureMacroCommand::redo()
 {
     m_layer->aboutToAddOrDeleteMultipleFixtures();
     MacroCommand::redo();
+    m_groups.redo();
 }

@@ -41,7 +41,14 @@ bool MacroCommand::execute()
 {
     if (m_children.isEmpty())
         return true; // nothing to do, and nothing to push
+    if (!executeChildren())
+        return false;
+    addToUndoManager();
+    return true;
+}
 
+bool MacroCommand::executeChildren()
+{
     QList<Command*> ran;
     for (Command* child : m_children) {
         if (!child->execute()) {
@@ -54,7 +61,6 @@ bool MacroCommand::execute()
         }
         ran.append(child);
     }
-    addToUndoManager();
     return true;
 }
 

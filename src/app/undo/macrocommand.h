@@ -25,6 +25,12 @@ public:
     void cleanup() override;
     bool modifiesDocument() const override;
 
+protected:
+    // Runs the children as execute() does (a failing one takes back those
+    // that ran), without handing the macro to the undo manager: for macros
+    // whose step is whole only once they have done more after the children.
+    bool executeChildren();
+
 private:
     QList<Command*> m_children;
 };

@@ -1,9 +1,6 @@
 #include "movefixturescommand.h"
 
-#include "groups/grouplistmodel.h"
 #include "project/fixture.h"
-
-#include <QHash>
 
 MoveFixturesCommand::MoveFixturesCommand(QObject* parent, const QList<Fixture*>& fixtures)
     : MacroCommand(parent, true)
@@ -28,37 +25,17 @@ bool MoveFixturesCommand::execute()
 {
     if (commandCount() == 0)
         return MacroCommand::execute();
-    const QList<Group*> groups = GroupListModel::Instance()->groupList();
-    // Every group's order as it stands, and which groups hold the nodes
-    // before they move: a group the nodes come under is known only after.
-    const QList<Node*> before = nodes();
-    QHash<Group*, Group::Coverage> kept;
-    QList<Group*> touched;
-    for (Group* g : groups) {
-        kept.insert(g, g->coverage());
-        if (g->coversAnyOf(before))
-            touched.append(g);
-    }
+    // Which groups hold the nodes before they move.
+    m_groups.begin(nodes());
     // Kept back from the undo manager until the groups are in line, so the
     // step it records is whole.
-    const bool push = willAddToUndoManager();
-    setAddToUndoManager(false);
-    const bool ok = MacroCommand::execute();
-    setAddToUndoManager(push);
-    if (!ok)
+    if (!executeChildren()) {
+        m_groups.cancel();
         return false;
+    }
     if (description().isEmpty() && commandCount() == 1)
         setDescription(commandList().constFirst()->description());
-    const QList<Node*> after = nodes();
-    m_groups.clear();
-    for (Group* g : groups) {
-        if (!touched.contains(g) && !g->coversAnyOf(after))
-            continue;
-        g->recover();
-        Recovered r{g, kept.value(g), g->coverage()};
-        if (!r.before.sameAs(r.after))
-            m_groups.append(r);
-    }
+    m_groups.end(nodes());
     addToUndoManager();
     return true;
 }
@@ -66,17 +43,11 @@ bool MoveFixturesCommand::execute()
 void MoveFixturesCommand::undo()
 {
     MacroCommand::undo();
-    for (int i = int(m_groups.size()) - 1; i >= 0; --i) {
-        if (Group* g = m_groups.at(i).group)
-            g->restoreCoverage(m_groups.at(i).before);
-    }
+    m_groups.undo();
 }
 
 void MoveFixturesCommand::redo()
 {
     MacroCommand::redo();
-    for (const Recovered& r : std::as_const(m_groups)) {
-        if (r.group)
-            r.group->restoreCoverage(r.after);
-    }
+    m_groups.redo();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "groupcoveragetracker.h"
 #include "macrocommand.h"
-
-#include "groups/group.h"
 
 #include <QList>
 #include <QPointer>
 
 class Fixture;
+class Node;
 
 // Moves, turns or resizes fixtures as one step: its children change the
 // fixtures, and the groups whose outlines the fixtures' nodes leave or come
@@ -25,15 +25,8 @@ public:
     void redo() override;
 
 private:
-    struct Recovered
-    {
-        QPointer<Group> group;
-        Group::Coverage before;
-        Group::Coverage after;
-    };
-
     QList<Node*> nodes() const;
 
     QList<QPointer<Fixture>> m_fixtures;
-    QList<Recovered> m_groups;
+    GroupCoverageTracker m_groups;
 };

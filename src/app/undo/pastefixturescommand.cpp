@@ -47,13 +47,17 @@ bool PasteFixturesCommand::choosePatching()
 bool PasteFixturesCommand::execute()
 {
     const bool patch = choosePatching();
+    m_groups.begin({});
+    QList<Node*> nodes;
     for (Fixture* f : m_fixtures) {
         m_layer.addFixture(f);
         if (patch)
             ControllerModel::Instance()->insertFixture(f);
         else
             f->setPortUid(QString());
+        nodes += f->nodes();
     }
+    m_groups.end(nodes);
     addToUndoManager();
     return MakeAllShowsDirtyCommand::execute();
 }
@@ -64,6 +68,7 @@ void PasteFixturesCommand::undo()
         m_layer.removeFixture(f);
         ControllerModel::Instance()->removeFixture(f);
     }
+    m_groups.undo();
     MakeAllShowsDirtyCommand::undo();
 }
 
@@ -73,6 +78,7 @@ void PasteFixturesCommand::redo()
         m_layer.addFixture(f);
         ControllerModel::Instance()->insertFixture(f);
     }
+    m_groups.redo();
     MakeAllShowsDirtyCommand::redo();
 }
 

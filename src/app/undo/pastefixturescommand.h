@@ -1,5 +1,6 @@
 #pragma once
 
+#include "groupcoveragetracker.h"
 #include "makeallshowsdirtycommand.h"
 
 #include <QList>
@@ -10,7 +11,8 @@ class QDomElement;
 
 // Adds the fixtures of a clipboard document. They are built (with fresh
 // uids, moved to the next free position) when the command is made; the
-// layer destroys them when an undone paste is abandoned.
+// layer destroys them when an undone paste is abandoned. The groups they come
+// under take their nodes in, in the same step.
 class PasteFixturesCommand : public MakeAllShowsDirtyCommand
 {
     Q_OBJECT
@@ -31,4 +33,5 @@ private:
 
     FixtureLayer& m_layer;
     QList<Fixture*> m_fixtures;
+    GroupCoverageTracker m_groups;
 };

@@ -1,5 +1,6 @@
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
+#include "map/clonefixturewidget.h"
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
 #include "map/mapwidget.h"
@@ -22,11 +23,17 @@
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
+#include <QClipboard>
+#include <QComboBox>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMap>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -47,6 +54,23 @@ QStringList describe(const QList<OrderedNode*>& order)
     for (const OrderedNode* on : order)
         entries << on->getNode()->uid() + QLatin1Char(':') + QString::number(on->getOrderNumber());
     return entries;
+}
+
+// Each group's order, by group uid.
+QMap<QString, QStringList> orders()
+{
+    QMap<QString, QStringList> all;
+    for (const Group* g : GroupListModel::Instance()->groupList())
+        all.insert(g->uid(), describe(g->nodeOrder()));
+    return all;
+}
+
+QStringList uids(const QList<OrderedNode*>& order)
+{
+    QStringList list;
+    for (const OrderedNode* on : order)
+        list << on->getNode()->uid();
+    return list;
 }
 
 QPoint centreOnMap(MapWidget* map, const Fixture* f)
@@ -78,6 +102,16 @@ private slots:
     // step, and undoing gives the order back.
     void fixtureMovedOffAGroupLeavesItsOrder_data();
     void fixtureMovedOffAGroupLeavesItsOrder();
+    // Fixtures deleted, added, pasted or cloned under a group join or leave
+    // its order in the same step, the hand-made order of the others kept;
+    // undo gives the order back exactly. A node type changed leaves it be.
+    void fixturesComingOrGoingUnderAGroupKeepItsOrder_data();
+    void fixturesComingOrGoingUnderAGroupKeepItsOrder();
+    // A fixture added under a group and numbered into its order, both steps
+    // undone and then abandoned to a new edit, leaves nothing of itself in
+    // the group for what reads the order next.
+    void abandonedFixtureLeavesNothingInTheGroup_data();
+    void abandonedFixtureLeavesNothingInTheGroup();
 
 private:
     QJSValue run(const QString& program);
@@ -87,8 +121,16 @@ private:
     // X typed into the property table for the fixtures selected, after
     // selecting f on the map when given.
     void moveByTable(Fixture* f, double x);
+    // The editor of the property table's row, opened as F2 opens it; null
+    // when the table has no such row.
+    QWidget* openTableEditor(const QString& row);
     void moveByDrag(Fixture* f, double x);
     void dragGroup(double dx);
+    // The Edit menu's entry whose text begins so.
+    void triggerEdit(const QString& text);
+    // Every group's order names exactly the nodes on the map under its
+    // outline, and the rig group keeps the hand-made order of those left.
+    void checkOrdersFollowTheMap();
     // Saved, opened and saved again: the two files alike, and nothing
     // moved by the open.
     void checkReadsBack();
@@ -186,17 +228,23 @@ void TestProjectReadBack::moveByTable(Fixture* f, double x)
     if (f)
         QTest::mouseClick(map(), Qt::LeftButton, Qt::NoModifier, centreOnMap(map(), f));
     map()->fixtureLayer()->handleFixtureActivated_DPC();
-    PropertyTableWidget* table = PropertyTableWidget::Instance();
-    const QModelIndex cell = propertyValueCell(*table->model(), QStringLiteral("X"));
-    QVERIFY(cell.isValid());
-    table->setCurrentIndex(cell);
-    QTest::keyClick(table, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+    auto* editor = qobject_cast<QLineEdit*>(openTableEditor(QStringLiteral("X")));
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QString::number(x));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(map()->fixtureLayer()->selectedFixtures().value(0)->x(), x);
+}
+
+QWidget* TestProjectReadBack::openTableEditor(const QString& row)
+{
+    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    const QModelIndex cell = propertyValueCell(*table->model(), row);
+    if (!cell.isValid())
+        return nullptr;
+    table->setCurrentIndex(cell);
+    QTest::keyClick(table, Qt::Key_F2);
+    return table->indexWidget(cell);
 }
 
 void TestProjectReadBack::moveByDrag(Fixture* f, double x)
@@ -375,6 +423,211 @@ void TestProjectReadBack::fixtureMovedOffAGroupLeavesItsOrder()
         QCOMPARE(describe(group()->nodeOrder()), m_handOrder);
     }
     checkReadsBack();
+}
+
+void TestProjectReadBack::triggerEdit(const QString& text)
+{
+    QMenu* edit = nullptr;
+    for (QAction* action : m_window->menuBar()->actions()) {
+        if (action->text() == QLatin1String("&Edit"))
+            edit = action->menu();
+    }
+    QVERIFY(edit);
+    for (QAction* action : edit->actions()) {
+        if (action->text().remove(QLatin1Char('&')).startsWith(text)) {
+            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+            action->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no %1 in the Edit menu").arg(text)));
+}
+
+void TestProjectReadBack::checkOrdersFollowTheMap()
+{
+    const QList<Fixture*> onMap = map()->fixtureLayer()->fixtures().values();
+    for (Group* g : GroupListModel::Instance()->groupList()) {
+        QStringList covered;
+        for (const Fixture* f : onMap) {
+            for (Node* n : f->nodes()) {
+                if (g->coversAnyOf({n}))
+                    covered << n->uid();
+            }
+        }
+        QStringList order = uids(g->nodeOrder());
+        order.sort();
+        covered.sort();
+        QCOMPARE(order, covered);
+    }
+    // The rig's group keeps the hand-made order of the nodes it still holds.
+    const QStringList order = uids(group()->nodeOrder());
+    QStringList hand;
+    for (const QString& entry : std::as_const(m_handOrder))
+        hand << entry.section(':', 0, 0);
+    QStringList handKept;
+    for (const QString& uid : std::as_const(hand)) {
+        if (order.contains(uid))
+            handKept << uid;
+    }
+    QStringList orderKept;
+    for (const QString& uid : order) {
+        if (hand.contains(uid))
+            orderKept << uid;
+    }
+    QCOMPARE(orderKept, handKept);
+}
+
+void TestProjectReadBack::fixturesComingOrGoingUnderAGroupKeepItsOrder_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("undone");
+    // The address map's delete takes its fixtures one by one, in a plain step.
+    for (const char* edit : {"delete", "delete two from the address map", "add", "paste", "clone", "node type"}) {
+        QTest::newRow(edit) << QString::fromLatin1(edit) << false;
+        QTest::addRow("%s, undone and redone", edit) << QString::fromLatin1(edit) << true;
+    }
+}
+
+void TestProjectReadBack::fixturesComingOrGoingUnderAGroupKeepItsOrder()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, undone);
+    buildRig();
+    FixtureLayer* layer = map()->fixtureLayer();
+    QTest::keyClick(m_window.get(), Qt::Key_1, Qt::ControlModifier);
+    if (edit == QLatin1String("paste")) {
+        // A second group where the copy will land, among the others.
+        double x = 0;
+        double y = 0;
+        layer->getNextAvailPosition(x, y);
+        run(QStringLiteral("LP3.createGroup(0, %1, %2)").arg(x + 15).arg(y + 15));
+        QCOMPARE(GroupListModel::Instance()->groupList().size(), 2);
+        for (Group* g : GroupListModel::Instance()->groupList())
+            g->coveredNodes();
+    }
+    const bool deleteTwo = edit.startsWith(QLatin1String("delete two"));
+    Fixture* picked = fixture(edit == QLatin1String("delete") ? "a" : edit == QLatin1String("paste") ? "b" : "c");
+    if (deleteTwo) {
+        QTest::mouseClick(map(), Qt::LeftButton, Qt::NoModifier, centreOnMap(map(), picked));
+        triggerEdit(QStringLiteral("Select All"));
+        layer->handleFixtureActivated_DPC();
+        QCOMPARE(layer->selectedFixtures().size(), 3);
+    } else if (edit != QLatin1String("add")) {
+        QTest::mouseClick(map(), Qt::LeftButton, Qt::NoModifier, centreOnMap(map(), picked));
+        layer->handleFixtureActivated_DPC();
+        QCOMPARE(layer->selectedFixtures(), QList<Fixture*>{picked});
+    }
+    const QMap<QString, QStringList> before = orders();
+    const int steps = UndoManager::Instance()->undoCount();
+    const QList<Fixture*> had = layer->fixtures().values();
+
+    if (edit == QLatin1String("delete")) {
+        triggerEdit(QStringLiteral("Delete"));
+    } else if (deleteTwo) {
+        layer->handleRemoveFixtureRequest({fixture("a"), fixture("c")});
+    } else if (edit == QLatin1String("add")) {
+        run("LP3.createFixture(0, 380, 280)");
+    } else if (edit == QLatin1String("paste")) {
+        triggerEdit(QStringLiteral("Copy"));
+        triggerEdit(QStringLiteral("Paste"));
+    } else if (edit == QLatin1String("clone")) {
+        layer->cloneWidget()->clone({picked}, 1, 2);
+    } else {
+        auto* combo = qobject_cast<QComboBox*>(openTableEditor(QStringLiteral("Bits Per Channel")));
+        QVERIFY(combo);
+        // A choice ends the edit; the closed editor goes before its list could show.
+        const QPointer<QComboBox> editor = combo;
+        combo->setCurrentIndex(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!editor);
+        QCOMPARE(picked->bitsPerChannelIndex(), 1);
+    }
+    // One step, one more or one fewer fixture.
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+    const QList<Fixture*> now = layer->fixtures().values();
+    if (edit.startsWith(QLatin1String("delete"))) {
+        QCOMPARE(now.size(), had.size() - (deleteTwo ? 2 : 1));
+    } else if (edit != QLatin1String("node type")) {
+        QCOMPARE(now.size(), had.size() + 1);
+        // The new one lies under a group.
+        for (Fixture* f : now) {
+            if (had.contains(f))
+                continue;
+            bool under = false;
+            for (Group* g : GroupListModel::Instance()->groupList())
+                under = under || g->coversAnyOf(f->nodes());
+            QVERIFY(under);
+        }
+    }
+    checkOrdersFollowTheMap();
+    if (QTest::currentTestFailed())
+        return;
+    const QMap<QString, QStringList> after = orders();
+    if (edit == QLatin1String("node type"))
+        QCOMPARE(after, before);
+    else
+        QVERIFY(after != before);
+
+    if (undone) {
+        triggerEdit(QStringLiteral("Undo"));
+        QCOMPARE(orders(), before);
+        triggerEdit(QStringLiteral("Redo"));
+        QCOMPARE(orders(), after);
+    }
+    checkReadsBack();
+}
+
+void TestProjectReadBack::abandonedFixtureLeavesNothingInTheGroup_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::newRow("save") << "save";
+    QTest::newRow("copy") << "copy";
+    QTest::newRow("painted numbers") << "paint";
+    QTest::newRow("script") << "script";
+}
+
+void TestProjectReadBack::abandonedFixtureLeavesNothingInTheGroup()
+{
+    QFETCH(QString, reader);
+    buildRig();
+    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    // Selected, the group shows its numbers each time the map paints; copying
+    // takes the selected group. Otherwise it is left unselected, so only the
+    // reader of the row reads its order at the end.
+    const bool painted = reader == QLatin1String("paint");
+    const bool selected = painted || reader == QLatin1String("copy");
+    run(selected ? "g.setActive(true)" : "g.setActive(false)");
+    QCOMPARE(group()->active(), selected);
+    QVERIFY(map()->scale(26.0) >= 15);
+    run("var d = LP3.createFixture(0, 380, 280)");
+    map()->repaint();
+    run("g.setNodeOrder(g.numberOfNodes() - 1, 0, false)");
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Change Node Order"));
+    QCOMPARE(group()->nodeOrder().size(), 4);
+    triggerEdit(QStringLiteral("Undo"));
+    map()->repaint();
+    triggerEdit(QStringLiteral("Undo"));
+    map()->repaint();
+    QCOMPARE(map()->fixtureLayer()->fixtures().size(), 3);
+    // A new step drops the undone ones, and the fixture they made is freed:
+    // the group renamed in the group list, which paints nothing on the way.
+    GroupListModel* groups = GroupListModel::Instance();
+    QVERIFY(groups->setData(groups->index(0, 0), QStringLiteral("renamed"), Qt::EditRole));
+    QCOMPARE(UndoManager::Instance()->redoCount(), 0);
+
+    if (reader == QLatin1String("save")) {
+        checkReadsBack();
+    } else if (reader == QLatin1String("copy")) {
+        triggerEdit(QStringLiteral("Copy"));
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data && !data->formats().isEmpty());
+    } else if (painted) {
+        map()->repaint();
+    } else {
+        QCOMPARE(run("g.nodeOrder().length").toInt(), 3);
+        QVERIFY(run("g.nodeOrder().every(function (e) { return e.getNode() !== null; })").toBool());
+    }
+    QCOMPARE(describe(group()->nodeOrder()), m_handOrder);
 }
 
 LP_TEST_MAIN(TestProjectReadBack)
