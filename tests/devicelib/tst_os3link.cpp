@@ -250,23 +250,27 @@ private slots:
     void aSilentPlayerIsWaitedForOnce()
     {
         QFETCH(bool, endOnSilence);
-        HurryingClock clock;
-        clock.install();
         QVERIFY(m_rig->find());
         link()->setEndOnSilence(endOnSilence);
         QCOMPARE(link()->connect(), 0);
-        player().clearRequests();
-        player().setSilent(true);
-        engine_state record{};
-        QVERIFY(link()->setTrigger(3, &record) != COs3USBInterface::Success);
-        QCOMPARE(link()->lastReadEnd(), Os3USBRaw::ReadEnd::TimedOut);
-        if (!endOnSilence) {
-            QVERIFY(player().requests().size() > 1);
-            return;
+        {
+            // Only the silent player's waits run on hurried time: an answer
+            // the player gives takes what the machine's load makes it take.
+            HurryingClock clock;
+            clock.install();
+            player().clearRequests();
+            player().setSilent(true);
+            engine_state record{};
+            QVERIFY(link()->setTrigger(3, &record) != COs3USBInterface::Success);
+            QCOMPARE(link()->lastReadEnd(), Os3USBRaw::ReadEnd::TimedOut);
+            if (!endOnSilence) {
+                QVERIFY(player().requests().size() > 1);
+                return;
+            }
+            QCOMPARE(player().requests().size(), 1);
+            QCOMPARE(link()->testSpeaker(), int(COs3USBInterface::NoAcknowledgement));
+            QCOMPARE(player().requests().size(), 1);
         }
-        QCOMPARE(player().requests().size(), 1);
-        QCOMPARE(link()->testSpeaker(), int(COs3USBInterface::NoAcknowledgement));
-        QCOMPARE(player().requests().size(), 1);
         // Connected again, the player is heard again.
         player().setSilent(false);
         QCOMPARE(link()->connect(), 0);

@@ -284,12 +284,14 @@ private slots:
         else if (failure == QLatin1String("abort"))
             m_player->pauseUploadAt(20);
         // Each packet the hung player swallows starts a wait for its answer:
-        // the clock jumps past the budget, once per packet.
+        // the clock jumps past the budget, once per packet. A pulled cable
+        // is noticed without waiting: no time passes for it.
+        const bool silent = failure == QLatin1String("hang");
         int swallowed = 0;
         QTimer waits;
         connect(&waits, &QTimer::timeout, this, [&] {
             const int sent = int(m_player->hostPackets().size());
-            if (m_player->hasHung() && sent > swallowed) {
+            if (silent && m_player->hasHung() && sent > swallowed) {
                 swallowed = sent;
                 clock.advance(FailureBudgetMs);
             }
