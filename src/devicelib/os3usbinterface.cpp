@@ -318,11 +318,6 @@ void COs3USBInterface::setPingTimeout(int ms)
     g_pingTimeout.store(ms);
 }
 
-void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list)
-{
-    getControllerList(list, nullptr);
-}
-
 void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list, std::vector<unsigned>* silent)
 {
     list.clear();

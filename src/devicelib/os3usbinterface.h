@@ -133,10 +133,9 @@ public:
     // Empties list (destroying nothing) and appends a new object for every
     // attached player that is the maker's and answers a ping. The caller owns
     // them. Takes the bus turn while it looks.
-    static void getControllerList(std::vector<COs3USBInterface*>& list);
-    // The same; silent, when given, receives the serial numbers of the
-    // maker's players that are plugged in but answered no ping.
-    static void getControllerList(std::vector<COs3USBInterface*>& list, std::vector<unsigned>* silent);
+    // silent, when given, receives the serial numbers of the maker's players
+    // that are plugged in but answered no ping.
+    static void getControllerList(std::vector<COs3USBInterface*>& list, std::vector<unsigned>* silent = nullptr);
     static bool pingOS3(Os3USBRaw* transport);
     // How long the enumeration waits for a ping's answer: 500 ms (the
     // transport raises it to its 1,000 ms floor); tests whose players always

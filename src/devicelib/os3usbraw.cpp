@@ -298,11 +298,6 @@ void Os3USBRaw::setEndOnSilence(bool on)
         d->silenced = false;
 }
 
-bool Os3USBRaw::silenced() const
-{
-    return d->silenced;
-}
-
 const char* Os3USBRaw::GetUSBSerialNumber() const
 {
     return d->serialNumber;

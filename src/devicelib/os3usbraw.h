@@ -67,7 +67,6 @@ public:
     // nothing more is written, so an exchange with retries of its own gives
     // up after one silent wait instead of one per retry. Off by default.
     void setEndOnSilence(bool on);
-    bool silenced() const;
 
     const char* GetUSBSerialNumber() const;
     const char* GetManufacturerID() const;

@@ -283,10 +283,10 @@ bool ScriptBridge::onGui(const std::function<void()>& work)
     }
     // Not a blocking queued call: the GUI thread may be closing the
     // interpreter, and then it neither runs the call nor waits for it.
-    const std::shared_ptr<CallSync> calls = m_calls;
-    const auto state = std::make_shared<CallSync::State>(CallSync::Waiting);
     if (m_closing)
         return false;
+    const std::shared_ptr<CallSync> calls = m_calls;
+    const auto state = std::make_shared<CallSync::State>(CallSync::Waiting);
     QMetaObject::invokeMethod(
         m_interpreter,
         [calls, state, &work] {
@@ -533,29 +533,22 @@ bool ScriptBridge::toParameter(const QVariant& value, QMetaType type, QVariant& 
     // A program object never passes for a number or a text.
     if (value.metaType() == QMetaType::fromType<ScriptObjectRef>())
         return false;
-    if (value.metaType() == QMetaType::fromType<double>()) {
-        const QString why = numberComplaint(value.toDouble(), type);
-        if (!why.isEmpty()) {
-            if (complaint)
-                *complaint = why;
-            return false;
-        }
-    }
+    const auto fits = [&](double number) {
+        const QString why = numberComplaint(number, type);
+        if (!why.isEmpty() && complaint)
+            *complaint = why;
+        return why.isEmpty();
+    };
+    const bool isNumber = value.metaType() == QMetaType::fromType<double>();
+    if (isNumber && !fits(value.toDouble()))
+        return false;
     out = value;
     if (!out.isValid())
         out = QVariant(type);
     if (!out.convert(type))
         return false;
     // A text read as a real number ("inf") is checked as the number it gave.
-    if (isRealNumber(type) && value.metaType() != QMetaType::fromType<double>()) {
-        const QString why = numberComplaint(out.toDouble(), type);
-        if (!why.isEmpty()) {
-            if (complaint)
-                *complaint = why;
-            return false;
-        }
-    }
-    return true;
+    return isNumber || !isRealNumber(type) || fits(out.toDouble());
 }
 
 bool ScriptBridge::invoke(QObject* target, const QString& name, const QVariantList& arguments, QVariant& result,

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -106,24 +107,15 @@ ScriptInterpreter::~ScriptInterpreter()
     // Handles no events: script code still running is interrupted for good,
     // a call of it into the program is refused, and the engine goes with
     // its thread, after whatever was queued there.
-    if (m_engine) {
-        interpreters().remove(m_engine);
-        m_bridge->close();
-        QJSEngine* engine = m_engine;
-        ScriptBridge* bridge = m_bridge;
-        m_engine = nullptr;
-        m_bridge = nullptr;
-        QMetaObject::invokeMethod(
-            m_threadContext,
-            [engine, bridge] {
-                delete bridge;
-                delete engine;
-                QThread::currentThread()->quit();
-            },
-            Qt::QueuedConnection);
-    } else {
-        m_thread->quit();
-    }
+    const std::function<void()> deleteOld = takeEngine();
+    QMetaObject::invokeMethod(
+        m_threadContext,
+        [deleteOld] {
+            if (deleteOld)
+                deleteOld();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
     m_thread->wait();
     // Its thread has ended: nothing else can touch it now.
     delete m_threadContext;
@@ -156,20 +148,24 @@ void ScriptInterpreter::onScriptThread(const std::function<void()>& job)
     }
 }
 
-void ScriptInterpreter::deleteEngine()
+std::function<void()> ScriptInterpreter::takeEngine()
 {
     if (!m_engine)
-        return;
+        return {};
     interpreters().remove(m_engine);
-    QJSEngine* engine = m_engine;
-    ScriptBridge* bridge = m_bridge;
-    m_engine = nullptr;
-    m_bridge = nullptr;
-    bridge->close();
-    onScriptThread([engine, bridge] {
+    m_bridge->close();
+    QJSEngine* engine = std::exchange(m_engine, nullptr);
+    ScriptBridge* bridge = std::exchange(m_bridge, nullptr);
+    return [engine, bridge] {
         delete bridge;
         delete engine;
-    });
+    };
+}
+
+void ScriptInterpreter::deleteEngine()
+{
+    if (const std::function<void()> deleteOld = takeEngine())
+        onScriptThread(deleteOld);
 }
 
 bool ScriptInterpreter::initialize()

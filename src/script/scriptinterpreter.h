@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class QThread;
 class QWidget;
 class ScriptBridge;
@@ -105,6 +107,10 @@ private:
         QString name;
     };
     void addObjectInternal(QObject* object, const QString& name, bool remember);
+    // Detaches the engine and its bridge (the bridge closed, so script code
+    // still running ends); the job that deletes them on the script thread,
+    // or none without an engine.
+    std::function<void()> takeEngine();
     void deleteEngine();
     // Runs job on the script thread and waits, handling events, until it is done.
     void onScriptThread(const std::function<void()>& job);

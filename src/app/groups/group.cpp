@@ -479,6 +479,13 @@ static QPointF cornerOf(const Node* node)
     return QPointF(node->x(), node->y());
 }
 
+// A node's centre on the map: its corner (turned with its fixture) plus half its size.
+static QPointF centreOf(const Node* node)
+{
+    const QPointF corner = cornerOf(node);
+    return QPointF(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height());
+}
+
 // The fixtures in the order the coverage scan meets them: reading order on
 // the map (top to bottom, then left to right, then by uid), the same for one
 // map in every run, so newly covered nodes are numbered alike every time.
@@ -555,9 +562,7 @@ bool Group::coversAnyOf(const QList<Node*>& nodes)
     const QPainterPath outline = coverageOutline();
     const QRectF bounds = outline.boundingRect();
     for (const Node* node : nodes) {
-        const QPointF corner = cornerOf(node);
-        const QPointF centre =
-            m_map.toApparentCoords(QPointF(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height()));
+        const QPointF centre = m_map.toApparentCoords(centreOf(node));
         if (bounds.contains(centre) && outline.contains(centre))
             return true;
     }
@@ -1101,13 +1106,6 @@ Group::Render& Group::renderCache(const QList<OrderedNode*>& nodes)
     std::sort(sorted.begin(), sorted.end());
     r.distinct = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
     return r;
-}
-
-// A node's centre on the map: its corner (turned with its fixture) plus half its size.
-static QPointF centreOf(const Node* node)
-{
-    const QPointF corner = cornerOf(node);
-    return QPointF(corner.x() + 0.5 * node->width(), corner.y() + 0.5 * node->height());
 }
 
 const QVector<QPointF>& Group::centres(Render& r, const QList<OrderedNode*>& nodes)

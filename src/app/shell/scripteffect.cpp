@@ -34,12 +34,18 @@ bool ScriptEffect::present() const
     return ScriptObjects::inProject(m_effect.data());
 }
 
+bool ScriptEffect::usable() const
+{
+    if (present())
+        return true;
+    ScriptObjects::gone(tr("The effect no longer exists."));
+    return false;
+}
+
 bool ScriptEffect::checked(bool accepted, const QString& property, const QString& why) const
 {
-    if (!present()) {
-        ScriptObjects::gone(tr("The effect no longer exists."));
+    if (!usable())
         return false;
-    }
     if (!accepted)
         ScriptObjects::refuse(tr("The effect cannot take this %1: %2").arg(property, why));
     return accepted;
@@ -65,7 +71,7 @@ bool ScriptEffect::active() const { return present() && m_effect->active(); }
 
 void ScriptEffect::setActive(bool active)
 {
-    if (checked(true, QString(), QString()))
+    if (usable())
         m_objects.run(new SetEffectActiveCommand(m_effect, active, &m_objects), QString());
 }
 
@@ -73,13 +79,13 @@ qint64 ScriptEffect::getFadeDelta() const { return present() ? m_effect->getFade
 
 void ScriptEffect::setFadeInDelta(qint64 frames)
 {
-    if (checked(true, QString(), QString()))
+    if (usable())
         m_effect->setFadeInDelta(frames);
 }
 
 void ScriptEffect::setFadeOutDelta(qint64 frames)
 {
-    if (checked(true, QString(), QString()))
+    if (usable())
         m_effect->setFadeOutDelta(frames);
 }
 

@@ -66,6 +66,8 @@ private:
     // Whether the effect is in the project now; the stand-in answers and
     // changes nothing of one that is not.
     bool present() const;
+    // present(), or the script hears that the object no longer exists.
+    bool usable() const;
     bool checked(bool accepted, const QString& property, const QString& why) const;
     // Frame counts as the table's time cells take them.
     bool framesChecked(qint64 frames, const QString& property) const;

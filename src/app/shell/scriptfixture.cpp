@@ -60,12 +60,18 @@ bool ScriptFixture::present() const
     return ScriptObjects::inProject(m_fixture.data());
 }
 
+bool ScriptFixture::usable() const
+{
+    if (present())
+        return true;
+    ScriptObjects::gone(tr("The fixture no longer exists."));
+    return false;
+}
+
 bool ScriptFixture::checked(bool accepted, const QString& property, const QString& why) const
 {
-    if (!present()) {
-        ScriptObjects::gone(tr("The fixture no longer exists."));
+    if (!usable())
         return false;
-    }
     if (!accepted)
         ScriptObjects::refuse(tr("Fixture \"%1\" cannot take this %2: %3").arg(m_fixture->name(), property, why));
     return accepted;
@@ -106,8 +112,8 @@ int ScriptFixture::ioMode() const { return present() ? m_fixture->ioMode() : -1;
 
 bool ScriptFixture::setIOModeID(int mode)
 {
-    if (!present())
-        return checked(false, QString(), QString());
+    if (!usable())
+        return false;
     // The table offers the modes of the fixture's colour profile, by place.
     const int choice =
         ColorUtils::ioModesForHuelockProfileID(m_fixture->huelockProfileID()).indexOf(ColorUtils::IOModeID(mode));
@@ -122,10 +128,8 @@ int ScriptFixture::huelockEnabled() const { return present() ? m_fixture->hueloc
 
 void ScriptFixture::setHueLockEnabled(int enabled)
 {
-    if (!present()) {
-        checked(false, QString(), QString());
+    if (!usable())
         return;
-    }
     const QList<ColorUtils::HueLockMode> states = IOModeFactory::instance()->availableHueLockEnabled(
         static_cast<ColorUtils::IOModeID>(m_fixture->ioMode()));
     const int choice = states.indexOf(static_cast<ColorUtils::HueLockMode>(enabled));
@@ -221,7 +225,7 @@ bool ScriptFixture::active() const { return present() && m_fixture->active(); }
 
 void ScriptFixture::setActive(bool active)
 {
-    if (checked(true, QString(), QString()))
+    if (usable())
         m_objects.run(m_fixture->createSetFixtureActiveCommand(&m_objects, active), QString());
 }
 

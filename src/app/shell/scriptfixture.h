@@ -83,6 +83,8 @@ private:
     // Whether the fixture is in the project now; the stand-in answers and
     // changes nothing of one that is not.
     bool present() const;
+    // present(), or the script hears that the object no longer exists.
+    bool usable() const;
     bool positionChecked(double value, Qt::Orientation orientation, const QString& property) const;
     void moveTo(double x, double y);
     void setSize(double width, double height);

@@ -42,12 +42,18 @@ bool ScriptGroup::present() const
     return ScriptObjects::inProject(m_group.data());
 }
 
+bool ScriptGroup::usable() const
+{
+    if (present())
+        return true;
+    ScriptObjects::gone(tr("The group no longer exists."));
+    return false;
+}
+
 bool ScriptGroup::checked(bool accepted, const QString& property, const QString& why) const
 {
-    if (!present()) {
-        ScriptObjects::gone(tr("The group no longer exists."));
+    if (!usable())
         return false;
-    }
     if (!accepted)
         ScriptObjects::refuse(tr("Group \"%1\" cannot take this %2: %3").arg(m_group->name(), property, why));
     return accepted;
@@ -102,7 +108,7 @@ bool ScriptGroup::active() const { return present() && m_group->active(); }
 
 void ScriptGroup::setActive(bool active)
 {
-    if (!checked(true, QString(), QString()))
+    if (!usable())
         return;
     MapWidget* map = m_group->mapWidget();
     GroupLayer* layer = map ? map->groupLayer() : nullptr;
@@ -132,7 +138,7 @@ int ScriptGroup::orderOfNode(QObject* node) const
 
 void ScriptGroup::setNodeOrder(int curIndex, int newIndex, bool sorted)
 {
-    if (!checked(true, QString(), QString()))
+    if (!usable())
         return;
     m_objects.run(m_group->createMoveNodeOrderEntryCommand(&m_objects, curIndex, newIndex, sorted),
                   tr("Group \"%1\" has no node order entry to move from %2 to %3.")
@@ -174,6 +180,6 @@ QVariantList ScriptGroup::orderedNodesAtPoint(qreal x, qreal y) const
 bool ScriptGroup::setNodeOrderAtExactPoint(qreal x, qreal y, bool reusePreviousOrder,
                                            bool preventMultipleReorderingOfSameNode)
 {
-    return checked(true, QString(), QString())
+    return usable()
         && m_group->setNodeOrderAtExactPoint(x, y, reusePreviousOrder, preventMultipleReorderingOfSameNode);
 }

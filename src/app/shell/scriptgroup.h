@@ -70,6 +70,8 @@ private:
     // Whether the group is in the project now; the stand-in answers and
     // changes nothing of one that is not.
     bool present() const;
+    // present(), or the script hears that the object no longer exists.
+    bool usable() const;
     bool checked(bool accepted, const QString& property, const QString& why) const;
     QObject* self() const;
 

@@ -11,7 +11,6 @@
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
 #include "map/fixturelayer.h"
-#include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/orderednode.h"
@@ -132,20 +131,10 @@ bool ScriptObjects::inProject(const OrderedNode* entry)
 {
     // The group keeps its entries while it lives, also those of nodes that
     // have left its order since.
+    // (Its order names only nodes on the map: the steps that take fixtures
+    // off the map take their nodes out of every order.)
     const auto* group = entry ? qobject_cast<const Group*>(entry->parent()) : nullptr;
-    if (!inProject(group) || !group->nodeOrder().contains(entry))
-        return false;
-    // Its order may still name a node whose fixture left the map and was
-    // freed since: the node is only compared, never read.
-    const MapWidget* map = group->mapWidget();
-    Node* node = entry->getNode();
-    if (!map || !map->fixtureLayer())
-        return false;
-    for (const Fixture* fixture : map->fixtureLayer()->fixtures()) {
-        if (fixture->nodeIndex(node) >= 0)
-            return true;
-    }
-    return false;
+    return inProject(group) && group->nodeOrder().contains(entry);
 }
 
 bool ScriptObjects::onMap(double value, Qt::Orientation orientation, QString* why)

@@ -295,14 +295,19 @@ void BriselController::Impl::announceLoss()
     emit controller.playerLost(lossText(loss));
 }
 
-bool BriselController::Impl::dropConnection()
+void BriselController::Impl::forgetPlayer()
 {
-    if (!connected)
-        return false;
     m_fileListInfo.clear();
     clearFileListModel();
     configurationModel->clearControllerItem();
     configurationModel->setControllerConnected(false);
+}
+
+bool BriselController::Impl::dropConnection()
+{
+    if (!connected)
+        return false;
+    forgetPlayer();
     connected = false;
     return true;
 }
@@ -436,9 +441,7 @@ int BriselController::openConnection()
     if (pi->cutOff()) {
         const bool byUser = pi->abandoned;
         const Impl::Loss loss = pi->loss;
-        pi->m_fileListInfo.clear();
-        pi->clearFileListModel();
-        pi->configurationModel->clearControllerItem();
+        pi->forgetPlayer();
         if (byUser)
             return cancelled();
         pi->disconnectLink();
@@ -469,10 +472,7 @@ bool BriselController::closeConnection()
     // connection ends without a word.
     pi->closing = true;
     emit busy(true);
-    pi->m_fileListInfo.clear();
-    pi->clearFileListModel();
-    pi->configurationModel->clearControllerItem();
-    pi->configurationModel->setControllerConnected(false);
+    pi->forgetPlayer();
     // A player that stopped answering answers nothing: one limit ends both
     // waits. The link is let go before this returns, so that a connect asked
     // next finds it closed.

@@ -102,7 +102,9 @@ struct BriselController::Impl
     // Ends a connection whose player was lost, once no wait is under way:
     // disconnected(), then playerLost() with why.
     void announceLoss();
-    // Forgets what the player held; false when not connected.
+    // Forgets what the player held and played.
+    void forgetPlayer();
+    // forgetPlayer() and not connected any more; false when not connected.
     bool dropConnection();
     // Asks the library to let the link go, without waiting for its answer.
     void disconnectLink();
