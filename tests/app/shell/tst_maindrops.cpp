@@ -21,6 +21,7 @@
 #include "support/dropdata.h"
 #include "support/fakevisualizer.h"
 #include "support/scriptedprompts.h"
+#include "support/shownwindow.h"
 #include "support/testmain.h"
 
 #include <QDataStream>
@@ -107,9 +108,7 @@ void TestMainDrops::init()
     QSettings().clear();
     Preferences::Instance()->reload();
     m_prompts = std::make_unique<ScriptedPrompts>();
-    m_window = std::make_unique<Quillon>(nullptr, Qt::WindowFlags());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showMainWindow(m_window));
 
     // A saved project of two fixtures, then a new one.
     FixtureLayer* layer = m_window->mapWidget()->fixtureLayer();

@@ -38,6 +38,7 @@
 #include "support/fakevisualizer.h"
 #include "support/filesizelimit.h"
 #include "support/scriptedprompts.h"
+#include "support/shownwindow.h"
 #include "support/testmain.h"
 
 #include <QAction>
@@ -151,9 +152,7 @@ void TestProjectFiles::init()
     QSettings().clear();
     Preferences::Instance()->reload();
     m_prompts = std::make_unique<ScriptedPrompts>();
-    m_window = std::make_unique<Quillon>(nullptr, Qt::WindowFlags());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showMainWindow(m_window));
     Preferences::Instance()->setLastAccessedDirectoryPath(filePath("x"));
 }
 

@@ -21,6 +21,7 @@
 #include "support/mapevents.h"
 #include "support/propertycells.h"
 #include "support/scriptedprompts.h"
+#include "support/shownwindow.h"
 #include "support/testmain.h"
 
 #include <QClipboard>
@@ -170,11 +171,7 @@ void TestProjectReadBack::init()
     Preferences::Instance()->setSnapToGrid(false);
     Preferences::Instance()->setLastAccessedDirectoryPath(m_root.filePath(QStringLiteral("x")));
     m_prompts = std::make_unique<ScriptedPrompts>();
-    m_window = std::make_unique<Quillon>(nullptr, Qt::WindowFlags());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(showMainWindow(m_window, true));
 }
 
 void TestProjectReadBack::cleanup()

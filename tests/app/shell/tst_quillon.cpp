@@ -46,6 +46,7 @@
 #include "support/recordingcontroller.h"
 #include "support/scriptedcontroller.h"
 #include "support/scriptedprompts.h"
+#include "support/shownwindow.h"
 #include "support/testmain.h"
 #include "support/whenready.h"
 #include "undo/command.h"
@@ -184,9 +185,7 @@ void TestQuillon::cleanup()
 
 void TestQuillon::startWindow()
 {
-    m_window = std::make_unique<Quillon>(nullptr, Qt::WindowFlags());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showMainWindow(m_window));
 }
 
 void TestQuillon::firstStart_data()

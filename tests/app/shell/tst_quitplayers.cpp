@@ -9,6 +9,7 @@
 #include "support/fakevisualizer.h"
 #include "support/os3commands.h"
 #include "support/playerdesk.h"
+#include "support/shownwindow.h"
 #include "support/testmain.h"
 #include "support/whenready.h"
 #include "usbplayer/briselcontroller.h"
@@ -50,9 +51,7 @@ class TestQuitPlayers : public QObject, private PlayerDesk
     // found chosen and connected with the Connect button.
     bool connectedInTheWindow(const QString& item)
     {
-        m_window = std::make_unique<Quillon>(nullptr, Qt::WindowFlags());
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
+        if (!showMainWindow(m_window))
             return false;
         m_window->activateConfigLayer();
         auto* menu = child<QComboBox>("controllerMenu");

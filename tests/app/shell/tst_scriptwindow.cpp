@@ -21,6 +21,7 @@
 #include "support/fakevisualizer.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptwatchdog.h"
+#include "support/shownwindow.h"
 #include "support/testmain.h"
 
 #include <QAction>
@@ -142,9 +143,7 @@ void TestScriptWindow::startWindow(bool withMarker)
         QFile marker(m_root.filePath(QStringLiteral("bin/script.txt")));
         QVERIFY(marker.open(QIODevice::WriteOnly)); // empty: its content is never read
     }
-    m_window = std::make_unique<Quillon>(nullptr, Qt::WindowFlags());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showMainWindow(m_window));
 }
 
 void TestScriptWindow::chooseScriptWindow()

@@ -7,6 +7,7 @@
 
 #include "support/fakevisualizer.h"
 #include "support/scriptedprompts.h"
+#include "support/shownwindow.h"
 #include "support/testmain.h"
 
 #include <QFile>
@@ -63,11 +64,7 @@ void TestUserGuide::init()
     QSettings().setValue("update_never_check", true);
     Preferences::Instance()->reload();
     m_prompts = std::make_unique<ScriptedPrompts>();
-    m_window = std::make_unique<Quillon>(nullptr, Qt::WindowFlags());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(showMainWindow(m_window, true));
 }
 
 void TestUserGuide::cleanup()
