@@ -83,7 +83,8 @@ QString ScriptFixture::name() const { return present() ? m_fixture->name() : QSt
 
 void ScriptFixture::setName(const QString& name)
 {
-    if (checked(true, tr("name"), QString()))
+    QString why;
+    if (checked(ScriptObjects::nameFits(name, &why), tr("name"), why))
         m_objects.run(m_fixture->createSetFixtureNameCommand(&m_objects, name),
                       tr("A fixture's name cannot be empty."));
 }

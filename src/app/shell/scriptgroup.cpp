@@ -64,7 +64,8 @@ QString ScriptGroup::name() const { return present() ? m_group->name() : QString
 
 void ScriptGroup::setName(const QString& name)
 {
-    if (checked(true, tr("name"), QString()))
+    QString why;
+    if (checked(ScriptObjects::nameFits(name, &why), tr("name"), why))
         m_objects.run(m_group->createSetGroupNameCommand(&m_objects, name), QString());
 }
 

@@ -71,6 +71,8 @@ private slots:
     void valuesAreCheckedBeforeTheyArrive_data();
     void valuesAreCheckedBeforeTheyArrive();
     void aSizeTheFixtureHasStaysAsItIs();
+    void namesAreBoundedAsTheTableBoundsThem_data();
+    void namesAreBoundedAsTheTableBoundsThem();
     void closingTheConsoleStopsItsScript();
     void endlessHandlerEnds_data();
     void endlessHandlerEnds();
@@ -776,6 +778,46 @@ void TestScriptWindow::aSizeTheFixtureHasStaysAsItIs()
     // Only the size a script gives must be whole.
     QCOMPARE(run("try { f.setHeight(30); f.width() + ' ' + f.height() } catch (x) { x.message }").toString(),
              QStringLiteral("40.5 30"));
+}
+
+void TestScriptWindow::namesAreBoundedAsTheTableBoundsThem_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("fixture, one past") << "f.setName('n'.repeat(32768))" << false;
+    QTest::newRow("group, one past") << "g.setName('n'.repeat(32768))" << false;
+    QTest::newRow("group's name written, one past") << "g.name = 'n'.repeat(32768)" << false;
+    QTest::newRow("group, twenty million") << "g.setName('n'.repeat(2e7))" << false;
+    QTest::newRow("fixture, at the bound") << "f.setName('n'.repeat(32767))" << true;
+    QTest::newRow("group's name written, at the bound") << "g.name = 'n'.repeat(32767)" << true;
+}
+
+void TestScriptWindow::namesAreBoundedAsTheTableBoundsThem()
+{
+    QFETCH(QString, call);
+    QFETCH(bool, taken);
+    startWindow(true);
+    run("var f = LP3.createFixture(0, 100, 100); var g = LP3.createGroup(0, 300, 300);");
+    Project::Instance()->resetChangeCount();
+    const int steps = UndoManager::Instance()->undoCount();
+    const QString before = projectText();
+
+    const ScriptEvaluation result = ScriptInterpreter::evaluate(m_window->scriptEngine(), call);
+    if (taken) {
+        QVERIFY2(!result.uncaughtException, qPrintable(result.value.toString()));
+        QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+        const QString name = call.startsWith(QLatin1Char('f')) ? QStringLiteral("f.name()") : QStringLiteral("g.name");
+        QCOMPARE(run(name + QStringLiteral(".length")).toInt(), 32767);
+        return;
+    }
+    // The longest name the property table's editor takes, named in the refusal.
+    QVERIFY(result.uncaughtException);
+    const QString error = result.value.toString();
+    QVERIFY2(error.startsWith(QStringLiteral("RangeError: ")) && error.contains(QStringLiteral("at most 32767")),
+             qPrintable(error.left(200)));
+    QCOMPARE(projectText(), before);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QVERIFY(!Project::Instance()->modified());
 }
 
 void TestScriptWindow::closingTheConsoleStopsItsScript()
