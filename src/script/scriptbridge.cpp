@@ -202,6 +202,12 @@ QString numberComplaint(double number, QMetaType type)
 
 const char* const kFacesFile = "lumaplot-script-faces";
 
+// Any member of an object the program has freed, read, written or called.
+QString goneMessage(const QString& member)
+{
+    return QStringLiteral("the object behind %1 no longer exists").arg(member);
+}
+
 } // namespace
 
 // Calls of the script thread into the GUI thread and whether the GUI thread
@@ -635,7 +641,7 @@ QJSValue ScriptBridge::call(int id, const QString& name, const QJSValue& args)
     const bool called = onGui([&] {
         QObject* target = m_objects.value(id);
         if (!target) {
-            error = QStringLiteral("the object behind %1 no longer exists").arg(name);
+            error = goneMessage(name);
             return;
         }
         callInProgress() = this;
@@ -658,14 +664,26 @@ QJSValue ScriptBridge::call(int id, const QString& name, const QJSValue& args)
 QJSValue ScriptBridge::read(int id, const QString& name)
 {
     QVariant result;
+    bool gone = false;
     onGui([&] {
         QObject* target = m_objects.value(id);
-        if (!target)
+        gone = !target;
+        if (gone)
             return;
         const QMetaProperty property = ownProperty(target, name);
-        if (property.isValid())
-            result = toTransport(property.read(target));
+        if (!property.isValid())
+            return;
+        // A getter may refuse too (an object that is gone).
+        callInProgress() = this;
+        result = toTransport(property.read(target));
+        callInProgress() = nullptr;
     });
+    if (gone) {
+        m_engine->throwError(QJSValue::TypeError, goneMessage(name));
+        return QJSValue(QJSValue::UndefinedValue);
+    }
+    if (throwPending())
+        return QJSValue(QJSValue::UndefinedValue);
     return toScript(result);
 }
 
@@ -673,6 +691,8 @@ void ScriptBridge::write(int id, const QString& name, const QJSValue& value)
 {
     QVariant given;
     QString complaint;
+    bool readOnly = false;
+    bool gone = false;
     const QJSValue::ErrorType refused = fromScript(value, given, complaint);
     if (refused != QJSValue::NoError) {
         m_engine->throwError(refused, bridgeTr("%1: the value %2.").arg(name, complaint));
@@ -680,17 +700,28 @@ void ScriptBridge::write(int id, const QString& name, const QJSValue& value)
     }
     onGui([&] {
         QObject* target = m_objects.value(id);
-        if (!target)
+        gone = !target;
+        if (gone)
             return;
         const QMetaProperty property = ownProperty(target, name);
         if (!property.isValid())
             return;
+        // One that is only read, as the output pane's readOnly, stays as it is.
+        if (!property.isWritable()) {
+            readOnly = true;
+            return;
+        }
         QVariant converted;
         callInProgress() = this;
         if (toParameter(given, property.metaType(), converted, &complaint))
             property.write(target, converted);
         callInProgress() = nullptr;
     });
+    if (gone || readOnly) {
+        m_engine->throwError(QJSValue::TypeError,
+                             gone ? goneMessage(name) : bridgeTr("%1 can only be read.").arg(name));
+        return;
+    }
     if (!complaint.isEmpty()) {
         m_engine->throwError(QJSValue::RangeError, bridgeTr("%1: the value %2.").arg(name, complaint));
         return;

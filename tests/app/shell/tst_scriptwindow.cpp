@@ -618,11 +618,14 @@ void TestScriptWindow::standInsActOnlyOnObjectsInTheProject_data()
     QTest::addColumn<QString>("before"); // made first, and kept
     QTest::addColumn<QString>("make");
     QTest::addColumn<QString>("edit");
-    QTest::addColumn<QString>("read"); // answers "" once the object is gone
-    QTest::newRow("fixture") << QString() << "var o = LP3.createFixture(0, 300, 300)" << "o.setX(50)" << "o.uid()";
+    QTest::addColumn<QString>("read"); // refused as the edit is once the object is gone
+    QTest::newRow("fixture") << QString() << "var o = LP3.createFixture(0, 300, 300)" << "o.setX(50)" << "o.x()";
+    QTest::newRow("fixture's name") << QString() << "var o = LP3.createFixture(0, 300, 300)" << "o.setName('Gone')"
+                                    << "o.name()";
     QTest::newRow("group") << QString() << "var o = LP3.createGroup(0, 300, 300)" << "o.setName('Gone')" << "o.name";
     QTest::newRow("group's node order") << QString() << "var o = LP3.createGroup(0, 300, 300)"
-                                        << "o.setNodeOrderAtExactPoint(300, 300, false, false)" << "o.uid()";
+                                        << "o.setNodeOrderAtExactPoint(300, 300, false, false)"
+                                        << "o.nodeOrder().length";
     QTest::newRow("effect") << "var g = LP3.createGroup(0, 300, 300)" << "var o = LP3.addEffectToGroup(g.uid(), 0)"
                             << "o.setDuration(400)" << "o.uid()";
     QTest::newRow("effect's fade") << "var g = LP3.createGroup(0, 300, 300)"
@@ -655,10 +658,12 @@ void TestScriptWindow::standInsActOnlyOnObjectsInTheProject()
     undoAction->trigger();
     QCOMPARE(undo->redoCount(), 1);
     const QString unchanged = projectText();
-    const QString refused = type(console, edit);
-    QVERIFY2(refused.contains(QStringLiteral("TypeError: ")) && refused.contains(QStringLiteral("no longer exists")),
-             qPrintable(refused));
-    QCOMPARE(type(console, read), QString());
+    // Every member refuses alike, those that only read too.
+    for (const QString& member : {edit, read}) {
+        const QString refused = type(console, member);
+        QVERIFY2(refused.contains(QStringLiteral("TypeError: ")) && refused.contains(QStringLiteral("no longer exists")),
+                 qPrintable(refused));
+    }
     QCOMPARE(undo->undoCount(), steps - 1);
     QCOMPARE(undo->redoCount(), 1);
     QCOMPARE(projectText(), unchanged);
@@ -681,10 +686,11 @@ void TestScriptWindow::standInsActOnlyOnObjectsInTheProject()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(undo->redoCount(), 0);
     const int now = undo->undoCount();
-    const QString gone = type(console, edit);
-    QVERIFY2(gone.contains(QStringLiteral("TypeError: ")) && gone.contains(QStringLiteral("no longer exists")),
-             qPrintable(gone));
-    QVERIFY(!type(console, read).contains(made));
+    for (const QString& member : {edit, read}) {
+        const QString gone = type(console, member);
+        QVERIFY2(gone.contains(QStringLiteral("TypeError: ")) && gone.contains(QStringLiteral("no longer exists")),
+                 qPrintable(gone));
+    }
     QCOMPARE(undo->undoCount(), now);
     undoAction->trigger();
     QCOMPARE(undo->undoCount(), now - 1);
