@@ -2,6 +2,7 @@
 
 #include "scriptinterpreter.h"
 #include "scriptinterpreteredit.h"
+#include "scriptoutput.h"
 
 #include "zqcommon/prompts.h"
 
@@ -203,7 +204,11 @@ void ScriptInterpreterWidget::populateScriptComboBox()
 
 void ScriptInterpreterWidget::addOutputWindowToScriptEngine()
 {
-    m_interpreter->addObject(m_ui.outputEdit, QStringLiteral("output"));
+    // Scripts write to the pane through a stand-in: the pane itself would
+    // hand out its document and let readOnly be cleared.
+    if (!m_output)
+        m_output = new ScriptOutput(m_ui.outputEdit, this);
+    m_interpreter->addObject(m_output, QStringLiteral("output"));
 }
 
 void ScriptInterpreterWidget::runScript(const QString& name, const QString& filePath)
