@@ -2,6 +2,7 @@
 
 #include "scriptinterpreter.h"
 #include "scriptsignalrelay.h"
+#include "scripttext.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -801,10 +802,22 @@ bool ScriptBridge::deliver(const Delivery& delivery)
         const QJSValue result = handler.call(values);
         if (endPiece()) {
             qDebug().noquote() << "Script: a signal handler was stopped.";
+            report(bridgeTr("Stopped: a function connected to a signal was stopped."));
             return false;
         }
-        if (result.isError())
-            qDebug().noquote() << "Script: a signal handler failed:" << result.toString();
+        if (result.isError()) {
+            const QString error = ScriptText::shortened(result.toString());
+            qDebug().noquote() << "Script: a signal handler failed:" << error;
+            report(bridgeTr("A function connected to a signal failed: %1").arg(error));
+        }
     }
     return true;
+}
+
+void ScriptBridge::report(const QString& message)
+{
+    // From the script thread: the interpreter tells it on its own.
+    ScriptInterpreter* interpreter = m_interpreter;
+    QMetaObject::invokeMethod(
+        interpreter, [interpreter, message] { emit interpreter->handlerReported(message); }, Qt::QueuedConnection);
 }

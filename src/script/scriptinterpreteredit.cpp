@@ -98,6 +98,24 @@ void ScriptInterpreterEdit::appendReturnValue(const QString& text, bool isError)
     appendParagraph(text, format);
 }
 
+void ScriptInterpreterEdit::appendNote(const QString& text)
+{
+    const QString shown = ScriptText::shortened(text);
+    const int marker = int(toPlainText().lastIndexOf(getMarker()));
+    if (m_running || marker < 0) {
+        appendReturnValue(shown, true);
+        if (!m_running)
+            writePrompt();
+        return;
+    }
+    QTextCharFormat format = m_normalFormat;
+    format.setForeground(QColor(Qt::red));
+    // The prompt opens its paragraph: the note becomes the paragraph before it.
+    QTextCursor cursor(document()->findBlock(marker));
+    cursor.insertText(shown, format);
+    cursor.insertBlock(QTextBlockFormat(), m_normalFormat);
+}
+
 bool ScriptInterpreterEdit::moveCommandHistory(int delta)
 {
     const int position = m_historyPosition + delta;

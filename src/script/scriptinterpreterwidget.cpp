@@ -148,6 +148,7 @@ ScriptInterpreterWidget::ScriptInterpreterWidget(ScriptInterpreter* interpreter,
     connect(m_console, &ScriptInterpreterEdit::stopRequested, interpreter, &ScriptInterpreter::stop);
     connect(interpreter, &ScriptInterpreter::evaluationStarted, this, [this] { setRunning(true); });
     connect(interpreter, &ScriptInterpreter::evaluationFinished, this, [this] { setRunning(false); });
+    connect(interpreter, &ScriptInterpreter::handlerReported, m_console, &ScriptInterpreterEdit::appendNote);
     populateScriptComboBox();
     addOutputWindowToScriptEngine();
     // Opened while a function connected to a signal runs: Stop is at hand.

@@ -57,6 +57,7 @@ private slots:
     void stopEndsAnEndlessScript();
     void stopEndsAnEndlessHandler_data();
     void stopEndsAnEndlessHandler();
+    void handlerFailureIsNotedAboveThePrompt();
     void outputOffersOnlyItsOwnMembers();
     void longTextsAreShownShortened_data();
     void longTextsAreShownShortened();
@@ -289,7 +290,13 @@ void TestScriptConsole::stopEndsAnEndlessHandler()
     QVERIFY(watchdog.serveEventsUntil([&] { return pressed && !m_interpreter->isEvaluating(); }));
     QVERIFY(!watchdog.fired());
     QVERIFY(!m_widget->ui().stopButton->isEnabled());
-    QCOMPARE(lines(), before);
+    // The transcript tells it, in red, above the prompt.
+    QStringList noted = before;
+    noted.insert(noted.size() - 1, QStringLiteral("Stopped: a function connected to a signal was stopped."));
+    QCOMPARE(lines(), noted);
+    QCOMPARE(m_console->document()->findBlockByNumber(int(before.size()) - 1).begin().fragment().charFormat()
+                 .foreground().color(),
+             QColor(Qt::red));
 
     // The next command runs as any other.
     if (how == QLatin1String("close")) {
@@ -298,7 +305,24 @@ void TestScriptConsole::stopEndsAnEndlessHandler()
     }
     typeLine(QStringLiteral("6 * 7"));
     QVERIFY(!watchdog.fired());
-    QCOMPARE(lines().mid(before.size() - 1), QStringList({"2> 6 * 7", "42", "3> "}));
+    QCOMPARE(lines().mid(noted.size() - 1), QStringList({"2> 6 * 7", "42", "3> "}));
+}
+
+void TestScriptConsole::handlerFailureIsNotedAboveThePrompt()
+{
+    typeLine(QStringLiteral("LP3.moved.connect(function () { throw new Error('no light') })"));
+    // Half a command typed when the program's event comes.
+    type(QStringLiteral("6 *"));
+    QTest::ignoreMessage(QtDebugMsg, "Script: a signal handler failed: Error: no light");
+    emit m_greeter.moved();
+    const QString note = QStringLiteral("A function connected to a signal failed: Error: no light");
+    QVERIFY(ScriptWatchdog(m_interpreter->engine()).serveEventsUntil([&] {
+        return lines().contains(note) && !m_interpreter->isEvaluating();
+    }));
+    QCOMPARE(lines().mid(1), QStringList({"undefined", note, "2> 6 *"}));
+    // What was typed goes on where it stood.
+    typeLine(QStringLiteral(" 7"));
+    QCOMPARE(lines().mid(3), QStringList({"2> 6 * 7", "42", "3> "}));
 }
 
 void TestScriptConsole::outputOffersOnlyItsOwnMembers()

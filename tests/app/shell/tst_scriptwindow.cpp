@@ -911,7 +911,9 @@ void TestScriptWindow::endlessHandlerEnds()
         chooseScriptWindow();
     typeLine(QStringLiteral("f.x()"));
     QVERIFY(!watchdog.fired());
-    QCOMPARE(consoleLines().mid(2), QStringList({"2> f.x()", "100", "3> "}));
+    // The console tells what was stopped.
+    QCOMPARE(consoleLines().mid(2), QStringList({"Stopped: a function connected to a signal was stopped.",
+                                                 "2> f.x()", "100", "3> "}));
 }
 
 void TestScriptWindow::scriptWindowIsOneFixedDialog()
