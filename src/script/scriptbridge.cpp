@@ -2,6 +2,7 @@
 
 #include "scriptinterpreter.h"
 #include "scriptsignalrelay.h"
+#include "scripttext.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -201,6 +202,12 @@ QString numberComplaint(double number, QMetaType type)
 }
 
 const char* const kFacesFile = "lumaplot-script-faces";
+
+// Any member of an object the program has freed, read, written or called.
+QString goneMessage(const QString& member)
+{
+    return QStringLiteral("the object behind %1 no longer exists").arg(member);
+}
 
 } // namespace
 
@@ -635,7 +642,7 @@ QJSValue ScriptBridge::call(int id, const QString& name, const QJSValue& args)
     const bool called = onGui([&] {
         QObject* target = m_objects.value(id);
         if (!target) {
-            error = QStringLiteral("the object behind %1 no longer exists").arg(name);
+            error = goneMessage(name);
             return;
         }
         callInProgress() = this;
@@ -658,14 +665,26 @@ QJSValue ScriptBridge::call(int id, const QString& name, const QJSValue& args)
 QJSValue ScriptBridge::read(int id, const QString& name)
 {
     QVariant result;
+    bool gone = false;
     onGui([&] {
         QObject* target = m_objects.value(id);
-        if (!target)
+        gone = !target;
+        if (gone)
             return;
         const QMetaProperty property = ownProperty(target, name);
-        if (property.isValid())
-            result = toTransport(property.read(target));
+        if (!property.isValid())
+            return;
+        // A getter may refuse too (an object that is gone).
+        callInProgress() = this;
+        result = toTransport(property.read(target));
+        callInProgress() = nullptr;
     });
+    if (gone) {
+        m_engine->throwError(QJSValue::TypeError, goneMessage(name));
+        return QJSValue(QJSValue::UndefinedValue);
+    }
+    if (throwPending())
+        return QJSValue(QJSValue::UndefinedValue);
     return toScript(result);
 }
 
@@ -673,6 +692,8 @@ void ScriptBridge::write(int id, const QString& name, const QJSValue& value)
 {
     QVariant given;
     QString complaint;
+    bool readOnly = false;
+    bool gone = false;
     const QJSValue::ErrorType refused = fromScript(value, given, complaint);
     if (refused != QJSValue::NoError) {
         m_engine->throwError(refused, bridgeTr("%1: the value %2.").arg(name, complaint));
@@ -680,17 +701,28 @@ void ScriptBridge::write(int id, const QString& name, const QJSValue& value)
     }
     onGui([&] {
         QObject* target = m_objects.value(id);
-        if (!target)
+        gone = !target;
+        if (gone)
             return;
         const QMetaProperty property = ownProperty(target, name);
         if (!property.isValid())
             return;
+        // One that is only read, as the output pane's readOnly, stays as it is.
+        if (!property.isWritable()) {
+            readOnly = true;
+            return;
+        }
         QVariant converted;
         callInProgress() = this;
         if (toParameter(given, property.metaType(), converted, &complaint))
             property.write(target, converted);
         callInProgress() = nullptr;
     });
+    if (gone || readOnly) {
+        m_engine->throwError(QJSValue::TypeError,
+                             gone ? goneMessage(name) : bridgeTr("%1 can only be read.").arg(name));
+        return;
+    }
     if (!complaint.isEmpty()) {
         m_engine->throwError(QJSValue::RangeError, bridgeTr("%1: the value %2.").arg(name, complaint));
         return;
@@ -770,10 +802,22 @@ bool ScriptBridge::deliver(const Delivery& delivery)
         const QJSValue result = handler.call(values);
         if (endPiece()) {
             qDebug().noquote() << "Script: a signal handler was stopped.";
+            report(bridgeTr("Stopped: a function connected to a signal was stopped."));
             return false;
         }
-        if (result.isError())
-            qDebug().noquote() << "Script: a signal handler failed:" << result.toString();
+        if (result.isError()) {
+            const QString error = ScriptText::shortened(result.toString());
+            qDebug().noquote() << "Script: a signal handler failed:" << error;
+            report(bridgeTr("A function connected to a signal failed: %1").arg(error));
+        }
     }
     return true;
+}
+
+void ScriptBridge::report(const QString& message)
+{
+    // From the script thread: the interpreter tells it on its own.
+    ScriptInterpreter* interpreter = m_interpreter;
+    QMetaObject::invokeMethod(
+        interpreter, [interpreter, message] { emit interpreter->handlerReported(message); }, Qt::QueuedConnection);
 }

@@ -2,6 +2,7 @@
 
 #include "scriptbridge.h"
 #include "scriptinterpreterwidget.h"
+#include "scripttext.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -193,7 +194,7 @@ void ScriptInterpreter::evaluateScript(const QString& fileName)
     const ScriptEvaluation result = evaluate(m_engine, program);
     if (result.uncaughtException)
         qDebug().nospace().noquote() << fileName << " Uncaught exception at line " << result.lineNumber << ":"
-                                     << result.value.toString();
+                                     << ScriptText::shortened(result.value.toString());
 }
 
 void ScriptInterpreter::reset()

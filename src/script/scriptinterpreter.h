@@ -98,6 +98,9 @@ signals:
     // outermost evaluation or the handlers of signals.
     void evaluationStarted();
     void evaluationFinished();
+    // A function connected to a signal was stopped, or failed: what the
+    // user is told of it.
+    void handlerReported(const QString& message);
 
 private:
     friend class ScriptBridge;

@@ -1,6 +1,7 @@
 #include "scriptinterpreteredit.h"
 
 #include "scriptinterpreter.h"
+#include "scripttext.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -97,6 +98,24 @@ void ScriptInterpreterEdit::appendReturnValue(const QString& text, bool isError)
     appendParagraph(text, format);
 }
 
+void ScriptInterpreterEdit::appendNote(const QString& text)
+{
+    const QString shown = ScriptText::shortened(text);
+    const int marker = int(toPlainText().lastIndexOf(getMarker()));
+    if (m_running || marker < 0) {
+        appendReturnValue(shown, true);
+        if (!m_running)
+            writePrompt();
+        return;
+    }
+    QTextCharFormat format = m_normalFormat;
+    format.setForeground(QColor(Qt::red));
+    // The prompt opens its paragraph: the note becomes the paragraph before it.
+    QTextCursor cursor(document()->findBlock(marker));
+    cursor.insertText(shown, format);
+    cursor.insertBlock(QTextBlockFormat(), m_normalFormat);
+}
+
 bool ScriptInterpreterEdit::moveCommandHistory(int delta)
 {
     const int position = m_historyPosition + delta;
@@ -124,20 +143,19 @@ void ScriptInterpreterEdit::evaluateString(const QString& text, bool addToHistor
     const ScriptEvaluation result = ScriptInterpreter::evaluate(m_engine, text, QString(), 1);
     m_running = false;
     updateEditable();
+    // Texts a script made are shown shortened: their whole length would
+    // take the window for minutes, or all of the machine's memory.
+    const QString value = ScriptText::shortened(result.value.toString());
     if (result.interrupted) {
-        appendReturnValue(tr("Stopped: %1").arg(result.value.toString()), true);
+        appendReturnValue(tr("Stopped: %1").arg(value), true);
     } else if (result.uncaughtException) {
-        QString message = tr("Uncaught exception at line %1 : %2").arg(result.lineNumber).arg(result.value.toString());
+        QString message = tr("Uncaught exception at line %1 : %2").arg(result.lineNumber).arg(value);
         // Each frame on a line of its own under the message.
-        if (!result.backtrace.isEmpty())
-            message += QLatin1Char('\n');
-        for (const QString& frame : result.backtrace)
-            message += QStringLiteral("\t%1\n").arg(frame);
-        if (message.endsWith(QLatin1Char('\n')))
-            message.chop(1);
+        for (const QString& frame : ScriptText::shortenedTrace(result.backtrace))
+            message += QStringLiteral("\n\t%1").arg(frame);
         appendReturnValue(message, true);
     } else {
-        appendReturnValue(result.value.toString(), false);
+        appendReturnValue(value, false);
     }
     writePrompt();
 }

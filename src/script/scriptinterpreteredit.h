@@ -29,6 +29,11 @@ public:
     // contents, which stay out of the history.
     void evaluateFileContents(const QString& fileName, const QString& contents);
     void appendReturnValue(const QString& text, bool isError);
+    // A message of script code that ran apart from the command (a function
+    // connected to a signal that was stopped or failed), in red: below the
+    // command while one runs, else above the prompt, whose command stays as
+    // typed.
+    void appendNote(const QString& text);
     // One step through the history; false when there is no entry there.
     bool moveCommandHistory(int delta);
 

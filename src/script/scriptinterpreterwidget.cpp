@@ -2,6 +2,7 @@
 
 #include "scriptinterpreter.h"
 #include "scriptinterpreteredit.h"
+#include "scriptoutput.h"
 
 #include "zqcommon/prompts.h"
 
@@ -147,6 +148,7 @@ ScriptInterpreterWidget::ScriptInterpreterWidget(ScriptInterpreter* interpreter,
     connect(m_console, &ScriptInterpreterEdit::stopRequested, interpreter, &ScriptInterpreter::stop);
     connect(interpreter, &ScriptInterpreter::evaluationStarted, this, [this] { setRunning(true); });
     connect(interpreter, &ScriptInterpreter::evaluationFinished, this, [this] { setRunning(false); });
+    connect(interpreter, &ScriptInterpreter::handlerReported, m_console, &ScriptInterpreterEdit::appendNote);
     populateScriptComboBox();
     addOutputWindowToScriptEngine();
     // Opened while a function connected to a signal runs: Stop is at hand.
@@ -203,7 +205,11 @@ void ScriptInterpreterWidget::populateScriptComboBox()
 
 void ScriptInterpreterWidget::addOutputWindowToScriptEngine()
 {
-    m_interpreter->addObject(m_ui.outputEdit, QStringLiteral("output"));
+    // Scripts write to the pane through a stand-in: the pane itself would
+    // hand out its document and let readOnly be cleared.
+    if (!m_output)
+        m_output = new ScriptOutput(m_ui.outputEdit, this);
+    m_interpreter->addObject(m_output, QStringLiteral("output"));
 }
 
 void ScriptInterpreterWidget::runScript(const QString& name, const QString& filePath)

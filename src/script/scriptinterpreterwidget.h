@@ -14,6 +14,7 @@ class QTextEdit;
 class QVBoxLayout;
 class ScriptInterpreter;
 class ScriptInterpreterEdit;
+class ScriptOutput;
 
 // The form of the script console, built in code.
 class Ui_ScriptInterpreterWidget
@@ -78,5 +79,7 @@ private:
     // order), and the console's dialog hides the console when it goes.
     QPointer<ScriptInterpreter> m_interpreter;
     ScriptInterpreterEdit* m_console;
+    // The output pane as scripts see it.
+    ScriptOutput* m_output = nullptr;
     QDir m_scriptsFolder;
 };

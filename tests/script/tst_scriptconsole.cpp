@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -56,7 +57,11 @@ private slots:
     void stopEndsAnEndlessScript();
     void stopEndsAnEndlessHandler_data();
     void stopEndsAnEndlessHandler();
+    void handlerFailureIsNotedAboveThePrompt();
     void outputOffersOnlyItsOwnMembers();
+    void longTextsAreShownShortened_data();
+    void longTextsAreShownShortened();
+    void longBacktraceShowsBothEnds();
     void historyKeys();
     void uncaughtExceptionIsRed();
     void scriptsFolderListing_data();
@@ -285,7 +290,13 @@ void TestScriptConsole::stopEndsAnEndlessHandler()
     QVERIFY(watchdog.serveEventsUntil([&] { return pressed && !m_interpreter->isEvaluating(); }));
     QVERIFY(!watchdog.fired());
     QVERIFY(!m_widget->ui().stopButton->isEnabled());
-    QCOMPARE(lines(), before);
+    // The transcript tells it, in red, above the prompt.
+    QStringList noted = before;
+    noted.insert(noted.size() - 1, QStringLiteral("Stopped: a function connected to a signal was stopped."));
+    QCOMPARE(lines(), noted);
+    QCOMPARE(m_console->document()->findBlockByNumber(int(before.size()) - 1).begin().fragment().charFormat()
+                 .foreground().color(),
+             QColor(Qt::red));
 
     // The next command runs as any other.
     if (how == QLatin1String("close")) {
@@ -294,15 +305,119 @@ void TestScriptConsole::stopEndsAnEndlessHandler()
     }
     typeLine(QStringLiteral("6 * 7"));
     QVERIFY(!watchdog.fired());
-    QCOMPARE(lines().mid(before.size() - 1), QStringList({"2> 6 * 7", "42", "3> "}));
+    QCOMPARE(lines().mid(noted.size() - 1), QStringList({"2> 6 * 7", "42", "3> "}));
+}
+
+void TestScriptConsole::handlerFailureIsNotedAboveThePrompt()
+{
+    typeLine(QStringLiteral("LP3.moved.connect(function () { throw new Error('no light') })"));
+    // Half a command typed when the program's event comes.
+    type(QStringLiteral("6 *"));
+    QTest::ignoreMessage(QtDebugMsg, "Script: a signal handler failed: Error: no light");
+    emit m_greeter.moved();
+    const QString note = QStringLiteral("A function connected to a signal failed: Error: no light");
+    QVERIFY(ScriptWatchdog(m_interpreter->engine()).serveEventsUntil([&] {
+        return lines().contains(note) && !m_interpreter->isEvaluating();
+    }));
+    QCOMPARE(lines().mid(1), QStringList({"undefined", note, "2> 6 *"}));
+    // What was typed goes on where it stood.
+    typeLine(QStringLiteral(" 7"));
+    QCOMPARE(lines().mid(3), QStringList({"2> 6 * 7", "42", "3> "}));
 }
 
 void TestScriptConsole::outputOffersOnlyItsOwnMembers()
 {
-    // Not the parts Qt builds a text edit from, nor what its base classes offer.
+    // Not the parts Qt builds a text edit from, nor what its base classes
+    // offer, nor its document.
     typeLine(QStringLiteral("[typeof output.qt_scrollarea_viewport, typeof output.qt_scrollarea_vcontainer,"
-                            " typeof output.hide, typeof output.append].join()"));
-    QCOMPARE(lines().mid(1), QStringList({"undefined,undefined,undefined,function", "2> "}));
+                            " typeof output.hide, typeof output.document, typeof output.append].join()"));
+    QCOMPARE(lines().mid(1), QStringList({"undefined,undefined,undefined,undefined,function", "2> "}));
+
+    // The pane stays read-only for the user.
+    typeLine(QStringLiteral("output.readOnly = false"));
+    QCOMPARE(lines().mid(3), QStringList({"Uncaught exception at line 1 : TypeError: readOnly can only be read.",
+                                          "\t%entry@:1", "3> "}));
+    QTextEdit* pane = m_widget->ui().outputEdit;
+    QVERIFY(pane->isReadOnly());
+    typeLine(QStringLiteral("output.plainText = 'first'; output.append('second'); [output.readOnly, output.plainText]"));
+    QCOMPARE(lines().mid(6), QStringList({"true,first", "second", "4> "}));
+    QCOMPARE(pane->toPlainText(), QStringLiteral("first\nsecond"));
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(pane, QStringLiteral("typed"));
+    QCOMPARE(pane->toPlainText(), QStringLiteral("first\nsecond"));
+}
+
+void TestScriptConsole::longTextsAreShownShortened_data()
+{
+    QTest::addColumn<QString>("command");
+    // Where the text shows: the console's line after the command, or the output pane.
+    QTest::addColumn<bool>("inOutputPane");
+    QTest::addColumn<QString>("shown");
+    const auto start = [](const char* text, int times) { return QString::fromUtf8(text).repeated(times); };
+    QTest::newRow("a million characters") << "'y'.repeat(1e6)" << false
+                                          << start("y", 5000) + "… (995000 more characters)";
+    QTest::newRow("two hundred million characters")
+        << "'x'.repeat(2e8)" << false << start("x", 5000) + "… (199995000 more characters)";
+    QTest::newRow("many lines") << "'ab\\n'.repeat(1e5)" << false
+                                << start("ab\n", 1666) + "ab… (295000 more characters)";
+    QTest::newRow("never half a character")
+        << "'a' + '\\ud83d\\ude00'.repeat(3000)" << false
+        << "a" + start("\U0001F600", 2499) + "… (1002 more characters)";
+    QTest::newRow("at the bound, whole") << "'z'.repeat(5000)" << false << start("z", 5000);
+    QTest::newRow("thrown text") << "throw 'e'.repeat(1e6)" << false
+                                 << "Uncaught exception at line 1 : " + start("e", 5000) + "… (995000 more characters)";
+    QTest::newRow("error message")
+        << "throw new Error('m'.repeat(1e6))" << false
+        << "Uncaught exception at line 1 : Error: " + start("m", 4993) + "… (995007 more characters)";
+    QTest::newRow("written to the pane") << "output.append('o'.repeat(1e6))" << true
+                                         << start("o", 5000) + "… (995000 more characters)";
+    QTest::newRow("markup written to the pane")
+        << "output.setHtml('<b>' + 'h'.repeat(1e6) + '</b>')" << true
+        << "<b>" + start("h", 4997) + "… (995007 more characters)";
+    QTest::newRow("inserted in the pane") << "output.insertPlainText('i'.repeat(1e6))" << true
+                                          << start("i", 5000) + "… (995000 more characters)";
+}
+
+void TestScriptConsole::longTextsAreShownShortened()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, inOutputPane);
+    QFETCH(QString, shown);
+    ScriptWatchdog watchdog(m_interpreter->engine());
+    typeLine(command);
+    QVERIFY(!watchdog.fired());
+    if (inOutputPane) {
+        QCOMPARE(m_widget->ui().outputEdit->toPlainText(), shown);
+        return;
+    }
+    // The value's lines, then the next prompt.
+    const QStringList shownLines = shown.split(QLatin1Char('\n'));
+    QStringList after = lines().mid(1);
+    if (command.startsWith(QLatin1String("throw")))
+        after.removeAt(1); // the frame
+    QCOMPARE(after, shownLines + QStringList{QStringLiteral("2> ")});
+}
+
+void TestScriptConsole::longBacktraceShowsBothEnds()
+{
+    typeLine(QStringLiteral("function deeper(n) { return deeper(n + 1) + 1; } deeper(0)"));
+    const QStringList shown = lines();
+    QVERIFY2(shown.value(1).startsWith(QStringLiteral("Uncaught exception at line 1 : RangeError: ")),
+             qPrintable(shown.value(1)));
+    // The innermost five frames, how many were left out, the outermost five.
+    const QStringList frames = shown.mid(2, shown.size() - 3);
+    QCOMPARE(frames.size(), 11);
+    for (int i = 0; i < 9; ++i) {
+        if (i != 5)
+            QCOMPARE(frames.at(i), QStringLiteral("\tdeeper@:1"));
+    }
+    const QRegularExpressionMatch leftOut =
+        QRegularExpression(QStringLiteral("^\t… \\((\\d+) more frames\\)$")).match(frames.at(5));
+    QVERIFY2(leftOut.hasMatch(), qPrintable(frames.at(5)));
+    QVERIFY2(leftOut.captured(1).toInt() > 100, qPrintable(frames.at(5)));
+    QCOMPARE(frames.last(), QStringLiteral("\t%entry@:1"));
+    QCOMPARE(shown.last(), QStringLiteral("2> "));
 }
 
 void TestScriptConsole::historyKeys()

@@ -6,6 +6,7 @@
 #include "propertymodel.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QPainter>
 
@@ -43,6 +44,8 @@ QWidget* PropertyItemDelegate::createEditor(QWidget* parent, const QStyleOptionV
         editor->installEventFilter(const_cast<PropertyItemDelegate*>(this));
     } else {
         editor = QItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setMaxLength(kMaxTextLength);
     }
     if (editor)
         editor->setFocusPolicy(Qt::StrongFocus);

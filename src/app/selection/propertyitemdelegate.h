@@ -17,6 +17,10 @@ class PropertyItemDelegate : public QItemDelegate
 public:
     PropertyItemDelegate(PropertyModel* model, QObject* parent);
 
+    // The longest text a cell's own line editor takes (a fixture's or a
+    // group's name): a line edit's own bound, kept wherever names come from.
+    static constexpr int kMaxTextLength = 32767;
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

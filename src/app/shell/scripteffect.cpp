@@ -64,10 +64,10 @@ bool ScriptEffect::colorChecked(const QString& color, const QString& property) c
     return checked(known, property, tr("\"%1\" names no colour.").arg(color));
 }
 
-QString ScriptEffect::uid() const { return present() ? m_effect->uid() : QString(); }
-QString ScriptEffect::showUid() const { return present() ? m_effect->showUid() : QString(); }
-QString ScriptEffect::effectTypeName() const { return present() ? m_effect->effectTypeName() : QString(); }
-bool ScriptEffect::active() const { return present() && m_effect->active(); }
+QString ScriptEffect::uid() const { return usable() ? m_effect->uid() : QString(); }
+QString ScriptEffect::showUid() const { return usable() ? m_effect->showUid() : QString(); }
+QString ScriptEffect::effectTypeName() const { return usable() ? m_effect->effectTypeName() : QString(); }
+bool ScriptEffect::active() const { return usable() && m_effect->active(); }
 
 void ScriptEffect::setActive(bool active)
 {
@@ -75,7 +75,7 @@ void ScriptEffect::setActive(bool active)
         m_objects.run(new SetEffectActiveCommand(m_effect, active, &m_objects), QString());
 }
 
-qint64 ScriptEffect::getFadeDelta() const { return present() ? m_effect->getFadeDelta() : 0; }
+qint64 ScriptEffect::getFadeDelta() const { return usable() ? m_effect->getFadeDelta() : 0; }
 
 void ScriptEffect::setFadeInDelta(qint64 frames)
 {
@@ -89,7 +89,7 @@ void ScriptEffect::setFadeOutDelta(qint64 frames)
         m_effect->setFadeOutDelta(frames);
 }
 
-qint64 ScriptEffect::startFrame() const { return present() ? m_effect->startFrame() : 0; }
+qint64 ScriptEffect::startFrame() const { return usable() ? m_effect->startFrame() : 0; }
 
 void ScriptEffect::setStartFrame(qint64 frame)
 {
@@ -97,8 +97,8 @@ void ScriptEffect::setStartFrame(qint64 frame)
         m_objects.run(m_effect->createSetEffectStartFrameCommand(&m_objects, frame), QString());
 }
 
-qint64 ScriptEffect::endFrame() const { return present() ? m_effect->endFrame() : 0; }
-qint64 ScriptEffect::durationEnd() const { return present() ? m_effect->durationEnd() : 0; }
+qint64 ScriptEffect::endFrame() const { return usable() ? m_effect->endFrame() : 0; }
+qint64 ScriptEffect::durationEnd() const { return usable() ? m_effect->durationEnd() : 0; }
 
 void ScriptEffect::setDurationEnd(qint64 frame)
 {
@@ -106,8 +106,8 @@ void ScriptEffect::setDurationEnd(qint64 frame)
         m_objects.run(m_effect->createSetEffectDurationEndCommand(&m_objects, frame), QString());
 }
 
-qint64 ScriptEffect::duration() const { return present() ? m_effect->duration() : 0; }
-qint64 ScriptEffect::currentDuration() const { return present() ? m_effect->currentDuration() : 0; }
+qint64 ScriptEffect::duration() const { return usable() ? m_effect->duration() : 0; }
+qint64 ScriptEffect::currentDuration() const { return usable() ? m_effect->currentDuration() : 0; }
 
 void ScriptEffect::setDuration(qint64 frames)
 {
@@ -115,7 +115,7 @@ void ScriptEffect::setDuration(qint64 frames)
         m_objects.run(m_effect->createSetEffectDurationCommand(&m_objects, frames), QString());
 }
 
-int ScriptEffect::effectRepeat() const { return present() ? m_effect->effectRepeat() : 0; }
+int ScriptEffect::effectRepeat() const { return usable() ? m_effect->effectRepeat() : 0; }
 
 void ScriptEffect::setEffectRepeat(int repeat)
 {
@@ -124,7 +124,7 @@ void ScriptEffect::setEffectRepeat(int repeat)
         m_objects.run(m_effect->createSetEffectRepeatCommand(&m_objects, repeat), QString());
 }
 
-qint64 ScriptEffect::fadeIn() const { return present() ? m_effect->fadeIn() : 0; }
+qint64 ScriptEffect::fadeIn() const { return usable() ? m_effect->fadeIn() : 0; }
 
 void ScriptEffect::setFadeIn(qint64 frames)
 {
@@ -132,7 +132,7 @@ void ScriptEffect::setFadeIn(qint64 frames)
         m_objects.run(m_effect->createSetEffectFadeInCommand(&m_objects, frames), QString());
 }
 
-QString ScriptEffect::fadeInColor() const { return present() ? m_effect->fadeInColor() : QString(); }
+QString ScriptEffect::fadeInColor() const { return usable() ? m_effect->fadeInColor() : QString(); }
 
 void ScriptEffect::setFadeInColor(const QString& color)
 {
@@ -140,7 +140,7 @@ void ScriptEffect::setFadeInColor(const QString& color)
         m_objects.run(m_effect->createSetEffectFadeInColorCommand(&m_objects, color), QString());
 }
 
-qint64 ScriptEffect::fadeOut() const { return present() ? m_effect->fadeOut() : 0; }
+qint64 ScriptEffect::fadeOut() const { return usable() ? m_effect->fadeOut() : 0; }
 
 void ScriptEffect::setFadeOut(qint64 frames)
 {
@@ -148,7 +148,7 @@ void ScriptEffect::setFadeOut(qint64 frames)
         m_objects.run(m_effect->createSetEffectFadeOutCommand(&m_objects, frames), QString());
 }
 
-QString ScriptEffect::fadeOutColor() const { return present() ? m_effect->fadeOutColor() : QString(); }
+QString ScriptEffect::fadeOutColor() const { return usable() ? m_effect->fadeOutColor() : QString(); }
 
 void ScriptEffect::setFadeOutColor(const QString& color)
 {
@@ -156,7 +156,7 @@ void ScriptEffect::setFadeOutColor(const QString& color)
         m_objects.run(m_effect->createSetEffectFadeOutColorCommand(&m_objects, color), QString());
 }
 
-int ScriptEffect::row() const { return present() ? m_effect->row() : 0; }
+int ScriptEffect::row() const { return usable() ? m_effect->row() : 0; }
 
 void ScriptEffect::setRow(int row)
 {
@@ -172,5 +172,5 @@ void ScriptEffect::setRow(int row)
 
 QObject* ScriptEffect::group() const
 {
-    return m_objects.toScript(present() ? m_effect->group() : nullptr);
+    return m_objects.toScript(usable() ? m_effect->group() : nullptr);
 }

@@ -63,8 +63,8 @@ signals:
     void reloadFavoriteColors();
 
 private:
-    // Whether the effect is in the project now; the stand-in answers and
-    // changes nothing of one that is not.
+    // Whether the effect is in the project now; every member of the
+    // stand-in, reading ones too, refuses one that is not.
     bool present() const;
     // present(), or the script hears that the object no longer exists.
     bool usable() const;

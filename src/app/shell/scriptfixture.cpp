@@ -77,18 +77,19 @@ bool ScriptFixture::checked(bool accepted, const QString& property, const QStrin
     return accepted;
 }
 
-QString ScriptFixture::uid() const { return present() ? m_fixture->uid() : QString(); }
-int ScriptFixture::type() const { return present() ? m_fixture->type() : -1; }
-QString ScriptFixture::name() const { return present() ? m_fixture->name() : QString(); }
+QString ScriptFixture::uid() const { return usable() ? m_fixture->uid() : QString(); }
+int ScriptFixture::type() const { return usable() ? m_fixture->type() : -1; }
+QString ScriptFixture::name() const { return usable() ? m_fixture->name() : QString(); }
 
 void ScriptFixture::setName(const QString& name)
 {
-    if (checked(true, tr("name"), QString()))
+    QString why;
+    if (checked(ScriptObjects::nameFits(name, &why), tr("name"), why))
         m_objects.run(m_fixture->createSetFixtureNameCommand(&m_objects, name),
                       tr("A fixture's name cannot be empty."));
 }
 
-int ScriptFixture::curveType() const { return present() ? m_fixture->curveType() : -1; }
+int ScriptFixture::curveType() const { return usable() ? m_fixture->curveType() : -1; }
 
 void ScriptFixture::setCurveType(int curveType)
 {
@@ -98,7 +99,7 @@ void ScriptFixture::setCurveType(int curveType)
         m_objects.run(m_fixture->createSetFixtureCurveTypeCommand(&m_objects, curveType), QString());
 }
 
-int ScriptFixture::onBoardCurveType() const { return present() ? m_fixture->onBoardCurveType() : -1; }
+int ScriptFixture::onBoardCurveType() const { return usable() ? m_fixture->onBoardCurveType() : -1; }
 
 void ScriptFixture::setOnBoardCurveType(int curveType)
 {
@@ -108,7 +109,7 @@ void ScriptFixture::setOnBoardCurveType(int curveType)
         m_objects.run(m_fixture->createSetFixtureOnBoardCurveTypeCommand(&m_objects, curveType), QString());
 }
 
-int ScriptFixture::ioMode() const { return present() ? m_fixture->ioMode() : -1; }
+int ScriptFixture::ioMode() const { return usable() ? m_fixture->ioMode() : -1; }
 
 bool ScriptFixture::setIOModeID(int mode)
 {
@@ -122,9 +123,9 @@ bool ScriptFixture::setIOModeID(int mode)
     return m_objects.run(m_fixture->createSetFixtureIOModeIDCommand(&m_objects, choice), QString());
 }
 
-int ScriptFixture::currentIOModeIDIndex() const { return present() ? m_fixture->currentIOModeIDIndex() : -1; }
-int ScriptFixture::ioModeForIndex(int index) const { return present() ? m_fixture->ioModeForIndex(index) : -1; }
-int ScriptFixture::huelockEnabled() const { return present() ? m_fixture->huelockEnabled() : -1; }
+int ScriptFixture::currentIOModeIDIndex() const { return usable() ? m_fixture->currentIOModeIDIndex() : -1; }
+int ScriptFixture::ioModeForIndex(int index) const { return usable() ? m_fixture->ioModeForIndex(index) : -1; }
+int ScriptFixture::huelockEnabled() const { return usable() ? m_fixture->huelockEnabled() : -1; }
 
 void ScriptFixture::setHueLockEnabled(int enabled)
 {
@@ -139,12 +140,12 @@ void ScriptFixture::setHueLockEnabled(int enabled)
 
 int ScriptFixture::currentHueLockEnabledIndex() const
 {
-    return present() ? m_fixture->currentHueLockEnabledIndex() : -1;
+    return usable() ? m_fixture->currentHueLockEnabledIndex() : -1;
 }
 
-int ScriptFixture::bitsPerChannel() const { return present() ? m_fixture->bitsPerChannel() : 0; }
-int ScriptFixture::bitsPerChannelIndex() const { return present() ? m_fixture->bitsPerChannelIndex() : -1; }
-double ScriptFixture::rotation() const { return present() ? m_fixture->rotation() : 0.0; }
+int ScriptFixture::bitsPerChannel() const { return usable() ? m_fixture->bitsPerChannel() : 0; }
+int ScriptFixture::bitsPerChannelIndex() const { return usable() ? m_fixture->bitsPerChannelIndex() : -1; }
+double ScriptFixture::rotation() const { return usable() ? m_fixture->rotation() : 0.0; }
 
 void ScriptFixture::setRotation(double degrees)
 {
@@ -153,8 +154,8 @@ void ScriptFixture::setRotation(double degrees)
         runMove(m_fixture->createSetFixtureRotationCommand(&m_objects, degrees));
 }
 
-double ScriptFixture::x() const { return present() ? m_fixture->x() : 0.0; }
-double ScriptFixture::y() const { return present() ? m_fixture->y() : 0.0; }
+double ScriptFixture::x() const { return usable() ? m_fixture->x() : 0.0; }
+double ScriptFixture::y() const { return usable() ? m_fixture->y() : 0.0; }
 
 void ScriptFixture::setX(double x)
 {
@@ -194,9 +195,9 @@ void ScriptFixture::runMove(Command* command)
     m_objects.run(move, QString());
 }
 
-QPointF ScriptFixture::center() const { return present() ? m_fixture->center() : QPointF(); }
-double ScriptFixture::width() const { return present() ? m_fixture->width() : 0.0; }
-double ScriptFixture::height() const { return present() ? m_fixture->height() : 0.0; }
+QPointF ScriptFixture::center() const { return usable() ? m_fixture->center() : QPointF(); }
+double ScriptFixture::width() const { return usable() ? m_fixture->width() : 0.0; }
+double ScriptFixture::height() const { return usable() ? m_fixture->height() : 0.0; }
 
 void ScriptFixture::setWidth(double width) { setSize(width, height()); }
 void ScriptFixture::setHeight(double height) { setSize(width(), height); }
@@ -219,9 +220,9 @@ void ScriptFixture::setSize(double width, double height)
         runMove(m_fixture->createSetFixtureHeightCommand(&m_objects, height));
 }
 
-QString ScriptFixture::portUid() const { return present() ? m_fixture->portUid() : QString(); }
-QString ScriptFixture::portName() const { return present() ? m_fixture->portName() : QString(); }
-bool ScriptFixture::active() const { return present() && m_fixture->active(); }
+QString ScriptFixture::portUid() const { return usable() ? m_fixture->portUid() : QString(); }
+QString ScriptFixture::portName() const { return usable() ? m_fixture->portName() : QString(); }
+bool ScriptFixture::active() const { return usable() && m_fixture->active(); }
 
 void ScriptFixture::setActive(bool active)
 {
@@ -231,7 +232,7 @@ void ScriptFixture::setActive(bool active)
 
 QObject* ScriptFixture::node(int index) const
 {
-    if (!present() || index < 0 || index >= m_fixture->nodeCount())
+    if (!usable() || index < 0 || index >= m_fixture->nodeCount())
         return nullptr;
     return m_objects.toScript(m_fixture->node(index));
 }

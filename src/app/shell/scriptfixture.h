@@ -80,8 +80,8 @@ private:
     // Whether the value passes the check of the property table's row for
     // it; a script hears the refusal otherwise.
     bool checked(bool accepted, const QString& property, const QString& why) const;
-    // Whether the fixture is in the project now; the stand-in answers and
-    // changes nothing of one that is not.
+    // Whether the fixture is in the project now; every member of the
+    // stand-in, reading ones too, refuses one that is not.
     bool present() const;
     // present(), or the script hears that the object no longer exists.
     bool usable() const;

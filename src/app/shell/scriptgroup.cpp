@@ -59,17 +59,18 @@ bool ScriptGroup::checked(bool accepted, const QString& property, const QString&
     return accepted;
 }
 
-QString ScriptGroup::uid() const { return present() ? m_group->uid() : QString(); }
-QString ScriptGroup::name() const { return present() ? m_group->name() : QString(); }
+QString ScriptGroup::uid() const { return usable() ? m_group->uid() : QString(); }
+QString ScriptGroup::name() const { return usable() ? m_group->name() : QString(); }
 
 void ScriptGroup::setName(const QString& name)
 {
-    if (checked(true, tr("name"), QString()))
+    QString why;
+    if (checked(ScriptObjects::nameFits(name, &why), tr("name"), why))
         m_objects.run(m_group->createSetGroupNameCommand(&m_objects, name), QString());
 }
 
-double ScriptGroup::x() const { return present() ? m_group->x() : 0.0; }
-double ScriptGroup::y() const { return present() ? m_group->y() : 0.0; }
+double ScriptGroup::x() const { return usable() ? m_group->x() : 0.0; }
+double ScriptGroup::y() const { return usable() ? m_group->y() : 0.0; }
 
 void ScriptGroup::setX(double x)
 {
@@ -85,8 +86,8 @@ void ScriptGroup::setY(double y)
         m_objects.run(m_group->createSetGroupYCommand(&m_objects, y), QString());
 }
 
-double ScriptGroup::width() const { return present() ? m_group->width() : 0.0; }
-double ScriptGroup::height() const { return present() ? m_group->height() : 0.0; }
+double ScriptGroup::width() const { return usable() ? m_group->width() : 0.0; }
+double ScriptGroup::height() const { return usable() ? m_group->height() : 0.0; }
 
 void ScriptGroup::setWidth(double width)
 {
@@ -104,7 +105,7 @@ void ScriptGroup::setHeight(double height)
         m_objects.run(m_group->createSetGroupHeightCommand(&m_objects, height), QString());
 }
 
-bool ScriptGroup::active() const { return present() && m_group->active(); }
+bool ScriptGroup::active() const { return usable() && m_group->active(); }
 
 void ScriptGroup::setActive(bool active)
 {
@@ -119,21 +120,21 @@ void ScriptGroup::setActive(bool active)
     m_objects.run(m_group->createSetGroupActiveCommand(layer, active, m_group->active()), QString());
 }
 
-double ScriptGroup::xApparent() const { return present() ? m_group->xApparent() : 0.0; }
-double ScriptGroup::yApparent() const { return present() ? m_group->yApparent() : 0.0; }
-double ScriptGroup::widthApparent() const { return present() ? m_group->widthApparent() : 0.0; }
-double ScriptGroup::heightApparent() const { return present() ? m_group->heightApparent() : 0.0; }
-int ScriptGroup::curNodeNum() const { return present() ? m_group->curNodeNum() : 0; }
+double ScriptGroup::xApparent() const { return usable() ? m_group->xApparent() : 0.0; }
+double ScriptGroup::yApparent() const { return usable() ? m_group->yApparent() : 0.0; }
+double ScriptGroup::widthApparent() const { return usable() ? m_group->widthApparent() : 0.0; }
+double ScriptGroup::heightApparent() const { return usable() ? m_group->heightApparent() : 0.0; }
+int ScriptGroup::curNodeNum() const { return usable() ? m_group->curNodeNum() : 0; }
 
 QVariantList ScriptGroup::nodeOrder() const
 {
-    return m_objects.toScript(present() ? m_group->nodeOrder() : QList<OrderedNode*>());
+    return m_objects.toScript(usable() ? m_group->nodeOrder() : QList<OrderedNode*>());
 }
 
 int ScriptGroup::orderOfNode(QObject* node) const
 {
     Node* n = ScriptObjects::nodeOf(node);
-    return present() && n ? m_group->orderOfNode(n) : -1;
+    return usable() && n ? m_group->orderOfNode(n) : -1;
 }
 
 void ScriptGroup::setNodeOrder(int curIndex, int newIndex, bool sorted)
@@ -147,7 +148,7 @@ void ScriptGroup::setNodeOrder(int curIndex, int newIndex, bool sorted)
                       .arg(newIndex));
 }
 
-int ScriptGroup::getMode() const { return present() ? m_group->getMode() : 0; }
+int ScriptGroup::getMode() const { return usable() ? m_group->getMode() : 0; }
 
 void ScriptGroup::setMode(int mode)
 {
@@ -158,11 +159,11 @@ void ScriptGroup::setMode(int mode)
             QString());
 }
 
-bool ScriptGroup::isSorted() const { return present() && m_group->isSorted(); }
-bool ScriptGroup::ctrlMode() const { return present() && m_group->ctrlMode(); }
-int ScriptGroup::orderNumberOfActiveNodes() const { return present() ? m_group->orderNumberOfActiveNodes() : 0; }
-int ScriptGroup::numberOfPossibleNodes() const { return present() ? m_group->numberOfPossibleNodes() : 0; }
-int ScriptGroup::numberOfNodes() const { return present() ? m_group->numberOfNodes() : 0; }
+bool ScriptGroup::isSorted() const { return usable() && m_group->isSorted(); }
+bool ScriptGroup::ctrlMode() const { return usable() && m_group->ctrlMode(); }
+int ScriptGroup::orderNumberOfActiveNodes() const { return usable() ? m_group->orderNumberOfActiveNodes() : 0; }
+int ScriptGroup::numberOfPossibleNodes() const { return usable() ? m_group->numberOfPossibleNodes() : 0; }
+int ScriptGroup::numberOfNodes() const { return usable() ? m_group->numberOfNodes() : 0; }
 
 void ScriptGroup::changeNodeOrder(QObject* entry)
 {
@@ -174,7 +175,7 @@ void ScriptGroup::changeNodeOrder(QObject* entry)
 
 QVariantList ScriptGroup::orderedNodesAtPoint(qreal x, qreal y) const
 {
-    return m_objects.toScript(present() ? m_group->orderedNodesAtPoint(x, y) : QList<OrderedNode*>());
+    return m_objects.toScript(usable() ? m_group->orderedNodesAtPoint(x, y) : QList<OrderedNode*>());
 }
 
 bool ScriptGroup::setNodeOrderAtExactPoint(qreal x, qreal y, bool reusePreviousOrder,

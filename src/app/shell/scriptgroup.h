@@ -67,8 +67,8 @@ signals:
     void colorChanged(QObject* group, QColor color);
 
 private:
-    // Whether the group is in the project now; the stand-in answers and
-    // changes nothing of one that is not.
+    // Whether the group is in the project now; every member of the
+    // stand-in, reading ones too, refuses one that is not.
     bool present() const;
     // present(), or the script hears that the object no longer exists.
     bool usable() const;

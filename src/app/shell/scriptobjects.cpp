@@ -15,6 +15,7 @@
 #include "project/node.h"
 #include "project/orderednode.h"
 #include "script/scriptinterpreter.h"
+#include "selection/propertyitemdelegate.h"
 #include "selection/widgetfactory.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
@@ -135,6 +136,16 @@ bool ScriptObjects::inProject(const OrderedNode* entry)
     // off the map take their nodes out of every order.)
     const auto* group = entry ? qobject_cast<const Group*>(entry->parent()) : nullptr;
     return inProject(group) && group->nodeOrder().contains(entry);
+}
+
+bool ScriptObjects::nameFits(const QString& name, QString* why)
+{
+    // Longer names took the window for minutes wherever they were drawn.
+    if (name.size() <= PropertyItemDelegate::kMaxTextLength)
+        return true;
+    if (why)
+        *why = tr("it has %1 characters; a name has at most %2.").arg(name.size()).arg(PropertyItemDelegate::kMaxTextLength);
+    return false;
 }
 
 bool ScriptObjects::onMap(double value, Qt::Orientation orientation, QString* why)

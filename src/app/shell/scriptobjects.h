@@ -60,6 +60,10 @@ public:
     // a node of a fixture in the project.
     static bool inProject(const OrderedNode* entry);
 
+    // A name as the property table takes it: at most as many characters as
+    // its line editor holds; why says otherwise.
+    static bool nameFits(const QString& name, QString* why);
+
     // A map position as the map keeps it: a number from 0 to the map's width
     // (horizontal) or height (vertical); why says otherwise.
     static bool onMap(double value, Qt::Orientation orientation, QString* why);

@@ -5,6 +5,7 @@
 #include "project/fixture.h"
 #include "project/node.h"
 #include "selection/fixtureselection.h"
+#include "selection/propertyitemdelegate.h"
 #include "selection/propertytable.h"
 #include "selection/propertytablewidget.h"
 #include "selection/selectionmanager.h"
@@ -244,6 +245,8 @@ void TestFixtureSelection::typedNameRenamesAllInOneStep()
 
     auto* editor = qobject_cast<QLineEdit*>(openEditor("Name"));
     QVERIFY(editor);
+    // The bound scripts' names meet too.
+    QCOMPARE(editor->maxLength(), PropertyItemDelegate::kMaxTextLength);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Truss"));
     QTest::keyClick(editor, Qt::Key_Return);

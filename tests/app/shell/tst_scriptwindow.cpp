@@ -71,6 +71,8 @@ private slots:
     void valuesAreCheckedBeforeTheyArrive_data();
     void valuesAreCheckedBeforeTheyArrive();
     void aSizeTheFixtureHasStaysAsItIs();
+    void namesAreBoundedAsTheTableBoundsThem_data();
+    void namesAreBoundedAsTheTableBoundsThem();
     void closingTheConsoleStopsItsScript();
     void endlessHandlerEnds_data();
     void endlessHandlerEnds();
@@ -616,11 +618,14 @@ void TestScriptWindow::standInsActOnlyOnObjectsInTheProject_data()
     QTest::addColumn<QString>("before"); // made first, and kept
     QTest::addColumn<QString>("make");
     QTest::addColumn<QString>("edit");
-    QTest::addColumn<QString>("read"); // answers "" once the object is gone
-    QTest::newRow("fixture") << QString() << "var o = LP3.createFixture(0, 300, 300)" << "o.setX(50)" << "o.uid()";
+    QTest::addColumn<QString>("read"); // refused as the edit is once the object is gone
+    QTest::newRow("fixture") << QString() << "var o = LP3.createFixture(0, 300, 300)" << "o.setX(50)" << "o.x()";
+    QTest::newRow("fixture's name") << QString() << "var o = LP3.createFixture(0, 300, 300)" << "o.setName('Gone')"
+                                    << "o.name()";
     QTest::newRow("group") << QString() << "var o = LP3.createGroup(0, 300, 300)" << "o.setName('Gone')" << "o.name";
     QTest::newRow("group's node order") << QString() << "var o = LP3.createGroup(0, 300, 300)"
-                                        << "o.setNodeOrderAtExactPoint(300, 300, false, false)" << "o.uid()";
+                                        << "o.setNodeOrderAtExactPoint(300, 300, false, false)"
+                                        << "o.nodeOrder().length";
     QTest::newRow("effect") << "var g = LP3.createGroup(0, 300, 300)" << "var o = LP3.addEffectToGroup(g.uid(), 0)"
                             << "o.setDuration(400)" << "o.uid()";
     QTest::newRow("effect's fade") << "var g = LP3.createGroup(0, 300, 300)"
@@ -653,10 +658,12 @@ void TestScriptWindow::standInsActOnlyOnObjectsInTheProject()
     undoAction->trigger();
     QCOMPARE(undo->redoCount(), 1);
     const QString unchanged = projectText();
-    const QString refused = type(console, edit);
-    QVERIFY2(refused.contains(QStringLiteral("TypeError: ")) && refused.contains(QStringLiteral("no longer exists")),
-             qPrintable(refused));
-    QCOMPARE(type(console, read), QString());
+    // Every member refuses alike, those that only read too.
+    for (const QString& member : {edit, read}) {
+        const QString refused = type(console, member);
+        QVERIFY2(refused.contains(QStringLiteral("TypeError: ")) && refused.contains(QStringLiteral("no longer exists")),
+                 qPrintable(refused));
+    }
     QCOMPARE(undo->undoCount(), steps - 1);
     QCOMPARE(undo->redoCount(), 1);
     QCOMPARE(projectText(), unchanged);
@@ -679,10 +686,11 @@ void TestScriptWindow::standInsActOnlyOnObjectsInTheProject()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(undo->redoCount(), 0);
     const int now = undo->undoCount();
-    const QString gone = type(console, edit);
-    QVERIFY2(gone.contains(QStringLiteral("TypeError: ")) && gone.contains(QStringLiteral("no longer exists")),
-             qPrintable(gone));
-    QVERIFY(!type(console, read).contains(made));
+    for (const QString& member : {edit, read}) {
+        const QString gone = type(console, member);
+        QVERIFY2(gone.contains(QStringLiteral("TypeError: ")) && gone.contains(QStringLiteral("no longer exists")),
+                 qPrintable(gone));
+    }
     QCOMPARE(undo->undoCount(), now);
     undoAction->trigger();
     QCOMPARE(undo->undoCount(), now - 1);
@@ -778,6 +786,46 @@ void TestScriptWindow::aSizeTheFixtureHasStaysAsItIs()
              QStringLiteral("40.5 30"));
 }
 
+void TestScriptWindow::namesAreBoundedAsTheTableBoundsThem_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("fixture, one past") << "f.setName('n'.repeat(32768))" << false;
+    QTest::newRow("group, one past") << "g.setName('n'.repeat(32768))" << false;
+    QTest::newRow("group's name written, one past") << "g.name = 'n'.repeat(32768)" << false;
+    QTest::newRow("group, twenty million") << "g.setName('n'.repeat(2e7))" << false;
+    QTest::newRow("fixture, at the bound") << "f.setName('n'.repeat(32767))" << true;
+    QTest::newRow("group's name written, at the bound") << "g.name = 'n'.repeat(32767)" << true;
+}
+
+void TestScriptWindow::namesAreBoundedAsTheTableBoundsThem()
+{
+    QFETCH(QString, call);
+    QFETCH(bool, taken);
+    startWindow(true);
+    run("var f = LP3.createFixture(0, 100, 100); var g = LP3.createGroup(0, 300, 300);");
+    Project::Instance()->resetChangeCount();
+    const int steps = UndoManager::Instance()->undoCount();
+    const QString before = projectText();
+
+    const ScriptEvaluation result = ScriptInterpreter::evaluate(m_window->scriptEngine(), call);
+    if (taken) {
+        QVERIFY2(!result.uncaughtException, qPrintable(result.value.toString()));
+        QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+        const QString name = call.startsWith(QLatin1Char('f')) ? QStringLiteral("f.name()") : QStringLiteral("g.name");
+        QCOMPARE(run(name + QStringLiteral(".length")).toInt(), 32767);
+        return;
+    }
+    // The longest name the property table's editor takes, named in the refusal.
+    QVERIFY(result.uncaughtException);
+    const QString error = result.value.toString();
+    QVERIFY2(error.startsWith(QStringLiteral("RangeError: ")) && error.contains(QStringLiteral("at most 32767")),
+             qPrintable(error.left(200)));
+    QCOMPARE(projectText(), before);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QVERIFY(!Project::Instance()->modified());
+}
+
 void TestScriptWindow::closingTheConsoleStopsItsScript()
 {
     startWindow(true);
@@ -863,7 +911,9 @@ void TestScriptWindow::endlessHandlerEnds()
         chooseScriptWindow();
     typeLine(QStringLiteral("f.x()"));
     QVERIFY(!watchdog.fired());
-    QCOMPARE(consoleLines().mid(2), QStringList({"2> f.x()", "100", "3> "}));
+    // The console tells what was stopped.
+    QCOMPARE(consoleLines().mid(2), QStringList({"Stopped: a function connected to a signal was stopped.",
+                                                 "2> f.x()", "100", "3> "}));
 }
 
 void TestScriptWindow::scriptWindowIsOneFixedDialog()

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QTextEdit;
+
+// The console's output pane as scripts see it, the global "output": the
+// members its text-edit class declares to write, format and read its text,
+// and its signals; each text a script writes is shown as the console shows
+// any (a long one shortened). The pane stays read-only and keeps its
+// document: readOnly can only be read, and neither the document nor the
+// members that change how the pane is edited (or cut and paste, which a
+// read-only pane ignores) are offered.
+class ScriptOutput : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString plainText READ toPlainText WRITE setPlainText)
+    Q_PROPERTY(QString html READ toHtml WRITE setHtml)
+    Q_PROPERTY(QString markdown READ toMarkdown WRITE setMarkdown)
+    Q_PROPERTY(QString documentTitle READ documentTitle WRITE setDocumentTitle)
+    Q_PROPERTY(QString placeholderText READ placeholderText WRITE setPlaceholderText)
+    Q_PROPERTY(bool readOnly READ isReadOnly)
+public:
+    // pane is not owned; the stand-in answers nothing once it is gone.
+    ScriptOutput(QTextEdit* pane, QObject* parent);
+
+    QString toPlainText() const;
+    QString toHtml() const;
+    QString toMarkdown() const;
+    QString documentTitle() const;
+    void setDocumentTitle(const QString& title);
+    QString placeholderText() const;
+    void setPlaceholderText(const QString& text);
+    bool isReadOnly() const;
+
+public slots:
+    void setFontPointSize(qreal size);
+    void setFontFamily(const QString& family);
+    void setFontWeight(int weight);
+    void setFontUnderline(bool underline);
+    void setFontItalic(bool italic);
+    void setTextColor(const QColor& color);
+    void setTextBackgroundColor(const QColor& color);
+    void setAlignment(int alignment);
+
+    void setPlainText(const QString& text);
+    void setHtml(const QString& text);
+    void setMarkdown(const QString& markdown);
+    void setText(const QString& text);
+
+    void copy();
+    void undo();
+    void redo();
+    void clear();
+    void selectAll();
+
+    void insertPlainText(const QString& text);
+    void insertHtml(const QString& text);
+    void append(const QString& text);
+
+    void scrollToAnchor(const QString& name);
+    void zoomIn(int range = 1);
+    void zoomOut(int range = 1);
+
+signals:
+    void textChanged();
+    void undoAvailable(bool available);
+    void redoAvailable(bool available);
+    void copyAvailable(bool available);
+    void selectionChanged();
+    void cursorPositionChanged();
+
+private:
+    // A text with markup too long to show whole goes in as plain text (by
+    // plain): cut anywhere, its markup could hide the note of what was left out.
+    bool tooLongForMarkup(const QString& text, void (QTextEdit::*plain)(const QString&));
+
+    QPointer<QTextEdit> m_pane;
+};
