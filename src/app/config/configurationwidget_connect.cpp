@@ -150,6 +150,10 @@ bool ConfigurationWidget::connectToActiveController()
         emit connectEnded();
         if (result == 0)
             return true;
+        // Whatever the controller reported while it tried, the page is not
+        // connected: its status says so, or why, in red.
+        const QString why = active->connectionFailure();
+        d->setConnectStatus(why.isEmpty() ? tr("Not Connected") : why, true);
         switch (result) {
         case 2:
             d->message(tr("Connection request to controller failed: Internal storage is write-protected."));
