@@ -1133,6 +1133,53 @@ private slots:
         QVERIFY(connectButton()->isEnabled());
     }
 
+    // ------------------------------------------------------ waits of their own
+
+    // A third-generation player's wait after its disconnect is its own: the
+    // USB show player chosen meanwhile offers Connect at once, connects and
+    // disconnects; back on the third-generation player its wait goes on,
+    // refusing a connect, and ends on time.
+    void aDisconnectWaitBelongsToItsPlayer()
+    {
+        m_players->add(0xFD220001);
+        plugInTheUsbShowPlayer();
+        QVERIFY(connected(0));
+        auto* refresh = child<QPushButton>("refreshButton");
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QCOMPARE(connectButton()->text(), QStringLiteral("Disconnecting..."));
+        QVERIFY(!connectButton()->isEnabled());
+        m_timers->advance(1000);
+
+        QVERIFY(discovered(1));
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
+        QVERIFY(connectButton()->isEnabled());
+        // Refresh would look at the bus before the other player is back on it.
+        QVERIFY(!refresh->isEnabled());
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QVERIFY(active()->isConnected());
+        QCOMPARE(status()->text(), QStringLiteral("Connected"));
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QVERIFY(!active()->isConnected());
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
+        QVERIFY(connectButton()->isEnabled());
+        m_timers->advance(1000);
+
+        QVERIFY(discovered(0));
+        QCOMPARE(connectButton()->text(), QStringLiteral("Disconnecting..."));
+        QVERIFY(!connectButton()->isEnabled());
+        QVERIFY(!page().connectToActiveController());
+        QCOMPARE(boxes(), QStringList{Failed + QStringLiteral("The bus is busy: the players are still being looked "
+                                                              "for. Try again in a moment.")});
+        m_timers->advance(ConfigurationWidget::DisconnectWaitMs - 2000);
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
+        QVERIFY(connectButton()->isEnabled());
+        QVERIFY(refresh->isEnabled());
+        m_prompts->calls.clear();
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QVERIFY(active()->isConnected());
+        QCOMPARE(boxes(), QStringList());
+    }
+
     // ------------------------------------------------------ why a connect fails
 
     // A connect the player stops answering in the middle of ends with the
