@@ -1180,6 +1180,31 @@ private slots:
         QCOMPARE(boxes(), QStringList());
     }
 
+    // Switching the tabs of a connected player asks nothing of the player:
+    // what the lists show was read when it connected, so a slow or silent
+    // player cannot hold the window up there.
+    void switchingTabsAsksNothingOfThePlayer()
+    {
+        m_players->add(0xFD220001);
+        QVERIFY(connected());
+        auto* tabs = page().findChild<QTabWidget*>();
+        emulated().clearRequests();
+        emulated().setSilent(true);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                tabs->setCurrentIndex(tab);
+                QVERIFY(QTest::qWaitForWindowExposed(&page()));
+                page().repaint();
+                QCoreApplication::processEvents();
+            }
+        }
+        QCOMPARE(emulated().requests().size(), 0);
+        QVERIFY(active()->isConnected());
+        QCOMPARE(boxes(), QStringList());
+        // Answering again for the farewell.
+        emulated().setSilent(false);
+    }
+
     // ------------------------------------------------------ why a connect fails
 
     // A connect the player stops answering in the middle of ends with the
