@@ -47,7 +47,12 @@ ConfigurationWidget::ConfigurationWidget(QWidget* parent) : QWidget(parent)
     // (the menu, the window's chooser, an undo, a new project).
     ControllerModel* model = ControllerModel::Instance();
     d->connectControllerSignals(model->activeController());
-    const auto followActive = [this] { d->connectControllerSignals(ControllerModel::Instance()->activeController()); };
+    // A player chosen shows its own connection: another player's wait after
+    // its disconnect does not hold it up.
+    const auto followActive = [this] {
+        d->connectControllerSignals(ControllerModel::Instance()->activeController());
+        d->showConnectionOfActive();
+    };
     connect(model, &ControllerModel::activeControllerChanged, this, followActive);
     connect(model, &ControllerModel::controllerListChanged, this, followActive);
 }

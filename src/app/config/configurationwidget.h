@@ -20,9 +20,10 @@ class ConfigurationWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // How long the buttons stay disabled after a Refresh click and after a
-    // third-generation player disconnected (it needs the time to come back
-    // on the bus). Timed through the timer seam.
+    // How long the buttons stay disabled after a Refresh click, and how long
+    // a third-generation player's Connect stays disabled after it was
+    // disconnected (it needs the time to come back on the bus; the wait is
+    // that player's own). Timed through the timer seam.
     static constexpr int RefreshWaitMs = 10000;
     static constexpr int DisconnectWaitMs = 15000;
 
@@ -68,7 +69,9 @@ public slots:
 
     // Connecting.
     void on_connectButton_clicked();
+    // Every player's wait after its disconnect ends now.
     void enableConnection();
+    // The Refresh window ends now.
     void enableConnectAndRefreshButton();
     void handle_controller_connected(const QString& controllerInfo);
     void handle_controller_status(const QString& status);

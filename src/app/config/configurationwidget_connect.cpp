@@ -129,7 +129,7 @@ bool ConfigurationWidget::connectToActiveController()
     };
     if (!active) {
         d->message(failed(tr("No controller is chosen.")));
-    } else if (d->refreshing) {
+    } else if (d->refreshing || d->disconnectWaiting(active)) {
         d->message(failed(tr("The bus is busy: the players are still being looked for. Try again in a moment.")));
     } else if (d->requests > 0) {
         d->message(failed(Impl::busyText()));
@@ -150,6 +150,10 @@ bool ConfigurationWidget::connectToActiveController()
         emit connectEnded();
         if (result == 0)
             return true;
+        // Whatever the controller reported while it tried, the page is not
+        // connected: its status says so, or why, in red.
+        const QString why = active->connectionFailure();
+        d->setConnectStatus(why.isEmpty() ? tr("Not Connected") : why, true);
         switch (result) {
         case 2:
             d->message(tr("Connection request to controller failed: Internal storage is write-protected."));
@@ -166,8 +170,7 @@ bool ConfigurationWidget::connectToActiveController()
         }
     }
     d->controllerMenu->setEnabled(true);
-    if (!d->refreshing)
-        d->refreshButton->setEnabled(true);
+    d->refreshButton->setEnabled(d->refreshAllowed());
     return false;
 }
 
@@ -187,7 +190,7 @@ void ConfigurationWidget::on_connectButton_clicked()
         if (d->controllerMenu->currentText().contains(tr("Ostrel 3")))
             return;
         d->connectButton->setEnabled(true);
-        d->refreshButton->setEnabled(true);
+        d->refreshButton->setEnabled(d->refreshAllowed());
         return;
     }
     d->controllerMenu->setEnabled(false);
@@ -200,16 +203,58 @@ void ConfigurationWidget::on_connectButton_clicked()
 
 void ConfigurationWidget::enableConnection()
 {
-    d->connectButton->setText(tr("Connect"));
-    enableConnectAndRefreshButton();
+    const QList<const QObject*> waiting = d->disconnectWaits.keys();
+    for (const QObject* player : waiting)
+        d->endDisconnectWait(player);
+    d->showConnectionOfActive();
 }
 
 void ConfigurationWidget::enableConnectAndRefreshButton()
 {
-    d->connectButton->setEnabled(true);
-    d->refreshButton->setEnabled(true);
     d->refreshButton->setText(QStringLiteral("Refresh"));
     d->refreshing = false;
+    d->showConnectionOfActive();
+}
+
+void ConfigurationWidget::Impl::startDisconnectWait(Controller* player)
+{
+    if (!player)
+        return;
+    endDisconnectWait(player);
+    // Made afresh each time, so whatever timers are in force (a test's) time it.
+    ZqCommonUtils::Timer* timer = ZqCommonUtils::Timer::create(&owner);
+    timer->setSingleShot(true);
+    disconnectWaits.insert(player, timer);
+    const QObject* waiting = player;
+    QObject::connect(timer, &ZqCommonUtils::Timer::timeout, &owner, [this, waiting] {
+        endDisconnectWait(waiting);
+        showConnectionOfActive();
+    });
+    // A player that goes (a new project) takes its wait along; the page is
+    // not asked about a player being destroyed.
+    QObject::connect(player, &QObject::destroyed, timer, [this, waiting] { endDisconnectWait(waiting); });
+    timer->start(ConfigurationWidget::DisconnectWaitMs);
+}
+
+void ConfigurationWidget::Impl::endDisconnectWait(const QObject* player)
+{
+    ZqCommonUtils::Timer* timer = disconnectWaits.take(player);
+    if (!timer)
+        return;
+    timer->stop();
+    // Perhaps from inside its own time-out.
+    timer->deleteLater();
+}
+
+void ConfigurationWidget::Impl::showConnectionOfActive()
+{
+    Controller* active = ControllerModel::Instance()->activeController();
+    if (connecting || (active && active->isConnected()))
+        return;
+    const bool waiting = disconnectWaiting(active);
+    connectButton->setText(waiting ? tr("Disconnecting...") : tr("Connect"));
+    connectButton->setEnabled(!waiting && !refreshing);
+    refreshButton->setEnabled(refreshAllowed());
 }
 
 void ConfigurationWidget::handle_controller_connected(const QString& controllerInfo)
@@ -239,8 +284,7 @@ void ConfigurationWidget::handle_controller_disconnected()
     // connected again at once.
     if (!d->disconnectAsked) {
         d->connectButton->setEnabled(!d->connecting);
-        if (!d->refreshing)
-            d->refreshButton->setEnabled(true);
+        d->refreshButton->setEnabled(d->refreshAllowed());
     }
 }
 
@@ -270,8 +314,7 @@ void ConfigurationWidget::Impl::indicateConnected(bool connected, const QString&
         connectButton->setText(tr("Disconnect"));
     } else if (disconnectAsked && controllerMenu->currentText().contains(tr("Ostrel 3"))) {
         connectButton->setText(tr("Disconnecting..."));
-        refreshing = true;
-        startWait(disconnectWait, ConfigurationWidget::DisconnectWaitMs, &ConfigurationWidget::enableConnection);
+        startDisconnectWait(ControllerModel::Instance()->activeController());
     } else {
         connectButton->setText(tr("Connect"));
     }

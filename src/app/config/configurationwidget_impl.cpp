@@ -18,6 +18,8 @@
 #include "zqcommon/apppaths.h"
 #include "zqcommon/prompts.h"
 
+#include "zqcommon/timer.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,7 +150,11 @@ ConfigurationWidget::Impl::Impl(ConfigurationWidget& page) : owner(page)
     owner.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-ConfigurationWidget::Impl::~Impl() = default;
+ConfigurationWidget::Impl::~Impl()
+{
+    // Their ends call back into this part: they go first.
+    qDeleteAll(disconnectWaits);
+}
 
 void ConfigurationWidget::Impl::initializeWidgets()
 {

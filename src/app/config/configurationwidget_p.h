@@ -102,6 +102,18 @@ public:
     // Calls slot once ms have passed (through the timer seam); a timer of
     // the same slot still running starts over.
     void startWait(ZqCommonUtils::Timer*& timer, int ms, void (ConfigurationWidget::*slot)());
+    // A third-generation player's wait after the page disconnected it: its
+    // Connect reads "Disconnecting..." and is refused until the wait ends;
+    // the other players are not held up by it.
+    void startDisconnectWait(Controller* player);
+    void endDisconnectWait(const QObject* player);
+    bool disconnectWaiting(const QObject* player) const { return player && disconnectWaits.contains(player); }
+    // Refresh looks at the bus: not in the Refresh window, nor while a
+    // player disconnected is not back on it.
+    bool refreshAllowed() const { return !refreshing && disconnectWaits.isEmpty(); }
+    // Connect and Refresh as the active player's state has them, when it is
+    // not connected and no connect is under way.
+    void showConnectionOfActive();
 
     // A request to the player made from the page. Its waits serve events, so
     // another could start from inside it: while one is under way the page's
@@ -208,11 +220,11 @@ public:
     ProjectBrxConfigurationView* projectBrxConfigurationView = nullptr;
     ControllerBrxConfigurationView* controllerBrxConfigurationView = nullptr;
 
-    // From a Refresh click, or a third-generation player's disconnection,
-    // until the buttons are given back: no connecting meanwhile.
+    // From a Refresh click until its window ends: no connecting meanwhile.
     bool refreshing = false;
     ZqCommonUtils::Timer* refreshWait = nullptr;
-    ZqCommonUtils::Timer* disconnectWait = nullptr;
+    // The players waiting after their disconnect, each with its timer.
+    QHash<const QObject*, ZqCommonUtils::Timer*> disconnectWaits;
     // While Refresh refills the menu: its index changes mean nothing.
     bool rebuildingMenu = false;
     QHash<quint32, QString> deviceNames;

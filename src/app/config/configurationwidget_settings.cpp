@@ -256,8 +256,8 @@ void ConfigurationWidget::handleWriteToOstrelButtonClicked()
     if (!active->writeDSTInfo(table)) {
         // A place without a table is no failure; a table the player did not take is.
         if (!table.isEmpty() && QFileInfo::exists(table)) {
-            failedStep(tr("The daylight-saving table could not be written to the player. Check its cable and "
-                          "power, then write the settings again."));
+            failedStep(tr("The player's clock and place were written, but not its daylight-saving table. Check "
+                          "its cable and power, then write the settings again."));
             return;
         }
         d->dstNoteLabel->setText(tr("No DST information available\nfor location."));

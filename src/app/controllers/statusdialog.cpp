@@ -50,6 +50,9 @@ void StatusDialog::reject()
         QDialog::reject();
         return;
     }
+    if (m_cancelled)
+        return;
     m_cancelled = true;
     m_cancel->setEnabled(false);
+    emit cancelled();
 }

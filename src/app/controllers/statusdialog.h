@@ -7,8 +7,8 @@ class QPushButton;
 
 // The picture a device controller shows while it connects. Borderless; with
 // cancellable, a Cancel button under the picture: pressing it (or Escape) is
-// remembered for the connecting controller to look at, and the picture stays
-// until the controller lets it go.
+// remembered for the connecting controller to look at (and told once through
+// cancelled()), and the picture stays until the controller lets it go.
 class StatusDialog : public QDialog
 {
     Q_OBJECT
@@ -19,6 +19,10 @@ public:
 
 public slots:
     void reject() override;
+
+signals:
+    // Cancel was pressed: what the connect waits for may be cut now.
+    void cancelled();
 
 private:
     QPushButton* m_cancel = nullptr;

@@ -355,7 +355,9 @@ int Os3Controller::openConnection()
         return 1;
     }
     const QScopedValueRollback<bool> connecting(d->connecting, true);
-    StatusDialog statusDialog(QApplication::activeWindow(), QPixmap(CONNECT_PIXMAP));
+    // With Cancel, as the USB show player's: a player that does not answer
+    // need not be waited for.
+    StatusDialog statusDialog(QApplication::activeWindow(), QPixmap(CONNECT_PIXMAP), true);
     statusDialog.setVisible(true);
     QCoreApplication::processEvents();
     d->connectFailure.clear();
@@ -374,12 +376,28 @@ int Os3Controller::openConnection()
     d->linkOpen = false;
     const Impl::Operation operation(*d);
     auto link = std::make_shared<Os3Link>();
+    // Cancel cuts the exchange under way at once; whatever the connect still
+    // asks of the player is refused, and nothing of it is told.
+    Os3Link* cuttable = link.get();
+    QObject::connect(&statusDialog, &StatusDialog::cancelled, cuttable,
+                     [cuttable] { cuttable->markLost(Os3Link::Loss::Closed); });
+    const auto calledOff = [&statusDialog] { return statusDialog.wasCancelled(); };
+    // Called off: no word, and the player's link let go.
+    const auto cancelled = [this] {
+        qDebug() << "Os3: the connect was cancelled.";
+        d->dropConnection();
+        d->connectFailure.clear();
+        return 4;
+    };
     const QString busy = tr("The bus is busy: the players are still being looked for. Try again in a moment.");
     const QString silent = tr("The player did not answer. Check its cable and power, then try again.");
     // Discovery may be probing the players just now: wait for it (not for
     // ever) rather than finding the chosen one held, and keep it from the
     // player until connected.
-    if (!link->takeBus(BusWaitMs)) {
+    const bool busTaken = link->takeBus(BusWaitMs);
+    if (calledOff())
+        return cancelled();
+    if (!busTaken) {
         d->connectFailure = busy;
         return 1;
     }
@@ -391,6 +409,10 @@ int Os3Controller::openConnection()
         COs3USBInterface::getControllerList(found, &unanswered);
         return 0;
     });
+    if (calledOff()) {
+        deleteAll(found);
+        return cancelled();
+    }
 
     COs3USBInterface* chosen = nullptr;
     if (connectable()) {
@@ -421,6 +443,10 @@ int Os3Controller::openConnection()
         const int index = choice.isEmpty() ? -1 : int(labels.indexOf(choice));
         chosen = index >= 0 ? found.at(size_t(index)) : nullptr;
     }
+    if (calledOff()) {
+        deleteAll(found);
+        return cancelled();
+    }
     if (!chosen) {
         // A player plugged in but silent is there: it did not answer.
         const bool heard = connectable() ? std::find(unanswered.begin(), unanswered.end(), m_serialNumber)
@@ -440,6 +466,8 @@ int Os3Controller::openConnection()
 
     const int code = link->call([](COs3USBInterface& player) { return player.connect(); });
     link->giveBackBus();
+    if (calledOff())
+        return cancelled();
     if (code != COs3USBInterface::Success) {
         qDebug() << "Os3: connecting failed, code" << code;
         d->connectFailure = code == COs3USBInterface::NotConnected
@@ -466,6 +494,8 @@ int Os3Controller::openConnection()
     d->readAlarms();
     const QString summary = d->connectionSummary();
 
+    if (calledOff())
+        return cancelled();
     if (link->lost()) {
         // The player stopped answering while it was being read.
         d->dropConnection();

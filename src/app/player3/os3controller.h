@@ -41,7 +41,8 @@ public:
     bool loadElement(QDomElement& element, QString& error) override;
 
     // 0 connected, 1 for every failure: no player, no player of this
-    // controller's serial number, a cancelled choice, a refused connect.
+    // controller's serial number, a cancelled choice, a refused connect; 4
+    // when the user pressed Cancel on the connecting picture.
     int openConnection() override;
     bool closeConnection() override;
     // An exchange under way is cut rather than waited for; otherwise the

@@ -305,11 +305,24 @@ bool Os3Controller::writeDSTInfo(const QString& path)
 
     if (!d->linked())
         return false;
+    const std::shared_ptr<Os3Link> held = d->link;
     const int code = d->call([&records](COs3USBInterface& player) {
         return player.setDSTInfo(records.data(), int(records.size()));
     });
     if (code != COs3USBInterface::Success) {
         qDebug() << "Os3: writing the daylight-saving table failed, code" << code;
+        // The player empties its table as the write opens it: a write that
+        // broke off leaves it none, or part of one. The settings tab writes
+        // the clock and the place before the table.
+        if (held->lost()) {
+            d->lostDetail = tr("The player's clock and place were written, but not its daylight-saving table: the "
+                               "player's table is missing or incomplete now. Write the settings again to restore "
+                               "it.");
+        } else {
+            d->reportError(tr("The daylight-saving table could not be written to the player. Its clock and place "
+                              "were written, but its table is missing or incomplete now. Check its cable and power, "
+                              "then write the settings again to restore it."));
+        }
         return false;
     }
     return true;

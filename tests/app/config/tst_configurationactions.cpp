@@ -19,6 +19,7 @@
 #include "support/showfiletesting.h"
 #include "support/simusbbus.h"
 #include "support/testmain.h"
+#include "support/whenready.h"
 #include "zqcommon/apppaths.h"
 
 #include <QCheckBox>
@@ -483,20 +484,56 @@ private slots:
     }
 
     // Success is claimed only for settings written: not when the player
-    // refused the daylight-saving table, not without a player to write to.
-    void refusedDaylightTableIsNoSuccess()
+    // refused the daylight-saving table or fell silent while it was written
+    // (one box says what was written and what the player lacks now), not
+    // without a player to write to.
+    void daylightTableNotWrittenIsNoSuccess_data()
     {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("refused") << false
+                                 << "error|The daylight-saving table could not be written to the player. Its clock "
+                                    "and place were written, but its table is missing or incomplete now. Check its "
+                                    "cable and power, then write the settings again to restore it.";
+        QTest::newRow("the player falls silent")
+            << true
+            << "Lumaplot 3|The connection to the player was lost. The player stopped answering. The player's clock "
+               "and place were written, but not its daylight-saving table: the player's table is missing or "
+               "incomplete now. Write the settings again to restore it.";
+    }
+    void daylightTableNotWrittenIsNoSuccess()
+    {
+        QFETCH(bool, silent);
+        QFETCH(QString, box);
         QVERIFY(settingsTab());
         choose(cities(), QStringLiteral("Boston"));
         emulated().setPref(3, 7);
-        emulated().addFault(OpenCommand, Target::Ack, Fault::BadChecksum, 0, 100);
+        emulated().setFile(Daylight, QByteArray(engine_alarmEx::Size, '\1'));
+        // The table is opened, and so emptied, on the player; then the player
+        // falls silent, or answers garbled.
+        if (silent)
+            emulated().addFault(OpenCommand, Target::Reply, Fault::Silence);
+        else
+            emulated().addFault(OpenCommand, Target::Ack, Fault::BadChecksum, 0, 100);
+        emulated().clearRequests();
+        // Time runs on once the silent player's table open waits for its answer.
+        WhenReady time([&] {
+            if (silent && !emulated().requests(OpenCommand).isEmpty())
+                m_clock->advance(1000);
+            return false;
+        });
         clickWrite();
-        QCOMPARE(boxes(), QStringList{"Lumaplot 3 Error|The daylight-saving table could not be written to the "
-                                      "player. Check its cable and power, then write the settings again."});
+        QCOMPARE(boxes(), QStringList{box});
         QCOMPARE(child<QLabel>("writeResultLabel")->text(), QString());
         QCOMPARE(child<QLabel>("dstNoteLabel")->text(), QString());
-        // The place did reach the player.
+        QCOMPARE(child<QLabel>("connectionStatusLabel")->palette().color(QPalette::Active, QPalette::WindowText),
+                 QColor(Qt::red));
+        QCOMPARE(m_player->isConnected(), !silent);
+        // The place did reach the player; the table it held did not survive.
         QCOMPARE(emulated().pref(3), short(42));
+        QCOMPARE(emulated().file(Daylight), QByteArray());
+        if (silent)
+            return;
 
         emulated().clearFaults();
         m_prompts->calls.clear();

@@ -48,6 +48,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -285,11 +286,12 @@ class TestPlayerFailures : public ConfigurationPageTest, private PlayerDesk
         return closings;
     }
 
-    // The page once a connection ended or failed: not connected, in red,
-    // with Connect, the menu and Refresh given back.
-    bool givenBack()
+    // The page once a connection ended or failed: not connected (or why),
+    // in red, with Connect, the menu and Refresh given back.
+    bool givenBack(const QString& said = QStringLiteral("Not Connected"))
     {
-        return notConnectedInRed() && connectButton()->text() == QStringLiteral("Connect")
+        return status()->text() == said && statusColour() == QColor(Qt::red)
+               && connectButton()->text() == QStringLiteral("Connect")
                && connectButton()->isEnabled() && menu()->isEnabled() && child<QPushButton>("refreshButton")->isEnabled();
     }
 
@@ -757,7 +759,7 @@ private slots:
         QCOMPARE(pressed, cancel);
         QVERIFY(!active()->isConnected());
         QCOMPARE(boxes(), cancel ? QStringList() : QStringList{Failed + NotAnswering});
-        QVERIFY(givenBack());
+        QVERIFY(givenBack(cancel ? QStringLiteral("Not Connected") : NotAnswering));
         QVERIFY(!shown<StatusDialog>());
         QVERIFY(linkLetGo(closings));
     }
@@ -1131,7 +1133,168 @@ private slots:
         QVERIFY(connectButton()->isEnabled());
     }
 
+    // ------------------------------------------------------ waits of their own
+
+    // A third-generation player's wait after its disconnect is its own: the
+    // USB show player chosen meanwhile offers Connect at once, connects and
+    // disconnects; back on the third-generation player its wait goes on,
+    // refusing a connect, and ends on time.
+    void aDisconnectWaitBelongsToItsPlayer()
+    {
+        m_players->add(0xFD220001);
+        plugInTheUsbShowPlayer();
+        QVERIFY(connected(0));
+        auto* refresh = child<QPushButton>("refreshButton");
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QCOMPARE(connectButton()->text(), QStringLiteral("Disconnecting..."));
+        QVERIFY(!connectButton()->isEnabled());
+        m_timers->advance(1000);
+
+        QVERIFY(discovered(1));
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
+        QVERIFY(connectButton()->isEnabled());
+        // Refresh would look at the bus before the other player is back on it.
+        QVERIFY(!refresh->isEnabled());
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QVERIFY(active()->isConnected());
+        QCOMPARE(status()->text(), QStringLiteral("Connected"));
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QVERIFY(!active()->isConnected());
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
+        QVERIFY(connectButton()->isEnabled());
+        m_timers->advance(1000);
+
+        QVERIFY(discovered(0));
+        QCOMPARE(connectButton()->text(), QStringLiteral("Disconnecting..."));
+        QVERIFY(!connectButton()->isEnabled());
+        QVERIFY(!page().connectToActiveController());
+        QCOMPARE(boxes(), QStringList{Failed + QStringLiteral("The bus is busy: the players are still being looked "
+                                                              "for. Try again in a moment.")});
+        m_timers->advance(ConfigurationWidget::DisconnectWaitMs - 2000);
+        QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
+        QVERIFY(connectButton()->isEnabled());
+        QVERIFY(refresh->isEnabled());
+        m_prompts->calls.clear();
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QVERIFY(active()->isConnected());
+        QCOMPARE(boxes(), QStringList());
+    }
+
+    // Switching the tabs of a connected player asks nothing of the player:
+    // what the lists show was read when it connected, so a slow or silent
+    // player cannot hold the window up there.
+    void switchingTabsAsksNothingOfThePlayer()
+    {
+        m_players->add(0xFD220001);
+        QVERIFY(connected());
+        auto* tabs = page().findChild<QTabWidget*>();
+        emulated().clearRequests();
+        emulated().setSilent(true);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                tabs->setCurrentIndex(tab);
+                QVERIFY(QTest::qWaitForWindowExposed(&page()));
+                page().repaint();
+                QCoreApplication::processEvents();
+            }
+        }
+        QCOMPARE(emulated().requests().size(), 0);
+        QVERIFY(active()->isConnected());
+        QCOMPARE(boxes(), QStringList());
+        // Answering again for the farewell.
+        emulated().setSilent(false);
+    }
+
     // ------------------------------------------------------ why a connect fails
+
+    // A connect the player stops answering in the middle of ends with the
+    // page saying so in red, never with what the controller read before
+    // ("All Alarms Read"); so does the next one while it stays silent. The
+    // window serves its events meanwhile, a show on the player or not.
+    void aFailedConnectLeavesItsReasonInRed_data()
+    {
+        addTwoRows("show", "silent at the trigger table", "silent at a show the player holds");
+    }
+    void aFailedConnectLeavesItsReasonInRed()
+    {
+        QFETCH(bool, show);
+        Os3PlayerEmulator& player = m_players->add(0xFD220001);
+        if (show)
+            player.setFile("SUNSET.SHO", show_hdr::make(2, 3, 3, 0, 1000, QStringLiteral("Sunset")).toBytes()
+                                             + QByteArray(12, 's'));
+        QVERIFY(discovered());
+        player.clearRequests();
+        // Silent from the first file it is asked to open on.
+        player.addFault(OpenCommand, Target::Reply, Fault::Silence);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            m_prompts->calls.clear();
+            SilentWait wait(*m_timers, [&] {
+                return attempt > 0 ? !player.requests().isEmpty() : !player.requests(OpenCommand).isEmpty();
+            });
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+            wait.ended();
+            QVERIFY2(wait.served, "the window served no event while it waited");
+            if (attempt == 0 && show)
+                QVERIFY(player.requests(OpenCommand).first().payload.contains("SUNSET.SHO"));
+            QVERIFY(!active()->isConnected());
+            QCOMPARE(boxes(), QStringList{Failed + NotAnswering});
+            QCOMPARE(status()->text(), NotAnswering);
+            QCOMPARE(statusColour(), QColor(Qt::red));
+            QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
+            QVERIFY(connectButton()->isEnabled());
+            QVERIFY(menu()->isEnabled());
+            player.clearRequests();
+        }
+    }
+
+    // The third-generation player's connecting picture has Cancel, as the
+    // USB show player's has: pressed while the player does not answer the
+    // connect, it ends the connect at once, without a word, and nothing
+    // more is sent. The player answering again connects.
+    void cancellingAThirdGenerationConnect()
+    {
+        Os3PlayerEmulator& player = m_players->add(0xFD220001);
+        QVERIFY(discovered());
+        player.setRefuseConnect(true);
+        player.clearRequests();
+        const QImage picture = QPixmap(QStringLiteral(":/images/src/connectToController.png")).toImage();
+        bool pictured = false;
+        bool pressed = false;
+        WhenReady press([&] {
+            StatusDialog* connecting = shown<StatusDialog>();
+            const auto connects = player.requests(ConnectCommand);
+            if (!connecting
+                || std::none_of(connects.begin(), connects.end(),
+                                [](const Os3PlayerEmulator::Request& r) { return r.payload.size() == 4; }))
+                return false;
+            auto* shownPicture = connecting->findChild<QLabel*>();
+            pictured = shownPicture && shownPicture->pixmap().toImage() == picture;
+            auto* cancel = connecting->findChild<QPushButton*>(QStringLiteral("cancelConnectButton"));
+            if (cancel) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                pressed = true;
+            }
+            return true;
+        });
+        // Only Cancel can end the wait: the player's read would take ten
+        // minutes on any clock.
+        ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(10 * 60 * 1000);
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(Os3Rig::PatientReadTimeoutMs);
+        QVERIFY(press.done());
+        QVERIFY2(pictured, "the connecting picture is not the third-generation player's");
+        QVERIFY2(pressed, "the connecting picture has no Cancel");
+        QVERIFY(!active()->isConnected());
+        QCOMPARE(boxes(), QStringList());
+        QVERIFY(givenBack());
+        QVERIFY(!shown<StatusDialog>());
+        QCOMPARE(player.requests().last().command, ConnectCommand);
+
+        player.setRefuseConnect(false);
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QVERIFY(active()->isConnected());
+        QCOMPARE(boxes(), QStringList());
+    }
 
     void connectingWithoutAPlayerSaysWhatToDo_data()
     {
