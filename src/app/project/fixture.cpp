@@ -37,6 +37,7 @@
 #include "undo/uidgenerator.h"
 #include "zqcolor/iomode.h"
 #include "zqcolor/iomodefactory.h"
+#include "zqcommon/domtext.h"
 #include "zqcommon/enumcheck.h"
 
 #include <QDebug>
@@ -73,6 +74,14 @@ const QString FIXTURE_HUELOCK_PROFILE_ID_ATTRIBUTE = QStringLiteral("huelockProf
 const QString FIXTURE_DEPENDENT_NODES_ELEMENT = QStringLiteral("dependentNodes");
 const QString FIXTURE_OFFSET_ATTRIBUTE = QStringLiteral("offset");
 const QString EMPTY_ATTRIBUTE = QStringLiteral("empty attribute");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kFixtureAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    FIXTURE_ROOT_ELEMENT,
+    {FIXTURE_UID_ATTRIBUTE, FIXTURE_VECTOR_UID_ATTRIBUTE, FIXTURE_TYPE_ATTRIBUTE, FIXTURE_NAME_ATTRIBUTE,
+     FIXTURE_X_ATTRIBUTE, FIXTURE_Y_ATTRIBUTE, FIXTURE_NODE_TYPE_ATTRIBUTE, FIXTURE_CURVE_TYPE_ATTRIBUTE,
+     FIXTURE_COLOR_ATTRIBUTE, FIXTURE_WIDTH_ATTRIBUTE, FIXTURE_HEIGHT_ATTRIBUTE, FIXTURE_PORT_UID_ATTRIBUTE,
+     FIXTURE_ACTIVE_ATTRIBUTE, FIXTURE_IO_MODE_ATTRIBUTE, FIXTURE_HUELOCK_ENABLED_ATTRIBUTE,
+     FIXTURE_ONBOARD_CURVE_TYPE_ATTRIBUTE, FIXTURE_ROTATION_ATTRIBUTE, FIXTURE_HUELOCK_PROFILE_ID_ATTRIBUTE});
 
 // Degrees to radians, as the drawings have always been turned.
 constexpr double kDegrees = 0.0174532925;

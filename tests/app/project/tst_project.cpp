@@ -5,6 +5,7 @@
 #include "controllers/controllermodel.h"
 #include "controllers/powersupplyport.h"
 #include "effects/effect.h"
+#include "effects/effectfactory.h"
 #include "groups/annotationmodel.h"
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
@@ -19,7 +20,9 @@
 #include "undo/command.h"
 #include "undo/undomanager.h"
 #include "zqcolor/zqcolorlibrary.h"
+#include "zqcommon/domtext.h"
 
+#include "support/fakeclock.h"
 #include "support/scriptedprompts.h"
 #include "support/testeffect.h"
 #include "support/shortdevice.h"
@@ -31,6 +34,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -75,11 +79,22 @@ private slots:
     void hostileFilesNeverCrash();
     void fuzzedFilesNeverCrash();
 
+    // An unchanged project saved in another start of the program (another
+    // hash seed) gives the same bytes.
+    void unchangedProjectSavesTheSameInEveryProcess();
+
 private:
     Project* project() const { return Project::Instance(); }
     // Fixtures, groups, an annotation, a background, palettes, swatches,
     // two shows with real effects and the project's own controller.
     void buildFullProject();
+    // Forty fixtures of many models in a grid, one of them on a port, a group
+    // numbered by a layout, one with a node excluded, an annotation, a
+    // background, colours, a palette and a show of every effect that is
+    // saved without a temporary palette (those get new uids at every save).
+    void buildRig();
+    // The project saved to a file of the temporary folder.
+    QString saveToFile(const QString& name);
     QByteArray save(bool copy = false, bool* ok = nullptr);
     bool open(const QByteArray& bytes, QString& error);
     QString pngFile(const QString& name, const QColor& color, QSize size = QSize(4, 3));
@@ -241,6 +256,70 @@ void TestProject::buildFullProject()
     QVERIFY(shows.at(1)->addEffect(12, 10, 20, 0, true, false)); // strobe
 }
 
+void TestProject::buildRig()
+{
+    m_map->setActiveLayer(FixtureLayerType);
+    FixtureLayer* layer = m_map->fixtureLayer();
+    for (int i = 0; i < 40; ++i) {
+        Fixture* fixture = FixtureFactory::CreateFixture(layer, *layer, (i * 7) % FixtureFactory::ModelCount, -1);
+        fixture->setLocation(20 + 170 * (i % 8), 20 + 130 * (i / 8));
+        fixture->setName(QStringLiteral("Fixture %1 <\"&\">").arg(i));
+        if (i % 9 == 4)
+            fixture->setRotation(30);
+        layer->addFixture(fixture);
+    }
+    const QList<PowerSupplyPort*> ports = ControllerModel::Instance()->supplyPorts();
+    QVERIFY(!ports.isEmpty());
+    layer->fixtures().begin().value()->setPortUid(ports.first()->uid());
+
+    GroupListModel* groups = GroupListModel::Instance();
+    QVERIFY(groups->createAddNewGroupCommand(nullptr, *m_map, 0, "Numbered", 400, 200)->execute());
+    Group* numbered = groups->groupList().last();
+    numbered->setWidth(700);
+    numbered->setHeight(300);
+    QVERIFY(numbered->createOrderNodesCommand(nullptr, 3, true, 0)->execute());
+    QVERIFY(groups->createAddNewGroupCommand(nullptr, *m_map, 1, "Excluding", 900, 450)->execute());
+    Group* excluding = groups->groupList().last();
+    excluding->setWidth(500);
+    excluding->setHeight(260);
+    QVERIFY(!excluding->coveredNodes().isEmpty());
+    QVERIFY(excluding->createExcludeNodesCommand(nullptr, {excluding->coveredNodes().first()})->execute());
+
+    Command* note = AnnotationModel::Instance()->createAddNewAnnotationCommand(nullptr, *m_map, 40, 50);
+    QVERIFY(note->execute());
+    m_map->backgroundLayer()->clearAnnotationSelection();
+    m_map->backgroundLayer()->setImage(pngFile("rig.png", Qt::darkGreen, QSize(6, 5)), 0, 0);
+    ZqColorLibrary::Instance()->createColor(ZqColor(QColor(10, 20, 30)), "{00000000-0000-4000-8000-000000000001}",
+                                            ZqColorLibrary::kProjectSwatches, "Deep \"sea\"", QString());
+    PaletteLibrary::Instance()->createPalette({"#ff0000", "{00000000-0000-4000-8000-000000000001}"});
+
+    Show* show = ShowModel::Instance()->listShows().first();
+    qint64 start = 0;
+    QStringList singleColour;
+    for (int row = 0; row < EffectFactory::numEffectTypes(); ++row) {
+        const EffectFactory::TypeRow& type = EffectFactory::effectTypeRow(row);
+        const QString name = QString::fromLatin1(type.name);
+        if (name == "Fixed Color Effect" || name == "Random Color Effect" || name == "Strobe Effect")
+            singleColour << QString::number(type.id);
+    }
+    QCOMPARE(singleColour.size(), 3);
+    for (int type : EffectFactory::typeIds()) {
+        if (singleColour.contains(QString::number(type)))
+            continue;
+        QVERIFY2(show->addEffect(type, start, 40, 0, true, false), qPrintable(QString::number(type)));
+        start += 50;
+    }
+}
+
+QString TestProject::saveToFile(const QString& name)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !project()->save(&file, "Test Project.proj", false))
+        return QString();
+    return path;
+}
+
 QByteArray TestProject::save(bool copy, bool* ok)
 {
     QBuffer buffer;
@@ -386,7 +465,7 @@ void TestProject::saveWritesTheWholeDocumentsText()
     root.appendChild(ShowModel::Instance()->createElement(doc, ok, name));
     root.appendChild(project()->createImageElement(doc, ok));
     ShowModel::Instance()->pruneUnneededPalettes();
-    const QByteArray whole = doc.toByteArray(2);
+    const QByteArray whole = ZqCommonUtils::DomText::toByteArray(doc, 2);
     QVERIFY(whole.contains("<Fixture ") && whole.contains("<Group") && whole.contains("<Effect "));
     QCOMPARE(QString::fromUtf8(saved).split('\n'), QString::fromUtf8(whole).split('\n'));
     QCOMPARE(saved, whole);
@@ -1065,6 +1144,101 @@ void TestProject::fuzzedFilesNeverCrash()
         if (!open(bytes, error))
             QVERIFY2(!error.isEmpty() || !m_prompts->calls.isEmpty(), qPrintable(QString::number(round)));
     }
+}
+
+namespace {
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first line where two texts part, for a failure to show.
+QString firstDifference(const QByteArray& a, const QByteArray& b)
+{
+    const QList<QByteArray> left = a.split('\n');
+    const QList<QByteArray> right = b.split('\n');
+    for (qsizetype i = 0; i < qMin(left.size(), right.size()); ++i) {
+        if (left.at(i) != right.at(i))
+            return QStringLiteral("line %1:\n%2\n%3").arg(i + 1).arg(QString::fromUtf8(left.at(i)),
+                                                                     QString::fromUtf8(right.at(i)));
+    }
+    return QStringLiteral("%1 lines against %2").arg(left.size()).arg(right.size());
+}
+
+// Set in the test's own program started again: open this file, save to that.
+const char* const kResaveVariable = "LP_TEST_RESAVE";
+} // namespace
+
+void TestProject::unchangedProjectSavesTheSameInEveryProcess()
+{
+    // The same moment for every save: the date is the one thing of the root
+    // that changes by design, with the project's name (the same here).
+    FakeClock clock(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
+    clock.install();
+    const QString resave = qEnvironmentVariable(kResaveVariable);
+    if (!resave.isEmpty()) {
+        // The started program: one open and one save, in its own process.
+        QFile in(resave.section('|', 0, 0));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QString error;
+        QVERIFY2(project()->open(&in, error), qPrintable(error));
+        QFile out(resave.section('|', 1, 1));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(project()->save(&out, "Test Project.proj", false));
+        return;
+    }
+
+    buildRig();
+    const QString first = saveToFile("first.proj");
+    QVERIFY(!first.isEmpty());
+    // Opened and saved in two more starts of the program: the first with the
+    // hash seed 0, the second with a random one (the toolkit takes no other).
+    const auto resaveElsewhere = [&](const QString& from, const QString& to, bool seedZero) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kResaveVariable), from + '|' + m_dir.filePath(to));
+        if (seedZero)
+            environment.insert("QT_HASH_SEED", "0");
+        else
+            environment.remove("QT_HASH_SEED");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"unchangedProjectSavesTheSameInEveryProcess"});
+        // Only a guard against a hung child, far beyond a normal run.
+        const bool finished = child.waitForFinished(120000);
+        const QByteArray told = child.readAll();
+        return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+            ? m_dir.filePath(to)
+            : QString::fromUtf8(told.right(2000)).prepend("failed: ");
+    };
+    const QString second = resaveElsewhere(first, "second.proj", true);
+    QVERIFY2(!second.startsWith("failed: "), qPrintable(second));
+    const QString third = resaveElsewhere(second, "third.proj", false);
+    QVERIFY2(!third.startsWith("failed: "), qPrintable(third));
+    const QByteArray secondBytes = fileBytes(second);
+    const QByteArray thirdBytes = fileBytes(third);
+    QVERIFY(secondBytes.contains("<Fixture ") && secondBytes.contains("<AlarmItem ")
+            && secondBytes.contains("<ExcludedNodes>\n") && secondBytes.contains("offset=\""));
+    QVERIFY2(secondBytes == thirdBytes, qPrintable(firstDifference(secondBytes, thirdBytes)));
+    // Every attribute of an element whose order is declared has its place in
+    // it: one added without a place would go by name, behind the others.
+    const std::function<void(const QDomElement&)> placed = [&](const QDomElement& e) {
+        const QStringList order = ZqCommonUtils::DomText::attributeOrder(e);
+        const QDomNamedNodeMap attributes = e.attributes();
+        for (int i = 0; !order.isEmpty() && i < attributes.count(); ++i)
+            QVERIFY2(order.contains(attributes.item(i).nodeName()),
+                     qPrintable(e.tagName() + ' ' + attributes.item(i).nodeName()));
+        for (QDomElement child = e.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            placed(child);
+    };
+    placed(parse(secondBytes).documentElement());
+
+    // And here, with this process's own seed.
+    QString error;
+    QVERIFY2(open(thirdBytes, error), qPrintable(error));
+    const QByteArray here = save();
+    QVERIFY2(here == thirdBytes, qPrintable(firstDifference(thirdBytes, here)));
 }
 
 LP_TEST_MAIN(TestProject)
