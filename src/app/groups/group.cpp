@@ -1534,6 +1534,10 @@ Group& Group::operator=(const Group& other)
 QDomElement Group::createElement(QDomDocument& doc, bool& ok)
 {
     ok = true;
+    // The numbers the group plays along are the ones saved: an ordering, or
+    // an entry moved by hand, leaves the entries their old numbers until the
+    // coverage is next asked for, which numbers them afresh.
+    coveredNodes();
     QDomElement e = doc.createElement(GROUP_ROOT_ELEMENT);
     auto real = [](double v) { return QString::number(v, 'g', 16); };
     e.setAttribute(GROUP_UID_ATTRIBUTE, m_uid);

@@ -14,6 +14,8 @@
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
+#include "project/node.h"
+#include "project/orderednode.h"
 #include "project/svglibrary.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
@@ -82,6 +84,10 @@ private slots:
     // An unchanged project saved in another start of the program (another
     // hash seed) gives the same bytes.
     void unchangedProjectSavesTheSameInEveryProcess();
+    // A group's order, chosen or moved by hand, is saved with the numbers the
+    // group uses.
+    void automaticOrderIsSavedAsUsed_data();
+    void automaticOrderIsSavedAsUsed();
 
 private:
     Project* project() const { return Project::Instance(); }
@@ -1239,6 +1245,64 @@ void TestProject::unchangedProjectSavesTheSameInEveryProcess()
     QVERIFY2(open(thirdBytes, error), qPrintable(error));
     const QByteArray here = save();
     QVERIFY2(here == thirdBytes, qPrintable(firstDifference(thirdBytes, here)));
+}
+
+void TestProject::automaticOrderIsSavedAsUsed_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("raster");
+    QTest::addColumn<int>("mode");
+    for (int layout = 1; layout <= 7; ++layout)
+        QTest::addRow("layout %d", layout) << layout << (layout % 2 == 0) << (layout % 2 == 0 ? 2 : 0);
+    QTest::newRow("rows from the bottom") << 4 << false << 4;
+    QTest::newRow("columns from the right") << 2 << false << 5;
+    // The last node moved to the front by hand.
+    QTest::newRow("by hand") << -1 << false << 0;
+}
+
+void TestProject::automaticOrderIsSavedAsUsed()
+{
+    FakeClock clock(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
+    clock.install();
+    QFETCH(int, layout);
+    QFETCH(bool, raster);
+    QFETCH(int, mode);
+    m_map->setActiveLayer(FixtureLayerType);
+    FixtureLayer* layer = m_map->fixtureLayer();
+    // Nine single-node fixtures in a square, numbered 1 to 9 as made.
+    for (int i = 0; i < 9; ++i) {
+        Fixture* fixture = FixtureFactory::CreateFixture(layer, *layer, 0, -1);
+        QCOMPARE(fixture->nodeCount(), 1);
+        fixture->setLocation(100 + 60 * (i % 3), 100 + 60 * (i / 3));
+        layer->addFixture(fixture);
+    }
+    Group* group = GroupListModel::Instance()->addNewGroup(*m_map, "Square");
+    group->setX(60);
+    group->setY(60);
+    group->setWidth(260);
+    group->setHeight(260);
+    QCOMPARE(group->coveredNodes().size(), 9);
+    if (layout < 0)
+        group->setNodeOrder(8, 0, false);
+    else
+        QVERIFY(group->createOrderNodesCommand(nullptr, layout, raster, mode)->execute());
+
+    // Saved at once, before anything asks the group for its nodes; then the
+    // numbers the program plays along, node by node.
+    const QByteArray first = save();
+    QMap<QString, int> used;
+    for (const OrderedNode* entry : group->coveredNodes())
+        used.insert(entry->getNode()->uid(), entry->getOrderNumber());
+    QMap<QString, int> saved;
+    const QDomElement order = parse(first).documentElement().elementsByTagName("NodeOrder").at(0).toElement();
+    for (QDomElement n = order.firstChildElement("node"); !n.isNull(); n = n.nextSiblingElement("node"))
+        saved.insert(n.attribute("uid"), n.attribute("nodeOrderOrderNumber").toInt());
+    QCOMPARE(saved, used);
+
+    QString error;
+    QVERIFY2(open(first, error), qPrintable(error));
+    const QByteArray second = save();
+    QVERIFY2(first == second, qPrintable(firstDifference(first, second)));
 }
 
 LP_TEST_MAIN(TestProject)
