@@ -748,6 +748,28 @@ void Fixture::setHeight(double height)
     emit needsRepaint();
 }
 
+Fixture::SizeState Fixture::sizeState() const
+{
+    SizeState size{d->width, d->height, {}};
+    size.nodes.reserve(d->nodes.size());
+    for (const Node* n : d->nodes)
+        size.nodes.append(n->localRect());
+    return size;
+}
+
+void Fixture::restoreSizeState(const SizeState& size)
+{
+    Q_ASSERT_X(size.width > 0.0 && size.height > 0.0 && size.nodes.size() == d->nodes.size(), "Fixture",
+               "a size of this fixture");
+    d->width = size.width;
+    d->height = size.height;
+    for (qsizetype i = 0; i < d->nodes.size(); ++i)
+        d->nodes.at(i)->setLocalRect(size.nodes.at(i));
+    setDirty();
+    emit dimensionsChanged(this, d->width, d->height);
+    emit needsRepaint();
+}
+
 double Fixture::rotation() const
 {
     return d->rotation;

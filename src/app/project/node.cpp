@@ -326,6 +326,20 @@ void Node::setHeight(double height)
     d->fixture->layer().geometryChanged();
 }
 
+QRectF Node::localRect() const
+{
+    return QRectF(d->x, d->y, d->width, d->height);
+}
+
+void Node::setLocalRect(const QRectF& rect)
+{
+    d->x = rect.x();
+    d->y = rect.y();
+    d->width = rect.width();
+    d->height = rect.height();
+    d->fixture->layer().geometryChanged();
+}
+
 Node::Shape Node::shape() const
 {
     return d->shape;

@@ -88,6 +88,9 @@ private slots:
     // group uses.
     void automaticOrderIsSavedAsUsed_data();
     void automaticOrderIsSavedAsUsed();
+    // Undoing a resize gives the nodes back their very sizes and places.
+    void undoneResizeGivesBackTheExactSizes_data();
+    void undoneResizeGivesBackTheExactSizes();
 
 private:
     Project* project() const { return Project::Instance(); }
@@ -1303,6 +1306,62 @@ void TestProject::automaticOrderIsSavedAsUsed()
     QVERIFY2(open(first, error), qPrintable(error));
     const QByteArray second = save();
     QVERIFY2(first == second, qPrintable(firstDifference(first, second)));
+}
+
+void TestProject::undoneResizeGivesBackTheExactSizes_data()
+{
+    QTest::addColumn<bool>("width");
+    QTest::addColumn<double>("size");
+    QTest::newRow("taller") << false << 110.0;
+    QTest::newRow("shorter") << false << 11.0;
+    QTest::newRow("wider") << true << 77.0;
+    QTest::newRow("narrower") << true << 7.0;
+}
+
+void TestProject::undoneResizeGivesBackTheExactSizes()
+{
+    FakeClock clock(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
+    clock.install();
+    QFETCH(bool, width);
+    QFETCH(double, size);
+    m_map->setActiveLayer(FixtureLayerType);
+    FixtureLayer* layer = m_map->fixtureLayer();
+    // Models of several nodes, at places whose sums do not come out even.
+    for (int type : {3, 10, 21, 33}) {
+        Fixture* fixture = FixtureFactory::CreateFixture(layer, *layer, type, -1);
+        fixture->setLocation(100.3 + 7 * type, 100.7 + 3 * type);
+        layer->addFixture(fixture);
+    }
+    QString error;
+    const QByteArray before = save();
+    QVERIFY2(open(before, error), qPrintable(error));
+    QCOMPARE(save(), before);
+    const auto sizes = [this] {
+        QStringList all;
+        for (const Fixture* f : m_map->fixtureLayer()->fixtures()) {
+            for (const Node* n : f->nodes())
+                all << QString::number(n->nodeX(), 'g', 17) + ',' + QString::number(n->nodeY(), 'g', 17) + ','
+                           + QString::number(n->width(), 'g', 17) + ',' + QString::number(n->height(), 'g', 17);
+        }
+        all.sort();
+        return all;
+    };
+    const QStringList exact = sizes();
+    for (Fixture* f : m_map->fixtureLayer()->fixtures()) {
+        Command* resize = width ? f->createSetFixtureWidthCommand(nullptr, size)
+                                : f->createSetFixtureHeightCommand(nullptr, size);
+        QVERIFY(resize->execute());
+    }
+    const QByteArray resized = save(true);
+    for (int i = 0; i < 4; ++i)
+        UndoManager::Instance()->undo();
+    QCOMPARE(sizes(), exact);
+    const QByteArray undone = save();
+    QVERIFY2(undone == before, qPrintable(firstDifference(before, undone)));
+    // Redone, the sizes are those the resize gave.
+    for (int i = 0; i < 4; ++i)
+        UndoManager::Instance()->redo();
+    QCOMPARE(save(true), resized);
 }
 
 LP_TEST_MAIN(TestProject)
