@@ -50,6 +50,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 const QString FIXTURE_ROOT_ELEMENT = QStringLiteral("Fixture");
@@ -234,8 +235,14 @@ bool Fixture::loadElement(const XmlElement& e, QString& error, bool keepIdentity
     }
     double x = 0.0;
     double y = 0.0;
+    // The angle turns the drawing, the nodes and the groups' coverage: one
+    // that is no number of degrees is refused as a position is, and so is
+    // one past what the fixture list carries (single precision).
+    double rotation = 0.0;
     if (!readFiniteAttribute(e, FIXTURE_X_ATTRIBUTE, QStringLiteral("0.0"), x, error)
-        || !readFiniteAttribute(e, FIXTURE_Y_ATTRIBUTE, QStringLiteral("0.0"), y, error))
+        || !readFiniteAttribute(e, FIXTURE_Y_ATTRIBUTE, QStringLiteral("0.0"), y, error)
+        || !readFiniteAttribute(e, FIXTURE_ROTATION_ATTRIBUTE, QStringLiteral("0.0"), rotation, error,
+                                double(std::numeric_limits<float>::max())))
         return false;
 
     d->vectorUid = vectorUid;
@@ -284,7 +291,7 @@ bool Fixture::loadElement(const XmlElement& e, QString& error, bool keepIdentity
     setHueLockEnabled(
         e.attribute(FIXTURE_HUELOCK_ENABLED_ATTRIBUTE, QString::number(huelockDefault ? 1 : 0)).toInt());
     setOnBoardCurveType(choice(FIXTURE_ONBOARD_CURVE_TYPE_ATTRIBUTE, QStringLiteral("1"), 0, 2, 1));
-    setRotation(e.attribute(FIXTURE_ROTATION_ATTRIBUTE, QStringLiteral("0.0")).toDouble());
+    setRotation(rotation);
 
     if (keepIdentity) {
         setPortUid(e.attribute(FIXTURE_PORT_UID_ATTRIBUTE, QString()));

@@ -91,6 +91,9 @@ private slots:
     // Undoing a resize gives the nodes back their very sizes and places.
     void undoneResizeGivesBackTheExactSizes_data();
     void undoneResizeGivesBackTheExactSizes();
+    // A rotation that is no number of degrees is refused as a position is.
+    void rotationsFromFilesAreChecked_data();
+    void rotationsFromFilesAreChecked();
 
 private:
     Project* project() const { return Project::Instance(); }
@@ -1362,6 +1365,47 @@ void TestProject::undoneResizeGivesBackTheExactSizes()
     for (int i = 0; i < 4; ++i)
         UndoManager::Instance()->redo();
     QCOMPARE(save(true), resized);
+}
+
+void TestProject::rotationsFromFilesAreChecked_data()
+{
+    QTest::addColumn<QString>("rotation");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("not a number") << "nan" << true;
+    QTest::newRow("infinite") << "inf" << true;
+    QTest::newRow("minus infinite") << "-inf" << true;
+    QTest::newRow("past a double") << "1e400" << true;
+    QTest::newRow("far too many turns") << "1e300" << true;
+    QTest::newRow("far too many turns back") << "-1e300" << true;
+    QTest::newRow("two turns") << "720" << false;
+    QTest::newRow("a fraction back") << "-45.25" << false;
+}
+
+void TestProject::rotationsFromFilesAreChecked()
+{
+    FakeClock clock(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
+    clock.install();
+    QFETCH(QString, rotation);
+    QFETCH(bool, refused);
+    buildRig();
+    const QByteArray good = save();
+    const QByteArray bad = withRoot(good, [&](QDomDocument&, QDomElement& root) {
+        root.elementsByTagName("Fixture").at(1).toElement().setAttribute("rotation", rotation);
+    });
+    QString error;
+    QCOMPARE(open(bad, error), !refused);
+    if (!refused) {
+        QVERIFY(error.isEmpty());
+        bool found = false;
+        for (const Fixture* f : m_map->fixtureLayer()->fixtures())
+            found = found || f->rotation() == rotation.toDouble();
+        QVERIFY(found);
+        return;
+    }
+    QVERIFY2(error.contains("rotation") && error.contains(rotation), qPrintable(error));
+    // The open project is the one before, to the byte.
+    const QByteArray after = save();
+    QVERIFY2(after == good, qPrintable(firstDifference(good, after)));
 }
 
 LP_TEST_MAIN(TestProject)
