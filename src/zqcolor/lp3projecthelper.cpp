@@ -2,6 +2,7 @@
 
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolor/zqcolorlibraryitem.h"
+#include "zqcommon/domtext.h"
 
 namespace {
 // Files written before 0.96 kept the first twelve colours of their unnamed
@@ -52,6 +53,13 @@ bool LP3ProjectHelper::loadDocument(QDomDocument& document, QString& error, doub
     }
     return true;
 }
+
+// The order the files have always listed them in.
+[[maybe_unused]] static const bool kColorLibraryAttributesDeclared =
+    ZqCommonUtils::DomText::declareAttributeOrder(COLOR_LIBRARY_ROOT, {COLOR_NAME_ATTRIBUTE, COLOR_LIBRARY_IS_USER_LIBRARY_ATTRIBUTE});
+[[maybe_unused]] static const bool kColorAttributesDeclared =
+    ZqCommonUtils::DomText::declareAttributeOrder(COLOR_ROOT_ELEMENT, {COLOR_NAME_ATTRIBUTE, COLOR_UID_ATTRIBUTE, COLOR_VALUE_ATTRIBUTE,
+                                                    COLOR_ORIGINATING_PRESET_ATTRIBUTE, COLOR_VENDOR_ID_ATTRIBUTE});
 
 QDomElement LP3ProjectHelper::createElement(QDomDocument& document, bool& ok, const QStringList& uids,
                                             const QStringList& names, const QStringList& values,

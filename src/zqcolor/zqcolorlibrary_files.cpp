@@ -4,6 +4,7 @@
 #include "zqcolor/zqcolorlibrary_p.h"
 
 #include "zqcommon/apppaths.h"
+#include "zqcommon/domtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +106,7 @@ bool ZqColorLibrary::saveUserColors()
         bool ok = false;
         root.appendChild(itemOf(list)->createElement(document, ok, LUMAPLOT3_APPLICATION_ID, true));
     }
-    const QString text = document.toString(1);
+    const QString text = ZqCommonUtils::DomText::toString(document, 1);
 
     const QString path = userColorsFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());

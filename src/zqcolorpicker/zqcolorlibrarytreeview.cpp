@@ -6,6 +6,7 @@
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolor/zqcolorlibraryitem.h"
 
+#include "zqcommon/domtext.h"
 #include "zqcommon/prompts.h"
 
 #include <QApplication>
@@ -537,7 +538,7 @@ void ZqColorLibraryTreeView::handleExportRequest()
         return;
     const QFileInfo info(path);
     settings.setValue(kExportDirKey, info.absolutePath());
-    const QString text = m_library->createColorDoc(colours, info.baseName()).toString(1);
+    const QString text = ZqCommonUtils::DomText::toString(m_library->createColorDoc(colours, info.baseName()), 1);
     const QByteArray bytes = text.toUtf8();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -12,6 +12,7 @@
 #include "undo/uidgenerator.h"
 
 #include "zqcolorpicker/zqcolorpickerutils.h"
+#include "zqcommon/domtext.h"
 
 #include <QDebug>
 #include <QFontMetrics>
@@ -30,6 +31,9 @@ const QString PALETTE_UID_ATTRIBUTE = QStringLiteral("uid");
 const QString PALETTE_NAME_ATTRIBUTE = QStringLiteral("name");
 const QString PALETTE_COLOR_ELEMENT = QStringLiteral("color");
 const QString PALETTE_COLOR_UID_ATTRIBUTE = QStringLiteral("uid");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kPaletteAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(PALETTE_ROOT_ELEMENT,
+                                                                               {PALETTE_NAME_ATTRIBUTE, PALETTE_UID_ATTRIBUTE});
 const QString kAutomaticNamePrefix = QStringLiteral("Palette ");
 const QString kColorListSeparator = QStringLiteral("|");
 

@@ -2,6 +2,7 @@
 
 #include "configactionfactory.h"
 #include "outputtree.h"
+#include "zqcommon/domtext.h"
 #include "zqcommon/enumcheck.h"
 #include "config/defaultactioneditwidget.h"
 
@@ -12,6 +13,9 @@ namespace {
 const QString CONFIG_ACTION_ELEMENT = QStringLiteral("ConfigAction");
 const QString CONFIG_ACTION_TYPE_ATTRIBUTE = QStringLiteral("type");
 const QString CONFIG_ACTION_NAME_ATTRIBUTE = QStringLiteral("name");
+// The order the file has always listed them in; each kind's own follow.
+[[maybe_unused]] const bool kConfigActionAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    CONFIG_ACTION_ELEMENT, {CONFIG_ACTION_TYPE_ATTRIBUTE, CONFIG_ACTION_NAME_ATTRIBUTE});
 } // namespace
 
 AbstractConfigAction::AbstractConfigAction(QObject* parent)
@@ -83,6 +87,14 @@ bool AbstractConfigAction::objFromElement(QDomElement& element, QObject* parent,
 void AbstractConfigAction::handle_editWidget_actionChanged(AbstractConfigAction::ActionType type)
 {
     emit actionChanged(type);
+}
+
+bool AbstractConfigAction::declareAttributeOrder(ActionType type, const QStringList& names)
+{
+    // Called while the kinds' file-statics are made, perhaps before this
+    // file's: the names are spelled out here.
+    return ZqCommonUtils::DomText::declareKindAttributeOrder(QStringLiteral("ConfigAction"), QStringLiteral("type"),
+                                                             QString::number(int(type)), names);
 }
 
 QDomElement AbstractConfigAction::createBaseElement(QDomDocument& doc, bool& ok)

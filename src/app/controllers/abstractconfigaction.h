@@ -36,6 +36,10 @@ public:
     explicit AbstractConfigAction(QObject* parent);
     ~AbstractConfigAction() override;
 
+    // A kind's own attributes, in the order it writes them after the base's:
+    // declared once by each kind, as a file-static.
+    static bool declareAttributeOrder(ActionType type, const QStringList& names);
+
     // Saved with the project and shown nowhere else.
     QString name() const { return m_name; }
     // Emits nameChanged, also for the current name.

@@ -5,6 +5,7 @@
 #include "slotitempaint.h"
 #include "config/alarmitemeditwidget.h"
 #include "undo/uidgenerator.h"
+#include "zqcommon/domtext.h"
 #include "zqcommon/enumcheck.h"
 
 #include <QDate>
@@ -16,6 +17,13 @@
 
 namespace {
 const QString ALARM_ITEM_ELEMENT = QStringLiteral("AlarmItem");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kAlarmItemAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    ALARM_ITEM_ELEMENT,
+    {QStringLiteral("uid"), QStringLiteral("num"), QStringLiteral("days"), QStringLiteral("month"), QStringLiteral("day"),
+     QStringLiteral("type"), QStringLiteral("timeHr"), QStringLiteral("timeMin"), QStringLiteral("timeSec"),
+     QStringLiteral("sunrise"), QStringLiteral("offsetHr"), QStringLiteral("offsetMin"), QStringLiteral("showNum"),
+     QStringLiteral("startYear"), QStringLiteral("endYear"), QStringLiteral("endMonth"), QStringLiteral("endDay")});
 
 // Attribute values are decimal; text that is no number reads as 0 and keeps
 // only the low bits the record field has.

@@ -12,6 +12,7 @@
 #include "config/configitemeditwidget.h"
 #include "project/svgloader.h"
 #include "undo/uidgenerator.h"
+#include "zqcommon/domtext.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -27,6 +28,8 @@ namespace {
 const QString CONFIG_ITEM_ELEMENT = QStringLiteral("ConfigItem");
 const QString UID_ATTRIBUTE = QStringLiteral("uid");
 const QString NAME_ATTRIBUTE = QStringLiteral("name");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kConfigItemAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(CONFIG_ITEM_ELEMENT, {UID_ATTRIBUTE, NAME_ATTRIBUTE});
 
 // Made on first use and kept: the question mark tiles every slot that has
 // no counterpart.

@@ -4,6 +4,7 @@
 #include "controller.h"
 #include "controllermodel.h"
 #include "outputtree.h"
+#include "zqcommon/domtext.h"
 #include "zqcommon/enumcheck.h"
 #include "config/defaulttriggereditwidget.h"
 
@@ -15,6 +16,9 @@ const QString NAME_ATTRIBUTE = QStringLiteral("name");
 const QString NUM_ATTRIBUTE = QStringLiteral("num");
 const QString TRANSITION_TYPE_ATTRIBUTE = QStringLiteral("transitionType");
 const QString TRANSITION_TIME_ATTRIBUTE = QStringLiteral("transitionTime");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kConfigTriggerAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    CONFIG_TRIGGER_ELEMENT, {NAME_ATTRIBUTE, NUM_ATTRIBUTE, TRANSITION_TYPE_ATTRIBUTE, TRANSITION_TIME_ATTRIBUTE});
 
 int readDecimal(const QDomElement& element, const QString& attribute)
 {

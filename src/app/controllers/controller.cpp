@@ -10,6 +10,7 @@
 #include "undo/displaywarningcommand.h"
 #include "undo/macrocommand.h"
 #include "undo/uidgenerator.h"
+#include "zqcommon/domtext.h"
 #include "zqcommon/keepawake.h"
 
 #include <QDebug>
@@ -23,6 +24,9 @@ const QString CONTROLLER_ROOT_ELEMENT = QStringLiteral("Controller");
 const QString CONTROLLER_UID_ATTRIBUTE = QStringLiteral("uid");
 const QString CONTROLLER_TYPE_ATTRIBUTE = QStringLiteral("type");
 const QString CONTROLLER_NAME_ATTRIBUTE = QStringLiteral("name");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kControllerAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    CONTROLLER_ROOT_ELEMENT, {CONTROLLER_UID_ATTRIBUTE, CONTROLLER_TYPE_ATTRIBUTE, CONTROLLER_NAME_ATTRIBUTE});
 constexpr int KeepAwakeIntervalMs = 50000;
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "outputtree.h"
 #include "powersupply.h"
 #include "undo/uidgenerator.h"
+#include "zqcommon/domtext.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -13,6 +14,10 @@ const QString CONTROLLER_PORT_ROOT_ELEMENT = QStringLiteral("ControllerPort");
 const QString CONTROLLER_PORT_UID_ATTRIBUTE = QStringLiteral("uid");
 const QString CONTROLLER_PORT_TYPE_ATTRIBUTE = QStringLiteral("type");
 const QString CONTROLLER_PORT_NAME_ATTRIBUTE = QStringLiteral("name");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kControllerPortAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    CONTROLLER_PORT_ROOT_ELEMENT,
+    {CONTROLLER_PORT_UID_ATTRIBUTE, CONTROLLER_PORT_TYPE_ATTRIBUTE, CONTROLLER_PORT_NAME_ATTRIBUTE});
 } // namespace
 
 ControllerPort::ControllerPort(QObject* parent, Controller* controller)

@@ -7,6 +7,10 @@ namespace {
 const QString FADE_ATTRIBUTE = QStringLiteral("fade");
 const QString HOLD_ATTRIBUTE = QStringLiteral("hold");
 const QString OFFSET_ATTRIBUTE = QStringLiteral("offset");
+// Its colours, then its times: the order the file has always listed them in.
+[[maybe_unused]] const bool kFadeActionAttributesDeclared = AbstractConfigAction::declareAttributeOrder(
+    AbstractConfigAction::Fade,
+    {QStringLiteral("startColorUid"), QStringLiteral("endColorUid"), FADE_ATTRIBUTE, HOLD_ATTRIBUTE, OFFSET_ATTRIBUTE});
 } // namespace
 
 struct FadeConfigAction::Impl

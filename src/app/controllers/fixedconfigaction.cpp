@@ -3,6 +3,10 @@
 #include "configactionutils.h"
 #include "config/fixedconfigactioneditwidget.h"
 
+// Its one colour.
+[[maybe_unused]] static const bool kFixedActionAttributesDeclared =
+    AbstractConfigAction::declareAttributeOrder(AbstractConfigAction::Fixed, {QStringLiteral("colorUid")});
+
 FixedConfigAction::FixedConfigAction(QObject* parent)
     : ColorConfigAction(parent, {{QStringLiteral("colorUid"), QStringLiteral("#0000ff"), QStringLiteral("#0000ff")}},
                         ThroughQColor)

@@ -5,6 +5,7 @@
 #include "powersupplyfactory.h"
 #include "powersupplyport.h"
 #include "undo/uidgenerator.h"
+#include "zqcommon/domtext.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -14,6 +15,9 @@ const QString POWER_SUPPLY_ROOT_ELEMENT = QStringLiteral("PowerSupply");
 const QString POWER_SUPPLY_UID_ATTRIBUTE = QStringLiteral("uid");
 const QString POWER_SUPPLY_TYPE_ATTRIBUTE = QStringLiteral("type");
 const QString POWER_SUPPLY_NAME_ATTRIBUTE = QStringLiteral("name");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kPowerSupplyAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    POWER_SUPPLY_ROOT_ELEMENT, {POWER_SUPPLY_UID_ATTRIBUTE, POWER_SUPPLY_TYPE_ATTRIBUTE, POWER_SUPPLY_NAME_ATTRIBUTE});
 } // namespace
 
 PowerSupply::PowerSupply(QObject* parent, ControllerPort* port)

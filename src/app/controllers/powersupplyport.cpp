@@ -10,6 +10,7 @@
 #include "project/svglibrary.h"
 #include "undo/removefixturefromportcommand.h"
 #include "undo/uidgenerator.h"
+#include "zqcommon/domtext.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -25,6 +26,11 @@ const QString POWER_SUPPLY_PORT_TYPE_ATTRIBUTE = QStringLiteral("type");
 const QString POWER_SUPPLY_PORT_NAME_ATTRIBUTE = QStringLiteral("name");
 const QString POWER_SUPPLY_PORT_BUFSIZE_ATTRIBUTE = QStringLiteral("bufsize");
 const QString POWER_SUPPLY_PORT_COLOR_ATTRIBUTE = QStringLiteral("color");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kPowerSupplyPortAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    POWER_SUPPLY_PORT_ROOT_ELEMENT,
+    {POWER_SUPPLY_PORT_UID_ATTRIBUTE, POWER_SUPPLY_PORT_TYPE_ATTRIBUTE, POWER_SUPPLY_PORT_NAME_ATTRIBUTE,
+     POWER_SUPPLY_PORT_BUFSIZE_ATTRIBUTE, POWER_SUPPLY_PORT_COLOR_ATTRIBUTE});
 
 // Nothing is ever smaller than this, unless the maximum is.
 constexpr quint32 kMinimumBufferSize = 24;

@@ -8,6 +8,9 @@ namespace {
 const QString RAINBOW_TIME_ATTRIBUTE = QStringLiteral("time");
 const QString OFFSET_ATTRIBUTE = QStringLiteral("offset");
 const QString DIR_ATTRIBUTE = QStringLiteral("dir");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kRainbowActionAttributesDeclared = AbstractConfigAction::declareAttributeOrder(
+    AbstractConfigAction::Rainbow, {RAINBOW_TIME_ATTRIBUTE, OFFSET_ATTRIBUTE, DIR_ATTRIBUTE});
 } // namespace
 
 struct RainbowConfigAction::Impl

@@ -8,6 +8,9 @@ const QString HOLD_ATTRIBUTE = QStringLiteral("hold");
 const QString FADE_ATTRIBUTE = QStringLiteral("fade");
 const QString OFFSET_ATTRIBUTE = QStringLiteral("offset");
 const QString COUNT_ATTRIBUTE = QStringLiteral("count");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kRandomActionAttributesDeclared = AbstractConfigAction::declareAttributeOrder(
+    AbstractConfigAction::Random, {HOLD_ATTRIBUTE, FADE_ATTRIBUTE, OFFSET_ATTRIBUTE, COUNT_ATTRIBUTE});
 } // namespace
 
 struct RandomConfigAction::Impl

@@ -6,6 +6,10 @@
 namespace {
 const QString DENSITY_ATTRIBUTE = QStringLiteral("density");
 const QString FADE_ATTRIBUTE = QStringLiteral("fade");
+// Its colours, then its settings: the order the file has always listed them in.
+[[maybe_unused]] const bool kSparkleActionAttributesDeclared = AbstractConfigAction::declareAttributeOrder(
+    AbstractConfigAction::Sparkle,
+    {QStringLiteral("fgColorUid"), QStringLiteral("bgColorUid"), DENSITY_ATTRIBUTE, FADE_ATTRIBUTE});
 } // namespace
 
 struct SparkleConfigAction::Impl

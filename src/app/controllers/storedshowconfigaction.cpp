@@ -11,6 +11,9 @@ namespace {
 const QString SHOW_NAME_ATTRIBUTE = QStringLiteral("showName");
 const QString END_BEHAVIOR_ATTRIBUTE = QStringLiteral("endBehavior");
 const QString JUMP_SHOW_NUM_ATTRIBUTE = QStringLiteral("jumpShowNum");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kStoredShowActionAttributesDeclared = AbstractConfigAction::declareAttributeOrder(
+    AbstractConfigAction::StoredShow, {SHOW_NAME_ATTRIBUTE, END_BEHAVIOR_ATTRIBUTE, JUMP_SHOW_NUM_ATTRIBUTE});
 } // namespace
 
 struct StoredShowConfigAction::Impl

@@ -6,6 +6,10 @@
 namespace {
 const QString STREAK_TIME_ATTRIBUTE = QStringLiteral("time");
 const QString WIDTH_ATTRIBUTE = QStringLiteral("width");
+// Its colours, then its settings: the order the file has always listed them in.
+[[maybe_unused]] const bool kStreakActionAttributesDeclared = AbstractConfigAction::declareAttributeOrder(
+    AbstractConfigAction::Streak,
+    {QStringLiteral("fgColorUid"), QStringLiteral("bgColorUid"), STREAK_TIME_ATTRIBUTE, WIDTH_ATTRIBUTE});
 } // namespace
 
 struct StreakConfigAction::Impl

@@ -5,6 +5,9 @@
 
 namespace {
 const QString TIME_ATTRIBUTE = QStringLiteral("time");
+// Its colours, then its time: the order the file has always listed them in.
+[[maybe_unused]] const bool kSweepActionAttributesDeclared = AbstractConfigAction::declareAttributeOrder(
+    AbstractConfigAction::Sweep, {QStringLiteral("fgColorUid"), QStringLiteral("bgColorUid"), TIME_ATTRIBUTE});
 } // namespace
 
 struct SweepConfigAction::Impl

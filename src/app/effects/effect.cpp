@@ -17,6 +17,7 @@
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
 #include "zqcommon/clock.h"
+#include "zqcommon/domtext.h"
 #include "zqcommon/enumcheck.h"
 
 #include <QDebug>
@@ -917,6 +918,12 @@ void Effect::handleStopChangingProperty(const QList<QString>& properties)
 }
 
 // ---------------------------------------------------------------- file element
+
+// The order the file has always listed them in; a palette effect copied to
+// the clipboard adds its colours last.
+[[maybe_unused]] static const bool kEffectAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    QStringLiteral("Effect"),
+    {QStringLiteral("uid"), QStringLiteral("effectType"), QStringLiteral("showUid"), QStringLiteral("startFrame"), QStringLiteral("duration"), QStringLiteral("effectRepeat"), QStringLiteral("row"), QStringLiteral("fadeIn"), QStringLiteral("fadeInColor"), QStringLiteral("fadeOut"), QStringLiteral("fadeOutColor"), QStringLiteral("active"), QStringLiteral("editable"), QStringLiteral("idle"), QStringLiteral("ColorList")});
 
 QDomElement Effect::createElement(QDomDocument& doc, bool& ok, const QString& projectPath, bool)
 {

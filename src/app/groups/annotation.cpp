@@ -15,6 +15,7 @@
 #include "undo/setannotationxcommand.h"
 #include "undo/setannotationycommand.h"
 #include "undo/uidgenerator.h"
+#include "zqcommon/domtext.h"
 
 #include <QDomDocument>
 #include <QList>
@@ -36,6 +37,12 @@ static const QString ANNOTATION_HEIGHT_ATTRIBUTE = QStringLiteral("height");
 static const QString ANNOTATION_ACTIVE_ATTRIBUTE = QStringLiteral("active");
 static const QString ANNOTATION_SIZE_ATTRIBUTE = QStringLiteral("size");
 static const QString ANNOTATION_FONTFAMILY_ATTRIBUTE = QStringLiteral("fontFamily");
+// The order the file has always listed them in.
+[[maybe_unused]] static const bool kAnnotationAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    ANNOTATION_ROOT_ELEMENT,
+    {ANNOTATION_UID_ATTRIBUTE, ANNOTATION_TEXT_ATTRIBUTE, ANNOTATION_X_ATTRIBUTE, ANNOTATION_Y_ATTRIBUTE,
+     ANNOTATION_WIDTH_ATTRIBUTE, ANNOTATION_HEIGHT_ATTRIBUTE, ANNOTATION_ACTIVE_ATTRIBUTE, ANNOTATION_SIZE_ATTRIBUTE,
+     ANNOTATION_FONTFAMILY_ATTRIBUTE});
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "project/finiteattribute.h"
 #include "project/xmltree.h"
 #include "undo/beziermovehandlesbycommand.h"
+#include "zqcommon/domtext.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -12,6 +13,11 @@ static const QString BEZIERPOINT_CLX_ATTRIBUTE = QStringLiteral("clx");
 static const QString BEZIERPOINT_CLY_ATTRIBUTE = QStringLiteral("cly");
 static const QString BEZIERPOINT_CRX_ATTRIBUTE = QStringLiteral("crx");
 static const QString BEZIERPOINT_CRY_ATTRIBUTE = QStringLiteral("cry");
+// A point's own attributes, then a bezier point's handles: the order the file
+// has always listed them in.
+[[maybe_unused]] static const bool kPointAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    QStringLiteral("Point"), {QStringLiteral("type"), QStringLiteral("ptx"), QStringLiteral("pty"), BEZIERPOINT_CLX_ATTRIBUTE,
+                              BEZIERPOINT_CLY_ATTRIBUTE, BEZIERPOINT_CRX_ATTRIBUTE, BEZIERPOINT_CRY_ATTRIBUTE});
 
 BezierPoint::BezierPoint(QObject* parent) : Point(parent)
 {

@@ -36,6 +36,7 @@
 #include "undo/setgroupycommand.h"
 #include "undo/uidgenerator.h"
 #include "vector2.h"
+#include "zqcommon/domtext.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -78,6 +79,16 @@ static const QString GROUP_EXCLUDED_NODES_ROOT_ELEMENT = QStringLiteral("Exclude
 static const QString GROUP_EXCLUDED_NODES_NODE_ELEMENT = QStringLiteral("node");
 static const QString GROUP_EXCLUDED_NODES_NODE_UID_ATTRIBUTE = QStringLiteral("uid");
 static const QString GROUP_EXCLUDED_NODES_ORDER_NUMBER = QStringLiteral("excludedNodesOrderNumber");
+// The order the file has always listed them in.
+[[maybe_unused]] static const bool kGroupAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    GROUP_ROOT_ELEMENT,
+    {GROUP_UID_ATTRIBUTE, GROUP_NAME_ATTRIBUTE, GROUP_X_ATTRIBUTE, GROUP_Y_ATTRIBUTE, GROUP_WIDTH_ATTRIBUTE,
+     GROUP_HEIGHT_ATTRIBUTE, GROUP_ACTIVE_ATTRIBUTE, GROUP_NODE_ORDER_MODE, GROUP_NODE_ORDER_RASTER,
+     GROUP_NODE_ORDER_LAYOUT, GROUP_NODE_ORDER_SORTED, GROUP_NODE_ORDER_SAME_INDEX, GROUP_LAYOUT_SEQUENCE_ATTRIBUTE});
+// The entries of the node order and of the excluded nodes share the name.
+[[maybe_unused]] static const bool kGroupNodeAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    GROUP_NODE_ORDER_NODE_ELEMENT,
+    {GROUP_NODE_ORDER_NODE_UID_ATTRIBUTE, GROUP_NODE_ORDER_NODE_ORDER_NUMBER, GROUP_EXCLUDED_NODES_ORDER_NUMBER});
 
 namespace {
 // How the map stood when something was worked out from its nodes: which
@@ -1523,6 +1534,10 @@ Group& Group::operator=(const Group& other)
 QDomElement Group::createElement(QDomDocument& doc, bool& ok)
 {
     ok = true;
+    // The numbers the group plays along are the ones saved: an ordering, or
+    // an entry moved by hand, leaves the entries their old numbers until the
+    // coverage is next asked for, which numbers them afresh.
+    coveredNodes();
     QDomElement e = doc.createElement(GROUP_ROOT_ELEMENT);
     auto real = [](double v) { return QString::number(v, 'g', 16); };
     e.setAttribute(GROUP_UID_ATTRIBUTE, m_uid);

@@ -86,25 +86,30 @@ bool GroupListModel::loadElement(const XmlElement& parent, QString& error, MapWi
     }
 }
 
-void GroupListModel::addGroup(Group* group)
+void GroupListModel::addGroup(Group* group, int row)
 {
     beginResetModel();
     m_delGroups.removeAll(group);
-    m_groups.append(group);
+    if (row >= 0 && row <= m_groups.size())
+        m_groups.insert(row, group);
+    else
+        m_groups.append(group);
     endResetModel();
     connect(group, &Group::nameChanged, this, &GroupListModel::handle_group_nameChanged, Qt::UniqueConnection);
     connect(group, &Group::clickPointerButton, this, &GroupListModel::clickPointerButton, Qt::UniqueConnection);
     emit groupAdded(group->uid());
 }
 
-void GroupListModel::removeGroup(Group* group)
+int GroupListModel::removeGroup(Group* group)
 {
     disconnect(group, &Group::nameChanged, this, &GroupListModel::handle_group_nameChanged);
     beginResetModel();
+    const int row = int(m_groups.indexOf(group));
     m_groups.removeAll(group);
     m_delGroups.append(group);
     endResetModel();
     emit groupRemoved(group->uid());
+    return row;
 }
 
 void GroupListModel::expungeGroup(Group* group)

@@ -28,8 +28,11 @@ public:
     // already in the model stay; the new ones are added behind them.
     bool loadElement(const XmlElement& parent, QString& error, MapWidget& map);
 
-    void addGroup(Group* group);
-    void removeGroup(Group* group);
+    // Appended, or put at row (0 to the number of groups): an undone delete
+    // brings the group back at its place.
+    void addGroup(Group* group, int row = -1);
+    // Returns the row the group had, -1 when it was not in the list.
+    int removeGroup(Group* group);
     void expungeGroup(Group* group);
     void clear();
     Group* addNewGroup(MapWidget& map, const QString& name);

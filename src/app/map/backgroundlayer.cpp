@@ -20,6 +20,7 @@
 #include "undo/command.h"
 #include "undo/macrocommand.h"
 #include "undo/setqobjectpropertycommand.h"
+#include "zqcommon/domtext.h"
 #include "zqcommon/keyboardstate.h"
 
 #include <QApplication>
@@ -52,6 +53,11 @@ static const QString BACKGROUND_IMAGE_HEIGHT_ATTRIBUTE = QStringLiteral("backgro
 static const QString BACKGROUND_IMAGE_X_ATTRIBUTE = QStringLiteral("backgroundImageX");
 static const QString BACKGROUND_IMAGE_Y_ATTRIBUTE = QStringLiteral("backgroundImageY");
 static const QString BACKGROUND_IMAGE_SCALE_ATTRIBUTE = QStringLiteral("backgroundImageScale");
+// The order the file has always listed them in.
+[[maybe_unused]] static const bool kBackgroundLayerAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    BACKGROUND_LAYER_ELEMENT,
+    {BACKGROUND_IMAGE_ATTRIBUTE, BACKGROUND_IMAGE_WIDTH_ATTRIBUTE, BACKGROUND_IMAGE_HEIGHT_ATTRIBUTE,
+     BACKGROUND_IMAGE_X_ATTRIBUTE, BACKGROUND_IMAGE_Y_ATTRIBUTE});
 static const QString ANNOTATION_TYPE_MIME = QStringLiteral("data/x-annotation-type");
 
 namespace {

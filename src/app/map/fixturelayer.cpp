@@ -1500,7 +1500,11 @@ void FixtureLayer::writeElement(DomElementSink& sink, bool& ok)
 {
     ok = true;
     sink.begin(sink.document().createElement(QString::fromLatin1(kFixtureLayerElement)));
-    for (Fixture* f : std::as_const(d->fixtures)) {
+    // The table's order is a hash's, seeded anew in every process: the file
+    // lists the fixtures by uid, so that the same project gives the same file.
+    QList<Fixture*> fixtures = d->fixtures.values();
+    std::sort(fixtures.begin(), fixtures.end(), [](const Fixture* a, const Fixture* b) { return a->uid() < b->uid(); });
+    for (Fixture* f : std::as_const(fixtures)) {
         bool fixtureOk = true;
         sink.add(f->createElement(sink.document(), fixtureOk));
         if (!fixtureOk) {

@@ -1,12 +1,11 @@
 #include "domstreamwriter.h"
 
+#include "zqcommon/domtext.h"
+
 #include <QIODevice>
-#include <QTextStream>
 
 namespace {
 constexpr int kIndent = 2;
-// What stands in for the elements above one written alone.
-const QString kWrapper = QStringLiteral("w");
 } // namespace
 
 DomStreamWriter::DomStreamWriter(QIODevice* device, const QDomDocument& document)
@@ -58,33 +57,12 @@ void DomStreamWriter::startOpenElements()
 
 QString DomStreamWriter::textAt(const QDomElement& element, int depth)
 {
-    QString text;
-    QTextStream stream(&text);
+    // The top element is written with the document type before it.
     if (depth == 0) {
-        // The top element, as the document writes it: after the document type.
         Q_ASSERT(m_document.documentElement() == element);
-        m_document.save(stream, kIndent);
-        stream.flush();
-        return text;
+        return ZqCommonUtils::DomText::toString(m_document, kIndent);
     }
-    // A node saved alone is indented as a child of the top element; deeper
-    // ones are saved inside wrappers whose lines are then cut off. Each
-    // wrapper at level k takes 2k spaces and "<w>" before, "</w>" after.
-    QDomNode outer = element;
-    for (int level = depth - 1; level >= 1; --level) {
-        QDomElement wrapper = m_document.createElement(kWrapper);
-        wrapper.appendChild(outer);
-        outer = wrapper;
-    }
-    outer.save(stream, kIndent);
-    stream.flush();
-    qsizetype before = 0;
-    qsizetype after = 0;
-    for (int level = 1; level < depth; ++level) {
-        before += level * kIndent + kWrapper.size() + 3;
-        after += level * kIndent + kWrapper.size() + 4;
-    }
-    return text.mid(before, text.size() - before - after);
+    return ZqCommonUtils::DomText::nodeText(element, kIndent, depth);
 }
 
 void DomStreamWriter::write(const QString& text)

@@ -7,10 +7,11 @@
 
 class QIODevice;
 
-// Writes a document to a device as it is made, in the very text the
-// document's own serialisation gives with an indentation of two (UTF-8, the
-// document type first): each child handed over is written out at once and
-// let go, so only the element at hand is ever held as a tree.
+// Writes a document to a device as it is made, in the very text the whole
+// document gives with an indentation of two (ZqCommonUtils::DomText: UTF-8,
+// the document type first, attributes in their fixed order): each child
+// handed over is written out at once and let go, so only the element at hand
+// is ever held as a tree.
 //
 // The top element is made in document() and appended to it, with its
 // attributes set and no children, before it is begun.

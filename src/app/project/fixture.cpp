@@ -37,6 +37,7 @@
 #include "undo/uidgenerator.h"
 #include "zqcolor/iomode.h"
 #include "zqcolor/iomodefactory.h"
+#include "zqcommon/domtext.h"
 #include "zqcommon/enumcheck.h"
 
 #include <QDebug>
@@ -49,6 +50,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 const QString FIXTURE_ROOT_ELEMENT = QStringLiteral("Fixture");
@@ -73,6 +75,14 @@ const QString FIXTURE_HUELOCK_PROFILE_ID_ATTRIBUTE = QStringLiteral("huelockProf
 const QString FIXTURE_DEPENDENT_NODES_ELEMENT = QStringLiteral("dependentNodes");
 const QString FIXTURE_OFFSET_ATTRIBUTE = QStringLiteral("offset");
 const QString EMPTY_ATTRIBUTE = QStringLiteral("empty attribute");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kFixtureAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    FIXTURE_ROOT_ELEMENT,
+    {FIXTURE_UID_ATTRIBUTE, FIXTURE_VECTOR_UID_ATTRIBUTE, FIXTURE_TYPE_ATTRIBUTE, FIXTURE_NAME_ATTRIBUTE,
+     FIXTURE_X_ATTRIBUTE, FIXTURE_Y_ATTRIBUTE, FIXTURE_NODE_TYPE_ATTRIBUTE, FIXTURE_CURVE_TYPE_ATTRIBUTE,
+     FIXTURE_COLOR_ATTRIBUTE, FIXTURE_WIDTH_ATTRIBUTE, FIXTURE_HEIGHT_ATTRIBUTE, FIXTURE_PORT_UID_ATTRIBUTE,
+     FIXTURE_ACTIVE_ATTRIBUTE, FIXTURE_IO_MODE_ATTRIBUTE, FIXTURE_HUELOCK_ENABLED_ATTRIBUTE,
+     FIXTURE_ONBOARD_CURVE_TYPE_ATTRIBUTE, FIXTURE_ROTATION_ATTRIBUTE, FIXTURE_HUELOCK_PROFILE_ID_ATTRIBUTE});
 
 // Degrees to radians, as the drawings have always been turned.
 constexpr double kDegrees = 0.0174532925;
@@ -225,8 +235,14 @@ bool Fixture::loadElement(const XmlElement& e, QString& error, bool keepIdentity
     }
     double x = 0.0;
     double y = 0.0;
+    // The angle turns the drawing, the nodes and the groups' coverage: one
+    // that is no number of degrees is refused as a position is, and so is
+    // one past what the fixture list carries (single precision).
+    double rotation = 0.0;
     if (!readFiniteAttribute(e, FIXTURE_X_ATTRIBUTE, QStringLiteral("0.0"), x, error)
-        || !readFiniteAttribute(e, FIXTURE_Y_ATTRIBUTE, QStringLiteral("0.0"), y, error))
+        || !readFiniteAttribute(e, FIXTURE_Y_ATTRIBUTE, QStringLiteral("0.0"), y, error)
+        || !readFiniteAttribute(e, FIXTURE_ROTATION_ATTRIBUTE, QStringLiteral("0.0"), rotation, error,
+                                double(std::numeric_limits<float>::max())))
         return false;
 
     d->vectorUid = vectorUid;
@@ -275,7 +291,7 @@ bool Fixture::loadElement(const XmlElement& e, QString& error, bool keepIdentity
     setHueLockEnabled(
         e.attribute(FIXTURE_HUELOCK_ENABLED_ATTRIBUTE, QString::number(huelockDefault ? 1 : 0)).toInt());
     setOnBoardCurveType(choice(FIXTURE_ONBOARD_CURVE_TYPE_ATTRIBUTE, QStringLiteral("1"), 0, 2, 1));
-    setRotation(e.attribute(FIXTURE_ROTATION_ATTRIBUTE, QStringLiteral("0.0")).toDouble());
+    setRotation(rotation);
 
     if (keepIdentity) {
         setPortUid(e.attribute(FIXTURE_PORT_UID_ATTRIBUTE, QString()));
@@ -734,6 +750,28 @@ void Fixture::setHeight(double height)
         n->setY(top + (n->unRotatedY() - top) * height / old);
         n->setHeight(n->height() * height / old);
     }
+    setDirty();
+    emit dimensionsChanged(this, d->width, d->height);
+    emit needsRepaint();
+}
+
+Fixture::SizeState Fixture::sizeState() const
+{
+    SizeState size{d->width, d->height, {}};
+    size.nodes.reserve(d->nodes.size());
+    for (const Node* n : d->nodes)
+        size.nodes.append(n->localRect());
+    return size;
+}
+
+void Fixture::restoreSizeState(const SizeState& size)
+{
+    Q_ASSERT_X(size.width > 0.0 && size.height > 0.0 && size.nodes.size() == d->nodes.size(), "Fixture",
+               "a size of this fixture");
+    d->width = size.width;
+    d->height = size.height;
+    for (qsizetype i = 0; i < d->nodes.size(); ++i)
+        d->nodes.at(i)->setLocalRect(size.nodes.at(i));
     setDirty();
     emit dimensionsChanged(this, d->width, d->height);
     emit needsRepaint();

@@ -109,6 +109,16 @@ public:
     // Sizes that are not positive numbers are refused (with a debug line).
     Q_INVOKABLE void setWidth(double width);
     Q_INVOKABLE void setHeight(double height);
+    // The size and every node's place and size in it, exactly as they are:
+    // what an undone resize gives back, where scaling back would round.
+    struct SizeState
+    {
+        double width = 0.0;
+        double height = 0.0;
+        QList<QRectF> nodes; // in the order of node(i)
+    };
+    SizeState sizeState() const;
+    void restoreSizeState(const SizeState& size);
     Q_INVOKABLE double rotation() const;
     Q_INVOKABLE void setRotation(double degrees);
     Q_INVOKABLE QPointF center() const;

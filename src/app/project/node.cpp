@@ -16,6 +16,7 @@
 #include "undo/setnodeaddresscommand.h"
 #include "undo/uidgenerator.h"
 #include "zqcolorpicker/zqcolorpickerutils.h"
+#include "zqcommon/domtext.h"
 #include "zqcommon/enumcheck.h"
 
 #include <QDomDocument>
@@ -37,6 +38,13 @@ const QString NODE_WIDTH_ATTRIBUTE = QStringLiteral("width");
 const QString NODE_HEIGHT_ATTRIBUTE = QStringLiteral("height");
 const QString NODE_TYPE_ATTRIBUTE = QStringLiteral("nodeType");
 const QString NODE_SHAPE_ATTRIBUTE = QStringLiteral("shape");
+// The order the file has always listed them in; a dependent node carries its
+// fixture's "offset" after its own.
+[[maybe_unused]] const bool kNodeAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    NODE_ROOT_ELEMENT,
+    {NODE_UID_ATTRIBUTE, NODE_ADDRESS_ATTRIBUTE, NODE_ADDRESSVISIBLE_ATTRIBUTE, NODE_PORT_UID_ATTRIBUTE,
+     NODE_X_ATTRIBUTE, NODE_Y_ATTRIBUTE, NODE_WIDTH_ATTRIBUTE, NODE_HEIGHT_ATTRIBUTE, NODE_TYPE_ATTRIBUTE,
+     NODE_SHAPE_ATTRIBUTE, QStringLiteral("offset")});
 
 // A DMX universe: every node address lies in it.
 constexpr int kLastAddress = 511;
@@ -315,6 +323,20 @@ void Node::setWidth(double width)
 void Node::setHeight(double height)
 {
     d->height = height;
+    d->fixture->layer().geometryChanged();
+}
+
+QRectF Node::localRect() const
+{
+    return QRectF(d->x, d->y, d->width, d->height);
+}
+
+void Node::setLocalRect(const QRectF& rect)
+{
+    d->x = rect.x();
+    d->y = rect.y();
+    d->width = rect.width();
+    d->height = rect.height();
     d->fixture->layer().geometryChanged();
 }
 

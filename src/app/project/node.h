@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -82,6 +83,9 @@ public:
     double height() const;
     void setWidth(double width);
     void setHeight(double height);
+    // Place and size inside the fixture together, as they are stored.
+    QRectF localRect() const;
+    void setLocalRect(const QRectF& rect);
     Shape shape() const;
     void setShape(Node::Shape shape);
     void setDirty();

@@ -26,6 +26,7 @@
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolor/zqcolorlibraryitem.h"
 #include "zqcommon/clock.h"
+#include "zqcommon/domtext.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -59,6 +60,10 @@ const QString kImageListElement = QStringLiteral("ImageList");
 const QString kImageElement = QStringLiteral("Image");
 const QString kPathAttribute = QStringLiteral("path");
 const QString kDataAttribute = QStringLiteral("data");
+// The order the file has always listed them in.
+[[maybe_unused]] const bool kRootAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(
+    kRootElement, {kFileVersionAttribute, kAppVersionAttribute, kProjectNameAttribute, kSaveDateAttribute});
+[[maybe_unused]] const bool kImageAttributesDeclared = ZqCommonUtils::DomText::declareAttributeOrder(kImageElement, {kPathAttribute, kDataAttribute});
 // The colour list the user's custom favourites live in.
 const QString kCustomFavorites;
 

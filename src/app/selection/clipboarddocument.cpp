@@ -1,7 +1,9 @@
 #include "clipboarddocument.h"
 
-#include <QDebug>
 #include "selectionmanager.h"
+#include "zqcommon/domtext.h"
+
+#include <QDebug>
 
 #include <QMimeData>
 
@@ -21,7 +23,7 @@ QDomDocument ClipboardDocument::create(const QString& rootName)
 QMimeData* ClipboardDocument::toMimeData(const QDomDocument& doc, const QString& format)
 {
     auto* mime = new QMimeData;
-    mime->setData(format, doc.toByteArray(1));
+    mime->setData(format, ZqCommonUtils::DomText::toByteArray(doc, 1));
     return mime;
 }
 

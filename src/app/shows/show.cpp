@@ -24,6 +24,7 @@
 #include "undo/renameshowcommand.h"
 #include "undo/uidgenerator.h"
 #include "zqcommon/clock.h"
+#include "zqcommon/domtext.h"
 
 #include <QDebug>
 #include <QHash>
@@ -860,6 +861,10 @@ void Show::pruneUnneededPalettes()
 }
 
 // ---- the element ----
+
+// The order the file has always listed them in.
+[[maybe_unused]] static const bool kShowAttributesDeclared =
+    ZqCommonUtils::DomText::declareAttributeOrder(QStringLiteral("Show"), {QStringLiteral("uid"), QStringLiteral("showName"), QStringLiteral("frameRate"), QStringLiteral("modificationTime")});
 
 QDomElement Show::createElement(QDomDocument& doc, bool& ok, const QString& projectPath)
 {

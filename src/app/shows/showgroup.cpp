@@ -11,6 +11,7 @@
 #include "undo/macrocommand.h"
 #include "undo/seteffectlocationcommand.h"
 #include "undo/uidgenerator.h"
+#include "zqcommon/domtext.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -217,6 +218,10 @@ void ShowGroup::setDragging(bool dragging)
     m_dragging = dragging;
     emit needsRepaint();
 }
+
+// The order the file has always listed them in.
+[[maybe_unused]] static const bool kShowGroupAttributesDeclared =
+    ZqCommonUtils::DomText::declareAttributeOrder(QStringLiteral("ShowGroup"), {QStringLiteral("groupUid"), QStringLiteral("uid"), QStringLiteral("rowNumber")});
 
 QDomElement ShowGroup::createElement(QDomDocument& doc, bool& ok, const QString& projectPath)
 {

@@ -17,6 +17,7 @@
 #include "undo/deleteshowcommand.h"
 #include "undo/renameshowcommand.h"
 #include "undo/setshowactivecommand.h"
+#include "zqcommon/domtext.h"
 
 #include <QDebug>
 
@@ -297,6 +298,10 @@ Command* ShowModel::createAddEffectToGroupCommand(QObject*, const QString& group
     }
     return new AddEffectCommand(m_activeShow->uid(), effectType, groupUid, 200, this);
 }
+
+// The order the file has always listed them in.
+[[maybe_unused]] static const bool kShowModelAttributesDeclared =
+    ZqCommonUtils::DomText::declareAttributeOrder(QStringLiteral("ShowModel"), {QStringLiteral("activeShow"), QStringLiteral("timelineRowConfigShowUid")});
 
 QDomElement ShowModel::createElement(QDomDocument& doc, bool& ok, const QString& projectPath)
 {

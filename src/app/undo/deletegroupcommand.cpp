@@ -15,7 +15,7 @@ bool DeleteGroupCommand::execute()
 {
     Q_ASSERT(m_group);
     GroupLayer* layer = m_map->groupLayer();
-    m_model->removeGroup(m_group);
+    m_row = m_model->removeGroup(m_group);
     layer->setGroupSelected(m_group, false);
     layer->prepare_SetCurrentGroup(QString());
     disconnect(m_group, &Group::needsRepaint, m_map, &MapWidget::requestPaint);
@@ -26,7 +26,7 @@ bool DeleteGroupCommand::execute()
 void DeleteGroupCommand::undo()
 {
     if (m_group) {
-        m_model->addGroup(m_group);
+        m_model->addGroup(m_group, m_row);
         m_group->setActive(true);
         m_map->groupLayer()->setCurrentGroup(m_group->uid());
         connect(m_group, &Group::needsRepaint, m_map, &MapWidget::requestPaint, Qt::UniqueConnection);
@@ -38,7 +38,7 @@ void DeleteGroupCommand::redo()
 {
     if (m_group) {
         GroupLayer* layer = m_map->groupLayer();
-        m_model->removeGroup(m_group);
+        m_row = m_model->removeGroup(m_group);
         layer->setGroupSelected(m_group, false);
         layer->forceClearSelection(true);
         layer->prepare_SetCurrentGroup(QString());

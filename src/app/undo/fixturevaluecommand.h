@@ -25,6 +25,7 @@ public:
     bool execute() override
     {
         m_old = read();
+        keep();
         apply(m_new);
         this->setDescription(m_text);
         this->addToUndoManager();
@@ -35,7 +36,7 @@ public:
 
     void undo() override
     {
-        apply(m_old);
+        giveBack(m_old);
         if constexpr (kStampsShows)
             Base::undo();
     }
@@ -50,6 +51,10 @@ public:
 protected:
     virtual T read() const = 0;
     virtual void apply(const T& value) = 0;
+    // What undo needs beyond the old value, taken before the new one is applied.
+    virtual void keep() {}
+    // Undo's way back: the old value through the setter.
+    virtual void giveBack(const T& old) { apply(old); }
     Fixture* fixture() const { return m_fixture; }
 
 private:

@@ -3,7 +3,7 @@
 #include "project/fixture.h"
 
 SetFixtureHeightCommand::SetFixtureHeightCommand(QObject* parent, Fixture* fixture, double height)
-    : FixtureValueCommand(fixture, height, tr("Resize Fixture"), parent)
+    : ResizeFixtureCommand(fixture, height, tr("Resize Fixture"), parent)
 {
 }
 

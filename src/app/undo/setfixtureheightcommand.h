@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fixturevaluecommand.h"
+#include "resizefixturecommand.h"
 
-class SetFixtureHeightCommand : public FixtureValueCommand<double, MakeAllShowsDirtyCommand>
+class SetFixtureHeightCommand : public ResizeFixtureCommand
 {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 #include "project/fixture.h"
 
 SetFixtureWidthCommand::SetFixtureWidthCommand(QObject* parent, Fixture* fixture, double width)
-    : FixtureValueCommand(fixture, width, tr("Resize Fixture"), parent)
+    : ResizeFixtureCommand(fixture, width, tr("Resize Fixture"), parent)
 {
 }
 

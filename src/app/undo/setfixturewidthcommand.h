@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fixturevaluecommand.h"
+#include "resizefixturecommand.h"
 
-class SetFixtureWidthCommand : public FixtureValueCommand<double, MakeAllShowsDirtyCommand>
+class SetFixtureWidthCommand : public ResizeFixtureCommand
 {
     Q_OBJECT
 public:

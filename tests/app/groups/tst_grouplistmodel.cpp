@@ -25,6 +25,10 @@ private slots:
     void cleanup();
 
     void deleteUndoRedoKeepsUid();
+    // Undone, a delete of one group or of several puts each back at its
+    // place in the list; redone, it takes them out again.
+    void undoneDeleteComesBackAtItsPlace_data();
+    void undoneDeleteComesBackAtItsPlace();
     void duplicateNameWarnsPerOtherGroup();
     void setDataRenames();
     void addCommandNamesAndCentres();
@@ -87,6 +91,42 @@ void TestGroupListModel::deleteUndoRedoKeepsUid()
     Group* other = addGroup("Other");
     other->setName("Group1");
     QCOMPARE(prompts.calls.size(), 1);
+}
+
+void TestGroupListModel::undoneDeleteComesBackAtItsPlace_data()
+{
+    QTest::addColumn<QList<int>>("deleted"); // rows, selected in this order
+    QTest::newRow("first") << QList<int>{0};
+    QTest::newRow("middle") << QList<int>{2};
+    QTest::newRow("last") << QList<int>{3};
+    QTest::newRow("two apart") << QList<int>{3, 1};
+    QTest::newRow("all but one") << QList<int>{0, 3, 1};
+}
+
+void TestGroupListModel::undoneDeleteComesBackAtItsPlace()
+{
+    QFETCH(QList<int>, deleted);
+    ScriptedPrompts prompts;
+    for (int i = 0; i < 4; ++i)
+        addGroup(QStringLiteral("Group %1").arg(i), 200 + 150 * i, 200);
+    const QList<Group*> before = model()->groupList();
+    QList<Group*> after = before;
+    GroupLayer* layer = m_rig->map.groupLayer();
+    layer->clearGroupSelection();
+    for (int row : deleted) {
+        layer->setGroupSelected(before.at(row), true);
+        after.removeAll(before.at(row));
+    }
+    layer->handleDeleteSelectedGroups();
+    QCOMPARE(model()->groupList(), after);
+    UndoManager* um = UndoManager::Instance();
+    um->undo();
+    QCOMPARE(model()->groupList(), before);
+    um->redo();
+    QCOMPARE(model()->groupList(), after);
+    um->undo();
+    QCOMPARE(model()->groupList(), before);
+    QVERIFY(model()->deletedGroups().isEmpty());
 }
 
 void TestGroupListModel::duplicateNameWarnsPerOtherGroup()

@@ -3,12 +3,13 @@
 
 #include "project/domstreamwriter.h"
 #include "project/domtreebuilder.h"
+#include "zqcommon/domtext.h"
 
 #include <QBuffer>
 #include <QDomDocument>
 
 // A project file is written a piece at a time; it must come out byte for
-// byte as the whole document's own text, however it is cut into pieces.
+// byte as the whole document's text, however it is cut into pieces.
 class TestDomStreamWriter : public QObject
 {
     Q_OBJECT
@@ -146,7 +147,7 @@ void TestDomStreamWriter::writesWhatTheDocumentWrites()
     QFETCH(bool, withChildren);
     QFETCH(int, containerLevels);
     const QDomDocument source = sample(withChildren);
-    const QByteArray expected = source.toByteArray(2);
+    const QByteArray expected = ZqCommonUtils::DomText::toByteArray(source, 2);
     const QByteArray written = streamed(source, containerLevels);
     QCOMPARE(QString::fromUtf8(written).split('\n'), QString::fromUtf8(expected).split('\n'));
     QCOMPARE(written, expected);
@@ -160,7 +161,7 @@ void TestDomStreamWriter::treeBuilderBuildsTheSameTree()
     DomTreeBuilder tree(built);
     feed(tree, source.documentElement(), 0, 100);
     QCOMPARE(tree.element(), built.documentElement());
-    QCOMPARE(built.toByteArray(2), source.toByteArray(2));
+    QCOMPARE(ZqCommonUtils::DomText::toByteArray(built, 2), ZqCommonUtils::DomText::toByteArray(source, 2));
 }
 
 // A device that stops taking bytes half way makes the writer fail and write

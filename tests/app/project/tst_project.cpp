@@ -5,6 +5,7 @@
 #include "controllers/controllermodel.h"
 #include "controllers/powersupplyport.h"
 #include "effects/effect.h"
+#include "effects/effectfactory.h"
 #include "groups/annotationmodel.h"
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
@@ -13,13 +14,17 @@
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
+#include "project/node.h"
+#include "project/orderednode.h"
 #include "project/svglibrary.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 #include "zqcolor/zqcolorlibrary.h"
+#include "zqcommon/domtext.h"
 
+#include "support/fakeclock.h"
 #include "support/scriptedprompts.h"
 #include "support/testeffect.h"
 #include "support/shortdevice.h"
@@ -31,6 +36,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -75,11 +81,32 @@ private slots:
     void hostileFilesNeverCrash();
     void fuzzedFilesNeverCrash();
 
+    // An unchanged project saved in another start of the program (another
+    // hash seed) gives the same bytes.
+    void unchangedProjectSavesTheSameInEveryProcess();
+    // A group's order, chosen or moved by hand, is saved with the numbers the
+    // group uses.
+    void automaticOrderIsSavedAsUsed_data();
+    void automaticOrderIsSavedAsUsed();
+    // Undoing a resize gives the nodes back their very sizes and places.
+    void undoneResizeGivesBackTheExactSizes_data();
+    void undoneResizeGivesBackTheExactSizes();
+    // A rotation that is no number of degrees is refused as a position is.
+    void rotationsFromFilesAreChecked_data();
+    void rotationsFromFilesAreChecked();
+
 private:
     Project* project() const { return Project::Instance(); }
     // Fixtures, groups, an annotation, a background, palettes, swatches,
     // two shows with real effects and the project's own controller.
     void buildFullProject();
+    // Forty fixtures of many models in a grid, one of them on a port, a group
+    // numbered by a layout, one with a node excluded, an annotation, a
+    // background, colours, a palette and a show of every effect that is
+    // saved without a temporary palette (those get new uids at every save).
+    void buildRig();
+    // The project saved to a file of the temporary folder.
+    QString saveToFile(const QString& name);
     QByteArray save(bool copy = false, bool* ok = nullptr);
     bool open(const QByteArray& bytes, QString& error);
     QString pngFile(const QString& name, const QColor& color, QSize size = QSize(4, 3));
@@ -241,6 +268,70 @@ void TestProject::buildFullProject()
     QVERIFY(shows.at(1)->addEffect(12, 10, 20, 0, true, false)); // strobe
 }
 
+void TestProject::buildRig()
+{
+    m_map->setActiveLayer(FixtureLayerType);
+    FixtureLayer* layer = m_map->fixtureLayer();
+    for (int i = 0; i < 40; ++i) {
+        Fixture* fixture = FixtureFactory::CreateFixture(layer, *layer, (i * 7) % FixtureFactory::ModelCount, -1);
+        fixture->setLocation(20 + 170 * (i % 8), 20 + 130 * (i / 8));
+        fixture->setName(QStringLiteral("Fixture %1 <\"&\">").arg(i));
+        if (i % 9 == 4)
+            fixture->setRotation(30);
+        layer->addFixture(fixture);
+    }
+    const QList<PowerSupplyPort*> ports = ControllerModel::Instance()->supplyPorts();
+    QVERIFY(!ports.isEmpty());
+    layer->fixtures().begin().value()->setPortUid(ports.first()->uid());
+
+    GroupListModel* groups = GroupListModel::Instance();
+    QVERIFY(groups->createAddNewGroupCommand(nullptr, *m_map, 0, "Numbered", 400, 200)->execute());
+    Group* numbered = groups->groupList().last();
+    numbered->setWidth(700);
+    numbered->setHeight(300);
+    QVERIFY(numbered->createOrderNodesCommand(nullptr, 3, true, 0)->execute());
+    QVERIFY(groups->createAddNewGroupCommand(nullptr, *m_map, 1, "Excluding", 900, 450)->execute());
+    Group* excluding = groups->groupList().last();
+    excluding->setWidth(500);
+    excluding->setHeight(260);
+    QVERIFY(!excluding->coveredNodes().isEmpty());
+    QVERIFY(excluding->createExcludeNodesCommand(nullptr, {excluding->coveredNodes().first()})->execute());
+
+    Command* note = AnnotationModel::Instance()->createAddNewAnnotationCommand(nullptr, *m_map, 40, 50);
+    QVERIFY(note->execute());
+    m_map->backgroundLayer()->clearAnnotationSelection();
+    m_map->backgroundLayer()->setImage(pngFile("rig.png", Qt::darkGreen, QSize(6, 5)), 0, 0);
+    ZqColorLibrary::Instance()->createColor(ZqColor(QColor(10, 20, 30)), "{00000000-0000-4000-8000-000000000001}",
+                                            ZqColorLibrary::kProjectSwatches, "Deep \"sea\"", QString());
+    PaletteLibrary::Instance()->createPalette({"#ff0000", "{00000000-0000-4000-8000-000000000001}"});
+
+    Show* show = ShowModel::Instance()->listShows().first();
+    qint64 start = 0;
+    QStringList singleColour;
+    for (int row = 0; row < EffectFactory::numEffectTypes(); ++row) {
+        const EffectFactory::TypeRow& type = EffectFactory::effectTypeRow(row);
+        const QString name = QString::fromLatin1(type.name);
+        if (name == "Fixed Color Effect" || name == "Random Color Effect" || name == "Strobe Effect")
+            singleColour << QString::number(type.id);
+    }
+    QCOMPARE(singleColour.size(), 3);
+    for (int type : EffectFactory::typeIds()) {
+        if (singleColour.contains(QString::number(type)))
+            continue;
+        QVERIFY2(show->addEffect(type, start, 40, 0, true, false), qPrintable(QString::number(type)));
+        start += 50;
+    }
+}
+
+QString TestProject::saveToFile(const QString& name)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !project()->save(&file, "Test Project.proj", false))
+        return QString();
+    return path;
+}
+
 QByteArray TestProject::save(bool copy, bool* ok)
 {
     QBuffer buffer;
@@ -386,7 +477,7 @@ void TestProject::saveWritesTheWholeDocumentsText()
     root.appendChild(ShowModel::Instance()->createElement(doc, ok, name));
     root.appendChild(project()->createImageElement(doc, ok));
     ShowModel::Instance()->pruneUnneededPalettes();
-    const QByteArray whole = doc.toByteArray(2);
+    const QByteArray whole = ZqCommonUtils::DomText::toByteArray(doc, 2);
     QVERIFY(whole.contains("<Fixture ") && whole.contains("<Group") && whole.contains("<Effect "));
     QCOMPARE(QString::fromUtf8(saved).split('\n'), QString::fromUtf8(whole).split('\n'));
     QCOMPARE(saved, whole);
@@ -1065,6 +1156,256 @@ void TestProject::fuzzedFilesNeverCrash()
         if (!open(bytes, error))
             QVERIFY2(!error.isEmpty() || !m_prompts->calls.isEmpty(), qPrintable(QString::number(round)));
     }
+}
+
+namespace {
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first line where two texts part, for a failure to show.
+QString firstDifference(const QByteArray& a, const QByteArray& b)
+{
+    const QList<QByteArray> left = a.split('\n');
+    const QList<QByteArray> right = b.split('\n');
+    for (qsizetype i = 0; i < qMin(left.size(), right.size()); ++i) {
+        if (left.at(i) != right.at(i))
+            return QStringLiteral("line %1:\n%2\n%3").arg(i + 1).arg(QString::fromUtf8(left.at(i)),
+                                                                     QString::fromUtf8(right.at(i)));
+    }
+    return QStringLiteral("%1 lines against %2").arg(left.size()).arg(right.size());
+}
+
+// Set in the test's own program started again: open this file, save to that.
+const char* const kResaveVariable = "LP_TEST_RESAVE";
+} // namespace
+
+void TestProject::unchangedProjectSavesTheSameInEveryProcess()
+{
+    // The same moment for every save: the date is the one thing of the root
+    // that changes by design, with the project's name (the same here).
+    FakeClock clock(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
+    clock.install();
+    const QString resave = qEnvironmentVariable(kResaveVariable);
+    if (!resave.isEmpty()) {
+        // The started program: one open and one save, in its own process.
+        QFile in(resave.section('|', 0, 0));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QString error;
+        QVERIFY2(project()->open(&in, error), qPrintable(error));
+        QFile out(resave.section('|', 1, 1));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(project()->save(&out, "Test Project.proj", false));
+        return;
+    }
+
+    buildRig();
+    const QString first = saveToFile("first.proj");
+    QVERIFY(!first.isEmpty());
+    // Opened and saved in two more starts of the program: the first with the
+    // hash seed 0, the second with a random one (the toolkit takes no other).
+    const auto resaveElsewhere = [&](const QString& from, const QString& to, bool seedZero) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kResaveVariable), from + '|' + m_dir.filePath(to));
+        if (seedZero)
+            environment.insert("QT_HASH_SEED", "0");
+        else
+            environment.remove("QT_HASH_SEED");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"unchangedProjectSavesTheSameInEveryProcess"});
+        // Only a guard against a hung child, far beyond a normal run.
+        const bool finished = child.waitForFinished(120000);
+        const QByteArray told = child.readAll();
+        return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+            ? m_dir.filePath(to)
+            : QString::fromUtf8(told.right(2000)).prepend("failed: ");
+    };
+    const QString second = resaveElsewhere(first, "second.proj", true);
+    QVERIFY2(!second.startsWith("failed: "), qPrintable(second));
+    const QString third = resaveElsewhere(second, "third.proj", false);
+    QVERIFY2(!third.startsWith("failed: "), qPrintable(third));
+    const QByteArray secondBytes = fileBytes(second);
+    const QByteArray thirdBytes = fileBytes(third);
+    QVERIFY(secondBytes.contains("<Fixture ") && secondBytes.contains("<AlarmItem ")
+            && secondBytes.contains("<ExcludedNodes>\n") && secondBytes.contains("offset=\""));
+    QVERIFY2(secondBytes == thirdBytes, qPrintable(firstDifference(secondBytes, thirdBytes)));
+    // Every attribute of an element whose order is declared has its place in
+    // it: one added without a place would go by name, behind the others.
+    const std::function<void(const QDomElement&)> placed = [&](const QDomElement& e) {
+        const QStringList order = ZqCommonUtils::DomText::attributeOrder(e);
+        const QDomNamedNodeMap attributes = e.attributes();
+        for (int i = 0; !order.isEmpty() && i < attributes.count(); ++i)
+            QVERIFY2(order.contains(attributes.item(i).nodeName()),
+                     qPrintable(e.tagName() + ' ' + attributes.item(i).nodeName()));
+        for (QDomElement child = e.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            placed(child);
+    };
+    placed(parse(secondBytes).documentElement());
+
+    // And here, with this process's own seed.
+    QString error;
+    QVERIFY2(open(thirdBytes, error), qPrintable(error));
+    const QByteArray here = save();
+    QVERIFY2(here == thirdBytes, qPrintable(firstDifference(thirdBytes, here)));
+}
+
+void TestProject::automaticOrderIsSavedAsUsed_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("raster");
+    QTest::addColumn<int>("mode");
+    for (int layout = 1; layout <= 7; ++layout)
+        QTest::addRow("layout %d", layout) << layout << (layout % 2 == 0) << (layout % 2 == 0 ? 2 : 0);
+    QTest::newRow("rows from the bottom") << 4 << false << 4;
+    QTest::newRow("columns from the right") << 2 << false << 5;
+    // The last node moved to the front by hand.
+    QTest::newRow("by hand") << -1 << false << 0;
+}
+
+void TestProject::automaticOrderIsSavedAsUsed()
+{
+    FakeClock clock(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
+    clock.install();
+    QFETCH(int, layout);
+    QFETCH(bool, raster);
+    QFETCH(int, mode);
+    m_map->setActiveLayer(FixtureLayerType);
+    FixtureLayer* layer = m_map->fixtureLayer();
+    // Nine single-node fixtures in a square, numbered 1 to 9 as made.
+    for (int i = 0; i < 9; ++i) {
+        Fixture* fixture = FixtureFactory::CreateFixture(layer, *layer, 0, -1);
+        QCOMPARE(fixture->nodeCount(), 1);
+        fixture->setLocation(100 + 60 * (i % 3), 100 + 60 * (i / 3));
+        layer->addFixture(fixture);
+    }
+    Group* group = GroupListModel::Instance()->addNewGroup(*m_map, "Square");
+    group->setX(60);
+    group->setY(60);
+    group->setWidth(260);
+    group->setHeight(260);
+    QCOMPARE(group->coveredNodes().size(), 9);
+    if (layout < 0)
+        group->setNodeOrder(8, 0, false);
+    else
+        QVERIFY(group->createOrderNodesCommand(nullptr, layout, raster, mode)->execute());
+
+    // Saved at once, before anything asks the group for its nodes; then the
+    // numbers the program plays along, node by node.
+    const QByteArray first = save();
+    QMap<QString, int> used;
+    for (const OrderedNode* entry : group->coveredNodes())
+        used.insert(entry->getNode()->uid(), entry->getOrderNumber());
+    QMap<QString, int> saved;
+    const QDomElement order = parse(first).documentElement().elementsByTagName("NodeOrder").at(0).toElement();
+    for (QDomElement n = order.firstChildElement("node"); !n.isNull(); n = n.nextSiblingElement("node"))
+        saved.insert(n.attribute("uid"), n.attribute("nodeOrderOrderNumber").toInt());
+    QCOMPARE(saved, used);
+
+    QString error;
+    QVERIFY2(open(first, error), qPrintable(error));
+    const QByteArray second = save();
+    QVERIFY2(first == second, qPrintable(firstDifference(first, second)));
+}
+
+void TestProject::undoneResizeGivesBackTheExactSizes_data()
+{
+    QTest::addColumn<bool>("width");
+    QTest::addColumn<double>("size");
+    QTest::newRow("taller") << false << 110.0;
+    QTest::newRow("shorter") << false << 11.0;
+    QTest::newRow("wider") << true << 77.0;
+    QTest::newRow("narrower") << true << 7.0;
+}
+
+void TestProject::undoneResizeGivesBackTheExactSizes()
+{
+    FakeClock clock(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
+    clock.install();
+    QFETCH(bool, width);
+    QFETCH(double, size);
+    m_map->setActiveLayer(FixtureLayerType);
+    FixtureLayer* layer = m_map->fixtureLayer();
+    // Models of several nodes, at places whose sums do not come out even.
+    for (int type : {3, 10, 21, 33}) {
+        Fixture* fixture = FixtureFactory::CreateFixture(layer, *layer, type, -1);
+        fixture->setLocation(100.3 + 7 * type, 100.7 + 3 * type);
+        layer->addFixture(fixture);
+    }
+    QString error;
+    const QByteArray before = save();
+    QVERIFY2(open(before, error), qPrintable(error));
+    QCOMPARE(save(), before);
+    const auto sizes = [this] {
+        QStringList all;
+        for (const Fixture* f : m_map->fixtureLayer()->fixtures()) {
+            for (const Node* n : f->nodes())
+                all << QString::number(n->nodeX(), 'g', 17) + ',' + QString::number(n->nodeY(), 'g', 17) + ','
+                           + QString::number(n->width(), 'g', 17) + ',' + QString::number(n->height(), 'g', 17);
+        }
+        all.sort();
+        return all;
+    };
+    const QStringList exact = sizes();
+    for (Fixture* f : m_map->fixtureLayer()->fixtures()) {
+        Command* resize = width ? f->createSetFixtureWidthCommand(nullptr, size)
+                                : f->createSetFixtureHeightCommand(nullptr, size);
+        QVERIFY(resize->execute());
+    }
+    const QByteArray resized = save(true);
+    for (int i = 0; i < 4; ++i)
+        UndoManager::Instance()->undo();
+    QCOMPARE(sizes(), exact);
+    const QByteArray undone = save();
+    QVERIFY2(undone == before, qPrintable(firstDifference(before, undone)));
+    // Redone, the sizes are those the resize gave.
+    for (int i = 0; i < 4; ++i)
+        UndoManager::Instance()->redo();
+    QCOMPARE(save(true), resized);
+}
+
+void TestProject::rotationsFromFilesAreChecked_data()
+{
+    QTest::addColumn<QString>("rotation");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("not a number") << "nan" << true;
+    QTest::newRow("infinite") << "inf" << true;
+    QTest::newRow("minus infinite") << "-inf" << true;
+    QTest::newRow("past a double") << "1e400" << true;
+    QTest::newRow("far too many turns") << "1e300" << true;
+    QTest::newRow("far too many turns back") << "-1e300" << true;
+    QTest::newRow("two turns") << "720" << false;
+    QTest::newRow("a fraction back") << "-45.25" << false;
+}
+
+void TestProject::rotationsFromFilesAreChecked()
+{
+    FakeClock clock(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
+    clock.install();
+    QFETCH(QString, rotation);
+    QFETCH(bool, refused);
+    buildRig();
+    const QByteArray good = save();
+    const QByteArray bad = withRoot(good, [&](QDomDocument&, QDomElement& root) {
+        root.elementsByTagName("Fixture").at(1).toElement().setAttribute("rotation", rotation);
+    });
+    QString error;
+    QCOMPARE(open(bad, error), !refused);
+    if (!refused) {
+        QVERIFY(error.isEmpty());
+        bool found = false;
+        for (const Fixture* f : m_map->fixtureLayer()->fixtures())
+            found = found || f->rotation() == rotation.toDouble();
+        QVERIFY(found);
+        return;
+    }
+    QVERIFY2(error.contains("rotation") && error.contains(rotation), qPrintable(error));
+    // The open project is the one before, to the byte.
+    const QByteArray after = save();
+    QVERIFY2(after == good, qPrintable(firstDifference(good, after)));
 }
 
 LP_TEST_MAIN(TestProject)
