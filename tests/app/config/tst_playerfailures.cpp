@@ -813,6 +813,60 @@ private slots:
         QCOMPARE(active()->getShowFilenames(), QStringList{"OLD.SHO"});
     }
 
+    // A USB show player falling silent in the middle of a copy or of a
+    // configuration write is told lost after one read time-out of the
+    // exchange, as the third-generation player is; the progress stays up
+    // with its Abort meanwhile.
+    void aSilentUsbShowPlayerIsLostAfterOneReadTimeOut_data() { addTwoRows("copy", "configuration write", "copy"); }
+    void aSilentUsbShowPlayerIsLostAfterOneReadTimeOut()
+    {
+        // The third-generation player's read time-out.
+        constexpr int ReadTimeOutMs = 6000;
+        QFETCH(bool, copy);
+        plugInTheUsbShowPlayer();
+        if (copy)
+            bed().setLength(3000);
+        QVERIFY(connected(1));
+        m_brx->hangAt(copy ? 5 : 0, BrxPlayerEmulator::Hang::Silent);
+        qint64 hungAt = -1;
+        qint64 lostAt = -1;
+        bool abortOffered = false;
+        connect(active(), &Controller::playerLost, this, [&] { lostAt = m_clock->elapsedMs(); });
+        // Time runs in quarters of a second up to one read time-out after
+        // the player fell silent, and is held there: only a test that fails
+        // sees it move on.
+        QElapsedTimer held;
+        WhenReady time([&] {
+            if (lostAt >= 0 || !m_brx->hasHung())
+                return false;
+            if (hungAt < 0)
+                hungAt = m_clock->elapsedMs();
+            if (QProgressDialog* dialog = shownProgress()) {
+                auto* abort = dialog->findChild<QPushButton*>();
+                abortOffered = abortOffered || (abort && abort->isEnabled() && abort->text() == QStringLiteral("Abort"));
+            }
+            if (m_clock->elapsedMs() - hungAt < ReadTimeOutMs) {
+                m_timers->advance(250);
+                return false;
+            }
+            if (!held.isValid())
+                held.start();
+            if (held.hasExpired(ArrivesMs))
+                m_timers->advance(1000);
+            return false;
+        });
+        if (copy)
+            copyTheShow();
+        else
+            triggerAction(child<QTableView>("projectBrxConfigurationView"),
+                          QStringLiteral("Copy configuration to Controller"));
+        QVERIFY(hungAt >= 0 && lostAt >= hungAt);
+        QVERIFY2(lostAt - hungAt <= ReadTimeOutMs, qPrintable(QString::number(lostAt - hungAt)));
+        QVERIFY(abortOffered);
+        QCOMPARE(boxes(), QStringList{Lost + StoppedAnswering});
+        QVERIFY(givenBack());
+    }
+
     // A USB show player lost, during Live Play or as Abort ended a
     // configuration write it did not answer, answers again: Connect on the
     // same menu entry, without Refresh, opens a fresh link that carries
