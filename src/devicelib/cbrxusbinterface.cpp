@@ -490,7 +490,8 @@ bool CBrxUSBInterface::readPacket(packetUnion& packet, qint64 since)
 {
     QSerialPort* port = d->port.get();
     if (!waitForBytesAvailable(ZqdpHeaderSize, since)) {
-        if (port->isOpen() && port->bytesAvailable() == 0 && !d->linkLost)
+        // A wait cut short says nothing of the player.
+        if (port->isOpen() && port->bytesAvailable() == 0 && !d->linkLost && !d->cut.load())
             d->silent = true;
         return false;
     }

@@ -86,7 +86,11 @@ public:
     static constexpr int MaxFragmentSize = 800;
     static constexpr int ProbeMessageSize = 256;
     static constexpr int MinMessageSize = 1024;
-    static constexpr int DefaultByteWaitMs = 20000;
+    // How long the player may leave a packet unanswered: one wait this long
+    // without a byte finds it silent, and the request (a copy or a
+    // configuration write among them) fails, telling the loss as the
+    // third-generation player's read time-out does.
+    static constexpr int DefaultByteWaitMs = 6000;
     // A live frame is answered at once by a player that plays: one left
     // without an answer this long finds the player silent.
     static constexpr int LiveFrameWaitMs = 1000;

@@ -94,6 +94,11 @@ public:
     // supply's "usb_connected".
     int dorvConnect(quint32 uid, bool wait);
     int dorvDisconnect(quint32 uid, bool wait);
+    // A player the caller found lost (it stopped answering): the request
+    // under way on its link gives up at once and the link is let go, as
+    // after a fault the library found itself; the next connect opens a
+    // fresh link. Nothing is said to the player.
+    void abandonLink(quint32 uid);
     bool supportsFileTransfer(quint32 uid) const;
     void getFileList(quint32 uid);
     void writeFile(quint32 uid, const QIODevice* file, const QString& deviceFileName);

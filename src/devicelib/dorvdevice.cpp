@@ -546,6 +546,13 @@ ZqCommand* DorvDevice::copyCommand(const ZqCommand* cmd)
 bool DorvDevice::connected() const { return false; }
 void DorvDevice::usbDisconnect(bool) {}
 
+void DorvDevice::abandonLink()
+{
+    usbDisconnect(true);
+}
+
+bool DorvDevice::linkSettled() const { return true; }
+
 quint16 DorvDevice::getFirmwareVersion()
 {
     logLine(LOG_WARNING, QStringLiteral("getFirmwareVersion() not reimplemented for this device."));
@@ -1130,10 +1137,10 @@ void DorvDevice::handleEndLastCommand(int deviceUid)
 
 void DorvDevice::handleDorvDeviceFault(quint32 dorvUID, quint32)
 {
-    if (dorvUID != uid())
+    if (dorvUID != uid() || !linkSettled())
         return;
     setDiscovered(false);
-    usbDisconnect(true);
+    abandonLink();
 }
 
 } // namespace ZqDeviceLib

@@ -139,6 +139,12 @@ public:
     virtual bool connected() const;
     // Closes a USB supply's link after a driver fault; other supplies have none.
     virtual void usbDisconnect(bool wait);
+    // A supply found lost (a driver fault, or no answer in time) lets its link
+    // go at once, without waiting on the device; the base disconnects.
+    virtual void abandonLink();
+    // False while the link is already being closed or opened again: a driver
+    // fault then tells of a link that was let go, not of the next one.
+    virtual bool linkSettled() const;
     // Major in the high byte, minor in the low: the firmware the check reads
     // for a USB DMX interface or a third-generation player.
     virtual quint16 getFirmwareVersion();

@@ -280,6 +280,12 @@ int DorvModule::dorvDisconnect(quint32 uid, bool wait)
     return 0;
 }
 
+void DorvModule::abandonLink(quint32 uid)
+{
+    if (USBDorvDevice* supply = usbSupply(uid))
+        supply->abandonLink();
+}
+
 bool DorvModule::dorv60DvProgram(quint32 uid, quint8 portIndex, const QList<quint8>& data)
 {
     USBDorvDevice* supply = usbSupply(uid);

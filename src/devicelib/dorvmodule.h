@@ -70,6 +70,8 @@ public:
     // supply has the uid.
     int dorvConnect(quint32 uid, bool wait);
     int dorvDisconnect(quint32 uid, bool wait);
+    // A USB player found lost lets its link go at once (USBDorvDevice::abandonLink).
+    void abandonLink(quint32 uid);
     bool dorv60DvProgram(quint32 uid, quint8 portIndex, const QList<quint8>& data);
     void highlightSerialNumber(quint32 dorvUID, quint64 sn, bool byte1Mask, bool byte2Mask, bool byte3Mask,
                                bool byte4Mask, quint8 ch1DMX, quint8 ch2DMX, quint8 ch3DMX);

@@ -68,6 +68,11 @@ void DriverThread::shutdown()
     delete this;
 }
 
+void DriverThread::interruptRequest()
+{
+    cutShort();
+}
+
 void DriverThread::handleAbortFileTransfer() {}
 
 void DriverThread::receiveCommand(ZqCommand* command)

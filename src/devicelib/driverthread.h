@@ -51,6 +51,10 @@ public:
     // quit(), wait for the worker to finish, then delete this object. Call it
     // from any thread but the worker; the pointer is dangling afterwards.
     void shutdown();
+    // From any thread: the request under way on the device gives up at once,
+    // and the device refuses every later one until it is opened again. For a
+    // device found lost, whose answer no one waits for any more.
+    void interruptRequest();
     QThread* workerThread();
 
     // The programming sequences; each blocks the calling (driver) thread

@@ -53,6 +53,9 @@ void PlayerDevice::takePlayerResult(quint32 resultUid, const QString& propertyNa
     if (propertyName == QLatin1String("usb_connected")) {
         const bool open = propertyValue.toBool();
         setConnected(open);
+        // A player that answers a connect is there, whatever a loss said.
+        if (open)
+            setDiscovered(true);
         endDeviceCommand(open ? ASYNCCMD::UsbConnect : ASYNCCMD::UsbDisconnect);
     } else if (allResults) {
         const auto result = results.constFind(propertyName);

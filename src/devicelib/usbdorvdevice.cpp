@@ -23,6 +23,18 @@ constexpr int kSlotObjectName = 29;
 constexpr int kSlotReadDevice = 30;
 constexpr int kSlotLivePlay = 31;
 constexpr int kSlotReadValue = 32;
+
+// The link request the queue ends with (a connect or a disconnect not yet
+// answered), or 0 when it holds none: what the link will be once it is done.
+int lastLinkRequest(const QList<ZqCommand*>& queue)
+{
+    for (auto it = queue.crbegin(); it != queue.crend(); ++it) {
+        const ASYNCCMD code = (*it)->command();
+        if (code == ASYNCCMD::UsbConnect || code == ASYNCCMD::UsbDisconnect)
+            return int(code);
+    }
+    return 0;
+}
 }
 
 USBDorvDevice::USBDorvDevice(QObject* parent) : DorvDevice(parent), m_currentEffect(unreadPropertyValue())
@@ -77,7 +89,10 @@ void USBDorvDevice::queueRequest(ASYNCCMD code, const QString& text, bool wait,
 
 void USBDorvDevice::usbConnect(bool wait)
 {
-    if (!mayQueue(Link::Closed))
+    // Behind a disconnect still under way it opens a fresh link once that
+    // one is let go.
+    const bool closing = lastLinkRequest(deviceQueue()) == int(ASYNCCMD::UsbDisconnect);
+    if (!mayQueue(closing ? Link::Any : Link::Closed))
         return;
     m_currentEffect = unreadPropertyValue();
     queueRequest(ASYNCCMD::UsbConnect, QStringLiteral("Connecting to device..."), wait, {});
@@ -85,17 +100,33 @@ void USBDorvDevice::usbConnect(bool wait)
 
 void USBDorvDevice::usbDisconnect(bool wait)
 {
-    // A link already closed answers as closed; a full queue leaves it open.
-    if (!mayQueue(Link::Open, m_connected ? nullptr : "usb_connected"))
+    // A link already closed answers as closed, unless a connect is on its way
+    // (it is let go again behind that); a full queue leaves it open.
+    const int last = lastLinkRequest(deviceQueue());
+    const bool connecting = last == int(ASYNCCMD::UsbConnect);
+    if (!mayQueue(connecting ? Link::Any : Link::Open, m_connected || connecting ? nullptr : "usb_connected"))
         return;
     // One pending disconnect is enough: faults from frames already on their
     // way would otherwise stack more behind it.
-    for (const ZqCommand* cmd : deviceQueue()) {
-        if (cmd->command() == ASYNCCMD::UsbDisconnect)
-            return;
-    }
+    if (last == int(ASYNCCMD::UsbDisconnect))
+        return;
     stopDiscoveryTimer();
     queueRequest(ASYNCCMD::UsbDisconnect, QStringLiteral("Disconnecting from device..."), wait, {});
+}
+
+void USBDorvDevice::abandonLink()
+{
+    // Only the lost link's own request is cut: once a disconnect or a connect
+    // is on its way, the request under way may be a new link's.
+    const bool changing = lastLinkRequest(deviceQueue()) != 0;
+    if (DriverThread* driver = driverThread(); driver && m_connected && !changing)
+        driver->interruptRequest();
+    usbDisconnect(true);
+}
+
+bool USBDorvDevice::linkSettled() const
+{
+    return lastLinkRequest(deviceQueue()) == 0;
 }
 
 void USBDorvDevice::getFileList(bool wait)

@@ -37,8 +37,13 @@ public:
     void setUsbCategory(int category);
     int getUsbCategory() const;
 
+    // Queued behind a disconnect still under way, so that it opens a fresh link.
     void usbConnect(bool wait);
     void usbDisconnect(bool wait) override;
+    // The request under way on the lost link gives up at once (nothing more
+    // reaches the player), then the link is let go: port and stream closed.
+    void abandonLink() override;
+    bool linkSettled() const override;
     void getFileList(bool wait);
     // device must stay alive, untouched, until the command's result property
     // arrives. An object is read (to send) when queued and filled (when

@@ -126,6 +126,38 @@ private slots:
             QVERIFY(log.isEmpty());
     }
 
+    // Connects (C) and disconnects (D) asked in a row, the link open or
+    // closed at first: each one the link would not need once the queue is
+    // done is dropped, and a connect behind a disconnect, or a disconnect
+    // behind a connect, waits for it instead of being refused.
+    void linkRequestsFollowTheLastOne_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QList<int>>("queued");
+        const int c = int(ASYNCCMD::UsbConnect);
+        const int d = int(ASYNCCMD::UsbDisconnect);
+        QTest::newRow("connect behind a disconnect") << true << "DC" << QList<int>{d, c};
+        QTest::newRow("disconnect behind a connect") << false << "CD" << QList<int>{c, d};
+        QTest::newRow("a second disconnect") << true << "DD" << QList<int>{d};
+        QTest::newRow("reconnected, then let go") << true << "DCD" << QList<int>{d, c, d};
+        QTest::newRow("connect to an open link") << true << "C" << QList<int>{};
+    }
+    void linkRequestsFollowTheLastOne()
+    {
+        QFETCH(bool, open);
+        QFETCH(QString, asked);
+        OpenableUsbSupply supply;
+        supply.openLink(open);
+        for (const QChar request : asked) {
+            if (request == QLatin1Char('C'))
+                supply.usbConnect(false);
+            else
+                supply.usbDisconnect(false);
+        }
+        QTEST(deviceCodes(supply), "queued");
+    }
+
     void requestsWithTheLinkOpen_data() { addOperationRows(true); }
     void requestsWithTheLinkOpen()
     {

@@ -15,16 +15,63 @@
 #include "zqcommon/prompts.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSaveFile>
 
 #include <memory>
 
 namespace {
+// Long work's progress; see PlayerTables::progressDialog.
+class WorkProgress : public QProgressDialog
+{
+public:
+    using QProgressDialog::QProgressDialog;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        QWidget* program = parentWidget();
+        while (program && program->window()->parentWidget())
+            program = program->window()->parentWidget();
+        if (!event->spontaneous() || !program) {
+            QProgressDialog::closeEvent(event);
+            return;
+        }
+        // The user closes the program, not just the progress: its window's
+        // close stops the work, outside this event.
+        event->ignore();
+        QPointer<QWidget> window = program->window();
+        QMetaObject::invokeMethod(
+            window,
+            [window] {
+                if (window)
+                    window->close();
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+// The window long work stands over: the active one, else the program's main
+// window. A progress standing alone would be a window of its own, and would
+// keep the program open once its main window had closed.
+QWidget* workParent()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(window) && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
 template <typename Item, typename Model, typename Lookup>
 QList<Item*> changed(const Model& model, const QList<Item*>& items, Lookup onPlayer)
 {
@@ -310,8 +357,7 @@ bool importAlarms(AlarmsModel& model, QObject* owner, const QString& path, bool 
 
 std::unique_ptr<QProgressDialog> progressDialog(const QString& label, int maximum)
 {
-    auto dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("Abort"), 0, maximum,
-                                                    QApplication::activeWindow());
+    auto dialog = std::make_unique<WorkProgress>(label, QStringLiteral("Abort"), 0, maximum, workParent());
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setMinimumDuration(0);
     dialog->setAutoClose(false);

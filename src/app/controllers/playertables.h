@@ -79,8 +79,11 @@ bool importAlarms(AlarmsModel& model, QObject* owner, const QString& path, bool 
                   const QString& shownName);
 
 // The progress of long work with the player, from 0 to maximum:
-// application modal over the active window, its cancel button "Abort",
-// shown at once.
+// application modal over the active window (the main window when none is
+// active), its cancel button "Abort", shown at once. The window system
+// closing it (alt+F4, as it has the keys) closes the program's window it
+// stands over, as closing that window does: the work stops there, after
+// any question about saving.
 std::unique_ptr<QProgressDialog> progressDialog(const QString& label, int maximum);
 
 } // namespace PlayerTables

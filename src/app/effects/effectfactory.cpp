@@ -115,6 +115,16 @@ struct EffectFactory::Impl
         static QMap<int, QMap<int, QMap<int, QPixmap*>>> cache;
         return cache;
     }
+    // The cached icons go as the application does, while it can still
+    // free pixmaps.
+    static void freePixmaps()
+    {
+        for (const auto& widths : std::as_const(pixmapCache())) {
+            for (const auto& heights : widths)
+                qDeleteAll(heights);
+        }
+        pixmapCache().clear();
+    }
 };
 
 EffectFactory::EffectFactory() : d(new Impl) {}
@@ -325,10 +335,12 @@ QPixmap* EffectFactory::effectTypeName2Pixmap(const QString& name, int width, in
 
 QPixmap* EffectFactory::effectType2Pixmap(int id, int width, int height)
 {
+    if (Impl::pixmapCache().isEmpty())
+        qAddPostRoutine(&Impl::freePixmaps);
     QPixmap*& slot = Impl::pixmapCache()[width][height][id];
     if (!slot) {
         ensureResources();
-        // Kept until the program ends; callers only borrow it. A type without
+        // Kept until the application goes; callers only borrow it. A type without
         // an icon gets an empty pixmap, and no file is asked for.
         const QString icon = rowIcon(id);
         slot = new QPixmap(icon.isEmpty() ? QPixmap() : SvgLoader::pixmap(icon, width, height));

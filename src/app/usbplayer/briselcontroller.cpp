@@ -269,6 +269,9 @@ void BriselController::handleDeviceFault(quint32 uid, quint32 fault)
     if (uid != pi->uid)
         return;
     if (pi->awaitingConnect && pi->awaited.contains(QLatin1String("usb_connected"))) {
+        // A fault of the link a loss let go, still on its way: not this one's.
+        if (!pi->linkClosedHeard)
+            return;
         // The library could not open the player's link.
         pi->awaited.clear();
         pi->errorText = tr("The player's link could not be opened.");
@@ -290,7 +293,7 @@ void BriselController::Impl::announceLoss()
     if (loss == Loss::None || waiting > 0 || !dropConnection())
         return;
     // Nothing more goes to the player; the library lets its link go.
-    disconnectLink();
+    abandonLink();
     emit controller.disconnected();
     emit controller.playerLost(lossText(loss));
 }
@@ -317,6 +320,11 @@ void BriselController::Impl::disconnectLink()
     DeviceLib2::instance()->dorvDisconnect(uid, false);
 }
 
+void BriselController::Impl::abandonLink()
+{
+    DeviceLib2::instance()->abandonLink(uid);
+}
+
 void BriselController::handleDevicePropertyValue(Device::Category category, quint32 uid, const QString& name,
                                                  const QVariant& value)
 {
@@ -326,8 +334,10 @@ void BriselController::handleDevicePropertyValue(Device::Category category, quin
     // A link closed is the answer to a disconnect asked before, perhaps by
     // another controller of this player: a connect the library cannot make
     // says so with a fault (handleDeviceFault).
-    if (linkAnswer && !value.toBool() && pi->awaitingConnect)
+    if (linkAnswer && !value.toBool() && pi->awaitingConnect) {
+        pi->linkClosedHeard = true;
         return;
+    }
     if (!pi->awaited.contains(name))
         return;
     pi->awaited.clear();
@@ -412,11 +422,12 @@ int BriselController::openConnection()
     // Nothing more of a connect the user called off is waited for; what the
     // library may still open, it lets go again.
     auto cancelled = [&] {
-        pi->disconnectLink();
+        pi->abandonLink();
         return done(4);
     };
 
     pi->awaitingConnect = true;
+    pi->linkClosedHeard = false;
     const int answer = pi->command({"usb_connected"}, [this] { DeviceLib2::instance()->dorvConnect(pi->uid, false); },
                                    ConnectTimeLimitMs, false, Impl::Failures::Quiet);
     pi->awaitingConnect = false;
@@ -429,7 +440,7 @@ int BriselController::openConnection()
                                                    "in again, then press Refresh.")
                                               : silent;
         if (answer == TimedOut)
-            pi->disconnectLink();
+            pi->abandonLink();
         return done(1);
     }
 
@@ -444,7 +455,7 @@ int BriselController::openConnection()
         pi->forgetPlayer();
         if (byUser)
             return cancelled();
-        pi->disconnectLink();
+        pi->abandonLink();
         pi->connectFailure = loss == Impl::Loss::Gone
                                  ? tr("The player was unplugged or switched off. Plug it in, press Refresh, then "
                                       "connect again.")
@@ -497,10 +508,9 @@ void BriselController::disconnectForExit()
     pi->closing = true;
     if (pi->waiting > 0) {
         // The program quits in the middle of a command: it ends without its
-        // answer, and a transfer under way stops at its next packet.
+        // answer, and the library gives up the request under way at once.
         pi->abandoned = true;
-        DeviceLib2::instance()->abortFileTransfer(pi->uid);
-        pi->disconnectLink();
+        pi->abandonLink();
     } else if (pi->connected) {
         // The library switches live play off before it lets go: the player
         // goes back to playing on its own.

@@ -57,6 +57,9 @@ struct BriselController::Impl
     bool abandoned = false;
     // The connect under way waits for the link's answer.
     bool awaitingConnect = false;
+    // The connect under way has heard a link closed: a fault after that is
+    // its own, one before it belongs to the link a loss let go.
+    bool linkClosedHeard = false;
     // The connecting picture, whose Cancel ends the connect.
     QPointer<StatusDialog> connectingDialog;
     // A progress dialog whose Abort the waits look at.
@@ -106,8 +109,12 @@ struct BriselController::Impl
     void forgetPlayer();
     // forgetPlayer() and not connected any more; false when not connected.
     bool dropConnection();
-    // Asks the library to let the link go, without waiting for its answer.
+    // Asks the library to let the link go, without waiting for its answer:
+    // live play switched off first, as the player is still there.
     void disconnectLink();
+    // The player is lost: the request under way on its link gives up and the
+    // link is let go at once, so that the next connect opens a fresh one.
+    void abandonLink();
 
     bool getCustomShowFileName(Failures failures = Failures::Reported);
     // The player holds one show: removing it writes an empty one.

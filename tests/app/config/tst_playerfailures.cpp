@@ -815,6 +815,162 @@ private slots:
         QCOMPARE(active()->getShowFilenames(), QStringList{"OLD.SHO"});
     }
 
+    // A USB show player falling silent in the middle of a copy or of a
+    // configuration write is told lost after one read time-out of the
+    // exchange, as the third-generation player is; the progress stays up
+    // with its Abort meanwhile.
+    void aSilentUsbShowPlayerIsLostAfterOneReadTimeOut_data() { addTwoRows("copy", "configuration write", "copy"); }
+    void aSilentUsbShowPlayerIsLostAfterOneReadTimeOut()
+    {
+        // The third-generation player's read time-out.
+        constexpr int ReadTimeOutMs = 6000;
+        QFETCH(bool, copy);
+        plugInTheUsbShowPlayer();
+        if (copy)
+            bed().setLength(3000);
+        QVERIFY(connected(1));
+        m_brx->hangAt(copy ? 5 : 0, BrxPlayerEmulator::Hang::Silent);
+        qint64 hungAt = -1;
+        qint64 lostAt = -1;
+        bool abortOffered = false;
+        connect(active(), &Controller::playerLost, this, [&] { lostAt = m_clock->elapsedMs(); });
+        // Time runs in quarters of a second up to one read time-out after
+        // the player fell silent, and is held there: only a test that fails
+        // sees it move on.
+        QElapsedTimer held;
+        WhenReady time([&] {
+            if (lostAt >= 0 || !m_brx->hasHung())
+                return false;
+            if (hungAt < 0)
+                hungAt = m_clock->elapsedMs();
+            if (QProgressDialog* dialog = shownProgress()) {
+                auto* abort = dialog->findChild<QPushButton*>();
+                abortOffered = abortOffered || (abort && abort->isEnabled() && abort->text() == QStringLiteral("Abort"));
+            }
+            if (m_clock->elapsedMs() - hungAt < ReadTimeOutMs) {
+                m_timers->advance(250);
+                return false;
+            }
+            if (!held.isValid())
+                held.start();
+            if (held.hasExpired(ArrivesMs))
+                m_timers->advance(1000);
+            return false;
+        });
+        if (copy)
+            copyTheShow();
+        else
+            triggerAction(child<QTableView>("projectBrxConfigurationView"),
+                          QStringLiteral("Copy configuration to Controller"));
+        QVERIFY(hungAt >= 0 && lostAt >= hungAt);
+        QVERIFY2(lostAt - hungAt <= ReadTimeOutMs, qPrintable(QString::number(lostAt - hungAt)));
+        QVERIFY(abortOffered);
+        QCOMPARE(boxes(), QStringList{Lost + StoppedAnswering});
+        QVERIFY(givenBack());
+    }
+
+    // A USB show player lost, during Live Play or as Abort ended a
+    // configuration write it did not answer, answers again: Connect on the
+    // same menu entry, without Refresh, opens a fresh link that carries
+    // live frames.
+    void aLostUsbShowPlayerConnectsAgainAndPlays_data()
+    {
+        addTwoRows("aborted", "lost during Live Play", "a silent write aborted");
+    }
+    void aLostUsbShowPlayerConnectsAgainAndPlays()
+    {
+        QFETCH(bool, aborted);
+        plugInTheUsbShowPlayer();
+        QVERIFY(connected(1));
+        qint64 frame = 0;
+        if (aborted) {
+            m_brx->hangAt(0, BrxPlayerEmulator::Hang::Silent);
+            // Abort is pressed three seconds into the write; a little more
+            // than a second passes after it, far less than the link's own
+            // wait for the player.
+            qint64 hungAt = -1;
+            qint64 abortedAt = -1;
+            WhenReady abort([&] {
+                QProgressDialog* dialog = shownProgress();
+                if (!dialog || dialog->labelText() != QLatin1String("Writing configuration...") || !m_brx->hasHung())
+                    return false;
+                if (hungAt < 0)
+                    hungAt = m_clock->elapsedMs();
+                if (m_clock->elapsedMs() - hungAt < 3000) {
+                    m_timers->advance(500);
+                    return false;
+                }
+                abortedAt = m_clock->elapsedMs();
+                QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+                return true;
+            });
+            WhenReady time([&] {
+                if (abortedAt >= 0 && m_clock->elapsedMs() - abortedAt < 1200)
+                    m_timers->advance(100);
+                return false;
+            });
+            triggerAction(child<QTableView>("projectBrxConfigurationView"),
+                          QStringLiteral("Copy configuration to Controller"));
+            QVERIFY(abort.done());
+        } else {
+            ControllerModel::Instance()->toggleLivePlay();
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    playFrame(++frame);
+                    return m_brx->frameCount() > 0;
+                },
+                ArrivesMs));
+            m_brx->hangAt(0, BrxPlayerEmulator::Hang::Silent);
+            playFrame(++frame);
+            QVERIFY(QTest::qWaitFor([&] { return m_brx->hasHung(); }, ArrivesMs));
+            // A second of frames at 40 a second; then, the clock held, the
+            // player's silence is known.
+            const qint64 hungAt = m_clock->elapsedMs();
+            while (m_clock->elapsedMs() - hungAt < 1000) {
+                m_timers->advance(25);
+                playFrame(++frame);
+                QCoreApplication::processEvents();
+            }
+            QVERIFY(QTest::qWaitFor([] { return !ControllerModel::Instance()->isLivePlayEnabled(); }, ArrivesMs));
+        }
+        QCOMPARE(boxes(), QStringList{Lost + StoppedAnswering});
+        QVERIFY(givenBack());
+        QVERIFY(!ControllerModel::Instance()->isLivePlayEnabled());
+
+        // Back at once; the user connects from the entry still chosen.
+        m_brx->recover();
+        m_brx->clearRecords();
+        m_prompts->calls.clear();
+        QCOMPARE(menu()->currentIndex(), 1);
+        {
+            // Time moves only for a connect that waits on nothing: it then
+            // ends, failing, rather than waiting for ever.
+            QElapsedTimer stuck;
+            stuck.start();
+            WhenReady lastResort([&] {
+                if (stuck.hasExpired(ArrivesMs))
+                    m_timers->advance(1000);
+                return false;
+            });
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+        }
+        QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
+        QVERIFY(active()->isConnected());
+        QCOMPARE(status()->text(), QStringLiteral("Connected"));
+        QVERIFY(!m_brx->requests().isEmpty());
+
+        // Live frames reach the player again.
+        ControllerModel::Instance()->toggleLivePlay();
+        QVERIFY(ControllerModel::Instance()->isLivePlayEnabled());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                playFrame(++frame);
+                return m_brx->frameCount() > 0;
+            },
+            ArrivesMs));
+        QCOMPARE(boxes(), QStringList());
+    }
+
     // Writing a configuration shows what is done; one failure is one box
     // that says what failed and what to do, and the status line says it in
     // red. A silent player is lost.

@@ -1,11 +1,20 @@
 #include "config/configurationwidget.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
+#include "devicelib/devicelib2.h"
 #include "map/configlayer.h"
+#include "map/fixturelayer.h"
 #include "map/mapwidget.h"
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "project/project.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
+#include "undo/command.h"
 #include "player3/os3controller.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
+#include "support/arrives.h"
 #include "support/fakevisualizer.h"
 #include "support/os3commands.h"
 #include "support/playerdesk.h"
@@ -15,19 +24,46 @@
 #include "usbplayer/briselcontroller.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QListView>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpontaneKeyEvent>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 #include <memory>
 
 namespace {
 enum class Moment { Idle, LivePlay, SilentWrite };
+// A write the player leaves unanswered.
+enum class Write { UsbConfiguration, UsbCopy, ThirdGeneration };
+
+QProgressDialog* shownProgress()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QProgressDialog*>(widget);
+        if (dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
 }
+
+// As the window system asks a window to close (alt+F4 on the window that
+// has the keys, its title bar's close button).
+void closeByWindowSystem(QWidget* window)
+{
+    QCloseEvent event;
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(window, &event);
+}
+} // namespace
 Q_DECLARE_METATYPE(Moment)
+Q_DECLARE_METATYPE(Write)
 
 // Closing the main window with a player connected, the way the user quits:
 // the connection ends while the window still stands, the close takes no
@@ -83,6 +119,33 @@ class TestQuitPlayers : public QObject, private PlayerDesk
     bool writeUnderWay(bool usb) const
     {
         return usb ? m_brx->hasHung() : !m_players->at(0).requests(SetPrefCommand).isEmpty();
+    }
+
+    // The project's show, lighting a fixture, copied to the USB show player,
+    // which stops answering as the copy begins.
+    void startSilentCopy()
+    {
+        MapWidget* map = m_window->mapWidget();
+        Command* add = map->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1);
+        QVERIFY(add->execute());
+        Group* all = GroupListModel::Instance()->addNewGroup(*map, "All");
+        all->setX(-100);
+        all->setY(-100);
+        all->setWidth(3000);
+        all->setHeight(3000);
+        Show* show = ShowModel::Instance()->activeShow();
+        QVERIFY(show->prependShowGroup(all->uid()));
+        QVERIFY(show->addEffect(0, 0, 400, 0, true, false));
+        // Saved, as far as closing the window is concerned.
+        Project::Instance()->resetChangeCount();
+        m_brx->hangAt(0, BrxPlayerEmulator::Hang::Silent);
+        auto* files = child<QListView>("projectFilesView");
+        QVERIFY(files->model() && files->model()->rowCount() > 0);
+        files->selectionModel()->select(files->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+        for (QAction* action : files->actions()) {
+            if (action->text() == QStringLiteral("Copy Selected Shows to Controller"))
+                action->trigger();
+        }
     }
 
 private slots:
@@ -188,6 +251,91 @@ private slots:
         QMetaObject::invokeMethod(&tripwire, [&] { served = true; }, Qt::QueuedConnection);
         m_window.reset();
         QVERIFY2(!served, "the window served events on its way out");
+    }
+
+    // The window closed while a write waits on a player that does not
+    // answer, the way the user does it: the main window itself, or the
+    // write's progress window that has the keys (alt+F4). The write stops,
+    // the window goes, and the program's event loop returns without waiting
+    // on the player at all (well within the exit wait); the library holds on
+    // to nothing that would keep the program from ending.
+    void closingDuringASilentWriteEndsTheProgram_data()
+    {
+        QTest::addColumn<Write>("write");
+        QTest::addColumn<bool>("fromProgress");
+        const QList<QPair<Write, const char*>> writes{{Write::UsbConfiguration, "USB configuration write"},
+                                                       {Write::UsbCopy, "USB copy"},
+                                                       {Write::ThirdGeneration, "third-generation write"}};
+        for (const auto& write : writes) {
+            QTest::addRow("%s, the main window closed", write.second) << write.first << false;
+            QTest::addRow("%s, its progress closed", write.second) << write.first << true;
+        }
+    }
+    void closingDuringASilentWriteEndsTheProgram()
+    {
+        QFETCH(Write, write);
+        QFETCH(bool, fromProgress);
+        const bool usb = write != Write::ThirdGeneration;
+        if (usb)
+            plugInTheUsbShowPlayer();
+        else
+            m_players->add(0xFD220001);
+        QVERIFY(connectedInTheWindow(usb ? QStringLiteral("Brisel (SN: ") : QStringLiteral("Ostrel 3 (SN: ")));
+        QPointer<Controller> player = active();
+        if (usb)
+            QTRY_COMPARE_WITH_TIMEOUT(m_brx->outputStream(), QStringLiteral("passthrough"), 20000);
+        int linkClosings = 0;
+        connect(ZqDeviceLib::DeviceLib2::instance(), &ZqDeviceLib::DeviceLib2::devicePropertyValue, this,
+                [&](ZqDeviceLib::Device::Category, quint32, const QString& name, const QVariant& value) {
+                    if (name == QLatin1String("usb_connected") && !value.toBool())
+                        ++linkClosings;
+                });
+
+        // The program runs as it does from main: closing its last window
+        // quits it.
+        const QMetaObject::Connection quits =
+            connect(qApp, &QGuiApplication::lastWindowClosed, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(0, this, [&] {
+            if (write == Write::UsbCopy)
+                startSilentCopy();
+            else
+                startSilentWrite(usb);
+        });
+        qint64 closedAt = -1;
+        WhenReady close([&] {
+            QProgressDialog* progress = shownProgress();
+            if (!progress || !writeUnderWay(usb))
+                return false;
+            closedAt = m_clock->elapsedMs();
+            if (fromProgress)
+                closeByWindowSystem(progress);
+            else
+                m_window->close();
+            return true;
+        });
+        // No time passes once the window is closed: the way out waits on
+        // nothing the player would have to answer. A program that does not
+        // end is stopped after a long while, and fails.
+        bool stopped = false;
+        QTimer::singleShot(ArrivesMs, this, [&] {
+            stopped = true;
+            QCoreApplication::exit(1);
+        });
+        const int result = QApplication::exec();
+        disconnect(quits);
+        const qint64 took = m_clock->elapsedMs() - closedAt;
+
+        QVERIFY(!stopped);
+        QCOMPARE(result, 0);
+        QVERIFY(closedAt >= 0);
+        QCOMPARE(took, 0);
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(player && !player->isConnected());
+        QCOMPARE(m_prompts->messageBoxes(), QStringList());
+        // The USB show player's link is let go without waiting on the
+        // player: no more time passes.
+        if (usb)
+            QVERIFY(QTest::qWaitFor([&] { return linkClosings > 0; }, ArrivesMs));
     }
 };
 
