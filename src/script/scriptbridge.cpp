@@ -275,6 +275,19 @@ bool ScriptBridge::endPiece()
     return true;
 }
 
+bool ScriptBridge::stopped() const
+{
+    return m_engine->isInterrupted();
+}
+
+bool ScriptBridge::throwIfStopped()
+{
+    if (!stopped())
+        return false;
+    m_engine->throwError(bridgeTr("The script was stopped."));
+    return true;
+}
+
 bool ScriptBridge::onGui(const std::function<void()>& work)
 {
     if (QThread::currentThread() == m_interpreter->thread()) {
@@ -412,6 +425,8 @@ QJSValue ScriptBridge::faceOf(const ScriptObjectRef& ref)
     const auto known = m_faces.constFind(ref.id);
     if (known != m_faces.constEnd())
         return *known;
+    if (stopped())
+        return QJSValue(QJSValue::NullValue);
     // The class's own members only; the class data is the same on every thread.
     QStringList methods, signalNames, properties;
     for (int i = ref.meta->methodOffset(); i < ref.meta->methodCount(); ++i) {
@@ -433,14 +448,15 @@ QJSValue ScriptBridge::faceOf(const ScriptObjectRef& ref)
 
 QJSValue ScriptBridge::toScript(const QVariant& value)
 {
-    if (!value.isValid())
+    // Stopped: no faces are made (script code), and a list ends here.
+    if (!value.isValid() || stopped())
         return QJSValue(QJSValue::UndefinedValue);
     if (value.metaType() == QMetaType::fromType<ScriptObjectRef>())
         return faceOf(value.value<ScriptObjectRef>());
     if (value.metaType() == QMetaType::fromType<QVariantList>()) {
         const QVariantList items = value.toList();
         QJSValue array = m_engine->newArray(uint(items.size()));
-        for (int i = 0; i < items.size(); ++i)
+        for (int i = 0; i < items.size() && !stopped(); ++i)
             array.setProperty(quint32(i), toScript(items.at(i)));
         return array;
     }
@@ -481,7 +497,14 @@ QJSValue::ErrorType ScriptBridge::fromScript(const QJSValue& value, QVariant& ou
         out = QVariant(value.toString());
         return QJSValue::NoError;
     }
-    const int id = m_idOf.call({value}).toInt();
+    // Stopped, not a step further into the script's values: the lookups
+    // below run script code (a face's, or a getter's of the script's own).
+    if (stopped())
+        return QJSValue::GenericError;
+    const QJSValue known = m_idOf.call({value});
+    if (stopped())
+        return QJSValue::GenericError;
+    const int id = known.toInt();
     if (id >= 0) {
         out = QVariant::fromValue(ScriptObjectRef{id, nullptr});
         return QJSValue::NoError;
@@ -495,6 +518,8 @@ QJSValue::ErrorType ScriptBridge::fromScript(const QJSValue& value, QVariant& ou
         return QJSValue::RangeError;
     }
     const double length = value.property(QStringLiteral("length")).toNumber();
+    if (stopped())
+        return QJSValue::GenericError;
     items += qsizetype(length);
     if (items > kMostItems) {
         why = bridgeTr("holds more than %1 list places").arg(kMostItems);
@@ -503,7 +528,10 @@ QJSValue::ErrorType ScriptBridge::fromScript(const QJSValue& value, QVariant& ou
     QVariantList list;
     for (quint32 i = 0; i < quint32(length); ++i) {
         QVariant item;
-        const QJSValue::ErrorType refused = fromScript(value.property(i), item, why, depth + 1, items);
+        const QJSValue next = value.property(i);
+        if (stopped())
+            return QJSValue::GenericError;
+        const QJSValue::ErrorType refused = fromScript(next, item, why, depth + 1, items);
         if (refused != QJSValue::NoError)
             return refused;
         list.append(item);
@@ -624,7 +652,8 @@ QJSValue ScriptBridge::call(int id, const QString& name, const QJSValue& args)
         QString why;
         const QJSValue::ErrorType refused = fromScript(args.property(quint32(i)), argument, why);
         if (refused != QJSValue::NoError) {
-            m_engine->throwError(refused, bridgeTr("%1: argument %2 %3.").arg(name).arg(i + 1).arg(why));
+            if (!throwIfStopped())
+                m_engine->throwError(refused, bridgeTr("%1: argument %2 %3.").arg(name).arg(i + 1).arg(why));
             return QJSValue(QJSValue::UndefinedValue);
         }
         arguments.append(argument);
@@ -675,7 +704,8 @@ void ScriptBridge::write(int id, const QString& name, const QJSValue& value)
     QString complaint;
     const QJSValue::ErrorType refused = fromScript(value, given, complaint);
     if (refused != QJSValue::NoError) {
-        m_engine->throwError(refused, bridgeTr("%1: the value %2.").arg(name, complaint));
+        if (!throwIfStopped())
+            m_engine->throwError(refused, bridgeTr("%1: the value %2.").arg(name, complaint));
         return;
     }
     onGui([&] {

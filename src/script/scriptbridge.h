@@ -91,6 +91,13 @@ private:
     QJSValue::ErrorType fromScript(const QJSValue& value, QVariant& out, QString& why);
     QJSValue::ErrorType fromScript(const QJSValue& value, QVariant& out, QString& why, int depth, qsizetype& items);
     QJSValue faceOf(const ScriptObjectRef& ref);
+    // Whether the running script code was stopped. Once it is, nothing may
+    // call into the engine's script code from within a call the script made:
+    // each such call the engine cuts short leaves its stack the worse, and a
+    // list's worth of them (one for every item) crashes its collector.
+    bool stopped() const;
+    // Raises the stop in the script when there was one; true then.
+    bool throwIfStopped();
     // GUI thread: the object's number, given on first sight.
     ScriptObjectRef refOf(QObject* object);
     QVariant toTransport(const QVariant& value);

@@ -72,6 +72,7 @@ private slots:
     void valuesAreCheckedBeforeTheyArrive();
     void aSizeTheFixtureHasStaysAsItIs();
     void closingTheConsoleStopsItsScript();
+    void stopWhileAListGoesToAFixture();
     void endlessHandlerEnds_data();
     void endlessHandlerEnds();
     void scriptWindowIsOneFixedDialog();
@@ -806,6 +807,27 @@ void TestScriptWindow::closingTheConsoleStopsItsScript()
     QCOMPARE(consoleLines().mid(1), QStringList({"Stopped: The script was stopped.", "2> "}));
     typeLine(QStringLiteral("6 * 7"));
     QCOMPARE(consoleLines().mid(3), QStringList({"42", "3> "}));
+}
+
+void TestScriptWindow::stopWhileAListGoesToAFixture()
+{
+    startWindow(true);
+    chooseScriptWindow();
+    const int steps = UndoManager::Instance()->undoCount();
+    connect(
+        m_window.get(), &Quillon::stopShowPlayback, this,
+        [&] { QTest::mouseClick(console()->ui().stopButton, Qt::LeftButton); }, Qt::SingleShotConnection);
+    // Stopped while the list is read, a hundred places in.
+    ScriptWatchdog watchdog(m_window->scriptEngine());
+    typeLine(QStringLiteral("var f = LP3.createFixture(0, 100, 100); var list = new Array(100000).fill(f);"
+                            " Object.defineProperty(list, 100, { get: function () { LP3.stopShowPlayback(); return f; } });"
+                            " f.setX(list)"));
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(consoleLines().mid(1), QStringList({"Stopped: The script was stopped.", "2> "}));
+    typeLine(QStringLiteral("f.x()"));
+    QCOMPARE(consoleLines().mid(3), QStringList({"100", "3> "}));
+    // Only the fixture was made.
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
 }
 
 void TestScriptWindow::endlessHandlerEnds_data()
