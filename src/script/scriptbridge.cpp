@@ -219,7 +219,8 @@ QString ScriptBridge::facesFileName()
 }
 
 ScriptBridge::ScriptBridge(QJSEngine* engine, ScriptInterpreter* interpreter)
-    : m_engine(engine), m_interpreter(interpreter), m_calls(std::make_shared<CallSync>())
+    : m_engine(engine), m_interpreter(interpreter), m_guiThread(interpreter->thread()),
+      m_calls(std::make_shared<CallSync>())
 {
     qRegisterMetaType<ScriptObjectRef>();
     // The engine must never collect its bridge.
@@ -272,6 +273,7 @@ bool ScriptBridge::endPiece()
         return false;
     if (!m_closing)
         m_engine->setInterrupted(false);
+    ++m_stopsTaken;
     return true;
 }
 
@@ -290,16 +292,18 @@ bool ScriptBridge::throwIfStopped()
 
 bool ScriptBridge::onGui(const std::function<void()>& work)
 {
-    if (QThread::currentThread() == m_interpreter->thread()) {
+    if (QThread::currentThread() == m_guiThread) {
         work();
         return true;
     }
-    // Not a blocking queued call: the GUI thread may be closing the
-    // interpreter, and then it neither runs the call nor waits for it.
-    if (m_closing)
-        return false;
     const std::shared_ptr<CallSync> calls = m_calls;
     const auto state = std::make_shared<CallSync::State>(CallSync::Waiting);
+    // Not a blocking queued call: the GUI thread may be closing the bridge,
+    // and then it neither runs the call nor waits for it. Posted under the
+    // lock close() takes, so the interpreter is still there to take it.
+    QMutexLocker locked(&calls->lock);
+    if (m_closing)
+        return false;
     QMetaObject::invokeMethod(
         m_interpreter,
         [calls, state, &work] {
@@ -315,7 +319,6 @@ bool ScriptBridge::onGui(const std::function<void()>& work)
             calls->changed.wakeAll();
         },
         Qt::QueuedConnection);
-    QMutexLocker locked(&calls->lock);
     while (*state != CallSync::Done) {
         if (m_closing && *state == CallSync::Waiting) {
             *state = CallSync::Abandoned;

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QJSEngine;
+class QThread;
 class ScriptInterpreter;
 class ScriptSignalRelay;
 
@@ -47,6 +48,8 @@ public:
     // Script thread, after a piece of script code: whether stop() ended it.
     // The engine then takes script code again, unless the bridge is closing.
     bool endPiece();
+    // How many stops endPiece() has taken up (any thread).
+    quint64 stopsTaken() const { return m_stopsTaken; }
 
     // The face of object (GUI thread objects only); null for none.
     QJSValue face(QObject* object);
@@ -109,7 +112,9 @@ private:
                 QJSValue::ErrorType& errorType, QString& error);
 
     QJSEngine* m_engine;
+    // Used only while the bridge is open: an engine let go outlives it.
     ScriptInterpreter* m_interpreter;
+    QThread* m_guiThread;
     QJSValue m_makeFace;
     QJSValue m_idOf;
     QJSValue m_self;
@@ -127,6 +132,7 @@ private:
     // Both threads.
     std::shared_ptr<CallSync> m_calls;
     std::atomic<bool> m_closing{false};
+    std::atomic<quint64> m_stopsTaken{0};
     mutable QMutex m_pendingLock;
     QList<Delivery> m_pending;
 };

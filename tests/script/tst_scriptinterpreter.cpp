@@ -2,9 +2,11 @@
 #include "script/scriptsyntaxcheck.h"
 
 #include "support/scriptwatchdog.h"
+#include "support/stubbornbuiltin.h"
 #include "support/testmain.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTemporaryDir>
@@ -94,6 +96,7 @@ private slots:
     void stopDuringAListConversion_data();
     void stopDuringAListConversion();
     void everyCallIsBracketedOnce();
+    void goesWithoutWaitingForABuiltIn();
     void scriptsFolderIsAnnounced();
     void completeCommands_data();
     void completeCommands();
@@ -468,6 +471,27 @@ void TestScriptInterpreter::everyCallIsBracketedOnce()
     connect(&interpreter, &ScriptInterpreter::evaluationFinished, this, [&] { events << "end"; });
     ScriptInterpreter::evaluate(interpreter.engine(), QStringLiteral("throw 1"));
     QCOMPARE(events, QStringList({"start", "end"}));
+}
+
+void TestScriptInterpreter::goesWithoutWaitingForABuiltIn()
+{
+    StubbornBuiltin builtin;
+    auto* interpreter = new ScriptInterpreter;
+    interpreter->initialize();
+    const QPointer<ScriptInterpreter> alive(interpreter);
+    // Deleted while a built-in that looks at no stop runs, as by the window
+    // that owns it: it neither waits for the built-in nor leaves the
+    // evaluation waiting.
+    connect(&builtin, &StubbornBuiltin::entered, this, [interpreter] { delete interpreter; }, Qt::SingleShotConnection);
+    const ScriptEvaluation result = ScriptInterpreter::evaluate(interpreter->engine(), QStringLiteral("hold()"));
+    QVERIFY(!alive);
+    QVERIFY(result.letGo);
+    QVERIFY(result.value.toString().startsWith(QStringLiteral("The script was stopped. It did not stop in time")));
+    QVERIFY(builtin.isHolding());
+    QVERIFY(!ScriptInterpreter::waitForScriptThreads(0));
+    // Its thread ends by itself once the built-in does.
+    builtin.release();
+    QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
 }
 
 void TestScriptInterpreter::scriptsFolderIsAnnounced()
