@@ -3,6 +3,7 @@
 #include "scriptinterpreter.h"
 #include "scriptsignalrelay.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJSEngine>
@@ -288,6 +289,16 @@ bool ScriptBridge::throwIfStopped()
         return false;
     m_engine->throwError(bridgeTr("The script was stopped."));
     return true;
+}
+
+void ScriptBridge::runPromiseReactions()
+{
+    // The engine queues them as events of its script thread: handled here
+    // until none is left, those they queue in turn included. Once stopped,
+    // each ends as it starts, so the queue runs dry.
+    QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
+    while (dispatcher && dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents)) {
+    }
 }
 
 bool ScriptBridge::onGui(const std::function<void()>& work)
@@ -801,6 +812,7 @@ bool ScriptBridge::deliver(const Delivery& delivery)
         values.append(toScript(argument));
     for (QJSValue handler : handlers) {
         const QJSValue result = handler.call(values);
+        runPromiseReactions();
         if (endPiece()) {
             qDebug().noquote() << "Script: a signal handler was stopped.";
             return false;

@@ -50,6 +50,9 @@ public:
     bool endPiece();
     // How many stops endPiece() has taken up (any thread).
     quint64 stopsTaken() const { return m_stopsTaken; }
+    // Script thread: runs the promise reactions script code left queued, and
+    // those they queue, until none is left.
+    static void runPromiseReactions();
 
     // The face of object (GUI thread objects only); null for none.
     QJSValue face(QObject* object);

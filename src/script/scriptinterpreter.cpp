@@ -5,6 +5,7 @@
 
 #include "zqcommon/timer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -64,6 +65,8 @@ ScriptEvaluation evaluateHere(QJSEngine* engine, ScriptBridge* bridge, const QSt
     ScriptEvaluation result;
     QStringList trace;
     const QJSValue value = engine->evaluate(program, fileName, lineNumber, &trace);
+    // What the script left queued is still its own code.
+    ScriptBridge::runPromiseReactions();
     if (bridge->endPiece()) {
         result.interrupted = true;
         result.uncaughtException = true;
@@ -174,7 +177,8 @@ struct ScriptInterpreter::Worker
     // GUI thread: the waits for its jobs, and whether it was let go.
     QList<QEventLoop*> waits;
     bool letGo = false;
-    // The jobs queued to it, run in order, one at a time.
+    // The jobs queued to it, run in order, one at a time: a job that handles
+    // events on the thread (promise reactions) never starts the next inside itself.
     QMutex lock;
     std::deque<std::function<void()>> jobs;
     bool busy = false; // script thread

@@ -48,8 +48,9 @@ struct ScriptEvaluation
 // Objects handed back by those members get faces of their own.
 //
 // All script code runs as an evaluation does, the functions scripts connected
-// to signals included: the GUI thread has it run and handles events until it
-// ends, so stop() reaches it whatever started it. Script code that does not come back from a stop (a
+// to signals and the promise reactions a script leaves queued included: the
+// GUI thread has it run and handles events until it ends, so stop() reaches it
+// whatever started it. Script code that does not come back from a stop (a
 // built-in of the engine busy with a huge list or text looks at no stop) is
 // let go with its engine and thread, and a fresh engine takes the next
 // script; so is script code whose memory grows past memoryBound().

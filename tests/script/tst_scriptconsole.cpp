@@ -62,6 +62,7 @@ private slots:
     void stopEndsAnEndlessHandler();
     void stopGivesTheConsoleBack_data();
     void stopGivesTheConsoleBack();
+    void promiseReactionsRunWithTheirCommand();
     void outputOffersOnlyItsOwnMembers();
     void historyKeys();
     void uncaughtExceptionIsRed();
@@ -376,6 +377,31 @@ void TestScriptConsole::stopGivesTheConsoleBack()
     builtin.release();
     QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
     QVERIFY(keptVariables || !engine);
+}
+
+void TestScriptConsole::promiseReactionsRunWithTheirCommand()
+{
+    // What a command leaves queued runs before it counts as ended.
+    typeLine(QStringLiteral("var seen = []; Promise.resolve(1).then(function (v) { seen.push(v); return v + 1; })"
+                            ".then(function (v) { output.append('then ' + v); }); seen.length"));
+    QCOMPARE(lines().mid(1), QStringList({"0", "2> "}));
+    QCOMPARE(m_widget->ui().outputEdit->toPlainText(), QStringLiteral("then 2"));
+
+    // So Stop reaches one that never ends, and the next command runs at once.
+    connect(
+        &m_greeter, &Greeter::began, this,
+        [&] {
+            QVERIFY(m_widget->ui().stopButton->isEnabled());
+            QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+        },
+        Qt::SingleShotConnection);
+    ScriptWatchdog watchdog(m_interpreter->engine());
+    typeLine(QStringLiteral("Promise.resolve().then(function () { LP3.begin(); while (true) {} }); 'queued'"));
+    QCOMPARE(lines().mid(2), QStringList({"2> Promise.resolve().then(function () { LP3.begin(); while (true) {} }); 'queued'",
+                                          "Stopped: The script was stopped.", "3> "}));
+    typeLine(QStringLiteral("seen.join()"));
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(lines().mid(5), QStringList({"1", "4> "}));
 }
 
 void TestScriptConsole::outputOffersOnlyItsOwnMembers()
