@@ -72,7 +72,7 @@ int main(int argc, char* argv[])
     // that looked at no stop may still run on the thread it was let go with:
     // the static destructors and Qt's own end would pull what it uses away
     // from under it, so the process ends here without them.
-    if (!ScriptInterpreter::waitForScriptThreads(500)) {
+    if (!ScriptInterpreter::waitForScriptThreads(250)) {
         std::fflush(nullptr);
         std::_Exit(result);
     }
