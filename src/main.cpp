@@ -2,6 +2,7 @@
 #include "app/shell/quillon.h"
 #include "app/shell/splashscreen.h"
 #include "app/shell/zqapplication.h"
+#include "script/scriptinterpreter.h"
 #include "zqcolorpicker/colorscreenrepresentation.h"
 
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -65,6 +67,14 @@ int main(int argc, char* argv[])
 
         result = app.exec();
         splash.reset();
+    }
+    // The window has done its own shut-down. A built-in of the script engine
+    // that looked at no stop may still run on the thread it was let go with:
+    // the static destructors and Qt's own end would pull what it uses away
+    // from under it, so the process ends here without them.
+    if (!ScriptInterpreter::waitForScriptThreads(250)) {
+        std::fflush(nullptr);
+        std::_Exit(result);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include "scriptsignalrelay.h"
 #include "scripttext.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJSEngine>
@@ -226,7 +227,8 @@ QString ScriptBridge::facesFileName()
 }
 
 ScriptBridge::ScriptBridge(QJSEngine* engine, ScriptInterpreter* interpreter)
-    : m_engine(engine), m_interpreter(interpreter), m_calls(std::make_shared<CallSync>())
+    : m_engine(engine), m_interpreter(interpreter), m_guiThread(interpreter->thread()),
+      m_calls(std::make_shared<CallSync>())
 {
     qRegisterMetaType<ScriptObjectRef>();
     // The engine must never collect its bridge.
@@ -279,21 +281,47 @@ bool ScriptBridge::endPiece()
         return false;
     if (!m_closing)
         m_engine->setInterrupted(false);
+    ++m_stopsTaken;
     return true;
+}
+
+bool ScriptBridge::stopped() const
+{
+    return m_engine->isInterrupted();
+}
+
+bool ScriptBridge::throwIfStopped()
+{
+    if (!stopped())
+        return false;
+    m_engine->throwError(bridgeTr("The script was stopped."));
+    return true;
+}
+
+void ScriptBridge::runPromiseReactions()
+{
+    // The engine queues them as events of its script thread: handled here
+    // until none is left, those they queue in turn included. Once stopped,
+    // each ends as it starts, so the queue runs dry.
+    QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
+    while (dispatcher && dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents)) {
+    }
 }
 
 bool ScriptBridge::onGui(const std::function<void()>& work)
 {
-    if (QThread::currentThread() == m_interpreter->thread()) {
+    if (QThread::currentThread() == m_guiThread) {
         work();
         return true;
     }
-    // Not a blocking queued call: the GUI thread may be closing the
-    // interpreter, and then it neither runs the call nor waits for it.
-    if (m_closing)
-        return false;
     const std::shared_ptr<CallSync> calls = m_calls;
     const auto state = std::make_shared<CallSync::State>(CallSync::Waiting);
+    // Not a blocking queued call: the GUI thread may be closing the bridge,
+    // and then it neither runs the call nor waits for it. Posted under the
+    // lock close() takes, so the interpreter is still there to take it.
+    QMutexLocker locked(&calls->lock);
+    if (m_closing)
+        return false;
     QMetaObject::invokeMethod(
         m_interpreter,
         [calls, state, &work] {
@@ -309,7 +337,6 @@ bool ScriptBridge::onGui(const std::function<void()>& work)
             calls->changed.wakeAll();
         },
         Qt::QueuedConnection);
-    QMutexLocker locked(&calls->lock);
     while (*state != CallSync::Done) {
         if (m_closing && *state == CallSync::Waiting) {
             *state = CallSync::Abandoned;
@@ -419,6 +446,8 @@ QJSValue ScriptBridge::faceOf(const ScriptObjectRef& ref)
     const auto known = m_faces.constFind(ref.id);
     if (known != m_faces.constEnd())
         return *known;
+    if (stopped())
+        return QJSValue(QJSValue::NullValue);
     // The class's own members only; the class data is the same on every thread.
     QStringList methods, signalNames, properties;
     for (int i = ref.meta->methodOffset(); i < ref.meta->methodCount(); ++i) {
@@ -440,14 +469,15 @@ QJSValue ScriptBridge::faceOf(const ScriptObjectRef& ref)
 
 QJSValue ScriptBridge::toScript(const QVariant& value)
 {
-    if (!value.isValid())
+    // Stopped: no faces are made (script code), and a list ends here.
+    if (!value.isValid() || stopped())
         return QJSValue(QJSValue::UndefinedValue);
     if (value.metaType() == QMetaType::fromType<ScriptObjectRef>())
         return faceOf(value.value<ScriptObjectRef>());
     if (value.metaType() == QMetaType::fromType<QVariantList>()) {
         const QVariantList items = value.toList();
         QJSValue array = m_engine->newArray(uint(items.size()));
-        for (int i = 0; i < items.size(); ++i)
+        for (int i = 0; i < items.size() && !stopped(); ++i)
             array.setProperty(quint32(i), toScript(items.at(i)));
         return array;
     }
@@ -488,7 +518,14 @@ QJSValue::ErrorType ScriptBridge::fromScript(const QJSValue& value, QVariant& ou
         out = QVariant(value.toString());
         return QJSValue::NoError;
     }
-    const int id = m_idOf.call({value}).toInt();
+    // Stopped, not a step further into the script's values: the lookups
+    // below run script code (a face's, or a getter's of the script's own).
+    if (stopped())
+        return QJSValue::GenericError;
+    const QJSValue known = m_idOf.call({value});
+    if (stopped())
+        return QJSValue::GenericError;
+    const int id = known.toInt();
     if (id >= 0) {
         out = QVariant::fromValue(ScriptObjectRef{id, nullptr});
         return QJSValue::NoError;
@@ -502,6 +539,8 @@ QJSValue::ErrorType ScriptBridge::fromScript(const QJSValue& value, QVariant& ou
         return QJSValue::RangeError;
     }
     const double length = value.property(QStringLiteral("length")).toNumber();
+    if (stopped())
+        return QJSValue::GenericError;
     items += qsizetype(length);
     if (items > kMostItems) {
         why = bridgeTr("holds more than %1 list places").arg(kMostItems);
@@ -510,7 +549,10 @@ QJSValue::ErrorType ScriptBridge::fromScript(const QJSValue& value, QVariant& ou
     QVariantList list;
     for (quint32 i = 0; i < quint32(length); ++i) {
         QVariant item;
-        const QJSValue::ErrorType refused = fromScript(value.property(i), item, why, depth + 1, items);
+        const QJSValue next = value.property(i);
+        if (stopped())
+            return QJSValue::GenericError;
+        const QJSValue::ErrorType refused = fromScript(next, item, why, depth + 1, items);
         if (refused != QJSValue::NoError)
             return refused;
         list.append(item);
@@ -631,7 +673,8 @@ QJSValue ScriptBridge::call(int id, const QString& name, const QJSValue& args)
         QString why;
         const QJSValue::ErrorType refused = fromScript(args.property(quint32(i)), argument, why);
         if (refused != QJSValue::NoError) {
-            m_engine->throwError(refused, bridgeTr("%1: argument %2 %3.").arg(name).arg(i + 1).arg(why));
+            if (!throwIfStopped())
+                m_engine->throwError(refused, bridgeTr("%1: argument %2 %3.").arg(name).arg(i + 1).arg(why));
             return QJSValue(QJSValue::UndefinedValue);
         }
         arguments.append(argument);
@@ -696,7 +739,8 @@ void ScriptBridge::write(int id, const QString& name, const QJSValue& value)
     bool gone = false;
     const QJSValue::ErrorType refused = fromScript(value, given, complaint);
     if (refused != QJSValue::NoError) {
-        m_engine->throwError(refused, bridgeTr("%1: the value %2.").arg(name, complaint));
+        if (!throwIfStopped())
+            m_engine->throwError(refused, bridgeTr("%1: the value %2.").arg(name, complaint));
         return;
     }
     onGui([&] {
@@ -800,6 +844,7 @@ bool ScriptBridge::deliver(const Delivery& delivery)
         values.append(toScript(argument));
     for (QJSValue handler : handlers) {
         const QJSValue result = handler.call(values);
+        runPromiseReactions();
         if (endPiece()) {
             qDebug().noquote() << "Script: a signal handler was stopped.";
             report(bridgeTr("Stopped: a function connected to a signal was stopped."));

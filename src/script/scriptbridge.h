@@ -15,6 +15,7 @@
 #include <memory>
 
 class QJSEngine;
+class QThread;
 class ScriptInterpreter;
 class ScriptSignalRelay;
 
@@ -47,6 +48,11 @@ public:
     // Script thread, after a piece of script code: whether stop() ended it.
     // The engine then takes script code again, unless the bridge is closing.
     bool endPiece();
+    // How many stops endPiece() has taken up (any thread).
+    quint64 stopsTaken() const { return m_stopsTaken; }
+    // Script thread: runs the promise reactions script code left queued, and
+    // those they queue, until none is left.
+    static void runPromiseReactions();
 
     // The face of object (GUI thread objects only); null for none.
     QJSValue face(QObject* object);
@@ -93,6 +99,13 @@ private:
     QJSValue::ErrorType fromScript(const QJSValue& value, QVariant& out, QString& why);
     QJSValue::ErrorType fromScript(const QJSValue& value, QVariant& out, QString& why, int depth, qsizetype& items);
     QJSValue faceOf(const ScriptObjectRef& ref);
+    // Whether the running script code was stopped. Once it is, nothing may
+    // call into the engine's script code from within a call the script made:
+    // each such call the engine cuts short leaves its stack the worse, and a
+    // list's worth of them (one for every item) crashes its collector.
+    bool stopped() const;
+    // Raises the stop in the script when there was one; true then.
+    bool throwIfStopped();
     // GUI thread: the object's number, given on first sight.
     ScriptObjectRef refOf(QObject* object);
     QVariant toTransport(const QVariant& value);
@@ -104,7 +117,9 @@ private:
                 QJSValue::ErrorType& errorType, QString& error);
 
     QJSEngine* m_engine;
+    // Used only while the bridge is open: an engine let go outlives it.
     ScriptInterpreter* m_interpreter;
+    QThread* m_guiThread;
     QJSValue m_makeFace;
     QJSValue m_idOf;
     QJSValue m_self;
@@ -122,6 +137,7 @@ private:
     // Both threads.
     std::shared_ptr<CallSync> m_calls;
     std::atomic<bool> m_closing{false};
+    std::atomic<quint64> m_stopsTaken{0};
     mutable QMutex m_pendingLock;
     QList<Delivery> m_pending;
 };

@@ -4,16 +4,26 @@
 #include "scriptinterpreterwidget.h"
 #include "scripttext.h"
 
+#include "zqcommon/timer.h"
+
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QLocale>
+#include <QMutex>
 #include <QTextStream>
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
+#include <deque>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +66,8 @@ ScriptEvaluation evaluateHere(QJSEngine* engine, ScriptBridge* bridge, const QSt
     ScriptEvaluation result;
     QStringList trace;
     const QJSValue value = engine->evaluate(program, fileName, lineNumber, &trace);
+    // What the script left queued is still its own code.
+    ScriptBridge::runPromiseReactions();
     if (bridge->endPiece()) {
         result.interrupted = true;
         result.uncaughtException = true;
@@ -92,91 +104,223 @@ ScriptEvaluation evaluateHere(QJSEngine* engine, ScriptBridge* bridge, const QSt
     return result;
 }
 
+// The threads of engines let go or replaced, until they have ended (GUI thread).
+QList<QThread*>& retiredThreads()
+{
+    static QList<QThread*> threads;
+    return threads;
+}
+
+void forgetThread(QThread* thread)
+{
+    retiredThreads().removeOne(thread);
+}
+
+bool waitForThread(QThread* thread, QDeadlineTimer deadline)
+{
+    if (!thread->wait(deadline))
+        return false;
+    forgetThread(thread);
+    delete thread;
+    return true;
+}
+
+std::function<qint64()>& memoryReading()
+{
+    static std::function<qint64()> reading;
+    return reading;
+}
+
+// The process's resident size, in bytes.
+qint64 residentMemory()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    long long size = 0;
+    long long resident = 0;
+    const int read = std::fscanf(statm, "%lld %lld", &size, &resident);
+    std::fclose(statm);
+    return read == 2 ? qint64(resident) * sysconf(_SC_PAGESIZE) : 0;
+}
+
+qint64 memoryInUse()
+{
+    return memoryReading() ? memoryReading()() : residentMemory();
+}
+
+std::function<void(QJSEngine*)>& engineSetUp()
+{
+    static std::function<void(QJSEngine*)> setUp;
+    return setUp;
+}
+
+// How often the memory in use is looked at while script code runs: at the
+// fastest growth seen (some 400 MB a second) a few tens of megabytes pass.
+constexpr int kMemoryCheckMs = 100;
+// How long the end of an interpreter waits for its thread: one busy in a
+// built-in then runs on alone, and the program is not kept from ending.
+constexpr int kThreadEndWaitMs = 500;
+
 } // namespace
 
-ScriptInterpreter::ScriptInterpreter(QObject* parent) : QObject(parent)
+// One script thread with its engine and bridge. Shared by the interpreter and
+// the jobs queued to it, so that one the interpreter let go lives on until
+// its thread has deleted the engine and ended.
+struct ScriptInterpreter::Worker
 {
-    m_thread = new QThread(this);
-    m_thread->setObjectName(QStringLiteral("script engine"));
-    m_threadContext = new QObject;
-    m_threadContext->moveToThread(m_thread);
-    m_thread->start();
-}
+    QThread* thread = nullptr;
+    // On the thread: its jobs arrive here.
+    QObject* context = nullptr;
+    // Made and deleted on the thread.
+    QJSEngine* engine = nullptr;
+    ScriptBridge* bridge = nullptr;
+    // GUI thread: the waits for its jobs, and whether it was let go.
+    QList<QEventLoop*> waits;
+    bool letGo = false;
+    // The jobs queued to it, run in order, one at a time: a job that handles
+    // events on the thread (promise reactions) never starts the next inside itself.
+    QMutex lock;
+    std::deque<std::function<void()>> jobs;
+    bool busy = false; // script thread
+
+    static void post(const std::shared_ptr<Worker>& worker, std::function<void()> job)
+    {
+        {
+            QMutexLocker locked(&worker->lock);
+            worker->jobs.push_back(std::move(job));
+        }
+        QMetaObject::invokeMethod(worker->context, [worker] { worker->runJobs(); }, Qt::QueuedConnection);
+    }
+
+    void runJobs()
+    {
+        if (busy)
+            return;
+        busy = true;
+        for (;;) {
+            std::function<void()> job;
+            {
+                QMutexLocker locked(&lock);
+                if (jobs.empty())
+                    break;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+        busy = false;
+    }
+};
+
+ScriptInterpreter::ScriptInterpreter(QObject* parent) : QObject(parent) {}
 
 ScriptInterpreter::~ScriptInterpreter()
 {
     // Handles no events: script code still running is interrupted for good,
-    // a call of it into the program is refused, and the engine goes with
-    // its thread, after whatever was queued there.
-    const std::function<void()> deleteOld = takeEngine();
-    QMetaObject::invokeMethod(
-        m_threadContext,
-        [deleteOld] {
-            if (deleteOld)
-                deleteOld();
-            QThread::currentThread()->quit();
-        },
-        Qt::QueuedConnection);
-    m_thread->wait();
-    // Its thread has ended: nothing else can touch it now.
-    delete m_threadContext;
+    // a call of it into the program is refused, and the engine goes with its
+    // thread, after whatever was queued there. A built-in of the engine that
+    // looks at no stop keeps its thread for as long as it runs: the
+    // interpreter goes without it.
+    const std::shared_ptr<Worker> worker = m_worker;
+    retireWorker();
+    if (worker)
+        waitForThread(worker->thread, QDeadlineTimer(kThreadEndWaitMs));
 }
 
-void ScriptInterpreter::onScriptThread(const std::function<void()>& job)
+QJSEngine* ScriptInterpreter::engine() const
 {
-    bool done = false;
-    QPointer<QObject> waiter(this);
+    return m_worker ? m_worker->engine : nullptr;
+}
+
+bool ScriptInterpreter::onScriptThread(const std::shared_ptr<Worker>& worker, const std::function<void()>& job)
+{
+    // Where the job says it is done; the wait may be over (let go) long before.
+    struct Done
+    {
+        QMutex lock;
+        bool done = false;
+        QEventLoop* loop = nullptr;
+    };
+    // One retired meanwhile takes no more jobs: its thread is ending.
+    if (worker->letGo)
+        return false;
+    const auto done = std::make_shared<Done>();
+    const auto isDone = [&done] {
+        QMutexLocker locked(&done->lock);
+        return done->done;
+    };
     // The waiting side handles events, among them the script's calls into
     // the program and the user's Stop.
     QEventLoop loop;
-    QMetaObject::invokeMethod(
-        m_threadContext,
-        [&job, &done, &loop] {
-            job();
-            QMetaObject::invokeMethod(
-                &loop,
-                [&done, &loop] {
-                    done = true;
-                    loop.quit();
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-    while (!done) {
+    done->loop = &loop;
+    Worker::post(worker, [job, done] {
+        job();
+        QMutexLocker locked(&done->lock);
+        done->done = true;
+        if (done->loop)
+            QMetaObject::invokeMethod(done->loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    worker->waits.append(&loop);
+    while (!isDone() && !worker->letGo) {
         // An application that is quitting ends every loop at once: wait event by event then.
-        if (loop.exec() != 0 && !done)
+        if (loop.exec() != 0 && !isDone() && !worker->letGo)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    worker->waits.removeOne(&loop);
+    QMutexLocker locked(&done->lock);
+    done->loop = nullptr;
+    return done->done;
 }
 
-std::function<void()> ScriptInterpreter::takeEngine()
+void ScriptInterpreter::retireWorker()
 {
-    if (!m_engine)
-        return {};
-    interpreters().remove(m_engine);
-    m_bridge->close();
-    QJSEngine* engine = std::exchange(m_engine, nullptr);
-    ScriptBridge* bridge = std::exchange(m_bridge, nullptr);
-    return [engine, bridge] {
-        delete bridge;
-        delete engine;
-    };
-}
-
-void ScriptInterpreter::deleteEngine()
-{
-    if (const std::function<void()> deleteOld = takeEngine())
-        onScriptThread(deleteOld);
+    const std::shared_ptr<Worker> worker = std::exchange(m_worker, nullptr);
+    if (!worker)
+        return;
+    if (worker->engine) {
+        interpreters().remove(worker->engine);
+        worker->bridge->close();
+    }
+    // Whoever waits for one of its jobs has the answer now.
+    worker->letGo = true;
+    for (QEventLoop* wait : std::as_const(worker->waits))
+        wait->quit();
+    // Kept until it has ended, however long a built-in keeps it.
+    QThread* thread = worker->thread;
+    retiredThreads().append(thread);
+    connect(thread, &QThread::finished, thread, [thread] {
+        forgetThread(thread);
+        thread->deleteLater();
+    });
+    Worker::post(worker, [worker] {
+        delete std::exchange(worker->bridge, nullptr);
+        delete std::exchange(worker->engine, nullptr);
+        worker->context->deleteLater();
+        QThread::currentThread()->quit();
+    });
 }
 
 bool ScriptInterpreter::initialize()
 {
-    deleteEngine();
-    onScriptThread([this] {
-        m_engine = new QJSEngine;
-        m_bridge = new ScriptBridge(m_engine, this);
+    retireWorker();
+    const auto worker = std::make_shared<Worker>();
+    worker->thread = new QThread;
+    worker->thread->setObjectName(QStringLiteral("script engine"));
+    worker->context = new QObject;
+    worker->context->moveToThread(worker->thread);
+    worker->thread->start();
+    m_worker = worker;
+    onScriptThread(worker, [worker, interpreter = this] {
+        worker->engine = new QJSEngine;
+        if (engineSetUp())
+            engineSetUp()(worker->engine);
+        worker->bridge = new ScriptBridge(worker->engine, interpreter);
     });
-    interpreters().insert(m_engine, this);
+    if (!worker->engine)
+        return true;
+    interpreters().insert(worker->engine, this);
+    emit engineChanged();
     for (const QString& script : std::as_const(m_startupScripts))
         evaluateScript(script);
     return true;
@@ -191,7 +335,7 @@ void ScriptInterpreter::evaluateScript(const QString& fileName)
     }
     const QString program = QTextStream(&file).readAll();
     file.close();
-    const ScriptEvaluation result = evaluate(m_engine, program);
+    const ScriptEvaluation result = evaluate(engine(), program);
     if (result.uncaughtException)
         qDebug().nospace().noquote() << fileName << " Uncaught exception at line " << result.lineNumber << ":"
                                      << ScriptText::shortened(result.value.toString());
@@ -200,7 +344,9 @@ void ScriptInterpreter::evaluateScript(const QString& fileName)
 void ScriptInterpreter::reset()
 {
     initialize();
-    for (const AddedObject& added : std::as_const(m_objects)) {
+    // A copy: the objects are added while events are handled, which may add more.
+    const QList<AddedObject> objects = m_objects;
+    for (const AddedObject& added : objects) {
         if (added.object)
             addObjectInternal(added.object, added.name, false);
     }
@@ -215,13 +361,17 @@ void ScriptInterpreter::addObjectInternal(QObject* object, const QString& name, 
 {
     if (!object)
         return;
-    if (!m_engine)
+    if (!m_worker)
         initialize();
-    QJSEngine* engine = m_engine;
-    ScriptBridge* bridge = m_bridge;
-    onScriptThread([engine, bridge, object, name] { engine->globalObject().setProperty(name, bridge->face(object)); });
+    // Remembered first: an engine made while this one is added has it too.
     if (remember)
         m_objects.append({object, name});
+    const std::shared_ptr<Worker> worker = m_worker;
+    onScriptThread(worker, [worker, object, name] {
+        // A stop that came after the last script code ended is no stop of this.
+        worker->bridge->endPiece();
+        worker->engine->globalObject().setProperty(name, worker->bridge->face(object));
+    });
 }
 
 void ScriptInterpreter::addStartupScript(const QString& fileName)
@@ -237,51 +387,170 @@ void ScriptInterpreter::setScriptsFolder(const QDir& dir)
 
 ScriptInterpreterWidget* ScriptInterpreter::createScriptInterpreterWidget(QWidget* parent, bool showFileButtons)
 {
-    if (!m_engine && !initialize())
+    if (!m_worker && !initialize())
         return nullptr;
     return new ScriptInterpreterWidget(this, parent, showFileButtons);
 }
 
 void ScriptInterpreter::stop()
 {
-    if (m_engine && m_depth > 0)
-        m_engine->setInterrupted(true);
+    stopFor(StopReason::User);
 }
 
-void ScriptInterpreter::runScriptCode(const std::function<void()>& job)
+void ScriptInterpreter::stopFor(StopReason reason)
+{
+    if (!m_worker || m_depth == 0)
+        return;
+    // Running out of memory is what the user most needs to hear of.
+    if (reason == StopReason::Memory || m_stopReason == StopReason::None)
+        m_stopReason = reason;
+    QJSEngine* engine = m_worker->engine;
+    const bool pending = engine->isInterrupted();
+    engine->setInterrupted(true);
+    // A stop the engine has not taken up yet keeps its own time.
+    if (pending && m_letGoTimer && m_letGoTimer->isActive())
+        return;
+    m_stopsTakenAtStop = m_worker->bridge->stopsTaken();
+    if (!m_letGoTimer) {
+        m_letGoTimer = ZqCommonUtils::Timer::create(this);
+        m_letGoTimer->setSingleShot(true);
+        connect(m_letGoTimer, &ZqCommonUtils::Timer::timeout, this, &ScriptInterpreter::letGoIfStillStopped);
+    }
+    m_letGoTimer->start(letGoAfterMs);
+}
+
+void ScriptInterpreter::letGoIfStillStopped()
+{
+    if (!m_worker || m_depth == 0 || !m_worker->engine->isInterrupted())
+        return;
+    const quint64 taken = m_worker->bridge->stopsTaken();
+    if (taken != m_stopsTakenAtStop) {
+        // That stop was taken up; the one pending now came later and has time of its own.
+        m_stopsTakenAtStop = taken;
+        m_letGoTimer->start(letGoAfterMs);
+        return;
+    }
+    letGo();
+}
+
+void ScriptInterpreter::letGo()
+{
+    // Its calls into the program are refused from now on, and whatever it
+    // still runs ends with it; its thread deletes it once it comes back.
+    retireWorker();
+    m_wasLetGo = true;
+}
+
+void ScriptInterpreter::checkMemory()
+{
+    if (memoryInUse() - m_memoryAtStart > memoryBound())
+        stopFor(StopReason::Memory);
+}
+
+QString ScriptInterpreter::stopMessage() const
+{
+    if (m_stopReason == StopReason::Memory)
+        return tr("The script was stopped: it used more than %1 of memory.")
+            .arg(QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat));
+    return tr("The script was stopped.");
+}
+
+qint64 ScriptInterpreter::memoryBound()
+{
+    constexpr qint64 kGigabyte = qint64(1) << 30;
+    const qint64 machine = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+    return machine > 0 ? std::min(kGigabyte, machine / 4) : kGigabyte;
+}
+
+void ScriptInterpreter::setMemoryInUse(std::function<qint64()> reading)
+{
+    memoryReading() = std::move(reading);
+}
+
+void ScriptInterpreter::setEngineSetUp(std::function<void(QJSEngine*)> setUp)
+{
+    engineSetUp() = std::move(setUp);
+}
+
+bool ScriptInterpreter::waitForScriptThreads(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    const QList<QThread*> threads = retiredThreads();
+    for (QThread* thread : threads)
+        waitForThread(thread, deadline);
+    return retiredThreads().isEmpty();
+}
+
+bool ScriptInterpreter::runScriptCode(const std::function<void()>& job, QString* stoppedWith)
 {
     QPointer<ScriptInterpreter> self(this);
-    if (m_depth++ == 0)
+    const std::shared_ptr<Worker> worker = m_worker;
+    if (m_depth++ == 0) {
+        m_stopReason = StopReason::None;
+        m_memoryAtStart = memoryInUse();
+        m_memoryTimer = ZqCommonUtils::Timer::create(this);
+        connect(m_memoryTimer, &ZqCommonUtils::Timer::timeout, this, &ScriptInterpreter::checkMemory);
+        m_memoryTimer->start(kMemoryCheckMs);
         emit evaluationStarted();
-    onScriptThread(job);
+    }
+    const bool ranToEnd = onScriptThread(worker, job);
     // The interpreter may have gone while the script ran.
     if (!self)
-        return;
+        return ranToEnd;
+    if (stoppedWith)
+        *stoppedWith = stopMessage();
     // The script thread has nothing left to run now: a stop that came after
     // the job's last script code ended must not end the next job's first.
-    if (m_bridge)
-        m_bridge->endPiece();
-    if (--m_depth == 0)
+    if (ranToEnd && m_worker == worker)
+        worker->bridge->endPiece();
+    if (--m_depth == 0) {
+        delete std::exchange(m_memoryTimer, nullptr);
+        delete std::exchange(m_letGoTimer, nullptr);
         emit evaluationFinished();
-    if (m_bridge && m_bridge->hasPending())
+        if (!self)
+            return ranToEnd;
+        // The engine was let go: a fresh one with the same objects takes the next script.
+        if (std::exchange(m_wasLetGo, false))
+            reset();
+    }
+    if (m_worker && m_worker->bridge->hasPending())
         signalQueued();
+    return ranToEnd;
 }
 
 ScriptEvaluation ScriptInterpreter::run(const QString& program, const QString& fileName, int lineNumber)
 {
-    ScriptEvaluation result;
-    QJSEngine* engine = m_engine;
-    ScriptBridge* bridge = m_bridge;
-    if (!engine)
-        return result;
-    runScriptCode([&] {
-        // Signals heard before the script came first, and those it raised
-        // are heard before it counts as ended.
-        bridge->deliverPending();
-        result = evaluateHere(engine, bridge, program, fileName, lineNumber);
-        bridge->deliverPending();
-    });
-    return result;
+    const std::shared_ptr<Worker> worker = m_worker;
+    if (!worker)
+        return ScriptEvaluation();
+    // Read on the GUI thread only once the job has run; the job may outlive this call.
+    const auto result = std::make_shared<ScriptEvaluation>();
+    QString stoppedWith;
+    const bool ranToEnd = runScriptCode(
+        [worker, result, program, fileName, lineNumber] {
+            // Signals heard before the script came first, and those it raised
+            // are heard before it counts as ended.
+            worker->bridge->deliverPending();
+            *result = evaluateHere(worker->engine, worker->bridge, program, fileName, lineNumber);
+            worker->bridge->deliverPending();
+        },
+        &stoppedWith);
+    if (!ranToEnd) {
+        // Also when the interpreter went meanwhile: nothing of it is touched here.
+        if (stoppedWith.isEmpty())
+            stoppedWith = tr("The script was stopped.");
+        ScriptEvaluation letGo;
+        letGo.uncaughtException = true;
+        letGo.interrupted = true;
+        letGo.letGo = true;
+        letGo.value = QJSValue(
+            stoppedWith + QLatin1Char(' ')
+            + tr("It did not stop in time and was let go: a fresh engine takes the next command, without the variables defined before."));
+        return letGo;
+    }
+    if (result->interrupted)
+        result->value = QJSValue(stoppedWith);
+    return *result;
 }
 
 void ScriptInterpreter::signalQueued()
@@ -297,10 +566,10 @@ void ScriptInterpreter::deliverSignals()
 {
     m_deliveryPosted = false;
     // A running job hears them before it ends.
-    if (m_depth > 0 || !m_bridge || !m_bridge->hasPending())
+    if (m_depth > 0 || !m_worker || !m_worker->bridge->hasPending())
         return;
-    ScriptBridge* bridge = m_bridge;
-    runScriptCode([bridge] { bridge->deliverPending(); });
+    const std::shared_ptr<Worker> worker = m_worker;
+    runScriptCode([worker] { worker->bridge->deliverPending(); });
 }
 
 ScriptEvaluation ScriptInterpreter::evaluate(QJSEngine* engine, const QString& program, const QString& fileName,

@@ -9,11 +9,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
-class QThread;
 class QWidget;
 class ScriptBridge;
 class ScriptInterpreterWidget;
+namespace ZqCommonUtils {
+class Timer;
+}
 
 // What one evaluation gave: its value, or the uncaught exception with the
 // line it was thrown on and the frames that led there. The value stands on
@@ -25,6 +28,9 @@ struct ScriptEvaluation
     bool uncaughtException = false;
     // The evaluation was stopped (stop()) before it ended.
     bool interrupted = false;
+    // It did not stop in time: its engine was let go, and a fresh one with
+    // the same objects takes the next script.
+    bool letGo = false;
     int lineNumber = 0;
     QStringList backtrace; // "function@file:line", innermost first
 };
@@ -42,8 +48,12 @@ struct ScriptEvaluation
 // Objects handed back by those members get faces of their own.
 //
 // All script code runs as an evaluation does, the functions scripts connected
-// to signals included: the GUI thread has it run and handles events until it
-// ends, so stop() reaches it whatever started it.
+// to signals and the promise reactions a script leaves queued included: the
+// GUI thread has it run and handles events until it ends, so stop() reaches it
+// whatever started it. Script code that does not come back from a stop (a
+// built-in of the engine busy with a huge list or text looks at no stop) is
+// let go with its engine and thread, and a fresh engine takes the next
+// script; so is script code whose memory grows past memoryBound().
 class ScriptInterpreter : public QObject
 {
     Q_OBJECT
@@ -53,9 +63,10 @@ public:
 
     // A new engine, then the start-up scripts; always true.
     bool initialize();
-    // None until initialize(); replaced by reset(). It lives on the script
-    // thread: hand it to evaluate(), never use it directly.
-    QJSEngine* engine() const { return m_engine; }
+    // None until initialize(); replaced by reset() and when a stop lets one
+    // go (engineChanged()). It lives on the script thread: hand it to
+    // evaluate(), never use it directly.
+    QJSEngine* engine() const;
     // Runs one script file; failures go to the debug output only.
     void evaluateScript(const QString& fileName);
     void reset();
@@ -76,8 +87,29 @@ public:
     bool isEvaluating() const { return m_depth > 0; }
     // Ends the script code running now as soon as the engine can, and with
     // it the signal handlers waiting to run after it (an evaluation not begun
-    // yet still runs). Nothing happens when none runs.
+    // yet still runs). Nothing happens when none runs. Script code that has
+    // not come back after letGoAfterMs is let go: the caller has its answer
+    // at once, and the engine's thread ends by itself once the engine looks
+    // at the stop again.
     void stop();
+    static constexpr int letGoAfterMs = 500;
+
+    // How much the program's memory may grow while script code runs: 1 GB,
+    // or a quarter of the machine's memory where that is less. Far above
+    // anything the program's objects ask of a script, and well below what
+    // the system would end the program for.
+    static qint64 memoryBound();
+    // Where the memory in use is read (the resident size by default);
+    // tests set their own, nullptr restores it.
+    static void setMemoryInUse(std::function<qint64()> reading);
+    // Extra set-up of every new engine, on its thread, before any script
+    // runs in it (tests give engines a built-in of their own); nullptr for none.
+    static void setEngineSetUp(std::function<void(QJSEngine*)> setUp);
+    // Waits, handling no events, until the threads of engines let go or
+    // replaced have ended, at most ms; true when none runs any more. A thread
+    // that still runs then runs code of Qt's that the process's own end
+    // would pull away from under it.
+    static bool waitForScriptThreads(int ms);
 
     // Every evaluation goes through here, from the GUI thread: the engine's
     // interpreter hears of it (evaluationStarted(), evaluationFinished()),
@@ -94,6 +126,8 @@ public:
 
 signals:
     void scriptsFolderChanged(QString folderPath);
+    // engine() is another one now (initialize(), reset(), or a stop that let one go).
+    void engineChanged();
     // Around all script code running in this interpreter's engine, the
     // outermost evaluation or the handlers of signals.
     void evaluationStarted();
@@ -109,31 +143,48 @@ private:
         QPointer<QObject> object;
         QString name;
     };
+    // One script thread with its engine and bridge (see the definition).
+    struct Worker;
+    enum class StopReason { None, User, Memory };
     void addObjectInternal(QObject* object, const QString& name, bool remember);
-    // Detaches the engine and its bridge (the bridge closed, so script code
-    // still running ends); the job that deletes them on the script thread,
-    // or none without an engine.
-    std::function<void()> takeEngine();
-    void deleteEngine();
-    // Runs job on the script thread and waits, handling events, until it is done.
-    void onScriptThread(const std::function<void()>& job);
+    // Detaches the worker (its bridge closed, so script code still running
+    // ends, and the waits for its jobs over), has its thread delete the
+    // engine and end, and keeps the thread until it has; nothing without one.
+    void retireWorker();
+    // Runs job on the worker's thread and waits, handling events, until it
+    // is done; false when the worker was let go first and the job may still run.
+    bool onScriptThread(const std::shared_ptr<Worker>& worker, const std::function<void()>& job);
     // The same for a job that runs script code: evaluationStarted() and
     // evaluationFinished() around it, and stop() ends it.
-    void runScriptCode(const std::function<void()>& job);
+    // True when it ran to its end, false when its engine was let go first;
+    // stoppedWith, when given, tells why a stop came, if one did.
+    bool runScriptCode(const std::function<void()>& job, QString* stoppedWith = nullptr);
     ScriptEvaluation run(const QString& program, const QString& fileName, int lineNumber);
     // A signal with handlers was heard (GUI thread): they run soon, as
     // script code of their own, or before the running script ends.
     void signalQueued();
     void deliverSignals();
+    void stopFor(StopReason reason);
+    // The stop has had its time: script code that has not come back is let go.
+    void letGoIfStillStopped();
+    void letGo();
+    void checkMemory();
+    QString stopMessage() const;
 
-    QThread* m_thread = nullptr;
-    // Lives on the script thread; the jobs for it are queued to it.
-    QObject* m_threadContext = nullptr;
-    QJSEngine* m_engine = nullptr;
-    ScriptBridge* m_bridge = nullptr;
+    std::shared_ptr<Worker> m_worker;
     QList<AddedObject> m_objects;
     QDir m_scriptsFolder{QString()};
     QStringList m_startupScripts;
     int m_depth = 0;
     bool m_deliveryPosted = false;
+    // While script code runs: why it was stopped, whether an engine was let
+    // go meanwhile, and the memory in use when it began.
+    StopReason m_stopReason = StopReason::None;
+    bool m_wasLetGo = false;
+    qint64 m_memoryAtStart = 0;
+    // The stops the engine had taken up when the pending one was made.
+    quint64 m_stopsTakenAtStop = 0;
+    // Children of the interpreter, made from the timer source when needed.
+    ZqCommonUtils::Timer* m_letGoTimer = nullptr;
+    ZqCommonUtils::Timer* m_memoryTimer = nullptr;
 };

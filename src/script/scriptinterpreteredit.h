@@ -24,6 +24,9 @@ public:
     // A new engine: the text is cleared and prompts count from 1 again; the
     // history stays, its next Control+P giving the newest command.
     void reset(QJSEngine* engine);
+    // The engine the next command goes to, the text kept (one that did not
+    // stop was let go, and a fresh one took its place).
+    void setEngine(QJSEngine* engine) { m_engine = engine; }
     void evaluateString(const QString& text, bool addToHistory);
     // Shows "Evaluating script <name>..." as the command and evaluates the
     // contents, which stay out of the history.

@@ -149,6 +149,8 @@ ScriptInterpreterWidget::ScriptInterpreterWidget(ScriptInterpreter* interpreter,
     connect(interpreter, &ScriptInterpreter::evaluationStarted, this, [this] { setRunning(true); });
     connect(interpreter, &ScriptInterpreter::evaluationFinished, this, [this] { setRunning(false); });
     connect(interpreter, &ScriptInterpreter::handlerReported, m_console, &ScriptInterpreterEdit::appendNote);
+    connect(interpreter, &ScriptInterpreter::engineChanged, this,
+            [this] { m_console->setEngine(m_interpreter->engine()); });
     populateScriptComboBox();
     addOutputWindowToScriptEngine();
     // Opened while a function connected to a signal runs: Stop is at hand.

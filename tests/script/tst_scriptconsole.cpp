@@ -2,8 +2,10 @@
 #include "script/scriptinterpreteredit.h"
 #include "script/scriptinterpreterwidget.h"
 
+#include "support/faketimers.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptwatchdog.h"
+#include "support/stubbornbuiltin.h"
 #include "support/testmain.h"
 
 #include <QClipboard>
@@ -11,8 +13,10 @@
 #include <QGuiApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -58,6 +62,9 @@ private slots:
     void stopEndsAnEndlessHandler_data();
     void stopEndsAnEndlessHandler();
     void handlerFailureIsNotedAboveThePrompt();
+    void stopGivesTheConsoleBack_data();
+    void stopGivesTheConsoleBack();
+    void promiseReactionsRunWithTheirCommand();
     void outputOffersOnlyItsOwnMembers();
     void longTextsAreShownShortened_data();
     void longTextsAreShownShortened();
@@ -323,6 +330,106 @@ void TestScriptConsole::handlerFailureIsNotedAboveThePrompt()
     // What was typed goes on where it stood.
     typeLine(QStringLiteral(" 7"));
     QCOMPARE(lines().mid(3), QStringList({"2> 6 * 7", "42", "3> "}));
+}
+
+void TestScriptConsole::stopGivesTheConsoleBack_data()
+{
+    QTest::addColumn<QString>("command");
+    // Stopped by its memory growing past the bound, rather than by the user.
+    QTest::addColumn<bool>("byMemory");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("keptVariables");
+
+    const QString memory = QStringLiteral("Stopped: The script was stopped: it used more than 1 GB of memory.");
+    const QString letGo = QStringLiteral(
+        " It did not stop in time and was let go: a fresh engine takes the next command, without the variables "
+        "defined before.");
+    // Script code stops where the engine looks at the stop.
+    QTest::newRow("loop, memory") << "LP3.begin(); while (true) {}" << true << memory << true;
+    // A built-in of the engine looks at none: it is let go.
+    QTest::newRow("built-in, Stop") << "hold()" << false << "Stopped: The script was stopped." + letGo << false;
+    QTest::newRow("built-in, memory") << "hold()" << true << memory + letGo << false;
+}
+
+void TestScriptConsole::stopGivesTheConsoleBack()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, byMemory);
+    QFETCH(QString, shown);
+    QFETCH(bool, keptVariables);
+    StubbornBuiltin builtin;
+    FakeTimers timers;
+    timers.install();
+    qint64 used = qint64(200) << 20;
+    ScriptInterpreter::setMemoryInUse([&used] { return used; });
+    const auto restore = qScopeGuard([] { ScriptInterpreter::setMemoryInUse(nullptr); });
+    // Engines made from now on have the built-in.
+    m_interpreter->reset();
+    typeLine(QStringLiteral("var kept = 1"));
+    QPointer<QJSEngine> engine(m_interpreter->engine());
+
+    bool acted = false;
+    const auto act = [&] {
+        if (acted)
+            return;
+        acted = true;
+        if (byMemory) {
+            used += ScriptInterpreter::memoryBound() + 1;
+            timers.advance(100);
+        } else {
+            QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+        }
+        // A built-in never comes back by itself: its time runs out.
+        if (command == QLatin1String("hold()"))
+            timers.advance(ScriptInterpreter::letGoAfterMs);
+    };
+    // Whichever comes: the command began, or the built-in did.
+    const QMetaObject::Connection began = connect(&m_greeter, &Greeter::began, this, act);
+    const auto unhook = qScopeGuard([began] { disconnect(began); });
+    connect(&builtin, &StubbornBuiltin::entered, this, act);
+    {
+        ScriptWatchdog watchdog(engine);
+        typeLine(command);
+        QVERIFY(!watchdog.fired());
+    }
+    QVERIFY(acted);
+    QCOMPARE(lines().mid(2), QStringList({"2> " + command, shown, "3> "}));
+    QVERIFY(!m_widget->ui().stopButton->isEnabled());
+
+    // The next command runs, with the same objects; in a fresh engine when
+    // the old one was let go.
+    typeLine(QStringLiteral("typeof kept + ' ' + LP3.hello() + ' ' + typeof output.append"));
+    QCOMPARE(lines().mid(5), QStringList({keptVariables ? "number hello function" : "undefined hello function", "4> "}));
+    QCOMPARE(m_interpreter->engine() == engine, keptVariables);
+    // The engine let go ends with its built-in, on its own thread.
+    builtin.release();
+    QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
+    QVERIFY(keptVariables || !engine);
+}
+
+void TestScriptConsole::promiseReactionsRunWithTheirCommand()
+{
+    // What a command leaves queued runs before it counts as ended.
+    typeLine(QStringLiteral("var seen = []; Promise.resolve(1).then(function (v) { seen.push(v); return v + 1; })"
+                            ".then(function (v) { output.append('then ' + v); }); seen.length"));
+    QCOMPARE(lines().mid(1), QStringList({"0", "2> "}));
+    QCOMPARE(m_widget->ui().outputEdit->toPlainText(), QStringLiteral("then 2"));
+
+    // So Stop reaches one that never ends, and the next command runs at once.
+    connect(
+        &m_greeter, &Greeter::began, this,
+        [&] {
+            QVERIFY(m_widget->ui().stopButton->isEnabled());
+            QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+        },
+        Qt::SingleShotConnection);
+    ScriptWatchdog watchdog(m_interpreter->engine());
+    typeLine(QStringLiteral("Promise.resolve().then(function () { LP3.begin(); while (true) {} }); 'queued'"));
+    QCOMPARE(lines().mid(2), QStringList({"2> Promise.resolve().then(function () { LP3.begin(); while (true) {} }); 'queued'",
+                                          "Stopped: The script was stopped.", "3> "}));
+    typeLine(QStringLiteral("seen.join()"));
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(lines().mid(5), QStringList({"1", "4> "}));
 }
 
 void TestScriptConsole::outputOffersOnlyItsOwnMembers()

@@ -2,9 +2,11 @@
 #include "script/scriptsyntaxcheck.h"
 
 #include "support/scriptwatchdog.h"
+#include "support/stubbornbuiltin.h"
 #include "support/testmain.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTemporaryDir>
@@ -27,7 +29,17 @@ public:
     Q_INVOKABLE qint64 wide(qint64 value) const { return value; }
     Q_INVOKABLE uint natural(uint value) const { return value; }
     Q_INVOKABLE double real(double value) const { return value; }
-    Q_INVOKABLE int count(const QVariantList& items) const { return int(items.size()); }
+    Q_INVOKABLE int count(const QVariantList& items) const
+    {
+        ++m_counted;
+        return int(items.size());
+    }
+    // Pings, then hands back its crowd of children.
+    Q_INVOKABLE QObjectList crowd()
+    {
+        emit pinged();
+        return children();
+    }
     Q_INVOKABLE void ping() { emit pinged(); }
 
 public slots:
@@ -42,6 +54,7 @@ signals:
 
 public:
     bool m_on = false;
+    mutable int m_counted = 0;
 
 private:
     int m_level = 3;
@@ -80,7 +93,10 @@ private slots:
     void valuesAreCheckedBeforeConversion();
     void handlersAreScriptCodeThatStops();
     void stopEndsAChainOfHandlers();
+    void stopDuringAListConversion_data();
+    void stopDuringAListConversion();
     void everyCallIsBracketedOnce();
+    void goesWithoutWaitingForABuiltIn();
     void scriptsFolderIsAnnounced();
     void completeCommands_data();
     void completeCommands();
@@ -403,6 +419,45 @@ void TestScriptInterpreter::stopEndsAChainOfHandlers()
     QCOMPARE(eval(interpreter, "heard"), QStringLiteral("3"));
 }
 
+void TestScriptInterpreter::stopDuringAListConversion_data()
+{
+    QTest::addColumn<QString>("program");
+    // A list of a hundred thousand places, the one at "at" a getter that
+    // makes the program stop the script when it is read.
+    const QString list = QStringLiteral(
+        "function stopping(at) { var a = new Array(100000).fill(lamp); Object.defineProperty(a, at, "
+        "{ get: function () { lamp.ping(); return lamp; } }); return a; } ");
+    QTest::newRow("first place") << list + "lamp.count(stopping(0))";
+    QTest::newRow("a middle place") << list + "lamp.count(stopping(50000))";
+    QTest::newRow("last place") << list + "lamp.count(stopping(99999))";
+    QTest::newRow("a list within a list") << list + "lamp.count([1, [stopping(10)], 2])";
+    QTest::newRow("second argument") << list + "lamp.twice(1, stopping(10))";
+    QTest::newRow("written") << list + "lamp.level = stopping(10)";
+    // Stopped while the program works: the long list it hands back is not made.
+    QTest::newRow("handed back") << "lamp.crowd()";
+}
+
+void TestScriptInterpreter::stopDuringAListConversion()
+{
+    QFETCH(QString, program);
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    Lamp lamp;
+    for (int i = 0; i < 100000; ++i)
+        new QObject(&lamp);
+    interpreter.addObject(&lamp, QStringLiteral("lamp"));
+    connect(&lamp, &Lamp::pinged, &interpreter, &ScriptInterpreter::stop);
+    ScriptWatchdog watchdog(interpreter.engine());
+    const ScriptEvaluation result = ScriptInterpreter::evaluate(interpreter.engine(), program);
+    QVERIFY(!watchdog.fired());
+    QVERIFY(result.interrupted);
+    QCOMPARE(result.value.toString(), QStringLiteral("The script was stopped."));
+    // Nothing of the stopped call reached the program, and the engine goes on.
+    QCOMPARE(lamp.m_counted, 0);
+    QCOMPARE(lamp.level(), 3);
+    QCOMPARE(eval(interpreter, "var a = new Array(1000).fill(lamp); lamp.count(a)"), QStringLiteral("1000"));
+}
+
 void TestScriptInterpreter::everyCallIsBracketedOnce()
 {
     ScriptInterpreter interpreter;
@@ -416,6 +471,27 @@ void TestScriptInterpreter::everyCallIsBracketedOnce()
     connect(&interpreter, &ScriptInterpreter::evaluationFinished, this, [&] { events << "end"; });
     ScriptInterpreter::evaluate(interpreter.engine(), QStringLiteral("throw 1"));
     QCOMPARE(events, QStringList({"start", "end"}));
+}
+
+void TestScriptInterpreter::goesWithoutWaitingForABuiltIn()
+{
+    StubbornBuiltin builtin;
+    auto* interpreter = new ScriptInterpreter;
+    interpreter->initialize();
+    const QPointer<ScriptInterpreter> alive(interpreter);
+    // Deleted while a built-in that looks at no stop runs, as by the window
+    // that owns it: it neither waits for the built-in nor leaves the
+    // evaluation waiting.
+    connect(&builtin, &StubbornBuiltin::entered, this, [interpreter] { delete interpreter; }, Qt::SingleShotConnection);
+    const ScriptEvaluation result = ScriptInterpreter::evaluate(interpreter->engine(), QStringLiteral("hold()"));
+    QVERIFY(!alive);
+    QVERIFY(result.letGo);
+    QVERIFY(result.value.toString().startsWith(QStringLiteral("The script was stopped. It did not stop in time")));
+    QVERIFY(builtin.isHolding());
+    QVERIFY(!ScriptInterpreter::waitForScriptThreads(0));
+    // Its thread ends by itself once the built-in does.
+    builtin.release();
+    QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
 }
 
 void TestScriptInterpreter::scriptsFolderIsAnnounced()

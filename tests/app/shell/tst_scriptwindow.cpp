@@ -22,6 +22,7 @@
 #include "support/scriptedprompts.h"
 #include "support/scriptwatchdog.h"
 #include "support/shownwindow.h"
+#include "support/stubbornbuiltin.h"
 #include "support/testmain.h"
 
 #include <QAction>
@@ -36,6 +37,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using ZqCommonUtils::AppPaths;
 
@@ -74,6 +76,8 @@ private slots:
     void namesAreBoundedAsTheTableBoundsThem_data();
     void namesAreBoundedAsTheTableBoundsThem();
     void closingTheConsoleStopsItsScript();
+    void closingTheWindowLeavesABuiltInBehind();
+    void stopWhileAListGoesToAFixture();
     void endlessHandlerEnds_data();
     void endlessHandlerEnds();
     void scriptWindowIsOneFixedDialog();
@@ -854,6 +858,64 @@ void TestScriptWindow::closingTheConsoleStopsItsScript()
     QCOMPARE(consoleLines().mid(1), QStringList({"Stopped: The script was stopped.", "2> "}));
     typeLine(QStringLiteral("6 * 7"));
     QCOMPARE(consoleLines().mid(3), QStringList({"42", "3> "}));
+}
+
+void TestScriptWindow::closingTheWindowLeavesABuiltInBehind()
+{
+    StubbornBuiltin builtin;
+    startWindow(true);
+    // As the program runs: its event loop ends when the last window closes.
+    const QMetaObject::Connection quits =
+        connect(qApp, &QGuiApplication::lastWindowClosed, qApp, &QCoreApplication::quit);
+    bool closed = false;
+    connect(
+        &builtin, &StubbornBuiltin::entered, this,
+        [&] {
+            m_prompts->answerButton(QMessageBox::Discard);
+            m_window->close();
+            closed = true;
+        },
+        Qt::SingleShotConnection);
+    QTimer::singleShot(0, this, [&] {
+        chooseScriptWindow();
+        typeLine(QStringLiteral("LP3.createFixture(0, 100, 100); hold()"));
+    });
+    // The built-in never comes back; the window closes all the same, and the
+    // program's event loop ends.
+    QCOMPARE(QCoreApplication::exec(), 0);
+    disconnect(quits);
+    QVERIFY(closed);
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(builtin.isHolding());
+    // The window goes, and its interpreter, without waiting for the built-in:
+    // only its thread is left, which is what the program's end looks for.
+    m_window->doNewProject();
+    m_window.reset();
+    QVERIFY(builtin.isHolding());
+    QVERIFY(!ScriptInterpreter::waitForScriptThreads(0));
+    builtin.release();
+    QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
+}
+
+void TestScriptWindow::stopWhileAListGoesToAFixture()
+{
+    startWindow(true);
+    chooseScriptWindow();
+    const int steps = UndoManager::Instance()->undoCount();
+    connect(
+        m_window.get(), &Quillon::stopShowPlayback, this,
+        [&] { QTest::mouseClick(console()->ui().stopButton, Qt::LeftButton); }, Qt::SingleShotConnection);
+    // Stopped while the list is read, a hundred places in.
+    ScriptWatchdog watchdog(m_window->scriptEngine());
+    typeLine(QStringLiteral("var f = LP3.createFixture(0, 100, 100); var list = new Array(100000).fill(f);"
+                            " Object.defineProperty(list, 100, { get: function () { LP3.stopShowPlayback(); return f; } });"
+                            " f.setX(list)"));
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(consoleLines().mid(1), QStringList({"Stopped: The script was stopped.", "2> "}));
+    typeLine(QStringLiteral("f.x()"));
+    QCOMPARE(consoleLines().mid(3), QStringList({"100", "3> "}));
+    // Only the fixture was made.
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
 }
 
 void TestScriptWindow::endlessHandlerEnds_data()
