@@ -20,6 +20,7 @@ private slots:
     void useCountsFollowAddDeleteUndoAndRedo();
     void singleColoursTravelInTemporaryPalettes();
     void everySaveGivesTheSameTemporaryPalettes();
+    void temporaryPaletteTakenUpStaysItsTakers();
     void pruningReleasesWhatNoOtherEffectHolds_data();
     void pruningReleasesWhatNoOtherEffectHolds();
 };
@@ -174,6 +175,35 @@ void TestPaletteEffectsInShows::everySaveGivesTheSameTemporaryPalettes()
     QCOMPARE(palettes->get(deleted), QStringList{QStringLiteral("#ffffff")});
     undo->redo();
     QVERIFY(!palettes->list().contains(deleted));
+}
+
+// A palette effect that took up a fixed colour's palette of an earlier save
+// keeps it as it is: the fixed colour's next save uses another palette.
+void TestPaletteEffectsInShows::temporaryPaletteTakenUpStaysItsTakers()
+{
+    ShowTestBed bed;
+    Show::setEffectCreator(nullptr);
+    Show* show = bed.show();
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    Effect* fixed = show->addEffect(0, 0, 30, 0, true, false);
+    Effect* wash = show->addEffect(4, 40, 30, 0, true, false);
+    ShowModel::Instance()->addTempSingleColorEffectPalettes();
+    const QString earlier = fixed->property("palette").toString();
+    ShowModel::Instance()->pruneUnneededPalettes();
+    QVERIFY(!palettes->list().contains(earlier));
+
+    palettes->setDeleted(earlier, false); // as a pasted palette effect brings a found palette back
+    wash->setProperty("palette", earlier);
+    fixed->setProperty("baseColor", QStringLiteral("#ff00ff"));
+    ShowModel::Instance()->addTempSingleColorEffectPalettes();
+    const QString now = fixed->property("palette").toString();
+    QVERIFY(!now.isEmpty() && now != earlier);
+    QCOMPARE(palettes->get(now), QStringList{QStringLiteral("#ff00ff")});
+    QCOMPARE(palettes->get(earlier), QStringList{QStringLiteral("#00ff00")});
+    ShowModel::Instance()->pruneUnneededPalettes();
+    QVERIFY(palettes->list().contains(earlier));
+    QVERIFY(!palettes->list().contains(now));
+    QCOMPARE(wash->property("palette").toString(), earlier);
 }
 
 void TestPaletteEffectsInShows::pruningReleasesWhatNoOtherEffectHolds_data()
