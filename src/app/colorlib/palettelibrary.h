@@ -43,6 +43,13 @@ public:
     // A new visible palette named "Palette N", N never reused in a run.
     QString createPalette(const QStringList& colors);
     void setDeleted(const QString& uid, bool deleted);
+    // Lists a palette of these colours under a uid the caller made, for a
+    // save's single-colour effects. A palette held under it, unlisted and
+    // without users (the one of an earlier save, or read from the file),
+    // serves again with its name; a new one is named after its uid. Saving
+    // again thus writes the same palettes and the store does not grow. False,
+    // changing nothing, when the uid is listed or in use.
+    bool listTemporaryPalette(const QString& uid, const QStringList& colors);
     // Marks each of these palettes deleted, as setDeleted does one.
     void deletePalettes(const QStringList& uids);
     // Forgets a deleted palette's way back.

@@ -891,7 +891,11 @@ void Group::orderNodes(NodeOrderWidget::LayoutOrder layout, bool raster, int mod
         const qint64 col = qRound(dx);
         const qint64 row = qRound(dy);
         const qint64 key = ((row / b) * w + col) * b + (row % b);
-        byKey[key] = on;
+        // Of entries on one key (nodes on one spot) the one earlier in the
+        // order keeps its place and the others stay behind the ordered
+        // entries, so ordering an ordered group again, as reading it does,
+        // changes nothing.
+        byKey.try_emplace(key, on);
     }
 
     if (!raster) {

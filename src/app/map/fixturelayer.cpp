@@ -1104,6 +1104,13 @@ bool FixtureLayer::acceptDragNDropMimeType(const QMimeData& data)
 const QHash<QString, Fixture*>& FixtureLayer::fixtures() const { return d->fixtures; }
 const QHash<QString, Fixture*>& FixtureLayer::removedFixtures() const { return d->delFixtures; }
 
+QList<Fixture*> FixtureLayer::fixturesInUidOrder() const
+{
+    QList<Fixture*> fixtures = d->fixtures.values();
+    std::sort(fixtures.begin(), fixtures.end(), [](const Fixture* a, const Fixture* b) { return a->uid() < b->uid(); });
+    return fixtures;
+}
+
 void FixtureLayer::addFixture(Fixture* fixture)
 {
     Q_ASSERT(fixture);
@@ -1500,11 +1507,8 @@ void FixtureLayer::writeElement(DomElementSink& sink, bool& ok)
 {
     ok = true;
     sink.begin(sink.document().createElement(QString::fromLatin1(kFixtureLayerElement)));
-    // The table's order is a hash's, seeded anew in every process: the file
-    // lists the fixtures by uid, so that the same project gives the same file.
-    QList<Fixture*> fixtures = d->fixtures.values();
-    std::sort(fixtures.begin(), fixtures.end(), [](const Fixture* a, const Fixture* b) { return a->uid() < b->uid(); });
-    for (Fixture* f : std::as_const(fixtures)) {
+    const QList<Fixture*> fixtures = fixturesInUidOrder();
+    for (Fixture* f : fixtures) {
         bool fixtureOk = true;
         sink.add(f->createElement(sink.document(), fixtureOk));
         if (!fixtureOk) {

@@ -78,6 +78,10 @@ public:
 
     // The fixture table.
     const QHash<QString, Fixture*>& fixtures() const;
+    // The same fixtures by uid: the table's own order is a hash's, seeded
+    // anew in every process, so what is written lists them in this one and
+    // the same project gives the same file.
+    QList<Fixture*> fixturesInUidOrder() const;
     // Fixtures taken off the map and kept for undo.
     const QHash<QString, Fixture*>& removedFixtures() const;
     void addFixture(Fixture* fixture);

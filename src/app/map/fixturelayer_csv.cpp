@@ -168,7 +168,8 @@ bool FixtureLayer::exportFixtureInfo(QIODevice& device, QString* error)
     out << header.join(QLatin1Char(',')) << '\n';
 
     ControllerModel* model = ControllerModel::Instance();
-    for (const Fixture* f : fixtures()) {
+    // In the project file's order, so that the same project exports the same file.
+    for (const Fixture* f : fixturesInUidOrder()) {
         QString supply;
         if (!f->portUid().isEmpty()) {
             if (PowerSupplyPort* port = model->powerSupplyPort(f->portUid())) {

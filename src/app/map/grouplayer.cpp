@@ -310,17 +310,17 @@ void GroupLayer::forgetSelection()
     m_selection->clear();
 }
 
-void GroupLayer::addGroup(Group* group)
+void GroupLayer::addGroup(Group* group, int row)
 {
     setGroupSelected(group, true);
-    GroupListModel::Instance()->addGroup(group);
+    GroupListModel::Instance()->addGroup(group, row);
     SelectionManager::Instance()->updateSelectionState();
 }
 
-void GroupLayer::removeGroup(Group* group)
+int GroupLayer::removeGroup(Group* group)
 {
     setGroupSelected(group, false);
-    GroupListModel::Instance()->removeGroup(group);
+    return GroupListModel::Instance()->removeGroup(group);
 }
 
 Group* GroupLayer::combineGroups(const QList<Group*>& groups)

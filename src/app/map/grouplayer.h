@@ -70,8 +70,12 @@ public:
     virtual QList<Group*> selectedGroups() const;
     GroupSelection* selection() const { return m_selection; }
 
-    void addGroup(Group* group);
-    void removeGroup(Group* group);
+    // Selected and put in the group list, at the end or at row (an undo
+    // brings a group back at its place).
+    void addGroup(Group* group, int row = -1);
+    // Deselected and taken out of the group list; returns the row it had
+    // there, -1 when it was not in it.
+    int removeGroup(Group* group);
 
     // A new group whose outline joins the groups' outlines; the groups leave
     // the model (kept as its combined groups) and the new one becomes current.

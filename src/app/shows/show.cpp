@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTime>
+#include <QUuid>
 #include <algorithm>
 #include <utility>
 
@@ -811,20 +812,25 @@ private:
 
 void Show::addTempSingleColorEffectPalettes()
 {
+    // The palette of an effect takes a uid made from the effect's own, so
+    // that the same project names the same palettes at every save. An effect
+    // uid met twice (a file may repeat one), or a palette of that uid still
+    // in use, gives way to the next uid made from it.
+    static const QUuid kTemporaryPalettes(QStringLiteral("{6f0c7c1e-3b52-4e8a-9d43-5a2f1b7e90c4}"));
     const SingleColorEffects singleColor;
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
     for (Effect* effect : listEffects()) {
         if (!singleColor.contains(effect))
             continue;
         const QStringList colors{effect->property("baseColor").toString()};
-        // The temporary palette of an earlier save, deleted since, serves
-        // again: saving twice writes the same file and the library does not
-        // fill up with copies.
-        PaletteLibrary* palettes = PaletteLibrary::Instance();
-        QString uid = palettes->find(colors);
-        if (!uid.isEmpty() && !palettes->list().contains(uid))
-            palettes->setDeleted(uid, false);
-        else
-            uid = palettes->createPalette(colors);
+        const QString seed = effect->uid();
+        QString uid;
+        for (int n = 0;; ++n) {
+            const QString name = n == 0 ? seed : seed + QLatin1Char('/') + QString::number(n);
+            uid = QUuid::createUuidV5(kTemporaryPalettes, name).toString(QUuid::WithBraces);
+            if (palettes->listTemporaryPalette(uid, colors))
+                break;
+        }
         effect->setProperty("palette", uid);
     }
 }

@@ -27,5 +27,8 @@ public:
 private:
     GroupLayer* m_layer;
     QList<Group*> m_groups;
+    // Where undo puts each group back, in their order, to give the list as
+    // it was before the combine.
+    QList<int> m_rows;
     QPointer<Group> m_combined;
 };

@@ -24,4 +24,6 @@ private:
     GroupLayer& m_layer;
     QList<Group*> m_groups;
     QPointer<Group> m_combined;
+    // The combined group's row in the group list, where undo puts it back.
+    int m_row = -1;
 };

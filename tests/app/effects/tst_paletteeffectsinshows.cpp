@@ -2,10 +2,12 @@
 #include "support/testmain.h"
 
 #include "colorlib/palettelibrary.h"
+#include "undo/command.h"
 #include "undo/addeffectcommand.h"
 #include "undo/seteffectdeletedcommand.h"
 
 #include <QMap>
+#include <QSet>
 
 // Palette effects inside a real show: their palette use counts across the
 // show's add and delete commands, and the palettes that carry single colours
@@ -17,6 +19,8 @@ private slots:
     void cleanup();
     void useCountsFollowAddDeleteUndoAndRedo();
     void singleColoursTravelInTemporaryPalettes();
+    void everySaveGivesTheSameTemporaryPalettes();
+    void temporaryPaletteTakenUpStaysItsTakers();
     void pruningReleasesWhatNoOtherEffectHolds_data();
     void pruningReleasesWhatNoOtherEffectHolds();
 };
@@ -95,6 +99,111 @@ void TestPaletteEffectsInShows::singleColoursTravelInTemporaryPalettes()
     QVERIFY(!palettes->list().contains(fixedPalette));
     QCOMPARE(palettes->numInstances(fixedPalette), 0);
     QCOMPARE(fixed->property("baseColor").toString(), QStringLiteral("#00ff00"));
+}
+
+namespace {
+// The palettes' element as the project file has it.
+QString paletteElement()
+{
+    QDomDocument doc;
+    bool ok = false;
+    const QDomElement library = PaletteLibrary::Instance()->createElement(doc, ok);
+    QString text;
+    QTextStream stream(&text);
+    library.save(stream, 0);
+    return text;
+}
+} // namespace
+
+// The palettes that carry single colours through a save are the same at
+// every save, whatever palettes exist or were made before: the same uids and
+// names, no new palette for them, and the user's own palettes of the same
+// colour, visible or deleted, left as they are.
+void TestPaletteEffectsInShows::everySaveGivesTheSameTemporaryPalettes()
+{
+    ShowTestBed bed;
+    Show::setEffectCreator(nullptr);
+    Show* show = bed.show();
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    UndoManager* undo = UndoManager::Instance();
+    // Two fixed colours alike, one like the user's visible palette, one like
+    // the palette the user has just deleted.
+    const QString green = QStringLiteral("#00ff00");
+    const QString kept = palettes->createPalette({green});
+    const QString deleted = palettes->createPalette({QStringLiteral("#ffffff")});
+    QVERIFY(palettes->createDeletePaletteCommand(nullptr, deleted)->execute());
+    const QStringList listed = palettes->list();
+    QList<Effect*> single;
+    for (int type : {0, 0, 11, 12}) {
+        single << show->addEffect(type, 40 * single.size(), 30, 0, true, false);
+        QVERIFY(single.last());
+    }
+    QCOMPARE(single.at(0)->property("baseColor").toString(), green);
+    QCOMPARE(single.at(3)->property("baseColor").toString(), QStringLiteral("#ffffff"));
+    const QString before = palettes->getName(palettes->createPalette({QStringLiteral("#123456")}));
+
+    QString first;
+    QStringList firstUids;
+    for (int save = 0; save < 3; ++save) {
+        ShowModel::Instance()->addTempSingleColorEffectPalettes();
+        QStringList uids;
+        for (Effect* effect : std::as_const(single)) {
+            const QString uid = effect->property("palette").toString();
+            QVERIFY(palettes->list().contains(uid));
+            QCOMPARE(palettes->get(uid), QStringList{effect->property("baseColor").toString()});
+            uids << uid;
+        }
+        QCOMPARE(QSet<QString>(uids.cbegin(), uids.cend()).size(), single.size()); // one for each effect
+        QVERIFY(!uids.contains(kept) && !uids.contains(deleted));
+        const QString text = paletteElement();
+        ShowModel::Instance()->pruneUnneededPalettes();
+        if (save == 0) {
+            first = text;
+            firstUids = uids;
+        }
+        QCOMPARE(text, first);
+        QCOMPARE(uids, firstUids);
+        QCOMPARE(palettes->list(), listed + QStringList{palettes->find({QStringLiteral("#123456")})});
+    }
+    // No palette was numbered meanwhile: the next one takes the next number.
+    const QString after = palettes->getName(palettes->createPalette({QStringLiteral("#654321")}));
+    QCOMPARE(after.section(' ', 1).toInt(), before.section(' ', 1).toInt() + 1);
+
+    // The user's delete is undone and redone as before the saves.
+    undo->undo();
+    QVERIFY(palettes->list().contains(deleted));
+    QCOMPARE(palettes->get(deleted), QStringList{QStringLiteral("#ffffff")});
+    undo->redo();
+    QVERIFY(!palettes->list().contains(deleted));
+}
+
+// A palette effect that took up a fixed colour's palette of an earlier save
+// keeps it as it is: the fixed colour's next save uses another palette.
+void TestPaletteEffectsInShows::temporaryPaletteTakenUpStaysItsTakers()
+{
+    ShowTestBed bed;
+    Show::setEffectCreator(nullptr);
+    Show* show = bed.show();
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    Effect* fixed = show->addEffect(0, 0, 30, 0, true, false);
+    Effect* wash = show->addEffect(4, 40, 30, 0, true, false);
+    ShowModel::Instance()->addTempSingleColorEffectPalettes();
+    const QString earlier = fixed->property("palette").toString();
+    ShowModel::Instance()->pruneUnneededPalettes();
+    QVERIFY(!palettes->list().contains(earlier));
+
+    palettes->setDeleted(earlier, false); // as a pasted palette effect brings a found palette back
+    wash->setProperty("palette", earlier);
+    fixed->setProperty("baseColor", QStringLiteral("#ff00ff"));
+    ShowModel::Instance()->addTempSingleColorEffectPalettes();
+    const QString now = fixed->property("palette").toString();
+    QVERIFY(!now.isEmpty() && now != earlier);
+    QCOMPARE(palettes->get(now), QStringList{QStringLiteral("#ff00ff")});
+    QCOMPARE(palettes->get(earlier), QStringList{QStringLiteral("#00ff00")});
+    ShowModel::Instance()->pruneUnneededPalettes();
+    QVERIFY(palettes->list().contains(earlier));
+    QVERIFY(!palettes->list().contains(now));
+    QCOMPARE(wash->property("palette").toString(), earlier);
 }
 
 void TestPaletteEffectsInShows::pruningReleasesWhatNoOtherEffectHolds_data()

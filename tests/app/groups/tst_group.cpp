@@ -69,7 +69,8 @@ private slots:
     void orderingTable();
     void emptyGroupOnlyStoresSettings();
     void tinyNodesOrderWithoutDivisionByZero();
-    void samePositionStaysBehind();
+    void samePositionKeepsTheEarlierEntry_data();
+    void samePositionKeepsTheEarlierEntry();
     void setNodeOrderByHand();
 
     void renderListPath();
@@ -795,19 +796,52 @@ void TestGroup::tinyNodesOrderWithoutDivisionByZero()
     QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("TL1 TR2 BR3 BL4"));
 }
 
-void TestGroup::samePositionStaysBehind()
+void TestGroup::samePositionKeepsTheEarlierEntry_data()
 {
-    m_rig->place("first", 100, 100);
-    m_rig->place("second", 100, 100);
-    m_rig->place("other", 150, 100);
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("rows from the top left, raster") << 0 << 2;
+    QTest::newRow("rows from the top right, raster") << 3 << 2;
+    QTest::newRow("rows from the top left, zigzag") << 0 << 0;
+    QTest::newRow("columns from the bottom right, zigzag") << 5 << 1;
+    QTest::newRow("whole rows") << 0 << 4;
+    QTest::newRow("whole columns") << 1 << 5;
+}
+
+// Of two nodes on one spot (a fixture cloned onto another), the one earlier
+// in the order keeps its place and the other stays behind the ordered
+// entries; ordering the group again, as reading it from a file does, gives
+// the very same order.
+void TestGroup::samePositionKeepsTheEarlierEntry()
+{
+    QFETCH(int, layout);
+    QFETCH(int, mode);
+    for (int i = 0; i < 3; ++i) {
+        m_rig->place(QStringLiteral("A%1").arg(i), 100 + 60 * i, 100);
+        m_rig->place(QStringLiteral("B%1").arg(i), 100 + 60 * i, 100);
+    }
+    m_rig->place("other", 130, 160);
     Group* g = makeGroup(90, 90);
-    // Of the two nodes on one spot, the one earlier in the order is replaced
-    // by the later one and stays behind the ordered entries.
+    g->setWidth(300);
     const QList<Node*> before = Group::orderedNodeNodes(g->coveredNodes());
-    const bool firstIsEarlier = before.indexOf(m_rig->nodes["first"]) < before.indexOf(m_rig->nodes["second"]);
-    g->orderNodes(0, true, 2);
-    QCOMPARE(describe(g, g->coveredNodes()),
-             firstIsEarlier ? QStringLiteral("second1 other2 first3") : QStringLiteral("first1 other2 second3"));
+    QList<Node*> behind;
+    for (Node* node : before) {
+        const QString name = m_rig->nameOf(node);
+        Node* twin = m_rig->nodes.value((name.startsWith('A') ? "B" : "A") + name.mid(1));
+        if (twin && before.indexOf(twin) < before.indexOf(node))
+            behind << node;
+    }
+    QCOMPARE(behind.size(), 3);
+
+    g->orderNodes(layout, mode % 6 > 1, mode);
+    const QList<Node*> order = Group::orderedNodeNodes(g->nodeOrder());
+    QCOMPARE(order.mid(4), behind);
+    const QString numbers = describe(g, g->coveredNodes());
+    for (int again = 0; again < 2; ++again) {
+        g->orderNodes(layout, mode % 6 > 1, mode);
+        QCOMPARE(Group::orderedNodeNodes(g->nodeOrder()), order);
+        QCOMPARE(describe(g, g->coveredNodes()), numbers);
+    }
 }
 
 void TestGroup::setNodeOrderByHand()

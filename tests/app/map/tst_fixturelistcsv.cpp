@@ -14,6 +14,7 @@
 #include "support/testmain.h"
 
 #include <QBuffer>
+#include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@ private slots:
 
     void emptyLayerWritesOnlyTheHeader();
     void goldenFileOfThreeFixtures();
+    void fixturesComeInTheProjectFilesOrder();
     void failedWritesAreReported();
     void roundTripKeepsEverythingThatIsRead();
 
@@ -199,6 +201,34 @@ void TestFixtureListCsv::goldenFileOfThreeFixtures()
     QFile golden(QStringLiteral(LP_TEST_DATA_DIR "/fixturelist.csv"));
     QVERIFY(golden.open(QIODevice::ReadOnly));
     QCOMPARE(sortedLines(bytes), sortedLines(golden.readAll()));
+}
+
+// The same project exports the same file in every start of the program: the
+// fixtures come in the order the project file lists them, by uid.
+void TestFixtureListCsv::fixturesComeInTheProjectFilesOrder()
+{
+    for (int i = 0; i < 24; ++i)
+        place(0, 40 * i, 30 * (i % 5), -1)->setName(QStringLiteral("F%1").arg(i));
+    QDomDocument doc;
+    bool ok = false;
+    const QDomElement element = m_layer->createElement(doc, ok);
+    QVERIFY(ok);
+    QStringList inFile;
+    const QDomNodeList fixtures = element.elementsByTagName(QStringLiteral("Fixture"));
+    for (int i = 0; i < fixtures.size(); ++i)
+        inFile << fixtures.at(i).toElement().attribute(QStringLiteral("name"));
+    QStringList uids = m_layer->fixtures().keys();
+    std::sort(uids.begin(), uids.end());
+    QStringList byUid;
+    for (const QString& uid : std::as_const(uids))
+        byUid << m_layer->fixtures().value(uid)->name();
+    QCOMPARE(inFile, byUid);
+
+    QStringList exportedNames;
+    const QStringList lines = QString::fromUtf8(exported()).split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(1))
+        exportedNames << line.section(',', 5, 5).remove('"');
+    QCOMPARE(exportedNames, inFile);
 }
 
 void TestFixtureListCsv::failedWritesAreReported()

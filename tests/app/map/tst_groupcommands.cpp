@@ -7,6 +7,8 @@
 #include "undo/command.h"
 #include "zqcommon/keyboardstate.h"
 
+#include <QContextMenuEvent>
+
 // The group menu's commands: delete with its warning about the shows that
 // use a group, combine, rename and add to the timeline, each one undo step.
 class TestGroupCommands : public QObject
@@ -22,6 +24,8 @@ private slots:
     void dontDeleteKeepsTheGroupCurrent();
     void combineIsOneStepAndTakesTheEffects_data();
     void combineIsOneStepAndTakesTheEffects();
+    void undoneCombineGivesBackEachGroupAtItsPlace_data();
+    void undoneCombineGivesBackEachGroupAtItsPlace();
     void renameAsksForEachGroup_data();
     void renameAsksForEachGroup();
     void addToTimelinePutsTheLastSelectedOnTop();
@@ -212,6 +216,58 @@ void TestGroupCommands::combineIsOneStepAndTakesTheEffects()
     QCOMPARE(groups().size(), 3);
     QCOMPARE(m_bed->show()->listEffects().size(), 1);
     QCOMPARE(other->listEffects().size(), 1);
+}
+
+void TestGroupCommands::undoneCombineGivesBackEachGroupAtItsPlace_data()
+{
+    QTest::addColumn<QList<int>>("combined"); // rows, selected in this order
+    QTest::newRow("first and last") << QList<int>{0, 4};
+    QTest::newRow("two in the middle, backwards") << QList<int>{2, 1};
+    QTest::newRow("all but the second") << QList<int>{3, 0, 4, 2};
+}
+
+// Undoing a combine puts each group back at its place in the group list, and
+// undoing the uncombine that follows it puts the combined group back at its
+// own; redo takes them out again.
+void TestGroupCommands::undoneCombineGivesBackEachGroupAtItsPlace()
+{
+    QFETCH(QList<int>, combined);
+    for (int i = 0; i < 5; ++i)
+        m_bed->group(QStringLiteral("G%1").arg(i), 150 * i, 0);
+    const QList<Group*> before = groups();
+    QList<Group*> members;
+    for (int row : combined)
+        members << before.at(row);
+    select(members);
+    UndoManager* undo = UndoManager::Instance();
+    undo->clear();
+    layer()->on_combineGroupAction_triggered();
+    QCOMPARE(steps(), 1);
+    Group* joined = groups().last();
+    QCOMPARE(joined->combinedGroups(), members);
+    QList<Group*> after = before;
+    for (Group* g : std::as_const(members))
+        after.removeAll(g);
+    QCOMPARE(groups(), after + QList<Group*>{joined});
+    undo->undo();
+    QCOMPARE(groups(), before);
+    undo->redo();
+    QCOMPARE(groups(), after + QList<Group*>{joined});
+
+    // One more group behind the combined one, then the combined group is
+    // taken apart from its menu.
+    Group* last = m_bed->group("Last", 900, 0);
+    const QList<Group*> whole = groups();
+    select({joined});
+    m_prompts->answerMenuEntry("Uncombine");
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    layer()->contextMenuEvent(&event);
+    QCOMPARE(undo->lastCommand()->description(), QString("Uncombine Group"));
+    QCOMPARE(groups(), after + QList<Group*>{last} + members);
+    undo->undo();
+    QCOMPARE(groups(), whole);
+    undo->redo();
+    QCOMPARE(groups(), after + QList<Group*>{last} + members);
 }
 
 void TestGroupCommands::renameAsksForEachGroup_data()

@@ -100,10 +100,10 @@ private:
     // Fixtures, groups, an annotation, a background, palettes, swatches,
     // two shows with real effects and the project's own controller.
     void buildFullProject();
-    // Forty fixtures of many models in a grid, one of them on a port, a group
-    // numbered by a layout, one with a node excluded, an annotation, a
-    // background, colours, a palette and a show of every effect that is
-    // saved without a temporary palette (those get new uids at every save).
+    // Forty fixtures of many models in a grid, one of them on a port and one
+    // cloned onto another, a group numbered by a layout (over the clone),
+    // one with a node excluded, an annotation, a background, colours,
+    // palettes and a show of every effect type.
     void buildRig();
     // The project saved to a file of the temporary folder.
     QString saveToFile(const QString& name);
@@ -280,6 +280,14 @@ void TestProject::buildRig()
             fixture->setRotation(30);
         layer->addFixture(fixture);
     }
+    // A clone lying on fixture 19, each of its nodes on one of the other's.
+    const Fixture* under = nullptr;
+    for (const Fixture* f : layer->fixtures())
+        under = f->name() == QStringLiteral("Fixture 19 <\"&\">") ? f : under;
+    QVERIFY(under && under->nodeCount() > 0);
+    Fixture* clone = FixtureFactory::CreateFixture(layer, *layer, under->type(), -1);
+    clone->setLocation(under->x(), under->y());
+    layer->addFixture(clone);
     const QList<PowerSupplyPort*> ports = ControllerModel::Instance()->supplyPorts();
     QVERIFY(!ports.isEmpty());
     layer->fixtures().begin().value()->setPortUid(ports.first()->uid());
@@ -290,6 +298,7 @@ void TestProject::buildRig()
     numbered->setWidth(700);
     numbered->setHeight(300);
     QVERIFY(numbered->createOrderNodesCommand(nullptr, 3, true, 0)->execute());
+    QVERIFY(numbered->orderOfNode(clone->node(0)) >= 0 && numbered->orderOfNode(under->node(0)) >= 0);
     QVERIFY(groups->createAddNewGroupCommand(nullptr, *m_map, 1, "Excluding", 900, 450)->execute());
     Group* excluding = groups->groupList().last();
     excluding->setWidth(500);
@@ -307,20 +316,16 @@ void TestProject::buildRig()
 
     Show* show = ShowModel::Instance()->listShows().first();
     qint64 start = 0;
-    QStringList singleColour;
-    for (int row = 0; row < EffectFactory::numEffectTypes(); ++row) {
-        const EffectFactory::TypeRow& type = EffectFactory::effectTypeRow(row);
-        const QString name = QString::fromLatin1(type.name);
-        if (name == "Fixed Color Effect" || name == "Random Color Effect" || name == "Strobe Effect")
-            singleColour << QString::number(type.id);
-    }
-    QCOMPARE(singleColour.size(), 3);
     for (int type : EffectFactory::typeIds()) {
-        if (singleColour.contains(QString::number(type)))
-            continue;
         QVERIFY2(show->addEffect(type, start, 40, 0, true, false), qPrintable(QString::number(type)));
         start += 50;
     }
+    // The single-colour effects save their colours in palettes of their
+    // own: here two alike, and like a palette of the user's.
+    Effect* fixed = show->addEffect(0, start, 40, 0, true, false);
+    QVERIFY(fixed);
+    QCOMPARE(fixed->effectTypeName(), QString("Fixed Color Effect"));
+    PaletteLibrary::Instance()->createPalette({fixed->property("baseColor").toString()});
 }
 
 QString TestProject::saveToFile(const QString& name)
@@ -1204,6 +1209,14 @@ void TestProject::unchangedProjectSavesTheSameInEveryProcess()
     buildRig();
     const QString first = saveToFile("first.proj");
     QVERIFY(!first.isEmpty());
+    // Saved again at once, and opened and saved, in this process.
+    const QByteArray firstBytes = fileBytes(first);
+    const QByteArray again = save();
+    QVERIFY2(again == firstBytes, qPrintable(firstDifference(firstBytes, again)));
+    QString error;
+    QVERIFY2(open(firstBytes, error), qPrintable(error));
+    const QByteArray reopened = save();
+    QVERIFY2(reopened == firstBytes, qPrintable(firstDifference(firstBytes, reopened)));
     // Opened and saved in two more starts of the program: the first with the
     // hash seed 0, the second with a random one (the toolkit takes no other).
     const auto resaveElsewhere = [&](const QString& from, const QString& to, bool seedZero) {
@@ -1231,6 +1244,7 @@ void TestProject::unchangedProjectSavesTheSameInEveryProcess()
     const QByteArray secondBytes = fileBytes(second);
     const QByteArray thirdBytes = fileBytes(third);
     QVERIFY(secondBytes.contains("<Fixture ") && secondBytes.contains("<AlarmItem ")
+            && secondBytes.contains("\"Strobe Effect\"") && secondBytes.contains("\"Random Color Effect\"")
             && secondBytes.contains("<ExcludedNodes>\n") && secondBytes.contains("offset=\""));
     QVERIFY2(secondBytes == thirdBytes, qPrintable(firstDifference(secondBytes, thirdBytes)));
     // Every attribute of an element whose order is declared has its place in
@@ -1247,7 +1261,6 @@ void TestProject::unchangedProjectSavesTheSameInEveryProcess()
     placed(parse(secondBytes).documentElement());
 
     // And here, with this process's own seed.
-    QString error;
     QVERIFY2(open(thirdBytes, error), qPrintable(error));
     const QByteArray here = save();
     QVERIFY2(here == thirdBytes, qPrintable(firstDifference(thirdBytes, here)));
