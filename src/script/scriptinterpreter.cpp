@@ -1,6 +1,7 @@
 #include "scriptinterpreter.h"
 
 #include "scriptbridge.h"
+#include "scriptbuiltins.h"
 #include "scriptinterpreterwidget.h"
 #include "scripttext.h"
 
@@ -49,15 +50,18 @@ QJSValue standalone(const QJSValue& value)
     return QJSValue(value.toString());
 }
 
-// Whether a frame of a backtrace ("function@file:line") lies in the faces'
-// own script code, which the user never wrote.
-bool isFacesFrame(const QString& frame)
+// Whether a frame of a backtrace ("function@file:line") lies in script code
+// of the program's own (the faces, the stoppable built-ins), which the user
+// never wrote.
+bool isProgramFrame(const QString& frame)
 {
     // The engine may write the file name as a URL ("file:...").
     const qsizetype at = frame.indexOf(QLatin1Char('@'));
     const qsizetype colon = frame.lastIndexOf(QLatin1Char(':'));
-    return at >= 0 && colon > at
-           && QStringView(frame).mid(at + 1, colon - at - 1).endsWith(ScriptBridge::facesFileName());
+    if (at < 0 || colon <= at)
+        return false;
+    const QStringView file = QStringView(frame).mid(at + 1, colon - at - 1);
+    return file.endsWith(ScriptBridge::facesFileName()) || file.endsWith(ScriptBuiltins::fileName());
 }
 
 ScriptEvaluation evaluateHere(QJSEngine* engine, ScriptBridge* bridge, const QString& program,
@@ -92,10 +96,11 @@ ScriptEvaluation evaluateHere(QJSEngine* engine, ScriptBridge* bridge, const QSt
             if (stack.isString() && !stack.toString().isEmpty())
                 result.backtrace = stack.toString().split(QLatin1Char('\n'));
         }
-        // An error the program raised in a call is thrown in the faces' code:
-        // the user's frames, and the line, are those that called it.
-        if (std::any_of(result.backtrace.cbegin(), result.backtrace.cend(), isFacesFrame)) {
-            result.backtrace.erase(std::remove_if(result.backtrace.begin(), result.backtrace.end(), isFacesFrame),
+        // An error the program raised in a call is thrown in the faces' code,
+        // one of a built-in in the stand-in's: the user's frames, and the
+        // line, are those that called it.
+        if (std::any_of(result.backtrace.cbegin(), result.backtrace.cend(), isProgramFrame)) {
+            result.backtrace.erase(std::remove_if(result.backtrace.begin(), result.backtrace.end(), isProgramFrame),
                                    result.backtrace.end());
             const QString innermost = result.backtrace.value(0);
             result.lineNumber = innermost.mid(innermost.lastIndexOf(QLatin1Char(':')) + 1).toInt();
@@ -315,6 +320,7 @@ bool ScriptInterpreter::initialize()
         worker->engine = new QJSEngine;
         if (engineSetUp())
             engineSetUp()(worker->engine);
+        ScriptBuiltins::install(worker->engine);
         worker->bridge = new ScriptBridge(worker->engine, interpreter);
     });
     if (!worker->engine)

@@ -50,10 +50,12 @@ struct ScriptEvaluation
 // All script code runs as an evaluation does, the functions scripts connected
 // to signals and the promise reactions a script leaves queued included: the
 // GUI thread has it run and handles events until it ends, so stop() reaches it
-// whatever started it. Script code that does not come back from a stop (a
-// built-in of the engine busy with a huge list or text looks at no stop) is
-// let go with its engine and thread, and a fresh engine takes the next
-// script; so is script code whose memory grows past memoryBound().
+// whatever started it, and so does a memory that grows past memoryBound().
+// The engine's built-ins that fill or copy a range a script gives are
+// replaced by stand-ins that work in slices (ScriptBuiltins), so a stop ends
+// them too. Script code that still does not come back (another built-in busy
+// with a huge list or text looks at no stop) is let go with its engine and
+// thread, and a fresh engine takes the next script.
 class ScriptInterpreter : public QObject
 {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "script/scriptbuiltins.h"
 #include "script/scriptinterpreter.h"
 #include "script/scriptinterpreteredit.h"
 #include "script/scriptinterpreterwidget.h"
@@ -64,6 +65,8 @@ private slots:
     void handlerFailureIsNotedAboveThePrompt();
     void stopGivesTheConsoleBack_data();
     void stopGivesTheConsoleBack();
+    void stopEndsALongFillBetweenSlices_data();
+    void stopEndsALongFillBetweenSlices();
     void promiseReactionsRunWithTheirCommand();
     void outputOffersOnlyItsOwnMembers();
     void longTextsAreShownShortened_data();
@@ -405,6 +408,68 @@ void TestScriptConsole::stopGivesTheConsoleBack()
     builtin.release();
     QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
     QVERIFY(keptVariables || !engine);
+}
+
+void TestScriptConsole::stopEndsALongFillBetweenSlices_data()
+{
+    QTest::addColumn<bool>("byMemory");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Stop") << false << "Stopped: The script was stopped.";
+    QTest::newRow("memory") << true << "Stopped: The script was stopped: it used more than 1 GB of memory.";
+}
+
+void TestScriptConsole::stopEndsALongFillBetweenSlices()
+{
+    QFETCH(bool, byMemory);
+    QFETCH(QString, shown);
+    FakeTimers timers;
+    timers.install();
+    qint64 used = qint64(200) << 20;
+    ScriptInterpreter::setMemoryInUse([&used] { return used; });
+    // The engine's own fill tells when it is handed the second slice of the
+    // long array: the fill is under way then, and the user acts.
+    ScriptInterpreter::setEngineSetUp([](QJSEngine* engine) {
+        engine->evaluate(QStringLiteral(
+            "(function () { var own = Array.prototype.fill, handed = 0;"
+            " Array.prototype.fill = function (value, start, end) {"
+            "   if (this.length === 1e6 && ++handed === 2) LP3.begin(); return own.call(this, value, start, end); }; })()"));
+    });
+    const auto restore = qScopeGuard([] {
+        ScriptInterpreter::setMemoryInUse(nullptr);
+        ScriptInterpreter::setEngineSetUp(nullptr);
+    });
+    m_interpreter->reset();
+    typeLine(QStringLiteral("var kept = 1"));
+    QPointer<QJSEngine> engine(m_interpreter->engine());
+
+    bool acted = false;
+    connect(
+        &m_greeter, &Greeter::began, this,
+        [&] {
+            acted = true;
+            if (byMemory) {
+                used += ScriptInterpreter::memoryBound() + 1;
+                timers.advance(100);
+            } else {
+                QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+            }
+        },
+        Qt::SingleShotConnection);
+    {
+        ScriptWatchdog watchdog(engine);
+        typeLine(QStringLiteral("var a = new Array(1e6); a.fill(1.5)"));
+        QVERIFY(!watchdog.fired());
+    }
+    QVERIFY(acted);
+    // Stopped as script code is, its engine kept with what it holds: the
+    // fill went no further than the slice it was in.
+    QCOMPARE(lines().mid(2), QStringList({"2> var a = new Array(1e6); a.fill(1.5)", shown, "3> "}));
+    QCOMPARE(m_interpreter->engine(), engine.data());
+    typeLine(QStringLiteral("[typeof kept, a[0], a.length, a.lastIndexOf(1.5) + 1]"));
+    const QStringList filled = lines().value(5).split(QLatin1Char(','));
+    QCOMPARE(filled.mid(0, 3), QStringList({"number", "1.5", "1000000"}));
+    const int slice = ScriptBuiltins::kSliceLength;
+    QVERIFY2(filled.value(3).toInt() == slice || filled.value(3).toInt() == 2 * slice, qPrintable(lines().value(5)));
 }
 
 void TestScriptConsole::promiseReactionsRunWithTheirCommand()
