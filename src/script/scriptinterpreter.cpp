@@ -443,8 +443,39 @@ void ScriptInterpreter::letGo()
 {
     // Its calls into the program are refused from now on, and whatever it
     // still runs ends with it; its thread deletes it once it comes back.
+    QThread* thread = m_worker->thread;
     retireWorker();
     m_wasLetGo = true;
+    watchLetGo(thread);
+}
+
+void ScriptInterpreter::watchLetGo(QThread* thread)
+{
+    // Past the bound and still growing: past where it was let go, by more
+    // than the program's own memory moves by meanwhile.
+    constexpr qint64 kStillGrowing = qint64(64) << 20;
+    m_letGoThread = thread;
+    m_letGoWarnAbove = std::max(m_memoryAtStart + memoryBound(), memoryInUse()) + kStillGrowing;
+    m_letGoMemoryAtStart = m_memoryAtStart;
+    if (!m_letGoWatch) {
+        m_letGoWatch = ZqCommonUtils::Timer::create(this);
+        connect(m_letGoWatch, &ZqCommonUtils::Timer::timeout, this, &ScriptInterpreter::checkLetGoMemory);
+    }
+    m_letGoWatch->start(kMemoryCheckMs);
+}
+
+void ScriptInterpreter::checkLetGoMemory()
+{
+    if (!m_letGoThread || m_letGoThread->isFinished()) {
+        delete std::exchange(m_letGoWatch, nullptr);
+        return;
+    }
+    const qint64 used = memoryInUse();
+    if (used <= m_letGoWarnAbove)
+        return;
+    // Once: what the user can do about it does not change.
+    delete std::exchange(m_letGoWatch, nullptr);
+    emit letGoStillGrowing(used - m_letGoMemoryAtStart);
 }
 
 void ScriptInterpreter::checkMemory()
@@ -453,11 +484,22 @@ void ScriptInterpreter::checkMemory()
         stopFor(StopReason::Memory);
 }
 
-QString ScriptInterpreter::stopMessage() const
+QString ScriptInterpreter::stopMessage(bool letGo) const
 {
+    const QString bound = QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat);
+    // Let go, the script was not stopped: it may still run, and the user should know.
+    const QString fresh = tr("A fresh engine takes the next command, without the variables defined before.");
+    if (letGo && m_stopReason == StopReason::Memory)
+        return tr("The script used more than %1 of memory and did not stop in time, so it was let go: it may "
+                  "still run in the background, and use more memory, until it ends.")
+                   .arg(bound)
+               + QLatin1Char(' ') + fresh;
+    if (letGo)
+        return tr("The script did not stop in time and was let go: it may still run in the background until it "
+                  "ends.")
+               + QLatin1Char(' ') + fresh;
     if (m_stopReason == StopReason::Memory)
-        return tr("The script was stopped: it used more than %1 of memory.")
-            .arg(QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat));
+        return tr("The script was stopped: it used more than %1 of memory.").arg(bound);
     return tr("The script was stopped.");
 }
 
@@ -504,7 +546,7 @@ bool ScriptInterpreter::runScriptCode(const std::function<void()>& job, QString*
     if (!self)
         return ranToEnd;
     if (stoppedWith)
-        *stoppedWith = stopMessage();
+        *stoppedWith = stopMessage(!ranToEnd);
     // The script thread has nothing left to run now: a stop that came after
     // the job's last script code ended must not end the next job's first.
     if (ranToEnd && m_worker == worker)
@@ -544,14 +586,13 @@ ScriptEvaluation ScriptInterpreter::run(const QString& program, const QString& f
     if (!ranToEnd) {
         // Also when the interpreter went meanwhile: nothing of it is touched here.
         if (stoppedWith.isEmpty())
-            stoppedWith = tr("The script was stopped.");
+            stoppedWith = tr("The script did not stop in time and was let go: it may still run in the background "
+                             "until it ends.");
         ScriptEvaluation letGo;
         letGo.uncaughtException = true;
         letGo.interrupted = true;
         letGo.letGo = true;
-        letGo.value = QJSValue(
-            stoppedWith + QLatin1Char(' ')
-            + tr("It did not stop in time and was let go: a fresh engine takes the next command, without the variables defined before."));
+        letGo.value = QJSValue(stoppedWith);
         return letGo;
     }
     if (result->interrupted)

@@ -67,6 +67,7 @@ private slots:
     void stopGivesTheConsoleBack();
     void stopEndsALongFillBetweenSlices_data();
     void stopEndsALongFillBetweenSlices();
+    void letGoMemoryStillGrowingIsWarnedOnce();
     void promiseReactionsRunWithTheirCommand();
     void outputOffersOnlyItsOwnMembers();
     void longTextsAreShownShortened_data();
@@ -343,15 +344,22 @@ void TestScriptConsole::stopGivesTheConsoleBack_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("keptVariables");
 
-    const QString memory = QStringLiteral("Stopped: The script was stopped: it used more than 1 GB of memory.");
-    const QString letGo = QStringLiteral(
-        " It did not stop in time and was let go: a fresh engine takes the next command, without the variables "
-        "defined before.");
+    const QString fresh = QStringLiteral(" A fresh engine takes the next command, without the variables defined before.");
     // Script code stops where the engine looks at the stop.
-    QTest::newRow("loop, memory") << "LP3.begin(); while (true) {}" << true << memory << true;
-    // A built-in of the engine looks at none: it is let go.
-    QTest::newRow("built-in, Stop") << "hold()" << false << "Stopped: The script was stopped." + letGo << false;
-    QTest::newRow("built-in, memory") << "hold()" << true << memory + letGo << false;
+    QTest::newRow("loop, memory") << "LP3.begin(); while (true) {}" << true
+                                  << "Stopped: The script was stopped: it used more than 1 GB of memory." << true;
+    // A built-in of the engine looks at none: it is let go, and the words
+    // say it may still run.
+    QTest::newRow("built-in, Stop")
+        << "hold()" << false
+        << "The script did not stop in time and was let go: it may still run in the background until it ends." + fresh
+        << false;
+    QTest::newRow("built-in, memory")
+        << "hold()" << true
+        << "The script used more than 1 GB of memory and did not stop in time, so it was let go: it may still run in "
+           "the background, and use more memory, until it ends."
+               + fresh
+        << false;
 }
 
 void TestScriptConsole::stopGivesTheConsoleBack()
@@ -470,6 +478,75 @@ void TestScriptConsole::stopEndsALongFillBetweenSlices()
     QCOMPARE(filled.mid(0, 3), QStringList({"number", "1.5", "1000000"}));
     const int slice = ScriptBuiltins::kSliceLength;
     QVERIFY2(filled.value(3).toInt() == slice || filled.value(3).toInt() == 2 * slice, qPrintable(lines().value(5)));
+}
+
+void TestScriptConsole::letGoMemoryStillGrowingIsWarnedOnce()
+{
+    FakeTimers timers;
+    timers.install();
+    const qint64 start = qint64(200) << 20;
+    const qint64 bound = ScriptInterpreter::memoryBound();
+    qint64 used = start;
+    ScriptInterpreter::setMemoryInUse([&used] { return used; });
+    const auto restore = qScopeGuard([] { ScriptInterpreter::setMemoryInUse(nullptr); });
+    const auto boxes = [this] {
+        QCoreApplication::processEvents();
+        return m_prompts->messageBoxes().size();
+    };
+    // hold() stopped as it holds 100 MB more; it does not come back, and is let go.
+    const auto letGoHold = [&](StubbornBuiltin& builtin) {
+        m_interpreter->reset();
+        connect(
+            &builtin, &StubbornBuiltin::entered, this,
+            [&] {
+                used = start + (qint64(100) << 20);
+                QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+                timers.advance(ScriptInterpreter::letGoAfterMs);
+            },
+            Qt::SingleShotConnection);
+        typeLine(QStringLiteral("hold()"));
+        return lines().value(lines().size() - 2);
+    };
+
+    {
+        // A built-in let go that has ended is watched no more, however the memory goes.
+        StubbornBuiltin builtin;
+        QVERIFY(letGoHold(builtin).startsWith(QStringLiteral("The script did not stop in time and was let go")));
+        builtin.release();
+        QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
+        used = start + 4 * bound;
+        timers.advance(1000);
+        QCOMPARE(boxes(), 0);
+    }
+
+    StubbornBuiltin builtin;
+    used = start;
+    QVERIFY(letGoHold(builtin).startsWith(QStringLiteral("The script did not stop in time and was let go")));
+    // Up to the bound, and a little past it, the user is not troubled.
+    used = start + bound;
+    timers.advance(1000);
+    QCOMPARE(boxes(), 0);
+    used = start + bound + (qint64(32) << 20);
+    timers.advance(100);
+    QCOMPARE(boxes(), 0);
+    // Growing on past the bound: told once, with what to do.
+    used = start + bound + (qint64(100) << 20);
+    timers.advance(100);
+    QCOMPARE(boxes(), 1);
+    const ScriptedPrompts::Call warned = m_prompts->lastCall();
+    QCOMPARE(warned.request.icon, QMessageBox::Warning);
+    QCOMPARE(warned.request.title, QStringLiteral("Script Still Running"));
+    QVERIFY2(warned.request.text.startsWith(QStringLiteral(
+                 "A script that was let go still runs in the background, and the program's memory keeps growing: ")),
+             qPrintable(warned.request.text));
+    QVERIFY2(warned.request.informativeText.startsWith(QStringLiteral("Save your project now.")),
+             qPrintable(warned.request.informativeText));
+    used += bound;
+    timers.advance(1000);
+    QCOMPARE(boxes(), 1);
+    // The console takes commands meanwhile, in a fresh engine.
+    typeLine(QStringLiteral("6 * 7"));
+    QCOMPARE(lines().value(lines().size() - 2), QStringLiteral("42"));
 }
 
 void TestScriptConsole::promiseReactionsRunWithTheirCommand()

@@ -493,7 +493,7 @@ void TestScriptInterpreter::goesWithoutWaitingForABuiltIn()
     const ScriptEvaluation result = ScriptInterpreter::evaluate(interpreter->engine(), QStringLiteral("hold()"));
     QVERIFY(!alive);
     QVERIFY(result.letGo);
-    QVERIFY(result.value.toString().startsWith(QStringLiteral("The script was stopped. It did not stop in time")));
+    QVERIFY(result.value.toString().startsWith(QStringLiteral("The script did not stop in time and was let go")));
     QVERIFY(builtin.isHolding());
     QVERIFY(!ScriptInterpreter::waitForScriptThreads(0));
     // Its thread ends by itself once the built-in does.
