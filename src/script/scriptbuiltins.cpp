@@ -9,17 +9,18 @@ const char* const kFileName = "lumaplot-script-builtins";
 
 // Each stand-in reads the length and converts its arguments once, as the
 // engine's own does and in the same order, then hands the engine's own the
-// whole range as places counted from 0, one slice at a time. The engine's
-// own stays reachable only here, through calls bound to it, so nothing a
-// script changes (Function.prototype.call, Math) changes what they do.
+// range as places counted from 0, one slice at a time. (The engine's own
+// reads the length again for each slice: only an array-like whose length is
+// a getter could tell.) The engine's own stays reachable only here, through
+// calls bound to it, so nothing a script changes (Function.prototype.call,
+// Math) changes what the stand-ins do.
 const char* const kStandIns = R"JS(
 (function (ownFill, ownCopyWithin, sliceLength) {
     'use strict';
     var trunc = Math.trunc, min = Math.min, max = Math.max;
     var toObject = Object, defineProperty = Object.defineProperty, describe = Object.getOwnPropertyDescriptor;
-    var call = Function.prototype.call, apply = Function.prototype.apply;
-    var callFill = call.bind(ownFill), applyFill = apply.bind(ownFill);
-    var callCopy = call.bind(ownCopyWithin), applyCopy = apply.bind(ownCopyWithin);
+    var call = Function.prototype.call;
+    var callFill = call.bind(ownFill), callCopy = call.bind(ownCopyWithin);
     var highestLength = 9007199254740991;
     var twoTo63 = 9223372036854775808;
     // The engine's own fill takes a start or end of 2^63 or more (Infinity
@@ -32,7 +33,11 @@ const char* const kStandIns = R"JS(
         return n !== n ? 0 : trunc(n);
     }
     function lengthOf(object) {
-        var n = integer(object.length);
+        var n = object.length;
+        // An array's own length needs no converting.
+        if (n >>> 0 === n)
+            return n;
+        n = integer(n);
         return n <= 0 ? 0 : min(n, highestLength);
     }
     // A place given relative to the length (negative: from the end), as a place from 0.
@@ -52,31 +57,34 @@ const char* const kStandIns = R"JS(
         defineProperty(Array.prototype, name, slot);
     }
 
-    replace('fill', ownFill, function fill(value) {
+    // Named arguments, never the arguments object: it would cost more than
+    // the filling of a short array. A missing one is undefined, which each
+    // takes as the engine's own does.
+    replace('fill', ownFill, function fill(value, start, end) {
         // Without an object the engine's own refuses it, in its own words.
         if (this === null || this === undefined)
-            return applyFill(this, arguments);
+            return callFill(this, value, start, end);
         var object = toObject(this);
         var length = lengthOf(object);
-        var at = place(arguments[1], length, fillWraps);
-        var end = arguments.length > 2 && arguments[2] !== undefined ? place(arguments[2], length, fillWraps) : length;
-        while (at < end) {
-            var next = min(at + sliceLength, end);
+        var at = start === undefined ? 0 : place(start, length, fillWraps);
+        var last = end === undefined ? length : place(end, length, fillWraps);
+        while (at < last) {
+            var next = last - at > sliceLength ? at + sliceLength : last;
             callFill(object, value, at, next);
             at = next;
         }
         return object;
     });
 
-    replace('copyWithin', ownCopyWithin, function copyWithin(target, start) {
+    replace('copyWithin', ownCopyWithin, function copyWithin(target, start, end) {
         if (this === null || this === undefined)
-            return applyCopy(this, arguments);
+            return callCopy(this, target, start, end);
         var object = toObject(this);
         var length = lengthOf(object);
         var to = place(target, length, false);
         var from = place(start, length, false);
-        var end = arguments.length > 2 && arguments[2] !== undefined ? place(arguments[2], length, false) : length;
-        var count = min(end - from, length - to);
+        var last = end === undefined ? length : place(end, length, false);
+        var count = min(last - from, length - to);
         if (from < to && to < from + count) {
             // The places copied to overlap those still to be read further
             // on: the last slice first, as the engine's own goes backwards.
