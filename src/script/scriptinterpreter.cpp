@@ -503,6 +503,19 @@ QString ScriptInterpreter::stopMessage(bool letGo) const
     return tr("The script was stopped.");
 }
 
+QString ScriptInterpreter::handlerLetGoMessage() const
+{
+    const QString fresh = tr("A fresh engine takes the next command, without the variables defined before.");
+    if (m_stopReason == StopReason::Memory)
+        return tr("A function connected to a signal used more than %1 of memory and did not stop in time, so it was "
+                  "let go: it may still run in the background, and use more memory, until it ends.")
+                   .arg(QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat))
+               + QLatin1Char(' ') + fresh;
+    return tr("A function connected to a signal did not stop in time and was let go: it may still run in the "
+              "background until it ends.")
+           + QLatin1Char(' ') + fresh;
+}
+
 qint64 ScriptInterpreter::memoryBound()
 {
     constexpr qint64 kGigabyte = qint64(1) << 30;
@@ -615,8 +628,13 @@ void ScriptInterpreter::deliverSignals()
     // A running job hears them before it ends.
     if (m_depth > 0 || !m_worker || !m_worker->bridge->hasPending())
         return;
+    const QPointer<ScriptInterpreter> self(this);
     const std::shared_ptr<Worker> worker = m_worker;
-    runScriptCode([worker] { worker->bridge->deliverPending(); });
+    const bool ranToEnd = runScriptCode([worker] { worker->bridge->deliverPending(); });
+    // Let go, the handler tells nothing of itself any more (its bridge is
+    // closed): the user hears of it here, as it is.
+    if (!ranToEnd && self)
+        emit handlerReported(handlerLetGoMessage());
 }
 
 ScriptEvaluation ScriptInterpreter::evaluate(QJSEngine* engine, const QString& program, const QString& fileName,

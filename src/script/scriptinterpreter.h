@@ -182,6 +182,7 @@ private:
     void checkMemory();
     // What the user is told of the script code stopped, or let go.
     QString stopMessage(bool letGo) const;
+    QString handlerLetGoMessage() const;
 
     std::shared_ptr<Worker> m_worker;
     QList<AddedObject> m_objects;

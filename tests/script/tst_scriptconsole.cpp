@@ -68,6 +68,7 @@ private slots:
     void stopEndsALongFillBetweenSlices_data();
     void stopEndsALongFillBetweenSlices();
     void letGoMemoryStillGrowingIsWarnedOnce();
+    void aHandlerLetGoIsToldAsItIs();
     void promiseReactionsRunWithTheirCommand();
     void outputOffersOnlyItsOwnMembers();
     void longTextsAreShownShortened_data();
@@ -547,6 +548,40 @@ void TestScriptConsole::letGoMemoryStillGrowingIsWarnedOnce()
     // The console takes commands meanwhile, in a fresh engine.
     typeLine(QStringLiteral("6 * 7"));
     QCOMPARE(lines().value(lines().size() - 2), QStringLiteral("42"));
+}
+
+void TestScriptConsole::aHandlerLetGoIsToldAsItIs()
+{
+    StubbornBuiltin builtin;
+    FakeTimers timers;
+    timers.install();
+    m_interpreter->reset();
+    typeLine(QStringLiteral("LP3.moved.connect(function () { hold(); })"));
+    const QStringList before = lines();
+    connect(
+        &builtin, &StubbornBuiltin::entered, this,
+        [&] {
+            QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+            timers.advance(ScriptInterpreter::letGoAfterMs);
+        },
+        Qt::SingleShotConnection);
+    emit m_greeter.moved();
+    QVERIFY(ScriptWatchdog(m_interpreter->engine()).serveEventsUntil([&] {
+        return lines().size() > before.size() && !m_interpreter->isEvaluating();
+    }));
+    // Told at once, above the prompt, that it may still run.
+    QStringList noted = before;
+    noted.insert(noted.size() - 1,
+                 QStringLiteral("A function connected to a signal did not stop in time and was let go: it may still run "
+                                "in the background until it ends. A fresh engine takes the next command, without the "
+                                "variables defined before."));
+    QCOMPARE(lines(), noted);
+    // Its end, later, is no stop to tell of.
+    builtin.release();
+    QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(lines(), noted);
 }
 
 void TestScriptConsole::promiseReactionsRunWithTheirCommand()
