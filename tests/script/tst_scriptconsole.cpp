@@ -421,27 +421,44 @@ void TestScriptConsole::stopGivesTheConsoleBack()
 
 void TestScriptConsole::stopEndsALongFillBetweenSlices_data()
 {
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("command");
+    // How many places of the long array the method had worked through.
+    QTest::addColumn<QString>("done");
     QTest::addColumn<bool>("byMemory");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("Stop") << false << "Stopped: The script was stopped.";
-    QTest::newRow("memory") << true << "Stopped: The script was stopped: it used more than 1 GB of memory.";
+    const QString stopped = QStringLiteral("Stopped: The script was stopped.");
+    const QString overBound = QStringLiteral("Stopped: The script was stopped: it used more than 1 GB of memory.");
+    const QString fill = QStringLiteral("var a = new Array(1e6); a.fill(1.5)");
+    const QString fillDone = QStringLiteral("a.lastIndexOf(1.5) + 1");
+    // The second half filled first, then copied onto the first.
+    const QString copy = QStringLiteral("var a = new Array(1e6); a.fill(1.5, 5e5); a.copyWithin(0, 5e5)");
+    const QString copyDone = QStringLiteral("a.lastIndexOf(1.5, 499999) + 1");
+    QTest::newRow("fill, Stop") << "fill" << fill << fillDone << false << stopped;
+    QTest::newRow("fill, memory") << "fill" << fill << fillDone << true << overBound;
+    QTest::newRow("copyWithin, Stop") << "copyWithin" << copy << copyDone << false << stopped;
+    QTest::newRow("copyWithin, memory") << "copyWithin" << copy << copyDone << true << overBound;
 }
 
 void TestScriptConsole::stopEndsALongFillBetweenSlices()
 {
+    QFETCH(QString, method);
+    QFETCH(QString, command);
+    QFETCH(QString, done);
     QFETCH(bool, byMemory);
     QFETCH(QString, shown);
     FakeTimers timers;
     timers.install();
     qint64 used = qint64(200) << 20;
     ScriptInterpreter::setMemoryInUse([&used] { return used; });
-    // The engine's own fill tells when it is handed the second slice of the
-    // long array: the fill is under way then, and the user acts.
-    ScriptInterpreter::setEngineSetUp([](QJSEngine* engine) {
+    // The engine's own method tells when it is handed the second slice of
+    // the long array: the work is under way then, and the user acts.
+    ScriptInterpreter::setEngineSetUp([method](QJSEngine* engine) {
         engine->evaluate(QStringLiteral(
-            "(function () { var own = Array.prototype.fill, handed = 0;"
-            " Array.prototype.fill = function (value, start, end) {"
-            "   if (this.length === 1e6 && ++handed === 2) LP3.begin(); return own.call(this, value, start, end); }; })()"));
+            "(function () { var own = Array.prototype.%1, handed = 0;"
+            " Array.prototype.%1 = function (a, b, c) {"
+            "   if (this.length === 1e6 && ++handed === 2) LP3.begin(); return own.call(this, a, b, c); }; })()")
+                             .arg(method));
     });
     const auto restore = qScopeGuard([] {
         ScriptInterpreter::setMemoryInUse(nullptr);
@@ -466,15 +483,15 @@ void TestScriptConsole::stopEndsALongFillBetweenSlices()
         Qt::SingleShotConnection);
     {
         ScriptWatchdog watchdog(engine);
-        typeLine(QStringLiteral("var a = new Array(1e6); a.fill(1.5)"));
+        typeLine(command);
         QVERIFY(!watchdog.fired());
     }
     QVERIFY(acted);
     // Stopped as script code is, its engine kept with what it holds: the
-    // fill went no further than the slice it was in.
-    QCOMPARE(lines().mid(2), QStringList({"2> var a = new Array(1e6); a.fill(1.5)", shown, "3> "}));
+    // method went no further than the slice it was in.
+    QCOMPARE(lines().mid(2), QStringList({"2> " + command, shown, "3> "}));
     QCOMPARE(m_interpreter->engine(), engine.data());
-    typeLine(QStringLiteral("[typeof kept, a[0], a.length, a.lastIndexOf(1.5) + 1]"));
+    typeLine(QStringLiteral("[typeof kept, a[0], a.length, %1]").arg(done));
     const QStringList filled = lines().value(5).split(QLatin1Char(','));
     QCOMPARE(filled.mid(0, 3), QStringList({"number", "1.5", "1000000"}));
     const int slice = ScriptBuiltins::kSliceLength;
