@@ -6,6 +6,14 @@
 // 'x'.repeat(2e8) shown, with the most memory the process held meanwhile
 // (peak_MB, and added_MB above what it held before). Target: a peak within
 // 1.5 GB.
+// new Array(3e8).fill(1.5) left to run until the memory bound stops it:
+// the time until the console answers, the most memory the process held
+// (peak_MB, added_MB), whether it grew on after the answer (grown_after_MB,
+// a second later) and whether its engine had to be let go (let_go, 0 or 1).
+// Target: stopped by the bound, the engine kept, no growth after.
+// The same fill stopped with Stop a quarter second in: the time from Stop to
+// the console's answer, and let_go. Target: within the ordinary stop, well
+// under the half second after which an engine is let go.
 #include "script/scriptinterpreter.h"
 #include "script/scriptinterpreteredit.h"
 #include "script/scriptinterpreterwidget.h"
@@ -16,8 +24,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJSEngine>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -58,6 +71,12 @@ struct Console
 
     // Whether the console answered the command with a result line and the next prompt.
     bool answered() const { return edit()->promptNumber() == 2; }
+    // The line that answered the command.
+    QString answer() const
+    {
+        const QTextDocument* document = edit()->document();
+        return document->findBlockByNumber(document->blockCount() - 2).text();
+    }
 
     ScriptInterpreter interpreter;
     std::unique_ptr<ScriptInterpreterWidget> widget;
@@ -110,5 +129,77 @@ static void BM_ShowTwoHundredMillionCharacterResult(benchmark::State& state)
     state.counters["added_MB"] = added;
 }
 BENCHMARK(BM_ShowTwoHundredMillionCharacterResult)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+const QString kLongFill = QStringLiteral("new Array(3e8).fill(1.5)");
+
+// The answer of a fill that was stopped, as the user reads it; an error when
+// the fill was not stopped as script code is, its engine kept.
+bool stoppedAsScriptCode(benchmark::State& state, const Console& c, QJSEngine* engine, const char* expected)
+{
+    if (!c.answered()) {
+        state.SkipWithError("the console gave no answer");
+        return false;
+    }
+    const QString answer = c.answer();
+    state.counters["let_go"] = c.interpreter.engine() != engine ? 1 : 0;
+    if (!answer.startsWith(QLatin1String(expected))) {
+        state.SkipWithError(qPrintable(QStringLiteral("unexpected answer: ") + answer));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+static void BM_LongFillStoppedByMemoryBound(benchmark::State& state)
+{
+    Console& c = console();
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.clear();
+        QJSEngine* engine = c.interpreter.engine();
+        const double before = residentMemoryMB();
+        resetPeakMemory();
+        c.type(kLongFill);
+        state.ResumeTiming();
+        c.pressReturn();
+        state.PauseTiming();
+        const double atAnswer = residentMemoryMB();
+        const double peak = stepPeakMemoryMB();
+        // A second for a built-in still at work to show.
+        QThread::msleep(1000);
+        state.counters["grown_after_MB"] = residentMemoryMB() - atAnswer;
+        state.counters["peak_MB"] = peak;
+        state.counters["added_MB"] = peak - before;
+        state.counters["bound_MB"] = double(ScriptInterpreter::memoryBound()) / 1e6;
+        if (!stoppedAsScriptCode(state, c, engine, "Stopped: The script was stopped: it used more than"))
+            return;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LongFillStoppedByMemoryBound)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_StopDuringLongFill(benchmark::State& state)
+{
+    Console& c = console();
+    for (auto _ : state) {
+        c.clear();
+        QJSEngine* engine = c.interpreter.engine();
+        c.type(kLongFill);
+        QElapsedTimer sinceStop;
+        // The user presses Stop once the fill is well under way.
+        QTimer::singleShot(250, c.widget.get(), [&] {
+            sinceStop.start();
+            c.widget->ui().stopButton->click();
+        });
+        c.pressReturn();
+        state.SetIterationTime(double(sinceStop.nsecsElapsed()) / 1e9);
+        if (!stoppedAsScriptCode(state, c, engine, "Stopped: The script was stopped."))
+            return;
+    }
+}
+BENCHMARK(BM_StopDuringLongFill)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -846,7 +846,9 @@ bool ScriptBridge::deliver(const Delivery& delivery)
         const QJSValue result = handler.call(values);
         runPromiseReactions();
         if (endPiece()) {
-            qDebug().noquote() << "Script: a signal handler was stopped.";
+            // Let go meanwhile, it was not stopped: the interpreter has told of it.
+            if (!m_closing)
+                qDebug().noquote() << "Script: a signal handler was stopped.";
             report(bridgeTr("Stopped: a function connected to a signal was stopped."));
             return false;
         }
@@ -861,7 +863,13 @@ bool ScriptBridge::deliver(const Delivery& delivery)
 
 void ScriptBridge::report(const QString& message)
 {
-    // From the script thread: the interpreter tells it on its own.
+    // From the script thread: the interpreter tells it on its own. Posted
+    // under the lock close() takes, so the interpreter is still there to take
+    // it; once closed (let go), the interpreter has told the user already,
+    // and the end of what was let go is no stop.
+    QMutexLocker locked(&m_calls->lock);
+    if (m_closing)
+        return;
     ScriptInterpreter* interpreter = m_interpreter;
     QMetaObject::invokeMethod(
         interpreter, [interpreter, message] { emit interpreter->handlerReported(message); }, Qt::QueuedConnection);

@@ -1,6 +1,7 @@
 #include "scriptinterpreter.h"
 
 #include "scriptbridge.h"
+#include "scriptbuiltins.h"
 #include "scriptinterpreterwidget.h"
 #include "scripttext.h"
 
@@ -49,15 +50,18 @@ QJSValue standalone(const QJSValue& value)
     return QJSValue(value.toString());
 }
 
-// Whether a frame of a backtrace ("function@file:line") lies in the faces'
-// own script code, which the user never wrote.
-bool isFacesFrame(const QString& frame)
+// Whether a frame of a backtrace ("function@file:line") lies in script code
+// of the program's own (the faces, the stoppable built-ins), which the user
+// never wrote.
+bool isProgramFrame(const QString& frame)
 {
     // The engine may write the file name as a URL ("file:...").
     const qsizetype at = frame.indexOf(QLatin1Char('@'));
     const qsizetype colon = frame.lastIndexOf(QLatin1Char(':'));
-    return at >= 0 && colon > at
-           && QStringView(frame).mid(at + 1, colon - at - 1).endsWith(ScriptBridge::facesFileName());
+    if (at < 0 || colon <= at)
+        return false;
+    const QStringView file = QStringView(frame).mid(at + 1, colon - at - 1);
+    return file.endsWith(ScriptBridge::facesFileName()) || file.endsWith(ScriptBuiltins::fileName());
 }
 
 ScriptEvaluation evaluateHere(QJSEngine* engine, ScriptBridge* bridge, const QString& program,
@@ -92,10 +96,11 @@ ScriptEvaluation evaluateHere(QJSEngine* engine, ScriptBridge* bridge, const QSt
             if (stack.isString() && !stack.toString().isEmpty())
                 result.backtrace = stack.toString().split(QLatin1Char('\n'));
         }
-        // An error the program raised in a call is thrown in the faces' code:
-        // the user's frames, and the line, are those that called it.
-        if (std::any_of(result.backtrace.cbegin(), result.backtrace.cend(), isFacesFrame)) {
-            result.backtrace.erase(std::remove_if(result.backtrace.begin(), result.backtrace.end(), isFacesFrame),
+        // An error the program raised in a call is thrown in the faces' code,
+        // one of a built-in in the stand-in's: the user's frames, and the
+        // line, are those that called it.
+        if (std::any_of(result.backtrace.cbegin(), result.backtrace.cend(), isProgramFrame)) {
+            result.backtrace.erase(std::remove_if(result.backtrace.begin(), result.backtrace.end(), isProgramFrame),
                                    result.backtrace.end());
             const QString innermost = result.backtrace.value(0);
             result.lineNumber = innermost.mid(innermost.lastIndexOf(QLatin1Char(':')) + 1).toInt();
@@ -315,6 +320,7 @@ bool ScriptInterpreter::initialize()
         worker->engine = new QJSEngine;
         if (engineSetUp())
             engineSetUp()(worker->engine);
+        ScriptBuiltins::install(worker->engine);
         worker->bridge = new ScriptBridge(worker->engine, interpreter);
     });
     if (!worker->engine)
@@ -437,8 +443,39 @@ void ScriptInterpreter::letGo()
 {
     // Its calls into the program are refused from now on, and whatever it
     // still runs ends with it; its thread deletes it once it comes back.
+    QThread* thread = m_worker->thread;
     retireWorker();
     m_wasLetGo = true;
+    watchLetGo(thread);
+}
+
+void ScriptInterpreter::watchLetGo(QThread* thread)
+{
+    // Past the bound and still growing: past where it was let go, by more
+    // than the program's own memory moves by meanwhile.
+    constexpr qint64 kStillGrowing = qint64(64) << 20;
+    m_letGoThread = thread;
+    m_letGoWarnAbove = std::max(m_memoryAtStart + memoryBound(), memoryInUse()) + kStillGrowing;
+    m_letGoMemoryAtStart = m_memoryAtStart;
+    if (!m_letGoWatch) {
+        m_letGoWatch = ZqCommonUtils::Timer::create(this);
+        connect(m_letGoWatch, &ZqCommonUtils::Timer::timeout, this, &ScriptInterpreter::checkLetGoMemory);
+    }
+    m_letGoWatch->start(kMemoryCheckMs);
+}
+
+void ScriptInterpreter::checkLetGoMemory()
+{
+    if (!m_letGoThread || m_letGoThread->isFinished()) {
+        delete std::exchange(m_letGoWatch, nullptr);
+        return;
+    }
+    const qint64 used = memoryInUse();
+    if (used <= m_letGoWarnAbove)
+        return;
+    // Once: what the user can do about it does not change.
+    delete std::exchange(m_letGoWatch, nullptr);
+    emit letGoStillGrowing(used - m_letGoMemoryAtStart);
 }
 
 void ScriptInterpreter::checkMemory()
@@ -447,12 +484,36 @@ void ScriptInterpreter::checkMemory()
         stopFor(StopReason::Memory);
 }
 
-QString ScriptInterpreter::stopMessage() const
+QString ScriptInterpreter::stopMessage(bool letGo) const
 {
+    const QString bound = QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat);
+    // Let go, the script was not stopped: it may still run, and the user should know.
+    const QString fresh = tr("A fresh engine takes the next command, without the variables defined before.");
+    if (letGo && m_stopReason == StopReason::Memory)
+        return tr("The script used more than %1 of memory and did not stop in time, so it was let go: it may "
+                  "still run in the background, and use more memory, until it ends.")
+                   .arg(bound)
+               + QLatin1Char(' ') + fresh;
+    if (letGo)
+        return tr("The script did not stop in time and was let go: it may still run in the background until it "
+                  "ends.")
+               + QLatin1Char(' ') + fresh;
     if (m_stopReason == StopReason::Memory)
-        return tr("The script was stopped: it used more than %1 of memory.")
-            .arg(QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat));
+        return tr("The script was stopped: it used more than %1 of memory.").arg(bound);
     return tr("The script was stopped.");
+}
+
+QString ScriptInterpreter::handlerLetGoMessage() const
+{
+    const QString fresh = tr("A fresh engine takes the next command, without the variables defined before.");
+    if (m_stopReason == StopReason::Memory)
+        return tr("A function connected to a signal used more than %1 of memory and did not stop in time, so it was "
+                  "let go: it may still run in the background, and use more memory, until it ends.")
+                   .arg(QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat))
+               + QLatin1Char(' ') + fresh;
+    return tr("A function connected to a signal did not stop in time and was let go: it may still run in the "
+              "background until it ends.")
+           + QLatin1Char(' ') + fresh;
 }
 
 qint64 ScriptInterpreter::memoryBound()
@@ -498,7 +559,7 @@ bool ScriptInterpreter::runScriptCode(const std::function<void()>& job, QString*
     if (!self)
         return ranToEnd;
     if (stoppedWith)
-        *stoppedWith = stopMessage();
+        *stoppedWith = stopMessage(!ranToEnd);
     // The script thread has nothing left to run now: a stop that came after
     // the job's last script code ended must not end the next job's first.
     if (ranToEnd && m_worker == worker)
@@ -538,14 +599,13 @@ ScriptEvaluation ScriptInterpreter::run(const QString& program, const QString& f
     if (!ranToEnd) {
         // Also when the interpreter went meanwhile: nothing of it is touched here.
         if (stoppedWith.isEmpty())
-            stoppedWith = tr("The script was stopped.");
+            stoppedWith = tr("The script did not stop in time and was let go: it may still run in the background "
+                             "until it ends.");
         ScriptEvaluation letGo;
         letGo.uncaughtException = true;
         letGo.interrupted = true;
         letGo.letGo = true;
-        letGo.value = QJSValue(
-            stoppedWith + QLatin1Char(' ')
-            + tr("It did not stop in time and was let go: a fresh engine takes the next command, without the variables defined before."));
+        letGo.value = QJSValue(stoppedWith);
         return letGo;
     }
     if (result->interrupted)
@@ -568,8 +628,13 @@ void ScriptInterpreter::deliverSignals()
     // A running job hears them before it ends.
     if (m_depth > 0 || !m_worker || !m_worker->bridge->hasPending())
         return;
+    const QPointer<ScriptInterpreter> self(this);
     const std::shared_ptr<Worker> worker = m_worker;
-    runScriptCode([worker] { worker->bridge->deliverPending(); });
+    const bool ranToEnd = runScriptCode([worker] { worker->bridge->deliverPending(); });
+    // Let go, the handler tells nothing of itself any more (its bridge is
+    // closed): the user hears of it here, as it is.
+    if (!ranToEnd && self)
+        emit handlerReported(handlerLetGoMessage());
 }
 
 ScriptEvaluation ScriptInterpreter::evaluate(QJSEngine* engine, const QString& program, const QString& fileName,

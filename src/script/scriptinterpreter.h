@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QThread;
 class QWidget;
 class ScriptBridge;
 class ScriptInterpreterWidget;
@@ -50,10 +51,13 @@ struct ScriptEvaluation
 // All script code runs as an evaluation does, the functions scripts connected
 // to signals and the promise reactions a script leaves queued included: the
 // GUI thread has it run and handles events until it ends, so stop() reaches it
-// whatever started it. Script code that does not come back from a stop (a
-// built-in of the engine busy with a huge list or text looks at no stop) is
-// let go with its engine and thread, and a fresh engine takes the next
-// script; so is script code whose memory grows past memoryBound().
+// whatever started it, and so does a memory that grows past memoryBound().
+// The engine's built-ins that fill or copy a range a script gives are
+// replaced by stand-ins that work in slices (ScriptBuiltins), so a stop ends
+// them too. Script code that still does not come back (another built-in busy
+// with a huge list or text looks at no stop) is let go with its engine and
+// thread, and a fresh engine takes the next script; while that thread runs
+// on, letGoStillGrowing() tells once when its memory keeps growing.
 class ScriptInterpreter : public QObject
 {
     Q_OBJECT
@@ -135,6 +139,10 @@ signals:
     // A function connected to a signal was stopped, or failed: what the
     // user is told of it.
     void handlerReported(const QString& message);
+    // Script code that was let go still runs, and the program's memory has
+    // grown past the bound and on since: grownBy bytes since that code
+    // began. Told once for each let go.
+    void letGoStillGrowing(qint64 grownBy);
 
 private:
     friend class ScriptBridge;
@@ -168,8 +176,13 @@ private:
     // The stop has had its time: script code that has not come back is let go.
     void letGoIfStillStopped();
     void letGo();
+    // Watches the memory while the thread of script code let go still runs.
+    void watchLetGo(QThread* thread);
+    void checkLetGoMemory();
     void checkMemory();
-    QString stopMessage() const;
+    // What the user is told of the script code stopped, or let go.
+    QString stopMessage(bool letGo) const;
+    QString handlerLetGoMessage() const;
 
     std::shared_ptr<Worker> m_worker;
     QList<AddedObject> m_objects;
@@ -187,4 +200,10 @@ private:
     // Children of the interpreter, made from the timer source when needed.
     ZqCommonUtils::Timer* m_letGoTimer = nullptr;
     ZqCommonUtils::Timer* m_memoryTimer = nullptr;
+    // The thread of the script code let go last, while it runs, and the
+    // memory in use above which the user is told it still grows.
+    QPointer<QThread> m_letGoThread;
+    qint64 m_letGoWarnAbove = 0;
+    qint64 m_letGoMemoryAtStart = 0;
+    ZqCommonUtils::Timer* m_letGoWatch = nullptr;
 };

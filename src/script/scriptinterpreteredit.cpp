@@ -146,7 +146,10 @@ void ScriptInterpreterEdit::evaluateString(const QString& text, bool addToHistor
     // Texts a script made are shown shortened: their whole length would
     // take the window for minutes, or all of the machine's memory.
     const QString value = ScriptText::shortened(result.value.toString());
-    if (result.interrupted) {
+    if (result.letGo) {
+        // It was not stopped, and the words say so themselves.
+        appendReturnValue(value, true);
+    } else if (result.interrupted) {
         appendReturnValue(tr("Stopped: %1").arg(value), true);
     } else if (result.uncaughtException) {
         QString message = tr("Uncaught exception at line %1 : %2").arg(result.lineNumber).arg(value);

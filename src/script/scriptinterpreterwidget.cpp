@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSplitter>
@@ -149,6 +150,9 @@ ScriptInterpreterWidget::ScriptInterpreterWidget(ScriptInterpreter* interpreter,
     connect(interpreter, &ScriptInterpreter::evaluationStarted, this, [this] { setRunning(true); });
     connect(interpreter, &ScriptInterpreter::evaluationFinished, this, [this] { setRunning(false); });
     connect(interpreter, &ScriptInterpreter::handlerReported, m_console, &ScriptInterpreterEdit::appendNote);
+    // From the event loop: the interpreter's timer is not kept waiting on the box.
+    connect(interpreter, &ScriptInterpreter::letGoStillGrowing, this, &ScriptInterpreterWidget::warnLetGoGrowing,
+            Qt::QueuedConnection);
     connect(interpreter, &ScriptInterpreter::engineChanged, this,
             [this] { m_console->setEngine(m_interpreter->engine()); });
     populateScriptComboBox();
@@ -181,6 +185,21 @@ void ScriptInterpreterWidget::setRunning(bool running)
     // The list is open exactly when it holds scripts; the one chosen stays
     // chosen, whatever script code ran meanwhile.
     m_ui.evaluateButton->setEnabled(!running && m_ui.scriptComboBox->isEnabled());
+}
+
+void ScriptInterpreterWidget::warnLetGoGrowing(qint64 grownBy)
+{
+    PromptRequest request;
+    request.icon = QMessageBox::Warning;
+    request.title = tr("Script Still Running");
+    request.text = tr("A script that was let go still runs in the background, and the program's memory keeps "
+                      "growing: %1 more than when the script began.")
+                       .arg(QLocale().formattedDataSize(grownBy, 1, QLocale::DataSizeTraditionalFormat));
+    request.informativeText = tr("Save your project now. When the machine runs out of memory, the system ends the "
+                                 "program and unsaved changes are lost. Quitting the program ends the script.");
+    // Over the console, or over the main window when the console is closed.
+    request.parent = isVisible() ? window() : window()->parentWidget();
+    Prompts::instance()->messageBox(request);
 }
 
 void ScriptInterpreterWidget::populateScriptComboBox()

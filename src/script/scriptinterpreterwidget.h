@@ -73,6 +73,9 @@ protected:
 private:
     // Only Stop is open while a script runs.
     void setRunning(bool running);
+    // Script code let go still runs and its memory keeps growing: the user
+    // is asked to save while the program still can.
+    void warnLetGoGrowing(qint64 grownBy);
 
     Ui_ScriptInterpreterWidget m_ui;
     // Its owner may delete it first (the main window deletes its children in

@@ -1,3 +1,4 @@
+#include "script/scriptbuiltins.h"
 #include "script/scriptinterpreter.h"
 #include "script/scriptinterpreteredit.h"
 #include "script/scriptinterpreterwidget.h"
@@ -64,6 +65,10 @@ private slots:
     void handlerFailureIsNotedAboveThePrompt();
     void stopGivesTheConsoleBack_data();
     void stopGivesTheConsoleBack();
+    void stopEndsALongFillBetweenSlices_data();
+    void stopEndsALongFillBetweenSlices();
+    void letGoMemoryStillGrowingIsWarnedOnce();
+    void aHandlerLetGoIsToldAsItIs();
     void promiseReactionsRunWithTheirCommand();
     void outputOffersOnlyItsOwnMembers();
     void longTextsAreShownShortened_data();
@@ -340,15 +345,22 @@ void TestScriptConsole::stopGivesTheConsoleBack_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("keptVariables");
 
-    const QString memory = QStringLiteral("Stopped: The script was stopped: it used more than 1 GB of memory.");
-    const QString letGo = QStringLiteral(
-        " It did not stop in time and was let go: a fresh engine takes the next command, without the variables "
-        "defined before.");
+    const QString fresh = QStringLiteral(" A fresh engine takes the next command, without the variables defined before.");
     // Script code stops where the engine looks at the stop.
-    QTest::newRow("loop, memory") << "LP3.begin(); while (true) {}" << true << memory << true;
-    // A built-in of the engine looks at none: it is let go.
-    QTest::newRow("built-in, Stop") << "hold()" << false << "Stopped: The script was stopped." + letGo << false;
-    QTest::newRow("built-in, memory") << "hold()" << true << memory + letGo << false;
+    QTest::newRow("loop, memory") << "LP3.begin(); while (true) {}" << true
+                                  << "Stopped: The script was stopped: it used more than 1 GB of memory." << true;
+    // A built-in of the engine looks at none: it is let go, and the words
+    // say it may still run.
+    QTest::newRow("built-in, Stop")
+        << "hold()" << false
+        << "The script did not stop in time and was let go: it may still run in the background until it ends." + fresh
+        << false;
+    QTest::newRow("built-in, memory")
+        << "hold()" << true
+        << "The script used more than 1 GB of memory and did not stop in time, so it was let go: it may still run in "
+           "the background, and use more memory, until it ends."
+               + fresh
+        << false;
 }
 
 void TestScriptConsole::stopGivesTheConsoleBack()
@@ -405,6 +417,188 @@ void TestScriptConsole::stopGivesTheConsoleBack()
     builtin.release();
     QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
     QVERIFY(keptVariables || !engine);
+}
+
+void TestScriptConsole::stopEndsALongFillBetweenSlices_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("command");
+    // How many places of the long array the method had worked through.
+    QTest::addColumn<QString>("done");
+    QTest::addColumn<bool>("byMemory");
+    QTest::addColumn<QString>("shown");
+    const QString stopped = QStringLiteral("Stopped: The script was stopped.");
+    const QString overBound = QStringLiteral("Stopped: The script was stopped: it used more than 1 GB of memory.");
+    const QString fill = QStringLiteral("var a = new Array(1e6); a.fill(1.5)");
+    const QString fillDone = QStringLiteral("a.lastIndexOf(1.5) + 1");
+    // The second half filled first, then copied onto the first.
+    const QString copy = QStringLiteral("var a = new Array(1e6); a.fill(1.5, 5e5); a.copyWithin(0, 5e5)");
+    const QString copyDone = QStringLiteral("a.lastIndexOf(1.5, 499999) + 1");
+    QTest::newRow("fill, Stop") << "fill" << fill << fillDone << false << stopped;
+    QTest::newRow("fill, memory") << "fill" << fill << fillDone << true << overBound;
+    QTest::newRow("copyWithin, Stop") << "copyWithin" << copy << copyDone << false << stopped;
+    QTest::newRow("copyWithin, memory") << "copyWithin" << copy << copyDone << true << overBound;
+}
+
+void TestScriptConsole::stopEndsALongFillBetweenSlices()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, command);
+    QFETCH(QString, done);
+    QFETCH(bool, byMemory);
+    QFETCH(QString, shown);
+    FakeTimers timers;
+    timers.install();
+    qint64 used = qint64(200) << 20;
+    ScriptInterpreter::setMemoryInUse([&used] { return used; });
+    // The engine's own method tells when it is handed the second slice of
+    // the long array: the work is under way then, and the user acts.
+    ScriptInterpreter::setEngineSetUp([method](QJSEngine* engine) {
+        engine->evaluate(QStringLiteral(
+            "(function () { var own = Array.prototype.%1, handed = 0;"
+            " Array.prototype.%1 = function (a, b, c) {"
+            "   if (this.length === 1e6 && ++handed === 2) LP3.begin(); return own.call(this, a, b, c); }; })()")
+                             .arg(method));
+    });
+    const auto restore = qScopeGuard([] {
+        ScriptInterpreter::setMemoryInUse(nullptr);
+        ScriptInterpreter::setEngineSetUp(nullptr);
+    });
+    m_interpreter->reset();
+    typeLine(QStringLiteral("var kept = 1"));
+    QPointer<QJSEngine> engine(m_interpreter->engine());
+
+    bool acted = false;
+    connect(
+        &m_greeter, &Greeter::began, this,
+        [&] {
+            acted = true;
+            if (byMemory) {
+                used += ScriptInterpreter::memoryBound() + 1;
+                timers.advance(100);
+            } else {
+                QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+            }
+        },
+        Qt::SingleShotConnection);
+    {
+        ScriptWatchdog watchdog(engine);
+        typeLine(command);
+        QVERIFY(!watchdog.fired());
+    }
+    QVERIFY(acted);
+    // Stopped as script code is, its engine kept with what it holds: the
+    // method went no further than the slice it was in.
+    QCOMPARE(lines().mid(2), QStringList({"2> " + command, shown, "3> "}));
+    QCOMPARE(m_interpreter->engine(), engine.data());
+    typeLine(QStringLiteral("[typeof kept, a[0], a.length, %1]").arg(done));
+    const QStringList filled = lines().value(5).split(QLatin1Char(','));
+    QCOMPARE(filled.mid(0, 3), QStringList({"number", "1.5", "1000000"}));
+    const int slice = ScriptBuiltins::kSliceLength;
+    QVERIFY2(filled.value(3).toInt() == slice || filled.value(3).toInt() == 2 * slice, qPrintable(lines().value(5)));
+}
+
+void TestScriptConsole::letGoMemoryStillGrowingIsWarnedOnce()
+{
+    FakeTimers timers;
+    timers.install();
+    const qint64 start = qint64(200) << 20;
+    const qint64 bound = ScriptInterpreter::memoryBound();
+    qint64 used = start;
+    ScriptInterpreter::setMemoryInUse([&used] { return used; });
+    const auto restore = qScopeGuard([] { ScriptInterpreter::setMemoryInUse(nullptr); });
+    const auto boxes = [this] {
+        QCoreApplication::processEvents();
+        return m_prompts->messageBoxes().size();
+    };
+    // hold() stopped as it holds 100 MB more; it does not come back, and is let go.
+    const auto letGoHold = [&](StubbornBuiltin& builtin) {
+        m_interpreter->reset();
+        connect(
+            &builtin, &StubbornBuiltin::entered, this,
+            [&] {
+                used = start + (qint64(100) << 20);
+                QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+                timers.advance(ScriptInterpreter::letGoAfterMs);
+            },
+            Qt::SingleShotConnection);
+        typeLine(QStringLiteral("hold()"));
+        return lines().value(lines().size() - 2);
+    };
+
+    {
+        // A built-in let go that has ended is watched no more, however the memory goes.
+        StubbornBuiltin builtin;
+        QVERIFY(letGoHold(builtin).startsWith(QStringLiteral("The script did not stop in time and was let go")));
+        builtin.release();
+        QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
+        used = start + 4 * bound;
+        timers.advance(1000);
+        QCOMPARE(boxes(), 0);
+    }
+
+    StubbornBuiltin builtin;
+    used = start;
+    QVERIFY(letGoHold(builtin).startsWith(QStringLiteral("The script did not stop in time and was let go")));
+    // Up to the bound, and a little past it, the user is not troubled.
+    used = start + bound;
+    timers.advance(1000);
+    QCOMPARE(boxes(), 0);
+    used = start + bound + (qint64(32) << 20);
+    timers.advance(100);
+    QCOMPARE(boxes(), 0);
+    // Growing on past the bound: told once, with what to do.
+    used = start + bound + (qint64(100) << 20);
+    timers.advance(100);
+    QCOMPARE(boxes(), 1);
+    const ScriptedPrompts::Call warned = m_prompts->lastCall();
+    QCOMPARE(warned.request.icon, QMessageBox::Warning);
+    QCOMPARE(warned.request.title, QStringLiteral("Script Still Running"));
+    QVERIFY2(warned.request.text.startsWith(QStringLiteral(
+                 "A script that was let go still runs in the background, and the program's memory keeps growing: ")),
+             qPrintable(warned.request.text));
+    QVERIFY2(warned.request.informativeText.startsWith(QStringLiteral("Save your project now.")),
+             qPrintable(warned.request.informativeText));
+    used += bound;
+    timers.advance(1000);
+    QCOMPARE(boxes(), 1);
+    // The console takes commands meanwhile, in a fresh engine.
+    typeLine(QStringLiteral("6 * 7"));
+    QCOMPARE(lines().value(lines().size() - 2), QStringLiteral("42"));
+}
+
+void TestScriptConsole::aHandlerLetGoIsToldAsItIs()
+{
+    StubbornBuiltin builtin;
+    FakeTimers timers;
+    timers.install();
+    m_interpreter->reset();
+    typeLine(QStringLiteral("LP3.moved.connect(function () { hold(); })"));
+    const QStringList before = lines();
+    connect(
+        &builtin, &StubbornBuiltin::entered, this,
+        [&] {
+            QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+            timers.advance(ScriptInterpreter::letGoAfterMs);
+        },
+        Qt::SingleShotConnection);
+    emit m_greeter.moved();
+    QVERIFY(ScriptWatchdog(m_interpreter->engine()).serveEventsUntil([&] {
+        return lines().size() > before.size() && !m_interpreter->isEvaluating();
+    }));
+    // Told at once, above the prompt, that it may still run.
+    QStringList noted = before;
+    noted.insert(noted.size() - 1,
+                 QStringLiteral("A function connected to a signal did not stop in time and was let go: it may still run "
+                                "in the background until it ends. A fresh engine takes the next command, without the "
+                                "variables defined before."));
+    QCOMPARE(lines(), noted);
+    // Its end, later, is no stop to tell of.
+    builtin.release();
+    QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(lines(), noted);
 }
 
 void TestScriptConsole::promiseReactionsRunWithTheirCommand()

@@ -1,3 +1,4 @@
+#include "script/scriptbuiltins.h"
 #include "script/scriptinterpreter.h"
 #include "script/scriptsyntaxcheck.h"
 
@@ -6,7 +7,9 @@
 #include "support/testmain.h"
 
 #include <QFile>
+#include <QJSEngine>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTemporaryDir>
@@ -97,6 +100,10 @@ private slots:
     void stopDuringAListConversion();
     void everyCallIsBracketedOnce();
     void goesWithoutWaitingForABuiltIn();
+    void standInsGiveWhatTheEnginesOwnGive_data();
+    void standInsGiveWhatTheEnginesOwnGive();
+    void standInsLookLikeTheEnginesOwn();
+    void standInsMendTheEnginesOwnFaults();
     void scriptsFolderIsAnnounced();
     void completeCommands_data();
     void completeCommands();
@@ -486,12 +493,241 @@ void TestScriptInterpreter::goesWithoutWaitingForABuiltIn()
     const ScriptEvaluation result = ScriptInterpreter::evaluate(interpreter->engine(), QStringLiteral("hold()"));
     QVERIFY(!alive);
     QVERIFY(result.letGo);
-    QVERIFY(result.value.toString().startsWith(QStringLiteral("The script was stopped. It did not stop in time")));
+    QVERIFY(result.value.toString().startsWith(QStringLiteral("The script did not stop in time and was let go")));
     QVERIFY(builtin.isHolding());
     QVERIFY(!ScriptInterpreter::waitForScriptThreads(0));
     // Its thread ends by itself once the built-in does.
     builtin.release();
     QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
+}
+
+void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive_data()
+{
+    // What the method is called on, made afresh for each of the two runs.
+    QTest::addColumn<QString>("receiver");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("arguments");
+
+    // Large enough that the stand-ins hand it over in several slices.
+    static_assert(3 * ScriptBuiltins::kSliceLength < 200000);
+    const QString small = QStringLiteral("[1, 2, 3, 4, 5]");
+    const QString holes = QStringLiteral("[1, , 3, , 5]");
+    const QString large = QStringLiteral("(function () { var a = []; for (var i = 0; i < 200000; ++i) a[i] = i; return a; })()");
+    const QString sparse = QStringLiteral("(function () { var a = new Array(200000); a[3] = 'a'; a[70000] = 'b'; a[199999] = 'c'; return a; })()");
+    const QString lockedAt = QStringLiteral("(function () { var a = %1; Object.defineProperty(a, %2, { value: 0, writable: false }); return a; })()");
+
+    struct Row
+    {
+        const char* name;
+        QString receiver;
+        const char* arguments;
+    };
+    // With no arguments at all the engine's own reads a value that is not
+    // there (standInsMendTheEnginesOwnFaults()).
+    const QList<Row> fills = {
+        {"value only", small, "[9]"},
+        {"start", small, "[9, 1]"},
+        {"negative start", small, "[9, -2]"},
+        {"start past the end", small, "[9, 7]"},
+        {"start before the beginning", small, "[9, -10]"},
+        {"start and end", small, "[9, 1, 3]"},
+        {"negative end", small, "[9, 0, -1]"},
+        {"start after end", small, "[9, 3, 1]"},
+        {"end undefined", small, "[9, 1, undefined]"},
+        {"null places", small, "[9, null, null]"},
+        {"NaN places", small, "[9, NaN, NaN]"},
+        {"fractions", small, "[9, 1.5, -1.5]"},
+        {"texts", small, "[9, '1', '4']"},
+        {"objects with valueOf", small, "[9, { valueOf: function () { return 1; } }, { valueOf: function () { return -1; } }]"},
+        {"Infinity start", small, "[9, Infinity]"},
+        {"Infinity end", small, "[9, 1, Infinity]"},
+        {"-Infinity", small, "[9, -Infinity, -Infinity]"},
+        {"2^63", small, "[9, Math.pow(2, 63), Math.pow(2, 63)]"},
+        {"1e300 end", small, "[9, 2, 1e300]"},
+        {"-1e300 start", small, "[9, -1e300]"},
+        {"symbol", small, "[9, Symbol('s')]"},
+        {"holes", holes, "[0, 1]"},
+        {"array-like", "({ length: 3, 0: 'a', 5: 'f' })", "[9, -2]"},
+        {"array-like, length a text", "({ length: '2' })", "[9]"},
+        {"array-like, negative length", "({ length: -3 })", "[9]"},
+        {"a text", "'abc'", "[9]"},
+        {"a number", "5", "[9]"},
+        {"null", "null", "[9]"},
+        {"undefined", "undefined", "[9]"},
+        {"frozen", "Object.freeze([1, 2, 3])", "[9]"},
+        {"a place that cannot change", lockedAt.arg(small).arg(2), "[9]"},
+        {"typed array", "new Int8Array(4)", "[300, 1, -1]"},
+        {"large", large, "[9]"},
+        {"large, negative start", large, "[9, -150000]"},
+        {"large, both ends inside", large, "[9, 1000, -1000]"},
+        {"large, start after end", large, "[9, 70000, 65536]"},
+        {"large, Infinity end", large, "[9, 5, Infinity]"},
+        {"large sparse", sparse, "['x', 100]"},
+        {"large array-like", "({ length: 200000, 7: 'seven' })", "[7, 5]"},
+        {"large, a place that cannot change in a later slice", lockedAt.arg(large).arg(150000), "[9]"},
+        {"large frozen", QStringLiteral("Object.freeze(%1)").arg(large), "[9, 1]"},
+    };
+    for (const Row& row : fills)
+        QTest::addRow("fill, %s", row.name) << row.receiver << "fill" << row.arguments;
+
+    const QList<Row> copies = {
+        {"ahead", small, "[0, 3]"},
+        {"back", small, "[1, 0]"},
+        {"with end", small, "[0, 1, 3]"},
+        {"negative places", small, "[-2, -4, -1]"},
+        {"start after end", small, "[0, 3, 1]"},
+        {"overlapping back", small, "[2, 0]"},
+        {"holes", holes, "[0, 1]"},
+        {"holes back", holes, "[1, 0]"},
+        {"array-like", "({ length: 5, 0: 'a', 2: 'c' })", "[1, 0]"},
+        {"Infinity", small, "[1, 0, Infinity]"},
+        {"-Infinity", small, "[-Infinity, 2]"},
+        {"2^63", small, "[1, 0, Math.pow(2, 63)]"},
+        {"NaN", small, "[NaN, 2, NaN]"},
+        {"texts", small, "['1', '0', '3']"},
+        {"objects with valueOf", small, "[{ valueOf: function () { return 2; } }, { valueOf: function () { return 0; } }]"},
+        {"symbol", small, "[Symbol('s'), 0]"},
+        {"null", "null", "[0, 1]"},
+        {"a text", "'abc'", "[0, 1]"},
+        {"frozen", "Object.freeze([1, 2, 3])", "[0, 1]"},
+        {"a place that cannot change", lockedAt.arg(small).arg(1), "[0, 2]"},
+        {"large ahead by one", large, "[0, 1]"},
+        {"large back by one", large, "[1, 0]"},
+        {"large back by more than a slice", large, "[70000, 0, 140000]"},
+        {"large back, a few places apart", large, "[5, 0]"},
+        {"large to the second half", large, "[100000, 0]"},
+        {"large from the second half", large, "[0, 100000]"},
+        {"large, negative places", large, "[-150000, -190000, -10]"},
+        {"large sparse back", sparse, "[2, 0]"},
+        {"large sparse ahead", sparse, "[0, 3]"},
+        {"large, a place that cannot change in a later slice", lockedAt.arg(large).arg(150000), "[0, 1]"},
+        {"large, a place that cannot change, back", lockedAt.arg(large).arg(100), "[1, 0]"},
+        {"large array-like", "({ length: 200000, 0: 'a', 150000: 'b' })", "[1, 0]"},
+    };
+    for (const Row& row : copies)
+        QTest::addRow("copyWithin, %s", row.name) << row.receiver << "copyWithin" << row.arguments;
+}
+
+void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive()
+{
+    QFETCH(QString, receiver);
+    QFETCH(QString, method);
+    QFETCH(QString, arguments);
+    // The engine's own built-ins, kept before the stand-ins take their place.
+    ScriptInterpreter::setEngineSetUp([](QJSEngine* engine) {
+        engine->evaluate(QStringLiteral(
+            "var enginesOwn = { fill: Array.prototype.fill, copyWithin: Array.prototype.copyWithin }"));
+    });
+    const auto restore = qScopeGuard([] { ScriptInterpreter::setEngineSetUp(nullptr); });
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    QVERIFY(eval(interpreter, "Array.prototype.fill !== enginesOwn.fill && Array.prototype.copyWithin !== enginesOwn.copyWithin") == QLatin1String("true"));
+
+    // Each run on a receiver of its own: every place it holds, what the
+    // call gave back and what it threw.
+    const QString compare = QStringLiteral(R"JS(
+        (function () {
+            // A short receiver place by place, a long one by how many
+            // places it holds and a sum over them.
+            function describe(o) {
+                if (o === null || (typeof o !== 'object' && typeof o !== 'function'))
+                    return typeof o + ' ' + String(o);
+                var length = Math.floor(Number(o.length)) > 0 ? Math.floor(Number(o.length)) : 0;
+                var short = length <= 1000, present = 0, sum = 0, places = [];
+                for (var i = 0; i < length; ++i) {
+                    if (!(i in o)) {
+                        if (short)
+                            places.push('_');
+                        continue;
+                    }
+                    var value = o[i];
+                    ++present;
+                    if (short)
+                        places.push(String(value));
+                    if (typeof value === 'number') {
+                        sum = (sum * 31 + value + i) | 0;
+                        continue;
+                    }
+                    value = String(value);
+                    for (var c = 0; c < value.length; ++c)
+                        sum = (sum * 31 + value.charCodeAt(c) + i) | 0;
+                }
+                var others = short ? Object.keys(o).filter(function (key) { return !(String(key >>> 0) === key && key < length); }) : [];
+                return [length, present, sum, places.join(), others.map(function (key) { return key + '=' + String(o[key]); })].join(' ');
+            }
+            function run(f) {
+                var o = %1, args = %2, given, thrown = '';
+                try {
+                    given = f.apply(o, args);
+                } catch (e) {
+                    thrown = e.name + ': ' + e.message;
+                }
+                return [describe(o), given === o && given !== undefined ? 'itself' : describe(given), thrown].join(' | ');
+            }
+            var own = run(enginesOwn.%3), standIn = run(Array.prototype.%3);
+            return own === standIn ? 'same: ' + own.slice(0, 200) : 'engine: ' + own.slice(0, 2000) + '\nstand-in: ' + standIn.slice(0, 2000);
+        })()
+    )JS")
+                                .arg(receiver, arguments, method);
+    ScriptWatchdog watchdog(interpreter.engine());
+    const ScriptEvaluation result = ScriptInterpreter::evaluate(interpreter.engine(), compare);
+    QVERIFY(!watchdog.fired());
+    QVERIFY2(!result.uncaughtException, qPrintable(result.value.toString()));
+    QVERIFY2(result.value.toString().startsWith(QLatin1String("same: ")), qPrintable(result.value.toString()));
+}
+
+void TestScriptInterpreter::standInsLookLikeTheEnginesOwn()
+{
+    ScriptInterpreter::setEngineSetUp([](QJSEngine* engine) {
+        engine->evaluate(QStringLiteral(
+            "var enginesOwn = { fill: Array.prototype.fill, copyWithin: Array.prototype.copyWithin,"
+            " fillSlot: Object.getOwnPropertyDescriptor(Array.prototype, 'fill'),"
+            " copyWithinSlot: Object.getOwnPropertyDescriptor(Array.prototype, 'copyWithin') }"));
+    });
+    const auto restore = qScopeGuard([] { ScriptInterpreter::setEngineSetUp(nullptr); });
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    const char* const look = "(function (name) { var f = Array.prototype[name], d = Object.getOwnPropertyDescriptor(Array.prototype, name);"
+                             " return [f.name, f.length, d.writable, d.enumerable, d.configurable].join(); })";
+    const char* const engines = "(function (name) { var f = enginesOwn[name], d = enginesOwn[name + 'Slot'];"
+                                " return [f.name, f.length, d.writable, d.enumerable, d.configurable].join(); })";
+    for (const char* name : {"fill", "copyWithin"}) {
+        const QByteArray call = QByteArray("('") + name + "')";
+        const QString standIn = eval(interpreter, (QByteArray(look) + call).constData());
+        QCOMPARE(standIn, eval(interpreter, (QByteArray(engines) + call).constData()));
+        QVERIFY2(standIn.startsWith(QLatin1String(name)), qPrintable(standIn));
+    }
+    // Walking an array's places or the prototype's names finds neither.
+    QCOMPARE(eval(interpreter, "var seen = []; for (var key in [1, 2]) seen.push(key); seen.join()"), QStringLiteral("0,1"));
+    QCOMPARE(eval(interpreter, "Object.keys(Array.prototype).length"), QStringLiteral("0"));
+
+    // An error a stand-in passes on is at the user's line, among the user's frames.
+    const ScriptEvaluation thrown = ScriptInterpreter::evaluate(
+        interpreter.engine(), QStringLiteral("var frozen = Object.freeze([1, 2]);\nfunction f() {\n  frozen.fill(0);\n}\nf();"));
+    QVERIFY(thrown.uncaughtException);
+    QVERIFY2(thrown.value.toString().startsWith(QLatin1String("TypeError")), qPrintable(thrown.value.toString()));
+    QCOMPARE(thrown.lineNumber, 3);
+    QCOMPARE(thrown.backtrace, QStringList({"f@:3", "%entry@:5"}));
+}
+
+void TestScriptInterpreter::standInsMendTheEnginesOwnFaults()
+{
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    // The engine's own fill, handed no value, fills with one of the engine's
+    // own that is no script value (through apply, one that crashes the
+    // program once shown): the places get undefined.
+    QCOMPARE(eval(interpreter, "var b = [1, 2]; b.fill(); [b.length, typeof b[0], String(b[1]), 1 in b].join()"),
+             QStringLiteral("2,undefined,undefined,true"));
+    QCOMPARE(eval(interpreter, "var c = [1, 2]; c.fill.apply(c, []); [typeof c[0], String(c[1])].join()"),
+             QStringLiteral("undefined,undefined"));
+    // Its copyWithin runs off its stack past about half a million places,
+    // and the program with it.
+    eval(interpreter, "var a = []; for (var i = 0; i < 1e6; ++i) a[i] = i;");
+    QCOMPARE(eval(interpreter, "a.copyWithin(0, 1); [a[0], a[499999], a[999998], a[999999]].join()"),
+             QStringLiteral("1,500000,999999,999999"));
+    QCOMPARE(eval(interpreter, "a.copyWithin(1, 0); [a[0], a[1], a[500000], a[999999]].join()"),
+             QStringLiteral("1,1,500000,999999"));
 }
 
 void TestScriptInterpreter::scriptsFolderIsAnnounced()
