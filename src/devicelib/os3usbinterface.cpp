@@ -46,9 +46,9 @@ std::recursive_mutex& busTurnMutex()
 
 } // namespace
 
-Os3BusTurn::Os3BusTurn(int limitMs)
+Os3BusTurn::Os3BusTurn(int limitMs, const std::atomic<bool>* stop)
 {
-    take(limitMs);
+    take(limitMs, stop);
 }
 
 Os3BusTurn::~Os3BusTurn()
@@ -56,21 +56,24 @@ Os3BusTurn::~Os3BusTurn()
     giveBack();
 }
 
-bool Os3BusTurn::take(int limitMs)
+bool Os3BusTurn::take(int limitMs, const std::atomic<bool>* stop)
 {
     if (m_held)
         return true;
     if (!busTurnMutex().try_lock()) {
         qDebug("Os3: waiting for the bus while another thread probes or connects a player.");
-        if (limitMs < 0) {
+        if (limitMs < 0 && !stop) {
             busTurnMutex().lock();
         } else {
             ZqCommonUtils::Clock* clock = ZqCommonUtils::Clock::instance();
             const qint64 programStart = clock->elapsedMs();
             const auto systemStart = std::chrono::steady_clock::now();
             while (!busTurnMutex().try_lock()) {
-                if (clock->elapsedMs() - programStart >= limitMs
-                    || std::chrono::steady_clock::now() - systemStart >= std::chrono::milliseconds(limitMs)) {
+                if (stop && stop->load())
+                    return false;
+                if (limitMs >= 0
+                    && (clock->elapsedMs() - programStart >= limitMs
+                        || std::chrono::steady_clock::now() - systemStart >= std::chrono::milliseconds(limitMs))) {
                     qDebug("Os3: gave up waiting for the bus.");
                     return false;
                 }

@@ -52,15 +52,15 @@ public:
 
     // Takes the turn, waiting at most limitMs (on the program's clock or the
     // system's, whichever passes it first) for another thread to give it
-    // back; see held().
-    explicit Os3BusTurn(int limitMs = NoLimit);
+    // back, and no longer once stop (when given) is set; see held().
+    explicit Os3BusTurn(int limitMs = NoLimit, const std::atomic<bool>* stop = nullptr);
     ~Os3BusTurn();
     Os3BusTurn(const Os3BusTurn&) = delete;
     Os3BusTurn& operator=(const Os3BusTurn&) = delete;
 
-    // Waits until no other thread holds the turn, or at most limitMs: false
-    // when the other thread kept it that long.
-    bool take(int limitMs = NoLimit);
+    // Waits until no other thread holds the turn, or at most limitMs, or
+    // until stop is set: false when the turn was not taken.
+    bool take(int limitMs = NoLimit, const std::atomic<bool>* stop = nullptr);
     void giveBack();
     bool held() const { return m_held; }
 
