@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -42,6 +43,19 @@ std::recursive_mutex& busTurnMutex()
 {
     static std::recursive_mutex mutex;
     return mutex;
+}
+
+struct Closing
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+};
+
+Closing& closing()
+{
+    static Closing instance;
+    return instance;
 }
 
 } // namespace
@@ -326,6 +340,8 @@ void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list, s
     list.clear();
     if (silent)
         silent->clear();
+    if (!waitForCloses(CloseWaitMs))
+        qDebug("Os3: a player let go is still closing; it may not be found.");
     const Os3BusTurn turn;
     const int count = Os3USBRaw::DeviceCount();
     for (int index = 0; index < count; ++index) {
@@ -341,6 +357,27 @@ void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list, s
         else if (silent)
             silent->push_back(serialNumber);
     }
+}
+
+void COs3USBInterface::closeBegins()
+{
+    std::lock_guard<std::mutex> lock(closing().mutex);
+    ++closing().count;
+}
+
+void COs3USBInterface::closeEnded()
+{
+    Closing& all = closing();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    --all.count;
+    all.ended.notify_all();
+}
+
+bool COs3USBInterface::waitForCloses(int limitMs)
+{
+    Closing& all = closing();
+    std::unique_lock<std::mutex> lock(all.mutex);
+    return all.ended.wait_for(lock, std::chrono::milliseconds(limitMs), [&all] { return all.count == 0; });
 }
 
 Os3USBRaw::ReadEnd COs3USBInterface::lastReadEnd() const

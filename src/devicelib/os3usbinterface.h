@@ -132,11 +132,20 @@ public:
     static const char* getLibraryVersion();
     // Empties list (destroying nothing) and appends a new object for every
     // attached player that is the maker's and answers a ping. The caller owns
-    // them. Takes the bus turn while it looks.
+    // them. Takes the bus turn while it looks, once devices let go are
+    // closed (see closeBegins()).
     // silent, when given, receives the serial numbers of the maker's players
     // that are plugged in but answered no ping.
     static void getControllerList(std::vector<COs3USBInterface*>& list, std::vector<unsigned>* silent = nullptr);
     static bool pingOS3(Os3USBRaw* transport);
+    // Devices let go whose close has not ended yet (a player's driver takes
+    // up to half a second): a player still open cannot be found, so every
+    // look at the bus first waits for them, a while at most.
+    static void closeBegins();
+    static void closeEnded();
+    // False when one had not closed within limitMs.
+    static bool waitForCloses(int limitMs);
+    static constexpr int CloseWaitMs = 2000;
     // How long the enumeration waits for a ping's answer: 500 ms (the
     // transport raises it to its 1,000 ms floor); tests whose players always
     // answer lengthen it, so a loaded machine never loses a player.

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -51,14 +52,14 @@ public:
 };
 
 namespace {
-// What links let go still do on threads of their own: devices whose close
-// has not ended yet, and link threads still ending (their QThread objects
-// are deleted on the thread that made them once they have finished).
+// What links let go still do on threads of their own besides closing their
+// devices (which the driver counts): link threads still ending (their
+// QThread objects are deleted on the thread that made them once they have
+// finished).
 struct Retired
 {
     std::mutex mutex;
     std::condition_variable closed;
-    int closing = 0;
     int ending = 0;
     struct Ending
     {
@@ -78,16 +79,12 @@ Retired& retired()
 
 void deviceClosing()
 {
-    std::lock_guard<std::mutex> lock(retired().mutex);
-    ++retired().closing;
+    COs3USBInterface::closeBegins();
 }
 
 void deviceClosed()
 {
-    Retired& all = retired();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    --all.closing;
-    all.closed.notify_all();
+    COs3USBInterface::closeEnded();
 }
 
 // The player's farewell on the link's thread, cut once its time is up.
@@ -186,8 +183,8 @@ Os3Link::~Os3Link()
     }
     // Nothing here waits for the player or its device: whatever the link's
     // thread still does ends first, then the player gets its farewell (if
-    // any), the bus turn (a lock of that thread) goes back, the device
-    // closes and the thread ends there. Its objects go once it has.
+    // any), the device closes, the bus turn (a lock of that thread) goes
+    // back and the thread ends there. Its objects go once it has.
     QThread* thread = m_thread;
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(thread, &QThread::finished, app, [] { reapEnded(); }, Qt::QueuedConnection);
@@ -198,11 +195,13 @@ Os3Link::~Os3Link()
             if (farewellDue && device)
                 sayFarewell(*device, farewell);
             shared->lost = true;
-            shared->turn.reset();
+            // Closed before the bus is given back: a look at the bus that
+            // waited for it then finds the player.
             if (device) {
                 delete device;
                 deviceClosed();
             }
+            shared->turn.reset();
             {
                 Retired& all = retired();
                 std::lock_guard<std::mutex> lock(all.mutex);
@@ -355,20 +354,21 @@ void Os3Link::retire()
 
 bool Os3Link::waitForClosedDevices(int limitMs)
 {
-    Retired& all = retired();
-    std::unique_lock<std::mutex> lock(all.mutex);
-    return all.closed.wait_for(lock, std::chrono::milliseconds(limitMs), [&all] { return all.closing == 0; });
+    return COs3USBInterface::waitForCloses(limitMs);
 }
 
 bool Os3Link::waitForRetired(int limitMs)
 {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     Retired& all = retired();
     bool ended = false;
     {
         std::unique_lock<std::mutex> lock(all.mutex);
-        ended = all.closed.wait_for(lock, std::chrono::milliseconds(limitMs),
-                                    [&all] { return all.closing == 0 && all.ending == 0; });
+        ended = all.closed.wait_until(lock, until, [&all] { return all.ending == 0; });
     }
+    // A link's thread closes its device before it ends.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    ended = COs3USBInterface::waitForCloses(std::max(0, int(left.count()))) && ended;
     reapEnded();
     return ended;
 }

@@ -1292,6 +1292,71 @@ private slots:
         QVERIFY(connectButton()->isEnabled());
     }
 
+    // Refresh lets the third-generation player's controller go without
+    // waiting on its device, however long the device takes to close (its
+    // driver may take half a second): after a failed connect, whose device
+    // the controller still holds, or after a loss, which let the device go.
+    // The window serves its events while the close is held; the look at
+    // the bus that Refresh starts waits for the close, finds the player
+    // again, and it connects.
+    void refreshWaitsOnNoDevice_data()
+    {
+        addTwoRows("lost", "after a failed connect", "after a loss");
+    }
+    void refreshWaitsOnNoDevice()
+    {
+        QFETCH(bool, lost);
+        Os3PlayerEmulator& player = m_players->add(0xFD220001);
+        if (lost) {
+            QVERIFY(connected());
+            player.setSilent(true);
+            player.clearRequests();
+            WhenReady time([&] {
+                if (!player.requests().isEmpty())
+                    m_timers->advance(1000);
+                return false;
+            });
+            m_bus.holdCloses(true);
+            clickWriteSettings();
+            QCOMPARE(boxes(), QStringList{Lost + StoppedAnswering});
+            player.setSilent(false);
+        } else {
+            QVERIFY(discovered());
+            player.addFault(OpenCommand, Target::Reply, Fault::Silence);
+            SilentWait wait(*m_timers, [&] { return !player.requests(OpenCommand).isEmpty(); });
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+            wait.ended();
+            QCOMPARE(boxes(), QStringList{Failed + NotAnswering});
+            player.clearFaults();
+            player.setSilent(false);
+            m_bus.holdCloses(true);
+        }
+        auto* refresh = child<QPushButton>("refreshButton");
+        QVERIFY(QTest::qWaitFor([&] { return refresh->isEnabled(); }, 20000));
+        const int closedHere = m_bus.closesOnThisThread();
+        bool served = false;
+        bool clicked = false;
+        WhenReady release([&] {
+            if (!clicked || m_bus.closesHeld() == 0)
+                return false;
+            served = true;
+            m_bus.holdCloses(false);
+            return true;
+        });
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        clicked = true;
+        m_timers->advance(ConfigurationWidget::RefreshWaitMs);
+        QVERIFY(discovered());
+        QVERIFY2(served, "the window served no event while the device closed");
+        QCOMPARE(m_bus.closesHeldTooLong(), 0);
+        QCOMPARE(m_bus.closesOnThisThread(), closedHere);
+        QCOMPARE(m_bus.listingsWhileHeld(), 0);
+        m_prompts->calls.clear();
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QVERIFY(active()->isConnected());
+        QCOMPARE(boxes(), QStringList());
+    }
+
     // ------------------------------------------------------ waits of their own
 
     // A third-generation player's wait after its disconnect is its own: the
