@@ -9,7 +9,8 @@
 // meets it (BM_Window*): the real message boxes (each closed a moment after
 // it shows, as a user reads it), the real connecting pictures, full trigger
 // and alarm tables on both sides, a show with its project on the
-// third-generation player, and the program's own waits on a silent player.
+// third-generation player, the program's own waits on a silent player, and
+// USB devices that take half a second to close, as the player's driver may.
 // The players are the emulators of the tests: a third-generation player on
 // the simulated USB bus, a USB show player behind a pseudo-terminal, told to
 // fall silent or be unplugged at a chosen point.
@@ -523,6 +524,9 @@ Os3PlayerEmulator& plugInThirdGeneration(Os3Players& players)
 const QString ThirdGeneration = QStringLiteral("Ostrel 3");
 const QString UsbShowPlayer = QStringLiteral("Brisel");
 
+// How long the player's driver may take to close its USB device.
+constexpr int DeviceCloseMs = 500;
+
 // The main window on its Configuration page with the players on the desk,
 // the program's own waits on a silent player, and real message boxes.
 struct WindowDesk
@@ -539,6 +543,7 @@ struct WindowDesk
         ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(bench().os3ReadTimeoutMs);
         ZqDeviceLib::COs3USBInterface::setPingTimeout(bench().os3PingTimeoutMs);
         QSettings().remove(ZqDeviceLib::CBrxUSBInterface::byteWaitSettingKey());
+        bus.setCloseTimeMs(DeviceCloseMs);
         plugInThirdGeneration(*players);
         if (usbShowPlayer)
             plugInUsbShowPlayer();
@@ -566,6 +571,7 @@ struct WindowDesk
         ports.clear();
         brx.reset();
         boxes.reset();
+        bus.setCloseTimeMs(0);
     }
 
     void plugInUsbShowPlayer()
@@ -765,6 +771,36 @@ void BM_WindowFailedConnectStall(benchmark::State& state)
     state.counters["longest_ms"] = longest * 1000;
 }
 BENCHMARK(BM_WindowFailedConnectStall)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A connect that succeeds, from the click on Connect until the page shows
+// the connected player: the third-generation player (arg usb 0) reads its
+// show's entry and both tables, the USB show player (1) its effect.
+void BM_WindowConnectStall(benchmark::State& state)
+{
+    Bench& b = bench();
+    const bool usb = state.range(0) != 0;
+    double longest = 0;
+    for (auto _ : state) {
+        WindowDesk desk(b.bus, b.ports, usb);
+        if (!desk.choose(usb ? UsbShowPlayer : ThirdGeneration)) {
+            state.SkipWithError("the player was not found");
+            break;
+        }
+        StallWatch watch;
+        QTest::mouseClick(desk.button("connectButton"), Qt::LeftButton);
+        const bool connected = desk.active() && desk.active()->isConnected();
+        serveFor(300);
+        const double stall = watch.stop();
+        state.SetIterationTime(stall);
+        longest = std::max(longest, stall);
+        if (!connected) {
+            state.SkipWithError("the player did not connect");
+            break;
+        }
+    }
+    state.counters["longest_ms"] = longest * 1000;
+}
+BENCHMARK(BM_WindowConnectStall)->ArgName("usb")->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Cancel pressed on the third-generation player's connecting picture while
 // the connect waits: step 0 for the bus (a look for players holds it), 1
