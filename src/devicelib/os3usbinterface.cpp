@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -44,11 +45,24 @@ std::recursive_mutex& busTurnMutex()
     return mutex;
 }
 
+struct Closing
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+};
+
+Closing& closing()
+{
+    static Closing instance;
+    return instance;
+}
+
 } // namespace
 
-Os3BusTurn::Os3BusTurn(int limitMs)
+Os3BusTurn::Os3BusTurn(int limitMs, const std::atomic<bool>* stop)
 {
-    take(limitMs);
+    take(limitMs, stop);
 }
 
 Os3BusTurn::~Os3BusTurn()
@@ -56,21 +70,24 @@ Os3BusTurn::~Os3BusTurn()
     giveBack();
 }
 
-bool Os3BusTurn::take(int limitMs)
+bool Os3BusTurn::take(int limitMs, const std::atomic<bool>* stop)
 {
     if (m_held)
         return true;
     if (!busTurnMutex().try_lock()) {
         qDebug("Os3: waiting for the bus while another thread probes or connects a player.");
-        if (limitMs < 0) {
+        if (limitMs < 0 && !stop) {
             busTurnMutex().lock();
         } else {
             ZqCommonUtils::Clock* clock = ZqCommonUtils::Clock::instance();
             const qint64 programStart = clock->elapsedMs();
             const auto systemStart = std::chrono::steady_clock::now();
             while (!busTurnMutex().try_lock()) {
-                if (clock->elapsedMs() - programStart >= limitMs
-                    || std::chrono::steady_clock::now() - systemStart >= std::chrono::milliseconds(limitMs)) {
+                if (stop && stop->load())
+                    return false;
+                if (limitMs >= 0
+                    && (clock->elapsedMs() - programStart >= limitMs
+                        || std::chrono::steady_clock::now() - systemStart >= std::chrono::milliseconds(limitMs))) {
                     qDebug("Os3: gave up waiting for the bus.");
                     return false;
                 }
@@ -323,6 +340,8 @@ void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list, s
     list.clear();
     if (silent)
         silent->clear();
+    if (!waitForCloses(CloseWaitMs))
+        qDebug("Os3: a player let go is still closing; it may not be found.");
     const Os3BusTurn turn;
     const int count = Os3USBRaw::DeviceCount();
     for (int index = 0; index < count; ++index) {
@@ -338,6 +357,27 @@ void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list, s
         else if (silent)
             silent->push_back(serialNumber);
     }
+}
+
+void COs3USBInterface::closeBegins()
+{
+    std::lock_guard<std::mutex> lock(closing().mutex);
+    ++closing().count;
+}
+
+void COs3USBInterface::closeEnded()
+{
+    Closing& all = closing();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    --all.count;
+    all.ended.notify_all();
+}
+
+bool COs3USBInterface::waitForCloses(int limitMs)
+{
+    Closing& all = closing();
+    std::unique_lock<std::mutex> lock(all.mutex);
+    return all.ended.wait_for(lock, std::chrono::milliseconds(limitMs), [&all] { return all.count == 0; });
 }
 
 Os3USBRaw::ReadEnd COs3USBInterface::lastReadEnd() const

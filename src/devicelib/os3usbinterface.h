@@ -52,15 +52,15 @@ public:
 
     // Takes the turn, waiting at most limitMs (on the program's clock or the
     // system's, whichever passes it first) for another thread to give it
-    // back; see held().
-    explicit Os3BusTurn(int limitMs = NoLimit);
+    // back, and no longer once stop (when given) is set; see held().
+    explicit Os3BusTurn(int limitMs = NoLimit, const std::atomic<bool>* stop = nullptr);
     ~Os3BusTurn();
     Os3BusTurn(const Os3BusTurn&) = delete;
     Os3BusTurn& operator=(const Os3BusTurn&) = delete;
 
-    // Waits until no other thread holds the turn, or at most limitMs: false
-    // when the other thread kept it that long.
-    bool take(int limitMs = NoLimit);
+    // Waits until no other thread holds the turn, or at most limitMs, or
+    // until stop is set: false when the turn was not taken.
+    bool take(int limitMs = NoLimit, const std::atomic<bool>* stop = nullptr);
     void giveBack();
     bool held() const { return m_held; }
 
@@ -132,11 +132,20 @@ public:
     static const char* getLibraryVersion();
     // Empties list (destroying nothing) and appends a new object for every
     // attached player that is the maker's and answers a ping. The caller owns
-    // them. Takes the bus turn while it looks.
+    // them. Takes the bus turn while it looks, once devices let go are
+    // closed (see closeBegins()).
     // silent, when given, receives the serial numbers of the maker's players
     // that are plugged in but answered no ping.
     static void getControllerList(std::vector<COs3USBInterface*>& list, std::vector<unsigned>* silent = nullptr);
     static bool pingOS3(Os3USBRaw* transport);
+    // Devices let go whose close has not ended yet (a player's driver takes
+    // up to half a second): a player still open cannot be found, so every
+    // look at the bus first waits for them, a while at most.
+    static void closeBegins();
+    static void closeEnded();
+    // False when one had not closed within limitMs.
+    static bool waitForCloses(int limitMs);
+    static constexpr int CloseWaitMs = 2000;
     // How long the enumeration waits for a ping's answer: 500 ms (the
     // transport raises it to its 1,000 ms floor); tests whose players always
     // answer lengthen it, so a loaded machine never loses a player.

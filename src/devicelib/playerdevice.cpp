@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace ZqDeviceLib {
 
 PlayerDevice::PlayerDevice(QObject* parent, const QString& className, int usbCategory, quint8 specialIdentifier)
@@ -60,9 +62,17 @@ void PlayerDevice::takePlayerResult(quint32 resultUid, const QString& propertyNa
     } else if (allResults) {
         const auto result = results.constFind(propertyName);
         if (result != results.constEnd()) {
-            if (result.value() == ASYNCCMD::UsbGetActiveEffect)
+            bool ends = true;
+            if (result.value() == ASYNCCMD::UsbSetActiveEffect) {
+                m_setEffectEchoDue = propertyValue.toBool();
+            } else if (result.value() == ASYNCCMD::UsbGetActiveEffect) {
                 setCurrentEffectValue(value);
-            endDeviceCommand(result.value());
+                // The set's echo: a read queued behind the set ends with its
+                // own answer, not with this one.
+                ends = !std::exchange(m_setEffectEchoDue, false);
+            }
+            if (ends)
+                endDeviceCommand(result.value());
         }
     }
     emit devicePropertyValue(Category::Dorv, resultUid, propertyName, value);

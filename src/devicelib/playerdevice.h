@@ -50,6 +50,9 @@ protected:
 private:
     quint64 m_firmware = ~quint64(0);
     QString m_driverVersion;
+    // An active effect set: the driver tells the name again right after, and
+    // that report answers no read queued behind.
+    bool m_setEffectEchoDue = false;
 };
 
 } // namespace ZqDeviceLib

@@ -211,6 +211,40 @@ private slots:
         QCOMPARE(rig.driver->count(), sent);
     }
 
+    // After an effect is set the driver tells its name again: that report
+    // keeps the current effect up to date, but a read queued behind the set
+    // ends with its own answer, and nothing is logged as out of turn.
+    void aReadBehindASetGetsItsOwnAnswer()
+    {
+        Rig rig(Kind::Brx);
+        rig.connectLink();
+        DeviceLogSpy log(rig.player.get());
+        rig.player->setActiveEffect(QStringLiteral("rainbow"), false);
+        rig.player->getActiveEffect(false);
+        QCOMPARE(rig.deviceCodes(), (QList<int>{14, 13}));
+        QVERIFY(rig.driver->waitForCount(2));
+        rig.answer("usb_active_effect_set", true);
+        QCOMPARE(rig.deviceCodes(), QList<int>{13});
+        QVERIFY(rig.driver->waitForCount(3));
+        rig.answer("usb_got_active_effect", QStringLiteral("rainbow"));
+        QCOMPARE(rig.player->getCurrentEffect().toString(), QStringLiteral("rainbow"));
+        QCOMPARE(rig.deviceCodes(), QList<int>{13});
+        // The read's own answer, whatever it says, is the one that ends it.
+        rig.answer("usb_got_active_effect", QStringLiteral("white"));
+        QVERIFY(rig.deviceCodes().isEmpty());
+        QCOMPARE(rig.player->getCurrentEffect().toString(), QStringLiteral("white"));
+        QCOMPARE(log.lines(700), QStringList());
+
+        // A set the player refused is told once: the next report is a read's.
+        rig.player->setActiveEffect(QStringLiteral("none"), false);
+        rig.player->getActiveEffect(false);
+        QVERIFY(rig.driver->waitForCount(4));
+        rig.answer("usb_active_effect_set", false);
+        QVERIFY(rig.driver->waitForCount(5));
+        rig.answer("usb_got_active_effect", QStringLiteral("white"));
+        QVERIFY(rig.deviceCodes().isEmpty());
+    }
+
     // An effect crosses to the driver as its name and values, read here when
     // the command is queued, and what the player holds comes back as values
     // written here: the driver's thread never touches the object.

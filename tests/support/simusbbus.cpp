@@ -3,6 +3,7 @@
 #include "ftd2xx/ftinternal.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -52,6 +53,41 @@ void SimUsbBus::clear()
     m_timeoutsAtOnce = false;
     m_timedOutWrites = 0;
     m_closers.clear();
+    m_holdCloses = false;
+    m_closesHeldTooLong = 0;
+    m_listingsWhileHeld = 0;
+    m_cond.notify_all();
+}
+
+void SimUsbBus::holdCloses(bool hold)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holdCloses = hold;
+    m_cond.notify_all();
+}
+
+void SimUsbBus::setCloseTimeMs(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_closeTimeMs = ms;
+}
+
+int SimUsbBus::closesHeld() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_closesHeld;
+}
+
+int SimUsbBus::closesHeldTooLong() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_closesHeldTooLong;
+}
+
+int SimUsbBus::listingsWhileHeld() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_listingsWhileHeld;
 }
 
 void SimUsbBus::setTimeoutsElapseAtOnce(bool atOnce)
@@ -195,6 +231,8 @@ int SimUsbBus::handleEvents(int timeoutMs)
 int SimUsbBus::getDeviceList(std::vector<UsbDevice*>& list)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_closesHeld > 0)
+        ++m_listingsWhileHeld;
     list.clear();
     for (auto& c : m_chips)
         if (c->m_present)
@@ -259,7 +297,19 @@ int SimUsbBus::open(UsbDevice* device, UsbDeviceHandle** handle)
 
 void SimUsbBus::close(UsbDeviceHandle* handle)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_closeTimeMs > 0) {
+        const int closeTimeMs = m_closeTimeMs;
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(closeTimeMs));
+        lock.lock();
+    }
+    if (m_holdCloses) {
+        ++m_closesHeld;
+        if (!m_cond.wait_for(lock, std::chrono::milliseconds(HeldCloseLimitMs), [this] { return !m_holdCloses; }))
+            ++m_closesHeldTooLong;
+        --m_closesHeld;
+    }
     auto* h = reinterpret_cast<Handle*>(handle);
     for (int k = 0; k < 8; ++k)
         if (h->claimed[k])

@@ -32,6 +32,19 @@ public:
     // Device handles closed by the thread asking, since the last clear():
     // closing a chip waits for its driver, which a window's thread must not.
     int closesOnThisThread() const;
+    // While held, a close waits (as a driver slow to close one does) until
+    // released, or at most HeldCloseLimitMs; closesHeld() counts those
+    // waiting, closesHeldTooLong() those that ran out of that limit, and
+    // listingsWhileHeld() the bus listings made while one waited (a device
+    // still open is not found then).
+    static constexpr int HeldCloseLimitMs = 20000;
+    // Every close takes that long on the thread that closes (a benchmark's
+    // driver as slow as a real one); 0, the default, closes at once.
+    void setCloseTimeMs(int ms);
+    void holdCloses(bool hold);
+    int closesHeld() const;
+    int closesHeldTooLong() const;
+    int listingsWhileHeld() const;
 
     int init() override;
     void exit() override;
@@ -78,5 +91,10 @@ private:
     bool m_timeoutsAtOnce = false;
     int m_timedOutWrites = 0;
     std::vector<std::thread::id> m_closers;
+    bool m_holdCloses = false;
+    int m_closeTimeMs = 0;
+    int m_closesHeld = 0;
+    int m_closesHeldTooLong = 0;
+    int m_listingsWhileHeld = 0;
     uint8_t m_nextAddress = 2;
 };

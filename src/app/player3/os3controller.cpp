@@ -27,6 +27,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 using ZqDeviceLib::COs3USBInterface;
@@ -42,7 +43,7 @@ constexpr int LiveLossMs = 1000;
 // What a controller going away grants the player's farewell.
 constexpr int FarewellMs = 100;
 // How long a device let go may take to close before the bus is looked at
-// again, or the controller goes: its driver needs half a second at most.
+// again: its driver needs half a second at most.
 constexpr int RetiredWaitMs = 2000;
 constexpr int FramesPerMinute = 60 * FramesPerSecond;
 
@@ -165,13 +166,13 @@ Os3Controller::~Os3Controller()
             d->triggerModel->setControllerConnected(false);
             d->alarmModel->setControllerConnected(false);
         }
+        // The player hears of it on the link's thread; nothing here waits
+        // for it or its device (the program's end waits for them).
         if (d->linkOpen)
-            d->link->callBriefly([](COs3USBInterface& player) { return player.disconnect(); }, FarewellMs);
+            d->link->leave({[](COs3USBInterface& player) { return player.disconnect(); }, FarewellMs});
         d->link.reset();
         emit disconnected();
     }
-    // Devices this controller let go are closed before it goes.
-    Os3Link::waitForRetired(RetiredWaitMs);
 }
 
 // --- Messages --------------------------------------------------------------
@@ -391,6 +392,9 @@ int Os3Controller::openConnection()
     };
     const QString busy = tr("The bus is busy: the players are still being looked for. Try again in a moment.");
     const QString silent = tr("The player did not answer. Check its cable and power, then try again.");
+    // Pressed as the picture showed.
+    if (calledOff())
+        return cancelled();
     // Discovery may be probing the players just now: wait for it (not for
     // ever) rather than finding the chosen one held, and keep it from the
     // player until connected.
@@ -401,15 +405,42 @@ int Os3Controller::openConnection()
         d->connectFailure = busy;
         return 1;
     }
+    // The look for players is the link's until it is done: one Cancel stops
+    // waiting for leaves it to let go of what it found.
+    struct Listing
+    {
+        std::mutex mutex;
+        bool abandoned = false;
+        std::vector<COs3USBInterface*> found;
+        std::vector<unsigned> unanswered;
+    };
+    auto listing = std::make_shared<Listing>();
+    const int listed = link->run(
+        [listing] {
+            // A player just let go may still be closing: it is found once closed.
+            Os3Link::waitForClosedDevices(RetiredWaitMs);
+            std::vector<COs3USBInterface*> found;
+            std::vector<unsigned> unanswered;
+            COs3USBInterface::getControllerList(found, &unanswered);
+            std::lock_guard<std::mutex> lock(listing->mutex);
+            if (listing->abandoned) {
+                deleteAll(found);
+                return int(Os3Link::Cut);
+            }
+            listing->found = std::move(found);
+            listing->unanswered = std::move(unanswered);
+            return 0;
+        },
+        Os3Link::Wait::UntilLost);
     std::vector<COs3USBInterface*> found;
     std::vector<unsigned> unanswered;
-    link->run([&found, &unanswered] {
-        // A player just let go may still be closing: it is found once closed.
-        Os3Link::waitForRetired(RetiredWaitMs);
-        COs3USBInterface::getControllerList(found, &unanswered);
-        return 0;
-    });
-    if (calledOff()) {
+    {
+        std::lock_guard<std::mutex> lock(listing->mutex);
+        listing->abandoned = true;
+        found = std::move(listing->found);
+        unanswered = std::move(listing->unanswered);
+    }
+    if (listed != 0 || calledOff()) {
         deleteAll(found);
         return cancelled();
     }

@@ -3,10 +3,12 @@
 #include "zqcommon/clock.h"
 #include "zqcommon/timer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +23,8 @@ struct Os3LinkCall
 {
     std::atomic<bool> done{false};
     int result = 0;
+    // The asking thread's, woken when the job is done.
+    QAbstractEventDispatcher* asking = nullptr;
 };
 
 // What both threads reach.
@@ -48,18 +52,82 @@ public:
 };
 
 namespace {
-// The devices retire() let go whose close has not ended yet.
+// What links let go still do on threads of their own besides closing their
+// devices (which the driver counts): link threads still ending (their
+// QThread objects are deleted on the thread that made them once they have
+// finished).
 struct Retired
 {
     std::mutex mutex;
     std::condition_variable closed;
-    int closing = 0;
+    int ending = 0;
+    struct Ending
+    {
+        QThread* thread;
+        QObject* worker;
+        // Its last job is done: the thread is ending.
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    QList<Ending> ended;
 };
 
 Retired& retired()
 {
     static Retired instance;
     return instance;
+}
+
+void deviceClosing()
+{
+    COs3USBInterface::closeBegins();
+}
+
+void deviceClosed()
+{
+    COs3USBInterface::closeEnded();
+}
+
+// The player's farewell on the link's thread, cut once its time is up.
+void sayFarewell(COs3USBInterface& device, const Os3Link::Farewell& farewell)
+{
+    std::mutex mutex;
+    std::condition_variable said;
+    bool done = false;
+    device.clearInterrupt();
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!said.wait_for(lock, std::chrono::milliseconds(farewell.waitMs), [&] { return done; }))
+            device.interrupt();
+    });
+    farewell.exchange(device);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    said.notify_all();
+    watch.join();
+}
+
+// Deletes the link threads whose last job is done, with their workers. Only
+// on the thread that made them: the objects belong to it.
+void reapEnded()
+{
+    QList<Retired::Ending> reaped;
+    {
+        Retired& all = retired();
+        std::lock_guard<std::mutex> lock(all.mutex);
+        for (int i = int(all.ended.size()) - 1; i >= 0; --i) {
+            const Retired::Ending& ending = all.ended.at(i);
+            if (ending.done->load() && ending.thread->thread() == QThread::currentThread())
+                reaped.append(all.ended.takeAt(i));
+        }
+    }
+    for (const Retired::Ending& ending : std::as_const(reaped)) {
+        // It has done its last job and is quitting: this returns at once.
+        ending.thread->wait();
+        delete ending.worker;
+        delete ending.thread;
+    }
 }
 
 qint64 linkClockMs()
@@ -97,18 +165,53 @@ Os3Link::Os3Link(QObject* parent)
 
 Os3Link::~Os3Link()
 {
-    m_shared->lost = true;
-    if (m_link)
-        m_link->interrupt();
-    // The bus turn is a lock of the link's thread: given back there.
     std::shared_ptr<Shared> shared = m_shared;
-    QMetaObject::invokeMethod(m_worker, [shared] { shared->turn.reset(); }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
-    delete m_worker;
-    delete m_thread;
-    if (m_owned)
-        delete m_link;
+    COs3USBInterface* device = m_owned ? m_link : nullptr;
+    const Farewell farewell = m_farewell;
+    if (!farewell.exchange || lost()) {
+        shared->lost = true;
+        if (m_link)
+            m_link->interrupt();
+    }
+    if (device)
+        deviceClosing();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    {
+        std::lock_guard<std::mutex> lock(retired().mutex);
+        ++retired().ending;
+        retired().ended.append({m_thread, m_worker, done});
+    }
+    // Nothing here waits for the player or its device: whatever the link's
+    // thread still does ends first, then the player gets its farewell (if
+    // any), the device closes, the bus turn (a lock of that thread) goes
+    // back and the thread ends there. Its objects go once it has.
+    QThread* thread = m_thread;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(thread, &QThread::finished, app, [] { reapEnded(); }, Qt::QueuedConnection);
+    const bool farewellDue = farewell.exchange && !lost();
+    QMetaObject::invokeMethod(
+        m_worker,
+        [shared, device, thread, farewell, farewellDue, done] {
+            if (farewellDue && device)
+                sayFarewell(*device, farewell);
+            shared->lost = true;
+            // Closed before the bus is given back: a look at the bus that
+            // waited for it then finds the player.
+            if (device) {
+                delete device;
+                deviceClosed();
+            }
+            shared->turn.reset();
+            {
+                Retired& all = retired();
+                std::lock_guard<std::mutex> lock(all.mutex);
+                --all.ending;
+                all.closed.notify_all();
+            }
+            *done = true;
+            thread->quit();
+        },
+        Qt::QueuedConnection);
 }
 
 void Os3Link::attach(COs3USBInterface* link, bool owned)
@@ -127,35 +230,41 @@ void Os3Link::attach(COs3USBInterface* link, bool owned)
     }
 }
 
-int Os3Link::run(const std::function<int()>& job)
+int Os3Link::run(const std::function<int()>& job, Wait wait)
 {
     auto call = std::make_shared<Os3LinkCall>();
-    QPointer<Os3Link> self(this);
+    call->asking = QThread::currentThread()->eventDispatcher();
     QMetaObject::invokeMethod(
         m_worker,
-        [call, job, self] {
+        [call, job] {
             call->result = job();
             call->done = true;
             // Wakes the asking thread's wait.
-            if (self)
-                QMetaObject::invokeMethod(self.data(), [] {}, Qt::QueuedConnection);
+            if (call->asking)
+                call->asking->wakeUp();
         },
         Qt::QueuedConnection);
-    await(call);
+    if (!await(call, wait))
+        return Cut;
     return call->result;
 }
 
-void Os3Link::await(const std::shared_ptr<Os3LinkCall>& call)
+bool Os3Link::await(const std::shared_ptr<Os3LinkCall>& call, Wait wait)
 {
     QPointer<Os3Link> self(this);
     checkAbort();
     while (!call->done.load()) {
+        // A job that owns what it uses is not waited for once the link is
+        // given up: it ends on its own.
+        if (wait == Wait::UntilLost && (!self || self->lost()))
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        // Destroyed meanwhile: its destructor waited for the job.
-        if (!self)
-            return;
-        checkAbort();
+        // Destroyed meanwhile, the job goes on: it may use what the caller
+        // holds, so it is waited for all the same.
+        if (self)
+            checkAbort();
     }
+    return true;
 }
 
 int Os3Link::call(const std::function<int(COs3USBInterface&)>& exchange)
@@ -190,23 +299,26 @@ void Os3Link::closeWith(const std::function<int(COs3USBInterface&)>& farewell)
         // link's thread, lets the player be heard again first.
         link->interrupt();
         auto call = std::make_shared<Os3LinkCall>();
-        QPointer<Os3Link> self(this);
+        call->asking = QThread::currentThread()->eventDispatcher();
         QMetaObject::invokeMethod(
             m_worker,
-            [call, link, shared, farewell, self] {
+            [call, link, shared, farewell] {
                 if (!shared->lost) {
                     link->clearInterrupt();
                     call->result = farewell(*link);
                 }
                 call->done = true;
-                if (self)
-                    QMetaObject::invokeMethod(self.data(), [] {}, Qt::QueuedConnection);
+                if (call->asking)
+                    call->asking->wakeUp();
             },
             Qt::QueuedConnection);
         // A player that does not answer its farewell within the grace is
         // cut off (markLost interrupts the read).
         m_grace->start(AbortGraceMs);
+        QPointer<Os3Link> self(this);
         await(call);
+        if (!self)
+            return;
     }
     m_grace->stop();
     if (m_loss == Loss::None)
@@ -227,30 +339,38 @@ void Os3Link::retire()
     m_owned = false;
     if (!device)
         return;
-    {
-        std::lock_guard<std::mutex> lock(retired().mutex);
-        ++retired().closing;
-    }
+    deviceClosing();
     // Behind whatever the link's thread still does with the device.
     QMetaObject::invokeMethod(
         m_worker,
         [device] {
             std::thread([device] {
                 delete device;
-                Retired& all = retired();
-                std::lock_guard<std::mutex> lock(all.mutex);
-                --all.closing;
-                all.closed.notify_all();
+                deviceClosed();
             }).detach();
         },
         Qt::QueuedConnection);
 }
 
+bool Os3Link::waitForClosedDevices(int limitMs)
+{
+    return COs3USBInterface::waitForCloses(limitMs);
+}
+
 bool Os3Link::waitForRetired(int limitMs)
 {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     Retired& all = retired();
-    std::unique_lock<std::mutex> lock(all.mutex);
-    return all.closed.wait_for(lock, std::chrono::milliseconds(limitMs), [&all] { return all.closing == 0; });
+    bool ended = false;
+    {
+        std::unique_lock<std::mutex> lock(all.mutex);
+        ended = all.closed.wait_until(lock, until, [&all] { return all.ending == 0; });
+    }
+    // A link's thread closes its device before it ends.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    ended = COs3USBInterface::waitForCloses(std::max(0, int(left.count()))) && ended;
+    reapEnded();
+    return ended;
 }
 
 int Os3Link::callBriefly(const std::function<int(COs3USBInterface&)>& exchange, int waitMs)
@@ -279,15 +399,20 @@ int Os3Link::callBriefly(const std::function<int(COs3USBInterface&)>& exchange, 
 
 bool Os3Link::takeBus(int limitMs)
 {
+    if (lost())
+        return false;
     std::shared_ptr<Shared> shared = m_shared;
-    return run([shared, limitMs] {
-               if (!shared->turn)
-                   shared->turn = std::make_unique<ZqDeviceLib::Os3BusTurn>(limitMs);
-               if (!shared->turn->held())
-                   shared->turn.reset();
-               return shared->turn ? 1 : 0;
-           })
-           != 0;
+    // Given up with the link: the wait for the turn stops there too.
+    return run(
+               [shared, limitMs] {
+                   if (!shared->turn)
+                       shared->turn = std::make_unique<ZqDeviceLib::Os3BusTurn>(limitMs, &shared->lost);
+                   if (!shared->turn->held())
+                       shared->turn.reset();
+                   return shared->turn ? 1 : 0;
+               },
+               Wait::UntilLost)
+           == 1;
 }
 
 void Os3Link::giveBackBus()

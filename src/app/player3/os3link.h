@@ -39,8 +39,25 @@ public:
     // How long exchanges may still run once Abort was pressed.
     static constexpr int AbortGraceMs = 1000;
 
+    // What run() answers when it stopped waiting for a job that goes on.
+    static constexpr int Cut = -1;
+    // How long run() waits.
+    enum class Wait {
+        UntilDone, // for the job, however long it takes
+        UntilLost  // for the job, or until the link is given up (the job
+                   // then ends on its own: it must own what it uses)
+    };
+    // The player's farewell as the owner goes: the exchange, cut after waitMs.
+    struct Farewell
+    {
+        std::function<int(ZqDeviceLib::COs3USBInterface&)> exchange;
+        int waitMs = 0;
+    };
+
     explicit Os3Link(QObject* parent = nullptr);
-    // Cuts what is under way and waits for the link's thread to end.
+    // Cuts what is under way and waits for nothing: the farewell (leave()),
+    // the device's close and the end of the link's thread happen there,
+    // after the exchange under way. waitForRetired() sees them ended.
     ~Os3Link() override;
 
     // The player's link the exchanges use (null: none); destroyed with this
@@ -50,8 +67,8 @@ public:
     ZqDeviceLib::COs3USBInterface* link() const { return m_link; }
 
     // Runs job on the link's thread while this thread serves its events;
-    // answers the job's result.
-    int run(const std::function<int()>& job);
+    // answers the job's result, or Cut (see Wait).
+    int run(const std::function<int()>& job, Wait wait = Wait::UntilDone);
     // An exchange with the attached link; NotConnected at once without one
     // or once the link is lost.
     int call(const std::function<int(ZqDeviceLib::COs3USBInterface&)>& exchange);
@@ -68,18 +85,29 @@ public:
     // takes its driver up to half a second to close; the window must not
     // wait for that.)
     void retire();
-    // Waits, at most limitMs, until every device that retire() let go is
-    // closed: before the bus is looked at again, and before the program (or
-    // a test's emulated bus) lets the devices go. False when one was not.
+    // Waits, at most limitMs, until every device that a link let go is
+    // closed: before the bus is looked at again (a device still open cannot
+    // be found). False when one was not.
+    static bool waitForClosedDevices(int limitMs);
+    // Waits, at most limitMs, until every device a link let go is closed and
+    // every link destroyed has ended its thread: as the program ends, and
+    // before a test's emulated bus lets the devices go. False when one has
+    // not. On the thread that made the links, it also frees what the ended
+    // ones left.
     static bool waitForRetired(int limitMs);
 
-    // For a farewell that must not wait long (a controller going away): the
+    // For a farewell that must not wait long (the program quitting): the
     // exchange gets waitMs of real time, then it is cut and the link lost.
     // No events are served meanwhile.
     int callBriefly(const std::function<int(ZqDeviceLib::COs3USBInterface&)>& exchange, int waitMs);
+    // The owner goes while the player still answers: once this object is
+    // destroyed, the player gets farewell on the link's thread (cut after
+    // its waitMs) before its device closes. Nothing waits for it here.
+    void leave(const Farewell& farewell) { m_farewell = farewell; }
 
     // The bus turn, held by the link's thread between these calls: false
-    // when another thread kept it limitMs.
+    // when another thread kept it limitMs, or the link was given up
+    // meanwhile (which ends the wait at once).
     bool takeBus(int limitMs);
     void giveBackBus();
 
@@ -111,8 +139,9 @@ private:
     struct Shared;
     class Worker;
 
-    // Waits for the job's end, serving events.
-    void await(const std::shared_ptr<struct Os3LinkCall>& call);
+    // Waits for the job's end, serving events: false when it stopped
+    // waiting first (Wait::UntilLost).
+    bool await(const std::shared_ptr<struct Os3LinkCall>& call, Wait wait = Wait::UntilDone);
     void checkAbort();
     void liveAnswered(bool ok);
 
@@ -125,4 +154,5 @@ private:
     std::function<bool()> m_aborted;
     bool m_abortSeen = false;
     ZqCommonUtils::Timer* m_grace = nullptr;
+    Farewell m_farewell;
 };

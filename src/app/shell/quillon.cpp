@@ -24,6 +24,7 @@
 #include "map/mapwidget.h"
 #include "map/mapwidgetselector.h"
 #include "map/mapwidgettoolbar.h"
+#include "player3/os3link.h"
 #include "player3/visualizerclient.h"
 #include "project/project.h"
 #include "project/svglibrary.h"
@@ -70,6 +71,8 @@ const char* const kPickerManuallyClosedKey = "pickerManuallyClosed";
 constexpr LayerType kTabLayers[] = {FixtureLayerType,    AddressLayerType,    GroupLayerType,
                                     EffectLayerType,     BackgroundLayerType, ConfigurationLayerType};
 constexpr int kConfigurationTab = 5;
+// What the program's end grants the players' devices to close.
+constexpr int kPlayerExitWaitMs = 2000;
 
 struct VisualizerNetworks
 {
@@ -270,6 +273,9 @@ Quillon::~Quillon()
     delete takeCentralWidget();
     m_mapWidget = nullptr;
     ControllerModel::cleanup();
+    // The players' devices close, and their links end, on threads of their
+    // own: the program waits for them here, a while at most.
+    Os3Link::waitForRetired(kPlayerExitWaitMs);
     SvgLibrary::cleanup();
     ZqColorLibrary::cleanup();
     if (s_Quillon == this)

@@ -66,6 +66,8 @@ namespace {
 enum class Refusal { Connect, Everything, BusHeld };
 // A request of the page that writes to the player.
 enum class Write { Triggers, Alarms, Settings, FileDeletion };
+// What a third-generation connect waits for.
+enum class ConnectWait { Bus, Look, Answer };
 
 const QString Failed = QStringLiteral("Lumaplot 3|Connection request to controller failed: ");
 const QString NotAnswering =
@@ -138,6 +140,7 @@ private:
 
 Q_DECLARE_METATYPE(Refusal)
 Q_DECLARE_METATYPE(Write)
+Q_DECLARE_METATYPE(ConnectWait)
 
 // The configuration page against players that fall silent, slow to nothing or
 // go away at a chosen point: the window keeps serving its events while it
@@ -1289,6 +1292,71 @@ private slots:
         QVERIFY(connectButton()->isEnabled());
     }
 
+    // Refresh lets the third-generation player's controller go without
+    // waiting on its device, however long the device takes to close (its
+    // driver may take half a second): after a failed connect, whose device
+    // the controller still holds, or after a loss, which let the device go.
+    // The window serves its events while the close is held; the look at
+    // the bus that Refresh starts waits for the close, finds the player
+    // again, and it connects.
+    void refreshWaitsOnNoDevice_data()
+    {
+        addTwoRows("lost", "after a failed connect", "after a loss");
+    }
+    void refreshWaitsOnNoDevice()
+    {
+        QFETCH(bool, lost);
+        Os3PlayerEmulator& player = m_players->add(0xFD220001);
+        if (lost) {
+            QVERIFY(connected());
+            player.setSilent(true);
+            player.clearRequests();
+            WhenReady time([&] {
+                if (!player.requests().isEmpty())
+                    m_timers->advance(1000);
+                return false;
+            });
+            m_bus.holdCloses(true);
+            clickWriteSettings();
+            QCOMPARE(boxes(), QStringList{Lost + StoppedAnswering});
+            player.setSilent(false);
+        } else {
+            QVERIFY(discovered());
+            player.addFault(OpenCommand, Target::Reply, Fault::Silence);
+            SilentWait wait(*m_timers, [&] { return !player.requests(OpenCommand).isEmpty(); });
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+            wait.ended();
+            QCOMPARE(boxes(), QStringList{Failed + NotAnswering});
+            player.clearFaults();
+            player.setSilent(false);
+            m_bus.holdCloses(true);
+        }
+        auto* refresh = child<QPushButton>("refreshButton");
+        QVERIFY(QTest::qWaitFor([&] { return refresh->isEnabled(); }, 20000));
+        const int closedHere = m_bus.closesOnThisThread();
+        bool served = false;
+        bool clicked = false;
+        WhenReady release([&] {
+            if (!clicked || m_bus.closesHeld() == 0)
+                return false;
+            served = true;
+            m_bus.holdCloses(false);
+            return true;
+        });
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        clicked = true;
+        m_timers->advance(ConfigurationWidget::RefreshWaitMs);
+        QVERIFY(discovered());
+        QVERIFY2(served, "the window served no event while the device closed");
+        QCOMPARE(m_bus.closesHeldTooLong(), 0);
+        QCOMPARE(m_bus.closesOnThisThread(), closedHere);
+        QCOMPARE(m_bus.listingsWhileHeld(), 0);
+        m_prompts->calls.clear();
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        QVERIFY(active()->isConnected());
+        QCOMPARE(boxes(), QStringList());
+    }
+
     // ------------------------------------------------------ waits of their own
 
     // A third-generation player's wait after its disconnect is its own: the
@@ -1404,24 +1472,48 @@ private slots:
     }
 
     // The third-generation player's connecting picture has Cancel, as the
-    // USB show player's has: pressed while the player does not answer the
-    // connect, it ends the connect at once, without a word, and nothing
-    // more is sent. The player answering again connects.
+    // USB show player's has: pressed whatever the connect waits for (the
+    // bus a look for players holds, the player's answer to the connect's
+    // own look, or to the connect), it ends the connect at once, without a
+    // word, and nothing more is sent. The player answering again connects.
+    void cancellingAThirdGenerationConnect_data()
+    {
+        QTest::addColumn<ConnectWait>("wait");
+        QTest::newRow("the bus") << ConnectWait::Bus;
+        QTest::newRow("the look for players") << ConnectWait::Look;
+        QTest::newRow("the connect's answer") << ConnectWait::Answer;
+    }
     void cancellingAThirdGenerationConnect()
     {
+        QFETCH(ConnectWait, wait);
         Os3PlayerEmulator& player = m_players->add(0xFD220001);
         QVERIFY(discovered());
-        player.setRefuseConnect(true);
+        std::unique_ptr<BusHolder> bus(wait == ConnectWait::Bus ? new BusHolder : nullptr);
+        // The look for players pings with the connect's command; the connect
+        // itself carries four bytes.
+        if (wait == ConnectWait::Look)
+            player.holdNext(ConnectCommand);
+        player.setRefuseConnect(wait == ConnectWait::Answer);
         player.clearRequests();
+        const auto waiting = [&] {
+            const QList<Os3PlayerEmulator::Request> connects = player.requests(ConnectCommand);
+            if (wait == ConnectWait::Look)
+                return !connects.isEmpty();
+            return wait == ConnectWait::Bus
+                   || std::any_of(connects.begin(), connects.end(),
+                                  [](const Os3PlayerEmulator::Request& r) { return r.payload.size() == 4; });
+        };
         const QImage picture = QPixmap(QStringLiteral(":/images/src/connectToController.png")).toImage();
         bool pictured = false;
         bool pressed = false;
+        int turnsShown = 0;
         WhenReady press([&] {
             StatusDialog* connecting = shown<StatusDialog>();
-            const auto connects = player.requests(ConnectCommand);
-            if (!connecting
-                || std::none_of(connects.begin(), connects.end(),
-                                [](const Os3PlayerEmulator::Request& r) { return r.payload.size() == 4; }))
+            if (!connecting || !waiting())
+                return false;
+            // The connect serves one turn as the picture shows, then waits
+            // for the bus: pressed in the wait.
+            if (wait == ConnectWait::Bus && ++turnsShown < 2)
                 return false;
             auto* shownPicture = connecting->findChild<QLabel*>();
             pictured = shownPicture && shownPicture->pixmap().toImage() == picture;
@@ -1432,19 +1524,44 @@ private slots:
             }
             return true;
         });
-        // Only Cancel can end the wait: the player's read would take ten
-        // minutes on any clock.
+        // Once Cancel is pressed, time runs a second at every turn of the
+        // event loop while the connect still waits for the bus or the look;
+        // at five seconds these end by themselves (the bus is let go, the
+        // player answers). The connect's own exchange is cut by Cancel.
+        const qint64 start = m_clock->elapsedMs();
+        bool returned = false;
+        WhenReady time([&] {
+            if (!pressed || returned || wait == ConnectWait::Answer)
+                return false;
+            m_timers->advance(1000);
+            if (m_clock->elapsedMs() - start >= 5000) {
+                bus.reset();
+                player.releaseHeld();
+            }
+            return false;
+        });
+        // Only Cancel, or the player's answer, can end the wait: the reads
+        // would take ten minutes on any clock.
         ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(10 * 60 * 1000);
+        ZqDeviceLib::COs3USBInterface::setPingTimeout(10 * 60 * 1000);
         QTest::mouseClick(connectButton(), Qt::LeftButton);
+        returned = true;
+        const qint64 afterCancel = m_clock->elapsedMs() - start;
         ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(Os3Rig::PatientReadTimeoutMs);
+        ZqDeviceLib::COs3USBInterface::setPingTimeout(Os3Rig::PatientReadTimeoutMs);
+        // The look the connect left behind ends with the player's answer.
+        bus.reset();
+        player.releaseHeld();
         QVERIFY(press.done());
         QVERIFY2(pictured, "the connecting picture is not the third-generation player's");
         QVERIFY2(pressed, "the connecting picture has no Cancel");
+        QVERIFY2(afterCancel < 5000, "the connect went on waiting after Cancel");
         QVERIFY(!active()->isConnected());
         QCOMPARE(boxes(), QStringList());
         QVERIFY(givenBack());
         QVERIFY(!shown<StatusDialog>());
-        QCOMPARE(player.requests().last().command, ConnectCommand);
+        if (wait == ConnectWait::Answer)
+            QCOMPARE(player.requests().last().command, ConnectCommand);
 
         player.setRefuseConnect(false);
         QTest::mouseClick(connectButton(), Qt::LeftButton);

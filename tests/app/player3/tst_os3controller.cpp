@@ -359,6 +359,38 @@ private slots:
         QCOMPARE(controller.openConnection(), 0);
     }
 
+    // A controller that goes (as the program ends) waits for nothing of its
+    // player on the window's thread: a player that answers gets its
+    // farewell, a silent one is cut off after a moment, and the devices
+    // close, on the link's thread; the program's end waits for that.
+    void goingWaitsForNothingOfThePlayer_data()
+    {
+        QTest::addColumn<QString>("player");
+        QTest::newRow("connected") << "answering";
+        QTest::newRow("connected, fallen silent") << "silent";
+        QTest::newRow("kept from a failed connect") << "refusing";
+    }
+    void goingWaitsForNothingOfThePlayer()
+    {
+        QFETCH(QString, player);
+        Os3PlayerEmulator& emulated = m_players->add(0xFD220001);
+        emulated.setRefuseConnect(player == QLatin1String("refusing"));
+        RenderingOs3& controller = placeholder();
+        ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(Os3Rig::QuickReadTimeoutMs);
+        QCOMPARE(controller.openConnection(), player == QLatin1String("refusing") ? 1 : 0);
+        ZqDeviceLib::Os3USBRaw::setStandardReadTimeout(Os3Rig::PatientReadTimeoutMs);
+        emulated.setSilent(player == QLatin1String("silent"));
+        emulated.clearRequests();
+        const int closedHere = m_bus.closesOnThisThread();
+        m_controller.reset();
+        QCOMPARE(m_bus.closesOnThisThread(), closedHere);
+        QVERIFY(Os3Link::waitForRetired(10000));
+        if (player == QLatin1String("answering")) {
+            QCOMPARE(emulated.requests().size(), 1);
+            QCOMPARE(emulated.requests().first().command, quint16(0x09));
+        }
+    }
+
     // --- Tables and summary by firmware ------------------------------------------
 
     void firmwareDecidesTablesAndQueries_data()
