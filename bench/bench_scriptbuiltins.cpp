@@ -1,5 +1,7 @@
-// What the stoppable stand-ins for fill and copyWithin cost on the sizes
-// scripts ordinarily use, against the engine's own built-ins: one script
+// What the stand-ins (the stoppable fill and copyWithin, slice, repeat, and
+// the iterators' next that a for-of loop or a spread calls for each value)
+// cost on the sizes scripts ordinarily use, against the engine's own
+// built-ins: one script
 // that calls the method over and over on one array, timed per call
 // (items_per_second counts the places worked through). The second argument
 // is 0 for the engine's own, 1 for the stand-in. Target: the stand-in within
@@ -101,5 +103,33 @@ static void BM_CopyWithinBack(benchmark::State& state)
     run(state, "var a = []; for (var i = 0; i < %1; ++i) a[i] = i;", "a.copyWithin(1, 0)");
 }
 BENCHMARK(BM_CopyWithinBack)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// A copy of all but the first place.
+static void BM_Slice(benchmark::State& state)
+{
+    run(state, "var b, a = new Array(%1).fill(0);", "b = a.slice(1)");
+}
+BENCHMARK(BM_Slice)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// A text made of the array's length of copies.
+static void BM_Repeat(benchmark::State& state)
+{
+    run(state, "var t, a = new Array(%1);", "t = 'ab'.repeat(a.length)");
+}
+BENCHMARK(BM_Repeat)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// Every value of an array through its iterator.
+static void BM_ForOf(benchmark::State& state)
+{
+    run(state, "var s = 0, a = new Array(%1).fill(1);", "for (var x of a) s += x");
+}
+BENCHMARK(BM_ForOf)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// A call spread over an array.
+static void BM_SpreadCall(benchmark::State& state)
+{
+    run(state, "var s = 0, a = new Array(%1).fill(1);", "s = Math.max(...a)");
+}
+BENCHMARK(BM_SpreadCall)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

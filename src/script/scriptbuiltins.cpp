@@ -7,13 +7,14 @@ namespace {
 
 const char* const kFileName = "lumaplot-script-builtins";
 
-// Each stand-in reads the length and converts its arguments once, as the
-// engine's own does and in the same order, then hands the engine's own the
-// range as places counted from 0, one slice at a time. (The engine's own
-// reads the length again for each slice: only an array-like whose length is
-// a getter could tell.) The engine's own stays reachable only here, through
-// calls bound to it, so nothing a script changes (Function.prototype.call,
-// Math) changes what the stand-ins do.
+// The stand-ins for fill and copyWithin read the length and convert their
+// arguments once, as the engine's own does and in the same order, then hand
+// the engine's own the range as places counted from 0, one slice at a time.
+// (The engine's own reads the length again for each slice: only an
+// array-like whose length is a getter could tell; so does slice.) The
+// engine's own stays reachable only here, through calls bound to it, so
+// nothing a script changes (Function.prototype.call, Math, RangeError)
+// changes what the stand-ins do.
 const char* const kStandIns = R"JS(
 (function (ownFill, ownCopyWithin, sliceLength) {
     'use strict';
@@ -49,12 +50,15 @@ const char* const kStandIns = R"JS(
     }
     // In the engine's own place, under its name, with its length and its
     // place's attributes (not enumerable, as built-ins are).
-    function replace(name, own, standIn) {
+    function replaceIn(holder, name, own, standIn) {
         defineProperty(standIn, 'name', describe(own, 'name'));
         defineProperty(standIn, 'length', describe(own, 'length'));
-        var slot = describe(Array.prototype, name);
+        var slot = describe(holder, name);
         slot.value = standIn;
-        defineProperty(Array.prototype, name, slot);
+        defineProperty(holder, name, slot);
+    }
+    function replace(name, own, standIn) {
+        replaceIn(Array.prototype, name, own, standIn);
     }
 
     // Named arguments, never the arguments object: it would cost more than
@@ -102,6 +106,90 @@ const char* const kStandIns = R"JS(
         }
         return object;
     });
+
+    // The engine's own slice leaves out the holes at the end of what it
+    // copies (new Array(5).slice() had no places); they are put back, as
+    // the length the copy should have.
+    var ownSlice = Array.prototype.slice, callSlice = call.bind(ownSlice);
+    var highestArrayLength = 4294967295;
+    replace('slice', ownSlice, function slice(start, end) {
+        if (this === null || this === undefined)
+            return callSlice(this, start, end);
+        var object = toObject(this);
+        var length = lengthOf(object);
+        var at = place(start, length, false);
+        var last = end === undefined ? length : place(end, length, false);
+        var copy = callSlice(object, at, last);
+        var count = last - at;
+        if (count > copy.length && count <= highestArrayLength)
+            copy.length = count;
+        return copy;
+    });
+
+    // The engine counts a text's length in 31 bits: asked for a longer one,
+    // its repeat gave an empty text or one of a negative length, and its
+    // padStart and padEnd the text unchanged. They refuse it instead.
+    var longestText = 2147483647, toText = String, rangeError = RangeError;
+    function tooLong() {
+        throw new rangeError('Invalid string length');
+    }
+    function text(value) {
+        return typeof value === 'string' ? value : toText(value);
+    }
+    // Where a conversion must fail, the engine's own fails it, in its words.
+    function unconvertible(value) {
+        return value === null || value === undefined || typeof value === 'symbol';
+    }
+    var ownRepeat = String.prototype.repeat, callRepeat = call.bind(ownRepeat);
+    replaceIn(String.prototype, 'repeat', ownRepeat, function repeat(count) {
+        if (unconvertible(this) || typeof count === 'symbol')
+            return callRepeat(this, count);
+        var string = text(this);
+        var n = +count;
+        var times = n !== n ? 0 : trunc(n);
+        if (string.length > 0 && times !== Infinity && times * string.length > longestText)
+            tooLong();
+        return callRepeat(string, n);
+    });
+    function padder(own) {
+        var callPad = call.bind(own);
+        return function (maxLength, fillString) {
+            if (unconvertible(this) || typeof maxLength === 'symbol')
+                return callPad(this, maxLength, fillString);
+            var string = text(this);
+            var n = +maxLength;
+            if (n === n && trunc(n) > longestText && trunc(n) > string.length) {
+                // Nothing to pad with leaves the text as it is.
+                if (fillString !== undefined && typeof fillString !== 'symbol' && text(fillString) === '')
+                    return string;
+                if (typeof fillString !== 'symbol')
+                    tooLong();
+            }
+            return callPad(string, n, fillString);
+        };
+    }
+    replaceIn(String.prototype, 'padStart', String.prototype.padStart, padder(String.prototype.padStart));
+    replaceIn(String.prototype, 'padEnd', String.prototype.padEnd, padder(String.prototype.padEnd));
+
+    // A call spread over an iterable puts each value the iterator gives on
+    // the engine's stack without looking at its end: past about half a
+    // million values (Math.max(...new Array(3e6))) it wrote beyond it and
+    // the program crashed. The engine looks at its stack's end on entering
+    // script code, so the built-in iterators' next is entered from script
+    // code: the spread is refused with a RangeError instead. Iterators of
+    // the script's own are script code already.
+    function checkedNext(prototype) {
+        var own = prototype.next, callNext = call.bind(own);
+        replaceIn(prototype, 'next', own, function next(value) {
+            return callNext(this, value);
+        });
+    }
+    var prototypeOf = Object.getPrototypeOf;
+    checkedNext(prototypeOf([][Symbol.iterator]()));
+    checkedNext(prototypeOf(''[Symbol.iterator]()));
+    checkedNext(prototypeOf(new Map()[Symbol.iterator]()));
+    checkedNext(prototypeOf(new Set()[Symbol.iterator]()));
+    checkedNext(prototypeOf(prototypeOf((function* () {})())));
 })
 )JS";
 

@@ -104,6 +104,8 @@ private slots:
     void standInsGiveWhatTheEnginesOwnGive();
     void standInsLookLikeTheEnginesOwn();
     void standInsMendTheEnginesOwnFaults();
+    void standInsMendWrongResults_data();
+    void standInsMendWrongResults();
     void scriptsFolderIsAnnounced();
     void completeCommands_data();
     void completeCommands();
@@ -501,6 +503,40 @@ void TestScriptInterpreter::goesWithoutWaitingForABuiltIn()
     QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
 }
 
+namespace {
+
+// Every built-in a stand-in replaces, as script code that finds it.
+const QStringList replacedBuiltins = {
+    QStringLiteral("Array.prototype.fill"),
+    QStringLiteral("Array.prototype.copyWithin"),
+    QStringLiteral("Array.prototype.slice"),
+    QStringLiteral("String.prototype.repeat"),
+    QStringLiteral("String.prototype.padStart"),
+    QStringLiteral("String.prototype.padEnd"),
+    QStringLiteral("Object.getPrototypeOf([][Symbol.iterator]()).next"),
+    QStringLiteral("Object.getPrototypeOf(''[Symbol.iterator]()).next"),
+    QStringLiteral("Object.getPrototypeOf(new Map()[Symbol.iterator]()).next"),
+    QStringLiteral("Object.getPrototypeOf(new Set()[Symbol.iterator]()).next"),
+    QStringLiteral("Object.getPrototypeOf(Object.getPrototypeOf((function* () {})())).next"),
+};
+
+// Keeps the engine's own built-ins, and their places' attributes, before
+// the stand-ins take their place: enginesOwn[path], enginesOwnSlot[path].
+void keepTheEnginesOwn()
+{
+    ScriptInterpreter::setEngineSetUp([](QJSEngine* engine) {
+        QString keep = QStringLiteral("var enginesOwn = {}, enginesOwnSlot = {};\n");
+        for (const QString& path : replacedBuiltins) {
+            const int dot = path.lastIndexOf(QLatin1Char('.'));
+            keep += QStringLiteral("enginesOwn[\"%1\"] = %1; enginesOwnSlot[\"%1\"] = Object.getOwnPropertyDescriptor(%2, '%3');\n")
+                        .arg(path, path.left(dot), path.mid(dot + 1));
+        }
+        engine->evaluate(keep);
+    });
+}
+
+} // namespace
+
 void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive_data()
 {
     // What the method is called on, made afresh for each of the two runs.
@@ -568,7 +604,7 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive_data()
         {"large frozen", QStringLiteral("Object.freeze(%1)").arg(large), "[9, 1]"},
     };
     for (const Row& row : fills)
-        QTest::addRow("fill, %s", row.name) << row.receiver << "fill" << row.arguments;
+        QTest::addRow("fill, %s", row.name) << row.receiver << "Array.prototype.fill" << row.arguments;
 
     const QList<Row> copies = {
         {"ahead", small, "[0, 3]"},
@@ -605,7 +641,92 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive_data()
         {"large array-like", "({ length: 200000, 0: 'a', 150000: 'b' })", "[1, 0]"},
     };
     for (const Row& row : copies)
-        QTest::addRow("copyWithin, %s", row.name) << row.receiver << "copyWithin" << row.arguments;
+        QTest::addRow("copyWithin, %s", row.name) << row.receiver << "Array.prototype.copyWithin" << row.arguments;
+
+    // Holes at the end are what the engine's own gets wrong
+    // (standInsMendWrongResults()); those inside are kept by both.
+    const QList<Row> slices = {
+        {"whole", small, "[]"},
+        {"start", small, "[2]"},
+        {"negative places", small, "[-3, -1]"},
+        {"start after end", small, "[3, 1]"},
+        {"Infinity", small, "[-Infinity, Infinity]"},
+        {"2^63", small, "[Math.pow(2, 63)]"},
+        {"NaN and undefined", small, "[NaN, undefined]"},
+        {"texts", small, "['1', '3']"},
+        {"objects with valueOf", small, "[{ valueOf: function () { return 1; } }, { valueOf: function () { return -1; } }]"},
+        {"symbol", small, "[Symbol('s')]"},
+        {"holes inside", holes, "[0, 3]"},
+        {"array-like", "({ length: 3, 0: 'a', 2: 'c' })", "[0]"},
+        {"a text", "'abc'", "[1]"},
+        {"arguments", "(function () { return arguments; })(1, 2, 3)", "[1]"},
+        {"null", "null", "[]"},
+        {"large sparse", sparse, "[2]"},
+    };
+    for (const Row& row : slices)
+        QTest::addRow("slice, %s", row.name) << row.receiver << "Array.prototype.slice" << row.arguments;
+
+    // Texts the engine can hold; longer ones it gets wrong.
+    const QList<Row> texts = {
+        {"repeat", "'ab'", "[3]"},
+        {"repeat, none", "'ab'", "[]"},
+        {"repeat, zero", "'ab'", "[0]"},
+        {"repeat, fraction", "'ab'", "[2.7]"},
+        {"repeat, a text", "'ab'", "['2']"},
+        {"repeat, negative", "'ab'", "[-1]"},
+        {"repeat, Infinity", "'ab'", "[Infinity]"},
+        {"repeat, empty Infinity", "''", "[Infinity]"},
+        {"repeat, empty many", "''", "[Math.pow(2, 40)]"},
+        {"repeat, NaN", "'ab'", "[NaN]"},
+        {"repeat, symbol", "'ab'", "[Symbol('s')]"},
+        {"repeat, on a number", "12", "[2]"},
+        {"repeat, on an object", "({ toString: function () { return 'o'; }, valueOf: function () { return 1; } })", "[2]"},
+        {"repeat, on null", "null", "[2]"},
+        {"repeat, on a symbol", "Symbol('s')", "[2]"},
+        {"repeat, a million", "'ab'", "[1e6]"},
+    };
+    for (const Row& row : texts)
+        QTest::addRow("%s", row.name) << row.receiver << "String.prototype.repeat" << row.arguments;
+    const QList<Row> pads = {
+        {"spaces", "'ab'", "[5]"},
+        {"filler", "'ab'", "[7, 'xyz']"},
+        {"no length", "'ab'", "[]"},
+        {"shorter", "'abcdef'", "[3, 'x']"},
+        {"empty filler", "'ab'", "[5, '']"},
+        {"undefined filler", "'ab'", "[5, undefined]"},
+        {"object filler", "'ab'", "[5, { toString: function () { return '-'; } }]"},
+        {"symbol filler", "'ab'", "[5, Symbol('s')]"},
+        {"symbol filler, shorter", "'ab'", "[1, Symbol('s')]"},
+        {"negative", "'ab'", "[-5, 'x']"},
+        {"text length", "'ab'", "['4', 'x']"},
+        {"symbol length", "'ab'", "[Symbol('s')]"},
+        {"on a number", "7", "[3, '0']"},
+        {"on null", "null", "[3]"},
+        {"Infinity, empty filler", "'ab'", "[Infinity, '']"},
+    };
+    for (const char* method : {"padStart", "padEnd"}) {
+        for (const Row& row : pads)
+            QTest::addRow("%s, %s", method, row.name) << row.receiver << QStringLiteral("String.prototype.%1").arg(QLatin1String(method)) << row.arguments;
+    }
+
+    // Each iterator's next on its own kind, on one that is done, and on another kind.
+    const QString arrayNext = QStringLiteral("Object.getPrototypeOf([][Symbol.iterator]()).next");
+    QTest::addRow("array next") << "[7, 8][Symbol.iterator]()" << arrayNext << "[]";
+    QTest::addRow("array next, done") << "(function () { var i = [][Symbol.iterator](); i.next(); return i; })()" << arrayNext << "[]";
+    QTest::addRow("array next, on a typed array") << "new Int8Array([5]).entries()" << arrayNext << "[]";
+    QTest::addRow("array next, on arguments") << "(function () { return arguments[Symbol.iterator](); })(4)" << arrayNext << "[]";
+    QTest::addRow("array next, on another kind") << "({})" << arrayNext << "[]";
+    QTest::addRow("text next") << "('a' + String.fromCodePoint(0x1F600))[Symbol.iterator]()" << "Object.getPrototypeOf(''[Symbol.iterator]()).next" << "[]";
+    QTest::addRow("text next, on another kind") << "[][Symbol.iterator]()" << "Object.getPrototypeOf(''[Symbol.iterator]()).next" << "[]";
+    QTest::addRow("map next") << "new Map([[1, 2]]).entries()" << "Object.getPrototypeOf(new Map()[Symbol.iterator]()).next" << "[]";
+    QTest::addRow("set next") << "new Set([3]).values()" << "Object.getPrototypeOf(new Set()[Symbol.iterator]()).next" << "[]";
+    QTest::addRow("set next, on null") << "null" << "Object.getPrototypeOf(new Set()[Symbol.iterator]()).next" << "[]";
+    const QString generatorNext = QStringLiteral("Object.getPrototypeOf(Object.getPrototypeOf((function* () {})())).next");
+    const QString generator = QStringLiteral("(function* () { var got = yield 1; yield got * 2; })()");
+    QTest::addRow("generator next") << generator << generatorNext << "[]";
+    QTest::addRow("generator next, a value") << QStringLiteral("(function () { var g = %1; g.next(); return g; })()").arg(generator) << generatorNext << "[21]";
+    QTest::addRow("generator next, throwing") << "(function* () { throw new Error('inside'); })()" << generatorNext << "[]";
+    QTest::addRow("generator next, running") << "(function () { var g = (function* () { g.next(); })(); return g; })()" << generatorNext << "[]";
 }
 
 void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive()
@@ -613,15 +734,11 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive()
     QFETCH(QString, receiver);
     QFETCH(QString, method);
     QFETCH(QString, arguments);
-    // The engine's own built-ins, kept before the stand-ins take their place.
-    ScriptInterpreter::setEngineSetUp([](QJSEngine* engine) {
-        engine->evaluate(QStringLiteral(
-            "var enginesOwn = { fill: Array.prototype.fill, copyWithin: Array.prototype.copyWithin }"));
-    });
+    keepTheEnginesOwn();
     const auto restore = qScopeGuard([] { ScriptInterpreter::setEngineSetUp(nullptr); });
     ScriptInterpreter interpreter;
     interpreter.initialize();
-    QVERIFY(eval(interpreter, "Array.prototype.fill !== enginesOwn.fill && Array.prototype.copyWithin !== enginesOwn.copyWithin") == QLatin1String("true"));
+    QCOMPARE(eval(interpreter, qPrintable(QStringLiteral("%1 !== enginesOwn[\"%1\"]").arg(method))), QStringLiteral("true"));
 
     // Each run on a receiver of its own: every place it holds, what the
     // call gave back and what it threw.
@@ -664,7 +781,7 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive()
                 }
                 return [describe(o), given === o && given !== undefined ? 'itself' : describe(given), thrown].join(' | ');
             }
-            var own = run(enginesOwn.%3), standIn = run(Array.prototype.%3);
+            var own = run(enginesOwn["%3"]), standIn = run(%3);
             return own === standIn ? 'same: ' + own.slice(0, 200) : 'engine: ' + own.slice(0, 2000) + '\nstand-in: ' + standIn.slice(0, 2000);
         })()
     )JS")
@@ -678,28 +795,21 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive()
 
 void TestScriptInterpreter::standInsLookLikeTheEnginesOwn()
 {
-    ScriptInterpreter::setEngineSetUp([](QJSEngine* engine) {
-        engine->evaluate(QStringLiteral(
-            "var enginesOwn = { fill: Array.prototype.fill, copyWithin: Array.prototype.copyWithin,"
-            " fillSlot: Object.getOwnPropertyDescriptor(Array.prototype, 'fill'),"
-            " copyWithinSlot: Object.getOwnPropertyDescriptor(Array.prototype, 'copyWithin') }"));
-    });
+    keepTheEnginesOwn();
     const auto restore = qScopeGuard([] { ScriptInterpreter::setEngineSetUp(nullptr); });
     ScriptInterpreter interpreter;
     interpreter.initialize();
-    const char* const look = "(function (name) { var f = Array.prototype[name], d = Object.getOwnPropertyDescriptor(Array.prototype, name);"
-                             " return [f.name, f.length, d.writable, d.enumerable, d.configurable].join(); })";
-    const char* const engines = "(function (name) { var f = enginesOwn[name], d = enginesOwn[name + 'Slot'];"
-                                " return [f.name, f.length, d.writable, d.enumerable, d.configurable].join(); })";
-    for (const char* name : {"fill", "copyWithin"}) {
-        const QByteArray call = QByteArray("('") + name + "')";
-        const QString standIn = eval(interpreter, (QByteArray(look) + call).constData());
-        QCOMPARE(standIn, eval(interpreter, (QByteArray(engines) + call).constData()));
-        QVERIFY2(standIn.startsWith(QLatin1String(name)), qPrintable(standIn));
+    for (const QString& path : replacedBuiltins) {
+        const int dot = path.lastIndexOf(QLatin1Char('.'));
+        const QString look = QStringLiteral("(function (f, d) { return [f.name, f.length, d.writable, d.enumerable, d.configurable].join(); })");
+        const QString standIn = eval(interpreter, qPrintable(QStringLiteral("%1(%2, Object.getOwnPropertyDescriptor(%3, '%4'))").arg(look, path, path.left(dot), path.mid(dot + 1))));
+        QCOMPARE(standIn, eval(interpreter, qPrintable(QStringLiteral("%1(enginesOwn[\"%2\"], enginesOwnSlot[\"%2\"])").arg(look, path))));
+        QVERIFY2(standIn.startsWith(path.mid(dot + 1)), qPrintable(standIn));
+        QCOMPARE(eval(interpreter, qPrintable(QStringLiteral("%1 !== enginesOwn[\"%1\"]").arg(path))), QStringLiteral("true"));
     }
     // Walking an array's places or the prototype's names finds neither.
     QCOMPARE(eval(interpreter, "var seen = []; for (var key in [1, 2]) seen.push(key); seen.join()"), QStringLiteral("0,1"));
-    QCOMPARE(eval(interpreter, "Object.keys(Array.prototype).length"), QStringLiteral("0"));
+    QCOMPARE(eval(interpreter, "Object.keys(Array.prototype).length + Object.keys(String.prototype).length"), QStringLiteral("0"));
 
     // An error a stand-in passes on is at the user's line, among the user's frames.
     const ScriptEvaluation thrown = ScriptInterpreter::evaluate(
@@ -708,6 +818,13 @@ void TestScriptInterpreter::standInsLookLikeTheEnginesOwn()
     QVERIFY2(thrown.value.toString().startsWith(QLatin1String("TypeError")), qPrintable(thrown.value.toString()));
     QCOMPARE(thrown.lineNumber, 3);
     QCOMPARE(thrown.backtrace, QStringList({"f@:3", "%entry@:5"}));
+    // So is the one a spread too long for the engine's stack ends in.
+    const ScriptEvaluation spread = ScriptInterpreter::evaluate(
+        interpreter.engine(), QStringLiteral("function g() {\n  return Math.max(...new Array(3e6));\n}\ng();"));
+    QVERIFY(spread.uncaughtException);
+    QVERIFY2(spread.value.toString().startsWith(QLatin1String("RangeError")), qPrintable(spread.value.toString()));
+    QCOMPARE(spread.lineNumber, 2);
+    QCOMPARE(spread.backtrace, QStringList({"g@:2", "%entry@:4"}));
 }
 
 void TestScriptInterpreter::standInsMendTheEnginesOwnFaults()
@@ -728,6 +845,56 @@ void TestScriptInterpreter::standInsMendTheEnginesOwnFaults()
              QStringLiteral("1,500000,999999,999999"));
     QCOMPARE(eval(interpreter, "a.copyWithin(1, 0); [a[0], a[1], a[500000], a[999999]].join()"),
              QStringLiteral("1,1,500000,999999"));
+}
+
+void TestScriptInterpreter::standInsMendWrongResults_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("result");
+    // The engine's own slice left out the holes at the end.
+    QTest::addRow("slice, all holes") << "new Array(5).slice().length" << "5";
+    QTest::addRow("slice, holes at the end") << "var a = [1, , 3, , ].slice(); [a.length, 3 in a, a[2]].join()" << "4,false,3";
+    QTest::addRow("slice, part of the holes") << "new Array(5).slice(1, -1).length" << "3";
+    QTest::addRow("slice, array-like") << "Array.prototype.slice.call({ length: 3, 0: 'a' }).length" << "3";
+    QTest::addRow("slice, huge sparse") << "var b = new Array(1e9); b[5] = 1; var c = b.slice(); [c.length, c[5]].join()" << "1000000000,1";
+    // Texts longer than the engine holds: repeat gave an empty one or one
+    // of a negative length, padStart and padEnd the text unchanged.
+    const QString tooLong = QStringLiteral("RangeError: Invalid string length");
+    QTest::addRow("repeat 2^31") << "'x'.repeat(Math.pow(2, 31))" << tooLong;
+    QTest::addRow("repeat to 2^31") << "'xx'.repeat(Math.pow(2, 30))" << tooLong;
+    QTest::addRow("repeat past 2^32") << "'abc'.repeat(Math.pow(2, 32) + 1)" << tooLong;
+    QTest::addRow("padStart 2^31") << "'x'.padStart(Math.pow(2, 31))" << tooLong;
+    QTest::addRow("padEnd past 2^32") << "'x'.padEnd(Math.pow(2, 32) + 5, 'ab')" << tooLong;
+    QTest::addRow("padStart 2^53, nothing to pad with") << "'x'.padStart(Math.pow(2, 53), '')" << "x";
+    // A call spread over millions of values ran off the engine's stack
+    // and crashed the program: each kind of built-in iterator.
+    const QString tooMany = QStringLiteral("RangeError: Maximum call stack size exceeded.");
+    QTest::addRow("spread, array") << "Array.of(...new Array(3e6))" << tooMany;
+    QTest::addRow("spread, constructing") << "new Array(...new Array(3e6))" << tooMany;
+    QTest::addRow("spread, typed array") << "Math.max(...new Uint8Array(3e6))" << tooMany;
+    QTest::addRow("spread, text") << "Math.max(...' '.repeat(3e6))" << tooMany;
+    // The engine fills a set or a map slowly: these spread a small one
+    // over a stack mostly taken by arguments given through apply.
+    const QString onAFullStack = QStringLiteral("var count = Array.from({ length: 4e4 }, function (v, i) { return i; });"
+                                                " (function () { return Math.max(...%1); }).apply(null, new Array(520000))");
+    QTest::addRow("spread, set") << onAFullStack.arg(QLatin1String("new Set(count)")) << tooMany;
+    QTest::addRow("spread, map") << onAFullStack.arg(QLatin1String("new Map(count.map(function (i) { return [i, i]; })).keys()")) << tooMany;
+    QTest::addRow("spread, nearly full stack") << "(function () { return Math.max(...[1, 2]); }).apply(null, new Array(520000))" << "2";
+    QTest::addRow("spread, generator") << "var n = 0; Math.max(...(function* () { while (n++ < 3e6) yield 1; })())" << tooMany;
+    QTest::addRow("spread, arguments") << "(function () { return Math.max(...arguments); }).apply(null, new Array(4e5))" << tooMany;
+    // What fits is spread as before.
+    QTest::addRow("spread, a hundred thousand") << "Math.max(...Array.from({ length: 1e5 }, function (v, i) { return i; }))" << "99999";
+}
+
+void TestScriptInterpreter::standInsMendWrongResults()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, result);
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    ScriptWatchdog watchdog(interpreter.engine());
+    QCOMPARE(ScriptInterpreter::evaluate(interpreter.engine(), program).value.toString(), result);
+    QVERIFY(!watchdog.fired());
 }
 
 void TestScriptInterpreter::scriptsFolderIsAnnounced()
