@@ -117,6 +117,13 @@ int stackThresholdMs()
 }
 #endif
 
+// One iteration's stall: its time, and the longest so far (seconds).
+void recordStall(benchmark::State& state, double& longest, double stall)
+{
+    state.SetIterationTime(stall);
+    longest = std::max(longest, stall);
+}
+
 // The longest time the window's thread spent away from its event loop
 // while it lives.
 class StallWatch
@@ -318,9 +325,7 @@ void BM_ThirdGenerationLossStall(benchmark::State& state)
         StallWatch watch;
         desk.child<QPushButton>("readSettingsButton")->click();
         serveFor(100);
-        const double stall = watch.stop();
-        state.SetIterationTime(stall);
-        longest = std::max(longest, stall);
+        recordStall(state, longest, watch.stop());
         if (desk.active()->isConnected()) {
             state.SkipWithError("the player was not lost");
             break;
@@ -360,9 +365,7 @@ void BM_UsbShowPlayerLossStall(benchmark::State& state)
         const bool lost = serveUntil([&] { return !ControllerModel::Instance()->isLivePlayEnabled(); }, 20000);
         serveFor(100);
         frames.stop();
-        const double stall = watch.stop();
-        state.SetIterationTime(stall);
-        longest = std::max(longest, stall);
+        recordStall(state, longest, watch.stop());
         if (!lost) {
             state.SkipWithError("the player was not lost");
             break;
@@ -423,9 +426,7 @@ void BM_AlarmsAndTriggersTabsStall(benchmark::State& state)
         tabs->setCurrentIndex(alarmsShown ? alarmsTab : triggersTab);
         desk.page->repaint();
         serveFor(20);
-        const double stall = watch.stop();
-        state.SetIterationTime(stall);
-        longest = std::max(longest, stall);
+        recordStall(state, longest, watch.stop());
     }
     state.counters["longest_ms"] = longest * 1000;
 }
@@ -681,9 +682,7 @@ void BM_WindowLossStall(benchmark::State& state)
         desk.lose(usb, unplug);
         const bool told = desk.boxShownAndClosed(before);
         serveFor(200);
-        const double stall = watch.stop();
-        state.SetIterationTime(stall);
-        longest = std::max(longest, stall);
+        recordStall(state, longest, watch.stop());
         if (!told || player->isConnected()) {
             state.SkipWithError("the player was not lost");
             break;
@@ -723,9 +722,7 @@ void BM_WindowSettingsReadLossStall(benchmark::State& state)
         QTest::mouseClick(desk.button("readSettingsButton"), Qt::LeftButton);
         const bool told = desk.boxShownAndClosed(before);
         serveFor(200);
-        const double stall = watch.stop();
-        state.SetIterationTime(stall);
-        longest = std::max(longest, stall);
+        recordStall(state, longest, watch.stop());
         if (!told || desk.active()->isConnected()) {
             state.SkipWithError("the player was not lost");
             break;
@@ -760,9 +757,7 @@ void BM_WindowFailedConnectStall(benchmark::State& state)
         QTest::mouseClick(desk.button("connectButton"), Qt::LeftButton);
         const bool told = desk.boxShownAndClosed(before);
         serveFor(200);
-        const double stall = watch.stop();
-        state.SetIterationTime(stall);
-        longest = std::max(longest, stall);
+        recordStall(state, longest, watch.stop());
         if (!told || desk.active()->isConnected()) {
             state.SkipWithError("the connect did not fail");
             break;
@@ -790,9 +785,7 @@ void BM_WindowConnectStall(benchmark::State& state)
         QTest::mouseClick(desk.button("connectButton"), Qt::LeftButton);
         const bool connected = desk.active() && desk.active()->isConnected();
         serveFor(300);
-        const double stall = watch.stop();
-        state.SetIterationTime(stall);
-        longest = std::max(longest, stall);
+        recordStall(state, longest, watch.stop());
         if (!connected) {
             state.SkipWithError("the player did not connect");
             break;
@@ -877,8 +870,7 @@ void BM_WindowCancelledConnectStall(benchmark::State& state)
         if (step == 2)
             player.setRefuseConnect(false);
         player.releaseHeld();
-        state.SetIterationTime(stall);
-        longest = std::max(longest, stall);
+        recordStall(state, longest, stall);
         if (cancelledAt <= 0 || desk.active()->isConnected()) {
             state.SkipWithError("the connect was not cancelled");
             break;
@@ -927,9 +919,7 @@ void BM_WindowTabsStall(benchmark::State& state)
         desk.tabs()->setCurrentIndex(shown.at(next++ % shown.size()));
         desk.window->repaint();
         serveFor(20);
-        const double stall = watch.stop();
-        state.SetIterationTime(stall);
-        longest = std::max(longest, stall);
+        recordStall(state, longest, watch.stop());
     }
     state.counters["longest_ms"] = longest * 1000;
 }
@@ -973,9 +963,7 @@ void BM_WindowRefreshAfterLossStall(benchmark::State& state)
         QTest::mouseClick(desk.button("refreshButton"), Qt::LeftButton);
         const bool found = serveUntil([&] { return desk.listed(kind) && desk.listed(ThirdGeneration); }, 30000);
         serveFor(200);
-        const double stall = watch.stop();
-        state.SetIterationTime(stall);
-        longest = std::max(longest, stall);
+        recordStall(state, longest, watch.stop());
         if (!found) {
             state.SkipWithError("the player was not found again");
             break;
