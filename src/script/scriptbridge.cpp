@@ -35,6 +35,7 @@ QMetaProperty ownProperty(QObject* target, const QString& name)
 const char* const kFaceFactory = R"JS(
 (function (bridge) {
     var ids = new WeakMap();
+    var apply = Reflect.apply;
     function face(id, methods, signals, properties) {
         var kinds = Object.create(null);
         var i;
@@ -91,6 +92,15 @@ const char* const kFaceFactory = R"JS(
     }
     return {
         face: face,
+        // Calls a signal's handler and tells whether it threw: a thrown text
+        // or number is a failure as much as a thrown Error.
+        deliver: function (handler, args) {
+            try {
+                return { threw: false, value: apply(handler, undefined, args) };
+            } catch (e) {
+                return { threw: true, value: e };
+            }
+        },
         idOf: function (value) {
             var id = (typeof value === "object" && value !== null) ? ids.get(value) : undefined;
             return id === undefined ? -1 : id;
@@ -237,6 +247,7 @@ ScriptBridge::ScriptBridge(QJSEngine* engine, ScriptInterpreter* interpreter)
     const QJSValue factory = engine->evaluate(QString::fromLatin1(kFaceFactory), facesFileName()).call({m_self});
     m_makeFace = factory.property(QStringLiteral("face"));
     m_idOf = factory.property(QStringLiteral("idOf"));
+    m_deliver = factory.property(QStringLiteral("deliver"));
     onGui([this] {
         m_relay = new ScriptSignalRelay([this](int id, int signalIndex, const QVariantList& arguments) {
             Delivery delivery{id, signalIndex, {}};
@@ -839,11 +850,11 @@ bool ScriptBridge::deliver(const Delivery& delivery)
     const QList<QJSValue> handlers = m_handlers.value(qMakePair(delivery.id, delivery.signalIndex));
     if (handlers.isEmpty())
         return true;
-    QJSValueList values;
-    for (const QVariant& argument : delivery.arguments)
-        values.append(toScript(argument));
-    for (QJSValue handler : handlers) {
-        const QJSValue result = handler.call(values);
+    QJSValue values = m_engine->newArray(uint(delivery.arguments.size()));
+    for (int i = 0; i < delivery.arguments.size(); ++i)
+        values.setProperty(quint32(i), toScript(delivery.arguments.at(i)));
+    for (const QJSValue& handler : handlers) {
+        const QJSValue outcome = m_deliver.call({handler, values});
         runPromiseReactions();
         if (endPiece()) {
             // Let go meanwhile, it was not stopped: the interpreter has told of it.
@@ -852,8 +863,9 @@ bool ScriptBridge::deliver(const Delivery& delivery)
             report(bridgeTr("Stopped: a function connected to a signal was stopped."));
             return false;
         }
-        if (result.isError()) {
-            const QString error = ScriptText::shortened(result.toString());
+        if (outcome.isError() || outcome.property(QStringLiteral("threw")).toBool()) {
+            const QJSValue thrown = outcome.isError() ? outcome : outcome.property(QStringLiteral("value"));
+            const QString error = ScriptText::shortened(thrown.toString());
             qDebug().noquote() << "Script: a signal handler failed:" << error;
             report(bridgeTr("A function connected to a signal failed: %1").arg(error));
         }

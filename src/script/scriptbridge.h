@@ -122,6 +122,7 @@ private:
     QThread* m_guiThread;
     QJSValue m_makeFace;
     QJSValue m_idOf;
+    QJSValue m_deliver;
     QJSValue m_self;
     // Script thread.
     QHash<int, QJSValue> m_faces;

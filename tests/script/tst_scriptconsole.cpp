@@ -62,6 +62,7 @@ private slots:
     void stopEndsAnEndlessScript();
     void stopEndsAnEndlessHandler_data();
     void stopEndsAnEndlessHandler();
+    void handlerFailureIsNotedAboveThePrompt_data();
     void handlerFailureIsNotedAboveThePrompt();
     void stopGivesTheConsoleBack_data();
     void stopGivesTheConsoleBack();
@@ -320,14 +321,26 @@ void TestScriptConsole::stopEndsAnEndlessHandler()
     QCOMPARE(lines().mid(noted.size() - 1), QStringList({"2> 6 * 7", "42", "3> "}));
 }
 
+void TestScriptConsole::handlerFailureIsNotedAboveThePrompt_data()
+{
+    QTest::addColumn<QString>("thrown");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("an error") << QStringLiteral("new Error('no light')") << QStringLiteral("Error: no light");
+    // Not an Error, thrown all the same.
+    QTest::newRow("a text") << QStringLiteral("'no light'") << QStringLiteral("no light");
+    QTest::newRow("a number") << QStringLiteral("404") << QStringLiteral("404");
+}
+
 void TestScriptConsole::handlerFailureIsNotedAboveThePrompt()
 {
-    typeLine(QStringLiteral("LP3.moved.connect(function () { throw new Error('no light') })"));
+    QFETCH(QString, thrown);
+    QFETCH(QString, shown);
+    typeLine(QStringLiteral("LP3.moved.connect(function () { throw %1 })").arg(thrown));
     // Half a command typed when the program's event comes.
     type(QStringLiteral("6 *"));
-    QTest::ignoreMessage(QtDebugMsg, "Script: a signal handler failed: Error: no light");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Script: a signal handler failed: ") + shown));
     emit m_greeter.moved();
-    const QString note = QStringLiteral("A function connected to a signal failed: Error: no light");
+    const QString note = QStringLiteral("A function connected to a signal failed: ") + shown;
     QVERIFY(ScriptWatchdog(m_interpreter->engine()).serveEventsUntil([&] {
         return lines().contains(note) && !m_interpreter->isEvaluating();
     }));
