@@ -100,6 +100,19 @@ class TestQuitPlayers : public QObject, private PlayerDesk
         return active() && active()->isConnected();
     }
 
+    // A player of the kind plugged in and connected in the window; the USB
+    // show player has switched to live play, so its library is idle.
+    bool connectedToAPlayer(bool usb)
+    {
+        if (usb)
+            plugInTheUsbShowPlayer();
+        else
+            m_players->add(0xFD220001);
+        if (!connectedInTheWindow(usb ? QStringLiteral("Brisel (SN: ") : QStringLiteral("Ostrel 3 (SN: ")))
+            return false;
+        return !usb || QTest::qWaitFor([&] { return m_brx->outputStream() == QLatin1String("passthrough"); }, 20000);
+    }
+
     // A write the player never answers, started as the user starts it.
     void startSilentWrite(bool usb)
     {
@@ -186,15 +199,8 @@ private slots:
     {
         QFETCH(bool, usb);
         QFETCH(Moment, moment);
-        if (usb)
-            plugInTheUsbShowPlayer();
-        else
-            m_players->add(0xFD220001);
-        QVERIFY(connectedInTheWindow(usb ? QStringLiteral("Brisel (SN: ") : QStringLiteral("Ostrel 3 (SN: ")));
+        QVERIFY(connectedToAPlayer(usb));
         QPointer<Controller> player = active();
-        // The USB show player has switched to live play: the library is idle.
-        if (usb)
-            QTRY_COMPARE_WITH_TIMEOUT(m_brx->outputStream(), QStringLiteral("passthrough"), 20000);
         if (moment == Moment::LivePlay) {
             ControllerModel::Instance()->toggleLivePlay();
             QVERIFY(ControllerModel::Instance()->isLivePlayEnabled());
@@ -276,14 +282,8 @@ private slots:
         QFETCH(Write, write);
         QFETCH(bool, fromProgress);
         const bool usb = write != Write::ThirdGeneration;
-        if (usb)
-            plugInTheUsbShowPlayer();
-        else
-            m_players->add(0xFD220001);
-        QVERIFY(connectedInTheWindow(usb ? QStringLiteral("Brisel (SN: ") : QStringLiteral("Ostrel 3 (SN: ")));
+        QVERIFY(connectedToAPlayer(usb));
         QPointer<Controller> player = active();
-        if (usb)
-            QTRY_COMPARE_WITH_TIMEOUT(m_brx->outputStream(), QStringLiteral("passthrough"), 20000);
         int linkClosings = 0;
         connect(ZqDeviceLib::DeviceLib2::instance(), &ZqDeviceLib::DeviceLib2::devicePropertyValue, this,
                 [&](ZqDeviceLib::Device::Category, quint32, const QString& name, const QVariant& value) {
