@@ -118,8 +118,7 @@ void USBDorvDevice::abandonLink()
 {
     // Only the lost link's own request is cut: once a disconnect or a connect
     // is on its way, the request under way may be a new link's.
-    const bool changing = lastLinkRequest(deviceQueue()) != 0;
-    if (DriverThread* driver = driverThread(); driver && m_connected && !changing)
+    if (DriverThread* driver = driverThread(); driver && m_connected && linkSettled())
         driver->interruptRequest();
     usbDisconnect(true);
 }

@@ -42,9 +42,6 @@ constexpr int BusWaitMs = 10000;
 constexpr int LiveLossMs = 1000;
 // What a controller going away grants the player's farewell.
 constexpr int FarewellMs = 100;
-// How long a device let go may take to close before the bus is looked at
-// again: its driver needs half a second at most.
-constexpr int RetiredWaitMs = 2000;
 constexpr int FramesPerMinute = 60 * FramesPerSecond;
 
 // One sixth of the turn exactly as the players' own arithmetic has it.
@@ -405,8 +402,8 @@ int Os3Controller::openConnection()
         d->connectFailure = busy;
         return 1;
     }
-    // The look for players is the link's until it is done: one Cancel stops
-    // waiting for leaves it to let go of what it found.
+    // The look for players is the link's until it is done: Cancel stops
+    // waiting for it and leaves it to let go of what it found.
     struct Listing
     {
         std::mutex mutex;
@@ -417,8 +414,8 @@ int Os3Controller::openConnection()
     auto listing = std::make_shared<Listing>();
     const int listed = link->run(
         [listing] {
-            // A player just let go may still be closing: it is found once closed.
-            Os3Link::waitForClosedDevices(RetiredWaitMs);
+            // A player just let go may still be closing: the look waits
+            // for it, so it is found once closed.
             std::vector<COs3USBInterface*> found;
             std::vector<unsigned> unanswered;
             COs3USBInterface::getControllerList(found, &unanswered);

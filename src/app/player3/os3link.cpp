@@ -77,16 +77,6 @@ Retired& retired()
     return instance;
 }
 
-void deviceClosing()
-{
-    COs3USBInterface::closeBegins();
-}
-
-void deviceClosed()
-{
-    COs3USBInterface::closeEnded();
-}
-
 // The player's farewell on the link's thread, cut once its time is up.
 void sayFarewell(COs3USBInterface& device, const Os3Link::Farewell& farewell)
 {
@@ -168,13 +158,14 @@ Os3Link::~Os3Link()
     std::shared_ptr<Shared> shared = m_shared;
     COs3USBInterface* device = m_owned ? m_link : nullptr;
     const Farewell farewell = m_farewell;
-    if (!farewell.exchange || lost()) {
+    const bool farewellDue = farewell.exchange && !lost();
+    if (!farewellDue) {
         shared->lost = true;
         if (m_link)
             m_link->interrupt();
     }
     if (device)
-        deviceClosing();
+        COs3USBInterface::closeBegins();
     auto done = std::make_shared<std::atomic<bool>>(false);
     {
         std::lock_guard<std::mutex> lock(retired().mutex);
@@ -188,7 +179,6 @@ Os3Link::~Os3Link()
     QThread* thread = m_thread;
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(thread, &QThread::finished, app, [] { reapEnded(); }, Qt::QueuedConnection);
-    const bool farewellDue = farewell.exchange && !lost();
     QMetaObject::invokeMethod(
         m_worker,
         [shared, device, thread, farewell, farewellDue, done] {
@@ -199,7 +189,7 @@ Os3Link::~Os3Link()
             // waited for it then finds the player.
             if (device) {
                 delete device;
-                deviceClosed();
+                COs3USBInterface::closeEnded();
             }
             shared->turn.reset();
             {
@@ -339,22 +329,17 @@ void Os3Link::retire()
     m_owned = false;
     if (!device)
         return;
-    deviceClosing();
+    COs3USBInterface::closeBegins();
     // Behind whatever the link's thread still does with the device.
     QMetaObject::invokeMethod(
         m_worker,
         [device] {
             std::thread([device] {
                 delete device;
-                deviceClosed();
+                COs3USBInterface::closeEnded();
             }).detach();
         },
         Qt::QueuedConnection);
-}
-
-bool Os3Link::waitForClosedDevices(int limitMs)
-{
-    return COs3USBInterface::waitForCloses(limitMs);
 }
 
 bool Os3Link::waitForRetired(int limitMs)

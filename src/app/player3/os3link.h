@@ -85,10 +85,6 @@ public:
     // takes its driver up to half a second to close; the window must not
     // wait for that.)
     void retire();
-    // Waits, at most limitMs, until every device that a link let go is
-    // closed: before the bus is looked at again (a device still open cannot
-    // be found). False when one was not.
-    static bool waitForClosedDevices(int limitMs);
     // Waits, at most limitMs, until every device a link let go is closed and
     // every link destroyed has ended its thread: as the program ends, and
     // before a test's emulated bus lets the devices go. False when one has
