@@ -16,8 +16,9 @@ const char* const kFileName = "lumaplot-script-builtins";
 // nothing a script changes (Function.prototype.call, Math, RangeError)
 // changes what the stand-ins do.
 const char* const kStandIns = R"JS(
-(function (ownFill, ownCopyWithin, sliceLength) {
+(function (sliceLength) {
     'use strict';
+    var ownFill = Array.prototype.fill, ownCopyWithin = Array.prototype.copyWithin;
     var trunc = Math.trunc, min = Math.min, max = Math.max;
     var toObject = Object, defineProperty = Object.defineProperty, describe = Object.getOwnPropertyDescriptor;
     var call = Function.prototype.call;
@@ -204,10 +205,7 @@ QString fileName()
 
 void install(QJSEngine* engine)
 {
-    const QJSValue prototype = engine->globalObject().property(QStringLiteral("Array")).property(QStringLiteral("prototype"));
-    const QJSValue installed = engine->evaluate(QString::fromLatin1(kStandIns), fileName())
-                                   .call({prototype.property(QStringLiteral("fill")),
-                                          prototype.property(QStringLiteral("copyWithin")), kSliceLength});
+    const QJSValue installed = engine->evaluate(QString::fromLatin1(kStandIns), fileName()).call({kSliceLength});
     // Only a fault of the program's own could get here; the engine's own then stay.
     if (installed.isError())
         qWarning().noquote() << "Script: the stoppable built-ins were not installed:" << installed.toString();

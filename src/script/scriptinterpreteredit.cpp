@@ -101,11 +101,15 @@ void ScriptInterpreterEdit::appendReturnValue(const QString& text, bool isError)
 void ScriptInterpreterEdit::appendNote(const QString& text)
 {
     const QString shown = ScriptText::shortened(text);
-    const int marker = int(toPlainText().lastIndexOf(getMarker()));
-    if (m_running || marker < 0) {
+    // While a command runs there is no prompt yet: the note comes before it.
+    if (m_running) {
         appendReturnValue(shown, true);
-        if (!m_running)
-            writePrompt();
+        return;
+    }
+    const int marker = int(toPlainText().lastIndexOf(getMarker()));
+    if (marker < 0) {
+        appendReturnValue(shown, true);
+        writePrompt();
         return;
     }
     QTextCharFormat format = m_normalFormat;

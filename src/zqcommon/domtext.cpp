@@ -75,7 +75,7 @@ void appendEscaped(QString& out, const QString& text, bool quotes, bool attribut
 void appendIndent(QString& out, int indent, int depth)
 {
     if (indent > 0)
-        out.append(QString(qsizetype(depth) * indent, QLatin1Char(' ')));
+        out.resize(out.size() + qsizetype(depth) * indent, QLatin1Char(' '));
 }
 
 void appendNewLine(QString& out, int indent)

@@ -250,12 +250,11 @@ bool PaletteLibrary::listTemporaryPalette(const QString& uid, const QStringList&
 {
     if (uid.isEmpty() || numInstances(uid) > 0 || pi->uid2index(uid).isValid())
         return false;
-    const bool known = pi->palettes.contains(uid);
     pi->deletedPalettes.remove(uid);
     // Only the effect about to take it names this palette: no other effect
     // needs to hear of it.
     store(uid, colors);
-    if (!known || !pi->paletteNames.contains(uid))
+    if (!pi->paletteNames.contains(uid))
         rename(uid, kAutomaticNamePrefix + uid);
     pi->instanceCounts.insert(uid, 0);
     return true;

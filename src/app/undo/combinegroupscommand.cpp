@@ -16,10 +16,11 @@ static QList<int> rowsToPutBack(const QList<Group*>& list, const QList<Group*>& 
     QList<int> rows;
     rows.reserve(groups.size());
     for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QList<Group*> later = groups.mid(i + 1);
         const qsizetype at = list.indexOf(groups.at(i));
         int row = at < 0 ? -1 : 0;
         for (qsizetype k = 0; k < at; ++k) {
-            if (!groups.mid(i + 1).contains(list.at(k)))
+            if (!later.contains(list.at(k)))
                 ++row;
         }
         rows.append(row);
