@@ -1,7 +1,8 @@
-// What the stand-ins (the stoppable fill and copyWithin, slice, repeat, and
-// the iterators' next that a for-of loop or a spread calls for each value)
-// cost on the sizes scripts ordinarily use, against the engine's own
-// built-ins: one script
+// What the stand-ins (the stoppable fill and copyWithin, slice, repeat, the
+// iterators' next that a for-of loop or a spread calls for each value, lists
+// turned into text, regular expressions checked where they are used, and
+// proxies whose operations pass through a handler of ours) cost on the sizes
+// scripts ordinarily use, against the engine's own built-ins: one script
 // that calls the method over and over on one array, timed per call
 // (items_per_second counts the places worked through). The second argument
 // is 0 for the engine's own, 1 for the stand-in. Target: the stand-in within
@@ -131,5 +132,58 @@ static void BM_SpreadCall(benchmark::State& state)
     run(state, "var s = 0, a = new Array(%1).fill(1);", "s = Math.max(...a)");
 }
 BENCHMARK(BM_SpreadCall)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// An array turned into text.
+static void BM_Join(benchmark::State& state)
+{
+    run(state, "var t, a = new Array(%1).fill(1.5);", "t = a.join()");
+}
+BENCHMARK(BM_Join)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// Lists of ten within a list, turned into text: each inner list by its own toString.
+static void BM_NestedToString(benchmark::State& state)
+{
+    run(state, "var t, a = []; for (var i = 0; i < %1 / 10; ++i) a.push([1, 2, 3, 4, 5, 6, 7, 8, 9, 10]);",
+        "t = String(a)");
+}
+BENCHMARK(BM_NestedToString)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// A regular expression tried on a text of that length (the places).
+static void BM_RegExpTest(benchmark::State& state)
+{
+    run(state, "var t, a = new Array(%1), s = 'x'.repeat(%1) + 'abbc', re = /a(b+)c/;", "t = re.test(s)");
+}
+BENCHMARK(BM_RegExpTest)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// Each match in a text replaced.
+static void BM_StringReplace(benchmark::State& state)
+{
+    run(state, "var t, a = new Array(%1), s = 'xb'.repeat(%1 / 2);", "t = s.replace(/b/g, '-')");
+}
+BENCHMARK(BM_StringReplace)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// A regular expression made from a text.
+static void BM_NewRegExp(benchmark::State& state)
+{
+    run(state, "var t, a = new Array(%1), p = '(a|b)+c'.repeat(Math.max(1, %1 / 10));", "t = new RegExp(p)");
+}
+BENCHMARK(BM_NewRegExp)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// Reads through a proxy with no traps, one a place.
+static void BM_ProxyRead(benchmark::State& state)
+{
+    run(state, "var t, a = new Array(%1), p = new Proxy({ x: 1 }, {});",
+        "for (var i = 0; i < a.length; ++i) t = p.x");
+}
+BENCHMARK(BM_ProxyRead)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// Reads through a proxy whose handler has its own get.
+static void BM_ProxyTrapRead(benchmark::State& state)
+{
+    run(state,
+        "var t, a = new Array(%1), p = new Proxy({ x: 1 }, { get: function (target, key) { return target[key]; } });",
+        "for (var i = 0; i < a.length; ++i) t = p.x");
+}
+BENCHMARK(BM_ProxyTrapRead)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -14,6 +14,9 @@
 // The same fill stopped with Stop a quarter second in: the time from Stop to
 // the console's answer, and let_go. Target: within the ordinary stop, well
 // under the half second after which an engine is let go.
+// A list nested 100,000 deep made and shown ("var a = []; for (...) a = [a];
+// a"), and the same list turned into text by the script (String(a), which
+// is refused): the console back with its answer. Target: within 1 s.
 #include "script/scriptinterpreter.h"
 #include "script/scriptinterpreteredit.h"
 #include "script/scriptinterpreterwidget.h"
@@ -129,6 +132,19 @@ static void BM_ShowTwoHundredMillionCharacterResult(benchmark::State& state)
     state.counters["added_MB"] = added;
 }
 BENCHMARK(BM_ShowTwoHundredMillionCharacterResult)->Unit(benchmark::kMillisecond);
+
+static void BM_ShowDeeplyNestedList(benchmark::State& state)
+{
+    showResult(state, QStringLiteral("var a = []; for (var i = 0; i < 1e5; i++) a = [a]; a"));
+    state.counters["answer_chars"] = double(console().answer().size());
+}
+BENCHMARK(BM_ShowDeeplyNestedList)->Unit(benchmark::kMillisecond);
+
+static void BM_DeeplyNestedListAsText(benchmark::State& state)
+{
+    showResult(state, QStringLiteral("var a = []; for (var i = 0; i < 1e5; i++) a = [a]; String(a)"));
+}
+BENCHMARK(BM_DeeplyNestedListAsText)->Unit(benchmark::kMillisecond);
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "scriptbridge.h"
 #include "scriptbuiltins.h"
 #include "scriptinterpreterwidget.h"
+#include "scriptpatterns.h"
 #include "scripttext.h"
 
 #include "zqcommon/timer.h"
@@ -36,8 +37,10 @@ QHash<QJSEngine*, ScriptInterpreter*>& interpreters()
 }
 
 // A result that needs no engine to be read: the GUI thread reads it while
-// the engine may already run the next script.
-QJSValue standalone(const QJSValue& value)
+// the engine may already run the next script. The value stands on its own:
+// a number, a text, true or false, null or undefined, and any object as
+// what the console shows of it.
+QJSValue standalone(QJSEngine* engine, const QJSValue& value)
 {
     if (value.isUndefined())
         return QJSValue(QJSValue::UndefinedValue);
@@ -47,7 +50,11 @@ QJSValue standalone(const QJSValue& value)
         return QJSValue(value.toBool());
     if (value.isNumber())
         return QJSValue(value.toNumber());
-    return QJSValue(value.toString());
+    if (!value.isObject())
+        return QJSValue(value.toString());
+    // Room left for the note of a list cut short, within what the console shows of a text.
+    constexpr int kNoteRoom = 100;
+    return QJSValue(ScriptBuiltins::display(engine, value, int(ScriptText::kMostShown) - kNoteRoom, ScriptText::kDeepestShown));
 }
 
 // Whether a frame of a backtrace ("function@file:line") lies in script code
@@ -78,7 +85,7 @@ ScriptEvaluation evaluateHere(QJSEngine* engine, ScriptBridge* bridge, const QSt
         result.value = QJSValue(QCoreApplication::translate("ScriptInterpreter", "The script was stopped."));
         return result;
     }
-    result.value = standalone(value);
+    result.value = standalone(engine, value);
     // Only an exception that nothing caught leaves a trace.
     if (!trace.isEmpty()) {
         result.uncaughtException = true;
@@ -102,6 +109,10 @@ ScriptEvaluation evaluateHere(QJSEngine* engine, ScriptBridge* bridge, const QSt
         if (std::any_of(result.backtrace.cbegin(), result.backtrace.cend(), isProgramFrame)) {
             result.backtrace.erase(std::remove_if(result.backtrace.begin(), result.backtrace.end(), isProgramFrame),
                                    result.backtrace.end());
+            // The engine leaves out the frames of calls made last in a
+            // function: innermost, those were the program's own.
+            while (!result.backtrace.isEmpty() && result.backtrace.first().startsWith(QLatin1String("[elided tail calls]")))
+                result.backtrace.removeFirst();
             const QString innermost = result.backtrace.value(0);
             result.lineNumber = innermost.mid(innermost.lastIndexOf(QLatin1Char(':')) + 1).toInt();
         }
@@ -163,6 +174,8 @@ std::function<void(QJSEngine*)>& engineSetUp()
 // How often the memory in use is looked at while script code runs: at the
 // fastest growth seen (some 400 MB a second) a few tens of megabytes pass.
 constexpr int kMemoryCheckMs = 100;
+// The script thread's stack (see initialize()).
+constexpr uint kScriptStackSize = 256u << 20;
 // How long the end of an interpreter waits for its thread: one busy in a
 // built-in then runs on alone, and the program is not kept from ending.
 constexpr int kThreadEndWaitMs = 500;
@@ -314,7 +327,17 @@ bool ScriptInterpreter::initialize()
     worker->thread->setObjectName(QStringLiteral("script engine"));
     worker->context = new QObject;
     worker->context->moveToThread(worker->thread);
+    // A stack with room for the deepest pattern the engine's own compiler
+    // takes (a million characters), which it works through recursively: some
+    // of it is only met at run time, in a literal of text given to eval. Only
+    // what is used of it is ever taken from the machine.
+    worker->thread->setStackSize(kScriptStackSize);
     worker->thread->start();
+    if (!worker->thread->isRunning()) {
+        // The system would not give it: the usual stack, and patterns checked as ever.
+        worker->thread->setStackSize(0);
+        worker->thread->start();
+    }
     m_worker = worker;
     onScriptThread(worker, [worker, interpreter = this] {
         worker->engine = new QJSEngine;
@@ -643,6 +666,18 @@ ScriptEvaluation ScriptInterpreter::evaluate(QJSEngine* engine, const QString& p
     ScriptInterpreter* owner = engine ? interpreters().value(engine) : nullptr;
     if (!owner)
         return ScriptEvaluation();
+    // The engine compiles a program's regular expression literals before
+    // it runs any of it: one it cannot take is refused first, as the stand-ins
+    // refuse such a pattern given to RegExp.
+    const ScriptPatterns::ProgramProblem problem = ScriptPatterns::programProblem(program, lineNumber);
+    if (problem.found()) {
+        ScriptEvaluation refused;
+        refused.uncaughtException = true;
+        refused.lineNumber = problem.line;
+        refused.value = QJSValue(QStringLiteral("RangeError: %1").arg(problem.message));
+        refused.backtrace << QStringLiteral("%entry@%1:%2").arg(fileName).arg(problem.line);
+        return refused;
+    }
     return owner->run(program, fileName, lineNumber);
 }
 

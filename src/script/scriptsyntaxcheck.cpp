@@ -1,5 +1,7 @@
 #include "scriptsyntaxcheck.h"
 
+#include "scriptpatterns.h"
+
 #include <QJSEngine>
 #include <QStringList>
 
@@ -8,6 +10,11 @@ ScriptSyntaxCheck::~ScriptSyntaxCheck() = default;
 
 bool ScriptSyntaxCheck::canEvaluate(const QString& program)
 {
+    // Parsing compiles the regular expression literals, here on the window's
+    // thread: one the engine cannot take is left to the evaluation, which
+    // refuses it in words.
+    if (ScriptPatterns::programProblem(program).found())
+        return true;
     if (!m_engine)
         m_engine = std::make_unique<QJSEngine>();
     // Wrapped in a function that is never called. Text that closes the

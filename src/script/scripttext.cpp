@@ -15,6 +15,18 @@ QString shortened(const QString& text, qsizetype most)
         .arg(QStringView(text).left(kept), QString::number(text.size() - kept));
 }
 
+QString cutShort(const QString& text)
+{
+    return QCoreApplication::translate("ScriptText", "%1… (the rest is not shown)").arg(text);
+}
+
+QString cutDeep(const QString& text, int deepest)
+{
+    return QCoreApplication::translate("ScriptText", "%1… (lists within lists more than %2 deep are not shown)")
+        .arg(text)
+        .arg(deepest);
+}
+
 QStringList shortenedTrace(const QStringList& frames)
 {
     QStringList shown;

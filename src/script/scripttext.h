@@ -12,12 +12,19 @@ namespace ScriptText {
 
 // The most characters of one text shown.
 constexpr qsizetype kMostShown = 5000;
+// The lists within lists shown of a value.
+constexpr int kDeepestShown = 100;
 // The frames shown at each end of a long backtrace.
 constexpr int kEndFrames = 5;
 
 // The text itself when it has at most most characters, else its first
 // characters (never half of a surrogate pair) and how many were left out.
 QString shortened(const QString& text, qsizetype most = kMostShown);
+// A text that ends where the value went on: its start, and a note that the
+// rest is not shown (its length is not known: the rest was never made).
+QString cutShort(const QString& text);
+// The same for a list shown down to lists within lists deepest deep.
+QString cutDeep(const QString& text, int deepest);
 // The innermost and the outermost kEndFrames frames, each shortened, with
 // a line between them that counts the frames left out.
 QStringList shortenedTrace(const QStringList& frames);

@@ -75,6 +75,10 @@ private slots:
     void longTextsAreShownShortened_data();
     void longTextsAreShownShortened();
     void longBacktraceShowsBothEnds();
+    void deepInputsEndInAnErrorAtTheUsersLine_data();
+    void deepInputsEndInAnErrorAtTheUsersLine();
+    void valuesAreShownAsFarAsTheyGo_data();
+    void valuesAreShownAsFarAsTheyGo();
     void historyKeys();
     void uncaughtExceptionIsRed();
     void scriptsFolderListing_data();
@@ -732,6 +736,153 @@ void TestScriptConsole::longBacktraceShowsBothEnds()
     QVERIFY2(leftOut.captured(1).toInt() > 100, qPrintable(frames.at(5)));
     QCOMPARE(frames.last(), QStringLiteral("\t%entry@:1"));
     QCOMPARE(shown.last(), QStringLiteral("2> "));
+}
+
+void TestScriptConsole::deepInputsEndInAnErrorAtTheUsersLine_data()
+{
+    // A command that makes d (or p), then the expression that used to crash
+    // the program, on the second line of a function that the third calls.
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("error");
+    const QString lists = QStringLiteral("var d = []; for (var i = 0; i < 1e5; ++i) d = [d];");
+    const QString tooDeep = QStringLiteral("RangeError: The value is nested too deeply to be turned into text");
+    const QString stack = QStringLiteral("RangeError: Maximum call stack size exceeded.");
+    const QString groups = QStringLiteral("RangeError: The regular expression /");
+    QTest::addRow("text of a list") << lists << "String(d)" << tooDeep;
+    QTest::addRow("a list added to a text") << lists << "'' + d" << tooDeep;
+    QTest::addRow("a list in a template") << lists << "`${d}`" << tooDeep;
+    QTest::addRow("join") << lists << "d.join('-')" << tooDeep;
+    QTest::addRow("toLocaleString") << lists << "d.toLocaleString()" << tooDeep;
+    QTest::addRow("array-likes")
+        << "var d = {}; for (var i = 0; i < 1e5; ++i) d = { length: 1, 0: d, toString: Array.prototype.toString, join: Array.prototype.join };"
+        << "String(d)" << tooDeep;
+    QTest::addRow("spreadable objects")
+        << "var d = []; for (var i = 0; i < 1e5; ++i) { var s = { length: 1, 0: d, toString: Array.prototype.toString,"
+           " join: Array.prototype.join }; s[Symbol.isConcatSpreadable] = true; d = s; }"
+        << "String([].concat(d))" << tooDeep;
+    QTest::addRow("errors within errors")
+        << "var d = new Error('first'); for (var i = 0; i < 1e5; ++i) { var e = new Error(); e.message = d; d = e; }"
+        << "String(d)" << tooDeep;
+    QTest::addRow("a regular expression's source")
+        << "var d = {}; for (var i = 0; i < 1e5; ++i) d = { source: d, toString: RegExp.prototype.toString };"
+        << "String(d)" << tooDeep;
+    QTest::addRow("JSON of lists") << lists << "JSON.stringify(d)" << stack;
+    QTest::addRow("JSON of objects") << "var d = {}; for (var i = 0; i < 1e5; ++i) d = { a: d };" << "JSON.stringify(d)" << stack;
+    QTest::addRow("JSON read") << "var d = '['.repeat(1e5) + ']'.repeat(1e5);" << "JSON.parse(d)" << "SyntaxError: JSON.parse";
+    QTest::addRow("proxies, read") << "var d = {}; for (var i = 0; i < 1e5; ++i) d = new Proxy(d, {});" << "d.x" << stack;
+    QTest::addRow("proxies, written") << "var d = {}; for (var i = 0; i < 1e5; ++i) d = new Proxy(d, {});" << "d.x = 1" << stack;
+    QTest::addRow("proxies, asked") << "var d = {}; for (var i = 0; i < 1e5; ++i) d = new Proxy(d, {});" << "'x' in d" << stack;
+    QTest::addRow("proxies, keys") << "var d = {}; for (var i = 0; i < 1e5; ++i) d = new Proxy(d, {});" << "Object.keys(d)" << stack;
+    QTest::addRow("proxies, called")
+        << "var d = function () {}; for (var i = 0; i < 1e5; ++i) d = new Proxy(d, {});" << "d()" << stack;
+    QTest::addRow("proxies as handlers")
+        << "var d = {}; for (var i = 0; i < 1e5; ++i) d = new Proxy({}, d);" << "d.x" << stack;
+    QTest::addRow("proxies as prototypes")
+        << "var d = {}; for (var i = 0; i < 1e5; ++i) d = Object.create(new Proxy(d, {}));" << "d.x" << stack;
+    QTest::addRow("generators handing on")
+        << "function* g(n) { if (n) yield* g(n - 1); else yield 1; }" << "g(1e5).next()" << stack;
+    QTest::addRow("a pattern of groups") << "var p = '('.repeat(1e5) + ')'.repeat(1e5);" << "new RegExp(p).test('')" << groups;
+    QTest::addRow("a pattern, called") << "var p = '(?:'.repeat(1e5) + ')'.repeat(1e5);" << "RegExp(p)" << groups;
+    const QString repeats = QStringLiteral("var p = 'a?'; for (var i = 0; i < 20; ++i) p = '(?:' + p + '){2}';");
+    QTest::addRow("repeated groups") << repeats << "new RegExp(p).test('')" << groups;
+    QTest::addRow("repeated groups, match") << repeats << "''.match(p)" << groups;
+    QTest::addRow("repeated groups, search") << repeats << "''.search(p)" << groups;
+    QTest::addRow("repeated groups, compile") << repeats << "/a/.compile(p)" << groups;
+    QTest::addRow("a literal in eval, test") << repeats << "eval('/' + p + '/').test('')" << groups;
+    QTest::addRow("a literal in eval, exec") << repeats << "eval('/' + p + '/').exec('')" << groups;
+    QTest::addRow("a literal in eval, replace") << repeats << "''.replace(eval('/' + p + '/'), '')" << groups;
+    QTest::addRow("a literal in eval, split") << repeats << "''.split(eval('/' + p + '/'))" << groups;
+    QTest::addRow("a literal in eval, match") << repeats << "''.match(eval('/' + p + '/'))" << groups;
+    QTest::addRow("a literal in Function") << repeats << "Function('return /' + p + '/')().test('')" << groups;
+    QTest::addRow("a deep literal in eval")
+        << "var p = '('.repeat(5e4) + ')'.repeat(5e4);" << "eval('/' + p + '/').test('')" << groups;
+    // Typed at the prompt, the literal is refused before anything of the command runs.
+    QString literal = QStringLiteral("a?");
+    for (int i = 0; i < 20; ++i)
+        literal = QStringLiteral("(?:%1){2}").arg(literal);
+    QTest::addRow("a literal typed") << QString() << QStringLiteral("/%1/").arg(literal) << groups;
+    QTest::addRow("a deep literal typed")
+        << QString() << QStringLiteral("/%1%2/").arg(QString(101, QLatin1Char('(')), QString(101, QLatin1Char(')'))) << groups;
+}
+
+void TestScriptConsole::deepInputsEndInAnErrorAtTheUsersLine()
+{
+    QFETCH(QString, setUp);
+    QFETCH(QString, expression);
+    QFETCH(QString, error);
+    ScriptWatchdog watchdog(m_interpreter->engine());
+    if (setUp.isEmpty()) {
+        // The literal on the second line of a command whose first runs nothing before it.
+        typeLine(QStringLiteral("var ran = true, l = ["));
+        typeLine(QStringLiteral("%1]").arg(expression));
+        QVERIFY2(lines().value(2).startsWith(QStringLiteral("Uncaught exception at line 2 : %1").arg(error)),
+                 qPrintable(lines().value(2)));
+        QCOMPARE(lines().mid(3), QStringList({"\t%entry@:2", "2> "}));
+        typeLine(QStringLiteral("typeof ran"));
+        QCOMPARE(lines().mid(lines().size() - 2), QStringList({"undefined", "3> "}));
+        return;
+    }
+    typeLine(setUp);
+    const int before = int(lines().size()) - 1;
+    typeLine(QStringLiteral("(function f() {"));
+    typeLine(QStringLiteral("return %1;").arg(expression));
+    typeLine(QStringLiteral("})()"));
+    QVERIFY(!watchdog.fired());
+    const QStringList shown = lines().mid(before);
+    // The error at the user's line (a generator's own, where it hands on),
+    // the user's own frames, and the next prompt.
+    const int line = setUp.startsWith(QLatin1String("function*")) ? 1 : 2;
+    const QString message = QStringLiteral("Uncaught exception at line %1 : %2").arg(line).arg(error);
+    QVERIFY2(shown.value(3).startsWith(message), qPrintable(shown.join(QLatin1Char('\n')).left(2000)));
+    QCOMPARE(shown.mid(shown.size() - 3), QStringList({"\tf@:2", "\t%entry@:1", "3> "}));
+    if (line == 2)
+        QCOMPARE(shown.size(), 7);
+    // The console goes on as before.
+    typeLine(QStringLiteral("6 * 7"));
+    QCOMPARE(lines().mid(lines().size() - 2), QStringList({"42", "4> "}));
+}
+
+void TestScriptConsole::valuesAreShownAsFarAsTheyGo_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a list") << "[1, [2, [3, null, undefined]], 'x']" << "1,2,3,,,x";
+    QTest::newRow("a list that holds itself") << "var a = [1, 2]; a.push(a); a" << "1,2,";
+    QTest::newRow("lists within lists, deeper than shown")
+        << "var d = []; for (var i = 0; i < 1e5; ++i) d = [i, d]; d"
+        << [] {
+               QStringList first;
+               for (int i = 99999; i > 99999 - 100; --i)
+                   first << QString::number(i);
+               return first.join(QLatin1Char(',')) + QStringLiteral(",… (lists within lists more than 100 deep are not shown)");
+           }();
+    QTest::newRow("lists within lists, a hundred deep")
+        << "var d = ['end']; for (var i = 1; i < 100; ++i) d = [d]; d" << "end";
+    QTest::newRow("a long list") << "new Array(3e7).fill(7)"
+                                 << QStringLiteral("7,").repeated(2450) + QStringLiteral("… (the rest is not shown)");
+    QTest::newRow("a long sparse list") << "new Array(4e9)"
+                                        << QString(4900, QLatin1Char(',')) + QStringLiteral("… (the rest is not shown)");
+    QTest::newRow("long texts in a list") << "['a'.repeat(1e7), 'b']"
+                                          << QString(4900, QLatin1Char('a')) + QStringLiteral("… (the rest is not shown)");
+    QTest::newRow("an object") << "({})" << "[object Object]";
+    QTest::newRow("an object's own text") << "({ toString: function () { return 'mine'; } })" << "mine";
+    QTest::newRow("an object that fails to be text")
+        << "({ toString: function () { throw new Error('boom'); } })" << "Error: boom";
+    QTest::newRow("a list of objects") << "[{}, { toString: function () { return 'o'; } }]" << "[object Object],o";
+    QTest::newRow("a list with a symbol") << "[Symbol('s')]" << "TypeError: Type error";
+    QTest::newRow("a proxy of a list") << "new Proxy([1, [2]], {})" << "1,2";
+    QTest::newRow("a list with its own join") << "var j = [1, 2]; j.join = function () { return 'own'; }; j" << "own";
+}
+
+void TestScriptConsole::valuesAreShownAsFarAsTheyGo()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, shown);
+    ScriptWatchdog watchdog(m_interpreter->engine());
+    typeLine(command);
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(lines().mid(1), QStringList({shown, QStringLiteral("2> ")}));
 }
 
 void TestScriptConsole::historyKeys()

@@ -1,5 +1,6 @@
 #include "script/scriptbuiltins.h"
 #include "script/scriptinterpreter.h"
+#include "script/scriptpatterns.h"
 #include "script/scriptsyntaxcheck.h"
 
 #include "support/scriptwatchdog.h"
@@ -103,9 +104,15 @@ private slots:
     void standInsGiveWhatTheEnginesOwnGive_data();
     void standInsGiveWhatTheEnginesOwnGive();
     void standInsLookLikeTheEnginesOwn();
+    void standInsTakeNewAsTheEnginesOwn_data();
+    void standInsTakeNewAsTheEnginesOwn();
     void standInsMendTheEnginesOwnFaults();
     void standInsMendWrongResults_data();
     void standInsMendWrongResults();
+    void patternsTheEngineCannotTake_data();
+    void patternsTheEngineCannotTake();
+    void literalsFoundInPrograms_data();
+    void literalsFoundInPrograms();
     void scriptsFolderIsAnnounced();
     void completeCommands_data();
     void completeCommands();
@@ -505,19 +512,55 @@ void TestScriptInterpreter::goesWithoutWaitingForABuiltIn()
 
 namespace {
 
-// Every built-in a stand-in replaces, as script code that finds it.
-const QStringList replacedBuiltins = {
-    QStringLiteral("Array.prototype.fill"),
-    QStringLiteral("Array.prototype.copyWithin"),
-    QStringLiteral("Array.prototype.slice"),
-    QStringLiteral("String.prototype.repeat"),
-    QStringLiteral("String.prototype.padStart"),
-    QStringLiteral("String.prototype.padEnd"),
-    QStringLiteral("Object.getPrototypeOf([][Symbol.iterator]()).next"),
-    QStringLiteral("Object.getPrototypeOf(''[Symbol.iterator]()).next"),
-    QStringLiteral("Object.getPrototypeOf(new Map()[Symbol.iterator]()).next"),
-    QStringLiteral("Object.getPrototypeOf(new Set()[Symbol.iterator]()).next"),
-    QStringLiteral("Object.getPrototypeOf(Object.getPrototypeOf((function* () {})())).next"),
+// Every built-in a stand-in replaces: where it is, and the key it is under.
+struct Replaced
+{
+    QString holder;
+    QString key;
+    // Script code that finds it.
+    QString path() const
+    {
+        if (holder.isEmpty())
+            return key;
+        return key.startsWith(QLatin1String("Symbol.")) ? QStringLiteral("%1[%2]").arg(holder, key)
+                                                        : QStringLiteral("%1.%2").arg(holder, key);
+    }
+    // The key as script code.
+    QString keyCode() const { return key.startsWith(QLatin1String("Symbol.")) ? key : QStringLiteral("'%1'").arg(key); }
+};
+const QList<Replaced> replacedBuiltins = {
+    {"Array.prototype", "fill"},
+    {"Array.prototype", "copyWithin"},
+    {"Array.prototype", "slice"},
+    {"Array.prototype", "join"},
+    {"Array.prototype", "toString"},
+    {"Array.prototype", "toLocaleString"},
+    {"String.prototype", "repeat"},
+    {"String.prototype", "padStart"},
+    {"String.prototype", "padEnd"},
+    {"String.prototype", "match"},
+    {"String.prototype", "search"},
+    {"String.prototype", "replace"},
+    {"String.prototype", "split"},
+    {"Object.getPrototypeOf([][Symbol.iterator]())", "next"},
+    {"Object.getPrototypeOf(''[Symbol.iterator]())", "next"},
+    {"Object.getPrototypeOf(new Map()[Symbol.iterator]())", "next"},
+    {"Object.getPrototypeOf(new Set()[Symbol.iterator]())", "next"},
+    {"Object.getPrototypeOf(Object.getPrototypeOf((function* () {})()))", "next"},
+    {"", "Proxy"},
+    {"Proxy", "revocable"},
+    {"", "RegExp"},
+    {"RegExp.prototype", "compile"},
+    {"RegExp.prototype", "exec"},
+    {"RegExp.prototype", "test"},
+    {"RegExp.prototype", "toString"},
+    {"RegExp.prototype", "Symbol.match"},
+    {"RegExp.prototype", "Symbol.replace"},
+    {"RegExp.prototype", "Symbol.search"},
+    {"RegExp.prototype", "Symbol.split"},
+    {"Error.prototype", "toString"},
+    {"Date.prototype", "toJSON"},
+    {"Function.prototype", "toString"},
 };
 
 // Keeps the engine's own built-ins, and their places' attributes, before
@@ -526,12 +569,14 @@ void keepTheEnginesOwn()
 {
     ScriptInterpreter::setEngineSetUp([](QJSEngine* engine) {
         QString keep = QStringLiteral("var enginesOwn = {}, enginesOwnSlot = {};\n");
-        for (const QString& path : replacedBuiltins) {
-            const int dot = path.lastIndexOf(QLatin1Char('.'));
-            keep += QStringLiteral("enginesOwn[\"%1\"] = %1; enginesOwnSlot[\"%1\"] = Object.getOwnPropertyDescriptor(%2, '%3');\n")
-                        .arg(path, path.left(dot), path.mid(dot + 1));
+        for (const Replaced& replaced : replacedBuiltins) {
+            const QString holder = replaced.holder.isEmpty() ? QStringLiteral("this") : replaced.holder;
+            keep += QStringLiteral("enginesOwn[\"%1\"] = %1; enginesOwnSlot[\"%1\"] = Object.getOwnPropertyDescriptor(%2, %3);\n")
+                        .arg(replaced.path(), holder, replaced.keyCode());
         }
-        engine->evaluate(keep);
+        const QJSValue kept = engine->evaluate(keep);
+        if (kept.isError())
+            qFatal("%s", qPrintable(kept.toString()));
     });
 }
 
@@ -551,6 +596,15 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive_data()
     const QString large = QStringLiteral("(function () { var a = []; for (var i = 0; i < 200000; ++i) a[i] = i; return a; })()");
     const QString sparse = QStringLiteral("(function () { var a = new Array(200000); a[3] = 'a'; a[70000] = 'b'; a[199999] = 'c'; return a; })()");
     const QString lockedAt = QStringLiteral("(function () { var a = %1; Object.defineProperty(a, %2, { value: 0, writable: false }); return a; })()");
+
+    // A length read again gives another; one that is an object converts itself.
+    const QString statefulLength = QStringLiteral(
+        "({ get length() { log.push('length'); return this.reads = (this.reads || 0) + 3; }, 0: 'a', 1: 'b', 3: 'd' })");
+    const QString convertedLength = QStringLiteral(
+        "({ length: { valueOf: function () { log.push('valueOf'); return 4; } }, 1: 'b', 2: 'c' })");
+    const QString shortenedBySetter = QStringLiteral(
+        "(function () { var a = [1, 2, 3, 4, 5]; Object.defineProperty(a, 1, { set: function (v) { log.push('set'); a.length = 0; },"
+        " configurable: true }); return a; })()");
 
     struct Row
     {
@@ -602,6 +656,14 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive_data()
         {"large array-like", "({ length: 200000, 7: 'seven' })", "[7, 5]"},
         {"large, a place that cannot change in a later slice", lockedAt.arg(large).arg(150000), "[9]"},
         {"large frozen", QStringLiteral("Object.freeze(%1)").arg(large), "[9, 1]"},
+        {"a proxy", "logging([1, 2, 3, 4, 5])", "[9, 1, -1]"},
+        {"a proxy of an array-like", "logging({ length: 4, 0: 'a', 2: 'c' })", "[9, 1]"},
+        {"a length getter", statefulLength, "[9]"},
+        {"a length that converts itself", convertedLength, "[9, 1]"},
+        {"a start that shortens the array", small, "[9, { valueOf: function () { log.push('start'); o.length = 2; return 1; } }]"},
+        {"an infinite length", "({ length: Infinity })", "[9, { valueOf: function () { log.push('start'); return 0; } }]"},
+        {"an infinite length from a getter", "({ get length() { log.push('length'); return Infinity; } })", "[9]"},
+        {"a place's setter that shortens the array", shortenedBySetter, "[9]"},
     };
     for (const Row& row : fills)
         QTest::addRow("fill, %s", row.name) << row.receiver << "Array.prototype.fill" << row.arguments;
@@ -639,6 +701,13 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive_data()
         {"large, a place that cannot change in a later slice", lockedAt.arg(large).arg(150000), "[0, 1]"},
         {"large, a place that cannot change, back", lockedAt.arg(large).arg(100), "[1, 0]"},
         {"large array-like", "({ length: 200000, 0: 'a', 150000: 'b' })", "[1, 0]"},
+        {"a proxy", "logging([1, 2, 3, 4, 5])", "[0, 3]"},
+        {"a proxy, back", "logging([1, 2, 3, 4, 5])", "[1, 0]"},
+        {"a proxy of holes", "logging([1, , 3, , 5])", "[0, 1]"},
+        {"a length getter", statefulLength, "[0, 1]"},
+        {"a length that converts itself", convertedLength, "[0, 1]"},
+        {"a start that shortens the array", small, "[0, { valueOf: function () { log.push('start'); o.length = 2; return 1; } }]"},
+        {"a place's setter that shortens the array", shortenedBySetter, "[1, 0]"},
     };
     for (const Row& row : copies)
         QTest::addRow("copyWithin, %s", row.name) << row.receiver << "Array.prototype.copyWithin" << row.arguments;
@@ -662,6 +731,10 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive_data()
         {"arguments", "(function () { return arguments; })(1, 2, 3)", "[1]"},
         {"null", "null", "[]"},
         {"large sparse", sparse, "[2]"},
+        {"a proxy", "logging([1, 2, 3, 4, 5])", "[1, -1]"},
+        {"a proxy of holes", "logging([1, , 3, , 5])", "[0]"},
+        {"a length getter", statefulLength, "[0, 2]"},
+        {"a length that converts itself", convertedLength, "[1, 3]"},
     };
     for (const Row& row : slices)
         QTest::addRow("slice, %s", row.name) << row.receiver << "Array.prototype.slice" << row.arguments;
@@ -709,6 +782,158 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive_data()
             QTest::addRow("%s, %s", method, row.name) << row.receiver << QStringLiteral("String.prototype.%1").arg(QLatin1String(method)) << row.arguments;
     }
 
+    // Lists turned into text, and what borrows their methods.
+    const QString nested = QStringLiteral("[1, [2, [3, [4]]], null, undefined]");
+    const QList<Row> joins = {
+        {"small", small, "[]"},
+        {"separator", small, "['-']"},
+        {"undefined separator", small, "[undefined]"},
+        {"separator that converts itself", small, "[{ toString: function () { log.push('separator'); return '+'; } }]"},
+        {"symbol separator", small, "[Symbol('s')]"},
+        {"nested", nested, "['/']"},
+        {"a proxy", "logging([1, 2, [3]])", "[]"},
+        {"array-like", "({ length: 3, 0: 'a', 2: 'c' })", "['-']"},
+        {"a length getter", statefulLength, "[]"},
+        {"a text", "'abc'", "['.']"},
+        {"a symbol inside", "[1, Symbol('s')]", "[]"},
+        {"null", "null", "[]"},
+    };
+    for (const Row& row : joins)
+        QTest::addRow("join, %s", row.name) << row.receiver << "Array.prototype.join" << row.arguments;
+    const QList<Row> toStrings = {
+        {"small", small, "[]"},
+        {"nested", nested, "[]"},
+        {"its own join", "({ join: function () { log.push('join'); return 'j'; } })", "[]"},
+        {"a join that is no function", "({ join: 5 })", "[]"},
+        {"a proxy", "logging([1, [2]])", "[]"},
+        {"a typed array", "new Int8Array([1, -2])", "[]"},
+        {"a text", "'str'", "[]"},
+        {"null", "null", "[]"},
+    };
+    for (const Row& row : toStrings)
+        QTest::addRow("toString, %s", row.name) << row.receiver << "Array.prototype.toString" << row.arguments;
+    const QList<Row> localeStrings = {
+        {"small", small, "[]"},
+        {"nested", "[1234.5, [true, [new Date(0)]], null]", "[]"},
+        {"a proxy", "logging([1, [2]])", "[]"},
+        {"array-like", "({ length: 2, 1: 7 })", "[]"},
+        {"null", "null", "[]"},
+    };
+    for (const Row& row : localeStrings)
+        QTest::addRow("toLocaleString, %s", row.name) << row.receiver << "Array.prototype.toLocaleString" << row.arguments;
+    const QList<Row> errors = {
+        {"an error", "new Error('m')", "[]"},
+        {"a type error", "new TypeError('t')", "[]"},
+        {"name and message", "({ name: 'N', message: 'M' })", "[]"},
+        {"no name", "({ name: '', message: 'M' })", "[]"},
+        {"no message", "({ name: 'N', message: '' })", "[]"},
+        {"neither", "({})", "[]"},
+        {"a proxy", "logging({ name: 'N', message: 'M' })", "[]"},
+        {"a message that converts itself", "({ message: { toString: function () { log.push('message'); return 'x'; } } })", "[]"},
+        {"a number", "5", "[]"},
+    };
+    for (const Row& row : errors)
+        QTest::addRow("Error toString, %s", row.name) << row.receiver << "Error.prototype.toString" << row.arguments;
+    const QList<Row> regExpTexts = {
+        {"a regular expression", "/a\\/b/gi", "[]"},
+        {"source and flags", "({ source: 'x', flags: 'y' })", "[]"},
+        {"a proxy", "logging({ source: 's', flags: 'f' })", "[]"},
+        {"a number", "5", "[]"},
+    };
+    for (const Row& row : regExpTexts)
+        QTest::addRow("RegExp toString, %s", row.name) << row.receiver << "RegExp.prototype.toString" << row.arguments;
+    const QList<Row> dates = {
+        {"a date", "new Date(0)", "[]"},
+        {"a key", "new Date(0)", "['when']"},
+        {"no time", "new Date(NaN)", "[]"},
+        {"its own toISOString", "({ toISOString: function () { log.push('iso'); return 'iso'; } })", "[]"},
+        {"not finite", "({ valueOf: function () { return Infinity; }, toISOString: function () { return 'never'; } })", "[]"},
+        {"null", "null", "[]"},
+    };
+    for (const Row& row : dates)
+        QTest::addRow("Date toJSON, %s", row.name) << row.receiver << "Date.prototype.toJSON" << row.arguments;
+
+    // Regular expressions made, and used.
+    const QList<Row> made = {
+        {"a pattern and flags", "undefined", "['a+', 'g']"},
+        {"a regular expression", "undefined", "[/x/gi]"},
+        {"a regular expression, other flags", "undefined", "[/x/g, 'i']"},
+        {"nothing", "undefined", "[]"},
+        {"undefined", "undefined", "[undefined]"},
+        {"a number", "undefined", "[5]"},
+        {"a slash", "undefined", "['a/b']"},
+        {"an object", "undefined", "[{ toString: function () { log.push('toString'); return 'o'; } }]"},
+        {"flags that convert themselves", "undefined", "['f', { toString: function () { log.push('flags'); return 'm'; } }]"},
+        {"an object that matches like one",
+         "undefined", "[(function () { var r = { source: 'q', flags: 'm' }; r[Symbol.match] = true; return r; })()]"},
+        {"a proxy", "undefined", "[logging({ source: 'p' })]"},
+        {"a pattern that is none", "undefined", "['(']"},
+        {"flags that are none", "undefined", "['a', 'gg']"},
+        {"a symbol", "undefined", "[Symbol('s')]"},
+    };
+    for (const Row& row : made)
+        QTest::addRow("RegExp, %s", row.name) << row.receiver << "RegExp" << row.arguments;
+    const QList<Row> compiles = {
+        {"a pattern", "/a/", "['b', 'g']"},
+        {"a regular expression", "/a/", "[/c/i]"},
+        {"nothing", "/a/", "[]"},
+        {"a pattern that is none", "/a/", "['(']"},
+        {"an object", "({})", "['b']"},
+    };
+    for (const Row& row : compiles)
+        QTest::addRow("compile, %s", row.name) << row.receiver << "RegExp.prototype.compile" << row.arguments;
+    struct Use
+    {
+        const char* name;
+        const char* method;
+        QString receiver;
+        QString arguments;
+    };
+    const QString converted = QStringLiteral("{ toString: function () { log.push('toString'); return 'a'; } }");
+    const QList<Use> uses = {
+        {"exec", "RegExp.prototype.exec", "/a(b)?/g", "['xab']"},
+        {"exec, sticky", "RegExp.prototype.exec", "(function () { var r = /a/y; r.lastIndex = 1; return r; })()", "['bab']"},
+        {"exec, nothing", "RegExp.prototype.exec", "/u/", "[]"},
+        {"exec, an object", "RegExp.prototype.exec", "({})", "['a']"},
+        {"test", "RegExp.prototype.test", "/b/", "['abc']"},
+        {"match symbol", "RegExp.prototype[Symbol.match]", "/a/g", "['banana']"},
+        {"replace symbol", "RegExp.prototype[Symbol.replace]", "/a/g", "['banana', 'o']"},
+        {"replace symbol, a function", "RegExp.prototype[Symbol.replace]", "/a/g", "['banana', function (m, at) { log.push(at); return '-'; }]"},
+        {"search symbol", "RegExp.prototype[Symbol.search]", "/n/", "['banana']"},
+        {"split symbol", "RegExp.prototype[Symbol.split]", "/,/", "['a,b,c', 2]"},
+        {"match", "String.prototype.match", "'banana'", "[/a/g]"},
+        {"match, a text", "String.prototype.match", "'banana'", "['n+']"},
+        {"match, nothing", "String.prototype.match", "'banana'", "[]"},
+        {"match, an object", "String.prototype.match", "'banana'", QStringLiteral("[%1]").arg(converted)},
+        {"match, a number", "String.prototype.match", "'a5'", "[5]"},
+        {"match, on null", "String.prototype.match", "null", "[/a/]"},
+        {"search", "String.prototype.search", "'banana'", "[/n/]"},
+        {"search, a text", "String.prototype.search", "'banana'", "['na']"},
+        {"search, nothing", "String.prototype.search", "'banana'", "[]"},
+        {"search, an object", "String.prototype.search", "'banana'", "[{ toString: function () { log.push('toString'); return 'n'; } }]"},
+        {"replace", "String.prototype.replace", "'banana'", "[/a/g, 'o']"},
+        {"replace, a text", "String.prototype.replace", "'banana'", "['a', 'o']"},
+        {"replace, a function", "String.prototype.replace", "'banana'", "['an', function () { log.push('called'); return '-'; }]"},
+        {"replace, nothing", "String.prototype.replace", "'banana'", "[]"},
+        {"split", "String.prototype.split", "'a,b,c'", "[/,/]"},
+        {"split, a text", "String.prototype.split", "'a,b,c'", "[',', 2]"},
+        {"split, nothing", "String.prototype.split", "'a,b,c'", "[]"},
+        {"split, on null", "String.prototype.split", "null", "[',']"},
+    };
+    for (const Use& use : uses)
+        QTest::addRow("%s", use.name) << use.receiver << use.method << use.arguments;
+
+    // Proxies made by calling, not by new; a stand-in telling itself.
+    QTest::addRow("Proxy, called") << "undefined" << "Proxy" << "[{}, {}]";
+    QTest::addRow("Proxy revocable") << "Proxy" << "Proxy.revocable" << "[{}, {}]";
+    QTest::addRow("Proxy revocable, no handler") << "Proxy" << "Proxy.revocable" << "[{}, 5]";
+    QTest::addRow("Proxy revocable, no target") << "Proxy" << "Proxy.revocable" << "[5, {}]";
+    QTest::addRow("function toString") << "function abc(x) { return x; }" << "Function.prototype.toString" << "[]";
+    QTest::addRow("function toString, a built-in") << "Math.max" << "Function.prototype.toString" << "[]";
+    QTest::addRow("function toString, a stand-in") << "Array.prototype.fill" << "Function.prototype.toString" << "[]";
+    QTest::addRow("function toString, bound") << "(function () {}).bind(null)" << "Function.prototype.toString" << "[]";
+    QTest::addRow("function toString, a number") << "5" << "Function.prototype.toString" << "[]";
+
     // Each iterator's next on its own kind, on one that is done, and on another kind.
     const QString arrayNext = QStringLiteral("Object.getPrototypeOf([][Symbol.iterator]()).next");
     QTest::addRow("array next") << "[7, 8][Symbol.iterator]()" << arrayNext << "[]";
@@ -749,7 +974,11 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive()
             function describe(o) {
                 if (o === null || (typeof o !== 'object' && typeof o !== 'function'))
                     return typeof o + ' ' + String(o);
+                if (o instanceof RegExp)
+                    return 'regular expression ' + String(o) + ' ' + o.lastIndex;
                 var length = Math.floor(Number(o.length)) > 0 ? Math.floor(Number(o.length)) : 0;
+                if (length > 1e7)
+                    return 'length ' + length + ' ' + Object.keys(o).join();
                 var short = length <= 1000, present = 0, sum = 0, places = [];
                 for (var i = 0; i < length; ++i) {
                     if (!(i in o)) {
@@ -772,14 +1001,29 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive()
                 var others = short ? Object.keys(o).filter(function (key) { return !(String(key >>> 0) === key && key < length); }) : [];
                 return [length, present, sum, places.join(), others.map(function (key) { return key + '=' + String(o[key]); })].join(' ');
             }
+            // What a receiver or an argument was asked, in order.
+            var log;
+            function logging(target) {
+                function key(k) { return typeof k === 'symbol' ? k.toString() : String(k); }
+                return new Proxy(target, {
+                    get: function (t, k, r) { log.push('get ' + key(k)); return Reflect.get(t, k, r); },
+                    set: function (t, k, v, r) { log.push('set ' + key(k)); return Reflect.set(t, k, v, r); },
+                    has: function (t, k) { log.push('has ' + key(k)); return Reflect.has(t, k); },
+                    deleteProperty: function (t, k) { log.push('delete ' + key(k)); return Reflect.deleteProperty(t, k); },
+                    defineProperty: function (t, k, d) { log.push('define ' + key(k)); return Reflect.defineProperty(t, k, d); },
+                    getOwnPropertyDescriptor: function (t, k) { log.push('own ' + key(k)); return Reflect.getOwnPropertyDescriptor(t, k); }
+                });
+            }
             function run(f) {
+                log = [];
                 var o = %1, args = %2, given, thrown = '';
                 try {
                     given = f.apply(o, args);
                 } catch (e) {
                     thrown = e.name + ': ' + e.message;
                 }
-                return [describe(o), given === o && given !== undefined ? 'itself' : describe(given), thrown].join(' | ');
+                var asked = log.join();
+                return [describe(o), given === o && given !== undefined ? 'itself' : describe(given), thrown, asked].join(' | ');
             }
             var own = run(enginesOwn["%3"]), standIn = run(%3);
             return own === standIn ? 'same: ' + own.slice(0, 200) : 'engine: ' + own.slice(0, 2000) + '\nstand-in: ' + standIn.slice(0, 2000);
@@ -799,12 +1043,18 @@ void TestScriptInterpreter::standInsLookLikeTheEnginesOwn()
     const auto restore = qScopeGuard([] { ScriptInterpreter::setEngineSetUp(nullptr); });
     ScriptInterpreter interpreter;
     interpreter.initialize();
-    for (const QString& path : replacedBuiltins) {
-        const int dot = path.lastIndexOf(QLatin1Char('.'));
-        const QString look = QStringLiteral("(function (f, d) { return [f.name, f.length, d.writable, d.enumerable, d.configurable].join(); })");
-        const QString standIn = eval(interpreter, qPrintable(QStringLiteral("%1(%2, Object.getOwnPropertyDescriptor(%3, '%4'))").arg(look, path, path.left(dot), path.mid(dot + 1))));
+    // Name, length, a prototype of its own (none for a method), how it
+    // tells itself, and its place's attributes.
+    const QString look = QStringLiteral(
+        "(function (f, d) { return [f.name, f.length, Object.prototype.hasOwnProperty.call(f, 'prototype'),"
+        " Function.prototype.toString.call(f), d.writable, d.enumerable, d.configurable].join(); })");
+    for (const Replaced& replaced : replacedBuiltins) {
+        const QString path = replaced.path();
+        const QString holder = replaced.holder.isEmpty() ? QStringLiteral("this") : replaced.holder;
+        const QString standIn = eval(interpreter, qPrintable(QStringLiteral("%1(%2, Object.getOwnPropertyDescriptor(%3, %4))")
+                                                                 .arg(look, path, holder, replaced.keyCode())));
         QCOMPARE(standIn, eval(interpreter, qPrintable(QStringLiteral("%1(enginesOwn[\"%2\"], enginesOwnSlot[\"%2\"])").arg(look, path))));
-        QVERIFY2(standIn.startsWith(path.mid(dot + 1)), qPrintable(standIn));
+        QVERIFY2(!standIn.startsWith(QLatin1Char(',')), qPrintable(standIn));
         QCOMPARE(eval(interpreter, qPrintable(QStringLiteral("%1 !== enginesOwn[\"%1\"]").arg(path))), QStringLiteral("true"));
     }
     // Walking an array's places or the prototype's names finds neither.
@@ -825,6 +1075,35 @@ void TestScriptInterpreter::standInsLookLikeTheEnginesOwn()
     QVERIFY2(spread.value.toString().startsWith(QLatin1String("RangeError")), qPrintable(spread.value.toString()));
     QCOMPARE(spread.lineNumber, 2);
     QCOMPARE(spread.backtrace, QStringList({"g@:2", "%entry@:4"}));
+}
+
+void TestScriptInterpreter::standInsTakeNewAsTheEnginesOwn_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("arguments");
+    for (const Replaced& replaced : replacedBuiltins)
+        QTest::addRow("%s", qPrintable(replaced.path())) << replaced.path() << QString();
+    QTest::addRow("Proxy, a target and a handler") << "Proxy" << "{}, {}";
+    QTest::addRow("Proxy, no handler") << "Proxy" << "{}";
+    QTest::addRow("RegExp, a pattern") << "RegExp" << "'a+', 'g'";
+    QTest::addRow("RegExp, a regular expression") << "RegExp" << "/b/i";
+}
+
+void TestScriptInterpreter::standInsTakeNewAsTheEnginesOwn()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, arguments);
+    keepTheEnginesOwn();
+    const auto restore = qScopeGuard([] { ScriptInterpreter::setEngineSetUp(nullptr); });
+    ScriptInterpreter interpreter;
+    interpreter.initialize();
+    // A method refuses new as the engine's own does; a constructor makes the same.
+    const QString made = QStringLiteral(
+        "(function (f) { try { var made = new f(%1); return 'made ' + Object.prototype.toString.call(made) + ' '"
+        " + String(made) + ' ' + (Object.getPrototypeOf(made) === f.prototype); } catch (e) { return e.name + ': ' + e.message; } })")
+                             .arg(arguments);
+    const QString standIn = eval(interpreter, qPrintable(QStringLiteral("%1(%2)").arg(made, path)));
+    QCOMPARE(standIn, eval(interpreter, qPrintable(QStringLiteral("%1(enginesOwn[\"%2\"])").arg(made, path))));
 }
 
 void TestScriptInterpreter::standInsMendTheEnginesOwnFaults()
@@ -884,6 +1163,28 @@ void TestScriptInterpreter::standInsMendWrongResults_data()
     QTest::addRow("spread, arguments") << "(function () { return Math.max(...arguments); }).apply(null, new Array(4e5))" << tooMany;
     // What fits is spread as before.
     QTest::addRow("spread, a hundred thousand") << "Math.max(...Array.from({ length: 1e5 }, function (v, i) { return i; }))" << "99999";
+    // The engine's own copyWithin crashed on a length of 2^32 or more; its
+    // fill refuses one, and so does copyWithin now.
+    const QString outOfRange = QStringLiteral("RangeError: Array length out of range.");
+    QTest::addRow("copyWithin, 2^32 places") << "Array.prototype.copyWithin.call({ length: Math.pow(2, 32) }, 0, 1)" << outOfRange;
+    QTest::addRow("copyWithin, 2^32 places from a getter")
+        << "Array.prototype.copyWithin.call({ get length() { return Infinity; } }, 0, 1)" << outOfRange;
+    QTest::addRow("copyWithin, 2^32 places of a proxy")
+        << "Array.prototype.copyWithin.call(new Proxy({ length: Math.pow(2, 40) }, {}), 0, 1)" << outOfRange;
+    // Its slice of an array-like past 2^32 places counted them modulo 2^32.
+    QTest::addRow("slice, past 2^32 places")
+        << "var s = Array.prototype.slice.call({ length: Math.pow(2, 32) + 2, 4294967296: 'x' }, 4294967295); [s.length, s[1]].join()"
+        << "3,x";
+    // A list that holds itself, or a method turned into text by itself,
+    // crashed the program: the list's own place is empty, as in other engines.
+    QTest::addRow("a list that holds itself") << "var a = [1, 2]; a.push(a); String(a)" << "1,2,";
+    QTest::addRow("a list that holds itself, joined") << "var a = [1, [2]]; a[1].push(a); a.join('-')" << "1-2,";
+    QTest::addRow("a list that holds itself, for the locale") << "var a = [1]; a.push(a); a.toLocaleString()" << "1,";
+    QTest::addRow("an error that is its own message") << "var e = new Error(); e.message = e; String(e)" << "Error";
+    QTest::addRow("join turned into toString")
+        << "Array.prototype.join = Array.prototype.toString; String([1])" << tooMany;
+    QTest::addRow("a typed array's toString as join")
+        << "var t = Object.getPrototypeOf(Int8Array.prototype).toString; String({ toString: t, join: t })" << tooMany;
 }
 
 void TestScriptInterpreter::standInsMendWrongResults()
@@ -895,6 +1196,92 @@ void TestScriptInterpreter::standInsMendWrongResults()
     ScriptWatchdog watchdog(interpreter.engine());
     QCOMPARE(ScriptInterpreter::evaluate(interpreter.engine(), program).value.toString(), result);
     QVERIFY(!watchdog.fired());
+}
+
+void TestScriptInterpreter::patternsTheEngineCannotTake_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("refused");
+    const auto nested = [](int depth, const QString& open, const QString& inner, const QString& close) {
+        return open.repeated(depth) + inner + close.repeated(depth);
+    };
+    const auto repeated = [](const QList<int>& counts) {
+        QString pattern = QStringLiteral("a?");
+        for (int count : counts)
+            pattern = QStringLiteral("(?:%1){%2}").arg(pattern).arg(count);
+        return pattern;
+    };
+    QTest::newRow("plain") << "a+b*c?" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("groups side by side") << QStringLiteral("(a)").repeated(1000) << false;
+    QTest::newRow("nested to the bound") << nested(ScriptPatterns::kDeepestGroups, "(", "a", ")") << false;
+    QTest::newRow("nested past the bound") << nested(ScriptPatterns::kDeepestGroups + 1, "(", "a", ")") << true;
+    QTest::newRow("groups of every kind") << nested(ScriptPatterns::kDeepestGroups + 1, "(?:", "a", ")") << true;
+    QTest::newRow("lookarounds and names")
+        << QStringLiteral("(?=(?!(?<n>(?<=(?<!").repeated(30) + QStringLiteral(")))))").repeated(30) << true;
+    QTest::newRow("escaped parentheses") << QStringLiteral("\\(").repeated(500) << false;
+    QTest::newRow("parentheses in a class") << QStringLiteral("[(]").repeated(500) << false;
+    QTest::newRow("a class with an escaped bracket") << QStringLiteral("[\\](]").repeated(500) << false;
+    QTest::newRow("unbalanced closing") << QStringLiteral(")").repeated(500) << false;
+    QTest::newRow("one counted group, many times") << "(?:ab){1000000}" << false;
+    QTest::newRow("counted within counted, at the bound") << repeated({10, 10, 10}) << false;
+    QTest::newRow("counted within counted, past the bound") << repeated({10, 10, 11}) << true;
+    QTest::newRow("twice, nine deep") << repeated({2, 2, 2, 2, 2, 2, 2, 2, 2}) << false;
+    QTest::newRow("twice, ten deep") << repeated({2, 2, 2, 2, 2, 2, 2, 2, 2, 2}) << true;
+    QTest::newRow("a large count around a small one") << repeated({2, 1000}) << true;
+    QTest::newRow("at least once, nested") << "(?:(?:(?:a?){1,1000}){1,1000}){1,1000}" << false;
+    QTest::newRow("at least twice, open") << "(?:(?:(?:a?){10,}){10,}){11,}" << true;
+    QTest::newRow("counted side by side") << QStringLiteral("(?:a?){1000}").repeated(100) << false;
+    QTest::newRow("braces that count nothing") << "(?:(?:a){x}){y}" << false;
+    QTest::newRow("a count in the inner group only") << "(?:(?:a){1000})+" << false;
+    QTest::newRow("a count of a class within counted") << "(?:[ab]{1000}){1000}" << false;
+}
+
+void TestScriptInterpreter::patternsTheEngineCannotTake()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, refused);
+    const QString problem = ScriptPatterns::patternProblem(pattern);
+    QCOMPARE(!problem.isEmpty(), refused);
+    if (refused)
+        QVERIFY2(problem.startsWith(QLatin1String("The regular expression /")), qPrintable(problem));
+}
+
+void TestScriptInterpreter::literalsFoundInPrograms_data()
+{
+    QTest::addColumn<QString>("program");
+    // The line of the literal refused; 0 for none.
+    QTest::addColumn<int>("line");
+    const QString deep = QString(101, QLatin1Char('(')) + QString(101, QLatin1Char(')'));
+    QTest::newRow("a literal") << QStringLiteral("var r = /%1/;").arg(deep) << 1;
+    QTest::newRow("an ordinary literal") << "var r = /((a)|b)+/g;" << 0;
+    QTest::newRow("on the third line") << QStringLiteral("var a = 1;\nvar b = 2;\nvar r = /%1/;").arg(deep) << 3;
+    QTest::newRow("lines ended by CR LF") << QStringLiteral("var a = 1;\r\nvar b = 2;\r\nvar r = /%1/;").arg(deep) << 3;
+    QTest::newRow("after return") << QStringLiteral("function f() {\n  return /%1/;\n}").arg(deep) << 2;
+    QTest::newRow("after a block") << QStringLiteral("if (x) {}\n/%1/.test(s)").arg(deep) << 2;
+    QTest::newRow("an argument") << QStringLiteral("s.replace(/%1/g, '')").arg(deep) << 1;
+    QTest::newRow("a slash in a class") << QStringLiteral("var r = /[/]%1/;").arg(deep) << 1;
+    QTest::newRow("divisions") << QStringLiteral("var q = a / %1 / b;").arg(QString(101, QLatin1Char('(')) + "1" + QString(101, QLatin1Char(')'))) << 0;
+    QTest::newRow("divisions after a call") << QStringLiteral("var q = f(x) / 2 / %1;").arg(deep) << 0;
+    QTest::newRow("after an increment") << QStringLiteral("var q = i++ / 2 / %1;").arg(deep) << 0;
+    QTest::newRow("in a text") << QStringLiteral("var t = '/%1/';").arg(deep) << 0;
+    QTest::newRow("in a text with escapes") << QStringLiteral("var t = \"\\\"/%1/\";").arg(deep) << 0;
+    QTest::newRow("in a comment") << QStringLiteral("// /%1/\nvar a = 1;").arg(deep) << 0;
+    QTest::newRow("in a block comment") << QStringLiteral("/* /%1/\n */ var a = 1;").arg(deep) << 0;
+    QTest::newRow("in a template's text") << QStringLiteral("var t = `/%1/`;").arg(deep) << 0;
+    QTest::newRow("in a template's expression") << QStringLiteral("var t = `a\n${ {a: /%1/}.a }`;").arg(deep) << 2;
+    QTest::newRow("after a template") << QStringLiteral("var t = `${x}`\n/%1/.test(t)").arg(deep) << 0;
+    QTest::newRow("repeated groups") << "var r = /(?:(?:(?:(?:a?){10}){10}){10}){10}/;" << 1;
+    QTest::newRow("no program") << "" << 0;
+    QTest::newRow("a slash alone") << "/" << 0;
+}
+
+void TestScriptInterpreter::literalsFoundInPrograms()
+{
+    QFETCH(QString, program);
+    QFETCH(int, line);
+    const ScriptPatterns::ProgramProblem problem = ScriptPatterns::programProblem(program);
+    QCOMPARE(problem.found() ? problem.line : 0, line);
 }
 
 void TestScriptInterpreter::scriptsFolderIsAnnounced()
