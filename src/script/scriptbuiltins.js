@@ -29,9 +29,8 @@
             bound[names[i]] = call.bind(prototype[names[i]]);
         return bound;
     }
-    // The engine's maps look up their entries one by one, and its weak ones
-    // crash once keys they hold are collected: only a few entries that live
-    // as long as the engine are kept in one here.
+    // The engine's maps look up their entries one by one: only a few that
+    // live as long as the engine are kept in one here.
     var map = boundMethods(Map.prototype, ['get', 'set']);
     var highestLength = 9007199254740991, highestArrayLength = 4294967295;
     var twoTo63 = 9223372036854775808;
@@ -479,6 +478,79 @@
     }.revocable;
     replaceIn(proxyStandIn, 'revocable', ownRevocable, revocable);
     replaceIn(global, 'Proxy', OwnProxy, proxyStandIn);
+
+    // Weak maps and sets. The engine's own crash the program once keys they
+    // hold are collected while they live (a loop that keeps an entry for
+    // each of some ten thousand passing objects). Each one made keeps its
+    // keys itself, in a list under a key of ours, until they are deleted or
+    // it is collected with them; nothing a script can ask of a weak map or
+    // set tells it, but for that key among the object's own symbols.
+    var keptKeys = Symbol('keys');
+    function weakCollection(holder, name, adderName) {
+        var Own = holder[name], ownPrototype = Own.prototype;
+        var callAdd = call.bind(ownPrototype[adderName]), callDelete = call.bind(ownPrototype.delete);
+        var callHas = call.bind(ownPrototype.has);
+        function keysOf(collection) {
+            var slot = describe(collection, keptKeys);
+            return slot === undefined ? null : slot.value;
+        }
+        function made(iterable) {
+            // Without new the engine's own refuses it, in its words.
+            if (new.target === undefined)
+                return Own();
+            var collection = construct(Own, [], new.target === made ? Own : new.target);
+            defineProperty(collection, keptKeys, { value: [] });
+            if (iterable === undefined || iterable === null)
+                return collection;
+            // As the engine's own: each entry through the collection's adder.
+            var adder = collection[adderName];
+            for (var entry of iterable) {
+                if (adderName === 'add') {
+                    callFunction(adder, collection, entry);
+                } else {
+                    if (entry === null || (typeof entry !== 'object' && typeof entry !== 'function'))
+                        new Own([entry]);
+                    callFunction(adder, collection, entry[0], entry[1]);
+                }
+            }
+            return collection;
+        }
+        defineProperty(made, 'prototype', describe(Own, 'prototype'));
+        var constructorSlot = describe(ownPrototype, 'constructor');
+        constructorSlot.value = made;
+        defineProperty(ownPrototype, 'constructor', constructorSlot);
+        replaceIn(holder, name, Own, made);
+        var methods = {
+            add(key, value) {
+                var had = callHas(this, key);
+                var result = callAdd(this, key, value);
+                var keys = keysOf(this);
+                if (!had && keys !== null)
+                    keys[keys.length] = key;
+                return result;
+            },
+            delete(key) {
+                var deleted = callDelete(this, key);
+                var keys = deleted ? keysOf(this) : null;
+                for (var i = 0; keys !== null && i < keys.length; ++i) {
+                    if (keys[i] === key) {
+                        keys[i] = keys[keys.length - 1];
+                        keys.length = keys.length - 1;
+                        break;
+                    }
+                }
+                return deleted;
+            }
+        };
+        replaceIn(ownPrototype, adderName, ownPrototype[adderName], adderName === 'add' ? methods.add : {
+            set(key, value) {
+                return callFunction(methods.add, this, key, value);
+            }
+        }.set);
+        replaceIn(ownPrototype, 'delete', ownPrototype.delete, methods.delete);
+    }
+    weakCollection(global, 'WeakMap', 'set');
+    weakCollection(global, 'WeakSet', 'add');
 
     // Regular expressions. The engine's own compiler and matcher fail badly
     // on some patterns (ScriptPatterns): each pattern is checked before the

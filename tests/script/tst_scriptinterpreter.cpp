@@ -561,6 +561,12 @@ const QList<Replaced> replacedBuiltins = {
     {"Error.prototype", "toString"},
     {"Date.prototype", "toJSON"},
     {"Function.prototype", "toString"},
+    {"", "WeakMap"},
+    {"WeakMap.prototype", "set"},
+    {"WeakMap.prototype", "delete"},
+    {"", "WeakSet"},
+    {"WeakSet.prototype", "add"},
+    {"WeakSet.prototype", "delete"},
 };
 
 // Keeps the engine's own built-ins, and their places' attributes, before
@@ -923,6 +929,20 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive_data()
     for (const Use& use : uses)
         QTest::addRow("%s", use.name) << use.receiver << use.method << use.arguments;
 
+    // Weak maps and sets: what they hold, and what they refuse.
+    const QString holding = QStringLiteral(
+        "(function () { var k = {}; keys.push(k); var m = new WeakMap([[k, 'v']]); return m; })()");
+    QTest::addRow("weak map set") << "new WeakMap()" << "WeakMap.prototype.set" << "[{}, 1]";
+    QTest::addRow("weak map set, a key that is no object") << "new WeakMap()" << "WeakMap.prototype.set" << "[1, 1]";
+    QTest::addRow("weak map set, not a weak map") << "({})" << "WeakMap.prototype.set" << "[{}, 1]";
+    QTest::addRow("weak map set, again") << holding << "WeakMap.prototype.set" << "[keys[keys.length - 1], 'w']";
+    QTest::addRow("weak map delete") << holding << "WeakMap.prototype.delete" << "[keys[keys.length - 1]]";
+    QTest::addRow("weak map delete, absent") << "new WeakMap()" << "WeakMap.prototype.delete" << "[{}]";
+    QTest::addRow("weak map delete, not a weak map") << "new Map()" << "WeakMap.prototype.delete" << "[{}]";
+    QTest::addRow("weak set add") << "new WeakSet()" << "WeakSet.prototype.add" << "[{}]";
+    QTest::addRow("weak set add, no object") << "new WeakSet()" << "WeakSet.prototype.add" << "['a']";
+    QTest::addRow("weak set delete") << "new WeakSet()" << "WeakSet.prototype.delete" << "[{}]";
+
     // Proxies made by calling, not by new; a stand-in telling itself.
     QTest::addRow("Proxy, called") << "undefined" << "Proxy" << "[{}, {}]";
     QTest::addRow("Proxy revocable") << "Proxy" << "Proxy.revocable" << "[{}, {}]";
@@ -1001,8 +1021,8 @@ void TestScriptInterpreter::standInsGiveWhatTheEnginesOwnGive()
                 var others = short ? Object.keys(o).filter(function (key) { return !(String(key >>> 0) === key && key < length); }) : [];
                 return [length, present, sum, places.join(), others.map(function (key) { return key + '=' + String(o[key]); })].join(' ');
             }
-            // What a receiver or an argument was asked, in order.
-            var log;
+            // What a receiver or an argument was asked, in order; keys a receiver holds.
+            var log, keys = [];
             function logging(target) {
                 function key(k) { return typeof k === 'symbol' ? k.toString() : String(k); }
                 return new Proxy(target, {
@@ -1087,6 +1107,12 @@ void TestScriptInterpreter::standInsTakeNewAsTheEnginesOwn_data()
     QTest::addRow("Proxy, no handler") << "Proxy" << "{}";
     QTest::addRow("RegExp, a pattern") << "RegExp" << "'a+', 'g'";
     QTest::addRow("RegExp, a regular expression") << "RegExp" << "/b/i";
+    QTest::addRow("WeakMap, entries") << "WeakMap" << "[[{}, 1], [function () {}, 2]]";
+    QTest::addRow("WeakMap, an entry that is no object") << "WeakMap" << "[1]";
+    QTest::addRow("WeakMap, a key that is no object") << "WeakMap" << "[[1, 2]]";
+    QTest::addRow("WeakMap, no list") << "WeakMap" << "5";
+    QTest::addRow("WeakSet, values") << "WeakSet" << "[{}, {}]";
+    QTest::addRow("WeakSet, a value that is no object") << "WeakSet" << "['a']";
 }
 
 void TestScriptInterpreter::standInsTakeNewAsTheEnginesOwn()
@@ -1183,6 +1209,14 @@ void TestScriptInterpreter::standInsMendWrongResults_data()
     QTest::addRow("an error that is its own message") << "var e = new Error(); e.message = e; String(e)" << "Error";
     QTest::addRow("join turned into toString")
         << "Array.prototype.join = Array.prototype.toString; String([1])" << tooMany;
+    // The engine's own weak maps and sets crashed the program once keys
+    // they held were collected while they lived.
+    QTest::addRow("weak map, keys let go") << "var m = new WeakMap(); for (var i = 0; i < 3e4; ++i) m.set({}, i); 'kept'" << "kept";
+    QTest::addRow("weak set, keys let go") << "var s = new WeakSet(); for (var i = 0; i < 3e4; ++i) s.add({}); 'kept'" << "kept";
+    QTest::addRow("weak map, keys deleted")
+        << "var k = [], m = new WeakMap(); for (var i = 0; i < 100; ++i) { k.push({}); m.set(k[i], i); } for (i = 0; i < 100; i += 2) m.delete(k[i]);"
+           " [m.has(k[0]), m.get(k[1]), m.has(k[98]), m.get(k[99])].join()"
+        << "false,1,false,99";
     QTest::addRow("a typed array's toString as join")
         << "var t = Object.getPrototypeOf(Int8Array.prototype).toString; String({ toString: t, join: t })" << tooMany;
 }
