@@ -590,10 +590,14 @@ ScriptEvaluation ScriptInterpreter::run(const QString& program, const QString& f
     const bool ranToEnd = runScriptCode(
         [worker, result, program, fileName, lineNumber] {
             // Signals heard before the script came first, and those it raised
-            // are heard before it counts as ended.
+            // are heard before it counts as ended. A stop ends the script and
+            // everything it left waiting: one Stop, not one for each handler.
             worker->bridge->deliverPending();
             *result = evaluateHere(worker->engine, worker->bridge, program, fileName, lineNumber);
-            worker->bridge->deliverPending();
+            if (result->interrupted)
+                worker->bridge->dropPending();
+            else
+                worker->bridge->deliverPending();
         },
         &stoppedWith);
     if (!ranToEnd) {

@@ -31,6 +31,7 @@ class Greeter : public QObject
 public:
     Q_INVOKABLE QString hello() const { return QStringLiteral("hello"); }
     Q_INVOKABLE void begin() { emit began(); }
+    Q_INVOKABLE void move() { emit moved(); }
 signals:
     void began();
     // Something in the program happened that scripts may listen to.
@@ -64,6 +65,8 @@ private slots:
     void stopEndsAnEndlessHandler();
     void handlerFailureIsNotedAboveThePrompt_data();
     void handlerFailureIsNotedAboveThePrompt();
+    void stopEndsTheHandlersItsCommandQueued_data();
+    void stopEndsTheHandlersItsCommandQueued();
     void stopGivesTheConsoleBack_data();
     void stopGivesTheConsoleBack();
     void stopEndsALongFillBetweenSlices_data();
@@ -348,6 +351,57 @@ void TestScriptConsole::handlerFailureIsNotedAboveThePrompt()
     // What was typed goes on where it stood.
     typeLine(QStringLiteral(" 7"));
     QCOMPARE(lines().mid(3), QStringList({"2> 6 * 7", "42", "3> "}));
+}
+
+void TestScriptConsole::stopEndsTheHandlersItsCommandQueued_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Stop button") << "stop";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("console closed") << "close";
+}
+
+void TestScriptConsole::stopEndsTheHandlersItsCommandQueued()
+{
+    QFETCH(QString, how);
+    // Nothing is let go on the way: the one stop alone ends it all.
+    FakeTimers timers;
+    timers.install();
+    typeLine(QStringLiteral("LP3.moved.connect(function () { LP3.begin(); while (true) {} }); 'connected'"));
+    // The command raises the signal twice, then runs on until stopped. Each
+    // time script code begins the user acts: once for the command; a handler
+    // it queued that begins after it is one Stop too many.
+    int began = 0;
+    const QMetaObject::Connection acts = connect(&m_greeter, &Greeter::began, this, [&] {
+        if (++began > 1) {
+            m_interpreter->stop();
+            return;
+        }
+        if (how == QLatin1String("stop"))
+            QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(m_console, Qt::Key_Escape);
+        else
+            m_widget->close();
+    });
+    const auto unhook = qScopeGuard([acts] { disconnect(acts); });
+    ScriptWatchdog watchdog(m_interpreter->engine());
+    const QString command = QStringLiteral("LP3.move(); LP3.move(); LP3.begin(); while (true) {}");
+    typeLine(command);
+    QCoreApplication::processEvents();
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(began, 1);
+    QVERIFY(!m_interpreter->isEvaluating());
+    QCOMPARE(lines().mid(2), QStringList({"2> " + command, "Stopped: The script was stopped.", "3> "}));
+
+    if (how == QLatin1String("close")) {
+        m_widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    }
+    QVERIFY(m_widget->ui().resetButton->isEnabled());
+    typeLine(QStringLiteral("6 * 7"));
+    QCOMPARE(lines().mid(5), QStringList({"42", "4> "}));
+    QCOMPARE(began, 1);
 }
 
 void TestScriptConsole::stopGivesTheConsoleBack_data()
