@@ -180,9 +180,12 @@ struct ScriptInterpreter::Worker
     // Made and deleted on the thread.
     QJSEngine* engine = nullptr;
     ScriptBridge* bridge = nullptr;
-    // GUI thread: the waits for its jobs, and whether it was let go.
+    // GUI thread: the waits for its jobs, whether it was let go, and
+    // whether its engine and bridge are made. Until they are (events are
+    // handled meanwhile), nothing on the GUI thread reaches either.
     QList<QEventLoop*> waits;
     bool letGo = false;
+    bool ready = false;
     // The jobs queued to it, run in order, one at a time: a job that handles
     // events on the thread (promise reactions) never starts the next inside itself.
     QMutex lock;
@@ -235,7 +238,12 @@ ScriptInterpreter::~ScriptInterpreter()
 
 QJSEngine* ScriptInterpreter::engine() const
 {
-    return m_worker ? m_worker->engine : nullptr;
+    return hasEngine() ? m_worker->engine : nullptr;
+}
+
+bool ScriptInterpreter::hasEngine() const
+{
+    return m_worker && m_worker->ready;
 }
 
 bool ScriptInterpreter::onScriptThread(const std::shared_ptr<Worker>& worker, const std::function<void()>& job)
@@ -283,7 +291,7 @@ void ScriptInterpreter::retireWorker()
     const std::shared_ptr<Worker> worker = std::exchange(m_worker, nullptr);
     if (!worker)
         return;
-    if (worker->engine) {
+    if (worker->ready) {
         interpreters().remove(worker->engine);
         worker->bridge->close();
     }
@@ -316,15 +324,17 @@ bool ScriptInterpreter::initialize()
     worker->context->moveToThread(worker->thread);
     worker->thread->start();
     m_worker = worker;
-    onScriptThread(worker, [worker, interpreter = this] {
+    const bool made = onScriptThread(worker, [worker, interpreter = this] {
         worker->engine = new QJSEngine;
         if (engineSetUp())
             engineSetUp()(worker->engine);
         ScriptBuiltins::install(worker->engine);
         worker->bridge = new ScriptBridge(worker->engine, interpreter);
     });
-    if (!worker->engine)
+    // Replaced again while it was made: the later one stands.
+    if (!made || m_worker != worker)
         return true;
+    worker->ready = true;
     interpreters().insert(worker->engine, this);
     emit engineChanged();
     for (const QString& script : std::as_const(m_startupScripts))
@@ -405,7 +415,7 @@ void ScriptInterpreter::stop()
 
 void ScriptInterpreter::stopFor(StopReason reason)
 {
-    if (!m_worker || m_depth == 0)
+    if (!hasEngine() || m_depth == 0)
         return;
     // Running out of memory is what the user most needs to hear of.
     if (reason == StopReason::Memory || m_stopReason == StopReason::None)
@@ -427,7 +437,7 @@ void ScriptInterpreter::stopFor(StopReason reason)
 
 void ScriptInterpreter::letGoIfStillStopped()
 {
-    if (!m_worker || m_depth == 0 || !m_worker->engine->isInterrupted())
+    if (!hasEngine() || m_depth == 0 || !m_worker->engine->isInterrupted())
         return;
     const quint64 taken = m_worker->bridge->stopsTaken();
     if (taken != m_stopsTakenAtStop) {
@@ -574,7 +584,7 @@ bool ScriptInterpreter::runScriptCode(const std::function<void()>& job, QString*
         if (std::exchange(m_wasLetGo, false))
             reset();
     }
-    if (m_worker && m_worker->bridge->hasPending())
+    if (hasEngine() && m_worker->bridge->hasPending())
         signalQueued();
     return ranToEnd;
 }
@@ -629,8 +639,9 @@ void ScriptInterpreter::signalQueued()
 void ScriptInterpreter::deliverSignals()
 {
     m_deliveryPosted = false;
-    // A running job hears them before it ends.
-    if (m_depth > 0 || !m_worker || !m_worker->bridge->hasPending())
+    // A running job hears them before it ends; an engine still being made
+    // has heard none.
+    if (m_depth > 0 || !hasEngine() || !m_worker->bridge->hasPending())
         return;
     const QPointer<ScriptInterpreter> self(this);
     const std::shared_ptr<Worker> worker = m_worker;

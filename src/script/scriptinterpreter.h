@@ -155,6 +155,8 @@ private:
     struct Worker;
     enum class StopReason { None, User, Memory };
     void addObjectInternal(QObject* object, const QString& name, bool remember);
+    // Whether the worker's engine and bridge are made and may be used here.
+    bool hasEngine() const;
     // Detaches the worker (its bridge closed, so script code still running
     // ends, and the waits for its jobs over), has its thread delete the
     // engine and end, and keeps the thread until it has; nothing without one.

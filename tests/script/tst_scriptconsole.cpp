@@ -23,6 +23,10 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 class Greeter : public QObject
@@ -36,6 +40,60 @@ signals:
     void began();
     // Something in the program happened that scripts may listen to.
     void moved();
+};
+
+// Holds a new engine back, on its thread, while closed: the GUI thread goes
+// on handling what was queued in the same turn as the engine's replacement,
+// and meets the engine half made. Open, engines are made as ever.
+class EngineBirthGate
+{
+public:
+    // alsoSetUp: the rest of each new engine's set-up, once the gate lets it through.
+    explicit EngineBirthGate(std::function<void(QJSEngine*)> alsoSetUp = {}) : m_state(std::make_shared<State>())
+    {
+        ScriptInterpreter::setEngineSetUp([state = m_state, alsoSetUp](QJSEngine* engine) {
+            {
+                std::unique_lock<std::mutex> locked(state->lock);
+                // Bounded: a failed test never hangs for good.
+                state->opened.wait_for(locked, std::chrono::minutes(1), [&] { return state->open; });
+            }
+            if (alsoSetUp)
+                alsoSetUp(engine);
+        });
+    }
+    ~EngineBirthGate()
+    {
+        ScriptInterpreter::setEngineSetUp(nullptr);
+        open(m_state);
+    }
+
+    void close()
+    {
+        std::lock_guard<std::mutex> locked(m_state->lock);
+        m_state->open = false;
+    }
+    // Opens once the GUI thread has handled everything queued before now.
+    void openAfterWhatIsQueued()
+    {
+        QMetaObject::invokeMethod(qApp, [state = m_state] { open(state); }, Qt::QueuedConnection);
+    }
+
+private:
+    struct State
+    {
+        std::mutex lock;
+        std::condition_variable opened;
+        bool open = true;
+    };
+    static void open(const std::shared_ptr<State>& state)
+    {
+        {
+            std::lock_guard<std::mutex> locked(state->lock);
+            state->open = true;
+        }
+        state->opened.notify_all();
+    }
+    std::shared_ptr<State> m_state;
 };
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -67,6 +125,8 @@ private slots:
     void handlerFailureIsNotedAboveThePrompt();
     void stopEndsTheHandlersItsCommandQueued_data();
     void stopEndsTheHandlersItsCommandQueued();
+    void engineReplacedAsASignalWaits_data();
+    void engineReplacedAsASignalWaits();
     void stopGivesTheConsoleBack_data();
     void stopGivesTheConsoleBack();
     void stopEndsALongFillBetweenSlices_data();
@@ -402,6 +462,61 @@ void TestScriptConsole::stopEndsTheHandlersItsCommandQueued()
     typeLine(QStringLiteral("6 * 7"));
     QCOMPARE(lines().mid(5), QStringList({"42", "4> "}));
     QCOMPARE(began, 1);
+}
+
+void TestScriptConsole::engineReplacedAsASignalWaits_data()
+{
+    QTest::addColumn<bool>("letGo");
+    QTest::newRow("Reset Environment") << false;
+    QTest::newRow("let go after Stop") << true;
+}
+
+void TestScriptConsole::engineReplacedAsASignalWaits()
+{
+    QFETCH(bool, letGo);
+    StubbornBuiltin builtin;
+    FakeTimers timers;
+    timers.install();
+    // Each new engine is held back until what was queued with its
+    // replacement has been handled.
+    EngineBirthGate gate([&builtin](QJSEngine* engine) { builtin.setUp(engine); });
+    m_interpreter->reset();
+    typeLine(QStringLiteral("var heard = 0; LP3.moved.connect(function () { heard++; }); 'connected'"));
+    QCOMPARE(lines().mid(1), QStringList({"connected", "2> "}));
+    QPointer<QJSEngine> before(m_interpreter->engine());
+
+    // The program's event and the engine's replacement, in one turn.
+    const auto signalAndReplace = [&] {
+        gate.close();
+        emit m_greeter.moved();
+        gate.openAfterWhatIsQueued();
+        if (letGo) {
+            QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+            timers.advance(ScriptInterpreter::letGoAfterMs);
+        } else {
+            QTest::mouseClick(m_widget->ui().resetButton, Qt::LeftButton);
+        }
+    };
+    if (letGo) {
+        connect(&builtin, &StubbornBuiltin::entered, this, signalAndReplace, Qt::SingleShotConnection);
+        typeLine(QStringLiteral("hold()"));
+        QVERIFY2(lines().value(3).startsWith(QStringLiteral("The script did not stop in time and was let go")),
+                 qPrintable(lines().value(3)));
+    } else {
+        signalAndReplace();
+        QCOMPARE(m_console->toPlainText(), QStringLiteral("1> "));
+    }
+    QVERIFY(m_interpreter->engine() != before);
+    QVERIFY(!m_interpreter->isEvaluating());
+
+    // The fresh engine takes the next command and the next signal, with
+    // nothing of the old one.
+    emit m_greeter.moved();
+    QCoreApplication::processEvents();
+    typeLine(QStringLiteral("typeof heard + ' ' + LP3.hello()"));
+    QCOMPARE(lines().value(lines().size() - 2), QStringLiteral("undefined hello"));
+    builtin.release();
+    QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
 }
 
 void TestScriptConsole::stopGivesTheConsoleBack_data()
