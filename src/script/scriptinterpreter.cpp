@@ -166,6 +166,9 @@ constexpr int kMemoryCheckMs = 100;
 // How long the end of an interpreter waits for its thread: one busy in a
 // built-in then runs on alone, and the program is not kept from ending.
 constexpr int kThreadEndWaitMs = 500;
+// How long a reset waits for the thread of the engine it replaces, whose
+// code has ended, to free it: only then is what the scripts held counted anew.
+constexpr int kEngineFreedWaitMs = 5000;
 
 } // namespace
 
@@ -359,7 +362,14 @@ void ScriptInterpreter::evaluateScript(const QString& fileName)
 
 void ScriptInterpreter::reset()
 {
+    // Its thread is deleted once it has freed the engine (events are handled meanwhile).
+    const QPointer<QThread> replaced = m_worker ? m_worker->thread : nullptr;
+    const bool codeEnded = m_worker && m_depth == 0;
     initialize();
+    // With the engine went what its scripts held, unless script code let go
+    // still runs: what that holds, and frees, is still counted.
+    if (codeEnded && (!replaced || waitForThread(replaced, QDeadlineTimer(kEngineFreedWaitMs))) && !m_holding)
+        m_held = 0;
     // A copy: the objects are added while events are handled, which may add more.
     const QList<AddedObject> objects = m_objects;
     for (const AddedObject& added : objects) {
@@ -453,7 +463,13 @@ void ScriptInterpreter::letGo()
 {
     // Its calls into the program are refused from now on, and whatever it
     // still runs ends with it; its thread deletes it once it comes back.
+    // Until then what it holds counts with the console's.
     QThread* thread = m_worker->thread;
+    ++m_letGoRunning;
+    connect(thread, &QThread::finished, this, [this] {
+        --m_letGoRunning;
+        updateHeld();
+    });
     retireWorker();
     m_wasLetGo = true;
     watchLetGo(thread);
@@ -490,8 +506,33 @@ void ScriptInterpreter::checkLetGoMemory()
 
 void ScriptInterpreter::checkMemory()
 {
-    if (memoryInUse() - m_memoryAtStart > memoryBound())
+    if (held() > memoryBound())
         stopFor(StopReason::Memory);
+}
+
+void ScriptInterpreter::updateHeld()
+{
+    const bool running = m_depth > 0 || m_letGoRunning > 0;
+    if (running == m_holding)
+        return;
+    const qint64 used = memoryInUse();
+    if (running)
+        m_heldFrom = used;
+    else
+        m_held = std::max<qint64>(0, m_held + used - m_heldFrom);
+    m_holding = running;
+}
+
+qint64 ScriptInterpreter::held() const
+{
+    return m_holding ? std::max<qint64>(0, m_held + memoryInUse() - m_heldFrom) : m_held;
+}
+
+qint64 ScriptInterpreter::letGoGrowth() const
+{
+    if (!m_letGoThread || m_letGoThread->isFinished())
+        return -1;
+    return memoryInUse() - m_letGoMemoryAtStart;
 }
 
 QString ScriptInterpreter::stopMessage(bool letGo) const
@@ -500,16 +541,19 @@ QString ScriptInterpreter::stopMessage(bool letGo) const
     // Let go, the script was not stopped: it may still run, and the user should know.
     const QString fresh = tr("A fresh engine takes the next command, without the variables defined before.");
     if (letGo && m_stopReason == StopReason::Memory)
-        return tr("The script used more than %1 of memory and did not stop in time, so it was let go: it may "
-                  "still run in the background, and use more memory, until it ends.")
+        return tr("The console's scripts held more than %1 of memory and the script did not stop in time, so it "
+                  "was let go: it may still run in the background, and use more memory, until it ends.")
                    .arg(bound)
                + QLatin1Char(' ') + fresh;
     if (letGo)
         return tr("The script did not stop in time and was let go: it may still run in the background until it "
                   "ends.")
                + QLatin1Char(' ') + fresh;
+    // What they hold stays held after the stop: the user is told how to free it.
     if (m_stopReason == StopReason::Memory)
-        return tr("The script was stopped: it used more than %1 of memory.").arg(bound);
+        return tr("The script was stopped: the console's scripts hold more than %1 of memory. Reset Environment "
+                  "frees it, with the variables defined before.")
+            .arg(bound);
     return tr("The script was stopped.");
 }
 
@@ -517,8 +561,9 @@ QString ScriptInterpreter::handlerLetGoMessage() const
 {
     const QString fresh = tr("A fresh engine takes the next command, without the variables defined before.");
     if (m_stopReason == StopReason::Memory)
-        return tr("A function connected to a signal used more than %1 of memory and did not stop in time, so it was "
-                  "let go: it may still run in the background, and use more memory, until it ends.")
+        return tr("The console's scripts held more than %1 of memory and a function connected to a signal did not "
+                  "stop in time, so it was let go: it may still run in the background, and use more memory, until "
+                  "it ends.")
                    .arg(QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat))
                + QLatin1Char(' ') + fresh;
     return tr("A function connected to a signal did not stop in time and was let go: it may still run in the "
@@ -559,6 +604,7 @@ bool ScriptInterpreter::runScriptCode(const std::function<void()>& job, QString*
     if (m_depth++ == 0) {
         m_stopReason = StopReason::None;
         m_memoryAtStart = memoryInUse();
+        updateHeld();
         m_memoryTimer = ZqCommonUtils::Timer::create(this);
         connect(m_memoryTimer, &ZqCommonUtils::Timer::timeout, this, &ScriptInterpreter::checkMemory);
         m_memoryTimer->start(kMemoryCheckMs);
@@ -577,6 +623,7 @@ bool ScriptInterpreter::runScriptCode(const std::function<void()>& job, QString*
     if (--m_depth == 0) {
         delete std::exchange(m_memoryTimer, nullptr);
         delete std::exchange(m_letGoTimer, nullptr);
+        updateHeld();
         emit evaluationFinished();
         if (!self)
             return ranToEnd;
