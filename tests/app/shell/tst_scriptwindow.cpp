@@ -18,6 +18,7 @@
 #include "undo/undomanager.h"
 #include "zqcommon/apppaths.h"
 
+#include "support/faketimers.h"
 #include "support/fakevisualizer.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptwatchdog.h"
@@ -924,6 +925,9 @@ void TestScriptWindow::stopEndsTheHandlersItsCommandQueued()
 {
     startWindow(true);
     chooseScriptWindow();
+    // Nothing is let go on the way, however slow the machine: the one stop alone ends it all.
+    FakeTimers timers;
+    timers.install();
     // Stop once, as the command runs; a handler of the fixture's that runs
     // after it would call for another.
     int calls = 0;
