@@ -17,6 +17,11 @@
 // A list nested 100,000 deep made and shown ("var a = []; for (...) a = [a];
 // a"), and the same list turned into text by the script (String(a), which
 // is refused): the console back with its answer. Target: within 1 s.
+// After Reset Environment and `var keep = []`, four commands each keeping
+// 6e7 numbers (keep.push(new Array(6e7).fill(1.5)), typed four times): the
+// most memory the process held meanwhile (peak_MB, and added_MB above what it
+// held before), how many of the four the memory bound stopped (stopped), and
+// the time they took. Target: a peak under 1.6 GB.
 #include "script/scriptinterpreter.h"
 #include "script/scriptinterpreteredit.h"
 #include "script/scriptinterpreterwidget.h"
@@ -59,6 +64,15 @@ struct Console
         QJSEngine* engine = interpreter.engine();
         QMetaObject::invokeMethod(engine, [engine] { engine->collectGarbage(); }, Qt::BlockingQueuedConnection);
         edit()->reset(engine);
+        QCoreApplication::processEvents();
+    }
+
+    // A fresh engine and transcript, as Reset Environment gives: the memory
+    // bound counts what the console's scripts hold, and nothing that ran
+    // before is counted against what is measured next.
+    void resetEnvironment()
+    {
+        widget->ui().resetButton->click();
         QCoreApplication::processEvents();
     }
 
@@ -174,7 +188,7 @@ static void BM_LongFillStoppedByMemoryBound(benchmark::State& state)
     Console& c = console();
     for (auto _ : state) {
         state.PauseTiming();
-        c.clear();
+        c.resetEnvironment();
         QJSEngine* engine = c.interpreter.engine();
         const double before = residentMemoryMB();
         resetPeakMemory();
@@ -190,7 +204,7 @@ static void BM_LongFillStoppedByMemoryBound(benchmark::State& state)
         state.counters["peak_MB"] = peak;
         state.counters["added_MB"] = peak - before;
         state.counters["bound_MB"] = double(ScriptInterpreter::memoryBound()) / 1e6;
-        if (!stoppedAsScriptCode(state, c, engine, "Stopped: The script was stopped: it used more than"))
+        if (!stoppedAsScriptCode(state, c, engine, "Stopped: The script was stopped: the console's scripts hold more than"))
             return;
         state.ResumeTiming();
     }
@@ -201,7 +215,7 @@ static void BM_StopDuringLongFill(benchmark::State& state)
 {
     Console& c = console();
     for (auto _ : state) {
-        c.clear();
+        c.resetEnvironment();
         QJSEngine* engine = c.interpreter.engine();
         c.type(kLongFill);
         QElapsedTimer sinceStop;
@@ -217,5 +231,42 @@ static void BM_StopDuringLongFill(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StopDuringLongFill)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+static void BM_FourCommandsKeepingMemory(benchmark::State& state)
+{
+    Console& c = console();
+    const QString keep = QStringLiteral("keep.push(new Array(6e7).fill(1.5))");
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.resetEnvironment();
+        c.type(QStringLiteral("var keep = []"));
+        c.pressReturn();
+        const double before = residentMemoryMB();
+        resetPeakMemory();
+        int stopped = 0;
+        state.ResumeTiming();
+        for (int i = 0; i < 4; ++i) {
+            const int prompt = c.edit()->promptNumber();
+            c.type(keep);
+            c.pressReturn();
+            if (c.edit()->promptNumber() != prompt + 1) {
+                state.SkipWithError("the console gave no answer");
+                return;
+            }
+            if (c.answer().startsWith(QLatin1String("Stopped:")))
+                ++stopped;
+        }
+        state.PauseTiming();
+        const double peak = stepPeakMemoryMB();
+        state.counters["peak_MB"] = peak;
+        state.counters["added_MB"] = peak - before;
+        state.counters["stopped"] = stopped;
+        state.counters["bound_MB"] = double(ScriptInterpreter::memoryBound()) / 1e6;
+        // What they kept goes, for whatever runs next.
+        c.resetEnvironment();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FourCommandsKeepingMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

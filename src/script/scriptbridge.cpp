@@ -282,8 +282,7 @@ void ScriptBridge::close()
     m_engine->setInterrupted(true);
     delete m_relay;
     m_relay = nullptr;
-    QMutexLocker locked(&m_pendingLock);
-    m_pending.clear();
+    dropPending();
 }
 
 bool ScriptBridge::endPiece()
@@ -377,11 +376,16 @@ void ScriptBridge::deliverPending()
         if (!deliver(next)) {
             // Stopped: the signals waiting behind go too, or a handler that
             // raises its own signal again would outlast every Stop.
-            QMutexLocker locked(&m_pendingLock);
-            m_pending.clear();
+            dropPending();
             return;
         }
     }
+}
+
+void ScriptBridge::dropPending()
+{
+    QMutexLocker locked(&m_pendingLock);
+    m_pending.clear();
 }
 
 bool ScriptBridge::raise(QJSValue::ErrorType type, const QString& message)

@@ -72,6 +72,8 @@ public:
     // Script thread: runs the handlers of the signals heard so far, in
     // order, and of those they raise, until none waits or Stop ends one.
     void deliverPending();
+    // The signals heard so far go unheard (any thread).
+    void dropPending();
     // The name of the faces' own script code in backtraces; frames there are
     // the program's, never the user's.
     static QString facesFileName();

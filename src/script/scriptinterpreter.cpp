@@ -179,6 +179,9 @@ constexpr uint kScriptStackSize = 256u << 20;
 // How long the end of an interpreter waits for its thread: one busy in a
 // built-in then runs on alone, and the program is not kept from ending.
 constexpr int kThreadEndWaitMs = 500;
+// How long a reset waits for the thread of the engine it replaces, whose
+// code has ended, to free it: only then is what the scripts held counted anew.
+constexpr int kEngineFreedWaitMs = 5000;
 
 } // namespace
 
@@ -193,9 +196,12 @@ struct ScriptInterpreter::Worker
     // Made and deleted on the thread.
     QJSEngine* engine = nullptr;
     ScriptBridge* bridge = nullptr;
-    // GUI thread: the waits for its jobs, and whether it was let go.
+    // GUI thread: the waits for its jobs, whether it was let go, and
+    // whether its engine and bridge are made. Until they are (events are
+    // handled meanwhile), nothing on the GUI thread reaches either.
     QList<QEventLoop*> waits;
     bool letGo = false;
+    bool ready = false;
     // The jobs queued to it, run in order, one at a time: a job that handles
     // events on the thread (promise reactions) never starts the next inside itself.
     QMutex lock;
@@ -248,7 +254,12 @@ ScriptInterpreter::~ScriptInterpreter()
 
 QJSEngine* ScriptInterpreter::engine() const
 {
-    return m_worker ? m_worker->engine : nullptr;
+    return hasEngine() ? m_worker->engine : nullptr;
+}
+
+bool ScriptInterpreter::hasEngine() const
+{
+    return m_worker && m_worker->ready;
 }
 
 bool ScriptInterpreter::onScriptThread(const std::shared_ptr<Worker>& worker, const std::function<void()>& job)
@@ -296,7 +307,7 @@ void ScriptInterpreter::retireWorker()
     const std::shared_ptr<Worker> worker = std::exchange(m_worker, nullptr);
     if (!worker)
         return;
-    if (worker->engine) {
+    if (worker->ready) {
         interpreters().remove(worker->engine);
         worker->bridge->close();
     }
@@ -339,15 +350,17 @@ bool ScriptInterpreter::initialize()
         worker->thread->start();
     }
     m_worker = worker;
-    onScriptThread(worker, [worker, interpreter = this] {
+    const bool made = onScriptThread(worker, [worker, interpreter = this] {
         worker->engine = new QJSEngine;
         if (engineSetUp())
             engineSetUp()(worker->engine);
         ScriptBuiltins::install(worker->engine);
         worker->bridge = new ScriptBridge(worker->engine, interpreter);
     });
-    if (!worker->engine)
+    // Replaced again while it was made: the later one stands.
+    if (!made || m_worker != worker)
         return true;
+    worker->ready = true;
     interpreters().insert(worker->engine, this);
     emit engineChanged();
     for (const QString& script : std::as_const(m_startupScripts))
@@ -372,7 +385,14 @@ void ScriptInterpreter::evaluateScript(const QString& fileName)
 
 void ScriptInterpreter::reset()
 {
+    // Its thread is deleted once it has freed the engine (events are handled meanwhile).
+    const QPointer<QThread> replaced = m_worker ? m_worker->thread : nullptr;
+    const bool codeEnded = m_worker && m_depth == 0;
     initialize();
+    // With the engine went what its scripts held, unless script code let go
+    // still runs: what that holds, and frees, is still counted.
+    if (codeEnded && (!replaced || waitForThread(replaced, QDeadlineTimer(kEngineFreedWaitMs))) && !m_holding)
+        m_held = 0;
     // A copy: the objects are added while events are handled, which may add more.
     const QList<AddedObject> objects = m_objects;
     for (const AddedObject& added : objects) {
@@ -428,7 +448,7 @@ void ScriptInterpreter::stop()
 
 void ScriptInterpreter::stopFor(StopReason reason)
 {
-    if (!m_worker || m_depth == 0)
+    if (!hasEngine() || m_depth == 0)
         return;
     // Running out of memory is what the user most needs to hear of.
     if (reason == StopReason::Memory || m_stopReason == StopReason::None)
@@ -450,7 +470,7 @@ void ScriptInterpreter::stopFor(StopReason reason)
 
 void ScriptInterpreter::letGoIfStillStopped()
 {
-    if (!m_worker || m_depth == 0 || !m_worker->engine->isInterrupted())
+    if (!hasEngine() || m_depth == 0 || !m_worker->engine->isInterrupted())
         return;
     const quint64 taken = m_worker->bridge->stopsTaken();
     if (taken != m_stopsTakenAtStop) {
@@ -466,7 +486,13 @@ void ScriptInterpreter::letGo()
 {
     // Its calls into the program are refused from now on, and whatever it
     // still runs ends with it; its thread deletes it once it comes back.
+    // Until then what it holds counts with the console's.
     QThread* thread = m_worker->thread;
+    ++m_letGoRunning;
+    connect(thread, &QThread::finished, this, [this] {
+        --m_letGoRunning;
+        updateHeld();
+    });
     retireWorker();
     m_wasLetGo = true;
     watchLetGo(thread);
@@ -503,8 +529,33 @@ void ScriptInterpreter::checkLetGoMemory()
 
 void ScriptInterpreter::checkMemory()
 {
-    if (memoryInUse() - m_memoryAtStart > memoryBound())
+    if (held() > memoryBound())
         stopFor(StopReason::Memory);
+}
+
+void ScriptInterpreter::updateHeld()
+{
+    const bool running = m_depth > 0 || m_letGoRunning > 0;
+    if (running == m_holding)
+        return;
+    const qint64 used = memoryInUse();
+    if (running)
+        m_heldFrom = used;
+    else
+        m_held = std::max<qint64>(0, m_held + used - m_heldFrom);
+    m_holding = running;
+}
+
+qint64 ScriptInterpreter::held() const
+{
+    return m_holding ? std::max<qint64>(0, m_held + memoryInUse() - m_heldFrom) : m_held;
+}
+
+qint64 ScriptInterpreter::letGoGrowth() const
+{
+    if (!m_letGoThread || m_letGoThread->isFinished())
+        return -1;
+    return memoryInUse() - m_letGoMemoryAtStart;
 }
 
 QString ScriptInterpreter::stopMessage(bool letGo) const
@@ -513,16 +564,19 @@ QString ScriptInterpreter::stopMessage(bool letGo) const
     // Let go, the script was not stopped: it may still run, and the user should know.
     const QString fresh = tr("A fresh engine takes the next command, without the variables defined before.");
     if (letGo && m_stopReason == StopReason::Memory)
-        return tr("The script used more than %1 of memory and did not stop in time, so it was let go: it may "
-                  "still run in the background, and use more memory, until it ends.")
+        return tr("The console's scripts held more than %1 of memory and the script did not stop in time, so it "
+                  "was let go: it may still run in the background, and use more memory, until it ends.")
                    .arg(bound)
                + QLatin1Char(' ') + fresh;
     if (letGo)
         return tr("The script did not stop in time and was let go: it may still run in the background until it "
                   "ends.")
                + QLatin1Char(' ') + fresh;
+    // What they hold stays held after the stop: the user is told how to free it.
     if (m_stopReason == StopReason::Memory)
-        return tr("The script was stopped: it used more than %1 of memory.").arg(bound);
+        return tr("The script was stopped: the console's scripts hold more than %1 of memory. Reset Environment "
+                  "frees it, with the variables defined before.")
+            .arg(bound);
     return tr("The script was stopped.");
 }
 
@@ -530,8 +584,9 @@ QString ScriptInterpreter::handlerLetGoMessage() const
 {
     const QString fresh = tr("A fresh engine takes the next command, without the variables defined before.");
     if (m_stopReason == StopReason::Memory)
-        return tr("A function connected to a signal used more than %1 of memory and did not stop in time, so it was "
-                  "let go: it may still run in the background, and use more memory, until it ends.")
+        return tr("The console's scripts held more than %1 of memory and a function connected to a signal did not "
+                  "stop in time, so it was let go: it may still run in the background, and use more memory, until "
+                  "it ends.")
                    .arg(QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat))
                + QLatin1Char(' ') + fresh;
     return tr("A function connected to a signal did not stop in time and was let go: it may still run in the "
@@ -572,6 +627,7 @@ bool ScriptInterpreter::runScriptCode(const std::function<void()>& job, QString*
     if (m_depth++ == 0) {
         m_stopReason = StopReason::None;
         m_memoryAtStart = memoryInUse();
+        updateHeld();
         m_memoryTimer = ZqCommonUtils::Timer::create(this);
         connect(m_memoryTimer, &ZqCommonUtils::Timer::timeout, this, &ScriptInterpreter::checkMemory);
         m_memoryTimer->start(kMemoryCheckMs);
@@ -590,6 +646,7 @@ bool ScriptInterpreter::runScriptCode(const std::function<void()>& job, QString*
     if (--m_depth == 0) {
         delete std::exchange(m_memoryTimer, nullptr);
         delete std::exchange(m_letGoTimer, nullptr);
+        updateHeld();
         emit evaluationFinished();
         if (!self)
             return ranToEnd;
@@ -597,7 +654,7 @@ bool ScriptInterpreter::runScriptCode(const std::function<void()>& job, QString*
         if (std::exchange(m_wasLetGo, false))
             reset();
     }
-    if (m_worker && m_worker->bridge->hasPending())
+    if (hasEngine() && m_worker->bridge->hasPending())
         signalQueued();
     return ranToEnd;
 }
@@ -613,10 +670,14 @@ ScriptEvaluation ScriptInterpreter::run(const QString& program, const QString& f
     const bool ranToEnd = runScriptCode(
         [worker, result, program, fileName, lineNumber] {
             // Signals heard before the script came first, and those it raised
-            // are heard before it counts as ended.
+            // are heard before it counts as ended. A stop ends the script and
+            // everything it left waiting: one Stop, not one for each handler.
             worker->bridge->deliverPending();
             *result = evaluateHere(worker->engine, worker->bridge, program, fileName, lineNumber);
-            worker->bridge->deliverPending();
+            if (result->interrupted)
+                worker->bridge->dropPending();
+            else
+                worker->bridge->deliverPending();
         },
         &stoppedWith);
     if (!ranToEnd) {
@@ -648,8 +709,9 @@ void ScriptInterpreter::signalQueued()
 void ScriptInterpreter::deliverSignals()
 {
     m_deliveryPosted = false;
-    // A running job hears them before it ends.
-    if (m_depth > 0 || !m_worker || !m_worker->bridge->hasPending())
+    // A running job hears them before it ends; an engine still being made
+    // has heard none.
+    if (m_depth > 0 || !hasEngine() || !m_worker->bridge->hasPending())
         return;
     const QPointer<ScriptInterpreter> self(this);
     const std::shared_ptr<Worker> worker = m_worker;

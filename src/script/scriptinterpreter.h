@@ -51,7 +51,7 @@ struct ScriptEvaluation
 // All script code runs as an evaluation does, the functions scripts connected
 // to signals and the promise reactions a script leaves queued included: the
 // GUI thread has it run and handles events until it ends, so stop() reaches it
-// whatever started it, and so does a memory that grows past memoryBound().
+// whatever started it, and so does the memory bound (memoryBound()).
 // The engine's built-ins that fill or copy a range a script gives are
 // replaced by stand-ins that work in slices (ScriptBuiltins), so a stop ends
 // them too. Script code that still does not come back (another built-in busy
@@ -98,10 +98,13 @@ public:
     void stop();
     static constexpr int letGoAfterMs = 500;
 
-    // How much the program's memory may grow while script code runs: 1 GB,
+    // How much memory the console's scripts may hold, all together: 1 GB,
     // or a quarter of the machine's memory where that is less. Far above
     // anything the program's objects ask of a script, and well below what
-    // the system would end the program for.
+    // the system would end the program for. What they hold is what the
+    // program's memory grew by while their code ran (this engine's, and
+    // that of engines let go that still run), since reset() last freed an
+    // engine whose code had ended; script code that would pass it is stopped.
     static qint64 memoryBound();
     // Where the memory in use is read (the resident size by default);
     // tests set their own, nullptr restores it.
@@ -109,6 +112,9 @@ public:
     // Extra set-up of every new engine, on its thread, before any script
     // runs in it (tests give engines a built-in of their own); nullptr for none.
     static void setEngineSetUp(std::function<void(QJSEngine*)> setUp);
+    // How much the program's memory has grown since the script code let go
+    // last began, read now; -1 once that code has ended.
+    qint64 letGoGrowth() const;
     // Waits, handling no events, until the threads of engines let go or
     // replaced have ended, at most ms; true when none runs any more. A thread
     // that still runs then runs code of Qt's that the process's own end
@@ -155,6 +161,8 @@ private:
     struct Worker;
     enum class StopReason { None, User, Memory };
     void addObjectInternal(QObject* object, const QString& name, bool remember);
+    // Whether the worker's engine and bridge are made and may be used here.
+    bool hasEngine() const;
     // Detaches the worker (its bridge closed, so script code still running
     // ends, and the waits for its jobs over), has its thread delete the
     // engine and end, and keeps the thread until it has; nothing without one.
@@ -180,6 +188,11 @@ private:
     void watchLetGo(QThread* thread);
     void checkLetGoMemory();
     void checkMemory();
+    // Counts from now on, or no longer, what the memory grows by, as script
+    // code starts to run or has all ended.
+    void updateHeld();
+    // What the console's scripts hold now (memoryBound()).
+    qint64 held() const;
     // What the user is told of the script code stopped, or let go.
     QString stopMessage(bool letGo) const;
     QString handlerLetGoMessage() const;
@@ -206,4 +219,11 @@ private:
     qint64 m_letGoWarnAbove = 0;
     qint64 m_letGoMemoryAtStart = 0;
     ZqCommonUtils::Timer* m_letGoWatch = nullptr;
+    // What the console's scripts held when their code last ended, and while
+    // it runs (m_holding) the memory in use when it began.
+    qint64 m_held = 0;
+    bool m_holding = false;
+    qint64 m_heldFrom = 0;
+    // The threads of engines let go whose code still runs.
+    int m_letGoRunning = 0;
 };

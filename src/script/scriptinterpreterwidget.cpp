@@ -4,6 +4,7 @@
 #include "scriptinterpreteredit.h"
 #include "scriptoutput.h"
 
+#include "zqcommon/clock.h"
 #include "zqcommon/prompts.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTextStream>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace {
@@ -187,14 +189,22 @@ void ScriptInterpreterWidget::setRunning(bool running)
     m_ui.evaluateButton->setEnabled(!running && m_ui.scriptComboBox->isEnabled());
 }
 
-void ScriptInterpreterWidget::warnLetGoGrowing(qint64 grownBy)
+void ScriptInterpreterWidget::warnLetGoGrowing()
 {
+    // Read as the box comes up, not when the growth was seen: the code may
+    // have ended, and its memory gone, meanwhile. The box stays up a while:
+    // it tells when it read the figure.
+    const qint64 grownBy = m_interpreter ? m_interpreter->letGoGrowth() : -1;
+    if (grownBy < 0)
+        return;
+    const QTime now = ZqCommonUtils::Clock::instance()->now().time();
     PromptRequest request;
     request.icon = QMessageBox::Warning;
     request.title = tr("Script Still Running");
-    request.text = tr("A script that was let go still runs in the background, and the program's memory keeps "
-                      "growing: %1 more than when the script began.")
-                       .arg(QLocale().formattedDataSize(grownBy, 1, QLocale::DataSizeTraditionalFormat));
+    request.text = tr("A script that was let go still runs in the background, and the program's memory grew "
+                      "with it: at %1 it was %2 more than when the script began.")
+                       .arg(QLocale().toString(now, QStringLiteral("HH:mm:ss")),
+                            QLocale().formattedDataSize(grownBy, 1, QLocale::DataSizeTraditionalFormat));
     request.informativeText = tr("Save your project now. When the machine runs out of memory, the system ends the "
                                  "program and unsaved changes are lost. Quitting the program ends the script.");
     // Over the console, or over the main window when the console is closed.

@@ -75,7 +75,7 @@ private:
     void setRunning(bool running);
     // Script code let go still runs and its memory keeps growing: the user
     // is asked to save while the program still can.
-    void warnLetGoGrowing(qint64 grownBy);
+    void warnLetGoGrowing();
 
     Ui_ScriptInterpreterWidget m_ui;
     // Its owner may delete it first (the main window deletes its children in

@@ -3,6 +3,7 @@
 #include "script/scriptinterpreteredit.h"
 #include "script/scriptinterpreterwidget.h"
 
+#include "support/fakeclock.h"
 #include "support/faketimers.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptwatchdog.h"
@@ -23,6 +24,10 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 class Greeter : public QObject
@@ -31,11 +36,78 @@ class Greeter : public QObject
 public:
     Q_INVOKABLE QString hello() const { return QStringLiteral("hello"); }
     Q_INVOKABLE void begin() { emit began(); }
+    Q_INVOKABLE void move() { emit moved(); }
 signals:
     void began();
     // Something in the program happened that scripts may listen to.
     void moved();
 };
+
+// Holds a new engine back, on its thread, while closed: the GUI thread goes
+// on handling what was queued in the same turn as the engine's replacement,
+// and meets the engine half made. Open, engines are made as ever.
+class EngineBirthGate
+{
+public:
+    // alsoSetUp: the rest of each new engine's set-up, once the gate lets it through.
+    explicit EngineBirthGate(std::function<void(QJSEngine*)> alsoSetUp = {}) : m_state(std::make_shared<State>())
+    {
+        ScriptInterpreter::setEngineSetUp([state = m_state, alsoSetUp](QJSEngine* engine) {
+            {
+                std::unique_lock<std::mutex> locked(state->lock);
+                // Bounded: a failed test never hangs for good.
+                state->opened.wait_for(locked, std::chrono::minutes(1), [&] { return state->open; });
+            }
+            if (alsoSetUp)
+                alsoSetUp(engine);
+        });
+    }
+    ~EngineBirthGate()
+    {
+        ScriptInterpreter::setEngineSetUp(nullptr);
+        open(m_state);
+    }
+
+    void close()
+    {
+        std::lock_guard<std::mutex> locked(m_state->lock);
+        m_state->open = false;
+    }
+    // Opens once the GUI thread has handled everything queued before now.
+    void openAfterWhatIsQueued()
+    {
+        QMetaObject::invokeMethod(qApp, [state = m_state] { open(state); }, Qt::QueuedConnection);
+    }
+
+private:
+    struct State
+    {
+        std::mutex lock;
+        std::condition_variable opened;
+        bool open = true;
+    };
+    static void open(const std::shared_ptr<State>& state)
+    {
+        {
+            std::lock_guard<std::mutex> locked(state->lock);
+            state->open = true;
+        }
+        state->opened.notify_all();
+    }
+    std::shared_ptr<State> m_state;
+};
+
+// The memory in use as the test sets it, read by the interpreter while this lives.
+struct FakeMemory
+{
+    FakeMemory() { ScriptInterpreter::setMemoryInUse([this] { return used; }); }
+    ~FakeMemory() { ScriptInterpreter::setMemoryInUse(nullptr); }
+    qint64 used = qint64(200) << 20;
+};
+
+// What a command stopped by the memory bound shows.
+const char* const kOverBound = "Stopped: The script was stopped: the console's scripts hold more than 1 GB of memory. "
+                               "Reset Environment frees it, with the variables defined before.";
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -64,11 +136,19 @@ private slots:
     void stopEndsAnEndlessHandler();
     void handlerFailureIsNotedAboveThePrompt_data();
     void handlerFailureIsNotedAboveThePrompt();
+    void stopEndsTheHandlersItsCommandQueued_data();
+    void stopEndsTheHandlersItsCommandQueued();
+    void engineReplacedAsASignalWaits_data();
+    void engineReplacedAsASignalWaits();
     void stopGivesTheConsoleBack_data();
     void stopGivesTheConsoleBack();
     void stopEndsALongFillBetweenSlices_data();
     void stopEndsALongFillBetweenSlices();
+    void memoryBoundCountsWhatTheConsoleHolds();
+    void memoryBoundCountsCodeLetGo();
     void letGoMemoryStillGrowingIsWarnedOnce();
+    void stillRunningBoxTellsWhatIsTrueAsItShows_data();
+    void stillRunningBoxTellsWhatIsTrueAsItShows();
     void aHandlerLetGoIsToldAsItIs();
     void promiseReactionsRunWithTheirCommand();
     void outputOffersOnlyItsOwnMembers();
@@ -91,6 +171,14 @@ private slots:
 private:
     void type(const QString& text);
     void typeLine(const QString& text);
+    // Stops the script code running now as the user does: "stop" (the
+    // button), "escape" or "close" (the console).
+    void stopAs(const QString& how);
+    // Once hold() has begun, Stop, and the time to stop runs out: it is let go.
+    void letGoOnceHeld(StubbornBuiltin& builtin, FakeTimers& timers);
+    // A command that keeps share more bytes of memory (used) as it runs,
+    // where the memory is looked at; answers the console's line for it.
+    QString keepingCommand(qint64& used, qint64 share, FakeTimers& timers);
     QString lastLine() const;
     QStringList lines() const;
 
@@ -133,6 +221,40 @@ void TestScriptConsole::typeLine(const QString& text)
 {
     type(text);
     QTest::keyClick(m_console, Qt::Key_Return);
+}
+
+void TestScriptConsole::stopAs(const QString& how)
+{
+    if (how == QLatin1String("stop"))
+        QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(m_console, Qt::Key_Escape);
+    else
+        m_widget->close();
+}
+
+void TestScriptConsole::letGoOnceHeld(StubbornBuiltin& builtin, FakeTimers& timers)
+{
+    connect(
+        &builtin, &StubbornBuiltin::entered, this,
+        [this, &timers] {
+            QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+            timers.advance(ScriptInterpreter::letGoAfterMs);
+        },
+        Qt::SingleShotConnection);
+}
+
+QString TestScriptConsole::keepingCommand(qint64& used, qint64 share, FakeTimers& timers)
+{
+    connect(
+        &m_greeter, &Greeter::began, this,
+        [&used, share, &timers] {
+            used += share;
+            timers.advance(100);
+        },
+        Qt::SingleShotConnection);
+    typeLine(QStringLiteral("LP3.begin(); 'kept'"));
+    return lines().value(lines().size() - 2);
 }
 
 QStringList TestScriptConsole::lines() const
@@ -290,12 +412,7 @@ void TestScriptConsole::stopEndsAnEndlessHandler()
             QVERIFY(m_widget->ui().stopButton->isEnabled());
             QVERIFY(!m_widget->ui().evaluateButton->isEnabled());
             typeLine(QStringLiteral("'typed meanwhile'"));
-            if (how == QLatin1String("stop"))
-                QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
-            else if (how == QLatin1String("escape"))
-                QTest::keyClick(m_console, Qt::Key_Escape);
-            else
-                m_widget->close();
+            stopAs(how);
             pressed = true;
         },
         Qt::SingleShotConnection);
@@ -354,6 +471,103 @@ void TestScriptConsole::handlerFailureIsNotedAboveThePrompt()
     QCOMPARE(lines().mid(3), QStringList({"2> 6 * 7", "42", "3> "}));
 }
 
+void TestScriptConsole::stopEndsTheHandlersItsCommandQueued_data()
+{
+    stopEndsAnEndlessHandler_data();
+}
+
+void TestScriptConsole::stopEndsTheHandlersItsCommandQueued()
+{
+    QFETCH(QString, how);
+    // Nothing is let go on the way: the one stop alone ends it all.
+    FakeTimers timers;
+    timers.install();
+    typeLine(QStringLiteral("LP3.moved.connect(function () { LP3.begin(); while (true) {} }); 'connected'"));
+    // The command raises the signal twice, then runs on until stopped. Each
+    // time script code begins the user acts: once for the command; a handler
+    // it queued that begins after it is one Stop too many.
+    int began = 0;
+    const QMetaObject::Connection acts = connect(&m_greeter, &Greeter::began, this, [&] {
+        if (++began > 1)
+            m_interpreter->stop();
+        else
+            stopAs(how);
+    });
+    const auto unhook = qScopeGuard([acts] { disconnect(acts); });
+    ScriptWatchdog watchdog(m_interpreter->engine());
+    const QString command = QStringLiteral("LP3.move(); LP3.move(); LP3.begin(); while (true) {}");
+    typeLine(command);
+    QCoreApplication::processEvents();
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(began, 1);
+    QVERIFY(!m_interpreter->isEvaluating());
+    QCOMPARE(lines().mid(2), QStringList({"2> " + command, "Stopped: The script was stopped.", "3> "}));
+
+    if (how == QLatin1String("close")) {
+        m_widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    }
+    QVERIFY(m_widget->ui().resetButton->isEnabled());
+    typeLine(QStringLiteral("6 * 7"));
+    QCOMPARE(lines().mid(5), QStringList({"42", "4> "}));
+    QCOMPARE(began, 1);
+}
+
+void TestScriptConsole::engineReplacedAsASignalWaits_data()
+{
+    QTest::addColumn<bool>("letGo");
+    QTest::newRow("Reset Environment") << false;
+    QTest::newRow("let go after Stop") << true;
+}
+
+void TestScriptConsole::engineReplacedAsASignalWaits()
+{
+    QFETCH(bool, letGo);
+    StubbornBuiltin builtin;
+    FakeTimers timers;
+    timers.install();
+    // Each new engine is held back until what was queued with its
+    // replacement has been handled.
+    EngineBirthGate gate([&builtin](QJSEngine* engine) { builtin.setUp(engine); });
+    m_interpreter->reset();
+    typeLine(QStringLiteral("var heard = 0; LP3.moved.connect(function () { heard++; }); 'connected'"));
+    QCOMPARE(lines().mid(1), QStringList({"connected", "2> "}));
+    QPointer<QJSEngine> before(m_interpreter->engine());
+
+    // The program's event and the engine's replacement, in one turn.
+    const auto signalAndReplace = [&] {
+        gate.close();
+        emit m_greeter.moved();
+        gate.openAfterWhatIsQueued();
+        if (letGo) {
+            QTest::mouseClick(m_widget->ui().stopButton, Qt::LeftButton);
+            timers.advance(ScriptInterpreter::letGoAfterMs);
+        } else {
+            QTest::mouseClick(m_widget->ui().resetButton, Qt::LeftButton);
+        }
+    };
+    if (letGo) {
+        connect(&builtin, &StubbornBuiltin::entered, this, signalAndReplace, Qt::SingleShotConnection);
+        typeLine(QStringLiteral("hold()"));
+        QVERIFY2(lines().value(3).startsWith(QStringLiteral("The script did not stop in time and was let go")),
+                 qPrintable(lines().value(3)));
+    } else {
+        signalAndReplace();
+        QCOMPARE(m_console->toPlainText(), QStringLiteral("1> "));
+    }
+    QVERIFY(m_interpreter->engine() != before);
+    QVERIFY(!m_interpreter->isEvaluating());
+
+    // The fresh engine takes the next command and the next signal, with
+    // nothing of the old one.
+    emit m_greeter.moved();
+    QCoreApplication::processEvents();
+    typeLine(QStringLiteral("typeof heard + ' ' + LP3.hello()"));
+    QCOMPARE(lines().value(lines().size() - 2), QStringLiteral("undefined hello"));
+    builtin.release();
+    QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
+}
+
 void TestScriptConsole::stopGivesTheConsoleBack_data()
 {
     QTest::addColumn<QString>("command");
@@ -364,8 +578,7 @@ void TestScriptConsole::stopGivesTheConsoleBack_data()
 
     const QString fresh = QStringLiteral(" A fresh engine takes the next command, without the variables defined before.");
     // Script code stops where the engine looks at the stop.
-    QTest::newRow("loop, memory") << "LP3.begin(); while (true) {}" << true
-                                  << "Stopped: The script was stopped: it used more than 1 GB of memory." << true;
+    QTest::newRow("loop, memory") << "LP3.begin(); while (true) {}" << true << QString(kOverBound) << true;
     // A built-in of the engine looks at none: it is let go, and the words
     // say it may still run.
     QTest::newRow("built-in, Stop")
@@ -374,8 +587,8 @@ void TestScriptConsole::stopGivesTheConsoleBack_data()
         << false;
     QTest::newRow("built-in, memory")
         << "hold()" << true
-        << "The script used more than 1 GB of memory and did not stop in time, so it was let go: it may still run in "
-           "the background, and use more memory, until it ends."
+        << "The console's scripts held more than 1 GB of memory and the script did not stop in time, so it was let go: "
+           "it may still run in the background, and use more memory, until it ends."
                + fresh
         << false;
 }
@@ -445,7 +658,7 @@ void TestScriptConsole::stopEndsALongFillBetweenSlices_data()
     QTest::addColumn<bool>("byMemory");
     QTest::addColumn<QString>("shown");
     const QString stopped = QStringLiteral("Stopped: The script was stopped.");
-    const QString overBound = QStringLiteral("Stopped: The script was stopped: it used more than 1 GB of memory.");
+    const QString overBound = QString(kOverBound);
     const QString fill = QStringLiteral("var a = new Array(1e6); a.fill(1.5)");
     const QString fillDone = QStringLiteral("a.lastIndexOf(1.5) + 1");
     // The second half filled first, then copied onto the first.
@@ -515,6 +728,55 @@ void TestScriptConsole::stopEndsALongFillBetweenSlices()
     QVERIFY2(filled.value(3).toInt() == slice || filled.value(3).toInt() == 2 * slice, qPrintable(lines().value(5)));
 }
 
+void TestScriptConsole::memoryBoundCountsWhatTheConsoleHolds()
+{
+    FakeTimers timers;
+    timers.install();
+    FakeMemory memory;
+    qint64& used = memory.used;
+    const qint64 bound = ScriptInterpreter::memoryBound();
+    // Each command keeps two fifths of the bound.
+    const qint64 share = bound / 5 * 2;
+    QCOMPARE(keepingCommand(used, share, timers), QStringLiteral("kept"));
+    // What the program does between commands is none of the scripts' doing.
+    used += 2 * bound;
+    QCOMPARE(keepingCommand(used, share, timers), QStringLiteral("kept"));
+    // The third passes the bound with what the two before it keep.
+    QCOMPARE(keepingCommand(used, share, timers), QString(kOverBound));
+    QVERIFY(!m_interpreter->isEvaluating());
+    // Reset Environment frees what they held, and the count begins anew.
+    QTest::mouseClick(m_widget->ui().resetButton, Qt::LeftButton);
+    QCOMPARE(keepingCommand(used, share, timers), QStringLiteral("kept"));
+    QCOMPARE(keepingCommand(used, share, timers), QStringLiteral("kept"));
+}
+
+void TestScriptConsole::memoryBoundCountsCodeLetGo()
+{
+    StubbornBuiltin builtin;
+    FakeTimers timers;
+    timers.install();
+    FakeMemory memory;
+    qint64& used = memory.used;
+    const qint64 bound = ScriptInterpreter::memoryBound();
+    m_interpreter->reset();
+    letGoOnceHeld(builtin, timers);
+    typeLine(QStringLiteral("hold()"));
+    QVERIFY2(lines().value(1).startsWith(QStringLiteral("The script did not stop in time and was let go")),
+             qPrintable(lines().value(1)));
+
+    // It runs on in the background and holds more: seven tenths of the bound.
+    const qint64 letGoHolds = bound / 10 * 7;
+    used += letGoHolds;
+    const qint64 share = bound / 5 * 2;
+    QCOMPARE(keepingCommand(used, share, timers), QString(kOverBound));
+    // It ends, and its engine goes with what it held: the console's commands have that room again.
+    used -= letGoHolds;
+    builtin.release();
+    QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
+    QCoreApplication::processEvents();
+    QCOMPARE(keepingCommand(used, share, timers), QStringLiteral("kept"));
+}
+
 void TestScriptConsole::letGoMemoryStillGrowingIsWarnedOnce()
 {
     FakeTimers timers;
@@ -572,7 +834,7 @@ void TestScriptConsole::letGoMemoryStillGrowingIsWarnedOnce()
     QCOMPARE(warned.request.icon, QMessageBox::Warning);
     QCOMPARE(warned.request.title, QStringLiteral("Script Still Running"));
     QVERIFY2(warned.request.text.startsWith(QStringLiteral(
-                 "A script that was let go still runs in the background, and the program's memory keeps growing: ")),
+                 "A script that was let go still runs in the background, and the program's memory grew with it: at ")),
              qPrintable(warned.request.text));
     QVERIFY2(warned.request.informativeText.startsWith(QStringLiteral("Save your project now.")),
              qPrintable(warned.request.informativeText));
@@ -582,6 +844,48 @@ void TestScriptConsole::letGoMemoryStillGrowingIsWarnedOnce()
     // The console takes commands meanwhile, in a fresh engine.
     typeLine(QStringLiteral("6 * 7"));
     QCOMPARE(lines().value(lines().size() - 2), QStringLiteral("42"));
+}
+
+void TestScriptConsole::stillRunningBoxTellsWhatIsTrueAsItShows_data()
+{
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("memory fell back") << false;
+    QTest::newRow("code ended") << true;
+}
+
+void TestScriptConsole::stillRunningBoxTellsWhatIsTrueAsItShows()
+{
+    QFETCH(bool, ended);
+    FakeClock clock(QDateTime(QDate(2020, 1, 1), QTime(10, 0)));
+    clock.install();
+    FakeTimers timers(&clock);
+    timers.install();
+    StubbornBuiltin builtin;
+    FakeMemory memory;
+    const qint64 start = memory.used;
+    m_interpreter->reset();
+    letGoOnceHeld(builtin, timers);
+    typeLine(QStringLiteral("hold()"));
+
+    // Let go, it grows well past the bound: the box is on its way.
+    memory.used = start + ScriptInterpreter::memoryBound() + (qint64(100) << 20);
+    timers.advance(100);
+    // Before it comes up, the memory falls back, or the code has ended.
+    memory.used = start + (qint64(50) << 20);
+    clock.advance(5000);
+    if (ended) {
+        builtin.release();
+        QVERIFY(ScriptInterpreter::waitForScriptThreads(60000));
+    }
+    QCoreApplication::processEvents();
+    if (ended) {
+        QCOMPARE(m_prompts->messageBoxes().size(), 0);
+        return;
+    }
+    QCOMPARE(m_prompts->messageBoxes().size(), 1);
+    QCOMPARE(m_prompts->lastCall().request.text,
+             QStringLiteral("A script that was let go still runs in the background, and the program's memory grew with "
+                            "it: at 10:00:05 it was 50.0 MB more than when the script began."));
 }
 
 void TestScriptConsole::aHandlerLetGoIsToldAsItIs()

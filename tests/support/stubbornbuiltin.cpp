@@ -42,12 +42,15 @@ private:
 
 StubbornBuiltin::StubbornBuiltin() : m_state(std::make_shared<State>())
 {
-    ScriptInterpreter::setEngineSetUp([this, state = m_state](QJSEngine* engine) {
-        auto* hold = new Hold(this, state, engine);
-        QJSEngine::setObjectOwnership(hold, QJSEngine::CppOwnership);
-        engine->globalObject().setProperty(QStringLiteral("hold"),
-                                           engine->newQObject(hold).property(QStringLiteral("hold")));
-    });
+    ScriptInterpreter::setEngineSetUp([this](QJSEngine* engine) { setUp(engine); });
+}
+
+void StubbornBuiltin::setUp(QJSEngine* engine)
+{
+    auto* hold = new Hold(this, m_state, engine);
+    QJSEngine::setObjectOwnership(hold, QJSEngine::CppOwnership);
+    engine->globalObject().setProperty(QStringLiteral("hold"),
+                                       engine->newQObject(hold).property(QStringLiteral("hold")));
 }
 
 StubbornBuiltin::~StubbornBuiltin()

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QJSEngine;
+
 // A built-in of the script engine that looks at no stop, as the engine's own
 // built-ins do while busy with a huge list or text: every engine made while
 // one is installed has the global function hold(), which runs until the test
@@ -17,6 +19,9 @@ public:
     // Uninstalls it and releases every hold.
     ~StubbornBuiltin() override;
 
+    // Gives engine its hold(), on the engine's thread: for a test that sets
+    // up new engines its own way, with hold() among the rest.
+    void setUp(QJSEngine* engine);
     void release();
     // Whether a hold() runs now.
     bool isHolding() const;

@@ -18,6 +18,7 @@
 #include "undo/undomanager.h"
 #include "zqcommon/apppaths.h"
 
+#include "support/faketimers.h"
 #include "support/fakevisualizer.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptwatchdog.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -78,6 +80,7 @@ private slots:
     void closingTheConsoleStopsItsScript();
     void closingTheWindowLeavesABuiltInBehind();
     void stopWhileAListGoesToAFixture();
+    void stopEndsTheHandlersItsCommandQueued();
     void endlessHandlerEnds_data();
     void endlessHandlerEnds();
     void scriptWindowIsOneFixedDialog();
@@ -916,6 +919,36 @@ void TestScriptWindow::stopWhileAListGoesToAFixture()
     QCOMPARE(consoleLines().mid(3), QStringList({"100", "3> "}));
     // Only the fixture was made.
     QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+}
+
+void TestScriptWindow::stopEndsTheHandlersItsCommandQueued()
+{
+    startWindow(true);
+    chooseScriptWindow();
+    // Nothing is let go on the way, however slow the machine: the one stop alone ends it all.
+    FakeTimers timers;
+    timers.install();
+    // Stop once, as the command runs; a handler of the fixture's that runs
+    // after it would call for another.
+    int calls = 0;
+    const QMetaObject::Connection stops = connect(m_window.get(), &Quillon::stopShowPlayback, this, [&] {
+        if (++calls == 1)
+            QTest::mouseClick(console()->ui().stopButton, Qt::LeftButton);
+        else
+            m_window->scriptInterpreter()->stop();
+    });
+    const auto unhook = qScopeGuard([stops] { disconnect(stops); });
+    ScriptWatchdog watchdog(m_window->scriptEngine());
+    typeLine(QStringLiteral("var f = LP3.createFixture(0, 400, 300);"
+                            " f.locationChanged.connect(function () { LP3.stopShowPlayback(); while (true) {} });"
+                            " f.setX(77); LP3.stopShowPlayback(); while (true) {}"));
+    QCoreApplication::processEvents();
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(calls, 1);
+    QVERIFY(!m_window->scriptInterpreter()->isEvaluating());
+    QCOMPARE(consoleLines().mid(1), QStringList({"Stopped: The script was stopped.", "2> "}));
+    typeLine(QStringLiteral("f.x()"));
+    QCOMPARE(consoleLines().mid(3), QStringList({"77", "3> "}));
 }
 
 void TestScriptWindow::endlessHandlerEnds_data()
