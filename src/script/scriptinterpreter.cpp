@@ -594,8 +594,23 @@ QString ScriptInterpreter::handlerLetGoMessage() const
            + QLatin1Char(' ') + fresh;
 }
 
+namespace {
+qint64& boundSet()
+{
+    static qint64 bytes = 0;
+    return bytes;
+}
+} // namespace
+
+void ScriptInterpreter::setMemoryBound(qint64 bytes)
+{
+    boundSet() = bytes;
+}
+
 qint64 ScriptInterpreter::memoryBound()
 {
+    if (boundSet() > 0)
+        return boundSet();
     constexpr qint64 kGigabyte = qint64(1) << 30;
     const qint64 machine = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
     return machine > 0 ? std::min(kGigabyte, machine / 4) : kGigabyte;
@@ -624,16 +639,24 @@ bool ScriptInterpreter::runScriptCode(const std::function<void()>& job, QString*
 {
     QPointer<ScriptInterpreter> self(this);
     const std::shared_ptr<Worker> worker = m_worker;
+    // What the scripts hold near the bound may be what a stopped one left
+    // behind and no variable keeps: the engine collects it first, so that it
+    // is no longer counted (the engine otherwise collects only as it makes more).
+    bool collectFirst = false;
     if (m_depth++ == 0) {
         m_stopReason = StopReason::None;
         m_memoryAtStart = memoryInUse();
         updateHeld();
+        collectFirst = held() > memoryBound() / 2;
         m_memoryTimer = ZqCommonUtils::Timer::create(this);
         connect(m_memoryTimer, &ZqCommonUtils::Timer::timeout, this, &ScriptInterpreter::checkMemory);
         m_memoryTimer->start(kMemoryCheckMs);
         emit evaluationStarted();
     }
-    const bool ranToEnd = onScriptThread(worker, job);
+    const bool ranToEnd = onScriptThread(worker, !collectFirst ? job : [worker, job] {
+        worker->engine->collectGarbage();
+        job();
+    });
     // The interpreter may have gone while the script ran.
     if (!self)
         return ranToEnd;

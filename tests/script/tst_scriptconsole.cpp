@@ -145,6 +145,7 @@ private slots:
     void stopEndsALongFillBetweenSlices_data();
     void stopEndsALongFillBetweenSlices();
     void memoryBoundCountsWhatTheConsoleHolds();
+    void whatAStoppedCommandLeftIsNotHeld();
     void memoryBoundCountsCodeLetGo();
     void letGoMemoryStillGrowingIsWarnedOnce();
     void stillRunningBoxTellsWhatIsTrueAsItShows_data();
@@ -360,6 +361,9 @@ void TestScriptConsole::stopEndsAnEndlessScript_data()
 
 void TestScriptConsole::stopEndsAnEndlessScript()
 {
+    // A stop is taken up however long it takes a loaded machine: nothing is let go meanwhile.
+    FakeTimers timers;
+    timers.install();
     QFETCH(bool, escape);
     QVERIFY(!m_widget->ui().stopButton->isEnabled());
     // Once the script runs, the user stops it.
@@ -401,6 +405,9 @@ void TestScriptConsole::stopEndsAnEndlessHandler_data()
 
 void TestScriptConsole::stopEndsAnEndlessHandler()
 {
+    // A stop is taken up however long it takes a loaded machine: nothing is let go meanwhile.
+    FakeTimers timers;
+    timers.install();
     QFETCH(QString, how);
     typeLine(QStringLiteral("LP3.moved.connect(function () { LP3.begin(); while (true) {} })"));
     const QStringList before = lines();
@@ -750,6 +757,32 @@ void TestScriptConsole::memoryBoundCountsWhatTheConsoleHolds()
     QCOMPARE(keepingCommand(used, share, timers), QStringLiteral("kept"));
 }
 
+void TestScriptConsole::whatAStoppedCommandLeftIsNotHeld()
+{
+    // The real memory in use, against a bound small enough for a test.
+    FakeTimers timers;
+    timers.install();
+    const qint64 bound = qint64(64) << 20;
+    ScriptInterpreter::setMemoryBound(bound);
+    const auto restore = qScopeGuard([] { ScriptInterpreter::setMemoryBound(0); });
+    m_interpreter->reset();
+    // The memory is looked at once the command is well under way.
+    QObject whileThisTestRuns;
+    connect(&m_greeter, &Greeter::began, &whileThisTestRuns, [&timers] { timers.advance(100); });
+    // Stopped with three times the bound in a list that nothing keeps once it is.
+    typeLine(QStringLiteral("(function () { var x = new Array(2.5e7).fill(1.5); LP3.begin(); return x.length; })()"));
+    QVERIFY2(lines().value(1).startsWith(QStringLiteral("Stopped: The script was stopped: the console's scripts hold more than 64 MB")),
+             qPrintable(lines().value(1)));
+    // The next command holds nothing more: the list went when the engine collected it.
+    typeLine(QStringLiteral("LP3.begin(); 'ran'"));
+    QCOMPARE(lines().mid(lines().size() - 2), QStringList({"ran", "3> "}));
+    // What a variable keeps is still held.
+    typeLine(QStringLiteral("var kept = new Array(2.5e7).fill(2.5); 'kept'"));
+    typeLine(QStringLiteral("LP3.begin(); 'ran'"));
+    QVERIFY2(lines().value(lines().size() - 2).startsWith(QStringLiteral("Stopped: The script was stopped")),
+             qPrintable(lines().value(lines().size() - 2)));
+}
+
 void TestScriptConsole::memoryBoundCountsCodeLetGo()
 {
     StubbornBuiltin builtin;
@@ -924,6 +957,9 @@ void TestScriptConsole::aHandlerLetGoIsToldAsItIs()
 
 void TestScriptConsole::promiseReactionsRunWithTheirCommand()
 {
+    // A stop is taken up however long it takes a loaded machine: nothing is let go meanwhile.
+    FakeTimers timers;
+    timers.install();
     // What a command leaves queued runs before it counts as ended.
     typeLine(QStringLiteral("var seen = []; Promise.resolve(1).then(function (v) { seen.push(v); return v + 1; })"
                             ".then(function (v) { output.append('then ' + v); }); seen.length"));

@@ -3,6 +3,7 @@
 #include "script/scriptpatterns.h"
 #include "script/scriptsyntaxcheck.h"
 
+#include "support/faketimers.h"
 #include "support/scriptwatchdog.h"
 #include "support/stubbornbuiltin.h"
 #include "support/testmain.h"
@@ -158,6 +159,9 @@ void TestScriptInterpreter::objectsShowOnlyTheirOwnMembers()
 
 void TestScriptInterpreter::programRunsWhileAScriptDoes()
 {
+    // A stop is taken up however long it takes a loaded machine: nothing is let go meanwhile.
+    FakeTimers timers;
+    timers.install();
     ScriptInterpreter interpreter;
     interpreter.initialize();
     Lamp lamp;
@@ -362,6 +366,9 @@ void TestScriptInterpreter::valuesAreCheckedBeforeConversion()
 
 void TestScriptInterpreter::handlersAreScriptCodeThatStops()
 {
+    // A stop is taken up however long it takes a loaded machine: nothing is let go meanwhile.
+    FakeTimers timers;
+    timers.install();
     ScriptInterpreter interpreter;
     interpreter.initialize();
     Lamp lamp;
@@ -415,6 +422,9 @@ void TestScriptInterpreter::handlersAreScriptCodeThatStops()
 
 void TestScriptInterpreter::stopEndsAChainOfHandlers()
 {
+    // A stop is taken up however long it takes a loaded machine: nothing is let go meanwhile.
+    FakeTimers timers;
+    timers.install();
     ScriptInterpreter interpreter;
     interpreter.initialize();
     Lamp lamp;
@@ -455,6 +465,9 @@ void TestScriptInterpreter::stopDuringAListConversion_data()
 
 void TestScriptInterpreter::stopDuringAListConversion()
 {
+    // A stop is taken up however long it takes a loaded machine: nothing is let go meanwhile.
+    FakeTimers timers;
+    timers.install();
     QFETCH(QString, program);
     ScriptInterpreter interpreter;
     interpreter.initialize();

@@ -835,6 +835,9 @@ void TestScriptWindow::namesAreBoundedAsTheTableBoundsThem()
 
 void TestScriptWindow::closingTheConsoleStopsItsScript()
 {
+    // A stop is taken up however long it takes a loaded machine: nothing is let go meanwhile.
+    FakeTimers timers;
+    timers.install();
     startWindow(true);
     chooseScriptWindow();
     QDialog* dialog = m_window->scriptWindow();
@@ -902,6 +905,9 @@ void TestScriptWindow::closingTheWindowLeavesABuiltInBehind()
 
 void TestScriptWindow::stopWhileAListGoesToAFixture()
 {
+    // A stop is taken up however long it takes a loaded machine: nothing is let go meanwhile.
+    FakeTimers timers;
+    timers.install();
     startWindow(true);
     chooseScriptWindow();
     const int steps = UndoManager::Instance()->undoCount();
@@ -962,6 +968,9 @@ void TestScriptWindow::endlessHandlerEnds_data()
 
 void TestScriptWindow::endlessHandlerEnds()
 {
+    // A stop is taken up however long it takes a loaded machine: nothing is let go meanwhile.
+    FakeTimers timers;
+    timers.install();
     QFETCH(QString, how);
     startWindow(true);
     chooseScriptWindow();
