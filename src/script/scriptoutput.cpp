@@ -434,7 +434,13 @@ void ScriptOutput::setMarkdown(const QString& markdown)
         m_pane->setPlainText(shown);
         return;
     }
+    // Qt lays the pane out again after each block that a markdown text
+    // adds, in time that grows with the square of the blocks; in one edit
+    // it lays it out once.
+    QTextCursor edit(m_pane->document());
+    edit.beginEditBlock();
     m_pane->setMarkdown(markdown);
+    edit.endEditBlock();
 }
 
 void ScriptOutput::setText(const QString& text)

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextFrame>
@@ -97,6 +98,7 @@ private slots:
     void resetEnvironment();
     void costlyTablesAreShownAsPlainText_data();
     void costlyTablesAreShownAsPlainText();
+    void markdownIsLaidOutOnce();
 
 private:
     void type(const QString& text);
@@ -990,6 +992,19 @@ void TestScriptConsole::costlyTablesAreShownAsPlainText()
     typeLine(QStringLiteral("output.clear(); output.setHtml('<table><tr><td>a<td>b</table>')"));
     QCOMPARE(pane->toPlainText(), QStringLiteral("\na\nb\n"));
     QCOMPARE(tableDepth(pane->document()->rootFrame()), 1);
+}
+
+void TestScriptConsole::markdownIsLaidOutOnce()
+{
+    // Laid out after each item, a list of 1,000 items took seconds.
+    QTextEdit* pane = m_widget->ui().outputEdit;
+    int layouts = 0;
+    connect(pane->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [&layouts] { ++layouts; });
+    typeLine(QStringLiteral("output.setMarkdown('- item\\n'.repeat(300))"));
+    QCOMPARE(pane->document()->blockCount(), 300);
+    QCOMPARE(pane->document()->lastBlock().text(), QStringLiteral("item"));
+    QVERIFY2(layouts < 10, qPrintable(QString::number(layouts)));
 }
 
 LP_TEST_MAIN(TestScriptConsole)
