@@ -10,7 +10,8 @@ class QTextEdit;
 // The console's output pane as scripts see it, the global "output": the
 // members its text-edit class declares to write, format and read its text,
 // and its signals; each text a script writes is shown as the console shows
-// any (a long one shortened). The pane stays read-only and keeps its
+// any (a long one shortened), and markup whose tables would take too long
+// to lay out as plain text. The pane stays read-only and keeps its
 // document: readOnly can only be read, and neither the document nor the
 // members that change how the pane is edited (or cut and paste, which a
 // read-only pane ignores) are offered.
