@@ -22,6 +22,12 @@
 // most memory the process held meanwhile (peak_MB, and added_MB above what it
 // held before), how many of the four the memory bound stopped (stopped), and
 // the time they took. Target: a peak under 1.6 GB.
+// Markup written to the output pane, timed from Return until the console has
+// answered and both panes are painted: 330 tables nested in each other
+// (output.setHtml('<table><tr><td>'.repeat(330)), 4,950 characters), shown
+// as plain text with a note. Target: within 100 ms. And the costliest markup
+// found that the pane still lays out, one shape an argument (shape names
+// it): tables at the bound of their cost, deep lists, many blocks.
 #include "script/scriptinterpreter.h"
 #include "script/scriptinterpreteredit.h"
 #include "script/scriptinterpreterwidget.h"
@@ -37,6 +43,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextEdit>
+#include <QTextFrame>
 #include <QThread>
 #include <QTimer>
 
@@ -268,5 +276,88 @@ static void BM_FourCommandsKeepingMemory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FourCommandsKeepingMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+namespace {
+
+// Whether the output pane shows the markup written as plain text, with the
+// note why.
+bool shownAsPlainText(const Console& c)
+{
+    return c.widget->ui().outputEdit->toPlainText().endsWith(QLatin1String("to show quickly)"));
+}
+
+void showMarkup(benchmark::State& state, const QString& command, bool asPlainText)
+{
+    Console& c = console();
+    QTextEdit* pane = c.widget->ui().outputEdit;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pane->clear();
+        c.clear();
+        c.type(command);
+        state.ResumeTiming();
+        c.pressReturn();
+        pane->viewport()->repaint();
+        state.PauseTiming();
+        if (!c.answered()) {
+            state.SkipWithError("the console gave no answer");
+            return;
+        }
+        if (shownAsPlainText(c) != asPlainText) {
+            state.SkipWithError(asPlainText ? "the markup was laid out" : "the markup was shown as plain text");
+            return;
+        }
+        state.ResumeTiming();
+    }
+}
+
+struct Shape
+{
+    const char* name;
+    const char* command;
+};
+
+// Each below the cost bound of tables, or without tables, and within 5,000
+// characters.
+const Shape kShapes[] = {
+    {"tables nested 9 deep", "output.setHtml('<table><tr><td>'.repeat(9) + 'x')"},
+    {"600 rows of a table", "output.setHtml('<table>' + '<tr>'.repeat(600))"},
+    {"555 rows with text", "output.setHtml('<table>' + '<tr><td>x'.repeat(555))"},
+    {"600 cells with text", "output.setHtml('<table><tr>' + '<td>x'.repeat(600))"},
+    {"a row padded to 24 cells, 25 rows", "output.setHtml('<table><tr>' + '<td>'.repeat(24) + '<tr>'.repeat(24))"},
+    {"299 cells 2 deep", "output.setHtml('<table><tr><td><table><tr>' + '<td>x'.repeat(299))"},
+    {"150 rows each holding a table",
+     "output.setHtml('<table>' + '<tr><td><table><tr><td>x</table>'.repeat(150))"},
+    {"a table of 4 cells in each of 66 cells",
+     "output.setHtml('<table><tr>' + '<td><table><tr><td>a<td>b<td>c<td>d</table>'.repeat(66))"},
+    {"appended, 600 cells", "output.append('<table><tr>' + '<td>x'.repeat(600))"},
+    {"markdown pipe table of 300 rows", "output.setMarkdown('|a|\\n|---|\\n' + '|x|\\n'.repeat(298))"},
+    {"markdown pipe table of 150 rows, 2 columns", "output.setMarkdown('|a|b|\\n|---|---|\\n' + '|x|y|\\n'.repeat(148))"},
+    {"markdown pipe table of 18 rows, 16 columns",
+     "output.setMarkdown('|' + 'a|'.repeat(16) + '\\n|' + '---|'.repeat(16) + '\\n' + ('|' + 'x|'.repeat(16) + '\\n').repeat(16))"},
+    {"markdown list of 1,240 items", "output.setMarkdown('- x\\n'.repeat(1240))"},
+    {"markdown lists nested 2,490 deep", "output.setMarkdown('- '.repeat(2490) + 'x')"},
+    {"markdown quotes nested 2,490 deep", "output.setMarkdown('> '.repeat(2490) + 'x')"},
+    {"HTML lists nested 550 deep", "output.setHtml('<ol><li>x'.repeat(550))"},
+    {"HTML quotes nested 380 deep", "output.setHtml('<blockquote>x'.repeat(380))"},
+    {"1,250 paragraphs", "output.setHtml('<p>x'.repeat(1250))"},
+};
+
+} // namespace
+
+static void BM_ShowThreeHundredThirtyNestedTables(benchmark::State& state)
+{
+    showMarkup(state, QStringLiteral("output.setHtml('<table><tr><td>'.repeat(330))"), true);
+}
+BENCHMARK(BM_ShowThreeHundredThirtyNestedTables)->Unit(benchmark::kMillisecond);
+
+static void BM_ShowCostliestMarkupWithinBound(benchmark::State& state)
+{
+    const Shape& shape = kShapes[state.range(0)];
+    state.SetLabel(shape.name);
+    showMarkup(state, QString::fromUtf8(shape.command), false);
+}
+BENCHMARK(BM_ShowCostliestMarkupWithinBound)
+    ->DenseRange(0, int(std::size(kShapes)) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -10,7 +10,8 @@ class QTextEdit;
 // The console's output pane as scripts see it, the global "output": the
 // members its text-edit class declares to write, format and read its text,
 // and its signals; each text a script writes is shown as the console shows
-// any (a long one shortened). The pane stays read-only and keeps its
+// any (a long one shortened), and markup whose tables would take too long
+// to lay out as plain text. The pane stays read-only and keeps its
 // document: readOnly can only be read, and neither the document nor the
 // members that change how the pane is edited (or cut and paste, which a
 // read-only pane ignores) are offered.
@@ -74,9 +75,20 @@ signals:
     void cursorPositionChanged();
 
 private:
-    // A text with markup too long to show whole goes in as plain text (by
-    // plain): cut anywhere, its markup could hide the note of what was left out.
-    bool tooLongForMarkup(const QString& text, void (QTextEdit::*plain)(const QString&));
+    enum class Markup { Html, Markdown, AutoText };
+
+    // Whether markup a script wrote goes in as plain text, and then shown,
+    // the text that goes in instead: a text too long to show whole, shortened
+    // (cut anywhere, its markup could hide the note of what was left out),
+    // or one whose tables would take Qt too long to lay out, with a note why.
+    // AutoText is HTML that setText() and append() take as markup only when
+    // it looks like markup.
+    bool shownAsPlainText(const QString& text, Markup markup, QString* shown) const;
+    // Writes the text to the pane by asMarkup, or by asPlainText what is
+    // shown instead.
+    void write(const QString& text, Markup markup, void (QTextEdit::*asMarkup)(const QString&),
+               void (QTextEdit::*asPlainText)(const QString&));
+    void appendPlainText(const QString& text);
 
     QPointer<QTextEdit> m_pane;
 };

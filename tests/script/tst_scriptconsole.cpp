@@ -21,8 +21,11 @@
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <chrono>
 #include <condition_variable>
@@ -109,6 +112,16 @@ struct FakeMemory
 const char* const kOverBound = "Stopped: The script was stopped: the console's scripts hold more than 1 GB of memory. "
                                "Reset Environment frees it, with the variables defined before.";
 
+// How deep the tables of a frame nest.
+int tableDepth(const QTextFrame* frame)
+{
+    int depth = 0;
+    const QList<QTextFrame*> children = frame->childFrames();
+    for (const QTextFrame* child : children)
+        depth = std::max(depth, tableDepth(child) + (qobject_cast<const QTextTable*>(child) ? 1 : 0));
+    return depth;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -168,6 +181,9 @@ private slots:
     void runningAnyScriptFile();
     void choosingAnotherScriptsFolder();
     void resetEnvironment();
+    void costlyTablesAreShownAsPlainText_data();
+    void costlyTablesAreShownAsPlainText();
+    void markdownIsLaidOutOnce();
 
 private:
     void type(const QString& text);
@@ -1393,6 +1409,93 @@ void TestScriptConsole::resetEnvironment()
     QTest::keyClick(m_console, Qt::Key_A, Qt::ControlModifier);
     typeLine(QStringLiteral("typeof defined + ' ' + typeof LP3.hello + ' ' + typeof output.append"));
     QCOMPARE(lines().mid(1), QStringList({"undefined function function", "2> "}));
+}
+
+void TestScriptConsole::costlyTablesAreShownAsPlainText_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("markup");
+    // How deep the tables shown nest; none when the markup is too costly.
+    QTest::addColumn<int>("depth");
+    const auto times = [](const char* text, int count) { return QString::fromUtf8(text).repeated(count); };
+
+    // Each nesting doubles the time Qt takes; 12 deep is past the bound, and
+    // still quick enough to show a missing bound as a failure, not a hang.
+    QTest::newRow("setHtml, tables left open")
+        << "output.setHtml('<table><tr><td>'.repeat(12))" << times("<table><tr><td>", 12) << 0;
+    QTest::newRow("setHtml, tables closed")
+        << "output.setHtml('<table><tr><td>'.repeat(12) + 'x' + '</td></tr></table>'.repeat(12))"
+        << times("<table><tr><td>", 12) + "x" + times("</td></tr></table>", 12) << 0;
+    QTest::newRow("append, end tags left out") << "output.append('<table><tr><td>a<td>'.repeat(11))"
+                                               << times("<table><tr><td>a<td>", 11) << 0;
+    QTest::newRow("insertHtml, capitals and spaces")
+        << "output.insertHtml('< TABLE border=2><TR><Td>'.repeat(12))" << times("< TABLE border=2><TR><Td>", 12) << 0;
+    // Qt makes a table around a cell outside any row, nested in the table
+    // whose row was closed: tables no tag names.
+    QTest::newRow("setText, stray cells") << "output.setText('<td></tr>'.repeat(12))" << times("<td></tr>", 12) << 0;
+    QTest::newRow("setMarkdown, HTML tables")
+        << "output.setMarkdown('<table><tr><td>'.repeat(12) + 'x' + '</td></tr></table>'.repeat(12))"
+        << times("<table><tr><td>", 12) + "x" + times("</td></tr></table>", 12) << 0;
+    // Not nested, but as costly: Qt pads each row to the widest.
+    QTest::newRow("append, rows padded to the widest")
+        << "output.append('<table><tr>' + '<td>'.repeat(100) + '<tr>'.repeat(20))"
+        << "<table><tr>" + times("<td>", 100) + times("<tr>", 20) << 0;
+    QTest::newRow("setHtml, a table in each cell of a table")
+        << "output.setHtml('<table><tr>' + ('<td><table><tr>' + '<td>'.repeat(6) + '</table>').repeat(100))"
+        << "<table><tr>" + ("<td><table><tr>" + times("<td>", 6) + "</table>").repeated(100) << 0;
+    QTest::newRow("setMarkdown, a wide pipe table")
+        << "output.setMarkdown('|' + 'a|'.repeat(40) + '\\n|' + '---|'.repeat(40) + '\\n' + '|x|\\n'.repeat(40))"
+        << "|" + times("a|", 40) + "\n|" + times("---|", 40) + "\n" + times("|x|\n", 40) << 0;
+    // Shown as plain text, each "\\r\\n" ends one line.
+    QTest::newRow("setMarkdown, a wide pipe table, lines ended by \\r\\n")
+        << "output.setMarkdown('|' + 'a|'.repeat(40) + '\\r\\n|' + '---|'.repeat(40) + '\\r\\n' + '|x|\\r\\n'.repeat(40))"
+        << "|" + times("a|", 40) + "\n|" + times("---|", 40) + "\n" + times("|x|\n", 40) << 0;
+
+    // Within the bound, markup shows as it is.
+    QTest::newRow("setHtml, 9 deep") << "output.setHtml('<table><tr><td>'.repeat(9))" << times("<table><tr><td>", 9)
+                                     << 9;
+    QTest::newRow("append, 600 cells") << "output.append('<table>' + ('<tr>' + '<td>'.repeat(30)).repeat(20))"
+                                       << "<table>" + ("<tr>" + times("<td>", 30)).repeated(20) << 1;
+    QTest::newRow("setMarkdown, a pipe table") << "output.setMarkdown('|a|b|\\n|---|---|\\n|1|2|\\n')"
+                                               << "|a|b|\n|---|---|\n|1|2|\n" << 1;
+}
+
+void TestScriptConsole::costlyTablesAreShownAsPlainText()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, markup);
+    QFETCH(int, depth);
+    QTextEdit* pane = m_widget->ui().outputEdit;
+    typeLine(command);
+    QCOMPARE(lines().mid(1), QStringList({"undefined", "2> "}));
+    QCOMPARE(tableDepth(pane->document()->rootFrame()), depth);
+    const QString note =
+        QStringLiteral(" (shown as plain text: its tables nest too deeply or have too many cells to show quickly)");
+    if (depth == 0)
+        QCOMPARE(pane->toPlainText(), markup + note);
+    else
+        QVERIFY(!pane->toPlainText().contains(note));
+
+    // The pane goes on as before.
+    typeLine(QStringLiteral("output.append('<b>after</b>')"));
+    QVERIFY2(pane->toPlainText().endsWith(QLatin1String("\nafter")), qPrintable(pane->toPlainText()));
+    QCOMPARE(tableDepth(pane->document()->rootFrame()), depth);
+    typeLine(QStringLiteral("output.clear(); output.setHtml('<table><tr><td>a<td>b</table>')"));
+    QCOMPARE(pane->toPlainText(), QStringLiteral("\na\nb\n"));
+    QCOMPARE(tableDepth(pane->document()->rootFrame()), 1);
+}
+
+void TestScriptConsole::markdownIsLaidOutOnce()
+{
+    // Laid out after each item, a list of 1,000 items took seconds.
+    QTextEdit* pane = m_widget->ui().outputEdit;
+    int layouts = 0;
+    connect(pane->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [&layouts] { ++layouts; });
+    typeLine(QStringLiteral("output.setMarkdown('- item\\n'.repeat(300))"));
+    QCOMPARE(pane->document()->blockCount(), 300);
+    QCOMPARE(pane->document()->lastBlock().text(), QStringLiteral("item"));
+    QVERIFY2(layouts < 10, qPrintable(QString::number(layouts)));
 }
 
 LP_TEST_MAIN(TestScriptConsole)
