@@ -1,5 +1,6 @@
 #include "scriptbridge.h"
 
+#include "scriptbuiltins.h"
 #include "scriptinterpreter.h"
 #include "scriptsignalrelay.h"
 #include "scripttext.h"
@@ -864,12 +865,15 @@ bool ScriptBridge::deliver(const Delivery& delivery)
             // Let go meanwhile, it was not stopped: the interpreter has told of it.
             if (!m_closing)
                 qDebug().noquote() << "Script: a signal handler was stopped.";
-            report(bridgeTr("Stopped: a function connected to a signal was stopped."));
+            report(QString(), true);
             return false;
         }
         if (outcome.isError() || outcome.property(QStringLiteral("threw")).toBool()) {
             const QJSValue thrown = outcome.isError() ? outcome : outcome.property(QStringLiteral("value"));
-            const QString error = ScriptText::shortened(thrown.toString());
+            // Told as the console tells any value: a list only as far as it can be shown.
+            const QString error = ScriptText::shortened(
+                thrown.isObject() ? ScriptBuiltins::display(m_engine, thrown, int(ScriptText::kMostShown), ScriptText::kDeepestShown)
+                                  : thrown.toString());
             qDebug().noquote() << "Script: a signal handler failed:" << error;
             report(bridgeTr("A function connected to a signal failed: %1").arg(error));
         }
@@ -877,7 +881,7 @@ bool ScriptBridge::deliver(const Delivery& delivery)
     return true;
 }
 
-void ScriptBridge::report(const QString& message)
+void ScriptBridge::report(const QString& message, bool stopped)
 {
     // From the script thread: the interpreter tells it on its own. Posted
     // under the lock close() takes, so the interpreter is still there to take
@@ -888,5 +892,5 @@ void ScriptBridge::report(const QString& message)
         return;
     ScriptInterpreter* interpreter = m_interpreter;
     QMetaObject::invokeMethod(
-        interpreter, [interpreter, message] { emit interpreter->handlerReported(message); }, Qt::QueuedConnection);
+        interpreter, [interpreter, message, stopped] { interpreter->reportHandler(message, stopped); }, Qt::QueuedConnection);
 }

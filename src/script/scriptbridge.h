@@ -88,8 +88,9 @@ private:
     struct CallSync;
     // Runs the handlers of one signal; false when Stop ended one of them.
     bool deliver(const Delivery& delivery);
-    // Script thread: a handler's end the user is told of (handlerReported()).
-    void report(const QString& message);
+    // Script thread: a handler's end the user is told of (handlerReported()):
+    // the message of one that failed, or that it was stopped.
+    void report(const QString& message, bool stopped = false);
     // Runs work on the GUI thread and waits for it; false when the bridge
     // closed before the GUI thread took it up, and work never ran.
     bool onGui(const std::function<void()>& work);

@@ -745,6 +745,21 @@ void ScriptInterpreter::deliverSignals()
         emit handlerReported(handlerLetGoMessage());
 }
 
+void ScriptInterpreter::reportHandler(const QString& message, bool stopped)
+{
+    if (!stopped) {
+        emit handlerReported(message);
+        return;
+    }
+    // Stopped by the memory bound, the user needs to hear how to free what the scripts hold.
+    if (m_stopReason == StopReason::Memory)
+        emit handlerReported(tr("Stopped: a function connected to a signal was stopped: the console's scripts hold "
+                                "more than %1 of memory. Reset Environment frees it, with the variables defined before.")
+                                 .arg(QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat)));
+    else
+        emit handlerReported(tr("Stopped: a function connected to a signal was stopped."));
+}
+
 ScriptEvaluation ScriptInterpreter::evaluate(QJSEngine* engine, const QString& program, const QString& fileName,
                                              int lineNumber)
 {

@@ -182,6 +182,9 @@ private:
     // script code of their own, or before the running script ends.
     void signalQueued();
     void deliverSignals();
+    // What the user is told of a function connected to a signal that failed
+    // (message), or was stopped (handlerReported()).
+    void reportHandler(const QString& message, bool stopped);
     void stopFor(StopReason reason);
     // The stop has had its time: script code that has not come back is let go.
     void letGoIfStillStopped();

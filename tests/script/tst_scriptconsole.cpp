@@ -159,6 +159,7 @@ private slots:
     void stopEndsALongFillBetweenSlices();
     void memoryBoundCountsWhatTheConsoleHolds();
     void whatAStoppedCommandLeftIsNotHeld();
+    void aHandlerStoppedByTheBoundSaysHowToFreeMemory();
     void memoryBoundCountsCodeLetGo();
     void letGoMemoryStillGrowingIsWarnedOnce();
     void stillRunningBoxTellsWhatIsTrueAsItShows_data();
@@ -797,6 +798,27 @@ void TestScriptConsole::whatAStoppedCommandLeftIsNotHeld()
     typeLine(QStringLiteral("LP3.begin(); 'ran'"));
     QVERIFY2(lines().value(lines().size() - 2).startsWith(QStringLiteral("Stopped: The script was stopped")),
              qPrintable(lines().value(lines().size() - 2)));
+}
+
+void TestScriptConsole::aHandlerStoppedByTheBoundSaysHowToFreeMemory()
+{
+    FakeTimers timers;
+    timers.install();
+    FakeMemory memory;
+    typeLine(QStringLiteral("var held = []; LP3.moved.connect(function () { held.push(1); LP3.begin(); while (true) {} })"));
+    QObject whileThisTestRuns;
+    connect(&m_greeter, &Greeter::began, &whileThisTestRuns, [&memory, &timers] {
+        memory.used += ScriptInterpreter::memoryBound() + 1;
+        timers.advance(100);
+    });
+    ScriptWatchdog watchdog(m_interpreter->engine());
+    QTest::ignoreMessage(QtDebugMsg, "Script: a signal handler was stopped.");
+    emit m_greeter.moved();
+    QVERIFY(watchdog.serveEventsUntil([&] { return !m_interpreter->isEvaluating() && lines().size() == 4; }));
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(lines().value(2), QStringLiteral("Stopped: a function connected to a signal was stopped: the console's scripts "
+                                               "hold more than 1 GB of memory. Reset Environment frees it, with the "
+                                               "variables defined before."));
 }
 
 void TestScriptConsole::memoryBoundCountsCodeLetGo()
