@@ -1392,8 +1392,8 @@ private slots:
         QCOMPARE(connectButton()->text(), QStringLiteral("Disconnecting..."));
         QVERIFY(!connectButton()->isEnabled());
         QVERIFY(!page().connectToActiveController());
-        QCOMPARE(boxes(), QStringList{Failed + QStringLiteral("The bus is busy: the players are still being looked "
-                                                              "for. Try again in a moment.")});
+        QCOMPARE(boxes(), QStringList{Failed + QStringLiteral("The player is still disconnecting. Try again in 13 "
+                                                              "seconds.")});
         m_timers->advance(ConfigurationWidget::DisconnectWaitMs - 2000);
         QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
         QVERIFY(connectButton()->isEnabled());
