@@ -821,7 +821,7 @@ private slots:
     // A USB show player falling silent in the middle of a copy or of a
     // configuration write is told lost after one read time-out of the
     // exchange, as the third-generation player is; the progress stays up
-    // with its Abort meanwhile.
+    // with its Abort meanwhile, and is closed before the loss is told.
     void aSilentUsbShowPlayerIsLostAfterOneReadTimeOut_data() { addTwoRows("copy", "configuration write", "copy"); }
     void aSilentUsbShowPlayerIsLostAfterOneReadTimeOut()
     {
@@ -836,7 +836,13 @@ private slots:
         qint64 hungAt = -1;
         qint64 lostAt = -1;
         bool abortOffered = false;
-        connect(active(), &Controller::playerLost, this, [&] { lostAt = m_clock->elapsedMs(); });
+        QString behindTheBox;
+        // Heard after the page's box, as it stands then.
+        connect(active(), &Controller::playerLost, this, [&] {
+            lostAt = m_clock->elapsedMs();
+            if (QProgressDialog* dialog = shownProgress())
+                behindTheBox = dialog->labelText();
+        });
         // Time runs in quarters of a second up to one read time-out after
         // the player fell silent, and is held there: only a test that fails
         // sees it move on.
@@ -869,6 +875,7 @@ private slots:
         QVERIFY2(lostAt - hungAt <= ReadTimeOutMs, qPrintable(QString::number(lostAt - hungAt)));
         QVERIFY(abortOffered);
         QCOMPARE(boxes(), QStringList{Lost + StoppedAnswering});
+        QCOMPARE(behindTheBox, QString());
         QVERIFY(givenBack());
     }
 
