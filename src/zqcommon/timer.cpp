@@ -23,6 +23,7 @@ public:
     void setInterval(int ms) override { m_timer.setInterval(ms); }
     void setSingleShot(bool singleShot) override { m_timer.setSingleShot(singleShot); }
     bool isSingleShot() const override { return m_timer.isSingleShot(); }
+    int remainingTime() const override { return m_timer.remainingTime(); }
 
 private:
     QTimer m_timer;

@@ -21,6 +21,8 @@ public:
     virtual void setInterval(int ms) = 0;
     virtual void setSingleShot(bool singleShot) = 0;
     virtual bool isSingleShot() const = 0;
+    // Milliseconds until it fires; -1 when it is not running.
+    virtual int remainingTime() const = 0;
 
     // A new timer from the installed source (a QTimer unless a test set one).
     static Timer* create(QObject* parent = nullptr);

@@ -24,6 +24,13 @@ public:
     }
     void setSingleShot(bool singleShot) override { m_singleShot = singleShot; }
     bool isSingleShot() const override { return m_singleShot; }
+    int remainingTime() const override
+    {
+        // An orphan never fires.
+        if (!m_active || !m_owner)
+            return -1;
+        return int(qMax<qint64>(0, m_due - m_owner->m_now));
+    }
 
     qint64 due() const { return m_due; }
     void fire()

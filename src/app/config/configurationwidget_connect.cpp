@@ -129,8 +129,10 @@ bool ConfigurationWidget::connectToActiveController()
     };
     if (!active) {
         d->message(failed(tr("No controller is chosen.")));
-    } else if (d->refreshing || d->disconnectWaiting(active)) {
+    } else if (d->refreshing) {
         d->message(failed(tr("The bus is busy: the players are still being looked for. Try again in a moment.")));
+    } else if (d->disconnectWaiting(active)) {
+        d->message(failed(d->disconnectWaitText(active)));
     } else if (d->requests > 0) {
         d->message(failed(Impl::busyText()));
     } else {
@@ -244,6 +246,15 @@ void ConfigurationWidget::Impl::endDisconnectWait(const QObject* player)
     timer->stop();
     // Perhaps from inside its own time-out.
     timer->deleteLater();
+}
+
+QString ConfigurationWidget::Impl::disconnectWaitText(const QObject* player) const
+{
+    const ZqCommonUtils::Timer* timer = disconnectWaits.value(player);
+    // Rounded up: never "0 seconds" while the wait still runs.
+    const int seconds = qMax(1, timer ? (timer->remainingTime() + 999) / 1000 : 1);
+    return seconds == 1 ? tr("The player is still disconnecting. Try again in 1 second.")
+                        : tr("The player is still disconnecting. Try again in %1 seconds.").arg(seconds);
 }
 
 void ConfigurationWidget::Impl::showConnectionOfActive()

@@ -108,6 +108,9 @@ public:
     void startDisconnectWait(Controller* player);
     void endDisconnectWait(const QObject* player);
     bool disconnectWaiting(const QObject* player) const { return player && disconnectWaits.contains(player); }
+    // Why a connect to a player in its wait is refused, with the whole
+    // seconds the wait still has.
+    QString disconnectWaitText(const QObject* player) const;
     // Refresh looks at the bus: not in the Refresh window, nor while a
     // player disconnected is not back on it.
     bool refreshAllowed() const { return !refreshing && disconnectWaits.isEmpty(); }

@@ -290,7 +290,7 @@ void BriselController::handleDeviceFault(quint32 uid, quint32 fault)
 
 void BriselController::Impl::announceLoss()
 {
-    if (loss == Loss::None || waiting > 0 || !dropConnection())
+    if (loss == Loss::None || waiting > 0 || progressShown > 0 || !dropConnection())
         return;
     // Nothing more goes to the player; the library lets its link go.
     abandonLink();
@@ -601,6 +601,7 @@ bool BriselController::writeConfiguration(ControllerConfiguration* configuration
 bool BriselController::Impl::uploadConfiguration(BriselConfiguration* configuration)
 {
     emit controller.startWritingConfiguration();
+    ++progressShown;
     // Two steps: what the player plays, then the effect's settings.
     auto dialog = PlayerTables::progressDialog(tr("Writing configuration..."), 2);
     abortDialog = dialog.get();
@@ -645,6 +646,10 @@ bool BriselController::Impl::uploadConfiguration(BriselConfiguration* configurat
                                                          : tr("Configuration not written: try again"));
     }
     emit controller.configurationWritten();
+    dialog.reset();
+    --progressShown;
+    // A player lost meanwhile is said now, with nothing left open behind the box.
+    announceLoss();
     return ok;
 }
 

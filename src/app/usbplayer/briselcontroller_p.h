@@ -43,6 +43,9 @@ struct BriselController::Impl
     bool timedOut = false;
     // Command waits under way (a wait may serve an event that waits too).
     int waiting = 0;
+    // Work under way that shows a progress of its own around its waits: a
+    // loss is said once that progress is closed, not behind it.
+    int progressShown = 0;
 
     // Why the player is no longer there, once the library or a wait found it
     // so while connected or connecting: kept until the next connect, so that
@@ -102,8 +105,8 @@ struct BriselController::Impl
     // Counts the player silent when it is connected or connecting and the
     // connection is not being ended anyway.
     void markSilent();
-    // Ends a connection whose player was lost, once no wait is under way:
-    // disconnected(), then playerLost() with why.
+    // Ends a connection whose player was lost, once no wait or progress is
+    // under way: disconnected(), then playerLost() with why.
     void announceLoss();
     // Forgets what the player held and played.
     void forgetPlayer();

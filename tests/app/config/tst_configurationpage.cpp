@@ -837,7 +837,8 @@ private slots:
         QVERIFY(menu()->isEnabled());
         QCOMPARE(status()->text(), QStringLiteral("Not Connected"));
         QVERIFY(!page().connectToActiveController());
-        QCOMPARE(boxes(), QStringList{busBusy()});
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Lumaplot 3|Connection request to controller failed: The player "
+                                                     "is still disconnecting. Try again in 15 seconds.")});
         waitGivesTheButtonsBack(timers, ConfigurationWidget::DisconnectWaitMs, [&] { return connectButton()->isEnabled(); });
         QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
         QVERIFY(refreshButton()->isEnabled());

@@ -7,7 +7,10 @@
 #include "controllers/controllermodel.h"
 #include "controllers/showhdr.h"
 #include "controllers/statusdialog.h"
+#include "devicelib/brxdriverthread.h"
 #include "devicelib/devicelib2.h"
+#include "devicelib/dorvdevice.h"
+#include "devicelib/dorvmodule.h"
 #include "devicelib/cbrxusbinterface.h"
 #include "devicelib/os3usbinterface.h"
 #include "player3/os3controller.h"
@@ -68,6 +71,8 @@ enum class Refusal { Connect, Everything, BusHeld };
 enum class Write { Triggers, Alarms, Settings, FileDeletion };
 // What a third-generation connect waits for.
 enum class ConnectWait { Bus, Look, Answer };
+// How a connected USB show player comes to be lost.
+enum class LostBy { LiveFrames, AbortedWrite, CopyTimedOut };
 
 const QString Failed = QStringLiteral("Lumaplot 3|Connection request to controller failed: ");
 const QString NotAnswering =
@@ -141,6 +146,7 @@ private:
 Q_DECLARE_METATYPE(Refusal)
 Q_DECLARE_METATYPE(Write)
 Q_DECLARE_METATYPE(ConnectWait)
+Q_DECLARE_METATYPE(LostBy)
 
 // The configuration page against players that fall silent, slow to nothing or
 // go away at a chosen point: the window keeps serving its events while it
@@ -262,6 +268,45 @@ class TestPlayerFailures : public ConfigurationPageTest, private PlayerDesk
                 return m_linkClosings > closings;
             },
             20000);
+    }
+
+    // The connected USB show player falls silent in a copy, and the link's
+    // read time-out finds it so while the window is busy: the window then
+    // hears all the library says of it at once. True when the library, not
+    // only the page, counts the player gone.
+    bool lostInACopyWhileTheWindowIsBusy()
+    {
+        const quint32 uid = qobject_cast<BriselController*>(active())->devLibUID();
+        ZqDeviceLib::DorvDevice* device = DeviceLib2::instance()->dorvModule()->getDorvDeviceByUID(uid);
+        auto* driver = device ? qobject_cast<ZqDeviceLib::BrxDriverThread*>(device->driverThread()) : nullptr;
+        if (!driver)
+            return false;
+        // Heard on the driver's thread, as it is said.
+        const auto faulted = std::make_shared<std::atomic<bool>>(false);
+        const QMetaObject::Connection heard = connect(
+            driver, &ZqDeviceLib::BrxDriverThread::dorvDeviceFault, driver, [faulted] { *faulted = true; },
+            Qt::DirectConnection);
+        m_brx->hangAt(5, BrxPlayerEmulator::Hang::Silent);
+        // Time runs a second at a turn up to the read time-out; the window
+        // is then busy until the library has found the player silent.
+        qint64 hungAt = -1;
+        WhenReady time([&] {
+            if (!m_brx->hasHung())
+                return false;
+            if (hungAt < 0)
+                hungAt = m_clock->elapsedMs();
+            m_timers->advance(1000);
+            if (m_clock->elapsedMs() - hungAt < ZqDeviceLib::CBrxUSBInterface::DefaultByteWaitMs)
+                return false;
+            QElapsedTimer busy;
+            busy.start();
+            while (!*faulted && !busy.hasExpired(ArrivesMs))
+                std::this_thread::yield();
+            return true;
+        });
+        copyTheShow();
+        disconnect(heard);
+        return time.done() && *faulted && !DeviceLib2::instance()->isDiscovered(uid);
     }
 
     // A table of one bool column: the row without, then the row with.
@@ -821,7 +866,7 @@ private slots:
     // A USB show player falling silent in the middle of a copy or of a
     // configuration write is told lost after one read time-out of the
     // exchange, as the third-generation player is; the progress stays up
-    // with its Abort meanwhile.
+    // with its Abort meanwhile, and is closed before the loss is told.
     void aSilentUsbShowPlayerIsLostAfterOneReadTimeOut_data() { addTwoRows("copy", "configuration write", "copy"); }
     void aSilentUsbShowPlayerIsLostAfterOneReadTimeOut()
     {
@@ -836,7 +881,13 @@ private slots:
         qint64 hungAt = -1;
         qint64 lostAt = -1;
         bool abortOffered = false;
-        connect(active(), &Controller::playerLost, this, [&] { lostAt = m_clock->elapsedMs(); });
+        QString behindTheBox;
+        // Heard after the page's box, as it stands then.
+        connect(active(), &Controller::playerLost, this, [&] {
+            lostAt = m_clock->elapsedMs();
+            if (QProgressDialog* dialog = shownProgress())
+                behindTheBox = dialog->labelText();
+        });
         // Time runs in quarters of a second up to one read time-out after
         // the player fell silent, and is held there: only a test that fails
         // sees it move on.
@@ -869,24 +920,32 @@ private slots:
         QVERIFY2(lostAt - hungAt <= ReadTimeOutMs, qPrintable(QString::number(lostAt - hungAt)));
         QVERIFY(abortOffered);
         QCOMPARE(boxes(), QStringList{Lost + StoppedAnswering});
+        QCOMPARE(behindTheBox, QString());
         QVERIFY(givenBack());
     }
 
-    // A USB show player lost, during Live Play or as Abort ended a
-    // configuration write it did not answer, answers again: Connect on the
-    // same menu entry, without Refresh, opens a fresh link that carries
-    // live frames.
+    // A USB show player lost, during Live Play, as Abort ended a
+    // configuration write it did not answer, or by the library's own read
+    // time-out in a copy, answers again: Connect on the same menu entry,
+    // without Refresh, opens a fresh link that carries live frames.
     void aLostUsbShowPlayerConnectsAgainAndPlays_data()
     {
-        addTwoRows("aborted", "lost during Live Play", "a silent write aborted");
+        QTest::addColumn<LostBy>("lostBy");
+        QTest::newRow("lost during Live Play") << LostBy::LiveFrames;
+        QTest::newRow("a silent write aborted") << LostBy::AbortedWrite;
+        QTest::newRow("a copy's read timed out") << LostBy::CopyTimedOut;
     }
     void aLostUsbShowPlayerConnectsAgainAndPlays()
     {
-        QFETCH(bool, aborted);
+        QFETCH(LostBy, lostBy);
         plugInTheUsbShowPlayer();
+        if (lostBy == LostBy::CopyTimedOut)
+            bed().setLength(3000);
         QVERIFY(connected(1));
         qint64 frame = 0;
-        if (aborted) {
+        if (lostBy == LostBy::CopyTimedOut) {
+            QVERIFY(lostInACopyWhileTheWindowIsBusy());
+        } else if (lostBy == LostBy::AbortedWrite) {
             m_brx->hangAt(0, BrxPlayerEmulator::Hang::Silent);
             // Abort is pressed three seconds into the write; a little more
             // than a second passes after it, far less than the link's own
@@ -1392,8 +1451,8 @@ private slots:
         QCOMPARE(connectButton()->text(), QStringLiteral("Disconnecting..."));
         QVERIFY(!connectButton()->isEnabled());
         QVERIFY(!page().connectToActiveController());
-        QCOMPARE(boxes(), QStringList{Failed + QStringLiteral("The bus is busy: the players are still being looked "
-                                                              "for. Try again in a moment.")});
+        QCOMPARE(boxes(), QStringList{Failed + QStringLiteral("The player is still disconnecting. Try again in 13 "
+                                                              "seconds.")});
         m_timers->advance(ConfigurationWidget::DisconnectWaitMs - 2000);
         QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
         QVERIFY(connectButton()->isEnabled());

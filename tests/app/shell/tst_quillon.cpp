@@ -149,6 +149,8 @@ private slots:
     void showFilesFollowTheProjectsShows();
     void startUpBindsTheControllerChooser();
     void livePlayConnectsThroughThePage();
+    void livePlayDuringTheDisconnectWaitSaysHowLong_data();
+    void livePlayDuringTheDisconnectWaitSaysHowLong();
     void livePlayJoinsAConnectUnderWay_data();
     void livePlayJoinsAConnectUnderWay();
     void controllerImagesFromTheFileMenu();
@@ -158,6 +160,13 @@ private:
     void clickFileMenuEntry(const QString& text);
     void startWindow();
     ConfigurationWidget* configurationPage() const { return m_window->mapWidget()->configLayer()->widget(); }
+    // A third-generation player plugged in among players and the window
+    // started: its controller page once discovery listed the player, or null.
+    ConfigurationWidget* startWithThePlayerListed(Os3Players& players);
+    static CustomButton* livePlayButton()
+    {
+        return ShowChooserWidget::Instance()->findChild<CustomButton*>(QStringLiteral("livePlayButton"));
+    }
     QAction* fileAction(const QString& text) const;
 
     // Before the device library's first call: the page's discovery looks here.
@@ -186,6 +195,18 @@ void TestQuillon::cleanup()
 void TestQuillon::startWindow()
 {
     QVERIFY(showMainWindow(m_window));
+}
+
+ConfigurationWidget* TestQuillon::startWithThePlayerListed(Os3Players& players)
+{
+    players.add(0xFD220001);
+    if (!showMainWindow(m_window))
+        return nullptr;
+    ConfigurationWidget* page = configurationPage();
+    auto* menu = page->findChild<QComboBox*>(QStringLiteral("controllerMenu"));
+    const bool listed = QTest::qWaitFor(
+        [menu] { return menu->itemText(0) == QLatin1String("Ostrel 3 (SN: FD220001)"); }, 20000);
+    return listed ? page : nullptr;
 }
 
 void TestQuillon::firstStart_data()
@@ -916,15 +937,15 @@ void TestQuillon::configurationPageOutlivesANewProject()
     ControllerModel::Instance()->appendController(&player);
     ControllerModel::Instance()->setActiveController(player.uid());
     QVERIFY(w.mapWidget()->connectToActiveController());
-    auto* connect = page->findChild<QPushButton*>(QStringLiteral("connectButton"));
-    QCOMPARE(connect->text(), QStringLiteral("Disconnect"));
+    auto* connectButton = page->findChild<QPushButton*>(QStringLiteral("connectButton"));
+    QCOMPARE(connectButton->text(), QStringLiteral("Disconnect"));
 
     w.mapWidget()->clear();
     w.doNewProject();
     QCOMPARE(configurationPage(), page);
     QVERIFY(player.isConnected());
     QCOMPARE(ControllerModel::Instance()->activeController(), &player);
-    QCOMPARE(connect->text(), QStringLiteral("Disconnect"));
+    QCOMPARE(connectButton->text(), QStringLiteral("Disconnect"));
     player.closeConnection();
 }
 
@@ -998,13 +1019,11 @@ void TestQuillon::startUpBindsTheControllerChooser()
 void TestQuillon::livePlayConnectsThroughThePage()
 {
     Os3Players players(m_bus);
-    players.add(0xFD220001);
     ScriptedPrompts prompts;
-    startWindow();
-    ConfigurationWidget* page = configurationPage();
+    ConfigurationWidget* page = startWithThePlayerListed(players);
+    QVERIFY(page);
     auto* menu = page->findChild<QComboBox*>(QStringLiteral("controllerMenu"));
-    QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(0), QStringLiteral("Ostrel 3 (SN: FD220001)"), 20000);
-    auto* live = ShowChooserWidget::Instance()->findChild<CustomButton*>(QStringLiteral("livePlayButton"));
+    CustomButton* live = livePlayButton();
     QVERIFY(live);
 
     // While Refresh runs no connection is made, and the box says why.
@@ -1027,6 +1046,61 @@ void TestQuillon::livePlayConnectsThroughThePage()
     QVERIFY(player->isConnected());
     QVERIFY(ControllerModel::Instance()->isLivePlayEnabled());
     QCOMPARE(page->findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), QStringLiteral("Disconnect"));
+    player->closeConnection();
+    m_window.reset();
+}
+
+void TestQuillon::livePlayDuringTheDisconnectWaitSaysHowLong_data()
+{
+    QTest::addColumn<int>("passedMs");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("at once") << 0 << QStringLiteral("Try again in 15 seconds.");
+    QTest::newRow("a second and a half in") << 1500 << QStringLiteral("Try again in 14 seconds.");
+    QTest::newRow("in the last second") << 14200 << QStringLiteral("Try again in 1 second.");
+}
+
+// Live Play pressed while a third-generation player waits after the page
+// disconnected it: the box says the player is still disconnecting and how
+// many seconds are left, as the page's timer has them; once the wait is over
+// Live Play connects.
+void TestQuillon::livePlayDuringTheDisconnectWaitSaysHowLong()
+{
+    QFETCH(int, passedMs);
+    QFETCH(QString, said);
+    Os3Players players(m_bus);
+    ScriptedPrompts prompts;
+    ConfigurationWidget* page = startWithThePlayerListed(players);
+    QVERIFY(page);
+    auto* connectButton = page->findChild<QPushButton*>(QStringLiteral("connectButton"));
+    CustomButton* live = livePlayButton();
+    QVERIFY(live);
+    QTest::mouseClick(connectButton, Qt::LeftButton);
+    Controller* player = ControllerModel::Instance()->activeController();
+    QVERIFY(qobject_cast<Os3Controller*>(player) && player->isConnected());
+
+    {
+        // The wait's time is the test's from the Disconnect on.
+        FakeTimers timers;
+        timers.install();
+        QTest::mouseClick(connectButton, Qt::LeftButton);
+        QCOMPARE(connectButton->text(), QStringLiteral("Disconnecting..."));
+        timers.advance(passedMs);
+        prompts.calls.clear();
+        QTest::mouseClick(live, Qt::LeftButton);
+        QCOMPARE(prompts.messageBoxes(),
+                 QStringList{"Lumaplot 3|Connection request to controller failed: The player is still disconnecting. "
+                             + said});
+        QVERIFY(!player->isConnected());
+        QVERIFY(!ControllerModel::Instance()->isLivePlayEnabled());
+        timers.advance(ConfigurationWidget::DisconnectWaitMs - passedMs);
+        QCOMPARE(connectButton->text(), QStringLiteral("Connect"));
+    }
+
+    prompts.calls.clear();
+    QTest::mouseClick(live, Qt::LeftButton);
+    QCOMPARE(prompts.messageBoxes(), QStringList());
+    QVERIFY(player->isConnected());
+    QVERIFY(ControllerModel::Instance()->isLivePlayEnabled());
     player->closeConnection();
     m_window.reset();
 }
