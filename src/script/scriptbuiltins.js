@@ -499,7 +499,10 @@
             if (new.target === undefined)
                 return Own();
             var collection = construct(Own, [], new.target === made ? Own : new.target);
-            defineProperty(collection, keptKeys, { value: [] });
+            // A slot that owes nothing to Object.prototype, whatever a script put there.
+            var slot = create(null);
+            slot.value = [];
+            defineProperty(collection, keptKeys, slot);
             if (iterable === undefined || iterable === null)
                 return collection;
             // As the engine's own: each entry through the collection's adder.

@@ -1230,6 +1230,8 @@ void TestScriptInterpreter::standInsMendWrongResults_data()
         << "var k = [], m = new WeakMap(); for (var i = 0; i < 100; ++i) { k.push({}); m.set(k[i], i); } for (i = 0; i < 100; i += 2) m.delete(k[i]);"
            " [m.has(k[0]), m.get(k[1]), m.has(k[98]), m.get(k[99])].join()"
         << "false,1,false,99";
+    QTest::addRow("weak map, whatever Object.prototype holds")
+        << "Object.prototype.get = function () {}; var m = new WeakMap([[Object, 1]]); m.get(Object)" << "1";
     QTest::addRow("a typed array's toString as join")
         << "var t = Object.getPrototypeOf(Int8Array.prototype).toString; String({ toString: t, join: t })" << tooMany;
 }
