@@ -28,6 +28,12 @@
 // as plain text with a note. Target: within 100 ms. And the costliest markup
 // found that the pane still lays out, one shape an argument (shape names
 // it): tables at the bound of their cost, deep lists, many blocks.
+// The output pane holding all the tables it takes (tables of one shape,
+// each at or near the bound of one, appended until the next is shown as
+// plain text), laid out again as the console window is resized, timed from
+// the resize until the pane is laid out whole and painted; one shape an
+// argument (shape names it, tables counts them). Target: well under a
+// second.
 #include "script/scriptinterpreter.h"
 #include "script/scriptinterpreteredit.h"
 #include "script/scriptinterpreterwidget.h"
@@ -42,9 +48,11 @@
 #include <QJSEngine>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QThread>
 #include <QTimer>
 
@@ -358,6 +366,78 @@ static void BM_ShowCostliestMarkupWithinBound(benchmark::State& state)
 }
 BENCHMARK(BM_ShowCostliestMarkupWithinBound)
     ->DenseRange(0, int(std::size(kShapes)) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Tables written to the pane, as script expressions, each at or near the
+// bound of one.
+const Shape kHeldShapes[] = {
+    {"600 cells with text", "'<table><tr>' + '<td>x'.repeat(600)"},
+    {"554 rows with text", "'<table>' + '<tr><td>x'.repeat(554)"},
+    {"a row padded to 24 cells, 25 rows", "'<table><tr>' + '<td>'.repeat(24) + '<tr>'.repeat(24)"},
+    {"150 rows each holding a table", "'<table>' + '<tr><td><table><tr><td>x</table>'.repeat(150)"},
+    {"a table of 4 cells in each of 66 cells",
+     "'<table><tr>' + '<td><table><tr><td>a<td>b<td>c<td>d</table>'.repeat(66)"},
+    {"tables nested 9 deep", "'<table><tr><td>'.repeat(9) + 'x'"},
+};
+
+int tableCount(const QTextFrame* frame)
+{
+    int count = 0;
+    const QList<QTextFrame*> children = frame->childFrames();
+    for (const QTextFrame* child : children)
+        count += tableCount(child) + (qobject_cast<const QTextTable*>(child) ? 1 : 0);
+    return count;
+}
+
+} // namespace
+
+static void BM_RelayOutPaneHoldingAllItTakes(benchmark::State& state)
+{
+    const Shape& shape = kHeldShapes[state.range(0)];
+    state.SetLabel(shape.name);
+    Console& c = console();
+    QTextEdit* pane = c.widget->ui().outputEdit;
+    pane->clear();
+    c.clear();
+    c.type(QStringLiteral("var table = %1; var i = 0;"
+                          " while (i++ < 100 && !output.plainText.endsWith('empties it)')) output.append(table)")
+               .arg(QString::fromUtf8(shape.command)));
+    c.pressReturn();
+    if (!c.answered()) {
+        state.SkipWithError("the console gave no answer");
+        return;
+    }
+    if (!pane->toPlainText().endsWith(QLatin1String("empties it)"))) {
+        state.SkipWithError("the pane took every table");
+        return;
+    }
+    pane->document()->documentLayout()->documentSize();
+    QWidget* window = c.widget.get();
+    const QSize size = window->size();
+    bool wider = false;
+    for (auto _ : state) {
+        const int before = pane->viewport()->width();
+        wider = !wider;
+        window->resize(size.width() + (wider ? 40 : 0), size.height());
+        QCoreApplication::processEvents();
+        pane->document()->documentLayout()->documentSize();
+        pane->viewport()->repaint();
+        state.PauseTiming();
+        if (pane->viewport()->width() == before) {
+            state.SkipWithError("the pane kept its width");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["tables"] = tableCount(pane->document()->rootFrame());
+    window->resize(size);
+    pane->clear();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_RelayOutPaneHoldingAllItTakes)
+    ->DenseRange(0, int(std::size(kHeldShapes)) - 1)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

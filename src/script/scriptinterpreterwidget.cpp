@@ -3,6 +3,7 @@
 #include "scriptinterpreter.h"
 #include "scriptinterpreteredit.h"
 #include "scriptoutput.h"
+#include "scriptoutputpane.h"
 
 #include "zqcommon/clock.h"
 #include "zqcommon/prompts.h"
@@ -65,7 +66,7 @@ void Ui_ScriptInterpreterWidget::setupUi(QWidget* widget)
     vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
     vboxLayout->setContentsMargins(0, 0, 0, 0);
 
-    outputEdit = named<QTextEdit>(layoutWidget, "outputEdit");
+    outputEdit = named<ScriptOutputPane>(layoutWidget, "outputEdit");
     outputEdit->setReadOnly(true);
     outputEdit->setAcceptDrops(false);
     outputEdit->setAutoFillBackground(false);

@@ -24,6 +24,14 @@ namespace {
 // nested 9 deep, or a flat table of 600 cells, still show as markup.
 constexpr qint64 kMostLayoutCost = 600;
 
+// The most that the tables the pane holds may cost all together: a resize
+// of the window, or its scroll bar coming up, lays all of them out again.
+// Measured through the console (bench_scriptconsole), the pane holding
+// tables of this cost, each at or near the bound above, is laid out again
+// within about 200 ms (ten tables of 600 cells; 70 to 180 ms for the other
+// shapes measured).
+constexpr qint64 kMostHeldCost = 6000;
+
 // Counts are held below this, far past the bound, so that no sum or shift
 // of them overflows.
 constexpr qint64 kCountCap = qint64(1) << 30;
@@ -260,8 +268,8 @@ qint64 pipeTableCost(QStringView markdown)
     return cost;
 }
 
-// The cost of the tables Qt built in a frame, told apart once past the bound.
-qint64 builtCost(const QTextFrame* frame, int depth)
+// The cost of the tables Qt built in a frame, told apart once past most.
+qint64 builtCost(const QTextFrame* frame, int depth, qint64 most)
 {
     qint64 cost = 0;
     const QList<QTextFrame*> children = frame->childFrames();
@@ -269,15 +277,17 @@ qint64 builtCost(const QTextFrame* frame, int depth)
         int childDepth = depth;
         if (const auto* table = qobject_cast<const QTextTable*>(child))
             cost = capped(cost + tableCost(table->rows(), table->columns(), ++childDepth));
-        if (cost > kMostLayoutCost)
+        if (cost > most)
             return cost;
-        cost = capped(cost + builtCost(child, childDepth));
+        cost = capped(cost + builtCost(child, childDepth, most));
     }
     return cost;
 }
 
-// The cost of laying out the tables of markup a script wrote.
-qint64 layoutCost(const QString& text, bool markdown)
+// The cost of laying out the tables of markup a script wrote. Building it
+// reads the style sheets and background images it names: the document that
+// measures it has them read as the pane reads them, by its parent.
+qint64 layoutCost(const QString& text, bool markdown, QObject* resources)
 {
     TagScan tags(markdown ? kMarkdownDepth : 0);
     tags.scan(text);
@@ -291,12 +301,12 @@ qint64 layoutCost(const QString& text, bool markdown)
         return cost;
     // What Qt builds decides; a document of its own builds without laying
     // anything out.
-    QTextDocument built;
+    QTextDocument built(resources);
     if (markdown)
         built.setMarkdown(text);
     else
         built.setHtml(text);
-    return builtCost(built.rootFrame(), markdown ? kMarkdownDepth : 0);
+    return builtCost(built.rootFrame(), markdown ? kMarkdownDepth : 0, kMostLayoutCost);
 }
 
 } // namespace
@@ -309,6 +319,9 @@ ScriptOutput::ScriptOutput(QTextEdit* pane, QObject* parent) : QObject(parent), 
     connect(pane, &QTextEdit::copyAvailable, this, &ScriptOutput::copyAvailable);
     connect(pane, &QTextEdit::selectionChanged, this, &ScriptOutput::selectionChanged);
     connect(pane, &QTextEdit::cursorPositionChanged, this, &ScriptOutput::cursorPositionChanged);
+    // Changed by other hands (Reset Environment, an undo), the pane is
+    // measured again when next written to.
+    connect(pane->document(), &QTextDocument::contentsChanged, this, [this] { m_heldKnown = false; });
 }
 
 QString ScriptOutput::toPlainText() const { return m_pane ? m_pane->toPlainText() : QString(); }
@@ -378,31 +391,63 @@ void ScriptOutput::setAlignment(int alignment)
         m_pane->setAlignment(Qt::Alignment(alignment));
 }
 
-bool ScriptOutput::shownAsPlainText(const QString& text, Markup markup, QString* shown) const
+qint64 ScriptOutput::heldCost()
 {
+    if (!m_heldKnown)
+        setHeldCost(builtCost(m_pane->document()->rootFrame(), 0, kMostHeldCost));
+    return m_heldCost;
+}
+
+void ScriptOutput::setHeldCost(qint64 cost)
+{
+    m_heldCost = capped(cost);
+    m_heldKnown = true;
+}
+
+bool ScriptOutput::shownAsPlainText(const QString& text, Markup markup, qint64 held, QString* shown, qint64* cost)
+{
+    *cost = 0;
     if (text.size() > ScriptText::kMostShown) {
         *shown = ScriptText::shortened(text);
         return true;
     }
     if (markup == Markup::AutoText && !Qt::mightBeRichText(text))
         return false;
-    if (layoutCost(text, markup == Markup::Markdown) <= kMostLayoutCost)
-        return false;
-    *shown = tr("%1 (shown as plain text: its tables nest too deeply or have too many cells to show quickly)")
-                 .arg(text);
-    return true;
+    *cost = layoutCost(text, markup == Markup::Markdown, m_pane);
+    if (*cost > kMostLayoutCost) {
+        *shown = tr("%1 (shown as plain text: its tables nest too deeply or have too many cells to show quickly)")
+                     .arg(text);
+        return true;
+    }
+    if (*cost > 0 && capped(held + *cost) > kMostHeldCost) {
+        *shown = tr("%1 (shown as plain text: the output pane holds too many tables to show more quickly; "
+                    "output.clear() empties it)")
+                     .arg(text);
+        return true;
+    }
+    return false;
 }
 
-void ScriptOutput::write(const QString& text, Markup markup, void (QTextEdit::*asMarkup)(const QString&),
-                         void (QTextEdit::*asPlainText)(const QString&))
+void ScriptOutput::write(const QString& text, Markup markup, Placing placing,
+                         void (QTextEdit::*asMarkup)(const QString&))
 {
     if (!m_pane)
         return;
+    const qint64 held = placing == Placing::Replaces ? 0 : heldCost();
     QString shown;
-    if (shownAsPlainText(text, markup, &shown))
-        (m_pane->*asPlainText)(shown);
-    else
+    qint64 cost = 0;
+    if (shownAsPlainText(text, markup, held, &shown, &cost)) {
+        if (placing == Placing::Replaces)
+            m_pane->setPlainText(shown);
+        else if (placing == Placing::Inserts)
+            m_pane->insertPlainText(shown);
+        else
+            appendPlainText(shown);
+        setHeldCost(held);
+    } else {
         (m_pane->*asMarkup)(text);
+        setHeldCost(held + cost);
+    }
 }
 
 void ScriptOutput::appendPlainText(const QString& text)
@@ -416,13 +461,15 @@ void ScriptOutput::appendPlainText(const QString& text)
 
 void ScriptOutput::setPlainText(const QString& text)
 {
-    if (m_pane)
-        m_pane->setPlainText(ScriptText::shortened(text));
+    if (!m_pane)
+        return;
+    m_pane->setPlainText(ScriptText::shortened(text));
+    setHeldCost(0);
 }
 
 void ScriptOutput::setHtml(const QString& text)
 {
-    write(text, Markup::Html, &QTextEdit::setHtml, &QTextEdit::setPlainText);
+    write(text, Markup::Html, Placing::Replaces, &QTextEdit::setHtml);
 }
 
 void ScriptOutput::setMarkdown(const QString& markdown)
@@ -430,8 +477,10 @@ void ScriptOutput::setMarkdown(const QString& markdown)
     if (!m_pane)
         return;
     QString shown;
-    if (shownAsPlainText(markdown, Markup::Markdown, &shown)) {
+    qint64 cost = 0;
+    if (shownAsPlainText(markdown, Markup::Markdown, 0, &shown, &cost)) {
         m_pane->setPlainText(shown);
+        setHeldCost(0);
         return;
     }
     // Qt lays the pane out again after each block that a markdown text
@@ -441,11 +490,12 @@ void ScriptOutput::setMarkdown(const QString& markdown)
     edit.beginEditBlock();
     m_pane->setMarkdown(markdown);
     edit.endEditBlock();
+    setHeldCost(cost);
 }
 
 void ScriptOutput::setText(const QString& text)
 {
-    write(text, Markup::AutoText, &QTextEdit::setText, &QTextEdit::setPlainText);
+    write(text, Markup::AutoText, Placing::Replaces, &QTextEdit::setText);
 }
 
 void ScriptOutput::copy()
@@ -468,8 +518,10 @@ void ScriptOutput::redo()
 
 void ScriptOutput::clear()
 {
-    if (m_pane)
-        m_pane->clear();
+    if (!m_pane)
+        return;
+    m_pane->clear();
+    setHeldCost(0);
 }
 
 void ScriptOutput::selectAll()
@@ -480,25 +532,22 @@ void ScriptOutput::selectAll()
 
 void ScriptOutput::insertPlainText(const QString& text)
 {
-    if (m_pane)
-        m_pane->insertPlainText(ScriptText::shortened(text));
+    if (!m_pane)
+        return;
+    const qint64 held = heldCost();
+    m_pane->insertPlainText(ScriptText::shortened(text));
+    setHeldCost(held);
 }
 
 void ScriptOutput::insertHtml(const QString& text)
 {
-    write(text, Markup::Html, &QTextEdit::insertHtml, &QTextEdit::insertPlainText);
+    write(text, Markup::Html, Placing::Inserts, &QTextEdit::insertHtml);
 }
 
 void ScriptOutput::append(const QString& text)
 {
     // append() takes markup too, as setText() does.
-    if (!m_pane)
-        return;
-    QString shown;
-    if (shownAsPlainText(text, Markup::AutoText, &shown))
-        appendPlainText(shown);
-    else
-        m_pane->append(text);
+    write(text, Markup::AutoText, Placing::Appends, &QTextEdit::append);
 }
 
 void ScriptOutput::scrollToAnchor(const QString& name)

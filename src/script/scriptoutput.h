@@ -11,10 +11,10 @@ class QTextEdit;
 // members its text-edit class declares to write, format and read its text,
 // and its signals; each text a script writes is shown as the console shows
 // any (a long one shortened), and markup whose tables would take too long
-// to lay out as plain text. The pane stays read-only and keeps its
-// document: readOnly can only be read, and neither the document nor the
-// members that change how the pane is edited (or cut and paste, which a
-// read-only pane ignores) are offered.
+// to lay out, alone or with those the pane already holds, as plain text.
+// The pane stays read-only and keeps its document: readOnly can only be
+// read, and neither the document nor the members that change how the pane
+// is edited (or cut and paste, which a read-only pane ignores) are offered.
 class ScriptOutput : public QObject
 {
     Q_OBJECT
@@ -76,19 +76,28 @@ signals:
 
 private:
     enum class Markup { Html, Markdown, AutoText };
+    // Where a text goes: in place of what the pane holds, at its cursor, or
+    // after all it holds.
+    enum class Placing { Replaces, Inserts, Appends };
 
+    // The cost of laying out the tables the pane holds, measured again only
+    // when something other than a write changed the pane.
+    qint64 heldCost();
+    void setHeldCost(qint64 cost);
     // Whether markup a script wrote goes in as plain text, and then shown,
     // the text that goes in instead: a text too long to show whole, shortened
     // (cut anywhere, its markup could hide the note of what was left out),
-    // or one whose tables would take Qt too long to lay out, with a note why.
-    // AutoText is HTML that setText() and append() take as markup only when
-    // it looks like markup.
-    bool shownAsPlainText(const QString& text, Markup markup, QString* shown) const;
-    // Writes the text to the pane by asMarkup, or by asPlainText what is
-    // shown instead.
-    void write(const QString& text, Markup markup, void (QTextEdit::*asMarkup)(const QString&),
-               void (QTextEdit::*asPlainText)(const QString&));
+    // or one whose tables would take Qt too long to lay out, alone or with
+    // the tables the pane holds (of cost held), with a note why. cost is
+    // what its tables cost. AutoText is HTML that setText() and append() take
+    // as markup only when it looks like markup.
+    bool shownAsPlainText(const QString& text, Markup markup, qint64 held, QString* shown, qint64* cost);
+    // Writes the text to the pane by asMarkup, or what is shown instead as
+    // plain text, placed the same way.
+    void write(const QString& text, Markup markup, Placing placing, void (QTextEdit::*asMarkup)(const QString&));
     void appendPlainText(const QString& text);
 
     QPointer<QTextEdit> m_pane;
+    qint64 m_heldCost = 0;
+    bool m_heldKnown = true;
 };

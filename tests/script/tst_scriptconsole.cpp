@@ -4,6 +4,7 @@
 #include "script/scriptinterpreterwidget.h"
 
 #include "support/fakeclock.h"
+#include "support/filereadwatch.h"
 #include "support/faketimers.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptwatchdog.h"
@@ -22,6 +23,8 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextFrame>
@@ -30,6 +33,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -129,6 +134,59 @@ void writeFile(const QString& path, const QByteArray& bytes)
         file.write(bytes);
 }
 
+// How many tables the frame holds, those in their cells included.
+int tableCount(const QTextFrame* frame)
+{
+    int count = 0;
+    const QList<QTextFrame*> children = frame->childFrames();
+    for (const QTextFrame* child : children)
+        count += tableCount(child) + (qobject_cast<const QTextTable*>(child) ? 1 : 0);
+    return count;
+}
+
+// The document laid out whole and painted, its images loaded.
+void layOutWhole(QTextEdit* pane)
+{
+    pane->document()->documentLayout()->documentSize();
+    pane->viewport()->repaint();
+}
+
+// The images the document shows, in order.
+QList<QImage> shownImages(QTextDocument* document)
+{
+    QList<QImage> images;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.isImageFormat()) {
+                const QVariant image =
+                    document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+                images.append(qvariant_cast<QImage>(image).convertToFormat(QImage::Format_ARGB32));
+            }
+        }
+    }
+    return images;
+}
+
+// A small picture of three colours.
+QImage smallPicture()
+{
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 30, 40));
+    picture.setPixelColor(1, 0, QColor(10, 220, 30));
+    picture.setPixelColor(2, 1, QColor(0, 0, 250));
+    return picture;
+}
+
+QByteArray asPng(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 } // namespace
 
 // The script console as a user types into it: prompts, continued lines,
@@ -185,6 +243,12 @@ private slots:
     void costlyTablesAreShownAsPlainText_data();
     void costlyTablesAreShownAsPlainText();
     void markdownIsLaidOutOnce();
+    void outputPaneReadsNoFileThatNeverEnds_data();
+    void outputPaneReadsNoFileThatNeverEnds();
+    void outputPaneShowsSmallFilesAndResources_data();
+    void outputPaneShowsSmallFilesAndResources();
+    void tablesThePaneHoldsAreBounded_data();
+    void tablesThePaneHoldsAreBounded();
 
 private:
     void type(const QString& text);
@@ -1518,6 +1582,177 @@ void TestScriptConsole::markdownIsLaidOutOnce()
     QCOMPARE(pane->document()->blockCount(), 300);
     QCOMPARE(pane->document()->lastBlock().text(), QStringLiteral("item"));
     QVERIFY2(layouts < 10, qPrintable(QString::number(layouts)));
+}
+
+void TestScriptConsole::outputPaneReadsNoFileThatNeverEnds_data()
+{
+    // %1 is the file's path.
+    QTest::addColumn<QString>("command");
+    // "fifo", "zero" (/dev/zero) or "large" (a picture past the bound of a
+    // file's size).
+    QTest::addColumn<QString>("file");
+    // Whether the command shows the file as an image.
+    QTest::addColumn<bool>("image");
+
+    QTest::newRow("image, a FIFO") << "output.setHtml('<img src=\"%1\">')" << "fifo" << true;
+    QTest::newRow("image, /dev/zero") << "output.setHtml('a <img src=\"%1\"> b')" << "zero" << true;
+    QTest::newRow("image, a large file") << "output.append('<img src=\"%1\">')" << "large" << true;
+    QTest::newRow("image as a file URL, a FIFO") << "output.insertHtml('<img src=\"file://%1\">')" << "fifo" << true;
+    QTest::newRow("markdown image, /dev/zero") << "output.setMarkdown('![zero](%1)')" << "zero" << true;
+    QTest::newRow("table background, a FIFO")
+        << "output.setHtml('<table background=\"%1\"><tr><td>x</table>')" << "fifo" << false;
+    QTest::newRow("style sheet, a FIFO")
+        << "output.setHtml('<link rel=stylesheet type=text/css href=\"%1\"></link>x')" << "fifo" << false;
+    QTest::newRow("style sheet imported, /dev/zero")
+        << "output.append('<style>@import url(%1);</style>x')" << "zero" << false;
+    // The tables of markup are weighed in a document of its own first.
+    QTest::newRow("style sheet beside a table, /dev/zero")
+        << "output.setHtml('<table><tr><td>x</table><link rel=stylesheet type=text/css href=\"%1\"></link>')" << "zero"
+        << false;
+}
+
+void TestScriptConsole::outputPaneReadsNoFileThatNeverEnds()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, file);
+    QFETCH(bool, image);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A picture with 16 MiB after it, taking no room on the disk.
+    const QString large = dir.filePath(QStringLiteral("large.png"));
+    writeFile(large, asPng(smallPicture()));
+    QVERIFY(QFile::resize(large, (qint64(16) << 20) + 1));
+    const QString path = file == QLatin1String("fifo") ? fifo
+                         : file == QLatin1String("zero") ? QStringLiteral("/dev/zero")
+                                                          : large;
+
+    QTextEdit* pane = m_widget->ui().outputEdit;
+    {
+        FileReadWatch watch({fifo, QStringLiteral("/dev/zero")});
+        typeLine(command.arg(path));
+        layOutWhole(pane);
+        QCOMPARE(watch.opens(), 0);
+    }
+    QCOMPARE(lines().mid(1), QStringList({"undefined", "2> "}));
+    if (!image) {
+        QVERIFY2(pane->toPlainText().contains(QLatin1Char('x')), qPrintable(pane->toPlainText()));
+    } else {
+        // Shown as a file that is not there.
+        typeLine(QStringLiteral("output.append('<img src=\"%1\">')").arg(dir.filePath(QStringLiteral("none.png"))));
+        layOutWhole(pane);
+        const QList<QImage> shown = shownImages(pane->document());
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(!shown.first().isNull());
+        QCOMPARE(shown.first(), shown.last());
+    }
+
+    // The pane goes on as before.
+    typeLine(QStringLiteral("output.append('<b>after</b>')"));
+    QVERIFY2(pane->toPlainText().endsWith(QLatin1String("after")), qPrintable(pane->toPlainText()));
+}
+
+void TestScriptConsole::outputPaneShowsSmallFilesAndResources_data()
+{
+    // %1 is the source.
+    QTest::addColumn<QString>("command");
+    // A small file's "path" or "file URL", the small picture as a "data:
+    // URL", or a resource of the program.
+    QTest::addColumn<QString>("source");
+    // Whether the small file is a style sheet that makes bold text #123456,
+    // not a picture.
+    QTest::addColumn<bool>("styleSheet");
+
+    QTest::newRow("path") << "output.setHtml('<img src=\"%1\">')" << "path" << false;
+    QTest::newRow("file URL") << "output.append('<img src=\"%1\">')" << "file URL" << false;
+    QTest::newRow("markdown") << "output.setMarkdown('![small](%1)')" << "file URL" << false;
+    QTest::newRow("data: URL") << "output.insertHtml('<img src=\"%1\">')" << "data: URL" << false;
+    QTest::newRow("the program's resource")
+        << "output.setHtml('<img src=\"%1\">')" << ":/images/picker_transparent.png" << false;
+    QTest::newRow("style sheet") << "output.setHtml('<link rel=stylesheet type=text/css href=\"%1\"></link><b>styled</b>')"
+                                 << "path" << true;
+}
+
+void TestScriptConsole::outputPaneShowsSmallFilesAndResources()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, source);
+    QFETCH(bool, styleSheet);
+    const QString path = m_dir.filePath(QStringLiteral("small"));
+    writeFile(path, styleSheet ? QByteArray("b { color: #123456 }") : asPng(smallPicture()));
+    const bool resource = source.startsWith(QLatin1Char(':'));
+    const QString shown = source == QLatin1String("path")       ? path
+                          : source == QLatin1String("file URL") ? QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())
+                          : source == QLatin1String("data: URL")
+                              ? "data:image/png;base64," + QString::fromLatin1(asPng(smallPicture()).toBase64())
+                              : source;
+
+    QTextEdit* pane = m_widget->ui().outputEdit;
+    typeLine(command.arg(shown));
+    QCOMPARE(lines().mid(1), QStringList({"undefined", "2> "}));
+    layOutWhole(pane);
+    if (styleSheet) {
+        QCOMPARE(pane->toPlainText(), QStringLiteral("styled"));
+        QCOMPARE(pane->document()->begin().begin().fragment().charFormat().foreground().color(),
+                 QColor(0x12, 0x34, 0x56));
+        return;
+    }
+    const QImage expected = (resource ? QImage(source) : smallPicture()).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!expected.isNull());
+    const QList<QImage> images = shownImages(pane->document());
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images.first(), expected);
+}
+
+void TestScriptConsole::tablesThePaneHoldsAreBounded_data()
+{
+    // How the pane is filled with tables: %1 writes one.
+    QTest::addColumn<QString>("fill");
+    // What starts the count afresh: a command, or "reset" for Reset Environment.
+    QTest::addColumn<QString>("restart");
+    // How many tables at the bound of one the pane takes after the restart.
+    QTest::addColumn<int>("taken");
+
+    const QString append = QStringLiteral("output.append(%1)");
+    QTest::newRow("appended, then cleared") << append << "output.clear()" << 10;
+    QTest::newRow("inserted, then cleared") << "output.insertHtml(%1)" << "output.clear()" << 10;
+    QTest::newRow("appended, then Reset Environment") << append << "reset" << 10;
+    QTest::newRow("appended, then plain text set") << append << "output.plainText = 'plain'" << 10;
+    QTest::newRow("appended, then a table set") << append << "output.setHtml(table)" << 9;
+    QTest::newRow("appended, then text set") << append << "output.setText('<b>bold</b>')" << 10;
+    QTest::newRow("appended, then markdown set") << append << "output.setMarkdown('*x*')" << 10;
+}
+
+void TestScriptConsole::tablesThePaneHoldsAreBounded()
+{
+    QFETCH(QString, fill);
+    QFETCH(QString, restart);
+    QFETCH(int, taken);
+    QTextEdit* pane = m_widget->ui().outputEdit;
+    const QString note = QStringLiteral(" (shown as plain text: the output pane holds too many tables to show more "
+                                        "quickly; output.clear() empties it)");
+    // Each table at the bound of one; the pane holds ten of them.
+    const QString makeTable = QStringLiteral("var table = '<table><tr>' + '<td>x'.repeat(600) + '</table>'");
+    typeLine(makeTable);
+    const QString fillOnce = fill.arg(QStringLiteral("table"));
+    typeLine(QStringLiteral("for (var i = 0; i < 11; i++) %1").arg(fillOnce));
+    QCOMPARE(tableCount(pane->document()->rootFrame()), 10);
+    QVERIFY2(pane->toPlainText().contains(QStringLiteral("<table><tr>") + QStringLiteral("<td>x").repeated(600)
+                                          + QStringLiteral("</table>") + note),
+             qPrintable(pane->toPlainText().right(200)));
+    // Markup without tables still shows as markup.
+    typeLine(QStringLiteral("output.append('<b>bold</b>')"));
+    QCOMPARE(pane->document()->lastBlock().begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+
+    if (restart == QLatin1String("reset")) {
+        QTest::mouseClick(m_widget->ui().resetButton, Qt::LeftButton);
+        typeLine(makeTable);
+    } else {
+        typeLine(restart);
+    }
+    typeLine(QStringLiteral("for (var i = 0; i < 11; i++) %1").arg(fillOnce));
+    QCOMPARE(tableCount(pane->document()->rootFrame()), 10);
+    QCOMPARE(pane->toPlainText().count(note), 11 - taken);
 }
 
 LP_TEST_MAIN(TestScriptConsole)
