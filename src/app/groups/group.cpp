@@ -22,6 +22,7 @@
 #include "script/scriptinterpreter.h"
 #include "undo/addpointtogroupcommand.h"
 #include "undo/excludenodescommand.h"
+#include "undo/groupresizemacrocommand.h"
 #include "undo/macrocommand.h"
 #include "undo/movenodeorderentrycommand.h"
 #include "undo/ordernodescommand.h"
@@ -1920,6 +1921,7 @@ void Group::beginResize(const QPointF& pos)
     m_resizeStartY = m_y;
     m_resizeDeltaX = m_resizeDeltaY = m_resizeDeltaWidth = m_resizeDeltaHeight = 0;
     m_nodeOrderAtResizeStart = m_nodeOrder;
+    m_coverageAtResizeStart = coverage();
     // An outline without width or height cannot be scaled: the whole
     // resize is refused and records nothing.
     m_resizeRefused = !m_vector->startResize(m_map.scale(m_resizeStartWidth),
@@ -1983,7 +1985,7 @@ MacroCommand* Group::commitResize(QObject* parent, bool push)
         delete empty;
         return nullptr;
     }
-    auto* macro = new MacroCommand(parent, push);
+    auto* macro = new GroupResizeMacroCommand(parent, push, this, m_coverageAtResizeStart);
     const double dW = qMax(m_resizeDeltaWidth + m_resizeStartWidth, 10.0) - m_resizeStartWidth;
     const double dH = qMax(m_resizeDeltaHeight + m_resizeStartHeight, 10.0) - m_resizeStartHeight;
     m_vector->stopResize(macro, dW, dH);

@@ -1,0 +1,239 @@
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "map/fixturelayer.h"
+#include "map/grouplayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/node.h"
+#include "project/orderednode.h"
+#include "project/project.h"
+#include "script/scriptinterpreter.h"
+#include "selection/groupselection.h"
+#include "selection/propertytablewidget.h"
+#include "shell/preferences.h"
+#include "shell/quillon.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
+#include "zqcommon/apppaths.h"
+
+#include "support/fakevisualizer.h"
+#include "support/propertycells.h"
+#include "support/scriptedprompts.h"
+#include "support/shownwindow.h"
+#include "support/testmain.h"
+
+#include <QAbstractSpinBox>
+#include <QBuffer>
+#include <QDomDocument>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using ZqCommonUtils::AppPaths;
+
+// A group resized until it covers none of its nodes, by the property table's
+// cell or by a script, and then undone: its node order comes back as it was,
+// a numbering made by hand included, on the map and in the saved file.
+class TestGroupResizeUndo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void undoGivesBackTheOrder_data();
+    void undoGivesBackTheOrder();
+
+private:
+    // The group's order as "fixture name:number", in order.
+    static QString orderOf(Group* g);
+    // The group's element as the project file holds it now.
+    static QString savedGroup();
+    // Sets the group's height as the user or the script does.
+    void resize(Group* g, const QString& way, double height);
+    QJSValue run(const QString& program);
+
+    QTemporaryDir m_root;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<Quillon> m_window;
+};
+
+void TestGroupResizeUndo::initTestCase()
+{
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    // The marker file beside the program gives the window its script engine.
+    QDir(m_root.path()).mkpath(QStringLiteral("bin"));
+    QFile marker(m_root.filePath(QStringLiteral("bin/script.txt")));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    AppPaths::setApplicationDir(m_root.filePath(QStringLiteral("bin")));
+}
+
+void TestGroupResizeUndo::cleanupTestCase()
+{
+    AppPaths::setApplicationDir(QString());
+}
+
+void TestGroupResizeUndo::init()
+{
+    QSettings().clear();
+    QSettings().setValue("update_never_check", true);
+    Preferences::Instance()->reload();
+    Preferences::Instance()->setShowDebugProperties(false);
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    QVERIFY(showMainWindow(m_window, true));
+}
+
+void TestGroupResizeUndo::cleanup()
+{
+    // The models outlive the window: empty them while its map still exists.
+    m_window->doNewProject();
+    m_window.reset();
+    m_prompts.reset();
+}
+
+QString TestGroupResizeUndo::orderOf(Group* g)
+{
+    g->coveredNodes();
+    QStringList entries;
+    for (OrderedNode* on : g->nodeOrder())
+        entries << QStringLiteral("%1:%2").arg(on->getNode()->fixture()->name()).arg(on->getOrderNumber());
+    return entries.join(QLatin1Char(' '));
+}
+
+QString TestGroupResizeUndo::savedGroup()
+{
+    // Saved as a copy: the project stays as modified as it was.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!Project::Instance()->save(&buffer, QStringLiteral("Show"), true))
+        return QStringLiteral("<not saved>");
+    QDomDocument doc;
+    if (!doc.setContent(buffer.data()))
+        return QStringLiteral("<not read>");
+    QDomElement group = doc.elementsByTagName(QStringLiteral("Group")).at(0).toElement();
+    // Whether it is selected is no part of its order.
+    group.removeAttribute(QStringLiteral("active"));
+    QString text;
+    QTextStream stream(&text);
+    group.save(stream, 1);
+    return text;
+}
+
+QJSValue TestGroupResizeUndo::run(const QString& program)
+{
+    const ScriptEvaluation result = ScriptInterpreter::evaluate(m_window->scriptEngine(), program);
+    if (result.uncaughtException)
+        qWarning().noquote() << "script error:" << result.value.toString();
+    return result.value;
+}
+
+void TestGroupResizeUndo::resize(Group* g, const QString& way, double height)
+{
+    if (way == QLatin1String("script")) {
+        run(QStringLiteral("g.setHeight(%1)").arg(height));
+        return;
+    }
+    GroupLayer* layer = m_window->mapWidget()->groupLayer();
+    layer->setGroupSelected(g, true);
+    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    QTRY_COMPARE(table->model(), layer->selection());
+    const QModelIndex cell = propertyValueCell(*layer->selection(), QStringLiteral("Height"));
+    QVERIFY(cell.isValid());
+    table->setCurrentIndex(cell);
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = qobject_cast<QAbstractSpinBox*>(table->indexWidget(cell));
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::number(height));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!table->indexWidget(cell));
+    layer->setGroupSelected(g, false);
+}
+
+void TestGroupResizeUndo::undoGivesBackTheOrder_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("numbering");
+    QTest::addColumn<QString>("before");
+    // Nine nodes N1 to N9 in three rows of three, ordered as a new group is:
+    // from the top left, every second row the other way.
+    const QString ordered = QStringLiteral("N1:1 N2:2 N3:3 N6:4 N5:5 N4:6 N7:7 N8:8 N9:9");
+    // The last entry moved to the front by hand.
+    const QString moved = QStringLiteral("N9:1 N1:2 N2:3 N3:4 N6:5 N5:6 N4:7 N7:8 N8:9");
+    // Numbers given by hand and kept as given (numbered from the first
+    // covered node on): N1 and N2 share 5, N9 has 2.
+    const QString kept = QStringLiteral("N1:5 N2:5 N3:3 N4:4 N5:5 N6:6 N7:7 N8:8 N9:2");
+    for (const char* way : {"cell", "script"}) {
+        QTest::addRow("%s, ordered", way) << way << 0 << ordered;
+        QTest::addRow("%s, an entry moved by hand", way) << way << 1 << moved;
+        QTest::addRow("%s, numbers kept by hand", way) << way << 2 << kept;
+    }
+}
+
+void TestGroupResizeUndo::undoGivesBackTheOrder()
+{
+    QFETCH(QString, way);
+    QFETCH(int, numbering);
+    QFETCH(QString, before);
+    MapWidget* map = m_window->mapWidget();
+    FixtureLayer* fixtures = map->fixtureLayer();
+    for (int i = 0; i < 9; ++i) {
+        auto* fixture = new Fixture(fixtures, *fixtures, -1, "RectangularFixture", 0);
+        fixture->setName(QStringLiteral("N%1").arg(i + 1));
+        fixture->setLocation(110 + 80 * (i % 3), 110 + 80 * (i / 3));
+        fixture->addNode(*new Node(*map, fixture, -1, 0, 0, 10, 10, Node::Rectangle));
+        fixtures->addFixture(fixture);
+    }
+    // A 250 x 250 group at (90, 90) over all nine.
+    run(QStringLiteral("var g = LP3.createGroup(0, 215, 215)"));
+    Group* g = GroupListModel::Instance()->groupList().value(0);
+    QVERIFY(g);
+    QCOMPARE(g->width(), 250.0);
+    QCOMPARE(g->height(), 250.0);
+    if (numbering == 1) {
+        g->setNodeOrder(8, 0, false);
+    } else if (numbering == 2) {
+        g->setReuseExistingOrder(true);
+        g->setNodeOrder(0, 4, false);
+        g->setNodeOrder(1, 4, false);
+        g->setNodeOrder(8, 1, false);
+    }
+    QCOMPARE(orderOf(g), before);
+    const QString savedBefore = savedGroup();
+    QVERIFY(savedBefore.contains(QStringLiteral("nodeOrderOrderNumber")));
+    UndoManager* undo = UndoManager::Instance();
+    const int steps = undo->undoCount();
+
+    resize(g, way, 10);
+    QCOMPARE(g->height(), 10.0);
+    QCOMPARE(undo->undoCount(), steps + 1);
+    QCOMPARE(orderOf(g), QString()); // it covers none of them
+    const QString savedAfter = savedGroup();
+
+    undo->undo();
+    QCOMPARE(g->height(), 250.0);
+    QCOMPARE(orderOf(g), before);
+    QCOMPARE(savedGroup(), savedBefore);
+
+    // Redone and undone again, the same.
+    undo->redo();
+    QCOMPARE(g->height(), 10.0);
+    QCOMPARE(orderOf(g), QString());
+    QCOMPARE(savedGroup(), savedAfter);
+    undo->undo();
+    QCOMPARE(orderOf(g), before);
+    QCOMPARE(savedGroup(), savedBefore);
+    QCOMPARE(undo->undoCount(), steps);
+
+    // A size refused changes nothing and records no step.
+    const ScriptEvaluation refused = ScriptInterpreter::evaluate(m_window->scriptEngine(), "g.setHeight(NaN)");
+    QVERIFY(refused.uncaughtException);
+    QCOMPARE(undo->undoCount(), steps);
+    QCOMPARE(orderOf(g), before);
+    QCOMPARE(savedGroup(), savedBefore);
+}
+
+LP_TEST_MAIN(TestGroupResizeUndo)
+#include "tst_groupresizeundo.moc"
