@@ -7,18 +7,17 @@
 #include "project/node.h"
 #include "project/orderednode.h"
 #include "project/project.h"
-#include "script/scriptinterpreter.h"
 #include "selection/groupselection.h"
 #include "selection/propertytablewidget.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
-#include "zqcommon/apppaths.h"
 
 #include "support/fakevisualizer.h"
 #include "support/propertycells.h"
 #include "support/scriptedprompts.h"
+#include "support/scriptsoffered.h"
 #include "support/shownwindow.h"
 #include "support/testmain.h"
 
@@ -28,8 +27,6 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-
-using ZqCommonUtils::AppPaths;
 
 // A group resized until it covers none of its nodes, by the property table's
 // cell or by a script, and then undone: its node order comes back as it was,
@@ -53,9 +50,8 @@ private:
     static QString savedGroup();
     // Sets the group's height as the user or the script does.
     void resize(Group* g, const QString& way, double height);
-    QJSValue run(const QString& program);
 
-    QTemporaryDir m_root;
+    std::unique_ptr<ScriptsOffered> m_scripts;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<Quillon> m_window;
 };
@@ -63,16 +59,13 @@ private:
 void TestGroupResizeUndo::initTestCase()
 {
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
-    // The marker file beside the program gives the window its script engine.
-    QDir(m_root.path()).mkpath(QStringLiteral("bin"));
-    QFile marker(m_root.filePath(QStringLiteral("bin/script.txt")));
-    QVERIFY(marker.open(QIODevice::WriteOnly));
-    AppPaths::setApplicationDir(m_root.filePath(QStringLiteral("bin")));
+    m_scripts = std::make_unique<ScriptsOffered>();
+    QVERIFY(m_scripts->ok());
 }
 
 void TestGroupResizeUndo::cleanupTestCase()
 {
-    AppPaths::setApplicationDir(QString());
+    m_scripts.reset();
 }
 
 void TestGroupResizeUndo::init()
@@ -121,18 +114,10 @@ QString TestGroupResizeUndo::savedGroup()
     return text;
 }
 
-QJSValue TestGroupResizeUndo::run(const QString& program)
-{
-    const ScriptEvaluation result = ScriptInterpreter::evaluate(m_window->scriptEngine(), program);
-    if (result.uncaughtException)
-        qWarning().noquote() << "script error:" << result.value.toString();
-    return result.value;
-}
-
 void TestGroupResizeUndo::resize(Group* g, const QString& way, double height)
 {
     if (way == QLatin1String("script")) {
-        run(QStringLiteral("g.setHeight(%1)").arg(height));
+        runScript(*m_window, QStringLiteral("g.setHeight(%1)").arg(height));
         return;
     }
     GroupLayer* layer = m_window->mapWidget()->groupLayer();
@@ -187,7 +172,7 @@ void TestGroupResizeUndo::undoGivesBackTheOrder()
         fixtures->addFixture(fixture);
     }
     // A 250 x 250 group at (90, 90) over all nine.
-    run(QStringLiteral("var g = LP3.createGroup(0, 215, 215)"));
+    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 215, 215)"));
     Group* g = GroupListModel::Instance()->groupList().value(0);
     QVERIFY(g);
     QCOMPARE(g->width(), 250.0);

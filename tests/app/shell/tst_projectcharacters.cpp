@@ -8,7 +8,6 @@
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/project.h"
-#include "script/scriptinterpreter.h"
 #include "selection/annotationselection.h"
 #include "selection/effectselection.h"
 #include "selection/fixtureselection.h"
@@ -20,19 +19,19 @@
 #include "shows/showmodel.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
-#include "zqcommon/apppaths.h"
 
 #include "support/fakeclock.h"
 #include "support/fakevisualizer.h"
+#include "support/filebytes.h"
 #include "support/propertycells.h"
 #include "support/scriptedprompts.h"
+#include "support/scriptsoffered.h"
 #include "support/shownwindow.h"
 #include "support/testmain.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDomDocument>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,22 +39,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-using ZqCommonUtils::AppPaths;
-
 namespace projectcharacterstest {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // "a", the character, "b".
 QString around(char16_t character)
@@ -102,7 +86,6 @@ private:
     QAction* menuAction(const QString& menu, const QString& text) const;
     // Saves the project under a new name through File > Save As.
     void saveAs(const QString& path);
-    QJSValue run(const QString& program);
     // Types into the property table's cell what the clipboard holds.
     void pasteIntoCell(const QAbstractItemModel& model, const QString& row, const QString& text);
     // Saves the project as a new file, opens it after a new project and
@@ -111,7 +94,7 @@ private:
     MapWidget* map() const { return m_window->mapWidget(); }
     QList<Fixture*> fixtures() const { return map()->fixtureLayer()->fixtures().values(); }
 
-    QTemporaryDir m_root;
+    std::unique_ptr<ScriptsOffered> m_scripts;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<Quillon> m_window;
@@ -129,16 +112,13 @@ void TestProjectCharacters::initTestCase()
 {
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
     m_clock.install();
-    // The marker file beside the program gives the window its script engine.
-    QDir(m_root.path()).mkpath(QStringLiteral("bin"));
-    QFile marker(m_root.filePath(QStringLiteral("bin/script.txt")));
-    QVERIFY(marker.open(QIODevice::WriteOnly));
-    AppPaths::setApplicationDir(m_root.filePath(QStringLiteral("bin")));
+    m_scripts = std::make_unique<ScriptsOffered>();
+    QVERIFY(m_scripts->ok());
 }
 
 void TestProjectCharacters::cleanupTestCase()
 {
-    AppPaths::setApplicationDir(QString());
+    m_scripts.reset();
 }
 
 void TestProjectCharacters::init()
@@ -196,14 +176,6 @@ void TestProjectCharacters::saveAs(const QString& path)
     saveAs->trigger();
 }
 
-QJSValue TestProjectCharacters::run(const QString& program)
-{
-    const ScriptEvaluation result = ScriptInterpreter::evaluate(m_window->scriptEngine(), program);
-    if (result.uncaughtException)
-        qWarning().noquote() << "script error:" << result.value.toString();
-    return result.value;
-}
-
 void TestProjectCharacters::pasteIntoCell(const QAbstractItemModel& model, const QString& row, const QString& text)
 {
     PropertyTableWidget* table = PropertyTableWidget::Instance();
@@ -225,7 +197,7 @@ void TestProjectCharacters::saveOpenSave(QByteArray& saved)
 {
     const QString path = filePath("first.proj");
     saveAs(filePath("first"));
-    saved = projectcharacterstest::readAll(path);
+    saved = fileBytes(path);
     QVERIFY(!saved.isEmpty());
     // Every reader opens it: the toolkit's as well as ours.
     QDomDocument doc;
@@ -242,14 +214,14 @@ void TestProjectCharacters::saveOpenSave(QByteArray& saved)
 
     QVERIFY(QFile::remove(path));
     m_window->handleSaveProjectAction();
-    QCOMPARE(projectcharacterstest::readAll(path), saved);
+    QCOMPARE(fileBytes(path), saved);
 }
 
 void TestProjectCharacters::namedByAScript()
 {
     QFETCH(int, character);
     const QString text = projectcharacterstest::around(char16_t(character));
-    run(QStringLiteral("var f = LP3.createFixture(0, 100, 100); var g = LP3.createGroup(0, 400, 400);"
+    runScript(*m_window, QStringLiteral("var f = LP3.createFixture(0, 100, 100); var g = LP3.createGroup(0, 400, 400);"
                        "var t = 'a' + String.fromCharCode(%1) + 'b'; f.setName(t); g.name = t;")
             .arg(character));
     QCOMPARE(fixtures().size(), 1);
@@ -286,7 +258,7 @@ void TestProjectCharacters::inATextEffectsText()
 {
     QFETCH(int, character);
     const QString text = projectcharacterstest::around(char16_t(character));
-    run(QStringLiteral("var g = LP3.createGroup(0, 400, 400); var e = LP3.addEffectToGroup(g.uid(), 15);"));
+    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 400, 400); var e = LP3.addEffectToGroup(g.uid(), 15);"));
     Show* show = ShowModel::Instance()->activeShow();
     QVERIFY(show);
     QCOMPARE(show->listEffects().size(), 1);
@@ -343,14 +315,14 @@ void TestProjectCharacters::inAnImportedFixtureList()
     QVERIFY(map()->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
     m_prompts->answerText(filePath("list"));
     m_window->handleExportFixturesAction();
-    QStringList lines = QString::fromUtf8(projectcharacterstest::readAll(filePath("list.csv"))).split('\n', Qt::SkipEmptyParts);
+    QStringList lines = QString::fromUtf8(fileBytes(filePath("list.csv"))).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     const int column = int(lines.first().split(',').indexOf(QStringLiteral("Fixture Name")));
     QVERIFY(column >= 0);
     QStringList fields = lines.at(1).split(',');
     fields[column] = text;
     lines[1] = fields.join(',');
-    projectcharacterstest::writeFile(filePath("named.csv"), lines.join('\n').toUtf8() + '\n');
+    writeFileBytes(filePath("named.csv"), lines.join('\n').toUtf8() + '\n');
     m_window->doNewProject();
 
     m_prompts->answerText(filePath("named.csv"));
@@ -431,7 +403,7 @@ void TestProjectCharacters::aFileSavedWithThemOpensWithoutThem()
     map()->backgroundLayer()->clearAnnotationSelection();
     const QString clean = filePath("clean.proj");
     saveAs(clean);
-    const QByteArray cleanBytes = projectcharacterstest::readAll(clean);
+    const QByteArray cleanBytes = fileBytes(clean);
     QVERIFY(cleanBytes.contains("name=\"ab\""));
     QVERIFY(cleanBytes.contains("name=\"cd\""));
     QVERIFY(cleanBytes.contains("\"ef\""));
@@ -442,7 +414,7 @@ void TestProjectCharacters::aFileSavedWithThemOpensWithoutThem()
     dirty.replace("\"ef\"", "\"e" + character + "f\"");
     QVERIFY(dirty != cleanBytes);
     const QString saved = filePath("saved before.proj");
-    projectcharacterstest::writeFile(saved, dirty);
+    writeFileBytes(saved, dirty);
     // As it stands, the toolkit's reader refuses it.
     QVERIFY(!QDomDocument().setContent(dirty));
 
@@ -469,7 +441,7 @@ void TestProjectCharacters::aFileSavedWithThemOpensWithoutThem()
     // Saved where the clean one was, it is the clean one.
     QVERIFY(QFile::remove(clean));
     saveAs(clean);
-    QCOMPARE(projectcharacterstest::readAll(clean), cleanBytes);
+    QCOMPARE(fileBytes(clean), cleanBytes);
     m_prompts->calls.clear();
     m_window->openProject(clean);
     QCOMPARE(m_prompts->messageBoxes(), QStringList());
@@ -483,7 +455,7 @@ void TestProjectCharacters::aFileDamagedBesidesIsRefused()
     const int steps = UndoManager::Instance()->undoCount();
     QVERIFY(Project::Instance()->modified());
     const QString damaged = filePath("damaged.proj");
-    projectcharacterstest::writeFile(damaged, "<!DOCTYPE Lumaplot2ProjectFile>\n<Lumaplot2 fileVersion=\"0.96\" projectName=\"a\x01\">\n");
+    writeFileBytes(damaged, "<!DOCTYPE Lumaplot2ProjectFile>\n<Lumaplot2 fileVersion=\"0.96\" projectName=\"a\x01\">\n");
     m_prompts->calls.clear();
     m_window->openProject(damaged);
     QCOMPARE(m_prompts->messageBoxes().size(), 1);
