@@ -22,7 +22,7 @@
 #include "script/scriptinterpreter.h"
 #include "undo/addpointtogroupcommand.h"
 #include "undo/excludenodescommand.h"
-#include "undo/groupresizemacrocommand.h"
+#include "undo/groupcoveragemacrocommand.h"
 #include "undo/macrocommand.h"
 #include "undo/movenodeorderentrycommand.h"
 #include "undo/ordernodescommand.h"
@@ -1837,6 +1837,7 @@ void Group::on_sm_startDrag(QPointF pos)
         m_nodeOrderAtResizeStart.clear();
         m_excludedNodes.clear();
     }
+    m_coverageAtResizeStart = coverage();
 }
 
 void Group::on_sm_drag(QPointF delta)
@@ -1862,7 +1863,7 @@ void Group::on_sm_stopDrag(QPointF pos)
     m_x -= total.x();
     m_y -= total.y();
     clearCache();
-    auto* macro = new MacroCommand(this, true);
+    auto* macro = new GroupCoverageMacroCommand(this, true, this, m_coverageAtResizeStart);
     macro->addCommand(new SetGroupXCommand(this, this, m_x + total.x()));
     macro->addCommand(new SetGroupYCommand(this, this, m_y + total.y()));
     const QList<OrderedNode*> order = m_nodeOrder;
@@ -1985,7 +1986,7 @@ MacroCommand* Group::commitResize(QObject* parent, bool push)
         delete empty;
         return nullptr;
     }
-    auto* macro = new GroupResizeMacroCommand(parent, push, this, m_coverageAtResizeStart);
+    auto* macro = new GroupCoverageMacroCommand(parent, push, this, m_coverageAtResizeStart);
     const double dW = qMax(m_resizeDeltaWidth + m_resizeStartWidth, 10.0) - m_resizeStartWidth;
     const double dH = qMax(m_resizeDeltaHeight + m_resizeStartHeight, 10.0) - m_resizeStartHeight;
     m_vector->stopResize(macro, dW, dH);

@@ -383,7 +383,7 @@ private:
     QPointF m_dragStart;
     DragPos* m_dragPos;
     QList<OrderedNode*> m_nodeOrderAtResizeStart;
-    // The whole order and exclusions when a resize began, for its undo.
+    // The whole order and exclusions when a resize or a move began, for its undo.
     Coverage m_coverageAtResizeStart;
     int m_curNodeNum = 0;
     bool m_active = false;

@@ -1,13 +1,13 @@
-#include "groupresizemacrocommand.h"
+#include "groupcoveragemacrocommand.h"
 
-GroupResizeMacroCommand::GroupResizeMacroCommand(QObject* parent, bool addToUndoManager, Group* group,
-                                                 const Group::Coverage& before)
+GroupCoverageMacroCommand::GroupCoverageMacroCommand(QObject* parent, bool addToUndoManager, Group* group,
+                                                     const Group::Coverage& before)
     : MacroCommand(parent, addToUndoManager), m_group(group), m_before(before)
 {
     Q_ASSERT(group);
 }
 
-bool GroupResizeMacroCommand::execute()
+bool GroupCoverageMacroCommand::execute()
 {
     if (!executeChildren())
         return false;
@@ -17,14 +17,14 @@ bool GroupResizeMacroCommand::execute()
     return true;
 }
 
-void GroupResizeMacroCommand::undo()
+void GroupCoverageMacroCommand::undo()
 {
     MacroCommand::undo();
     if (m_group)
         m_group->restoreCoverage(m_before);
 }
 
-void GroupResizeMacroCommand::redo()
+void GroupCoverageMacroCommand::redo()
 {
     MacroCommand::redo();
     if (m_group)

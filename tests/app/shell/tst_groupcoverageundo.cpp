@@ -15,6 +15,7 @@
 #include "undo/undomanager.h"
 
 #include "support/fakevisualizer.h"
+#include "support/mapevents.h"
 #include "support/propertycells.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptsoffered.h"
@@ -28,10 +29,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-// A group resized until it covers none of its nodes, by the property table's
-// cell or by a script, and then undone: its node order comes back as it was,
-// a numbering made by hand included, on the map and in the saved file.
-class TestGroupResizeUndo : public QObject
+// A group resized until it covers none of its nodes (by the property table's
+// cell or by a script), or dragged off them or over others, and then undone:
+// its node order comes back as it was, a numbering made by hand included, on
+// the map and in the saved file.
+class TestGroupCoverageUndo : public QObject
 {
     Q_OBJECT
 private slots:
@@ -44,41 +46,47 @@ private slots:
     void undoGivesBackTheOrder();
 
 private:
+    // A fixture with one node, at (x, y).
+    void addFixture(const QString& name, double x, double y);
     // The group's order as "fixture name:number", in order.
     static QString orderOf(Group* g);
     // The group's element as the project file holds it now.
     static QString savedGroup();
     // Sets the group's height as the user or the script does.
     void resize(Group* g, const QString& way, double height);
+    // Drags the group on the shown map, its layer active, by (dx, dy) map units.
+    void drag(Group* g, double dx, double dy);
+    static QRectF outline(const Group* g) { return QRectF(g->x(), g->y(), g->width(), g->height()); }
 
     std::unique_ptr<ScriptsOffered> m_scripts;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<Quillon> m_window;
 };
 
-void TestGroupResizeUndo::initTestCase()
+void TestGroupCoverageUndo::initTestCase()
 {
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
     m_scripts = std::make_unique<ScriptsOffered>();
     QVERIFY(m_scripts->ok());
 }
 
-void TestGroupResizeUndo::cleanupTestCase()
+void TestGroupCoverageUndo::cleanupTestCase()
 {
     m_scripts.reset();
 }
 
-void TestGroupResizeUndo::init()
+void TestGroupCoverageUndo::init()
 {
     QSettings().clear();
     QSettings().setValue("update_never_check", true);
     Preferences::Instance()->reload();
     Preferences::Instance()->setShowDebugProperties(false);
+    Preferences::Instance()->setSnapToGrid(false);
     m_prompts = std::make_unique<ScriptedPrompts>();
     QVERIFY(showMainWindow(m_window, true));
 }
 
-void TestGroupResizeUndo::cleanup()
+void TestGroupCoverageUndo::cleanup()
 {
     // The models outlive the window: empty them while its map still exists.
     m_window->doNewProject();
@@ -86,7 +94,7 @@ void TestGroupResizeUndo::cleanup()
     m_prompts.reset();
 }
 
-QString TestGroupResizeUndo::orderOf(Group* g)
+QString TestGroupCoverageUndo::orderOf(Group* g)
 {
     g->coveredNodes();
     QStringList entries;
@@ -95,7 +103,7 @@ QString TestGroupResizeUndo::orderOf(Group* g)
     return entries.join(QLatin1Char(' '));
 }
 
-QString TestGroupResizeUndo::savedGroup()
+QString TestGroupCoverageUndo::savedGroup()
 {
     // Saved as a copy: the project stays as modified as it was.
     QBuffer buffer;
@@ -114,7 +122,7 @@ QString TestGroupResizeUndo::savedGroup()
     return text;
 }
 
-void TestGroupResizeUndo::resize(Group* g, const QString& way, double height)
+void TestGroupCoverageUndo::resize(Group* g, const QString& way, double height)
 {
     if (way == QLatin1String("script")) {
         runScript(*m_window, QStringLiteral("g.setHeight(%1)").arg(height));
@@ -137,7 +145,30 @@ void TestGroupResizeUndo::resize(Group* g, const QString& way, double height)
     layer->setGroupSelected(g, false);
 }
 
-void TestGroupResizeUndo::undoGivesBackTheOrder_data()
+void TestGroupCoverageUndo::addFixture(const QString& name, double x, double y)
+{
+    MapWidget* map = m_window->mapWidget();
+    FixtureLayer* fixtures = map->fixtureLayer();
+    auto* fixture = new Fixture(fixtures, *fixtures, -1, "RectangularFixture", 0);
+    fixture->setName(name);
+    fixture->setLocation(x, y);
+    fixture->addNode(*new Node(*map, fixture, -1, 0, 0, 10, 10, Node::Rectangle));
+    fixtures->addFixture(fixture);
+}
+
+void TestGroupCoverageUndo::drag(Group* g, double dx, double dy)
+{
+    MapWidget* map = m_window->mapWidget();
+    // Inside the outline, between the nodes and away from its handles.
+    const QPoint from = map->toApparentCoords(QPointF(g->x() + 65, g->y() + 65)).toPoint();
+    const QPoint to = map->toApparentCoords(QPointF(g->x() + 65 + dx, g->y() + 65 + dy)).toPoint();
+    MapEvents::press(map, from);
+    MapEvents::moveTo(map, (from + to) / 2);
+    MapEvents::moveTo(map, to);
+    MapEvents::release(map, to);
+}
+
+void TestGroupCoverageUndo::undoGivesBackTheOrder_data()
 {
     QTest::addColumn<QString>("way");
     QTest::addColumn<int>("numbering");
@@ -150,27 +181,28 @@ void TestGroupResizeUndo::undoGivesBackTheOrder_data()
     // Numbers given by hand and kept as given (numbered from the first
     // covered node on): N1 and N2 share 5, N9 has 2.
     const QString kept = QStringLiteral("N1:5 N2:5 N3:3 N4:4 N5:5 N6:6 N7:7 N8:8 N9:2");
-    for (const char* way : {"cell", "script"}) {
+    // Resized to a height of 10 by the cell or a script, or dragged 500
+    // units to the right, where no node lies or three others do.
+    for (const char* way : {"cell", "script", "dragged off", "dragged over others"}) {
         QTest::addRow("%s, ordered", way) << way << 0 << ordered;
         QTest::addRow("%s, an entry moved by hand", way) << way << 1 << moved;
         QTest::addRow("%s, numbers kept by hand", way) << way << 2 << kept;
     }
 }
 
-void TestGroupResizeUndo::undoGivesBackTheOrder()
+void TestGroupCoverageUndo::undoGivesBackTheOrder()
 {
     QFETCH(QString, way);
     QFETCH(int, numbering);
     QFETCH(QString, before);
-    MapWidget* map = m_window->mapWidget();
-    FixtureLayer* fixtures = map->fixtureLayer();
-    for (int i = 0; i < 9; ++i) {
-        auto* fixture = new Fixture(fixtures, *fixtures, -1, "RectangularFixture", 0);
-        fixture->setName(QStringLiteral("N%1").arg(i + 1));
-        fixture->setLocation(110 + 80 * (i % 3), 110 + 80 * (i / 3));
-        fixture->addNode(*new Node(*map, fixture, -1, 0, 0, 10, 10, Node::Rectangle));
-        fixtures->addFixture(fixture);
+    // Three more nodes where a drag takes the group, 500 units to the right.
+    const bool others = way == QLatin1String("dragged over others");
+    if (others) {
+        for (int i = 0; i < 3; ++i)
+            addFixture(QStringLiteral("M%1").arg(i + 1), 610 + 80 * i, 190);
     }
+    for (int i = 0; i < 9; ++i)
+        addFixture(QStringLiteral("N%1").arg(i + 1), 110 + 80 * (i % 3), 110 + 80 * (i / 3));
     // A 250 x 250 group at (90, 90) over all nine.
     runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 215, 215)"));
     Group* g = GroupListModel::Instance()->groupList().value(0);
@@ -186,28 +218,40 @@ void TestGroupResizeUndo::undoGivesBackTheOrder()
         g->setNodeOrder(8, 1, false);
     }
     QCOMPARE(orderOf(g), before);
+    const bool dragged = way.startsWith(QLatin1String("dragged"));
+    if (dragged) // the group layer, where the map drags groups
+        QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
     const QString savedBefore = savedGroup();
     QVERIFY(savedBefore.contains(QStringLiteral("nodeOrderOrderNumber")));
     UndoManager* undo = UndoManager::Instance();
     const int steps = undo->undoCount();
+    const QRectF placed = outline(g);
 
-    resize(g, way, 10);
-    QCOMPARE(g->height(), 10.0);
+    if (dragged) {
+        drag(g, 500, 0);
+        QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Drag groups"));
+    } else {
+        resize(g, way, 10);
+    }
+    const QRectF changed = outline(g);
+    QCOMPARE(changed, dragged ? placed.translated(500, 0) : QRectF(placed.topLeft(), QSizeF(250, 10)));
     QCOMPARE(undo->undoCount(), steps + 1);
-    QCOMPARE(orderOf(g), QString()); // it covers none of them
+    const QString after = orderOf(g);
+    QCOMPARE(after.isEmpty(), !others); // none of the nine is covered
     const QString savedAfter = savedGroup();
 
     undo->undo();
-    QCOMPARE(g->height(), 250.0);
+    QCOMPARE(outline(g), placed);
     QCOMPARE(orderOf(g), before);
     QCOMPARE(savedGroup(), savedBefore);
 
     // Redone and undone again, the same.
     undo->redo();
-    QCOMPARE(g->height(), 10.0);
-    QCOMPARE(orderOf(g), QString());
+    QCOMPARE(outline(g), changed);
+    QCOMPARE(orderOf(g), after);
     QCOMPARE(savedGroup(), savedAfter);
     undo->undo();
+    QCOMPARE(outline(g), placed);
     QCOMPARE(orderOf(g), before);
     QCOMPARE(savedGroup(), savedBefore);
     QCOMPARE(undo->undoCount(), steps);
@@ -220,5 +264,5 @@ void TestGroupResizeUndo::undoGivesBackTheOrder()
     QCOMPARE(savedGroup(), savedBefore);
 }
 
-LP_TEST_MAIN(TestGroupResizeUndo)
-#include "tst_groupresizeundo.moc"
+LP_TEST_MAIN(TestGroupCoverageUndo)
+#include "tst_groupcoverageundo.moc"
