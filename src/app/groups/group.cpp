@@ -32,6 +32,7 @@
 #include "undo/setgroupnamecommand.h"
 #include "undo/setgroupnodeordercommand.h"
 #include "undo/setgroupnodeorderlistcommand.h"
+#include "undo/setgroupreuseexistingordercommand.h"
 #include "undo/setgroupwidthcommand.h"
 #include "undo/setgroupxcommand.h"
 #include "undo/setgroupycommand.h"
@@ -1449,6 +1450,11 @@ Command* Group::createMoveNodeOrderEntryCommand(QObject* parent, int curIndex, i
     if (!canSetNodeOrder(curIndex, newIndex))
         return nullptr;
     return new MoveNodeOrderEntryCommand(parent, this, curIndex, newIndex, sorted);
+}
+
+Command* Group::createSetReuseExistingOrderCommand(QObject* parent, bool reuse)
+{
+    return new SetGroupReuseExistingOrderCommand(parent, this, reuse);
 }
 
 Command* Group::createRemoveNodeOrderGapsCommand()

@@ -215,6 +215,8 @@ public:
     // setNodeOrder() as one undo step; null when the entries do not exist.
     Command* createMoveNodeOrderEntryCommand(QObject* parent, int curIndex, int newIndex, bool sorted);
     Command* createRemoveNodeOrderGapsCommand();
+    // setReuseExistingOrder() as one undo step.
+    Command* createSetReuseExistingOrderCommand(QObject* parent, bool reuse);
 
     // --- combined groups
     bool isCombined() const { return !m_combinedGroups.isEmpty(); }
