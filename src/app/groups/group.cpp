@@ -1391,12 +1391,22 @@ void Group::removePoint(Point* point)
 
 Command* Group::createSetGroupXCommand(QObject* parent, double x)
 {
-    return new SetGroupXCommand(parent, this, x);
+    return createMoveCommand(parent, new SetGroupXCommand(nullptr, this, x));
 }
 
 Command* Group::createSetGroupYCommand(QObject* parent, double y)
 {
-    return new SetGroupYCommand(parent, this, y);
+    return createMoveCommand(parent, new SetGroupYCommand(nullptr, this, y));
+}
+
+MacroCommand* Group::createMoveCommand(QObject* parent, Command* move)
+{
+    // Moved off its nodes, the group drops the order it was given by hand:
+    // undo puts it back whole, as after a drag.
+    auto* macro = new GroupCoverageMacroCommand(parent, true, this);
+    macro->addCommand(move);
+    macro->setDescription(tr("Move Group"));
+    return macro;
 }
 
 Command* Group::createSetGroupWidthCommand(QObject* parent, double width)

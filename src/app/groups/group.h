@@ -331,6 +331,8 @@ private:
 
     // setWidth and setHeight: one undoable resize, or the refusal told.
     void resizeTo(double width, double height);
+    // The x or y command of the factories, with the whole order kept for undo.
+    MacroCommand* createMoveCommand(QObject* parent, Command* move);
     // The outline in map-view pixels at the group's place, by which nodes are covered.
     QPainterPath coverageOutline() const;
     void postEvent(int type, const QPointF& pt = QPointF(), QInputEvent* me = nullptr, QPainter* painter = nullptr);

@@ -26,13 +26,14 @@
 #include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
-// A group resized until it covers none of its nodes (by the property table's
-// cell or by a script), or dragged off them or over others, and then undone:
-// its node order comes back as it was, a numbering made by hand included, on
-// the map and in the saved file.
+// A group resized until it covers none of its nodes, or moved off them (by
+// the property table's cell or by a script), or dragged off them or over
+// others, and then undone: its node order comes back as it was, a numbering
+// made by hand included, on the map and in the saved file.
 class TestGroupCoverageUndo : public QObject
 {
     Q_OBJECT
@@ -52,8 +53,12 @@ private:
     static QString orderOf(Group* g);
     // The group's element as the project file holds it now.
     static QString savedGroup();
-    // Sets the group's height as the user or the script does.
-    void resize(Group* g, const QString& way, double height);
+    // Sets the group's property (the table row's name, "Height", "X" or "Y")
+    // as the user does in the table's cell or as a script does.
+    void edit(Group* g, const QString& way, const QString& property, double value);
+    // Types text into the property's cell of the shown table, the group
+    // selected, and presses Return.
+    void typeIntoCell(Group* g, const QString& property, const QString& text);
     // Drags the group on the shown map, its layer active, by (dx, dy) map units.
     void drag(Group* g, double dx, double dy);
     static QRectF outline(const Group* g) { return QRectF(g->x(), g->y(), g->width(), g->height()); }
@@ -122,24 +127,33 @@ QString TestGroupCoverageUndo::savedGroup()
     return text;
 }
 
-void TestGroupCoverageUndo::resize(Group* g, const QString& way, double height)
+void TestGroupCoverageUndo::edit(Group* g, const QString& way, const QString& property, double value)
 {
-    if (way == QLatin1String("script")) {
-        runScript(*m_window, QStringLiteral("g.setHeight(%1)").arg(height));
-        return;
-    }
+    if (way == QLatin1String("script"))
+        runScript(*m_window, QStringLiteral("g.set%1(%2)").arg(property).arg(value));
+    else
+        typeIntoCell(g, property, QString::number(value));
+}
+
+void TestGroupCoverageUndo::typeIntoCell(Group* g, const QString& property, const QString& text)
+{
     GroupLayer* layer = m_window->mapWidget()->groupLayer();
     layer->setGroupSelected(g, true);
     PropertyTableWidget* table = PropertyTableWidget::Instance();
     QTRY_COMPARE(table->model(), layer->selection());
-    const QModelIndex cell = propertyValueCell(*layer->selection(), QStringLiteral("Height"));
+    const QModelIndex cell = propertyValueCell(*layer->selection(), property);
     QVERIFY(cell.isValid());
     table->setCurrentIndex(cell);
     QTest::keyClick(table, Qt::Key_F2);
-    auto* editor = qobject_cast<QAbstractSpinBox*>(table->indexWidget(cell));
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, QString::number(height));
+    QWidget* editor = table->indexWidget(cell);
+    // Sizes are edited in a spin box, positions in a line.
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+        spin->selectAll();
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+    else
+        QFAIL("no editor in the cell");
+    QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!table->indexWidget(cell));
     layer->setGroupSelected(g, false);
@@ -171,6 +185,7 @@ void TestGroupCoverageUndo::drag(Group* g, double dx, double dy)
 void TestGroupCoverageUndo::undoGivesBackTheOrder_data()
 {
     QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("property");
     QTest::addColumn<int>("numbering");
     QTest::addColumn<QString>("before");
     // Nine nodes N1 to N9 in three rows of three, ordered as a new group is:
@@ -181,18 +196,35 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder_data()
     // Numbers given by hand and kept as given (numbered from the first
     // covered node on): N1 and N2 share 5, N9 has 2.
     const QString kept = QStringLiteral("N1:5 N2:5 N3:3 N4:4 N5:5 N6:6 N7:7 N8:8 N9:2");
-    // Resized to a height of 10 by the cell or a script, or dragged 500
-    // units to the right, where no node lies or three others do.
-    for (const char* way : {"cell", "script", "dragged off", "dragged over others"}) {
-        QTest::addRow("%s, ordered", way) << way << 0 << ordered;
-        QTest::addRow("%s, an entry moved by hand", way) << way << 1 << moved;
-        QTest::addRow("%s, numbers kept by hand", way) << way << 2 << kept;
+    // Resized to a height of 10 by the cell or a script, moved 500 units
+    // right or down by the cell or a script, where no node lies, or dragged
+    // 500 units to the right, where no node lies or three others do.
+    const struct
+    {
+        const char* name;
+        const char* way;
+        const char* property;
+    } ways[] = {
+        {"cell", "cell", "Height"},
+        {"script", "script", "Height"},
+        {"dragged off", "dragged off", ""},
+        {"dragged over others", "dragged over others", ""},
+        {"cell X", "cell", "X"},
+        {"cell Y", "cell", "Y"},
+        {"script setX", "script", "X"},
+        {"script setY", "script", "Y"},
+    };
+    for (const auto& w : ways) {
+        QTest::addRow("%s, ordered", w.name) << w.way << w.property << 0 << ordered;
+        QTest::addRow("%s, an entry moved by hand", w.name) << w.way << w.property << 1 << moved;
+        QTest::addRow("%s, numbers kept by hand", w.name) << w.way << w.property << 2 << kept;
     }
 }
 
 void TestGroupCoverageUndo::undoGivesBackTheOrder()
 {
     QFETCH(QString, way);
+    QFETCH(QString, property);
     QFETCH(int, numbering);
     QFETCH(QString, before);
     // Three more nodes where a drag takes the group, 500 units to the right.
@@ -227,14 +259,23 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     const int steps = undo->undoCount();
     const QRectF placed = outline(g);
 
+    QRectF expected = placed.translated(500, 0);
     if (dragged) {
         drag(g, 500, 0);
         QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Drag groups"));
+    } else if (property == QLatin1String("Height")) {
+        edit(g, way, property, 10);
+        expected = QRectF(placed.topLeft(), QSizeF(250, 10));
     } else {
-        resize(g, way, 10);
+        const bool x = property == QLatin1String("X");
+        edit(g, way, property, (x ? placed.x() : placed.y()) + 500);
+        if (!x)
+            expected = placed.translated(0, 500);
+        if (way == QLatin1String("script"))
+            QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Move Group"));
     }
     const QRectF changed = outline(g);
-    QCOMPARE(changed, dragged ? placed.translated(500, 0) : QRectF(placed.topLeft(), QSizeF(250, 10)));
+    QCOMPARE(changed, expected);
     QCOMPARE(undo->undoCount(), steps + 1);
     const QString after = orderOf(g);
     QCOMPARE(after.isEmpty(), !others); // none of the nine is covered
@@ -256,9 +297,16 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     QCOMPARE(savedGroup(), savedBefore);
     QCOMPARE(undo->undoCount(), steps);
 
-    // A size refused changes nothing and records no step.
-    const ScriptEvaluation refused = ScriptInterpreter::evaluate(m_window->scriptEngine(), "g.setHeight(NaN)");
-    QVERIFY(refused.uncaughtException);
+    // A value refused, not a number or text, changes nothing and records no step.
+    const QString setter = QStringLiteral("g.set%1").arg(dragged ? QStringLiteral("Height") : property);
+    for (const QString& value : {QStringLiteral("NaN"), QStringLiteral("'ten'")}) {
+        const ScriptEvaluation refused =
+            ScriptInterpreter::evaluate(m_window->scriptEngine(), QStringLiteral("%1(%2)").arg(setter, value));
+        QVERIFY2(refused.uncaughtException, qPrintable(value));
+    }
+    if (way == QLatin1String("cell"))
+        typeIntoCell(g, property, QStringLiteral("ten"));
+    QCOMPARE(outline(g), placed);
     QCOMPARE(undo->undoCount(), steps);
     QCOMPARE(orderOf(g), before);
     QCOMPARE(savedGroup(), savedBefore);
