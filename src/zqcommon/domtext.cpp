@@ -28,6 +28,8 @@ QHash<QString, DeclaredOrder>& declaredOrders()
 // What the toolkit escapes: "<" and "&" always, ">" after "]]", the double
 // quote where asked; in attribute values also the white space a reader would
 // fold (line feed, carriage return, tab); in text the carriage return alone.
+// Characters no document may hold are left out: written, they made a file
+// that no reader opens.
 void appendEscaped(QString& out, const QString& text, bool quotes, bool attribute)
 {
     const QChar* chars = text.constData();
@@ -39,7 +41,19 @@ void appendEscaped(QString& out, const QString& text, bool quotes, bool attribut
         start = at + 1;
     };
     for (qsizetype i = 0; i < size; ++i) {
-        switch (chars[i].unicode()) {
+        const char16_t c = chars[i].unicode();
+        if (c < 0x20 || c >= 0xD800) {
+            // A surrogate pair is one character, and a document may hold it.
+            if (QChar::isHighSurrogate(c) && i + 1 < size && chars[i + 1].isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            if (!isXmlChar(c)) {
+                replace(i, QLatin1StringView());
+                continue;
+            }
+        }
+        switch (c) {
         case u'<':
             replace(i, QLatin1StringView("&lt;"));
             break;
@@ -51,7 +65,11 @@ void appendEscaped(QString& out, const QString& text, bool quotes, bool attribut
                 replace(i, QLatin1StringView("&quot;"));
             break;
         case u'>':
-            if (i >= 2 && chars[i - 1] == u']' && chars[i - 2] == u']')
+            // Looked for in what is written: a character left out between
+            // "]]" and ">" brings them together.
+            out.append(chars + start, i - start);
+            start = i;
+            if (out.endsWith(QLatin1StringView("]]")))
                 replace(i, QLatin1StringView("&gt;"));
             break;
         case u'\n':
@@ -200,6 +218,12 @@ void appendNode(QString& out, const QDomNode& node, int indent, int depth)
 }
 
 } // namespace
+
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
 
 bool declareAttributeOrder(const QString& tagName, const QStringList& names)
 {

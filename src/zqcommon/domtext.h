@@ -16,7 +16,11 @@ namespace ZqCommonUtils {
 // files. Here the text is the very one the toolkit writes (document type,
 // indentation, line ends, escaping), with each element's attributes in a
 // fixed order: those declared for the element's name, in their declared
-// order, then any others by name.
+// order, then any others by name. Unlike the toolkit's, the text never holds
+// a character that a document may not (control characters but tab, line
+// feed and carriage return, U+FFFE, U+FFFF, a surrogate without its pair):
+// such characters in attribute values and texts are left out, as a reader
+// that opens our older files with them leaves them out.
 //
 // Written for the documents the program makes: elements and text, without
 // namespaces; comments, CDATA sections and processing instructions are
@@ -34,6 +38,10 @@ bool declareKindAttributeOrder(const QString& tagName, const QString& kindAttrib
                                const QStringList& names);
 // The declared order for an element, empty when its name has none.
 QStringList attributeOrder(const QDomElement& element);
+
+// Whether a document may hold the character: XML's Char, so never a
+// surrogate code point (in a pair, the two stand for a character that may).
+bool isXmlChar(char32_t c);
 
 // The whole document, as QDomDocument::toString(indent) writes it.
 QString toString(const QDomDocument& document, int indent);

@@ -24,13 +24,21 @@ private slots:
     void attributesComeInAFixedOrder();
     // A node written alone is the document's text of it at its depth.
     void nodeTextIsThatOfTheDocument();
+    // Characters no document may hold are left out of values and texts, so
+    // that every reader opens what was written.
+    void refusedCharactersAreLeftOut_data();
+    void refusedCharactersAreLeftOut();
 };
 
 namespace domtexttest {
 // Escaped in attribute values and texts, characters beyond one byte and one
-// UTF-16 unit, a control character and a lone surrogate.
+// UTF-16 unit, and a control character and a lone surrogate, which no
+// document may hold.
 const QString kAwkward = QStringLiteral("a & b < c > d \"e\" 'f' ]]> ]> \t tab \n line \r ret \x01 é 日本 ") + QChar(0xD83D)
     + QChar(0xDE00) + QStringLiteral(" lone ") + QChar(0xD800);
+// The same as it can be written: the toolkit writes the two as they are.
+const QString kWritable = QStringLiteral("a & b < c > d \"e\" 'f' ]]> ]> \t tab \n line \r ret  é 日本 ") + QChar(0xD83D)
+    + QChar(0xDE00) + QStringLiteral(" lone ");
 
 QDomElement add(QDomDocument& doc, QDomNode parent, const QString& name, const QString& attribute = QString(),
                 const QString& value = QString())
@@ -42,13 +50,13 @@ QDomElement add(QDomDocument& doc, QDomNode parent, const QString& name, const Q
     return e;
 }
 
-QDomDocument document(int kind)
+QDomDocument document(int kind, const QString& awkward = kAwkward)
 {
     QDomDocument doc(QStringLiteral("Lumaplot2ProjectFile"));
     switch (kind) {
     case 0: // elements only, empty and nested
     {
-        QDomElement root = add(doc, doc, "Root", "name", kAwkward);
+        QDomElement root = add(doc, doc, "Root", "name", awkward);
         add(doc, root, "Empty");
         QDomElement deep = root;
         for (int level = 0; level < 5; ++level)
@@ -59,7 +67,7 @@ QDomDocument document(int kind)
     case 1: // texts, alone and between elements
     {
         QDomElement root = add(doc, doc, "Root");
-        add(doc, root, "Text").appendChild(doc.createTextNode(kAwkward));
+        add(doc, root, "Text").appendChild(doc.createTextNode(awkward));
         QDomElement mixed = add(doc, root, "Mixed");
         mixed.appendChild(doc.createTextNode("before"));
         add(doc, mixed, "Inner", "v", "1");
@@ -121,11 +129,13 @@ void TestDomText::writesWhatTheToolkitWrites()
     QFETCH(int, kind);
     QFETCH(int, indent);
     const QDomDocument doc = domtexttest::document(kind);
-    const QString expected = doc.toString(indent);
+    // The toolkit's text of the same document without what may not be written.
+    const QDomDocument writable = domtexttest::document(kind, domtexttest::kWritable);
+    const QString expected = writable.toString(indent);
     const QString written = DomText::toString(doc, indent);
     QCOMPARE(written.split('\n'), expected.split('\n'));
     QCOMPARE(written, expected);
-    QCOMPARE(DomText::toByteArray(doc, indent), doc.toByteArray(indent));
+    QCOMPARE(DomText::toByteArray(doc, indent), writable.toByteArray(indent));
 }
 
 void TestDomText::attributesComeInAFixedOrder_data()
@@ -188,6 +198,53 @@ void TestDomText::nodeTextIsThatOfTheDocument()
     QVERIFY(listAlone.startsWith("  <List>\n    <val>1.5</val>\n"));
     QVERIFY(whole.endsWith(listAlone + "</Root>\n"));
     QCOMPARE(DomText::nodeText(doc, 2, 3), whole);
+}
+
+void TestDomText::refusedCharactersAreLeftOut_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("kept");
+    const auto text = [](std::initializer_list<char16_t> units) {
+        QString s;
+        for (char16_t u : units)
+            s.append(QChar(u));
+        return s;
+    };
+    for (char16_t c : {0x0, 0x1, 0x8, 0xB, 0xC, 0xE, 0x1F, 0xFFFE, 0xFFFF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF}) {
+        QTest::addRow("U+%04X", unsigned(c)) << text({u'a', c, u'b'}) << QStringLiteral("ab");
+        QTest::addRow("U+%04X alone", unsigned(c)) << text({c}) << QString();
+    }
+    QTest::newRow("three of them") << text({0x1, u'a', 0xFFFF, 0xFFFF, u'b', 0xDC00}) << QStringLiteral("ab");
+    QTest::newRow("a low surrogate before its high one")
+        << text({u'a', 0xDE00, 0xD83D, u'b'}) << QStringLiteral("ab");
+    // Left out between "]]" and ">", it leaves the two together.
+    QTest::newRow("between ]] and >") << text({u']', u']', 0x1, u'>'}) << QStringLiteral("]]>");
+    // What a document may hold stays.
+    QTest::newRow("tab, line feed, return") << QStringLiteral("a\tb\nc\rd") << QStringLiteral("a\tb\nc\rd");
+    QTest::newRow("a surrogate pair") << text({u'a', 0xD83D, 0xDE00, u'b'}) << text({u'a', 0xD83D, 0xDE00, u'b'});
+    QTest::newRow("U+FFFD, U+E000, U+D7FF, space")
+        << text({0xFFFD, 0xE000, 0xD7FF, 0x20}) << text({0xFFFD, 0xE000, 0xD7FF, 0x20});
+}
+
+void TestDomText::refusedCharactersAreLeftOut()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, kept);
+    QDomDocument doc(QStringLiteral("Root"));
+    QDomElement root = domtexttest::add(doc, doc, "Root", "value", value);
+    domtexttest::add(doc, root, "Text").appendChild(doc.createTextNode(value));
+    QDomDocument expected(QStringLiteral("Root"));
+    QDomElement expectedRoot = domtexttest::add(expected, expected, "Root", "value", kept);
+    domtexttest::add(expected, expectedRoot, "Text").appendChild(expected.createTextNode(kept));
+
+    const QByteArray written = DomText::toByteArray(doc, 2);
+    QCOMPARE(QString::fromUtf8(written), expected.toString(2));
+    // The toolkit's reader, which refuses all of them, reads it back.
+    QDomDocument read;
+    QString message;
+    QVERIFY2(read.setContent(written, &message), qPrintable(message));
+    QCOMPARE(read.documentElement().attribute("value"), kept);
+    QCOMPARE(read.documentElement().firstChildElement("Text").text(), kept);
 }
 
 LP_TEST_MAIN(TestDomText)

@@ -22,6 +22,7 @@
 #include "script/scriptinterpreter.h"
 #include "undo/addpointtogroupcommand.h"
 #include "undo/excludenodescommand.h"
+#include "undo/groupcoveragemacrocommand.h"
 #include "undo/macrocommand.h"
 #include "undo/movenodeorderentrycommand.h"
 #include "undo/ordernodescommand.h"
@@ -31,6 +32,7 @@
 #include "undo/setgroupnamecommand.h"
 #include "undo/setgroupnodeordercommand.h"
 #include "undo/setgroupnodeorderlistcommand.h"
+#include "undo/setgroupreuseexistingordercommand.h"
 #include "undo/setgroupwidthcommand.h"
 #include "undo/setgroupxcommand.h"
 #include "undo/setgroupycommand.h"
@@ -1389,12 +1391,22 @@ void Group::removePoint(Point* point)
 
 Command* Group::createSetGroupXCommand(QObject* parent, double x)
 {
-    return new SetGroupXCommand(parent, this, x);
+    return createMoveCommand(parent, new SetGroupXCommand(nullptr, this, x));
 }
 
 Command* Group::createSetGroupYCommand(QObject* parent, double y)
 {
-    return new SetGroupYCommand(parent, this, y);
+    return createMoveCommand(parent, new SetGroupYCommand(nullptr, this, y));
+}
+
+MacroCommand* Group::createMoveCommand(QObject* parent, Command* move)
+{
+    // Moved off its nodes, the group drops the order it was given by hand:
+    // undo puts it back whole, as after a drag.
+    auto* macro = new GroupCoverageMacroCommand(parent, true, this);
+    macro->addCommand(move);
+    macro->setDescription(tr("Move Group"));
+    return macro;
 }
 
 Command* Group::createSetGroupWidthCommand(QObject* parent, double width)
@@ -1448,6 +1460,11 @@ Command* Group::createMoveNodeOrderEntryCommand(QObject* parent, int curIndex, i
     if (!canSetNodeOrder(curIndex, newIndex))
         return nullptr;
     return new MoveNodeOrderEntryCommand(parent, this, curIndex, newIndex, sorted);
+}
+
+Command* Group::createSetReuseExistingOrderCommand(QObject* parent, bool reuse)
+{
+    return new SetGroupReuseExistingOrderCommand(parent, this, reuse);
 }
 
 Command* Group::createRemoveNodeOrderGapsCommand()
@@ -1836,6 +1853,7 @@ void Group::on_sm_startDrag(QPointF pos)
         m_nodeOrderAtResizeStart.clear();
         m_excludedNodes.clear();
     }
+    m_coverageAtResizeStart = coverage();
 }
 
 void Group::on_sm_drag(QPointF delta)
@@ -1861,7 +1879,7 @@ void Group::on_sm_stopDrag(QPointF pos)
     m_x -= total.x();
     m_y -= total.y();
     clearCache();
-    auto* macro = new MacroCommand(this, true);
+    auto* macro = new GroupCoverageMacroCommand(this, true, this, m_coverageAtResizeStart);
     macro->addCommand(new SetGroupXCommand(this, this, m_x + total.x()));
     macro->addCommand(new SetGroupYCommand(this, this, m_y + total.y()));
     const QList<OrderedNode*> order = m_nodeOrder;
@@ -1920,6 +1938,7 @@ void Group::beginResize(const QPointF& pos)
     m_resizeStartY = m_y;
     m_resizeDeltaX = m_resizeDeltaY = m_resizeDeltaWidth = m_resizeDeltaHeight = 0;
     m_nodeOrderAtResizeStart = m_nodeOrder;
+    m_coverageAtResizeStart = coverage();
     // An outline without width or height cannot be scaled: the whole
     // resize is refused and records nothing.
     m_resizeRefused = !m_vector->startResize(m_map.scale(m_resizeStartWidth),
@@ -1983,7 +2002,7 @@ MacroCommand* Group::commitResize(QObject* parent, bool push)
         delete empty;
         return nullptr;
     }
-    auto* macro = new MacroCommand(parent, push);
+    auto* macro = new GroupCoverageMacroCommand(parent, push, this, m_coverageAtResizeStart);
     const double dW = qMax(m_resizeDeltaWidth + m_resizeStartWidth, 10.0) - m_resizeStartWidth;
     const double dH = qMax(m_resizeDeltaHeight + m_resizeStartHeight, 10.0) - m_resizeStartHeight;
     m_vector->stopResize(macro, dW, dH);

@@ -215,6 +215,8 @@ public:
     // setNodeOrder() as one undo step; null when the entries do not exist.
     Command* createMoveNodeOrderEntryCommand(QObject* parent, int curIndex, int newIndex, bool sorted);
     Command* createRemoveNodeOrderGapsCommand();
+    // setReuseExistingOrder() as one undo step.
+    Command* createSetReuseExistingOrderCommand(QObject* parent, bool reuse);
 
     // --- combined groups
     bool isCombined() const { return !m_combinedGroups.isEmpty(); }
@@ -329,6 +331,8 @@ private:
 
     // setWidth and setHeight: one undoable resize, or the refusal told.
     void resizeTo(double width, double height);
+    // The x or y command of the factories, with the whole order kept for undo.
+    MacroCommand* createMoveCommand(QObject* parent, Command* move);
     // The outline in map-view pixels at the group's place, by which nodes are covered.
     QPainterPath coverageOutline() const;
     void postEvent(int type, const QPointF& pt = QPointF(), QInputEvent* me = nullptr, QPainter* painter = nullptr);
@@ -383,6 +387,8 @@ private:
     QPointF m_dragStart;
     DragPos* m_dragPos;
     QList<OrderedNode*> m_nodeOrderAtResizeStart;
+    // The whole order and exclusions when a resize or a move began, for its undo.
+    Coverage m_coverageAtResizeStart;
     int m_curNodeNum = 0;
     bool m_active = false;
     NodeOrderWidget::LayoutOrder m_layout = 0;

@@ -303,7 +303,8 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
     QDomDocument doc(kDocumentType);
     XmlElement fileRoot;
     double loadedVersion = -1.0;
-    if (!readDocument(bytes, doc, fileRoot, loadedVersion, error))
+    qsizetype dropped = 0;
+    if (!readDocument(bytes, doc, fileRoot, loadedVersion, error, &dropped))
         return false;
     if (!goOn(progress, tr("Closing the open project...")))
         return false;
@@ -335,6 +336,7 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
         doc = QDomDocument();
         fileRoot = XmlElement();
         m_fileBytes = std::move(bytes);
+        m_droppedCharactersOnOpen = dropped;
         finishLoading();
         postProcessProject();
         return true;
@@ -379,7 +381,7 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
 }
 
 bool Project::readDocument(const QByteArray& bytes, QDomDocument& doc, XmlElement& fileRoot, double& version,
-                           QString& error)
+                           QString& error, qsizetype* droppedCharacters)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -393,6 +395,8 @@ bool Project::readDocument(const QByteArray& bytes, QDomDocument& doc, XmlElemen
     if (!preprocessor.process(error))
         return false;
     fileRoot = preprocessor.fileRoot();
+    if (droppedCharacters)
+        *droppedCharacters = preprocessor.droppedCharacters();
     // A broken image list is refused before anything of the open project goes.
     if (!checkImageList(doc, error))
         return false;

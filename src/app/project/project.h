@@ -74,6 +74,9 @@ public:
     void createDefaultConfiguration(bool createPlayerControllers);
     // The version of the file last opened, after upgrades; -1.0 before any.
     double loadedFileVersion() const { return m_loadedFileVersion; }
+    // How many characters no project file may hold the file last opened
+    // carried; they were left out of the names and texts they stood in.
+    qsizetype droppedCharactersOnOpen() const { return m_droppedCharactersOnOpen; }
 
     // Counter of unsaved modifications: +1 per modifying push or redo, -1 per
     // undo; 0 after new, open and save. Undoing past a save makes it negative.
@@ -138,7 +141,7 @@ private:
     // Parses and checks a project file's bytes; nothing of the open project
     // changes. The map's part stays out of doc: it is read from fileRoot.
     bool readDocument(const QByteArray& bytes, QDomDocument& doc, XmlElement& fileRoot, double& version,
-                      QString& error);
+                      QString& error, qsizetype* droppedCharacters = nullptr);
     void finishLoading();
     // Empties every model, keeping what they freed: an open reuses it at once
     // and gives back what is left at its end.
@@ -151,6 +154,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     QPointer<MapWidget> m_mapWidget;
     double m_loadedFileVersion = -1.0;
+    qsizetype m_droppedCharactersOnOpen = 0;
     // The bytes of the file the project was last read from or saved to: while
     // nothing has changed since, a refused open brings the project back from
     // them rather than from a copy made beforehand.

@@ -85,6 +85,7 @@ struct ProjectFilePreprocessor::Impl
     double loadedFileVersion = -1.0;
     QSet<QString> readCompactly;
     XmlElement fileRoot;
+    qsizetype droppedCharacters = 0;
 
     // Calls visit for every effect of every row of every show; false when the
     // shows' section or a show's row list is missing.
@@ -235,10 +236,16 @@ XmlElement ProjectFilePreprocessor::fileRoot() const
     return d->fileRoot;
 }
 
+qsizetype ProjectFilePreprocessor::droppedCharacters() const
+{
+    return d->droppedCharacters;
+}
+
 bool ProjectFilePreprocessor::process(QString& error)
 {
     XmlTree::ParseError parseError;
-    const std::shared_ptr<const XmlTree> tree = XmlTree::parse(d->device.readAll(), &parseError);
+    const std::shared_ptr<const XmlTree> tree =
+        XmlTree::parseDroppingRefused(d->device.readAll(), &d->droppedCharacters, &parseError);
     if (!tree) {
         error = tr("XML error: %1 at (%2,%3)").arg(parseError.message).arg(parseError.column).arg(parseError.line);
         return false;

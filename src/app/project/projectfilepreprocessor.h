@@ -34,6 +34,9 @@ public:
     double loadedFileVersion() const;
     // The root of the file as parsed, null before a parse.
     XmlElement fileRoot() const;
+    // How many characters no document may hold the file carried, left out
+    // while parsing it (files saved before their writer left them out).
+    qsizetype droppedCharacters() const;
 
     // The newest version this build reads, and the one it writes.
     static const QString kCurrentFileVersion;

@@ -1,5 +1,7 @@
 #include "xmltree.h"
 
+#include "zqcommon/domtext.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
@@ -245,12 +247,7 @@ private:
     {
         return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
     }
-    // Whether a code point may stand in a document.
-    static bool isXmlChar(char32_t c)
-    {
-        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-            || (c >= 0x10000 && c <= 0x10FFFF);
-    }
+    static bool isXmlChar(char32_t c) { return ZqCommonUtils::DomText::isXmlChar(c); }
 
     bool startsWith(const char* literal) const
     {
@@ -598,16 +595,78 @@ private:
 
 } // namespace
 
+namespace {
+// The tree when the quick reader takes the text, else null.
+std::shared_ptr<const XmlTree> readQuickly(const QByteArray& text)
+{
+    XmlTreeBuilder builder;
+    builder.reserveFor(text.size());
+    QuickReader quick(text, builder);
+    if (!quick.read())
+        return nullptr;
+    return builder.finish();
+}
+} // namespace
+
 std::shared_ptr<const XmlTree> XmlTree::parse(const QByteArray& text, ParseError* error)
 {
-    {
-        XmlTreeBuilder builder;
-        builder.reserveFor(text.size());
-        QuickReader quick(text, builder);
-        if (quick.read())
-            return builder.finish();
-    }
+    if (std::shared_ptr<const XmlTree> tree = readQuickly(text))
+        return tree;
     return parseGenerally(text, error);
+}
+
+namespace {
+// The length of the UTF-8 sequence at c when it is a character no document
+// may hold, else 0. In UTF-8 a byte below 0x80 is always a character of its
+// own and 0xEF always leads one, so no sequence is cut.
+int refusedAt(const char* c, const char* end)
+{
+    const uchar b = uchar(*c);
+    if (b < 0x20)
+        return b == '\t' || b == '\n' || b == '\r' ? 0 : 1;
+    if (b == 0xEF && end - c >= 3 && uchar(c[1]) == 0xBF && (uchar(c[2]) == 0xBE || uchar(c[2]) == 0xBF))
+        return 3; // U+FFFE, U+FFFF
+    return 0;
+}
+
+QByteArray withoutRefused(const QByteArray& text, qsizetype* dropped)
+{
+    const char* begin = text.constData();
+    const char* end = begin + text.size();
+    QByteArray out;
+    const char* run = begin;
+    for (const char* c = begin; c < end;) {
+        const int length = refusedAt(c, end);
+        if (length == 0) {
+            ++c;
+            continue;
+        }
+        if (out.isEmpty())
+            out.reserve(text.size());
+        out.append(run, c - run);
+        ++*dropped;
+        c += length;
+        run = c;
+    }
+    if (run == begin)
+        return text;
+    out.append(run, end - run);
+    return out;
+}
+} // namespace
+
+std::shared_ptr<const XmlTree> XmlTree::parseDroppingRefused(const QByteArray& text, qsizetype* dropped,
+                                                             ParseError* error)
+{
+    *dropped = 0;
+    // The quick reader takes no such character: a text it reads has none,
+    // and the common file is not looked through twice.
+    if (std::shared_ptr<const XmlTree> tree = readQuickly(text))
+        return tree;
+    const QByteArray kept = withoutRefused(text, dropped);
+    if (*dropped == 0)
+        return parseGenerally(text, error);
+    return parse(kept, error);
 }
 
 std::shared_ptr<const XmlTree> XmlTree::parseGenerally(const QByteArray& text, ParseError* error)

@@ -217,6 +217,9 @@ private:
     void activateFirstShowIfNone();
     // After an open: one warning naming the fixtures whose nodes their port refused.
     void reportNodesOffTheirPort(const QString& filename);
+    // After an open: one note when the file held characters no project file
+    // may, which were left out.
+    void reportDroppedCharacters(const QString& filename);
 
     static Quillon* s_Quillon;
     static QWidget* s_mainWidget;

@@ -290,6 +290,7 @@ void Quillon::openProject(const QString& filename)
         updateCurrentProjectFilename(filename);
         m_recentFiles->append(filename);
         m_mapWidget->zoomToFit();
+        reportDroppedCharacters(filename);
         reportNodesOffTheirPort(filename);
     } else if (!cancelled) {
         // A cancelled open leaves the open project as it was and the file as good as it was.
@@ -297,6 +298,30 @@ void Quillon::openProject(const QString& filename)
                     tr("Failed to open project file: %1\n%2").arg(filename, error));
         m_recentFiles->remove(filename);
     }
+}
+
+void Quillon::reportDroppedCharacters(const QString& filename)
+{
+    // Once for the whole file, however many there were.
+    const qsizetype dropped = Project::Instance()->droppedCharactersOnOpen();
+    if (dropped == 0)
+        return;
+    PromptRequest r;
+    r.icon = QMessageBox::Warning;
+    r.title = tr("Open Warning");
+    const QString file = QFileInfo(filename).fileName();
+    r.text = dropped == 1
+        ? tr("%1 held a character that a project file cannot hold, such as a control character. It was left out "
+             "of the name or text it stood in.")
+              .arg(file)
+        : tr("%1 held %2 characters that a project file cannot hold, such as control characters. They were left "
+             "out of the names and texts they stood in.")
+              .arg(file)
+              .arg(qlonglong(dropped));
+    r.informativeText = tr("Everything else opened as it was saved. Saving the project writes it without them.");
+    r.buttons = QMessageBox::Ok;
+    r.parent = this;
+    Prompts::instance()->messageBox(r);
 }
 
 void Quillon::reportNodesOffTheirPort(const QString& filename)

@@ -161,6 +161,12 @@ void ScriptGroup::setMode(int mode)
 
 bool ScriptGroup::isSorted() const { return usable() && m_group->isSorted(); }
 bool ScriptGroup::ctrlMode() const { return usable() && m_group->ctrlMode(); }
+void ScriptGroup::setReuseExistingOrder(bool reuse)
+{
+    if (usable())
+        m_objects.run(m_group->createSetReuseExistingOrderCommand(&m_objects, reuse), QString());
+}
+
 int ScriptGroup::orderNumberOfActiveNodes() const { return usable() ? m_group->orderNumberOfActiveNodes() : 0; }
 int ScriptGroup::numberOfPossibleNodes() const { return usable() ? m_group->numberOfPossibleNodes() : 0; }
 int ScriptGroup::numberOfNodes() const { return usable() ? m_group->numberOfNodes() : 0; }

@@ -12,7 +12,8 @@ class ScriptObjects;
 // A group as scripts see it: the script API's group members, each edit
 // checked as the property table checks it and made through the undoable
 // commands of the table and the map. The group's identity, its editing
-// states and their switches stay the program's own.
+// states and their switches stay the program's own; of the numbering's
+// switches, a script sets only whether numbers given by hand are kept.
 class ScriptGroup : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,9 @@ public:
     Q_INVOKABLE void setMode(int mode);
     Q_INVOKABLE bool isSorted() const;
     Q_INVOKABLE bool ctrlMode() const;
+    // Whether numbers given by hand are kept for the same nodes (numbering
+    // by hand with Ctrl held switches it on).
+    Q_INVOKABLE void setReuseExistingOrder(bool reuse);
     Q_INVOKABLE int orderNumberOfActiveNodes() const;
     Q_INVOKABLE int numberOfPossibleNodes() const;
     Q_INVOKABLE int numberOfNodes() const;

@@ -6,8 +6,8 @@
 
 class Group;
 
-// The shape shared by the commands that set one number of a group: keep the
-// old value, apply the new one, and take it back.
+// The shape shared by the commands that set one number (or switch) of a
+// group: keep the old value, apply the new one, and take it back.
 class SetGroupValueCommand : public MakeAllShowsDirtyCommand
 {
     Q_OBJECT

@@ -15,6 +15,8 @@ private slots:
     void quickAndGeneralReadersAgree_data();
     void quickAndGeneralReadersAgree();
     void readersAgreeOnDamagedFiles();
+    void refusedCharactersAreLeftOutWhenAsked_data();
+    void refusedCharactersAreLeftOutWhenAsked();
     void fromDomKeepsSiblingsAndParents();
     void toDomLeavesOutSkippedChildren();
     void deepNestingIsNoRecursion();
@@ -235,6 +237,47 @@ void TestXmlTree::readersAgreeOnDamagedFiles()
 
 // A reader handed one DOM element walks on to its siblings and up to its
 // parents, as it did in the DOM.
+// Files saved before the writer left them out carry characters no reader
+// takes; read for opening, the text is read without them, and nothing else
+// of it changes.
+void TestXmlTree::refusedCharactersAreLeftOutWhenAsked_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("without");
+    QTest::addColumn<int>("dropped");
+    for (const char* c : {"\x01", "\x08", "\x0b", "\x0c", "\x0e", "\x1f", "\xef\xbf\xbe", "\xef\xbf\xbf"}) {
+        const QByteArray character(c);
+        QTest::addRow("%s in a value and a text", character.toHex().constData())
+            << "<p n=\"a" + character + "b\"><q>" + character + "x" + character + "</q></p>"
+            << QByteArray("<p n=\"ab\"><q>x</q></p>") << 3;
+    }
+    QTest::newRow("U+0000") << QByteArray("<p n=\"a\0b\"/>", 12) << QByteArray("<p n=\"ab\"/>") << 1;
+    QTest::newRow("in CDATA, beside a character of three bytes")
+        << QByteArray("<p><![CDATA[\x02\xe2\x82\xac\xef\xbf\xbf]]></p>") << QByteArray("<p><![CDATA[\xe2\x82\xac]]></p>") << 2;
+    QTest::newRow("none") << QByteArray("<p n=\"\t\xef\xbf\xbd\"/>") << QByteArray("<p n=\"\t\xef\xbf\xbd\"/>") << 0;
+}
+
+void TestXmlTree::refusedCharactersAreLeftOutWhenAsked()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, without);
+    QFETCH(int, dropped);
+    qsizetype count = -1;
+    XmlTree::ParseError error;
+    const std::shared_ptr<const XmlTree> tree = XmlTree::parseDroppingRefused(text, &count, &error);
+    QVERIFY2(tree, qPrintable(error.message));
+    QCOMPARE(count, qsizetype(dropped));
+    QCOMPARE(dump(tree), dump(XmlTree::parse(without)));
+    // Read plainly, such a text is refused, as every reader refuses it.
+    if (dropped > 0)
+        QVERIFY(!XmlTree::parse(text));
+
+    // A text that is damaged besides is still refused, with the reason.
+    const QByteArray damaged = text + "<";
+    QVERIFY(!XmlTree::parseDroppingRefused(damaged, &count, &error));
+    QVERIFY(!error.message.isEmpty());
+}
+
 void TestXmlTree::fromDomKeepsSiblingsAndParents()
 {
     QDomDocument doc;

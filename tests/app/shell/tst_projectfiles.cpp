@@ -36,6 +36,7 @@
 #include "support/abortpresser.h"
 #include "support/fakeclock.h"
 #include "support/fakevisualizer.h"
+#include "support/filebytes.h"
 #include "support/filesizelimit.h"
 #include "support/scriptedprompts.h"
 #include "support/shownwindow.h"
@@ -65,23 +66,6 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
 
 // The File menu's commands on whole files, driven through the shown window
 // with every dialog answered by script.
@@ -347,7 +331,7 @@ void TestProjectFiles::saveAsNamesTheFile()
     // "foo" again: the file with the extension exists, so it asks; No asks
     // for a name again, from the same proposal.
     Preferences::Instance()->setLastAccessedDirectoryPath(QDir::homePath() + "/x");
-    const QByteArray fooBytes = readAll(filePath("foo.proj"));
+    const QByteArray fooBytes = fileBytes(filePath("foo.proj"));
     addFixture();
     m_prompts->calls.clear();
     m_prompts->answerText(filePath("foo"));
@@ -360,7 +344,7 @@ void TestProjectFiles::saveAsNamesTheFile()
     QCOMPARE(kinds, (QStringList{"save", "message", "save"}));
     QCOMPARE(m_prompts->calls.at(1).text, QStringLiteral("\"foo.proj\" already exists. Do you want to replace it?"));
     QCOMPARE(m_prompts->calls.at(2).text, QDir::homePath() + "/Untitled.proj");
-    QCOMPARE(readAll(filePath("foo.proj")), fooBytes);
+    QCOMPARE(fileBytes(filePath("foo.proj")), fooBytes);
     QVERIFY(QFileInfo::exists(filePath("bar.proj")));
     QCOMPARE(m_window->currentProjectFilename(), filePath("bar.proj"));
     QCOMPARE(Preferences::Instance()->lastAccessedDirectoryPath(), m_dir->path());
@@ -434,7 +418,7 @@ void TestProjectFiles::openErrorsKeepTheProject()
     MapWidget* map = m_window->mapWidget();
     QVERIFY(GroupListModel::Instance()->createAddNewGroupCommand(nullptr, *map, 1, "Round", 300, 300)->execute());
     const QString good = writeProject("good.proj", 3);
-    const QByteArray bytes = readAll(good);
+    const QByteArray bytes = fileBytes(good);
     QDomDocument doc;
     QVERIFY(doc.setContent(bytes));
     const double groupX = doc.elementsByTagName("Group").at(0).toElement().attribute("x").toDouble();
@@ -444,13 +428,13 @@ void TestProjectFiles::openErrorsKeepTheProject()
         QDomElement target = doc.elementsByTagName(place.at(0)).at(0).toElement();
         QVERIFY(!target.isNull());
         target.setAttribute(place.at(1), place.at(2));
-        writeFile(bad, doc.toByteArray());
+        writeFileBytes(bad, doc.toByteArray());
     } else if (kind == QLatin1String("text"))
-        writeFile(bad, "Shopping list: bulbs, cable ties\n");
+        writeFileBytes(bad, "Shopping list: bulbs, cable ties\n");
     else if (kind == QLatin1String("truncated"))
-        writeFile(bad, bytes.left(bytes.size() / 2));
+        writeFileBytes(bad, bytes.left(bytes.size() / 2));
     else if (kind == QLatin1String("0.97"))
-        writeFile(bad, QByteArray(bytes).replace("fileVersion=\"0.96\"", "fileVersion=\"0.97\""));
+        writeFileBytes(bad, QByteArray(bytes).replace("fileVersion=\"0.96\"", "fileVersion=\"0.97\""));
 
     // The open project: saved once, then changed.
     m_window->openProject(good);
@@ -556,7 +540,7 @@ void TestProjectFiles::nodesPastTheirPortAreReportedOnce()
     QFETCH(int, past);
     const QString good = writeProject("good.proj", 13);
     QDomDocument doc;
-    QVERIFY(doc.setContent(readAll(good)));
+    QVERIFY(doc.setContent(fileBytes(good)));
     const QDomNodeList fixtures = doc.elementsByTagName(QStringLiteral("Fixture"));
     QCOMPARE(fixtures.size(), 13);
     // Fixtures of one model share its name: each is told apart by its port
@@ -570,7 +554,7 @@ void TestProjectFiles::nodesPastTheirPortAreReportedOnce()
         entries << QStringLiteral("%1 (Supply Port 1, address %2)").arg(fixture.attribute(QStringLiteral("name"))).arg(601 + i);
     }
     const QString pastFile = filePath("past.proj");
-    writeFile(pastFile, doc.toByteArray());
+    writeFileBytes(pastFile, doc.toByteArray());
 
     m_window->openProject(pastFile);
     QCOMPARE(fixtureCount(), 13);
@@ -632,11 +616,11 @@ void TestProjectFiles::playingAfterAnOpenThatCameBackShowsTheNodes()
     const QString other = writeProject("other.proj", 2);
 
     QDomDocument doc;
-    QVERIFY(doc.setContent(readAll(other)));
+    QVERIFY(doc.setContent(fileBytes(other)));
     QDomElement fixture = doc.elementsByTagName(QStringLiteral("Fixture")).at(1).toElement();
     fixture.setAttribute(QStringLiteral("width"), QStringLiteral("none"));
     const QString refused = filePath("refused.proj");
-    writeFile(refused, doc.toByteArray());
+    writeFileBytes(refused, doc.toByteArray());
 
     m_window->openProject(good);
     QCOMPARE(fixtureCount(), 3);
@@ -698,14 +682,14 @@ void TestProjectFiles::unwritableTargetKeepsTheOldFile()
         target = filePath("box.proj");
         QVERIFY(dir.mkpath("box.proj"));
         oldFile = filePath("box.proj/inside.txt");
-        writeFile(oldFile, "kept");
+        writeFileBytes(oldFile, "kept");
     } else {
         if (geteuid() == 0)
             QSKIP("permissions do not stop the superuser");
         QVERIFY(dir.mkpath("locked"));
         target = filePath("locked/t.proj");
         oldFile = target;
-        writeFile(oldFile, "old bytes");
+        writeFileBytes(oldFile, "old bytes");
         QFile::setPermissions(oldFile, QFileDevice::ReadOwner);
         QFile::setPermissions(filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
@@ -722,7 +706,7 @@ void TestProjectFiles::unwritableTargetKeepsTheOldFile()
     QVERIFY(boxes.first().endsWith(QLatin1Char('.')));
     QCOMPARE(m_prompts->lastCall().request.icon, QMessageBox::Warning);
     if (!oldFile.isEmpty())
-        QCOMPARE(readAll(oldFile), kind == QLatin1String("folder") ? QByteArray("kept") : QByteArray("old bytes"));
+        QCOMPARE(fileBytes(oldFile), kind == QLatin1String("folder") ? QByteArray("kept") : QByteArray("old bytes"));
     QVERIFY(Project::Instance()->modified());
     QCOMPARE(m_window->currentProjectFilename(), QString());
     QVERIFY(m_window->recentFiles()->getItems().isEmpty());
@@ -734,7 +718,7 @@ void TestProjectFiles::failedWriteKeepsTheOldFileAndTheMark()
     m_window->openProject(path);
     // The keys come back to the window once the open's progress dialog is gone.
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    const QByteArray old = readAll(path);
+    const QByteArray old = fileBytes(path);
     for (int i = 0; i < 20; ++i)
         addFixture();
     m_prompts->calls.clear();
@@ -748,14 +732,14 @@ void TestProjectFiles::failedWriteKeepsTheOldFileAndTheMark()
     QVERIFY2(boxes.first().startsWith(QStringLiteral("Save Error|Failed to save project file: %1").arg(path)),
              qPrintable(boxes.first()));
     QCOMPARE(m_prompts->lastCall().request.icon, QMessageBox::Critical);
-    QCOMPARE(readAll(path), old);
+    QCOMPARE(fileBytes(path), old);
     QCOMPARE(QDir(m_dir->path()).entryList({"full.proj*"}, QDir::Files), QStringList{"full.proj"});
     QVERIFY(Project::Instance()->modified());
     QVERIFY(m_window->isWindowModified());
 
     // The same save without the limit goes through.
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(readAll(path).size() > old.size());
+    QVERIFY(fileBytes(path).size() > old.size());
     QVERIFY(!Project::Instance()->modified());
 }
 
@@ -789,13 +773,13 @@ void TestProjectFiles::roundTripGivesIdenticalFiles()
 
     m_prompts->answerText(filePath("round"));
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
-    const QByteArray first = readAll(filePath("round.proj"));
+    const QByteArray first = fileBytes(filePath("round.proj"));
     QVERIFY(first.contains("saveDate=\"Fri May 17 10:30:00 2024\""));
     QVERIFY(first.contains("Opening"));
 
     QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(fixtureCount(), 0);
-    QVERIFY(!readAll(filePath("round.proj")).isEmpty());
+    QVERIFY(!fileBytes(filePath("round.proj")).isEmpty());
     m_prompts->answerText(filePath("round.proj"));
     QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(m_prompts->lastCall().title, QStringLiteral("Open Project"));
@@ -808,7 +792,7 @@ void TestProjectFiles::roundTripGivesIdenticalFiles()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QVERIFY(QFile::remove(filePath("round.proj")));
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(readAll(filePath("round.proj")), first);
+    QCOMPARE(fileBytes(filePath("round.proj")), first);
     QVERIFY(m_prompts->messageBoxes().isEmpty());
 }
 
@@ -832,7 +816,7 @@ void TestProjectFiles::newAndOpenEmptyTheTriggerLists()
     m_window->handleSaveProjectAction();
 
     QDomDocument doc;
-    QVERIFY(doc.setContent(readAll(filePath("empty.proj"))));
+    QVERIFY(doc.setContent(fileBytes(filePath("empty.proj"))));
     const QDomElement list = doc.documentElement().elementsByTagName("FenrowConfigurationListModel").item(0).toElement();
     QVERIFY(!list.isNull());
     QCOMPARE(list.childNodes().count(), 256);
@@ -843,7 +827,7 @@ void TestProjectFiles::newAndOpenEmptyTheTriggerLists()
         QCOMPARE(lights->itemList().at(row)->name(), fresh);
         QCOMPARE(player->itemList().at(row)->name(), fresh);
     }
-    const QByteArray saved = readAll(filePath("empty.proj"));
+    const QByteArray saved = fileBytes(filePath("empty.proj"));
     for (const char* name : {"Seven", "Nine", "Two"})
         QVERIFY2(!saved.contains(name), name);
     // A new project's slots are new ones, under uids of their own.
@@ -911,7 +895,7 @@ void TestProjectFiles::printsTheMap()
 
     m_prompts->answerPrintToFile(filePath("map.pdf"));
     fileAction("&Print")->trigger();
-    const QByteArray pdf = readAll(filePath("map.pdf"));
+    const QByteArray pdf = fileBytes(filePath("map.pdf"));
     QVERIFY(pdf.startsWith("%PDF"));
     QVERIFY(pdf.size() > 1000);
 }
@@ -928,7 +912,7 @@ void TestProjectFiles::fixtureListInAndOut()
     QCOMPARE(dialog.title, QStringLiteral("Export Fixtures Info"));
     QCOMPARE(dialog.text, filePath("fixtures.csv"));
     QCOMPARE(dialog.label, QStringLiteral("CSV Files (*.csv);;All Files (*.* *)"));
-    const QByteArray csv = readAll(filePath("list.csv"));
+    const QByteArray csv = fileBytes(filePath("list.csv"));
     QVERIFY(csv.count('\n') >= 4);
 
     // An export that cannot be written says so and leaves no file.
@@ -966,7 +950,7 @@ void TestProjectFiles::fixtureListInAndOut()
     const QString good = lines.at(1);
     lines << withCell(good, "Fixture", "\"Moonbeam 9000\"") << withCell(good, "X", "left") << good
           << withCell(good, "Width", "-40");
-    writeFile(filePath("three bad.csv"), lines.join('\n').toUtf8() + '\n');
+    writeFileBytes(filePath("three bad.csv"), lines.join('\n').toUtf8() + '\n');
     UndoManager::Instance()->clear();
     m_prompts->calls.clear();
     m_prompts->answerText(filePath("three bad.csv"));
@@ -993,7 +977,7 @@ void TestProjectFiles::fixtureListInAndOut()
     QCOMPARE(fixtureCount(), 3);
 
     // A file the layer refuses changes nothing.
-    writeFile(filePath("bad.csv"), "no fixtures here\n");
+    writeFileBytes(filePath("bad.csv"), "no fixtures here\n");
     m_window->activateGroupLayer();
     m_prompts->answerText(filePath("bad.csv"));
     m_window->handleImportFixturesAction();

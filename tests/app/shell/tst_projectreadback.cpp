@@ -8,19 +8,18 @@
 #include "project/node.h"
 #include "project/orderednode.h"
 #include "project/project.h"
-#include "script/scriptinterpreter.h"
 #include "selection/propertytablewidget.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
-#include "zqcommon/apppaths.h"
 
 #include "support/fakeclock.h"
 #include "support/fakevisualizer.h"
 #include "support/mapevents.h"
 #include "support/propertycells.h"
 #include "support/scriptedprompts.h"
+#include "support/scriptsoffered.h"
 #include "support/shownwindow.h"
 #include "support/testmain.h"
 
@@ -38,7 +37,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-using ZqCommonUtils::AppPaths;
 
 namespace ReadBack {
 
@@ -115,7 +113,6 @@ private slots:
     void abandonedFixtureLeavesNothingInTheGroup();
 
 private:
-    QJSValue run(const QString& program);
     // The three fixtures "a", "b", "c" in a row under a group "g" whose
     // nodes are numbered by hand, c first.
     void buildRig();
@@ -140,6 +137,7 @@ private:
     Fixture* fixture(const QString& name) const;
 
     QTemporaryDir m_root;
+    std::unique_ptr<ScriptsOffered> m_scripts;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<Quillon> m_window;
     FakeClock m_clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0))};
@@ -151,16 +149,13 @@ void TestProjectReadBack::initTestCase()
 {
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
     m_clock.install();
-    // Scripts are offered: the marker file lies beside the program.
-    QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("bin")));
-    QFile marker(m_root.filePath(QStringLiteral("bin/script.txt")));
-    QVERIFY(marker.open(QIODevice::WriteOnly));
-    AppPaths::setApplicationDir(m_root.filePath(QStringLiteral("bin")));
+    m_scripts = std::make_unique<ScriptsOffered>();
+    QVERIFY(m_scripts->ok());
 }
 
 void TestProjectReadBack::cleanupTestCase()
 {
-    AppPaths::setApplicationDir(QString());
+    m_scripts.reset();
 }
 
 void TestProjectReadBack::init()
@@ -182,14 +177,6 @@ void TestProjectReadBack::cleanup()
     m_prompts.reset();
 }
 
-QJSValue TestProjectReadBack::run(const QString& program)
-{
-    const ScriptEvaluation result = ScriptInterpreter::evaluate(m_window->scriptEngine(), program);
-    if (result.uncaughtException)
-        qWarning().noquote() << "script error:" << result.value.toString();
-    return result.value;
-}
-
 Fixture* TestProjectReadBack::fixture(const QString& name) const
 {
     for (Fixture* f : map()->fixtureLayer()->fixtures()) {
@@ -201,7 +188,7 @@ Fixture* TestProjectReadBack::fixture(const QString& name) const
 
 void TestProjectReadBack::buildRig()
 {
-    run("var g = LP3.createGroup(0, 300, 300);"
+    runScript(*m_window, "var g = LP3.createGroup(0, 300, 300);"
         "var a = LP3.createFixture(0, 200, 280); a.setName('a');"
         "var b = LP3.createFixture(0, 260, 280); b.setName('b');"
         "var c = LP3.createFixture(0, 320, 280); c.setName('c');");
@@ -312,7 +299,7 @@ void TestProjectReadBack::groupsMadeAtTheCornerStayInsideTheMap_data()
 void TestProjectReadBack::groupsMadeAtTheCornerStayInsideTheMap()
 {
     QFETCH(bool, dropped);
-    run("LP3.createFixture(0, 300, 300)");
+    runScript(*m_window, "LP3.createFixture(0, 300, 300)");
     if (dropped) {
         QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
         QByteArray type;
@@ -326,7 +313,7 @@ void TestProjectReadBack::groupsMadeAtTheCornerStayInsideTheMap()
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         static_cast<QObject*>(map())->event(&drop);
     } else {
-        run("LP3.createGroup(0, 7, 7)");
+        runScript(*m_window, "LP3.createGroup(0, 7, 7)");
     }
     Group* g = group();
     QVERIFY(g);
@@ -381,7 +368,7 @@ void TestProjectReadBack::fixtureMovedOffAGroupLeavesItsOrder()
     else if (how == QLatin1String("drag"))
         moveByDrag(moved.first(), 700);
     else
-        run("a.setX(700)");
+        runScript(*m_window, "a.setX(700)");
     for (const Fixture* f : std::as_const(moved))
         QVERIFY(f->x() >= 600);
     // One step for the move, after the one that selected the fixture on the map.
@@ -497,7 +484,7 @@ void TestProjectReadBack::fixturesComingOrGoingUnderAGroupKeepItsOrder()
         double x = 0;
         double y = 0;
         layer->getNextAvailPosition(x, y);
-        run(QStringLiteral("LP3.createGroup(0, %1, %2)").arg(x + 15).arg(y + 15));
+        runScript(*m_window, QStringLiteral("LP3.createGroup(0, %1, %2)").arg(x + 15).arg(y + 15));
         QCOMPARE(GroupListModel::Instance()->groupList().size(), 2);
         for (Group* g : GroupListModel::Instance()->groupList())
             g->coveredNodes();
@@ -523,7 +510,7 @@ void TestProjectReadBack::fixturesComingOrGoingUnderAGroupKeepItsOrder()
     } else if (deleteTwo) {
         layer->handleRemoveFixtureRequest({fixture("a"), fixture("c")});
     } else if (edit == QLatin1String("add")) {
-        run("LP3.createFixture(0, 380, 280)");
+        runScript(*m_window, "LP3.createFixture(0, 380, 280)");
     } else if (edit == QLatin1String("paste")) {
         triggerEdit(QStringLiteral("Copy"));
         triggerEdit(QStringLiteral("Paste"));
@@ -593,12 +580,12 @@ void TestProjectReadBack::abandonedFixtureLeavesNothingInTheGroup()
     // reader of the row reads its order at the end.
     const bool painted = reader == QLatin1String("paint");
     const bool selected = painted || reader == QLatin1String("copy");
-    run(selected ? "g.setActive(true)" : "g.setActive(false)");
+    runScript(*m_window, selected ? "g.setActive(true)" : "g.setActive(false)");
     QCOMPARE(group()->active(), selected);
     QVERIFY(map()->scale(26.0) >= 15);
-    run("var d = LP3.createFixture(0, 380, 280)");
+    runScript(*m_window, "var d = LP3.createFixture(0, 380, 280)");
     map()->repaint();
-    run("g.setNodeOrder(g.numberOfNodes() - 1, 0, false)");
+    runScript(*m_window, "g.setNodeOrder(g.numberOfNodes() - 1, 0, false)");
     QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Change Node Order"));
     QCOMPARE(group()->nodeOrder().size(), 4);
     triggerEdit(QStringLiteral("Undo"));
@@ -621,8 +608,8 @@ void TestProjectReadBack::abandonedFixtureLeavesNothingInTheGroup()
     } else if (painted) {
         map()->repaint();
     } else {
-        QCOMPARE(run("g.nodeOrder().length").toInt(), 3);
-        QVERIFY(run("g.nodeOrder().every(function (e) { return e.getNode() !== null; })").toBool());
+        QCOMPARE(runScript(*m_window, "g.nodeOrder().length").toInt(), 3);
+        QVERIFY(runScript(*m_window, "g.nodeOrder().every(function (e) { return e.getNode() !== null; })").toBool());
     }
     QCOMPARE(describe(group()->nodeOrder()), m_handOrder);
 }

@@ -63,6 +63,7 @@ private slots:
     void onlyTheApiIsReachable();
     void apiSignalsReachScripts();
     void scriptEditsAreUndoSteps();
+    void numbersGivenByHandAreKept();
     void refusedValuesAreScriptErrors_data();
     void refusedValuesAreScriptErrors();
     void typedCallsOutsideWhatTheyTakeAreRefused_data();
@@ -384,11 +385,12 @@ void TestScriptWindow::onlyTheApiIsReachable_data()
         << QStringList{"uid", "name", "setName", "x", "setX", "y", "setY", "width", "setWidth", "height", "setHeight",
                        "active", "setActive", "curNodeNum", "setNodeOrder", "nodeOrder", "orderOfNode", "getMode",
                        "setMode", "isSorted", "xApparent", "yApparent", "widthApparent", "heightApparent", "ctrlMode",
-                       "orderNumberOfActiveNodes", "numberOfPossibleNodes", "numberOfNodes", "changeNodeOrder",
+                       "setReuseExistingOrder", "orderNumberOfActiveNodes", "numberOfPossibleNodes", "numberOfNodes",
+                       "changeNodeOrder",
                        "orderedNodesAtPoint", "setNodeOrderAtExactPoint", "needsRepaint", "dimensionsChanged"}
         << qobject + QStringList{"setUid", "handleStartDrag", "on_sm_startDrag", "on_sm_drag", "clearCache",
                                  "handleExcludeOddNodes", "setNodeOrderNumbers", "setSorted", "setCtrlMode",
-                                 "setReuseExistingOrder", "setDirty"};
+                                 "setDirty"};
     QTest::newRow("effect")
         << "e"
         << QStringList{"uid", "showUid", "effectTypeName", "active", "setActive", "startFrame", "setStartFrame",
@@ -474,6 +476,50 @@ void TestScriptWindow::scriptEditsAreUndoSteps()
         undo->undo();
     QVERIFY(!project->modified());
     QCOMPARE(projectText(), before);
+}
+
+void TestScriptWindow::numbersGivenByHandAreKept()
+{
+    startWindow(true);
+    // The group covers the nodes of three fixtures a, b, c; c is moved to
+    // the front by hand. numbers() gives each entry as fixture and number.
+    run("var g = LP3.createGroup(0, 100, 100); var fs = [];"
+        "for (var i = 0; i < 3; ++i) fs.push(LP3.createFixture(0, 40 + 60 * i, 100));"
+        "g.setNodeOrder(2, 0, false);"
+        "function numbers() { return g.nodeOrder().map(function (e) {"
+        "    return 'abc'[fs.findIndex(function (f) { return f.node(0) === e.getNode(); })] + e.getOrderNumber();"
+        "}).join(' '); }");
+    Project* project = Project::Instance();
+    project->resetChangeCount();
+    UndoManager* undo = UndoManager::Instance();
+    const int steps = undo->undoCount();
+    const QString before = projectText();
+    QVERIFY(before.contains(QStringLiteral("nodeOrderSameIndex=\"0\"")));
+    QCOMPARE(run("numbers()").toString(), QStringLiteral("c1 a2 b3"));
+
+    // The switch alone renumbers nothing; with it, the first node takes the
+    // second's number and the second keeps it, as numbering by hand with
+    // Ctrl held does.
+    run("g.setReuseExistingOrder(true)");
+    QCOMPARE(undo->undoCount(), steps + 1);
+    QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Change Node Order"));
+    QVERIFY(project->modified());
+    QCOMPARE(run("numbers()").toString(), QStringLiteral("c1 a2 b3"));
+    run("g.setNodeOrder(0, 1, false)");
+    QCOMPARE(run("numbers()").toString(), QStringLiteral("c2 a2 b3"));
+    const QString after = projectText();
+    QVERIFY(after.contains(QStringLiteral("nodeOrderSameIndex=\"1\"")));
+
+    undo->undo();
+    undo->undo();
+    QCOMPARE(undo->undoCount(), steps);
+    QCOMPARE(run("numbers()").toString(), QStringLiteral("c1 a2 b3"));
+    QCOMPARE(projectText(), before);
+    QVERIFY(!project->modified());
+    undo->redo();
+    undo->redo();
+    QCOMPARE(run("numbers()").toString(), QStringLiteral("c2 a2 b3"));
+    QCOMPARE(projectText(), after);
 }
 
 void TestScriptWindow::refusedValuesAreScriptErrors_data()

@@ -1,0 +1,316 @@
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "map/fixturelayer.h"
+#include "map/grouplayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/node.h"
+#include "project/orderednode.h"
+#include "project/project.h"
+#include "selection/groupselection.h"
+#include "selection/propertytablewidget.h"
+#include "shell/preferences.h"
+#include "shell/quillon.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
+
+#include "support/fakevisualizer.h"
+#include "support/mapevents.h"
+#include "support/propertycells.h"
+#include "support/scriptedprompts.h"
+#include "support/scriptsoffered.h"
+#include "support/shownwindow.h"
+#include "support/testmain.h"
+
+#include <QAbstractSpinBox>
+#include <QBuffer>
+#include <QDomDocument>
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+
+// A group resized until it covers none of its nodes, or moved off them (by
+// the property table's cell or by a script), or dragged off them or over
+// others, and then undone: its node order comes back as it was, a numbering
+// made by hand included, on the map and in the saved file.
+class TestGroupCoverageUndo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void undoGivesBackTheOrder_data();
+    void undoGivesBackTheOrder();
+
+private:
+    // A fixture with one node, at (x, y).
+    void addFixture(const QString& name, double x, double y);
+    // The group's order as "fixture name:number", in order.
+    static QString orderOf(Group* g);
+    // The group's element as the project file holds it now.
+    static QString savedGroup();
+    // Sets the group's property (the table row's name, "Height", "X" or "Y")
+    // as the user does in the table's cell or as a script does.
+    void edit(Group* g, const QString& way, const QString& property, double value);
+    // Types text into the property's cell of the shown table, the group
+    // selected, and presses Return.
+    void typeIntoCell(Group* g, const QString& property, const QString& text);
+    // Drags the group on the shown map, its layer active, by (dx, dy) map units.
+    void drag(Group* g, double dx, double dy);
+    static QRectF outline(const Group* g) { return QRectF(g->x(), g->y(), g->width(), g->height()); }
+
+    std::unique_ptr<ScriptsOffered> m_scripts;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<Quillon> m_window;
+};
+
+void TestGroupCoverageUndo::initTestCase()
+{
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    m_scripts = std::make_unique<ScriptsOffered>();
+    QVERIFY(m_scripts->ok());
+}
+
+void TestGroupCoverageUndo::cleanupTestCase()
+{
+    m_scripts.reset();
+}
+
+void TestGroupCoverageUndo::init()
+{
+    QSettings().clear();
+    QSettings().setValue("update_never_check", true);
+    Preferences::Instance()->reload();
+    Preferences::Instance()->setShowDebugProperties(false);
+    Preferences::Instance()->setSnapToGrid(false);
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    QVERIFY(showMainWindow(m_window, true));
+}
+
+void TestGroupCoverageUndo::cleanup()
+{
+    // The models outlive the window: empty them while its map still exists.
+    m_window->doNewProject();
+    m_window.reset();
+    m_prompts.reset();
+}
+
+QString TestGroupCoverageUndo::orderOf(Group* g)
+{
+    g->coveredNodes();
+    QStringList entries;
+    for (OrderedNode* on : g->nodeOrder())
+        entries << QStringLiteral("%1:%2").arg(on->getNode()->fixture()->name()).arg(on->getOrderNumber());
+    return entries.join(QLatin1Char(' '));
+}
+
+QString TestGroupCoverageUndo::savedGroup()
+{
+    // Saved as a copy: the project stays as modified as it was.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!Project::Instance()->save(&buffer, QStringLiteral("Show"), true))
+        return QStringLiteral("<not saved>");
+    QDomDocument doc;
+    if (!doc.setContent(buffer.data()))
+        return QStringLiteral("<not read>");
+    QDomElement group = doc.elementsByTagName(QStringLiteral("Group")).at(0).toElement();
+    // Whether it is selected is no part of its order.
+    group.removeAttribute(QStringLiteral("active"));
+    QString text;
+    QTextStream stream(&text);
+    group.save(stream, 1);
+    return text;
+}
+
+void TestGroupCoverageUndo::edit(Group* g, const QString& way, const QString& property, double value)
+{
+    if (way == QLatin1String("script"))
+        runScript(*m_window, QStringLiteral("g.set%1(%2)").arg(property).arg(value));
+    else
+        typeIntoCell(g, property, QString::number(value));
+}
+
+void TestGroupCoverageUndo::typeIntoCell(Group* g, const QString& property, const QString& text)
+{
+    GroupLayer* layer = m_window->mapWidget()->groupLayer();
+    layer->setGroupSelected(g, true);
+    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    QTRY_COMPARE(table->model(), layer->selection());
+    const QModelIndex cell = propertyValueCell(*layer->selection(), property);
+    QVERIFY(cell.isValid());
+    table->setCurrentIndex(cell);
+    QTest::keyClick(table, Qt::Key_F2);
+    QWidget* editor = table->indexWidget(cell);
+    // Sizes are edited in a spin box, positions in a line.
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+        spin->selectAll();
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+    else
+        QFAIL("no editor in the cell");
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!table->indexWidget(cell));
+    layer->setGroupSelected(g, false);
+}
+
+void TestGroupCoverageUndo::addFixture(const QString& name, double x, double y)
+{
+    MapWidget* map = m_window->mapWidget();
+    FixtureLayer* fixtures = map->fixtureLayer();
+    auto* fixture = new Fixture(fixtures, *fixtures, -1, "RectangularFixture", 0);
+    fixture->setName(name);
+    fixture->setLocation(x, y);
+    fixture->addNode(*new Node(*map, fixture, -1, 0, 0, 10, 10, Node::Rectangle));
+    fixtures->addFixture(fixture);
+}
+
+void TestGroupCoverageUndo::drag(Group* g, double dx, double dy)
+{
+    MapWidget* map = m_window->mapWidget();
+    // Inside the outline, between the nodes and away from its handles.
+    const QPoint from = map->toApparentCoords(QPointF(g->x() + 65, g->y() + 65)).toPoint();
+    const QPoint to = map->toApparentCoords(QPointF(g->x() + 65 + dx, g->y() + 65 + dy)).toPoint();
+    MapEvents::press(map, from);
+    MapEvents::moveTo(map, (from + to) / 2);
+    MapEvents::moveTo(map, to);
+    MapEvents::release(map, to);
+}
+
+void TestGroupCoverageUndo::undoGivesBackTheOrder_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("numbering");
+    QTest::addColumn<QString>("before");
+    // Nine nodes N1 to N9 in three rows of three, ordered as a new group is:
+    // from the top left, every second row the other way.
+    const QString ordered = QStringLiteral("N1:1 N2:2 N3:3 N6:4 N5:5 N4:6 N7:7 N8:8 N9:9");
+    // The last entry moved to the front by hand.
+    const QString moved = QStringLiteral("N9:1 N1:2 N2:3 N3:4 N6:5 N5:6 N4:7 N7:8 N8:9");
+    // Numbers given by hand and kept as given (numbered from the first
+    // covered node on): N1 and N2 share 5, N9 has 2.
+    const QString kept = QStringLiteral("N1:5 N2:5 N3:3 N4:4 N5:5 N6:6 N7:7 N8:8 N9:2");
+    // Resized to a height of 10 by the cell or a script, moved 500 units
+    // right or down by the cell or a script, where no node lies, or dragged
+    // 500 units to the right, where no node lies or three others do.
+    const struct
+    {
+        const char* name;
+        const char* way;
+        const char* property;
+    } ways[] = {
+        {"cell", "cell", "Height"},
+        {"script", "script", "Height"},
+        {"dragged off", "dragged off", ""},
+        {"dragged over others", "dragged over others", ""},
+        {"cell X", "cell", "X"},
+        {"cell Y", "cell", "Y"},
+        {"script setX", "script", "X"},
+        {"script setY", "script", "Y"},
+    };
+    for (const auto& w : ways) {
+        QTest::addRow("%s, ordered", w.name) << w.way << w.property << 0 << ordered;
+        QTest::addRow("%s, an entry moved by hand", w.name) << w.way << w.property << 1 << moved;
+        QTest::addRow("%s, numbers kept by hand", w.name) << w.way << w.property << 2 << kept;
+    }
+}
+
+void TestGroupCoverageUndo::undoGivesBackTheOrder()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, property);
+    QFETCH(int, numbering);
+    QFETCH(QString, before);
+    // Three more nodes where a drag takes the group, 500 units to the right.
+    const bool others = way == QLatin1String("dragged over others");
+    if (others) {
+        for (int i = 0; i < 3; ++i)
+            addFixture(QStringLiteral("M%1").arg(i + 1), 610 + 80 * i, 190);
+    }
+    for (int i = 0; i < 9; ++i)
+        addFixture(QStringLiteral("N%1").arg(i + 1), 110 + 80 * (i % 3), 110 + 80 * (i / 3));
+    // A 250 x 250 group at (90, 90) over all nine.
+    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 215, 215)"));
+    Group* g = GroupListModel::Instance()->groupList().value(0);
+    QVERIFY(g);
+    QCOMPARE(g->width(), 250.0);
+    QCOMPARE(g->height(), 250.0);
+    if (numbering == 1) {
+        g->setNodeOrder(8, 0, false);
+    } else if (numbering == 2) {
+        g->setReuseExistingOrder(true);
+        g->setNodeOrder(0, 4, false);
+        g->setNodeOrder(1, 4, false);
+        g->setNodeOrder(8, 1, false);
+    }
+    QCOMPARE(orderOf(g), before);
+    const bool dragged = way.startsWith(QLatin1String("dragged"));
+    if (dragged) // the group layer, where the map drags groups
+        QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    const QString savedBefore = savedGroup();
+    QVERIFY(savedBefore.contains(QStringLiteral("nodeOrderOrderNumber")));
+    UndoManager* undo = UndoManager::Instance();
+    const int steps = undo->undoCount();
+    const QRectF placed = outline(g);
+
+    QRectF expected = placed.translated(500, 0);
+    if (dragged) {
+        drag(g, 500, 0);
+        QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Drag groups"));
+    } else if (property == QLatin1String("Height")) {
+        edit(g, way, property, 10);
+        expected = QRectF(placed.topLeft(), QSizeF(250, 10));
+    } else {
+        const bool x = property == QLatin1String("X");
+        edit(g, way, property, (x ? placed.x() : placed.y()) + 500);
+        if (!x)
+            expected = placed.translated(0, 500);
+        if (way == QLatin1String("script"))
+            QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Move Group"));
+    }
+    const QRectF changed = outline(g);
+    QCOMPARE(changed, expected);
+    QCOMPARE(undo->undoCount(), steps + 1);
+    const QString after = orderOf(g);
+    QCOMPARE(after.isEmpty(), !others); // none of the nine is covered
+    const QString savedAfter = savedGroup();
+
+    undo->undo();
+    QCOMPARE(outline(g), placed);
+    QCOMPARE(orderOf(g), before);
+    QCOMPARE(savedGroup(), savedBefore);
+
+    // Redone and undone again, the same.
+    undo->redo();
+    QCOMPARE(outline(g), changed);
+    QCOMPARE(orderOf(g), after);
+    QCOMPARE(savedGroup(), savedAfter);
+    undo->undo();
+    QCOMPARE(outline(g), placed);
+    QCOMPARE(orderOf(g), before);
+    QCOMPARE(savedGroup(), savedBefore);
+    QCOMPARE(undo->undoCount(), steps);
+
+    // A value refused, not a number or text, changes nothing and records no step.
+    const QString setter = QStringLiteral("g.set%1").arg(dragged ? QStringLiteral("Height") : property);
+    for (const QString& value : {QStringLiteral("NaN"), QStringLiteral("'ten'")}) {
+        const ScriptEvaluation refused =
+            ScriptInterpreter::evaluate(m_window->scriptEngine(), QStringLiteral("%1(%2)").arg(setter, value));
+        QVERIFY2(refused.uncaughtException, qPrintable(value));
+    }
+    if (way == QLatin1String("cell"))
+        typeIntoCell(g, property, QStringLiteral("ten"));
+    QCOMPARE(outline(g), placed);
+    QCOMPARE(undo->undoCount(), steps);
+    QCOMPARE(orderOf(g), before);
+    QCOMPARE(savedGroup(), savedBefore);
+}
+
+LP_TEST_MAIN(TestGroupCoverageUndo)
+#include "tst_groupcoverageundo.moc"

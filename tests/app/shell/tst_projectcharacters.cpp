@@ -1,0 +1,470 @@
+#include "effects/effect.h"
+#include "groups/annotation.h"
+#include "groups/annotationmodel.h"
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "map/backgroundlayer.h"
+#include "map/fixturelayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/project.h"
+#include "selection/annotationselection.h"
+#include "selection/effectselection.h"
+#include "selection/fixtureselection.h"
+#include "selection/propertytablewidget.h"
+#include "selection/selectionmanager.h"
+#include "shell/preferences.h"
+#include "shell/quillon.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
+
+#include "support/fakeclock.h"
+#include "support/fakevisualizer.h"
+#include "support/filebytes.h"
+#include "support/propertycells.h"
+#include "support/scriptedprompts.h"
+#include "support/scriptsoffered.h"
+#include "support/shownwindow.h"
+#include "support/testmain.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDomDocument>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace projectcharacterstest {
+
+// "a", the character, "b".
+QString around(char16_t character)
+{
+    return QStringLiteral("a") + QChar(character) + QStringLiteral("b");
+}
+
+} // namespace projectcharacterstest
+
+// Characters no XML document may hold, coming into the project every way
+// text comes in: saved, the project opens again, without them, and saved
+// again it is the same file. A file saved with them before opens too.
+class TestProjectCharacters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void namedByAScript_data() { characters(); }
+    void namedByAScript();
+    void pastedIntoANameCell_data() { characters(); }
+    void pastedIntoANameCell();
+    void inATextEffectsText_data() { characters(); }
+    void inATextEffectsText();
+    void inAnAnnotation_data() { characters(); }
+    void inAnAnnotation();
+    void inAnImportedFixtureList_data();
+    void inAnImportedFixtureList();
+    void inAPastedSelection_data() { characters(); }
+    void inAPastedSelection();
+
+    void aFileSavedWithThemOpensWithoutThem_data();
+    void aFileSavedWithThemOpensWithoutThem();
+    void aFileDamagedBesidesIsRefused();
+
+private:
+    // The characters of the table: controls but tab, line feed and carriage
+    // return, U+FFFE, U+FFFF, and a surrogate without its pair.
+    static void characters();
+    QString filePath(const QString& name) const { return m_dir->filePath(name); }
+    QAction* menuAction(const QString& menu, const QString& text) const;
+    // Saves the project under a new name through File > Save As.
+    void saveAs(const QString& path);
+    // Types into the property table's cell what the clipboard holds.
+    void pasteIntoCell(const QAbstractItemModel& model, const QString& row, const QString& text);
+    // Saves the project as a new file, opens it after a new project and
+    // saves it again over itself: the same bytes, nothing told on opening.
+    void saveOpenSave(QByteArray& saved);
+    MapWidget* map() const { return m_window->mapWidget(); }
+    QList<Fixture*> fixtures() const { return map()->fixtureLayer()->fixtures().values(); }
+
+    std::unique_ptr<ScriptsOffered> m_scripts;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<Quillon> m_window;
+    FakeClock m_clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0))};
+};
+
+void TestProjectCharacters::characters()
+{
+    QTest::addColumn<int>("character");
+    for (char16_t c : {0x0, 0x1, 0x8, 0xB, 0xC, 0xE, 0x1F, 0xFFFE, 0xFFFF, 0xD800, 0xDC00})
+        QTest::addRow("U+%04X", unsigned(c)) << int(c);
+}
+
+void TestProjectCharacters::initTestCase()
+{
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    m_clock.install();
+    m_scripts = std::make_unique<ScriptsOffered>();
+    QVERIFY(m_scripts->ok());
+}
+
+void TestProjectCharacters::cleanupTestCase()
+{
+    m_scripts.reset();
+}
+
+void TestProjectCharacters::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QSettings().clear();
+    QSettings().setValue("update_never_check", true);
+    Preferences::Instance()->reload();
+    Preferences::Instance()->setShowDebugProperties(false);
+    Preferences::Instance()->setLastAccessedDirectoryPath(filePath("x"));
+    QGuiApplication::clipboard()->clear();
+    SelectionManager::Instance()->clearClipboardData();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    QVERIFY(showMainWindow(m_window, true));
+}
+
+void TestProjectCharacters::cleanup()
+{
+    // The models outlive the window: empty them while its map still exists.
+    m_window->doNewProject();
+    m_window.reset();
+    m_prompts.reset();
+    m_dir.reset();
+}
+
+QAction* TestProjectCharacters::menuAction(const QString& menu, const QString& text) const
+{
+    for (QAction* entry : m_window->menuBar()->actions()) {
+        if (entry->text().remove(QLatin1Char('&')) != menu)
+            continue;
+        for (QAction* action : entry->menu()->actions()) {
+            const QString shown = action->text().remove(QLatin1Char('&'));
+            if (shown.startsWith(text))
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+void TestProjectCharacters::saveAs(const QString& path)
+{
+    // The entry names the project between its words: "Save Show As...".
+    QAction* saveAs = nullptr;
+    for (QAction* entry : m_window->menuBar()->actions()) {
+        if (entry->text().remove(QLatin1Char('&')) != QLatin1String("File"))
+            continue;
+        for (QAction* action : entry->menu()->actions()) {
+            if (action->text().remove(QLatin1Char('&')).endsWith(QLatin1String(" As...")))
+                saveAs = action;
+        }
+    }
+    QVERIFY(saveAs);
+    m_prompts->answerText(path);
+    saveAs->trigger();
+}
+
+void TestProjectCharacters::pasteIntoCell(const QAbstractItemModel& model, const QString& row, const QString& text)
+{
+    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    QTRY_COMPARE(table->model(), &model);
+    const QModelIndex cell = propertyValueCell(model, row);
+    QVERIFY2(cell.isValid(), qPrintable(row));
+    table->setCurrentIndex(cell);
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+    QVERIFY2(editor, qPrintable(row));
+    QGuiApplication::clipboard()->setText(text);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!table->indexWidget(cell));
+}
+
+void TestProjectCharacters::saveOpenSave(QByteArray& saved)
+{
+    const QString path = filePath("first.proj");
+    saveAs(filePath("first"));
+    saved = fileBytes(path);
+    QVERIFY(!saved.isEmpty());
+    // Every reader opens it: the toolkit's as well as ours.
+    QDomDocument doc;
+    QString message;
+    QVERIFY2(doc.setContent(saved, &message), qPrintable(message));
+
+    m_window->doNewProject();
+    m_prompts->calls.clear();
+    m_window->openProject(path);
+    QCOMPARE(m_window->currentProjectFilename(), path);
+    // There was nothing to leave out, and nothing is told.
+    QCOMPARE(m_prompts->messageBoxes(), QStringList());
+    QCOMPARE(Project::Instance()->droppedCharactersOnOpen(), qsizetype(0));
+
+    QVERIFY(QFile::remove(path));
+    m_window->handleSaveProjectAction();
+    QCOMPARE(fileBytes(path), saved);
+}
+
+void TestProjectCharacters::namedByAScript()
+{
+    QFETCH(int, character);
+    const QString text = projectcharacterstest::around(char16_t(character));
+    runScript(*m_window, QStringLiteral("var f = LP3.createFixture(0, 100, 100); var g = LP3.createGroup(0, 400, 400);"
+                       "var t = 'a' + String.fromCharCode(%1) + 'b'; f.setName(t); g.name = t;")
+            .arg(character));
+    QCOMPARE(fixtures().size(), 1);
+    QCOMPARE(fixtures().first()->name(), text);
+    QCOMPARE(GroupListModel::Instance()->groupList().first()->name(), text);
+
+    QByteArray saved;
+    saveOpenSave(saved);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(fixtures().first()->name(), QStringLiteral("ab"));
+    QCOMPARE(GroupListModel::Instance()->groupList().first()->name(), QStringLiteral("ab"));
+}
+
+void TestProjectCharacters::pastedIntoANameCell()
+{
+    QFETCH(int, character);
+    const QString text = projectcharacterstest::around(char16_t(character));
+    QVERIFY(map()->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
+    Fixture* f = fixtures().first();
+    f->setActive(true);
+    map()->fixtureLayer()->handleFixtureActivated_DPC();
+    pasteIntoCell(*map()->fixtureLayer()->selection(), QStringLiteral("Name"), text);
+    QCOMPARE(f->name(), text);
+
+    QByteArray saved;
+    saveOpenSave(saved);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(fixtures().first()->name(), QStringLiteral("ab"));
+}
+
+void TestProjectCharacters::inATextEffectsText()
+{
+    QFETCH(int, character);
+    const QString text = projectcharacterstest::around(char16_t(character));
+    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 400, 400); var e = LP3.addEffectToGroup(g.uid(), 15);"));
+    Show* show = ShowModel::Instance()->activeShow();
+    QVERIFY(show);
+    QCOMPARE(show->listEffects().size(), 1);
+    Effect* effect = show->listEffects().first();
+    QVERIFY(show->effectSelection()->addEffect(effect, QStringLiteral("Select Effect")));
+    pasteIntoCell(*show->effectSelection(), QStringLiteral("Text"), text);
+    QCOMPARE(effect->property("text").toString(), text);
+
+    QByteArray saved;
+    saveOpenSave(saved);
+    if (QTest::currentTestFailed())
+        return;
+    show = ShowModel::Instance()->activeShow();
+    QCOMPARE(show->listEffects().size(), 1);
+    QCOMPARE(show->listEffects().first()->property("text").toString(), QStringLiteral("ab"));
+}
+
+void TestProjectCharacters::inAnAnnotation()
+{
+    QFETCH(int, character);
+    const QString text = projectcharacterstest::around(char16_t(character));
+    QVERIFY(AnnotationModel::Instance()->createAddNewAnnotationCommand(nullptr, *map(), 40, 50)->execute());
+    QCOMPARE(AnnotationModel::Instance()->annotationList().size(), 1);
+    Annotation* note = AnnotationModel::Instance()->annotationList().first();
+    map()->backgroundLayer()->clearAnnotationSelection();
+    map()->backgroundLayer()->setAnnotationSelected(note, true);
+    pasteIntoCell(*map()->backgroundLayer()->selection(), QStringLiteral("Text"), text);
+    QCOMPARE(note->text(), text);
+    // An annotation opens unselected: saved unselected, it saves the same.
+    map()->backgroundLayer()->clearAnnotationSelection();
+
+    QByteArray saved;
+    saveOpenSave(saved);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(AnnotationModel::Instance()->annotationList().size(), 1);
+    QCOMPARE(AnnotationModel::Instance()->annotationList().first()->text(), QStringLiteral("ab"));
+}
+
+void TestProjectCharacters::inAnImportedFixtureList_data()
+{
+    // A fixture list is UTF-8 text, which has no surrogate without its pair,
+    // and the list reader refuses a file with U+0000 as no text.
+    QTest::addColumn<int>("character");
+    for (char16_t c : {0x1, 0x8, 0xB, 0xC, 0xE, 0x1F, 0xFFFE, 0xFFFF})
+        QTest::addRow("U+%04X", unsigned(c)) << int(c);
+}
+
+void TestProjectCharacters::inAnImportedFixtureList()
+{
+    QFETCH(int, character);
+    const QString text = projectcharacterstest::around(char16_t(character));
+    // The list of one fixture, as exported, with the name changed.
+    QVERIFY(map()->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
+    m_prompts->answerText(filePath("list"));
+    m_window->handleExportFixturesAction();
+    QStringList lines = QString::fromUtf8(fileBytes(filePath("list.csv"))).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    const int column = int(lines.first().split(',').indexOf(QStringLiteral("Fixture Name")));
+    QVERIFY(column >= 0);
+    QStringList fields = lines.at(1).split(',');
+    fields[column] = text;
+    lines[1] = fields.join(',');
+    writeFileBytes(filePath("named.csv"), lines.join('\n').toUtf8() + '\n');
+    m_window->doNewProject();
+
+    m_prompts->answerText(filePath("named.csv"));
+    m_window->handleImportFixturesAction();
+    QCOMPARE(m_prompts->messageBoxes(), QStringList());
+    QCOMPARE(fixtures().size(), 1);
+    QCOMPARE(fixtures().first()->name(), text);
+
+    QByteArray saved;
+    saveOpenSave(saved);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(fixtures().first()->name(), QStringLiteral("ab"));
+}
+
+void TestProjectCharacters::inAPastedSelection()
+{
+    QFETCH(int, character);
+    const QString text = projectcharacterstest::around(char16_t(character));
+    QVERIFY(map()->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
+    Fixture* f = fixtures().first();
+    f->setName(text);
+    f->setActive(true);
+    map()->fixtureLayer()->handleFixtureActivated_DPC();
+    QAction* copy = menuAction("Edit", "Copy");
+    QAction* paste = menuAction("Edit", "Paste");
+    QVERIFY(copy);
+    QVERIFY(paste);
+    QVERIFY(copy->isEnabled());
+    copy->trigger();
+    QTRY_VERIFY(paste->isEnabled());
+    paste->trigger();
+    // The copy takes the name as the file would.
+    QCOMPARE(fixtures().size(), 2);
+    QStringList names;
+    for (Fixture* fixture : fixtures())
+        names << fixture->name();
+    QStringList expected{QStringLiteral("ab"), text};
+    names.sort();
+    expected.sort();
+    QCOMPARE(names, expected);
+
+    QByteArray saved;
+    saveOpenSave(saved);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(fixtures().size(), 2);
+    for (Fixture* fixture : fixtures())
+        QCOMPARE(fixture->name(), QStringLiteral("ab"));
+}
+
+void TestProjectCharacters::aFileSavedWithThemOpensWithoutThem_data()
+{
+    // As the writer wrote them before it left them out (a surrogate without
+    // its pair became "?", which every reader takes).
+    QTest::addColumn<QByteArray>("character");
+    QTest::addColumn<int>("count");
+    for (const char* c : {"\x01", "\x08", "\x0b", "\x0c", "\x0e", "\x1f", "\xef\xbf\xbe", "\xef\xbf\xbf"})
+        QTest::addRow("%s", QByteArray(c).toHex().constData()) << QByteArray(c) << 1;
+    QTest::newRow("00") << QByteArray(1, '\0') << 1;
+    QTest::newRow("three in a row") << QByteArray("\x01\x02\xef\xbf\xbf") << 3;
+}
+
+// A file saved with them opens without them, told once, naming the file;
+// everything else comes back, and saved again it is the file that was
+// saved without them.
+void TestProjectCharacters::aFileSavedWithThemOpensWithoutThem()
+{
+    QFETCH(QByteArray, character);
+    QFETCH(int, count);
+    QVERIFY(map()->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
+    fixtures().first()->setName(QStringLiteral("ab"));
+    Group* group = GroupListModel::Instance()->addNewGroup(*map(), QStringLiteral("cd"));
+    QVERIFY(group);
+    QVERIFY(AnnotationModel::Instance()->createAddNewAnnotationCommand(nullptr, *map(), 40, 50)->execute());
+    AnnotationModel::Instance()->annotationList().first()->setText(QStringLiteral("ef"));
+    // An annotation opens unselected: saved unselected, it saves the same.
+    map()->backgroundLayer()->clearAnnotationSelection();
+    const QString clean = filePath("clean.proj");
+    saveAs(clean);
+    const QByteArray cleanBytes = fileBytes(clean);
+    QVERIFY(cleanBytes.contains("name=\"ab\""));
+    QVERIFY(cleanBytes.contains("name=\"cd\""));
+    QVERIFY(cleanBytes.contains("\"ef\""));
+
+    QByteArray dirty = cleanBytes;
+    dirty.replace("name=\"ab\"", "name=\"a" + character + "b\"");
+    dirty.replace("name=\"cd\"", "name=\"c" + character + "d\"");
+    dirty.replace("\"ef\"", "\"e" + character + "f\"");
+    QVERIFY(dirty != cleanBytes);
+    const QString saved = filePath("saved before.proj");
+    writeFileBytes(saved, dirty);
+    // As it stands, the toolkit's reader refuses it.
+    QVERIFY(!QDomDocument().setContent(dirty));
+
+    m_window->doNewProject();
+    m_prompts->calls.clear();
+    m_window->openProject(saved);
+    QCOMPARE(m_window->currentProjectFilename(), saved);
+    QCOMPARE(fixtures().size(), 1);
+    QCOMPARE(fixtures().first()->name(), QStringLiteral("ab"));
+    QCOMPARE(GroupListModel::Instance()->groupList().first()->name(), QStringLiteral("cd"));
+    QCOMPARE(AnnotationModel::Instance()->annotationList().first()->text(), QStringLiteral("ef"));
+    QVERIFY(!Project::Instance()->modified());
+    QCOMPARE(Project::Instance()->droppedCharactersOnOpen(), qsizetype(3 * count));
+    // One note for the file.
+    QCOMPARE(m_prompts->messageBoxes().size(), 1);
+    const PromptRequest box = m_prompts->lastCall().request;
+    QCOMPARE(box.title, QStringLiteral("Open Warning"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.parent, m_window.get());
+    QCOMPARE(box.text, QStringLiteral("saved before.proj held %1 characters that a project file cannot hold, such as "
+                                      "control characters. They were left out of the names and texts they stood in.")
+                           .arg(3 * count));
+
+    // Saved where the clean one was, it is the clean one.
+    QVERIFY(QFile::remove(clean));
+    saveAs(clean);
+    QCOMPARE(fileBytes(clean), cleanBytes);
+    m_prompts->calls.clear();
+    m_window->openProject(clean);
+    QCOMPARE(m_prompts->messageBoxes(), QStringList());
+}
+
+// Left out, the file still does not read: refused as before, the open
+// project as it was.
+void TestProjectCharacters::aFileDamagedBesidesIsRefused()
+{
+    QVERIFY(map()->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
+    const int steps = UndoManager::Instance()->undoCount();
+    QVERIFY(Project::Instance()->modified());
+    const QString damaged = filePath("damaged.proj");
+    writeFileBytes(damaged, "<!DOCTYPE Lumaplot2ProjectFile>\n<Lumaplot2 fileVersion=\"0.96\" projectName=\"a\x01\">\n");
+    m_prompts->calls.clear();
+    m_window->openProject(damaged);
+    QCOMPARE(m_prompts->messageBoxes().size(), 1);
+    QVERIFY(m_prompts->messageBoxes().first().startsWith(QStringLiteral("Open Error|")));
+    QCOMPARE(fixtures().size(), 1);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QVERIFY(Project::Instance()->modified());
+    QVERIFY(m_window->currentProjectFilename().isEmpty());
+}
+
+LP_TEST_MAIN(TestProjectCharacters)
+#include "tst_projectcharacters.moc"
