@@ -40,6 +40,7 @@
 
 #include "support/benchapplication.h"
 #include "support/peakmemory.h"
+#include "support/texttables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -381,15 +382,6 @@ const Shape kHeldShapes[] = {
      "'<table><tr>' + '<td><table><tr><td>a<td>b<td>c<td>d</table>'.repeat(66)"},
     {"tables nested 9 deep", "'<table><tr><td>'.repeat(9) + 'x'"},
 };
-
-int tableCount(const QTextFrame* frame)
-{
-    int count = 0;
-    const QList<QTextFrame*> children = frame->childFrames();
-    for (const QTextFrame* child : children)
-        count += tableCount(child) + (qobject_cast<const QTextTable*>(child) ? 1 : 0);
-    return count;
-}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "support/faketimers.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptwatchdog.h"
+#include "support/texttables.h"
 #include "support/stubbornbuiltin.h"
 #include "support/testmain.h"
 
@@ -132,16 +133,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
-}
-
-// How many tables the frame holds, those in their cells included.
-int tableCount(const QTextFrame* frame)
-{
-    int count = 0;
-    const QList<QTextFrame*> children = frame->childFrames();
-    for (const QTextFrame* child : children)
-        count += tableCount(child) + (qobject_cast<const QTextTable*>(child) ? 1 : 0);
-    return count;
 }
 
 // The document laid out whole and painted, its images loaded.

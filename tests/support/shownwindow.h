@@ -1,7 +1,9 @@
 #pragma once
 
+#include "shell/preferences.h"
 #include "shell/quillon.h"
 
+#include <QSettings>
 #include <QTest>
 
 #include <memory>
@@ -19,4 +21,21 @@ inline bool showMainWindow(std::unique_ptr<Quillon>& window, bool active = false
         return true;
     window->activateWindow();
     return QTest::qWaitForWindowActive(window.get());
+}
+
+// Settings as a first start finds them, with no update check from the window.
+inline void useFreshSettings()
+{
+    QSettings().clear();
+    QSettings().setValue("update_never_check", true);
+    Preferences::Instance()->reload();
+}
+
+// Closes the window. The models outlive it: they are emptied while its map
+// still exists.
+inline void closeMainWindow(std::unique_ptr<Quillon>& window)
+{
+    if (window)
+        window->doNewProject();
+    window.reset();
 }

@@ -82,9 +82,7 @@ void TestGroupCoverageUndo::cleanupTestCase()
 
 void TestGroupCoverageUndo::init()
 {
-    QSettings().clear();
-    QSettings().setValue("update_never_check", true);
-    Preferences::Instance()->reload();
+    useFreshSettings();
     Preferences::Instance()->setShowDebugProperties(false);
     Preferences::Instance()->setSnapToGrid(false);
     m_prompts = std::make_unique<ScriptedPrompts>();
@@ -93,9 +91,7 @@ void TestGroupCoverageUndo::init()
 
 void TestGroupCoverageUndo::cleanup()
 {
-    // The models outlive the window: empty them while its map still exists.
-    m_window->doNewProject();
-    m_window.reset();
+    closeMainWindow(m_window);
     m_prompts.reset();
 }
 

@@ -125,9 +125,7 @@ void TestProjectCharacters::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QSettings().clear();
-    QSettings().setValue("update_never_check", true);
-    Preferences::Instance()->reload();
+    useFreshSettings();
     Preferences::Instance()->setShowDebugProperties(false);
     Preferences::Instance()->setLastAccessedDirectoryPath(filePath("x"));
     QGuiApplication::clipboard()->clear();
@@ -138,9 +136,7 @@ void TestProjectCharacters::init()
 
 void TestProjectCharacters::cleanup()
 {
-    // The models outlive the window: empty them while its map still exists.
-    m_window->doNewProject();
-    m_window.reset();
+    closeMainWindow(m_window);
     m_prompts.reset();
     m_dir.reset();
 }

@@ -160,9 +160,7 @@ void TestProjectReadBack::cleanupTestCase()
 
 void TestProjectReadBack::init()
 {
-    QSettings().clear();
-    QSettings().setValue("update_never_check", true);
-    Preferences::Instance()->reload();
+    useFreshSettings();
     Preferences::Instance()->setSnapToGrid(false);
     Preferences::Instance()->setLastAccessedDirectoryPath(m_root.filePath(QStringLiteral("x")));
     m_prompts = std::make_unique<ScriptedPrompts>();
@@ -171,9 +169,7 @@ void TestProjectReadBack::init()
 
 void TestProjectReadBack::cleanup()
 {
-    // The models outlive the window: empty them while its map still exists.
-    m_window->doNewProject();
-    m_window.reset();
+    closeMainWindow(m_window);
     m_prompts.reset();
 }
 

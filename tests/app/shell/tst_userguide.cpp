@@ -60,17 +60,14 @@ void TestUserGuide::initTestCase()
 
 void TestUserGuide::init()
 {
-    QSettings().clear();
-    QSettings().setValue("update_never_check", true);
-    Preferences::Instance()->reload();
+    useFreshSettings();
     m_prompts = std::make_unique<ScriptedPrompts>();
     QVERIFY(showMainWindow(m_window, true));
 }
 
 void TestUserGuide::cleanup()
 {
-    m_window->doNewProject();
-    m_window.reset();
+    closeMainWindow(m_window);
     m_prompts.reset();
 }
 
