@@ -872,7 +872,7 @@ bool ScriptBridge::deliver(const Delivery& delivery)
             const QJSValue thrown = outcome.isError() ? outcome : outcome.property(QStringLiteral("value"));
             // Told as the console tells any value: a list only as far as it can be shown.
             const QString error = ScriptText::shortened(
-                thrown.isObject() ? ScriptBuiltins::display(m_engine, thrown, int(ScriptText::kMostShown), ScriptText::kDeepestShown)
+                thrown.isObject() ? ScriptBuiltins::display(m_engine, thrown, int(ScriptText::kMostShown))
                                   : thrown.toString());
             qDebug().noquote() << "Script: a signal handler failed:" << error;
             report(bridgeTr("A function connected to a signal failed: %1").arg(error));

@@ -46,8 +46,9 @@ void ScriptBuiltins::install(QJSEngine* engine)
     builtins->m_display = installed.property(QStringLiteral("display"));
 }
 
-QString ScriptBuiltins::display(QJSEngine* engine, const QJSValue& value, int most, int deepestShown)
+QString ScriptBuiltins::display(QJSEngine* engine, const QJSValue& value, int most)
 {
+    constexpr int deepestShown = ScriptText::kDeepestShown;
     auto* builtins = engine->findChild<ScriptBuiltins*>(QString(), Qt::FindDirectChildrenOnly);
     if (!builtins || !builtins->m_display.isCallable())
         return value.toString();

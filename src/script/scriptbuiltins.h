@@ -40,10 +40,10 @@ public:
 
     // What the console shows of an object of the engine's (its thread only):
     // the text it converts to, but of a list no more than most characters
-    // and lists within lists deepestShown deep, taken place by place, so the
-    // time it takes grows with what is shown, never with the list. A list
-    // cut short ends with a note that says so.
-    static QString display(QJSEngine* engine, const QJSValue& value, int most, int deepestShown);
+    // and lists within lists ScriptText::kDeepestShown deep, taken place by
+    // place, so the time it takes grows with what is shown, never with the
+    // list. A list cut short ends with a note that says so.
+    static QString display(QJSEngine* engine, const QJSValue& value, int most);
 
     // The stand-ins' check of a pattern (ScriptPatterns::patternProblem()).
     Q_INVOKABLE QString patternProblem(const QString& pattern) const;

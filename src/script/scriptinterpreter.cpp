@@ -54,7 +54,7 @@ QJSValue standalone(QJSEngine* engine, const QJSValue& value)
         return QJSValue(value.toString());
     // Room left for the note of a list cut short, within what the console shows of a text.
     constexpr int kNoteRoom = 100;
-    return QJSValue(ScriptBuiltins::display(engine, value, int(ScriptText::kMostShown) - kNoteRoom, ScriptText::kDeepestShown));
+    return QJSValue(ScriptBuiltins::display(engine, value, int(ScriptText::kMostShown) - kNoteRoom));
 }
 
 // Whether a frame of a backtrace ("function@file:line") lies in script code
@@ -183,6 +183,12 @@ constexpr int kThreadEndWaitMs = 500;
 // code has ended, to free it: only then is what the scripts held counted anew.
 constexpr int kEngineFreedWaitMs = 5000;
 
+
+// The memory bound as the user is told it.
+QString boundText()
+{
+    return QLocale().formattedDataSize(ScriptInterpreter::memoryBound(), 0, QLocale::DataSizeTraditionalFormat);
+}
 } // namespace
 
 // One script thread with its engine and bridge. Shared by the interpreter and
@@ -560,7 +566,7 @@ qint64 ScriptInterpreter::letGoGrowth() const
 
 QString ScriptInterpreter::stopMessage(bool letGo) const
 {
-    const QString bound = QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat);
+    const QString bound = boundText();
     // Let go, the script was not stopped: it may still run, and the user should know.
     const QString fresh = tr("A fresh engine takes the next command, without the variables defined before.");
     if (letGo && m_stopReason == StopReason::Memory)
@@ -587,7 +593,7 @@ QString ScriptInterpreter::handlerLetGoMessage() const
         return tr("The console's scripts held more than %1 of memory and a function connected to a signal did not "
                   "stop in time, so it was let go: it may still run in the background, and use more memory, until "
                   "it ends.")
-                   .arg(QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat))
+                   .arg(boundText())
                + QLatin1Char(' ') + fresh;
     return tr("A function connected to a signal did not stop in time and was let go: it may still run in the "
               "background until it ends.")
@@ -755,7 +761,7 @@ void ScriptInterpreter::reportHandler(const QString& message, bool stopped)
     if (m_stopReason == StopReason::Memory)
         emit handlerReported(tr("Stopped: a function connected to a signal was stopped: the console's scripts hold "
                                 "more than %1 of memory. Reset Environment frees it, with the variables defined before.")
-                                 .arg(QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat)));
+                                 .arg(boundText()));
     else
         emit handlerReported(tr("Stopped: a function connected to a signal was stopped."));
 }

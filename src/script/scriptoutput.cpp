@@ -445,7 +445,16 @@ void ScriptOutput::write(const QString& text, Markup markup, Placing placing,
             appendPlainText(shown);
         setHeldCost(held);
     } else {
+        // Qt lays the pane out again after each block that a markdown text
+        // adds, in time that grows with the square of the blocks; in one edit
+        // it lays it out once.
+        const bool oneEdit = markup == Markup::Markdown;
+        QTextCursor edit(m_pane->document());
+        if (oneEdit)
+            edit.beginEditBlock();
         (m_pane->*asMarkup)(text);
+        if (oneEdit)
+            edit.endEditBlock();
         setHeldCost(held + cost);
     }
 }
@@ -474,23 +483,7 @@ void ScriptOutput::setHtml(const QString& text)
 
 void ScriptOutput::setMarkdown(const QString& markdown)
 {
-    if (!m_pane)
-        return;
-    QString shown;
-    qint64 cost = 0;
-    if (shownAsPlainText(markdown, Markup::Markdown, 0, &shown, &cost)) {
-        m_pane->setPlainText(shown);
-        setHeldCost(0);
-        return;
-    }
-    // Qt lays the pane out again after each block that a markdown text
-    // adds, in time that grows with the square of the blocks; in one edit
-    // it lays it out once.
-    QTextCursor edit(m_pane->document());
-    edit.beginEditBlock();
-    m_pane->setMarkdown(markdown);
-    edit.endEditBlock();
-    setHeldCost(cost);
+    write(markdown, Markup::Markdown, Placing::Replaces, &QTextEdit::setMarkdown);
 }
 
 void ScriptOutput::setText(const QString& text)

@@ -1403,7 +1403,7 @@ MacroCommand* Group::createMoveCommand(QObject* parent, Command* move)
 {
     // Moved off its nodes, the group drops the order it was given by hand:
     // undo puts it back whole, as after a drag.
-    auto* macro = new GroupCoverageMacroCommand(parent, true, this);
+    auto* macro = new GroupCoverageMacroCommand(parent, true, this, coverage());
     macro->addCommand(move);
     macro->setDescription(tr("Move Group"));
     return macro;

@@ -247,7 +247,6 @@ private:
     {
         return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
     }
-    static bool isXmlChar(char32_t c) { return ZqCommonUtils::DomText::isXmlChar(c); }
 
     bool startsWith(const char* literal) const
     {
@@ -528,7 +527,7 @@ private:
                 code = (code << 6) | (n & 0x3F);
             }
             static const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-            if (code < least[more] || (code >= 0xD800 && code <= 0xDFFF) || !isXmlChar(code))
+            if (code < least[more] || (code >= 0xD800 && code <= 0xDFFF) || !ZqCommonUtils::DomText::isXmlChar(code))
                 return false;
             c += more + 1;
         }
@@ -562,7 +561,7 @@ private:
                 if (!(d >= '0' && d <= '9') && !(body.at(1) == 'x' && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F'))))
                     ok = false;
             }
-            if (!ok || digits.isEmpty() || !isXmlChar(char32_t(code)))
+            if (!ok || digits.isEmpty() || !ZqCommonUtils::DomText::isXmlChar(char32_t(code)))
                 return false;
             const char32_t c32 = char32_t(code);
             out.append(QString::fromUcs4(&c32, 1));

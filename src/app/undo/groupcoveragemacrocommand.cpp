@@ -7,16 +7,8 @@ GroupCoverageMacroCommand::GroupCoverageMacroCommand(QObject* parent, bool addTo
     Q_ASSERT(group);
 }
 
-GroupCoverageMacroCommand::GroupCoverageMacroCommand(QObject* parent, bool addToUndoManager, Group* group)
-    : MacroCommand(parent, addToUndoManager), m_group(group), m_beforeWhenRun(true)
-{
-    Q_ASSERT(group);
-}
-
 bool GroupCoverageMacroCommand::execute()
 {
-    if (m_beforeWhenRun && m_group)
-        m_before = m_group->coverage();
     if (!executeChildren())
         return false;
     if (m_group)

@@ -20,8 +20,6 @@ class GroupCoverageMacroCommand : public MacroCommand
 public:
     // before: the group's coverage when the move or resize began.
     GroupCoverageMacroCommand(QObject* parent, bool addToUndoManager, Group* group, const Group::Coverage& before);
-    // The coverage before is the one the group has when this runs.
-    GroupCoverageMacroCommand(QObject* parent, bool addToUndoManager, Group* group);
 
     bool execute() override;
     void undo() override;
@@ -31,5 +29,4 @@ private:
     QPointer<Group> m_group;
     Group::Coverage m_before;
     Group::Coverage m_after;
-    bool m_beforeWhenRun = false;
 };

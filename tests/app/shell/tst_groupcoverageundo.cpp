@@ -17,13 +17,13 @@
 #include "support/fakevisualizer.h"
 #include "support/mapevents.h"
 #include "support/propertycells.h"
+#include "support/savedproject.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptsoffered.h"
 #include "support/shownwindow.h"
 #include "support/testmain.h"
 
 #include <QAbstractSpinBox>
-#include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
 #include <QLineEdit>
@@ -106,14 +106,9 @@ QString TestGroupCoverageUndo::orderOf(Group* g)
 
 QString TestGroupCoverageUndo::savedGroup()
 {
-    // Saved as a copy: the project stays as modified as it was.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!Project::Instance()->save(&buffer, QStringLiteral("Show"), true))
+    const QDomDocument doc = savedProjectDocument();
+    if (doc.isNull())
         return QStringLiteral("<not saved>");
-    QDomDocument doc;
-    if (!doc.setContent(buffer.data()))
-        return QStringLiteral("<not read>");
     QDomElement group = doc.elementsByTagName(QStringLiteral("Group")).at(0).toElement();
     // Whether it is selected is no part of its order.
     group.removeAttribute(QStringLiteral("active"));

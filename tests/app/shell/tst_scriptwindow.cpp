@@ -20,6 +20,7 @@
 
 #include "support/faketimers.h"
 #include "support/fakevisualizer.h"
+#include "support/savedproject.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptwatchdog.h"
 #include "support/shownwindow.h"
@@ -28,7 +29,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QBuffer>
 #include <QDialog>
 #include <QDomDocument>
 #include <QFile>
@@ -235,13 +235,9 @@ QStringList TestScriptWindow::consoleLines() const
 
 QString TestScriptWindow::projectText()
 {
-    // Saved as a copy: the project stays as modified as it was.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!Project::Instance()->save(&buffer, QStringLiteral("Show"), true))
+    QDomDocument doc = savedProjectDocument();
+    if (doc.isNull())
         return QStringLiteral("<not saved>");
-    QDomDocument doc;
-    doc.setContent(buffer.data());
     doc.documentElement().removeAttribute(QStringLiteral("saveDate"));
     return doc.toString();
 }
