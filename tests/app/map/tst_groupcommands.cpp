@@ -4,6 +4,7 @@
 
 #include "map/grouplayer.h"
 #include "selection/groupselection.h"
+#include "shows/showgrouplist.h"
 #include "undo/command.h"
 #include "zqcommon/keyboardstate.h"
 
@@ -148,7 +149,10 @@ void TestGroupCommands::warningCountsTheShows()
     QCOMPARE(groups().isEmpty(), deleted);
     QCOMPARE(steps(), deleted ? 1 : 0);
     if (deleted) {
-        // The effects stayed in their shows: undo finds them all on the group again.
+        // The group's effects went with it from every show; undo brings them all back.
+        QCOMPARE(ShowModel::Instance()->showsUsingGroup(a->uid()), 0);
+        for (Show* s : users)
+            QCOMPARE(s->showGroupList()->effectCountForGroup(a->uid()), 0);
         UndoManager::Instance()->undo();
         QCOMPARE(ShowModel::Instance()->showsUsingGroup(a->uid()), shows);
     }

@@ -94,6 +94,10 @@ void TestUserGuide::groupDeleteWarningCountsTheShows()
     const QString deleting = guideItem(QStringLiteral("Deleting a group"));
     QVERIFY(deleting.contains(QLatin1String("says how many shows use it")));
     QVERIFY2(!deleting.contains(QLatin1String("names")), qPrintable(deleting));
+    // The effects on a deleted group leave their shows with it (tst_groupcommands).
+    QVERIFY2(deleting.contains(QLatin1String("effects go with it")), qPrintable(deleting));
+    QVERIFY2(!deleting.contains(QLatin1String("stay")), qPrintable(deleting));
+    QVERIFY2(deleting.contains(QLatin1String("Undo brings back")), qPrintable(deleting));
 
     m_prompts->answerButton(QMessageBox::Discard);
     m_window->mapWidget()->groupLayer()->warnBeforeDeleting(QStringLiteral("Row"), false, 2);
