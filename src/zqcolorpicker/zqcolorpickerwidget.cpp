@@ -222,9 +222,8 @@ void ZqColorPickerWidget::activateRgbPicker()
         m_ui->intensitySliderWidget->hide();
         return;
     }
-    activateRgbPickerWithoutNotification();
+    activatePickerKeepingTheColor(RGB_PICKER);
     m_ui->rgbNChannelPickerWidget->setColor(m_ui->rgbPickerWidget->getColor(), QString(), false);
-    eventColorPreviewChanged();
 }
 
 void ZqColorPickerWidget::activateWhitePicker()
@@ -233,9 +232,27 @@ void ZqColorPickerWidget::activateWhitePicker()
         m_ui->intensitySliderWidget->show();
         return;
     }
-    activateWhitePickerWithoutNotification();
+    activatePickerKeepingTheColor(WHITE_PICKER);
     m_ui->whiteNChannelPickerWidget->setColor(m_ui->whitePickerWidget->getColor(), QString(), false);
-    eventColorPreviewChanged();
+}
+
+void ZqColorPickerWidget::activatePickerKeepingTheColor(int index)
+{
+    // The page buttons change how the colour is picked, not the colour: the
+    // entering page and the main swatch show it as that page can (a white as
+    // its RGB, a colour as its nearest white) and nothing is reported. It goes
+    // over in the form it was given, so going back and forth does not drift;
+    // only the alpha comes from the swatch, where an opacity move lands alone.
+    ZqColor color = m_color;
+    const ZqColor shown = m_ui->mainColorView->getColor();
+    if (color.isValid() && shown.isValid() && color.alphaF() != shown.alphaF())
+        color.setAlphaF(shown.alphaF());
+    const QString uid = m_ui->mainColorView->uid();
+    activatePickerWithoutNotification(index);
+    if (color.isValid())
+        setSelectedPickerColor(color);
+    m_ui->mainColorView->setColor(color, uid);
+    m_ui->opacitySliderWidget->setOpacity(color.alpha8());
 }
 
 void ZqColorPickerWidget::storeColorSwatchesForPicker(int index)

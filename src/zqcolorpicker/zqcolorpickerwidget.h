@@ -96,6 +96,7 @@ private:
     void activateRgbPickerWithoutNotification();
     void activateWhitePickerWithoutNotification();
     void activatePickerWithoutNotification(int index);
+    void activatePickerKeepingTheColor(int index);
     void setDisplayedColorSpec(ZqColor::Spec spec);
     void storeColorSwatchesForPicker(int index);
     void loadColorSwatchesForPicker(int index);

@@ -175,7 +175,8 @@ void TestZqColorPickerButtonsWidget::pageButtonsSwitchThePage()
 
     QTest::mouseClick(button("showWhitePickerButton"), Qt::LeftButton);
     QCOMPARE(page(), 1);
-    QCOMPARE(order, (QStringList{"clear", "main"}));
+    // The colour stays as it was: nothing to report but the cleared selection.
+    QCOMPARE(order, QStringList{"clear"});
 
     QTest::mouseClick(button("showNChannelPickerButton"), Qt::LeftButton);
     QVERIFY(panelsShown());

@@ -87,7 +87,8 @@ private slots:
     void colourChoosesThePage_data();
     void colourChoosesThePage();
     void clearingThePreviousSelection();
-    void activatingTheCurrentPageEmitsNothing();
+    void pageButtonsKeepTheColour_data();
+    void pageButtonsKeepTheColour();
     void comparisonSwatchLoadsIntoTheMainSwatch_data();
     void comparisonSwatchLoadsIntoTheMainSwatch();
     void opacityMoveChangesOnlyThePreview();
@@ -148,9 +149,9 @@ void TestZqColorPickerWidget::firstPickerStartsWithTheDefaultSwatches()
 
     picker->activateWhitePicker();
     QCOMPARE(page(), int(ZqColorPickerWidget::WHITE_PICKER));
-    const ZqColor whitePageColour =
-        picker->findChild<ZqColorPickerLib::WhitePickerWidget*>(QStringLiteral("whitePickerWidget"))->getColor();
-    QCOMPARE(swatch("mainColorView")->getColor().aName(), whitePageColour.aName());
+    // The main swatch keeps the colour being edited, as its nearest white.
+    QCOMPARE(swatch("mainColorView")->getColor().aName(),
+             ColorScreenRepresentation::instance()->getClosestValidxyColor(rgbPage()->getColor()).aName());
     const QString xy = ColorScreenRepresentation::getDefaultxySwatchColor().aName();
     for (const char* name : {"colorComparison1", "colorComparison2", "colorComparison3"})
         QCOMPARE(swatch(name)->getColor().aName(), xy);
@@ -242,14 +243,65 @@ void TestZqColorPickerWidget::clearingThePreviousSelection()
     QCOMPARE(swatch("mainColorView")->isSelected(), true);
 }
 
-void TestZqColorPickerWidget::activatingTheCurrentPageEmitsNothing()
+void TestZqColorPickerWidget::pageButtonsKeepTheColour_data()
 {
-    QCOMPARE(page(), 0);
-    picker->activateRgbPicker();
+    QTest::addColumn<ZqColor>("given");
+    QTest::newRow("white") << warmWhite();
+    QTest::newRow("RGB") << orange();
+    QTest::newRow("n-channel from xy") << nChannelColour(ZqColor::FromXy);
+    QTest::newRow("n-channel from RGB") << nChannelColour(ZqColor::FromRgb);
+    QTest::newRow("Invalid") << ZqColor();
+}
+
+// The page buttons change how the colour is picked, not the colour: the
+// other page and the main swatch show it as they can, nothing is reported,
+// and coming back shows it exactly as it was given.
+void TestZqColorPickerWidget::pageButtonsKeepTheColour()
+{
+    QFETCH(ZqColor, given);
+    picker->setColor(given, QString());
+    // An n-channel colour comes back from its panel in 8-bit levels.
+    const ZqColor colour = picker->getColor();
+    const int first = page();
+    const QString shown = swatch("mainColorView")->getColor().aName();
+    auto activate = [this](int which) {
+        if (which == ZqColorPickerWidget::RGB_PICKER)
+            picker->activateRgbPicker();
+        else
+            picker->activateWhitePicker();
+    };
+    log->clear();
+
+    activate(first);
     QCOMPARE(log->names, QStringList());
-    picker->activateWhitePicker();
-    QCOMPARE(log->names, QStringList{"main"});
-    QCOMPARE(picker->getColor().aName(), picker->pickerWidget()->getColor().aName());
+
+    activate(1 - first);
+    QCOMPARE(page(), 1 - first);
+    QCOMPARE(log->names, QStringList());
+    QCOMPARE(picker->getColor().aName(), colour.aName());
+    if (colour.isValid()) {
+        const bool rgb = page() == ZqColorPickerWidget::RGB_PICKER;
+        const ZqColor expected = colour.spec() == ZqColor::NChannel ? colour
+                               : rgb ? colour.toRgb16(true)
+                                     : ColorScreenRepresentation::instance()->getClosestValidxyColor(colour);
+        QCOMPARE(swatch("mainColorView")->getColor().aName(), expected.aName());
+        if (rgb)
+            QCOMPARE(rgbPage()->getColor().aName(), colour.aName());
+    }
+
+    activate(first);
+    QCOMPARE(log->names, QStringList());
+    QCOMPARE(swatch("mainColorView")->getColor().aName(), shown);
+
+    // An opacity moved on one page goes with the colour to the other.
+    if (!colour.isValid())
+        return;
+    QTest::keyClick(picker->findChild<QSlider*>(QStringLiteral("opacitySlider")), Qt::Key_Home);
+    log->clear();
+    activate(1 - first);
+    QCOMPARE(log->names, QStringList());
+    QCOMPARE(swatch("mainColorView")->getColor().alpha8(), 0);
+    QCOMPARE(picker->findChild<QSlider*>(QStringLiteral("opacitySlider"))->value(), 0);
 }
 
 void TestZqColorPickerWidget::comparisonSwatchLoadsIntoTheMainSwatch_data()

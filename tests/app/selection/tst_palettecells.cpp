@@ -2,30 +2,73 @@
 #include "support/scriptedprompts.h"
 #include "support/showtestbed.h"
 #include "support/testmain.h"
+#include "support/whites.h"
 
 #include "colorlib/colorlistpicker2.h"
 #include "colorlib/paletteeditor.h"
 #include "colorlib/palettelibrary.h"
 #include "effects/colorlisteffect.h"
 #include "effects/fixedcoloreffect.h"
+#include "effects/whitewasheffect.h"
 #include "selection/effectselection.h"
 #include "selection/propertyeditormakers.h"
 #include "selection/propertytablewidget.h"
 #include "shows/showchooserwidget.h"
 #include "undo/undomanager.h"
+#include "zqcolor/zqcolorlibrary.h"
+#include "zqcolorpicker/cctpickerwidget.h"
+#include "zqcolorpicker/colorviewwidget.h"
+#include "zqcolorpicker/rgbsliderswidget.h"
+#include "zqcolorpicker/whitepickerwidget.h"
 #include "zqcolorpicker/zqcolorpicker.h"
+#include "zqcolorpicker/zqcolorpickerwidget.h"
 #include "zqcommon/apppaths.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
-enum { FixedColor = 0, ColorWash = 4 };
+enum { FixedColor = 0, ColorWash = 4, WhiteWash = 27 };
 
 QString value(int r, int g, int b) { return ZqColor::fromRgb8(r, g, b).aName(); }
+
+QToolButton* pageButton(PaletteEditor* editor, const char* name)
+{
+    return editor->findChild<QToolButton*>(QLatin1String(name));
+}
+
+int pickerPage(PaletteEditor* editor) { return editor->colorPicker()->pickerWidget()->currentPickerIndex(); }
+
+// The RGB page's fields and the picker's main swatch both show the RGB that
+// the white stands for, each channel within one 8-bit step.
+void showsTheRgbOf(PaletteEditor* editor, const ZqColor& white)
+{
+    const std::array<double, 3> expected = rgbEquivalent(white.getx(), white.gety(), white.getY());
+    auto* fields = editor->findChild<ZqColorPickerLib::RgbSlidersWidget*>(QStringLiteral("rgbSlidersWidget"));
+    QVERIFY(fields);
+    const ZqColor swatch =
+        editor->findChild<ZqColorPickerLib::ColorViewWidget*>(QStringLiteral("mainColorView"))->getColor();
+    const char* names[3] = {"redSpinBox", "greenSpinBox", "blueSpinBox"};
+    const int shown[3] = {swatch.red8(), swatch.green8(), swatch.blue8()};
+    for (int c = 0; c < 3; ++c) {
+        const int field = fields->findChild<QSpinBox*>(QLatin1String(names[c]))->value();
+        const QByteArray what = QStringLiteral("%1: field %2, swatch %3, expected %4 (x %5, y %6)")
+                                    .arg(QLatin1String(names[c]))
+                                    .arg(field)
+                                    .arg(shown[c])
+                                    .arg(expected[c] * 255, 0, 'f', 2)
+                                    .arg(white.getx())
+                                    .arg(white.gety())
+                                    .toUtf8();
+        QVERIFY2(qAbs(field - expected[c] * 255) <= 1.0, what.constData());
+        QVERIFY2(qAbs(shown[c] - expected[c] * 255) <= 1.0, what.constData());
+    }
+}
 
 } // namespace
 
@@ -42,12 +85,17 @@ private slots:
     void colourCellEditsWithTheEditor_data();
     void colourCellEditsWithTheEditor();
     void paletteCellOpensPaletteMode();
+    void whitesKeepTheirColourOnTheRgbPage_data();
+    void whitesKeepTheirColourOnTheRgbPage();
+    void handPickedWhiteKeepsItsColourOnTheRgbPage();
 
 private:
     Effect* select(int type);
     QModelIndex cell(const QString& row) const;
     // The row's value cell made current and opened with the key, as the user does.
     PaletteEditor* open(const QString& row, Qt::Key key = Qt::Key_F2);
+    PaletteEditor* doubleClick(const QString& row);
+    PaletteEditor* shownEditor(const QModelIndex& index);
 
     QTemporaryDir m_bundle;
     std::unique_ptr<FakeTimers> m_timers;
@@ -122,6 +170,24 @@ PaletteEditor* TestPaletteCells::open(const QString& row, Qt::Key key)
         return nullptr;
     m_table->setCurrentIndex(index);
     QTest::keyClick(m_table, key);
+    return shownEditor(index);
+}
+
+PaletteEditor* TestPaletteCells::doubleClick(const QString& row)
+{
+    const QModelIndex index = cell(row);
+    if (!index.isValid() || m_table->model() != m_sel)
+        return nullptr;
+    m_table->scrollTo(index);
+    // The test library sends a double click alone: the click before it first.
+    const QPoint centre = m_table->visualRect(index).center();
+    QTest::mouseClick(m_table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(m_table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    return shownEditor(index);
+}
+
+PaletteEditor* TestPaletteCells::shownEditor(const QModelIndex& index)
+{
     auto* editor = qobject_cast<PaletteEditor*>(m_table->indexWidget(index));
     if (!editor || !QTest::qWaitForWindowExposed(editor))
         return nullptr;
@@ -196,6 +262,125 @@ void TestPaletteCells::paletteCellOpensPaletteMode()
     QTRY_VERIFY(!editor);
     QCOMPARE(effect->getColors(), colours);
     QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+}
+
+void TestPaletteCells::whitesKeepTheirColourOnTheRgbPage_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<QList<int>>("kelvins");
+    QTest::newRow("Black Body theme (new effect)") << 0 << QList<int>();
+    QTest::newRow("White Body theme") << 1 << QList<int>();
+    QTest::newRow("1800 K to 4500 K") << -1 << QList<int>{1800, 2000, 2400, 2700, 3000, 3500, 4000, 4500};
+    QTest::newRow("5000 K to 10000 K") << -1 << QList<int>{5000, 5500, 6000, 6500, 7000, 8000, 9000, 10000};
+}
+
+// Whites kept as chromaticity, each one edited in turn: the RGB page shows
+// its RGB, going back and forth changes nothing, and OK with no edit keeps
+// the palette as it was, with nothing to undo.
+void TestPaletteCells::whitesKeepTheirColourOnTheRgbPage()
+{
+    QFETCH(int, theme);
+    QFETCH(QList<int>, kelvins);
+    auto* effect = qobject_cast<WhiteWashEffect*>(select(WhiteWash));
+    QVERIFY(effect);
+    if (theme > 0 || !kelvins.isEmpty()) {
+        QList<ZqColor> whites;
+        for (const QString& text : WhiteWashEffect::getThemeAttributes(theme).palette.split(QLatin1Char('|'),
+                                                                                             Qt::SkipEmptyParts))
+            whites << ZqColor(text);
+        for (int kelvin : kelvins) {
+            const QPointF xy = blackBodyxy(kelvin);
+            whites << ZqColor(xy.x(), xy.y());
+        }
+        effect->setPaletteColors(whites);
+    }
+    const QStringList before = effect->getColors();
+    if (theme == 0)
+        QCOMPARE(before.join(QLatin1Char('|')), WhiteWashEffect::getThemeAttributes(0).palette);
+    QVERIFY(before.size() >= 6);
+    for (const QString& text : before)
+        QCOMPARE(ZqColor(text).spec(), ZqColor::Yxy);
+
+    QPointer<PaletteEditor> editor = doubleClick(QStringLiteral("Palette"));
+    QVERIFY(editor);
+    QToolButton* rgbButton = pageButton(editor, "showRgbPickerButton");
+    QToolButton* whiteButton = pageButton(editor, "showWhitePickerButton");
+    auto* whitePage = editor->findChild<ZqColorPickerLib::WhitePickerWidget*>(QStringLiteral("whitePickerWidget"));
+    QVERIFY(rgbButton && whiteButton && whitePage);
+    ColorListPicker2* strip = editor->colorList();
+    const QString palette = before.join(QLatin1Char('|'));
+    QCOMPARE(strip->text(), palette);
+
+    for (int i = 0; i < before.size(); ++i) {
+        QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->slotRect(i).center());
+        QCOMPARE(strip->editIndex(), i);
+        // The temperature page shows the white as it is kept.
+        QCOMPARE(pickerPage(editor), int(ZqColorPickerLib::ZqColorPickerWidget::WHITE_PICKER));
+        QVERIFY(whiteButton->isChecked());
+        const ZqColor white = ZqColorLibrary::Instance()->get(before.at(i));
+        QVERIFY(qAbs(whitePage->getColor().getx() - white.getx()) < 1e-6);
+        QVERIFY(qAbs(whitePage->getColor().gety() - white.gety()) < 1e-6);
+
+        QTest::mouseClick(rgbButton, Qt::LeftButton);
+        QCOMPARE(pickerPage(editor), int(ZqColorPickerLib::ZqColorPickerWidget::RGB_PICKER));
+        showsTheRgbOf(editor, white);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(strip->text(), palette);
+
+        QTest::mouseClick(whiteButton, Qt::LeftButton);
+        QCOMPARE(pickerPage(editor), int(ZqColorPickerLib::ZqColorPickerWidget::WHITE_PICKER));
+        QVERIFY(qAbs(whitePage->getColor().getx() - white.getx()) < 1e-6);
+        QCOMPARE(strip->text(), palette);
+    }
+    QTest::mouseClick(rgbButton, Qt::LeftButton);
+    QTest::mouseClick(editor->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QTRY_VERIFY(!editor);
+    QCOMPARE(effect->getColors(), before);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+}
+
+// A white picked on the temperature page of an RGB palette is kept as it
+// was picked when the RGB page is looked at before OK.
+void TestPaletteCells::handPickedWhiteKeepsItsColourOnTheRgbPage()
+{
+    auto* effect = qobject_cast<ColorListEffect*>(select(ColorWash));
+    QVERIFY(effect);
+    const QStringList before = effect->getColors();
+    QCOMPARE(ZqColor(before.first()).spec(), ZqColor::Rgb);
+    QPointer<PaletteEditor> editor = doubleClick(QStringLiteral("Palette"));
+    QVERIFY(editor);
+    QToolButton* rgbButton = pageButton(editor, "showRgbPickerButton");
+    QToolButton* whiteButton = pageButton(editor, "showWhitePickerButton");
+    ColorListPicker2* strip = editor->colorList();
+    QVERIFY(rgbButton->isChecked());
+
+    QTest::mouseClick(whiteButton, Qt::LeftButton);
+    QCOMPARE(pickerPage(editor), int(ZqColorPickerLib::ZqColorPickerWidget::WHITE_PICKER));
+    QCOMPARE(strip->text(), before.join(QLatin1Char('|')));
+    auto* temperatures = editor->findChild<ZqColorPickerLib::CCTPickerWidget*>(QStringLiteral("cctPickerWidget"));
+    QVERIFY(temperatures);
+    QTest::mouseClick(temperatures, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(temperatures->positionOfValue(2700), temperatures->height() / 2));
+    QVERIFY(qAbs(temperatures->getCCT() - 2700) <= 10);
+    const QString picked = strip->getOneColor(0);
+    const ZqColor white = ZqColorLibrary::Instance()->get(picked);
+    QCOMPARE(white.spec(), ZqColor::Yxy);
+    QCOMPARE(white.getY(), 1.0);
+
+    QTest::mouseClick(rgbButton, Qt::LeftButton);
+    showsTheRgbOf(editor, white);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(strip->getOneColor(0), picked);
+    QTest::mouseClick(editor->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QTRY_VERIFY(!editor);
+    QStringList after = before;
+    after[0] = picked;
+    QCOMPARE(effect->getColors(), after);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    UndoManager::Instance()->undo();
+    QCOMPARE(effect->getColors(), before);
 }
 
 LP_TEST_MAIN(TestPaletteCells)
