@@ -1,6 +1,6 @@
-// The fixture list as comma-separated text: one line per fixture, found by
-// column name on the way back, so a spreadsheet may reorder, drop or add
-// columns.
+// The fixture list as comma-separated text: one row per fixture, its texts
+// quoted as spreadsheets quote them, found by column name on the way back,
+// so a spreadsheet may reorder, drop or add columns.
 #include "fixturelayer.h"
 
 #include "controllers/controllermodel.h"
@@ -47,9 +47,47 @@ void report(QStringList* skipped, const QString& text)
         skipped->append(text);
 }
 
-// Splits a line at every comma, then joins back the quoted texts that held
-// commas and drops every double quote.
-QStringList splitFields(const QString& line)
+// Turns a device's text mode off for a while.
+class TextModeOff
+{
+public:
+    explicit TextModeOff(QIODevice& device) : m_device(device), m_was(device.isTextModeEnabled())
+    {
+        m_device.setTextModeEnabled(false);
+    }
+    ~TextModeOff() { m_device.setTextModeEnabled(m_was); }
+    TextModeOff(const TextModeOff&) = delete;
+    TextModeOff& operator=(const TextModeOff&) = delete;
+
+private:
+    QIODevice& m_device;
+    const bool m_was;
+};
+
+// A text cell as spreadsheets write and read it: between double quotes, a
+// double quote inside written twice; line breaks stay inside the quotes.
+QString quoted(const QString& text)
+{
+    QString cell = text;
+    cell.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + cell + QLatin1Char('"');
+}
+
+// A cell the list writes bare (the supply), quoted only when it would
+// otherwise break its line, so that ordinary names are written as before.
+QString bareOrQuoted(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return quoted(text);
+    }
+    return text;
+}
+
+// Lists of old put text between quotes raw: a line of theirs is split at
+// every comma, the quoted texts that held commas are joined back and every
+// double quote is dropped.
+QStringList splitOldLine(const QString& line)
 {
     const QStringList parts = line.split(QLatin1Char(','));
     QStringList fields;
@@ -68,6 +106,102 @@ QStringList splitFields(const QString& line)
     }
     return fields;
 }
+
+// Reads the list's text one record (one spreadsheet row) at a time.
+class RecordReader
+{
+public:
+    // The records of text from the place from on.
+    RecordReader(const QString& text, qsizetype from) : m_text(text), m_pos(from) {}
+
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
+    // The next record's cells; blank when its line holds nothing but spaces.
+    // A line that is no record of the spreadsheets' form is read as lists
+    // of old were, up to its line feed.
+    QStringList next(bool& blank)
+    {
+        const qsizetype lineEnd = endOfLine(m_pos);
+        QString line = m_text.mid(m_pos, lineEnd - m_pos);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        blank = line.trimmed().isEmpty();
+        QStringList fields;
+        if (!blank && readQuotedRecord(fields))
+            return fields;
+        m_pos = lineEnd + 1;
+        return blank ? QStringList() : splitOldLine(line);
+    }
+
+private:
+    qsizetype endOfLine(qsizetype from) const
+    {
+        const qsizetype lf = m_text.indexOf(QLatin1Char('\n'), from);
+        return lf < 0 ? m_text.size() : lf;
+    }
+
+    bool lineEndsAt(qsizetype i) const
+    {
+        const qsizetype n = m_text.size();
+        return i >= n || m_text.at(i) == QLatin1Char('\n')
+            || (m_text.at(i) == QLatin1Char('\r') && (i + 1 >= n || m_text.at(i + 1) == QLatin1Char('\n')));
+    }
+
+    // The record at the current place as spreadsheets write it: a quoted
+    // cell holds a doubled quote as one, may go on over line breaks and ends
+    // at a quote followed by a comma or the line's end. A single quote
+    // followed by anything else, or a quote never closed, is a list of old:
+    // false, and the place stays.
+    bool readQuotedRecord(QStringList& fields)
+    {
+        const QChar quote(QLatin1Char('"'));
+        const QChar comma(QLatin1Char(','));
+        const qsizetype n = m_text.size();
+        qsizetype i = m_pos;
+        for (;;) {
+            QString field;
+            if (i < n && m_text.at(i) == quote) {
+                for (++i;; ++i) {
+                    if (i >= n)
+                        return false;
+                    if (m_text.at(i) != quote) {
+                        field += m_text.at(i);
+                    } else if (i + 1 < n && m_text.at(i + 1) == quote) {
+                        field += quote;
+                        ++i;
+                    } else {
+                        break;
+                    }
+                }
+                ++i;
+                if (!lineEndsAt(i) && m_text.at(i) != comma)
+                    return false;
+            } else {
+                // A bare cell ends at the next comma or line end; its quotes
+                // are dropped, as they always were (the node types hold some).
+                const qsizetype start = i;
+                while (i < n && m_text.at(i) != comma && m_text.at(i) != QLatin1Char('\n'))
+                    ++i;
+                field = m_text.mid(start, i - start);
+                if (field.endsWith(QLatin1Char('\r')) && lineEndsAt(i - 1))
+                    field.chop(1);
+                field.remove(quote);
+            }
+            fields.append(field);
+            if (i < n && m_text.at(i) == comma) {
+                ++i;
+                continue;
+            }
+            if (i < n && m_text.at(i) == QLatin1Char('\r'))
+                ++i;
+            m_pos = i + 1;
+            return true;
+        }
+    }
+
+    const QString& m_text;
+    qsizetype m_pos;
+};
 
 // The second pieces of "i:value;" entries, in the order they stand.
 QStringList entryValues(const QString& text)
@@ -191,13 +325,13 @@ bool FixtureLayer::exportFixtureInfo(QIODevice& device, QString* error)
         const QString firstAddress = f->nodeCount() > 0 ? QString::number(f->nodeAddress(0) + 1) : QString();
         const QString profile = ColorUtils::huelockProfileIDNameMap().value(f->huelockProfileIDInt());
 
-        out << ',' << firstAddress << ',' << '"' << FixtureFactory::fixtureTypeName(f->type()) << "\"," << supply
-            << ',' << ',' << '"' << f->name() << "\"," << kManufacturer << ',';
+        out << ',' << firstAddress << ',' << quoted(FixtureFactory::fixtureTypeName(f->type())) << ','
+            << bareOrQuoted(supply) << ',' << ',' << quoted(f->name()) << ',' << kManufacturer << ',';
         out << f->x() << ',' << f->y() << ',' << f->portNameIndex() << ',' << addresses << ',' << types << ',';
-        out << '"' << profile << "\"," << f->huelockEnabled() << ',' << '"'
-            << NodeProfileFactory::nameForIOModeID(f->ioMode()) << "\"," << f->bitsPerChannel() << ',' << '"'
-            << CurveFactory::nameForCurveType(f->curveType()) << "\",\""
-            << CurveFactory::nameForCurveType(f->onBoardCurveType()) << "\",";
+        out << quoted(profile) << ',' << f->huelockEnabled() << ','
+            << quoted(NodeProfileFactory::nameForIOModeID(f->ioMode())) << ',' << f->bitsPerChannel() << ','
+            << quoted(CurveFactory::nameForCurveType(f->curveType())) << ','
+            << quoted(CurveFactory::nameForCurveType(f->onBoardCurveType())) << ',';
         out << f->width() << ',' << f->height() << ',' << f->rotation() << ",\n";
     }
     out.flush();
@@ -214,7 +348,13 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, QStringL
         setError(error, tr("The fixture list cannot be read: the file is not open for reading."));
         return false;
     }
-    const QByteArray bytes = device.readAll();
+    // Text mode would drop every carriage return, those inside names too;
+    // the reader takes the line ends of every system itself.
+    QByteArray bytes;
+    {
+        const TextModeOff binary(device);
+        bytes = device.readAll();
+    }
     if (bytes.trimmed().isEmpty()) {
         setError(error, tr("The fixture list is empty."));
         return false;
@@ -227,14 +367,14 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, QStringL
     }
     if (text.startsWith(QChar(0xfeff)))
         text.remove(0, 1);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-
     // The header is taken as it stands: exact names, first one wins.
-    const QStringList header = lines.first().split(QLatin1Char(','));
+    qsizetype headerEnd = text.indexOf(QLatin1Char('\n'));
+    if (headerEnd < 0)
+        headerEnd = text.size();
+    QString headerLine = text.left(headerEnd);
+    if (headerLine.endsWith(QLatin1Char('\r')))
+        headerLine.chop(1);
+    const QStringList header = headerLine.split(QLatin1Char(','));
     auto column = [&header](const char* name) { return header.indexOf(QString::fromLatin1(name)); };
     const qsizetype fixtureCol = column("Fixture");
     if (fixtureCol < 0) {
@@ -261,11 +401,14 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, QStringL
     // that the next line's free position and addresses follow from it.
     auto* macro = new MacroCommand(this, true);
     macro->setDescription(tr("Import Fixtures"));
-    for (qsizetype l = 1; l < lines.size(); ++l) {
-        if (lines.at(l).trimmed().isEmpty())
+    // Rows count as a spreadsheet shows them: a name over two lines is one row.
+    RecordReader records(text, headerEnd + 1);
+    for (qsizetype r = 2; !records.atEnd(); ++r) {
+        bool blank = false;
+        const QStringList fields = records.next(blank);
+        if (blank)
             continue;
-        const QString row = tr("Row %1").arg(l + 1);
-        const QStringList fields = splitFields(lines.at(l));
+        const QString row = tr("Row %1").arg(r);
         // A truncated line has no defined reading: it is left out.
         if (fields.size() < needed) {
             report(skipped, tr("%1: only %2 of %3 columns").arg(row).arg(fields.size()).arg(needed));
@@ -305,7 +448,9 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, QStringL
         if (s.nodeAddresses.size() < nodes || !addressesRead)
             s.nodeAddresses.clear();
         for (const QString& value : entryValues(line.text(nodeTypesCol))) {
-            const int type = NodeProfileFactory::typeForName(value);
+            // A spreadsheet that saves the list again quotes the whole cell
+            // and keeps the quotes around the names.
+            const int type = NodeProfileFactory::typeForName(QString(value).remove(QLatin1Char('"')));
             if (type < 0) {
                 line.refuse(nodeTypesCol);
                 break;

@@ -33,11 +33,15 @@ private slots:
     void fixturesComeInTheProjectFilesOrder();
     void failedWritesAreReported();
     void roundTripKeepsEverythingThatIsRead();
+    void namesAreWrittenAsSpreadsheetsReadThem_data();
+    void namesAreWrittenAsSpreadsheetsReadThem();
 
     void importReadsALine_data();
     void importReadsALine();
     void withoutPositionsFixturesGoOneBelowTheOther();
     void headerAloneImportsNothing();
+    void listsOfOldReadAsBefore_data();
+    void listsOfOldReadAsBefore();
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
     void badValuesAreNotApplied_data();
@@ -326,6 +330,60 @@ void TestFixtureListCsv::roundTripKeepsEverythingThatIsRead()
     QCOMPARE(sortedLines(exported()), sortedLines(first));
 }
 
+// Every name comes back as it was: the cell is written as spreadsheets write
+// it, and read back from the exporter's own file.
+void TestFixtureListCsv::namesAreWrittenAsSpreadsheetsReadThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("supply");
+    QTest::addColumn<QString>("supplyCell");
+
+    const QString supply = "Supply on Output 2";
+    auto row = [&supply](const char* tag, const QString& name, const QString& cell) {
+        QTest::newRow(tag) << name << cell << supply << supply;
+    };
+    row("plain", "Spot 1", "\"Spot 1\"");
+    row("quotes and a comma", "Wash \"A\", left", "\"Wash \"\"A\"\", left\"");
+    row("inch mark", "Truss 12\" L", "\"Truss 12\"\" L\"");
+    row("quoted whole", "\"Quoted\"", "\"\"\"Quoted\"\"\"");
+    row("a quote alone", "\"", "\"\"\"\"");
+    row("trailing line feed", "Front wash\n", "\"Front wash\n\"");
+    row("carriage return", "Back\rlight", "\"Back\rlight\"");
+    row("line end of a spreadsheet cell", "Two\r\nlines", "\"Two\r\nlines\"");
+    row("tab", "Side\tlight", "\"Side\tlight\"");
+    row("what ends a cell, inside one", ",\"\n\",\r\n", "\",\"\"\n\"\",\r\n\"");
+    // The supply is written bare unless it would break its line.
+    QTest::newRow("supply with a comma and quotes")
+        << "Spot 1" << "\"Spot 1\"" << supply + ", \"B\"" << "\"" + supply + ", \"\"B\"\"\"";
+}
+
+void TestFixtureListCsv::namesAreWrittenAsSpreadsheetsReadThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cell);
+    QFETCH(QString, supply);
+    QFETCH(QString, supplyCell);
+
+    place(13, 300.5, 120.25, 1)->setName(name);
+    place(0, 60, 40, 0)->setName("Next");
+    supplyPort(1)->getPowerSupply()->setSupplyName(supply);
+    const QByteArray bytes = exported();
+    QVERIFY2(QString::fromUtf8(bytes).contains(supplyCell + ",," + cell + ",Quorvel Zq,300.5,"), bytes);
+
+    m_layer->clear();
+    UndoManager::Instance()->clear();
+    QStringList skipped;
+    QVERIFY(import(bytes, nullptr, &skipped));
+    QVERIFY2(skipped.isEmpty(), qPrintable(skipped.join('\n')));
+    QCOMPARE(m_layer->fixtures().size(), 2);
+    for (const Fixture* f : m_layer->fixtures()) {
+        // The cells after the name are read in their own columns.
+        QCOMPARE(f->name(), f->type() == 13 ? name : QString("Next"));
+        QCOMPARE(f->portUid(), supplyPort(f->type() == 13 ? 1 : 0)->uid());
+    }
+}
+
 // --- import ---
 
 void TestFixtureListCsv::importReadsALine_data()
@@ -457,6 +515,65 @@ void TestFixtureListCsv::headerAloneImportsNothing()
     QCOMPARE(steps(), 0);
 }
 
+// Lists written by earlier builds put names between quotes raw, and
+// spreadsheets and hand-made lists leave cells bare: they read as they did.
+void TestFixtureListCsv::listsOfOldReadAsBefore_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QStringList>("names");
+
+    // A line of an earlier build with the name left open for the test.
+    auto old = [](const char* name) {
+        return QByteArray(kHeader) + "\n,1,\"Tesmor Dynafil (4 Foot)\",Supply on Output 2,," + name
+            + ",Quorvel Zq,300.5,120.25,2,1:1;2:4;3:7;4:10;,1:\"16-bit RGB\";2:\"16-bit RGB\";3:\"16-bit RGB\";"
+              "4:\"16-bit RGB\";,\"Generic RGB\",0,\"RGB In/Out\",16,\"Tungsten/Incandescent\",\"Normal (Zq Gamma)\","
+              "240,15,0,\n";
+    };
+    QTest::newRow("raw quotes and a comma") << old("\"Bar, left \"A\"\"") << QStringList{"Bar, left A"};
+    QTest::newRow("inch mark") << old("\"Truss 12\" L\"") << QStringList{"Truss 12 L"};
+    QTest::newRow("quoted whole") << old("\"\"Quoted\"\"") << QStringList{"Quoted"};
+    QTest::newRow("bare name") << old("Spot 1") << QStringList{"Spot 1"};
+    QTest::newRow("bare name with a quote") << old("Truss 12\" L") << QStringList{"Truss 12 L"};
+    // What earlier builds wrote and could not read back.
+    QTest::newRow("line feed in a name") << old("\"Front wash\n\"") << QStringList{"Front wash\n"};
+    QTest::newRow("line ends of a spreadsheet") << old("\"Spot 1\"").replace("\n", "\r\n") << QStringList{"Spot 1"};
+    // A spreadsheet that saves the list again quotes the node types' cell.
+    QByteArray resaved = old("\"Wash \"\"A\"\", left\"");
+    resaved.replace("1:\"16-bit RGB\";2:\"16-bit RGB\";3:\"16-bit RGB\";4:\"16-bit RGB\";",
+                    "\"1:\"\"16-bit RGB\"\";2:\"\"16-bit RGB\"\";3:\"\"16-bit RGB\"\";4:\"\"16-bit RGB\"\";\"");
+    QTest::newRow("saved again by a spreadsheet") << resaved << QStringList{"Wash \"A\", left"};
+    // A quote never closed ends at its line; the next line is a row of its own.
+    QTest::newRow("unclosed quote, then a quoted row")
+        << QByteArray("Fixture,Fixture Name\nRectangular Fixture,\"Stage, left\nRectangular Fixture,\"Spot\"\n")
+        << QStringList{"Spot", "Stage, left"};
+    QTest::newRow("unclosed quote, then a bare row")
+        << QByteArray("Fixture,Fixture Name\nRectangular Fixture,\"Stage, left\nRectangular Fixture,Spot\n")
+        << QStringList{"Spot", "Stage, left"};
+}
+
+void TestFixtureListCsv::listsOfOldReadAsBefore()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, names);
+
+    QStringList skipped;
+    QVERIFY(import(list, nullptr, &skipped));
+    QVERIFY2(skipped.isEmpty(), qPrintable(skipped.join('\n')));
+    QStringList read;
+    for (const Fixture* f : m_layer->fixtures()) {
+        read << f->name();
+        // The cells after the name are read in their own columns.
+        if (f->type() == 13) {
+            QCOMPARE(QPointF(f->x(), f->y()), QPointF(300.5, 120.25));
+            QCOMPARE(f->nodeType(), 1);
+            QCOMPARE(f->curveType(), 2);
+            QCOMPARE(f->portUid(), supplyPort(1)->uid());
+        }
+    }
+    read.sort();
+    QCOMPARE(read, names);
+}
+
 void TestFixtureListCsv::refusedFilesChangeNothing_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -558,7 +675,7 @@ void TestFixtureListCsv::badRowsAreNamedAndTheGoodOnesImportedInOneStep()
 {
     Fixture* kept = place(0, 60, 40);
     const QByteArray list = QByteArray(kHeader) + "\n"
-        + ",1,\"Rectangular Fixture\",,,\"Good 1\",,10,10,,,,,,,,,,,,,\n"
+        + ",1,\"Rectangular Fixture\",,,\"Good\n1\",,10,10,,,,,,,,,,,,,\n" // one row over two lines
         + ",1,\"Floodlight 9\",,,\"Bad model\",,10,60,,,,,,,,,,,,,\n"
         + "\n" // blank lines are no rows to report
         + ",1,\"Rectangular Fixture\",,,\"Bad place\",,ten,110,,,,,,,,,,,,,\n"
@@ -574,7 +691,7 @@ void TestFixtureListCsv::badRowsAreNamedAndTheGoodOnesImportedInOneStep()
     for (const Fixture* f : m_layer->fixtures())
         names << f->name();
     names.sort();
-    QCOMPARE(names, (QStringList{"Good 1", "Good 2", "Good 3", kept->name()}));
+    QCOMPARE(names, (QStringList{"Good\n1", "Good 2", "Good 3", kept->name()}));
     // One step for the three, taken back at once.
     QCOMPARE(steps(), 1);
     QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QString("Import Fixtures"));

@@ -99,6 +99,7 @@ private slots:
     void newStartsAtTheZoomOfAFreshWindow();
     void printsTheMap();
     void fixtureListInAndOut();
+    void fixtureListKeepsEveryName();
     void editsInProgressCommitBeforeNew();
     void savedOnTheConfigurationPageOpensOnIt();
     void patchTabsFollowTheOpenedOutputs();
@@ -986,6 +987,45 @@ void TestProjectFiles::fixtureListInAndOut()
     QCOMPARE(m_prompts->lastCall().request.icon, QMessageBox::Critical);
     QCOMPARE(m_window->mapWidget()->activeLayer(), GroupLayerType);
     QCOMPARE(fixtureCount(), 3);
+}
+
+// Names as a spreadsheet cell or a paste gives them: quotes, commas, line
+// breaks and tabs. Exported, a new project, imported: every fixture comes
+// back with its name.
+void TestProjectFiles::fixtureListKeepsEveryName()
+{
+    const QStringList names{"Front wash\n",
+                            "Wash \"A\", left",
+                            "Truss 12\" L",
+                            "Back\rlight",
+                            "Side\tlight",
+                            "Two\r\nlines, one fixture",
+                            "\"Quoted\"",
+                            "\"",
+                            ", \"\",\n",
+                            "Spot 1"};
+    for (const QString& name : names) {
+        Fixture* f = addFixture(1);
+        QVERIFY(f);
+        f->setName(name);
+    }
+
+    m_prompts->answerText(filePath("list"));
+    fileAction("&Export Fixture")->trigger();
+    m_prompts->answerButton(QMessageBox::Discard);
+    fileAction("&New")->trigger();
+    QCOMPARE(fixtureCount(), 0);
+    m_prompts->calls.clear();
+    m_prompts->answerText(filePath("list.csv"));
+    fileAction("&Import Fixture")->trigger();
+    QCOMPARE(m_prompts->messageBoxes(), QStringList());
+    QStringList back;
+    for (const Fixture* f : m_window->mapWidget()->fixtureLayer()->fixtures())
+        back << f->name();
+    back.sort();
+    QStringList expected = names;
+    expected.sort();
+    QCOMPARE(back, expected);
 }
 
 void TestProjectFiles::editsInProgressCommitBeforeNew()
