@@ -1848,6 +1848,7 @@ bool Group::overAutoNumberNodeWidget(const QPointF& pos) const
 void Group::on_sm_startDrag(QPointF pos)
 {
     m_dragStart = pos;
+    m_positionAtDragStart = QPointF(m_x, m_y);
     m_nodeOrderAtResizeStart = m_nodeOrder;
     if (allCoveredNodes().isEmpty()) {
         m_nodeOrderAtResizeStart.clear();
@@ -1870,15 +1871,25 @@ void Group::on_sm_stopDrag(QPointF pos)
 {
     m_updateNodeOrder = true;
     const QPointF total = m_map.scaleInverse(pos - m_dragStart);
-    if (total == QPointF(0, 0))
+    // The live moves are taken back to the position stored when the drag
+    // began, not by their sum, which is off in the last digits: undo gives
+    // back the very number the file held, and a drag back to where it
+    // started leaves no trace.
+    const auto backToStart = [this] {
+        m_x = m_positionAtDragStart.x();
+        m_y = m_positionAtDragStart.y();
+        clearCache();
+    };
+    if (total == QPointF(0, 0)) {
+        backToStart();
+        emit needsRepaint();
         return;
+    }
     // Exclusions the group no longer covers where the drag left it are
     // dropped; the coverage is taken there, before the live move is undone.
     clearCache();
     const QList<OrderedNode*> excluded = removeExcludedNodes();
-    m_x -= total.x();
-    m_y -= total.y();
-    clearCache();
+    backToStart();
     auto* macro = new GroupCoverageMacroCommand(this, true, this, m_coverageAtResizeStart);
     macro->addCommand(new SetGroupXCommand(this, this, m_x + total.x()));
     macro->addCommand(new SetGroupYCommand(this, this, m_y + total.y()));

@@ -385,6 +385,8 @@ private:
     QPointer<NodeOrderWidget> m_nodeOrderWidget;
     bool m_nodeOrderWidgetMade = false;
     QPointF m_dragStart;
+    // The group's own position when a drag began.
+    QPointF m_positionAtDragStart;
     DragPos* m_dragPos;
     QList<OrderedNode*> m_nodeOrderAtResizeStart;
     // The whole order and exclusions when a resize or a move began, for its undo.

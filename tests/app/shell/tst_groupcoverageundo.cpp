@@ -8,32 +8,31 @@
 #include "project/orderednode.h"
 #include "project/project.h"
 #include "selection/groupselection.h"
-#include "selection/propertytablewidget.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 
+#include "support/fakeclock.h"
 #include "support/fakevisualizer.h"
 #include "support/mapevents.h"
-#include "support/propertycells.h"
+#include "support/propertytyping.h"
 #include "support/savedproject.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptsoffered.h"
 #include "support/shownwindow.h"
 #include "support/testmain.h"
 
-#include <QAbstractSpinBox>
 #include <QDomDocument>
 #include <QFile>
-#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
 // A group resized until it covers none of its nodes, or moved off them (by
 // the property table's cell or by a script), or dragged off them or over
 // others, and then undone: its node order comes back as it was, a numbering
-// made by hand included, on the map and in the saved file.
+// made by hand included, on the map and in the saved file. A drag on a
+// zoomed map, undone, gives back the position exactly as stored.
 class TestGroupCoverageUndo : public QObject
 {
     Q_OBJECT
@@ -45,6 +44,8 @@ private slots:
 
     void undoGivesBackTheOrder_data();
     void undoGivesBackTheOrder();
+    void dragUndoGivesBackTheStoredPosition_data();
+    void dragUndoGivesBackTheStoredPosition();
 
 private:
     // A fixture with one node, at (x, y).
@@ -66,11 +67,14 @@ private:
     std::unique_ptr<ScriptsOffered> m_scripts;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<Quillon> m_window;
+    // The saved file's date stays the same between two saves.
+    FakeClock m_clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0))};
 };
 
 void TestGroupCoverageUndo::initTestCase()
 {
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    m_clock.install();
     m_scripts = std::make_unique<ScriptsOffered>();
     QVERIFY(m_scripts->ok());
 }
@@ -130,23 +134,7 @@ void TestGroupCoverageUndo::typeIntoCell(Group* g, const QString& property, cons
 {
     GroupLayer* layer = m_window->mapWidget()->groupLayer();
     layer->setGroupSelected(g, true);
-    PropertyTableWidget* table = PropertyTableWidget::Instance();
-    QTRY_COMPARE(table->model(), layer->selection());
-    const QModelIndex cell = propertyValueCell(*layer->selection(), property);
-    QVERIFY(cell.isValid());
-    table->setCurrentIndex(cell);
-    QTest::keyClick(table, Qt::Key_F2);
-    QWidget* editor = table->indexWidget(cell);
-    // Sizes are edited in a spin box, positions in a line.
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
-        spin->selectAll();
-    else if (auto* line = qobject_cast<QLineEdit*>(editor))
-        line->selectAll();
-    else
-        QFAIL("no editor in the cell");
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!table->indexWidget(cell));
+    typeIntoPropertyCell(*layer->selection(), property, text);
     layer->setGroupSelected(g, false);
 }
 
@@ -301,6 +289,71 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     QCOMPARE(undo->undoCount(), steps);
     QCOMPARE(orderOf(g), before);
     QCOMPARE(savedGroup(), savedBefore);
+}
+
+void TestGroupCoverageUndo::dragUndoGivesBackTheStoredPosition_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPoint>("via"); // pixels from the press
+    QTest::addColumn<QPoint>("to");
+    // Moves whose pixels, in map units, sum up to a hair off the start
+    // when taken back one by one: 40 would come back as 39.99999999999999.
+    QTest::newRow("4 by 5 pixels at 70%") << 0.7 << QPoint(2, 2) << QPoint(4, 5);
+    QTest::newRow("8 by 14 pixels at 110%") << 1.1 << QPoint(4, 7) << QPoint(8, 14);
+    // Away and back where it started: no step, and not a trace.
+    QTest::newRow("away and back at 70%") << 0.7 << QPoint(19, 18) << QPoint(0, 0);
+}
+
+void TestGroupCoverageUndo::dragUndoGivesBackTheStoredPosition()
+{
+    QFETCH(double, zoom);
+    QFETCH(QPoint, via);
+    QFETCH(QPoint, to);
+    // A 250 x 250 group at (40, 40).
+    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 165, 165)"));
+    Group* g = GroupListModel::Instance()->groupList().value(0);
+    QVERIFY(g);
+    QCOMPARE(g->x(), 40.0);
+    QCOMPARE(g->y(), 40.0);
+    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    MapWidget* map = m_window->mapWidget();
+    map->setScale(zoom);
+    // Selected beforehand: the press that selects is a step of its own.
+    map->groupLayer()->setGroupSelected(g, true);
+    const QByteArray savedBefore = savedProjectBytes();
+    QVERIFY(!savedBefore.isEmpty());
+    UndoManager* undo = UndoManager::Instance();
+    const int steps = undo->undoCount();
+    // Exactly, not within a tolerance: the file writes every digit.
+    const auto exactly = [](double v) { return QString::number(v, 'g', 17); };
+
+    const QPoint from = map->toApparentCoords(QPointF(g->x() + 125, g->y() + 125)).toPoint();
+    MapEvents::press(map, from);
+    MapEvents::moveTo(map, from + via);
+    MapEvents::moveTo(map, from + to);
+    MapEvents::release(map, from + to);
+    const QPointF moved = QPointF(to) / zoom;
+    QCOMPARE(exactly(g->x()), exactly(40.0 + moved.x()));
+    QCOMPARE(exactly(g->y()), exactly(40.0 + moved.y()));
+    if (to.isNull()) {
+        QCOMPARE(undo->undoCount(), steps);
+        QCOMPARE(savedProjectBytes(), savedBefore);
+        return;
+    }
+    QCOMPARE(undo->undoCount(), steps + 1);
+    QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Drag groups"));
+
+    for (int round = 0; round < 2; ++round) {
+        undo->undo();
+        QCOMPARE(exactly(g->x()), exactly(40.0));
+        QCOMPARE(exactly(g->y()), exactly(40.0));
+        QCOMPARE(savedProjectBytes(), savedBefore);
+        if (round == 0) {
+            undo->redo();
+            QCOMPARE(exactly(g->x()), exactly(40.0 + moved.x()));
+            QCOMPARE(exactly(g->y()), exactly(40.0 + moved.y()));
+        }
+    }
 }
 
 LP_TEST_MAIN(TestGroupCoverageUndo)
