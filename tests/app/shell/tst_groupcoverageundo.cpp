@@ -3,6 +3,7 @@
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
 #include "map/mapwidget.h"
+#include "map/mapwidgettoolbar.h"
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/orderednode.h"
@@ -30,9 +31,10 @@
 
 // A group resized until it covers none of its nodes, or moved off them (by
 // the property table's cell or by a script), or dragged off them or over
-// others, and then undone: its node order comes back as it was, a numbering
-// made by hand included, on the map and in the saved file. A drag on a
-// zoomed map, undone, gives back the position exactly as stored.
+// others, or its outline's points dragged off them, and then undone: its
+// node order comes back as it was, a numbering made by hand included, on the
+// map and in the saved file. A drag on a zoomed map, undone, gives back the
+// position exactly as stored.
 class TestGroupCoverageUndo : public QObject
 {
     Q_OBJECT
@@ -62,6 +64,12 @@ private:
     void typeIntoCell(Group* g, const QString& property, const QString& text);
     // Drags the group on the shown map, its layer active, by (dx, dy) map units.
     void drag(Group* g, double dx, double dy);
+    // With the point tool on, the group selected: shift-clicks each of the
+    // outline's points at these map positions, adding it to the points selected.
+    void selectPoints(const QList<QPointF>& points);
+    // Drags the selected points by (dx, dy) map units, pressing on the one at
+    // the map position from.
+    void dragPoints(QPointF from, double dx, double dy);
     static QRectF outline(const Group* g) { return QRectF(g->x(), g->y(), g->width(), g->height()); }
 
     std::unique_ptr<ScriptsOffered> m_scripts;
@@ -161,6 +169,27 @@ void TestGroupCoverageUndo::drag(Group* g, double dx, double dy)
     MapEvents::release(map, to);
 }
 
+void TestGroupCoverageUndo::selectPoints(const QList<QPointF>& points)
+{
+    MapWidget* map = m_window->mapWidget();
+    for (const QPointF& p : points) {
+        const QPoint at = map->toApparentCoords(p).toPoint();
+        MapEvents::press(map, at, Qt::LeftButton, Qt::ShiftModifier);
+        MapEvents::release(map, at);
+    }
+}
+
+void TestGroupCoverageUndo::dragPoints(QPointF from, double dx, double dy)
+{
+    MapWidget* map = m_window->mapWidget();
+    const QPoint start = map->toApparentCoords(from).toPoint();
+    const QPoint end = map->toApparentCoords(from + QPointF(dx, dy)).toPoint();
+    MapEvents::press(map, start);
+    MapEvents::moveTo(map, (start + end) / 2);
+    MapEvents::moveTo(map, end);
+    MapEvents::release(map, end);
+}
+
 void TestGroupCoverageUndo::undoGivesBackTheOrder_data()
 {
     QTest::addColumn<QString>("way");
@@ -177,7 +206,11 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder_data()
     const QString kept = QStringLiteral("N1:5 N2:5 N3:3 N4:4 N5:5 N6:6 N7:7 N8:8 N9:2");
     // Resized to a height of 10 by the cell or a script, moved 500 units
     // right or down by the cell or a script, where no node lies, or dragged
-    // 500 units to the right, where no node lies or three others do.
+    // 500 units to the right, where no node lies or three others do; or, with
+    // the point tool, its bottom right point dragged next to the top left one,
+    // which leaves two thin slivers over no node, or all four points dragged
+    // 500 units to the right, a second step then taking the points back to
+    // the group's origin and the group to them.
     const struct
     {
         const char* name;
@@ -192,6 +225,8 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder_data()
         {"cell Y", "cell", "Y"},
         {"script setX", "script", "X"},
         {"script setY", "script", "Y"},
+        {"one point dragged off", "point dragged", ""},
+        {"all points dragged off", "points dragged", ""},
     };
     for (const auto& w : ways) {
         QTest::addRow("%s, ordered", w.name) << w.way << w.property << 0 << ordered;
@@ -230,8 +265,17 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     }
     QCOMPARE(orderOf(g), before);
     const bool dragged = way.startsWith(QLatin1String("dragged"));
-    if (dragged) // the group layer, where the map drags groups
+    const bool points = way.contains(QLatin1String("dragged")) && !dragged;
+    if (dragged || points) // the group layer, where the map drags groups and points
         QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    // Presses on the outline's corners, top left, top right, bottom right and
+    // bottom left, 2 units inside it: a press must fall in the outline.
+    const QList<QPointF> corners = {{92, 92}, {338, 92}, {338, 338}, {92, 338}};
+    if (points) {
+        m_window->mapWidget()->groupLayer()->setGroupSelected(g, true);
+        emit m_window->mapToolBar()->editPointsToggled(true);
+        selectPoints(way == QLatin1String("point dragged") ? corners.mid(2, 1) : corners);
+    }
     const QString savedBefore = savedGroup();
     QVERIFY(savedBefore.contains(QStringLiteral("nodeOrderOrderNumber")));
     UndoManager* undo = UndoManager::Instance();
@@ -239,9 +283,20 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     const QRectF placed = outline(g);
 
     QRectF expected = placed.translated(500, 0);
+    int taken = 1; // undo steps the change takes
     if (dragged) {
         drag(g, 500, 0);
         QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Drag groups"));
+    } else if (points) {
+        if (way == QLatin1String("point dragged")) {
+            dragPoints(corners.at(2), -240, -240);
+            // The corners of the outline stay where they were.
+            expected = placed;
+        } else {
+            dragPoints(corners.at(0), 500, 0);
+            taken = 2;
+        }
+        QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Move Points"));
     } else if (property == QLatin1String("Height")) {
         edit(g, way, property, 10);
         expected = QRectF(placed.topLeft(), QSizeF(250, 10));
@@ -255,29 +310,34 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     }
     const QRectF changed = outline(g);
     QCOMPARE(changed, expected);
-    QCOMPARE(undo->undoCount(), steps + 1);
+    QCOMPARE(undo->undoCount(), steps + taken);
     const QString after = orderOf(g);
     QCOMPARE(after.isEmpty(), !others); // none of the nine is covered
     const QString savedAfter = savedGroup();
+    const auto undoAll = [&] {
+        for (int i = 0; i < taken; ++i)
+            undo->undo();
+    };
 
-    undo->undo();
+    undoAll();
     QCOMPARE(outline(g), placed);
     QCOMPARE(orderOf(g), before);
     QCOMPARE(savedGroup(), savedBefore);
 
     // Redone and undone again, the same.
-    undo->redo();
+    for (int i = 0; i < taken; ++i)
+        undo->redo();
     QCOMPARE(outline(g), changed);
     QCOMPARE(orderOf(g), after);
     QCOMPARE(savedGroup(), savedAfter);
-    undo->undo();
+    undoAll();
     QCOMPARE(outline(g), placed);
     QCOMPARE(orderOf(g), before);
     QCOMPARE(savedGroup(), savedBefore);
     QCOMPARE(undo->undoCount(), steps);
 
     // A value refused, not a number or text, changes nothing and records no step.
-    const QString setter = QStringLiteral("g.set%1").arg(dragged ? QStringLiteral("Height") : property);
+    const QString setter = QStringLiteral("g.set%1").arg(property.isEmpty() ? QStringLiteral("Height") : property);
     for (const QString& value : {QStringLiteral("NaN"), QStringLiteral("'ten'")}) {
         const ScriptEvaluation refused =
             ScriptInterpreter::evaluate(m_window->scriptEngine(), QStringLiteral("%1(%2)").arg(setter, value));
