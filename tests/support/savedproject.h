@@ -5,15 +5,24 @@
 #include <QBuffer>
 #include <QDomDocument>
 
-// The open project as its file would hold it, saved as a copy (the project
-// stays as modified as it was) and read back; a null document when it was
-// not saved or could not be read.
-inline QDomDocument savedProjectDocument()
+// The open project's file as it would be written, saved as a copy (the
+// project stays as modified as it was); empty when it was not saved.
+inline QByteArray savedProjectBytes()
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
+    if (!Project::Instance()->save(&buffer, QStringLiteral("Show"), true))
+        return QByteArray();
+    return buffer.data();
+}
+
+// The same file read back; a null document when it was not saved or could
+// not be read.
+inline QDomDocument savedProjectDocument()
+{
+    const QByteArray bytes = savedProjectBytes();
     QDomDocument doc;
-    if (!Project::Instance()->save(&buffer, QStringLiteral("Show"), true) || !doc.setContent(buffer.data()))
+    if (bytes.isEmpty() || !doc.setContent(bytes))
         return QDomDocument();
     return doc;
 }

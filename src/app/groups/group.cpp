@@ -49,6 +49,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTransform>
 #include <QtMath>
 
@@ -257,9 +258,13 @@ void Group::addPath(Path* path)
     Q_ASSERT_X(path, "Group::addPath", "path != NULL");
     PathLibrary* library = PathLibrary::Instance();
     library->retain(path);
-    if (m_path)
+    if (m_path) {
+        disconnect(m_path, &Path::dirty, this, &Group::setDirty);
         library->release(m_path);
+    }
     m_path = path;
+    // A point moved, by hand or by an undo, may change the nodes covered.
+    connect(path, &Path::dirty, this, &Group::setDirty);
     createVectorsFromPathUid(path->uid());
 }
 
@@ -1848,6 +1853,7 @@ bool Group::overAutoNumberNodeWidget(const QPointF& pos) const
 void Group::on_sm_startDrag(QPointF pos)
 {
     m_dragStart = pos;
+    m_positionAtDragStart = QPointF(m_x, m_y);
     m_nodeOrderAtResizeStart = m_nodeOrder;
     if (allCoveredNodes().isEmpty()) {
         m_nodeOrderAtResizeStart.clear();
@@ -1870,15 +1876,25 @@ void Group::on_sm_stopDrag(QPointF pos)
 {
     m_updateNodeOrder = true;
     const QPointF total = m_map.scaleInverse(pos - m_dragStart);
-    if (total == QPointF(0, 0))
+    // The live moves are taken back to the position stored when the drag
+    // began, not by their sum, which is off in the last digits: undo gives
+    // back the very number the file held, and a drag back to where it
+    // started leaves no trace.
+    const auto backToStart = [this] {
+        m_x = m_positionAtDragStart.x();
+        m_y = m_positionAtDragStart.y();
+        clearCache();
+    };
+    if (total == QPointF(0, 0)) {
+        backToStart();
+        emit needsRepaint();
         return;
+    }
     // Exclusions the group no longer covers where the drag left it are
     // dropped; the coverage is taken there, before the live move is undone.
     clearCache();
     const QList<OrderedNode*> excluded = removeExcludedNodes();
-    m_x -= total.x();
-    m_y -= total.y();
-    clearCache();
+    backToStart();
     auto* macro = new GroupCoverageMacroCommand(this, true, this, m_coverageAtResizeStart);
     macro->addCommand(new SetGroupXCommand(this, this, m_x + total.x()));
     macro->addCommand(new SetGroupYCommand(this, this, m_y + total.y()));
@@ -2034,21 +2050,34 @@ void Group::on_sm_stopResize(QPointF pos)
 
 void Group::on_sm_startEditPoints() {}
 
+void Group::startPointDrag(const QPointF& pt)
+{
+    {
+        // The tracker is also the one the group layer moves the group by:
+        // a press on a point starts no move of the group.
+        const QSignalBlocker quiet(m_dragPos);
+        m_dragPos->start(pt.x(), pt.y());
+    }
+    // The preview redraws the outline, which may already drop nodes from the
+    // order: what the undo of the move gives back is taken here.
+    m_coverageAtResizeStart = coverage();
+}
+
 void Group::on_sm_editPointsMouseDown(QPointF pt)
 {
-    m_dragPos->start(pt.x(), pt.y());
+    startPointDrag(pt);
     m_vector->click(toGroupCoords(pt));
 }
 
 void Group::on_sm_editPointsShiftMouseDown(QPointF pt)
 {
-    m_dragPos->start(pt.x(), pt.y());
+    startPointDrag(pt);
     m_vector->shiftClick(toGroupCoords(pt));
 }
 
 void Group::on_sm_editPointsCtrlMouseDown(QPointF pt)
 {
-    m_dragPos->start(pt.x(), pt.y());
+    startPointDrag(pt);
     m_vector->controlClick(toGroupCoords(pt));
 }
 
@@ -2062,8 +2091,12 @@ void Group::on_sm_editPointsMouseMove(QPointF pt)
 
 void Group::on_sm_editPointsMouseUp(QPointF pt)
 {
+    // A release without a press on this group moves no point from here.
+    const Coverage before = m_dragPos->dragging() ? m_coverageAtResizeStart : coverage();
     m_dragPos->stop();
-    auto* move = new MacroCommand(this, true);
+    // Points moved off nodes drop them from the order, numbers kept by hand
+    // included: undo puts the order back whole, as after a move of the group.
+    auto* move = new GroupCoverageMacroCommand(this, true, this, before);
     m_vector->stopDrag(move, pt);
     move->setDescription(tr("Move Points"));
     if (move->commandCount() == 0)
@@ -2077,7 +2110,9 @@ void Group::on_sm_editPointsMouseUp(QPointF pt)
         delete rezero;
         return;
     }
-    auto* macro = new MacroCommand(this, true);
+    // Halfway through, the points have moved and the group not yet: the
+    // order it drops there comes back whole on undo.
+    auto* macro = new GroupCoverageMacroCommand(this, true, this, coverage());
     macro->addCommand(rezero);
     macro->addCommand(new SetGroupXCommand(this, this, m_x - offset.x()));
     macro->addCommand(new SetGroupYCommand(this, this, m_y - offset.y()));

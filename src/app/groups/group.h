@@ -359,6 +359,8 @@ private:
     // The map position of a press, relative to the group's origin.
     QPointF toGroupCoords(const QPointF& screen) const;
     void beginResize(const QPointF& pos);
+    // A press that may start moving the selected points of the outline.
+    void startPointDrag(const QPointF& pt);
     void resizeLive(double dx, double dy, double dw, double dh);
     MacroCommand* commitResize(QObject* parent, bool push);
     // Whether the node lies under the screen position: its polygon for a
@@ -385,9 +387,12 @@ private:
     QPointer<NodeOrderWidget> m_nodeOrderWidget;
     bool m_nodeOrderWidgetMade = false;
     QPointF m_dragStart;
+    // The group's own position when a drag began.
+    QPointF m_positionAtDragStart;
     DragPos* m_dragPos;
     QList<OrderedNode*> m_nodeOrderAtResizeStart;
-    // The whole order and exclusions when a resize or a move began, for its undo.
+    // The whole order and exclusions when a resize or a move of the group or
+    // of its points began, for its undo.
     Coverage m_coverageAtResizeStart;
     int m_curNodeNum = 0;
     bool m_active = false;

@@ -17,9 +17,9 @@
 #include "shell/preferences.h"
 #include "shell/prompts.h"
 #include "shell/widgetutils.h"
+#include "undo/backgroundimagecommand.h"
 #include "undo/command.h"
 #include "undo/macrocommand.h"
-#include "undo/setqobjectpropertycommand.h"
 #include "zqcommon/domtext.h"
 #include "zqcommon/keyboardstate.h"
 
@@ -493,7 +493,7 @@ void BackgroundLayer::on_chooseBackgroundImage_triggered()
                                   .arg(QDir::toNativeSeparators(file), reader.errorString()));
         return;
     }
-    Command* command = new SetQObjectPropertyCommand(this, file, QStringLiteral("backgroundImage"), this);
+    Command* command = new BackgroundImageCommand(this, file);
     command->setDescription(tr("Change Background Image"));
     if (!command->execute())
         delete command;
@@ -501,7 +501,7 @@ void BackgroundLayer::on_chooseBackgroundImage_triggered()
 
 void BackgroundLayer::on_clearBackgroundImage_triggered()
 {
-    Command* command = new SetQObjectPropertyCommand(this, QString(), QStringLiteral("backgroundImage"), this);
+    Command* command = new BackgroundImageCommand(this, QString());
     command->setDescription(tr("Clear Background Image"));
     if (!command->execute())
         delete command;

@@ -3,37 +3,38 @@
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
 #include "map/mapwidget.h"
+#include "map/mapwidgettoolbar.h"
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/orderednode.h"
 #include "project/project.h"
 #include "selection/groupselection.h"
-#include "selection/propertytablewidget.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 
+#include "support/fakeclock.h"
 #include "support/fakevisualizer.h"
 #include "support/mapevents.h"
-#include "support/propertycells.h"
+#include "support/propertytyping.h"
 #include "support/savedproject.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptsoffered.h"
 #include "support/shownwindow.h"
 #include "support/testmain.h"
 
-#include <QAbstractSpinBox>
 #include <QDomDocument>
 #include <QFile>
-#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
 // A group resized until it covers none of its nodes, or moved off them (by
 // the property table's cell or by a script), or dragged off them or over
-// others, and then undone: its node order comes back as it was, a numbering
-// made by hand included, on the map and in the saved file.
+// others, or its outline's points dragged off them, and then undone: its
+// node order comes back as it was, a numbering made by hand included, on the
+// map and in the saved file. A drag on a zoomed map, undone, gives back the
+// position exactly as stored.
 class TestGroupCoverageUndo : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,8 @@ private slots:
 
     void undoGivesBackTheOrder_data();
     void undoGivesBackTheOrder();
+    void dragUndoGivesBackTheStoredPosition_data();
+    void dragUndoGivesBackTheStoredPosition();
 
 private:
     // A fixture with one node, at (x, y).
@@ -61,16 +64,25 @@ private:
     void typeIntoCell(Group* g, const QString& property, const QString& text);
     // Drags the group on the shown map, its layer active, by (dx, dy) map units.
     void drag(Group* g, double dx, double dy);
+    // With the point tool on, the group selected: shift-clicks each of the
+    // outline's points at these map positions, adding it to the points selected.
+    void selectPoints(const QList<QPointF>& points);
+    // Drags the selected points by (dx, dy) map units, pressing on the one at
+    // the map position from.
+    void dragPoints(QPointF from, double dx, double dy);
     static QRectF outline(const Group* g) { return QRectF(g->x(), g->y(), g->width(), g->height()); }
 
     std::unique_ptr<ScriptsOffered> m_scripts;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<Quillon> m_window;
+    // The saved file's date stays the same between two saves.
+    FakeClock m_clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0))};
 };
 
 void TestGroupCoverageUndo::initTestCase()
 {
     Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    m_clock.install();
     m_scripts = std::make_unique<ScriptsOffered>();
     QVERIFY(m_scripts->ok());
 }
@@ -130,23 +142,7 @@ void TestGroupCoverageUndo::typeIntoCell(Group* g, const QString& property, cons
 {
     GroupLayer* layer = m_window->mapWidget()->groupLayer();
     layer->setGroupSelected(g, true);
-    PropertyTableWidget* table = PropertyTableWidget::Instance();
-    QTRY_COMPARE(table->model(), layer->selection());
-    const QModelIndex cell = propertyValueCell(*layer->selection(), property);
-    QVERIFY(cell.isValid());
-    table->setCurrentIndex(cell);
-    QTest::keyClick(table, Qt::Key_F2);
-    QWidget* editor = table->indexWidget(cell);
-    // Sizes are edited in a spin box, positions in a line.
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
-        spin->selectAll();
-    else if (auto* line = qobject_cast<QLineEdit*>(editor))
-        line->selectAll();
-    else
-        QFAIL("no editor in the cell");
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!table->indexWidget(cell));
+    typeIntoPropertyCell(*layer->selection(), property, text);
     layer->setGroupSelected(g, false);
 }
 
@@ -173,6 +169,27 @@ void TestGroupCoverageUndo::drag(Group* g, double dx, double dy)
     MapEvents::release(map, to);
 }
 
+void TestGroupCoverageUndo::selectPoints(const QList<QPointF>& points)
+{
+    MapWidget* map = m_window->mapWidget();
+    for (const QPointF& p : points) {
+        const QPoint at = map->toApparentCoords(p).toPoint();
+        MapEvents::press(map, at, Qt::LeftButton, Qt::ShiftModifier);
+        MapEvents::release(map, at);
+    }
+}
+
+void TestGroupCoverageUndo::dragPoints(QPointF from, double dx, double dy)
+{
+    MapWidget* map = m_window->mapWidget();
+    const QPoint start = map->toApparentCoords(from).toPoint();
+    const QPoint end = map->toApparentCoords(from + QPointF(dx, dy)).toPoint();
+    MapEvents::press(map, start);
+    MapEvents::moveTo(map, (start + end) / 2);
+    MapEvents::moveTo(map, end);
+    MapEvents::release(map, end);
+}
+
 void TestGroupCoverageUndo::undoGivesBackTheOrder_data()
 {
     QTest::addColumn<QString>("way");
@@ -189,7 +206,11 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder_data()
     const QString kept = QStringLiteral("N1:5 N2:5 N3:3 N4:4 N5:5 N6:6 N7:7 N8:8 N9:2");
     // Resized to a height of 10 by the cell or a script, moved 500 units
     // right or down by the cell or a script, where no node lies, or dragged
-    // 500 units to the right, where no node lies or three others do.
+    // 500 units to the right, where no node lies or three others do; or, with
+    // the point tool, its bottom right point dragged next to the top left one,
+    // which leaves two thin slivers over no node, or all four points dragged
+    // 500 units to the right, a second step then taking the points back to
+    // the group's origin and the group to them.
     const struct
     {
         const char* name;
@@ -204,6 +225,8 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder_data()
         {"cell Y", "cell", "Y"},
         {"script setX", "script", "X"},
         {"script setY", "script", "Y"},
+        {"one point dragged off", "point dragged", ""},
+        {"all points dragged off", "points dragged", ""},
     };
     for (const auto& w : ways) {
         QTest::addRow("%s, ordered", w.name) << w.way << w.property << 0 << ordered;
@@ -242,8 +265,17 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     }
     QCOMPARE(orderOf(g), before);
     const bool dragged = way.startsWith(QLatin1String("dragged"));
-    if (dragged) // the group layer, where the map drags groups
+    const bool points = way.contains(QLatin1String("dragged")) && !dragged;
+    if (dragged || points) // the group layer, where the map drags groups and points
         QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    // Presses on the outline's corners, top left, top right, bottom right and
+    // bottom left, 2 units inside it: a press must fall in the outline.
+    const QList<QPointF> corners = {{92, 92}, {338, 92}, {338, 338}, {92, 338}};
+    if (points) {
+        m_window->mapWidget()->groupLayer()->setGroupSelected(g, true);
+        emit m_window->mapToolBar()->editPointsToggled(true);
+        selectPoints(way == QLatin1String("point dragged") ? corners.mid(2, 1) : corners);
+    }
     const QString savedBefore = savedGroup();
     QVERIFY(savedBefore.contains(QStringLiteral("nodeOrderOrderNumber")));
     UndoManager* undo = UndoManager::Instance();
@@ -251,9 +283,20 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     const QRectF placed = outline(g);
 
     QRectF expected = placed.translated(500, 0);
+    int taken = 1; // undo steps the change takes
     if (dragged) {
         drag(g, 500, 0);
         QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Drag groups"));
+    } else if (points) {
+        if (way == QLatin1String("point dragged")) {
+            dragPoints(corners.at(2), -240, -240);
+            // The corners of the outline stay where they were.
+            expected = placed;
+        } else {
+            dragPoints(corners.at(0), 500, 0);
+            taken = 2;
+        }
+        QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Move Points"));
     } else if (property == QLatin1String("Height")) {
         edit(g, way, property, 10);
         expected = QRectF(placed.topLeft(), QSizeF(250, 10));
@@ -267,29 +310,34 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     }
     const QRectF changed = outline(g);
     QCOMPARE(changed, expected);
-    QCOMPARE(undo->undoCount(), steps + 1);
+    QCOMPARE(undo->undoCount(), steps + taken);
     const QString after = orderOf(g);
     QCOMPARE(after.isEmpty(), !others); // none of the nine is covered
     const QString savedAfter = savedGroup();
+    const auto undoAll = [&] {
+        for (int i = 0; i < taken; ++i)
+            undo->undo();
+    };
 
-    undo->undo();
+    undoAll();
     QCOMPARE(outline(g), placed);
     QCOMPARE(orderOf(g), before);
     QCOMPARE(savedGroup(), savedBefore);
 
     // Redone and undone again, the same.
-    undo->redo();
+    for (int i = 0; i < taken; ++i)
+        undo->redo();
     QCOMPARE(outline(g), changed);
     QCOMPARE(orderOf(g), after);
     QCOMPARE(savedGroup(), savedAfter);
-    undo->undo();
+    undoAll();
     QCOMPARE(outline(g), placed);
     QCOMPARE(orderOf(g), before);
     QCOMPARE(savedGroup(), savedBefore);
     QCOMPARE(undo->undoCount(), steps);
 
     // A value refused, not a number or text, changes nothing and records no step.
-    const QString setter = QStringLiteral("g.set%1").arg(dragged ? QStringLiteral("Height") : property);
+    const QString setter = QStringLiteral("g.set%1").arg(property.isEmpty() ? QStringLiteral("Height") : property);
     for (const QString& value : {QStringLiteral("NaN"), QStringLiteral("'ten'")}) {
         const ScriptEvaluation refused =
             ScriptInterpreter::evaluate(m_window->scriptEngine(), QStringLiteral("%1(%2)").arg(setter, value));
@@ -301,6 +349,71 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     QCOMPARE(undo->undoCount(), steps);
     QCOMPARE(orderOf(g), before);
     QCOMPARE(savedGroup(), savedBefore);
+}
+
+void TestGroupCoverageUndo::dragUndoGivesBackTheStoredPosition_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPoint>("via"); // pixels from the press
+    QTest::addColumn<QPoint>("to");
+    // Moves whose pixels, in map units, sum up to a hair off the start
+    // when taken back one by one: 40 would come back as 39.99999999999999.
+    QTest::newRow("4 by 5 pixels at 70%") << 0.7 << QPoint(2, 2) << QPoint(4, 5);
+    QTest::newRow("8 by 14 pixels at 110%") << 1.1 << QPoint(4, 7) << QPoint(8, 14);
+    // Away and back where it started: no step, and not a trace.
+    QTest::newRow("away and back at 70%") << 0.7 << QPoint(19, 18) << QPoint(0, 0);
+}
+
+void TestGroupCoverageUndo::dragUndoGivesBackTheStoredPosition()
+{
+    QFETCH(double, zoom);
+    QFETCH(QPoint, via);
+    QFETCH(QPoint, to);
+    // A 250 x 250 group at (40, 40).
+    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 165, 165)"));
+    Group* g = GroupListModel::Instance()->groupList().value(0);
+    QVERIFY(g);
+    QCOMPARE(g->x(), 40.0);
+    QCOMPARE(g->y(), 40.0);
+    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    MapWidget* map = m_window->mapWidget();
+    map->setScale(zoom);
+    // Selected beforehand: the press that selects is a step of its own.
+    map->groupLayer()->setGroupSelected(g, true);
+    const QByteArray savedBefore = savedProjectBytes();
+    QVERIFY(!savedBefore.isEmpty());
+    UndoManager* undo = UndoManager::Instance();
+    const int steps = undo->undoCount();
+    // Exactly, not within a tolerance: the file writes every digit.
+    const auto exactly = [](double v) { return QString::number(v, 'g', 17); };
+
+    const QPoint from = map->toApparentCoords(QPointF(g->x() + 125, g->y() + 125)).toPoint();
+    MapEvents::press(map, from);
+    MapEvents::moveTo(map, from + via);
+    MapEvents::moveTo(map, from + to);
+    MapEvents::release(map, from + to);
+    const QPointF moved = QPointF(to) / zoom;
+    QCOMPARE(exactly(g->x()), exactly(40.0 + moved.x()));
+    QCOMPARE(exactly(g->y()), exactly(40.0 + moved.y()));
+    if (to.isNull()) {
+        QCOMPARE(undo->undoCount(), steps);
+        QCOMPARE(savedProjectBytes(), savedBefore);
+        return;
+    }
+    QCOMPARE(undo->undoCount(), steps + 1);
+    QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Drag groups"));
+
+    for (int round = 0; round < 2; ++round) {
+        undo->undo();
+        QCOMPARE(exactly(g->x()), exactly(40.0));
+        QCOMPARE(exactly(g->y()), exactly(40.0));
+        QCOMPARE(savedProjectBytes(), savedBefore);
+        if (round == 0) {
+            undo->redo();
+            QCOMPARE(exactly(g->x()), exactly(40.0 + moved.x()));
+            QCOMPARE(exactly(g->y()), exactly(40.0 + moved.y()));
+        }
+    }
 }
 
 LP_TEST_MAIN(TestGroupCoverageUndo)
