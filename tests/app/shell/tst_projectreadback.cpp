@@ -4,6 +4,7 @@
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
 #include "map/mapwidget.h"
+#include "map/mapwidgettoolbar.h"
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/orderednode.h"
@@ -111,6 +112,12 @@ private slots:
     // the group for what reads the order next.
     void abandonedFixtureLeavesNothingInTheGroup_data();
     void abandonedFixtureLeavesNothingInTheGroup();
+    // A group's numbering reads back as saved: a sorted group switched to
+    // keep its numbers, by a script or by Control-clicking with the node
+    // order tool, keeps the switch and its numbers; a group numbered by hand
+    // after an ordering keeps that ordering's settings.
+    void numberingReadsBack_data();
+    void numberingReadsBack();
 
 private:
     // The three fixtures "a", "b", "c" in a row under a group "g" whose
@@ -608,6 +615,80 @@ void TestProjectReadBack::abandonedFixtureLeavesNothingInTheGroup()
         QVERIFY(runScript(*m_window, "g.nodeOrder().every(function (e) { return e.getNode() !== null; })").toBool());
     }
     QCOMPARE(describe(group()->nodeOrder()), m_handOrder);
+}
+
+void TestProjectReadBack::numberingReadsBack_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("numbers kept, by a script") << "script";
+    QTest::newRow("numbers kept, by the node order tool with Control") << "tool";
+    QTest::newRow("ordered from the top right, then an entry moved") << "moved";
+}
+
+void TestProjectReadBack::numberingReadsBack()
+{
+    QFETCH(QString, way);
+    runScript(*m_window, "var a = LP3.createFixture(0, 200, 280); a.setName('a');"
+                         "var b = LP3.createFixture(0, 260, 280); b.setName('b');"
+                         "var c = LP3.createFixture(0, 320, 280); c.setName('c');"
+                         "var g = LP3.createGroup(0, 290, 300);");
+    Group* g = group();
+    QVERIFY(g);
+    QCOMPARE(g->coveredNodes().size(), fixture("a")->nodeCount() * 3);
+    QVERIFY(g->isSorted());
+    const QStringList ordered = describe(g->nodeOrder());
+    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    if (way == QLatin1String("tool"))
+        runScript(*m_window, "g.setActive(true)");
+    const int steps = UndoManager::Instance()->undoCount();
+    if (way == QLatin1String("script")) {
+        runScript(*m_window, "g.setReuseExistingOrder(true)");
+    } else if (way == QLatin1String("tool")) {
+        QAction* tool = m_window->mapToolBar()->actionNamed(QStringLiteral("Change Node Order"));
+        QVERIFY(tool);
+        QTest::mouseClick(m_window->mapToolBar()->widgetForAction(tool), Qt::LeftButton);
+        QVERIFY(tool->isChecked());
+        // c's first node takes the number 1 and the others keep theirs.
+        const Node* n = fixture("c")->node(0);
+        const QPoint at = map()->toApparentCoords(QPointF(n->x() + n->width() / 2, n->y() + n->height() / 2)).toPoint();
+        MapEvents::press(map(), at, Qt::LeftButton, Qt::ControlModifier);
+        MapEvents::release(map(), at);
+        QTest::keyClick(map(), Qt::Key_Return);
+    } else {
+        // What a click on the layout chooser's top-right raster layout runs.
+        g->handleLayoutChanged(NodeOrderWidget::LayoutOrder(3), true, 2);
+        runScript(*m_window, "g.setNodeOrder(g.numberOfNodes() - 1, 0, false)");
+        QCOMPARE(UndoManager::Instance()->undoCount(), steps + 2);
+    }
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Change Node Order"));
+    const bool keeps = way != QLatin1String("moved");
+    if (keeps)
+        QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+    QCOMPARE(g->reuseExistingOrder(), keeps);
+    g->coveredNodes();
+    const QStringList numbers = describe(g->nodeOrder());
+    const bool sorted = g->isSorted();
+    const auto settings = [](const Group* group) {
+        return QStringLiteral("layout %1, raster %2, mode %3")
+            .arg(group->getLayout())
+            .arg(group->getRaster())
+            .arg(group->getMode());
+    };
+    const QString was = settings(g);
+    if (way == QLatin1String("script"))
+        QCOMPARE(numbers, ordered);
+    else if (way == QLatin1String("tool"))
+        QVERIFY(numbers.contains(fixture("c")->node(0)->uid() + QStringLiteral(":1")));
+    else
+        QCOMPARE(was, QStringLiteral("layout 3, raster 1, mode 2"));
+
+    checkReadsBack();
+    Group* read = group();
+    QCOMPARE(read->reuseExistingOrder(), keeps);
+    QCOMPARE(read->isSorted(), sorted);
+    QCOMPARE(settings(read), was);
+    read->coveredNodes();
+    QCOMPARE(describe(read->nodeOrder()), numbers);
 }
 
 LP_TEST_MAIN(TestProjectReadBack)
