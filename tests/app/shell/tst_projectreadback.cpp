@@ -1,3 +1,5 @@
+#include "colorlib/palettelibrary.h"
+#include "effects/effect.h"
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
 #include "map/clonefixturewidget.h"
@@ -12,12 +14,15 @@
 #include "selection/propertytablewidget.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 
 #include "support/fakeclock.h"
 #include "support/fakevisualizer.h"
 #include "support/mapevents.h"
+#include "support/messagecatcher.h"
 #include "support/propertycells.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptsoffered.h"
@@ -32,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMap>
 #include <QMimeData>
 #include <QPointer>
@@ -118,6 +124,12 @@ private slots:
     // after an ordering keeps that ordering's settings.
     void numberingReadsBack_data();
     void numberingReadsBack();
+    // An effect pasted from another project, or after its palette was
+    // deleted as unused, counts itself on a palette the project lists:
+    // deleting the unused palettes keeps it, undoing the paste takes it back
+    // with the effect, and the project reads back with it.
+    void pastedEffectKeepsItsPalette_data();
+    void pastedEffectKeepsItsPalette();
 
 private:
     // The three fixtures "a", "b", "c" in a row under a group "g" whose
@@ -689,6 +701,76 @@ void TestProjectReadBack::numberingReadsBack()
     QCOMPARE(settings(read), was);
     read->coveredNodes();
     QCOMPARE(describe(read->nodeOrder()), numbers);
+}
+
+void TestProjectReadBack::pastedEffectKeepsItsPalette_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::newRow("copied in another project") << "new project";
+    QTest::newRow("cut, its palette then deleted as unused") << "cut";
+}
+
+void TestProjectReadBack::pastedEffectKeepsItsPalette()
+{
+    QFETCH(QString, between);
+    runScript(*m_window, "var g = LP3.createGroup(0, 300, 300); LP3.addEffectToGroup(g.uid(), 4);");
+    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
+    const auto selected = [] {
+        const Show* show = ShowModel::Instance()->activeShow();
+        return show ? show->listActiveEffects() : QList<Effect*>();
+    };
+    QCOMPARE(selected().size(), 1);
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    const QString copied = selected().first()->property("palette").toString();
+    const QStringList colors = palettes->get(copied);
+    QVERIFY(palettes->list().contains(copied));
+    UndoManager* undo = UndoManager::Instance();
+    if (between == QLatin1String("cut")) {
+        triggerEdit(QStringLiteral("Cut"));
+        QVERIFY(palettes->createDeleteUnusedPalettesCommand(nullptr)->execute());
+        QVERIFY(!palettes->list().contains(copied));
+    } else {
+        triggerEdit(QStringLiteral("Copy"));
+        m_prompts->answerButton(QMessageBox::Discard);
+        QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(!palettes->contains(copied));
+        m_prompts->calls.clear(); // the save question, answered
+        QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
+    }
+    const QStringList listed = palettes->list();
+    const int steps = undo->undoCount();
+
+    MessageCatcher messages;
+    triggerEdit(QStringLiteral("Paste"));
+    QCOMPARE(undo->undoCount(), steps + 1);
+    QCOMPARE(selected().size(), 1);
+    const QString palette = selected().first()->property("palette").toString();
+    QVERIFY(palettes->list().contains(palette));
+    QCOMPARE(palettes->get(palette), colors);
+    QCOMPARE(palettes->numInstances(palette), 1);
+    for (const QString& line : messages.messages())
+        QVERIFY2(!line.startsWith(QLatin1String("Bug:")), qPrintable(line));
+
+    // What the palette list's "Delete All Unused Palettes" runs.
+    QVERIFY(palettes->createDeleteUnusedPalettesCommand(nullptr)->execute());
+    QVERIFY(palettes->list().contains(palette));
+    triggerEdit(QStringLiteral("Undo"));
+    triggerEdit(QStringLiteral("Undo"));
+    QCOMPARE(undo->undoCount(), steps);
+    QCOMPARE(palettes->numInstances(palette), 0);
+    QCOMPARE(palettes->list(), listed);
+    triggerEdit(QStringLiteral("Redo"));
+    QCOMPARE(palettes->numInstances(palette), 1);
+    QVERIFY(palettes->list().contains(palette));
+    QVERIFY(messages.warnings().isEmpty());
+
+    checkReadsBack();
+    const QList<Effect*> effects = ShowModel::Instance()->activeShow()->listEffects();
+    QCOMPARE(effects.size(), 1);
+    const QString read = effects.first()->property("palette").toString();
+    QVERIFY(palettes->list().contains(read));
+    QCOMPARE(palettes->get(read), colors);
+    QCOMPARE(palettes->numInstances(read), 1);
 }
 
 LP_TEST_MAIN(TestProjectReadBack)
