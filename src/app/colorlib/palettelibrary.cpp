@@ -354,6 +354,12 @@ QString PaletteLibrary::find(const QStringList& colors) const
     return pi->firstHolding(colors, false);
 }
 
+QString PaletteLibrary::listedPaletteFor(const QStringList& colors)
+{
+    const QString uid = pi->findVisible(colors);
+    return uid.isEmpty() ? createPalette(colors) : uid;
+}
+
 void PaletteLibrary::addInstance(const QString& uid)
 {
     ++pi->instanceCounts[uid];
@@ -573,10 +579,7 @@ QVariant PaletteLibrary::toEdit(const QVariant& value)
 
 QVariant PaletteLibrary::fromEdit(const QVariant& value)
 {
-    const QStringList colors = value.toString().split(kColorListSeparator, Qt::KeepEmptyParts);
-    // A deleted palette is passed over: the project file would not hold it.
-    const QString uid = pi->findVisible(colors);
-    return uid.isEmpty() ? createPalette(colors) : uid;
+    return listedPaletteFor(value.toString().split(kColorListSeparator, Qt::KeepEmptyParts));
 }
 
 Command* PaletteLibrary::createSetPaletteCommand(QObject* parent, const QString& uid, const QStringList& colors)

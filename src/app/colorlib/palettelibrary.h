@@ -63,6 +63,10 @@ public:
     // The first palette in uid order, deleted ones included, holding exactly
     // these colours; empty when there is none.
     QString find(const QStringList& colors) const;
+    // The first listed palette holding exactly these colours, or a new one
+    // of them. A deleted palette is passed over: the project file would not
+    // hold it.
+    QString listedPaletteFor(const QStringList& colors);
     void addInstance(const QString& uid);
     void removeInstance(const QString& uid);
     bool colorsMatchContents(const QString& uid, const QStringList& colors) const;

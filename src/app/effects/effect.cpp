@@ -1047,7 +1047,7 @@ void Effect::applyPaletteConversions(const QString& paletteUid)
     }
 }
 
-void Effect::setPropertiesFromElement(const XmlElement& element)
+void Effect::setPropertiesFromElement(const XmlElement& element, const std::optional<QString>& palette)
 {
     if (element.tagName() != QLatin1String("Effect"))
         return;
@@ -1061,9 +1061,15 @@ void Effect::setPropertiesFromElement(const XmlElement& element)
             setProperty(name.constData(), values);
             continue;
         }
-        const QString text = child.text();
-        if (child.tagName() == QLatin1String("palette"))
+        QString text = child.text();
+        if (child.tagName() == QLatin1String("palette")) {
+            if (palette) {
+                if (palette->isEmpty())
+                    continue;
+                text = *palette;
+            }
             applyPaletteConversions(text);
+        }
         setProperty(name.constData(), text);
     }
 }

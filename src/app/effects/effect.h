@@ -331,7 +331,10 @@ public:
                                       bool withPaletteColors);
     virtual bool loadElement(const XmlElement& element, QString& error);
     void addPropertiesAsChildNodes(QDomDocument& doc, QDomElement& element, bool& ok);
-    void setPropertiesFromElement(const XmlElement& element);
+    // With a palette given, the effect takes that one in place of the
+    // element's (and none when it is empty).
+    void setPropertiesFromElement(const XmlElement& element,
+                                  const std::optional<QString>& palette = std::nullopt);
 
     // --- map editing ---
     virtual bool handleMousePress(QMouseEvent* event) { return false; }

@@ -1680,8 +1680,16 @@ bool Group::loadElement(const XmlElement& element, QString& error, bool keepIden
     const bool raster = attributeInt(element, GROUP_NODE_ORDER_RASTER, QStringLiteral("0")) != 0;
     const int mode = attributeInt(element, GROUP_NODE_ORDER_MODE, QStringLiteral("0"));
     const bool sorted = attributeInt(element, GROUP_NODE_ORDER_SORTED, QStringLiteral("0")) != 0;
-    if (sorted)
+    // A group that keeps the numbers given by hand is not ordered again:
+    // the file's numbers are the ones it keeps. A group not ordered again
+    // keeps the layout it was last ordered with, so that it saves as it
+    // was read (its mode came with the layout sequence).
+    if (sorted && !m_reuseExistingOrder) {
         orderNodes(layout, raster, mode);
+    } else {
+        m_layout = layout;
+        m_raster = raster;
+    }
     restoreChooser(layout, raster, mode);
     m_sorted = sorted;
     return true;

@@ -716,6 +716,24 @@ QList<Effect*> Show::pasteEffects(const QList<XmlElement>& elements, int& firstI
     return pasted;
 }
 
+QString Show::pastedPalette(const XmlElement& element)
+{
+    // The colours come with the clipboard; a palette named by uid alone is
+    // taken while this project lists it, or else by the colours it held.
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    const QString colorList = element.attribute(QStringLiteral("ColorList"));
+    if (!colorList.isEmpty())
+        return palettes->listedPaletteFor(colorList.split(QLatin1Char(':'), Qt::SkipEmptyParts));
+    const QString named = element.firstChildElement(QStringLiteral("palette")).text();
+    if (named.isEmpty() || palettes->list().contains(named))
+        return named;
+    if (palettes->contains(named)) {
+        const QStringList held = palettes->get(named);
+        return palettes->listedPaletteFor(held);
+    }
+    return QString();
+}
+
 Effect* Show::pasteEffect(const XmlElement& element, int rowOffset)
 {
     if (element.tagName() != QLatin1String("Effect") || !element.hasAttribute(QStringLiteral("effectType")))
@@ -747,16 +765,15 @@ Effect* Show::pasteEffect(const XmlElement& element, int rowOffset)
     effect->setFadeOut(Effect::framesFromElement(element, QStringLiteral("fadeOut"), 1, clamped));
     effect->setFadeOutColor(element.attribute(QStringLiteral("fadeOutColor"), QStringLiteral("#000000")));
     effect->warnClampedFrames(clamped);
-    effect->setPropertiesFromElement(element);
-    const QString colorList = element.attribute(QStringLiteral("ColorList"));
-    if (effect->hasPaletteProperty() && !colorList.isEmpty()) {
-        const QStringList colors = colorList.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        PaletteLibrary* palettes = PaletteLibrary::Instance();
-        QString palette = palettes->find(colors);
-        if (palette.isEmpty())
-            palette = palettes->createPalette(colors);
-        effect->setProperty("palette", palette);
-    }
+    // The palette is settled before the effect takes it, so that the effect
+    // counts itself on a palette this project lists: the clipboard may come
+    // from another project, or name a palette deleted since the copy.
+    std::optional<QString> palette;
+    if (effect->hasPaletteProperty())
+        palette = pastedPalette(element);
+    effect->setPropertiesFromElement(element, palette);
+    if (palette && !palette->isEmpty() && effect->property("palette").toString() != *palette)
+        effect->setProperty("palette", *palette);
     connectEffect(effect);
     return effect;
 }

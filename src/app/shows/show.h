@@ -207,6 +207,8 @@ private:
     void connectEffect(Effect* effect);
     void growCanvasFor(qint64 frame);
     Effect* makeEffect(int type, bool withPalette);
+    // The listed palette a pasted effect takes; empty for none.
+    static QString pastedPalette(const XmlElement& element);
     void replaceRows(ShowGroupList* rows);
 
     struct Impl;

@@ -21,7 +21,6 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-#include <algorithm>
 
 void ShowChooserWidget::showError(const QString& text, const QString& detail)
 {
@@ -111,8 +110,11 @@ void ShowChooserWidget::deleteCurrentShow()
         return;
     const int index = m_showButton->currentIndex();
     auto* macro = new MacroCommand(this, true);
+    // The neighbour is opened before the show goes, so that the selection
+    // remembers the deleted show: undo brings it back as the open one. The
+    // first show hands over to the one after it, which takes its place.
+    handleCurrentTabChanged(index > 0 ? index - 1 : index + 1, macro);
     macro->addCommand(m_showModel->getDeleteShowCommand(m_showModel->activeShowUid()));
-    handleCurrentTabChanged(std::max(index - 1, 0), macro);
     macro->setDescription(tr("Delete Current Show"));
     if (!macro->execute()) {
         showError(tr("Delete Show: %1"), macro->getLastError());

@@ -1,7 +1,10 @@
 #include "undo/pasteeffectscommand.h"
 
+#include "colorlib/palettelibrary.h"
 #include "shows/show.h"
 #include "project/xmltree.h"
+
+#include <QSet>
 
 PasteEffectsCommand::PasteEffectsCommand(Show* show, const QDomElement& element, QObject* parent)
     : MakeActiveShowDirtyCommand(parent), m_showUid(show->uid())
@@ -9,10 +12,18 @@ PasteEffectsCommand::PasteEffectsCommand(Show* show, const QDomElement& element,
     Show* found = getShowByUid(m_showUid);
     Q_ASSERT(found);
     int first = -1;
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    const QStringList before = palettes->list();
+    const QSet<QString> listed(before.begin(), before.end());
     // Every pasted effect lies on a row: elements naming a row the show lacks
     // give no effect.
     // The clipboard's document is read as one tree, not once per effect.
     const QList<Effect*> pasted = found->pasteEffects(XmlElement(element).elementsByTagName(QStringLiteral("Effect")), first);
+    // The palettes made for the pasted effects come and go with them.
+    for (const QString& uid : palettes->list()) {
+        if (!listed.contains(uid))
+            m_palettes.append(uid);
+    }
     if (pasted.isEmpty())
         return;
     Effect* firstEffect = pasted.value(first, pasted.first());
@@ -67,12 +78,14 @@ bool PasteEffectsCommand::execute()
 void PasteEffectsCommand::undo()
 {
     setAllDeleted(true);
+    PaletteLibrary::Instance()->deletePalettes(m_palettes);
     scrollToFirst(Effect::EffectEnd);
     MakeActiveShowDirtyCommand::undo();
 }
 
 void PasteEffectsCommand::redo()
 {
+    PaletteLibrary::Instance()->undeletePalettes(m_palettes);
     setAllDeleted(false);
     scrollToFirst(Effect::EffectEnd);
     MakeActiveShowDirtyCommand::redo();
@@ -80,6 +93,8 @@ void PasteEffectsCommand::redo()
 
 void PasteEffectsCommand::cleanup()
 {
+    for (const QString& uid : std::as_const(m_palettes))
+        PaletteLibrary::Instance()->expunge(uid);
     Show* show = getShowByUid(m_showUid);
     if (!show)
         return;

@@ -27,4 +27,5 @@ private:
     QString m_showUid;
     QStringList m_effectUids;
     QString m_firstUid;
+    QStringList m_palettes; // listed for the pasted effects
 };

@@ -1,9 +1,12 @@
+#include "colorlib/palettelibrary.h"
+#include "effects/effect.h"
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
 #include "map/clonefixturewidget.h"
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
 #include "map/mapwidget.h"
+#include "map/mapwidgettoolbar.h"
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/orderednode.h"
@@ -11,12 +14,15 @@
 #include "selection/propertytablewidget.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 
 #include "support/fakeclock.h"
 #include "support/fakevisualizer.h"
 #include "support/mapevents.h"
+#include "support/messagecatcher.h"
 #include "support/propertycells.h"
 #include "support/scriptedprompts.h"
 #include "support/scriptsoffered.h"
@@ -31,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMap>
 #include <QMimeData>
 #include <QPointer>
@@ -111,6 +118,18 @@ private slots:
     // the group for what reads the order next.
     void abandonedFixtureLeavesNothingInTheGroup_data();
     void abandonedFixtureLeavesNothingInTheGroup();
+    // A group's numbering reads back as saved: a sorted group switched to
+    // keep its numbers, by a script or by Control-clicking with the node
+    // order tool, keeps the switch and its numbers; a group numbered by hand
+    // after an ordering keeps that ordering's settings.
+    void numberingReadsBack_data();
+    void numberingReadsBack();
+    // An effect pasted from another project, or after its palette was
+    // deleted as unused, counts itself on a palette the project lists:
+    // deleting the unused palettes keeps it, undoing the paste takes it back
+    // with the effect, and the project reads back with it.
+    void pastedEffectKeepsItsPalette_data();
+    void pastedEffectKeepsItsPalette();
 
 private:
     // The three fixtures "a", "b", "c" in a row under a group "g" whose
@@ -608,6 +627,150 @@ void TestProjectReadBack::abandonedFixtureLeavesNothingInTheGroup()
         QVERIFY(runScript(*m_window, "g.nodeOrder().every(function (e) { return e.getNode() !== null; })").toBool());
     }
     QCOMPARE(describe(group()->nodeOrder()), m_handOrder);
+}
+
+void TestProjectReadBack::numberingReadsBack_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("numbers kept, by a script") << "script";
+    QTest::newRow("numbers kept, by the node order tool with Control") << "tool";
+    QTest::newRow("ordered from the top right, then an entry moved") << "moved";
+}
+
+void TestProjectReadBack::numberingReadsBack()
+{
+    QFETCH(QString, way);
+    runScript(*m_window, "var a = LP3.createFixture(0, 200, 280); a.setName('a');"
+                         "var b = LP3.createFixture(0, 260, 280); b.setName('b');"
+                         "var c = LP3.createFixture(0, 320, 280); c.setName('c');"
+                         "var g = LP3.createGroup(0, 290, 300);");
+    Group* g = group();
+    QVERIFY(g);
+    QCOMPARE(g->coveredNodes().size(), fixture("a")->nodeCount() * 3);
+    QVERIFY(g->isSorted());
+    const QStringList ordered = describe(g->nodeOrder());
+    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    if (way == QLatin1String("tool"))
+        runScript(*m_window, "g.setActive(true)");
+    const int steps = UndoManager::Instance()->undoCount();
+    if (way == QLatin1String("script")) {
+        runScript(*m_window, "g.setReuseExistingOrder(true)");
+    } else if (way == QLatin1String("tool")) {
+        QAction* tool = m_window->mapToolBar()->actionNamed(QStringLiteral("Change Node Order"));
+        QVERIFY(tool);
+        QTest::mouseClick(m_window->mapToolBar()->widgetForAction(tool), Qt::LeftButton);
+        QVERIFY(tool->isChecked());
+        // c's first node takes the number 1 and the others keep theirs.
+        const Node* n = fixture("c")->node(0);
+        const QPoint at = map()->toApparentCoords(QPointF(n->x() + n->width() / 2, n->y() + n->height() / 2)).toPoint();
+        MapEvents::press(map(), at, Qt::LeftButton, Qt::ControlModifier);
+        MapEvents::release(map(), at);
+        QTest::keyClick(map(), Qt::Key_Return);
+    } else {
+        // What a click on the layout chooser's top-right raster layout runs.
+        g->handleLayoutChanged(NodeOrderWidget::LayoutOrder(3), true, 2);
+        runScript(*m_window, "g.setNodeOrder(g.numberOfNodes() - 1, 0, false)");
+        QCOMPARE(UndoManager::Instance()->undoCount(), steps + 2);
+    }
+    QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Change Node Order"));
+    const bool keeps = way != QLatin1String("moved");
+    if (keeps)
+        QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+    QCOMPARE(g->reuseExistingOrder(), keeps);
+    g->coveredNodes();
+    const QStringList numbers = describe(g->nodeOrder());
+    const bool sorted = g->isSorted();
+    const auto settings = [](const Group* group) {
+        return QStringLiteral("layout %1, raster %2, mode %3")
+            .arg(group->getLayout())
+            .arg(group->getRaster())
+            .arg(group->getMode());
+    };
+    const QString was = settings(g);
+    if (way == QLatin1String("script"))
+        QCOMPARE(numbers, ordered);
+    else if (way == QLatin1String("tool"))
+        QVERIFY(numbers.contains(fixture("c")->node(0)->uid() + QStringLiteral(":1")));
+    else
+        QCOMPARE(was, QStringLiteral("layout 3, raster 1, mode 2"));
+
+    checkReadsBack();
+    Group* read = group();
+    QCOMPARE(read->reuseExistingOrder(), keeps);
+    QCOMPARE(read->isSorted(), sorted);
+    QCOMPARE(settings(read), was);
+    read->coveredNodes();
+    QCOMPARE(describe(read->nodeOrder()), numbers);
+}
+
+void TestProjectReadBack::pastedEffectKeepsItsPalette_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::newRow("copied in another project") << "new project";
+    QTest::newRow("cut, its palette then deleted as unused") << "cut";
+}
+
+void TestProjectReadBack::pastedEffectKeepsItsPalette()
+{
+    QFETCH(QString, between);
+    runScript(*m_window, "var g = LP3.createGroup(0, 300, 300); LP3.addEffectToGroup(g.uid(), 4);");
+    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
+    const auto selected = [] {
+        const Show* show = ShowModel::Instance()->activeShow();
+        return show ? show->listActiveEffects() : QList<Effect*>();
+    };
+    QCOMPARE(selected().size(), 1);
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    const QString copied = selected().first()->property("palette").toString();
+    const QStringList colors = palettes->get(copied);
+    QVERIFY(palettes->list().contains(copied));
+    UndoManager* undo = UndoManager::Instance();
+    if (between == QLatin1String("cut")) {
+        triggerEdit(QStringLiteral("Cut"));
+        QVERIFY(palettes->createDeleteUnusedPalettesCommand(nullptr)->execute());
+        QVERIFY(!palettes->list().contains(copied));
+    } else {
+        triggerEdit(QStringLiteral("Copy"));
+        m_prompts->answerButton(QMessageBox::Discard);
+        QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(!palettes->contains(copied));
+        m_prompts->calls.clear(); // the save question, answered
+        QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
+    }
+    const QStringList listed = palettes->list();
+    const int steps = undo->undoCount();
+
+    MessageCatcher messages;
+    triggerEdit(QStringLiteral("Paste"));
+    QCOMPARE(undo->undoCount(), steps + 1);
+    QCOMPARE(selected().size(), 1);
+    const QString palette = selected().first()->property("palette").toString();
+    QVERIFY(palettes->list().contains(palette));
+    QCOMPARE(palettes->get(palette), colors);
+    QCOMPARE(palettes->numInstances(palette), 1);
+    for (const QString& line : messages.messages())
+        QVERIFY2(!line.startsWith(QLatin1String("Bug:")), qPrintable(line));
+
+    // What the palette list's "Delete All Unused Palettes" runs.
+    QVERIFY(palettes->createDeleteUnusedPalettesCommand(nullptr)->execute());
+    QVERIFY(palettes->list().contains(palette));
+    triggerEdit(QStringLiteral("Undo"));
+    triggerEdit(QStringLiteral("Undo"));
+    QCOMPARE(undo->undoCount(), steps);
+    QCOMPARE(palettes->numInstances(palette), 0);
+    QCOMPARE(palettes->list(), listed);
+    triggerEdit(QStringLiteral("Redo"));
+    QCOMPARE(palettes->numInstances(palette), 1);
+    QVERIFY(palettes->list().contains(palette));
+    QVERIFY(messages.warnings().isEmpty());
+
+    checkReadsBack();
+    const QList<Effect*> effects = ShowModel::Instance()->activeShow()->listEffects();
+    QCOMPARE(effects.size(), 1);
+    const QString read = effects.first()->property("palette").toString();
+    QVERIFY(palettes->list().contains(read));
+    QCOMPARE(palettes->get(read), colors);
+    QCOMPARE(palettes->numInstances(read), 1);
 }
 
 LP_TEST_MAIN(TestProjectReadBack)

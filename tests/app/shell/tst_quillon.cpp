@@ -31,6 +31,7 @@
 #include "shows/playtransport.h"
 #include "shows/showchooserwidget.h"
 #include "shows/showmodel.h"
+#include "shows/showpopupbutton.h"
 #include "shows/timelinewidget.h"
 #include "shell/custombutton.h"
 #include "shell/contextmenu.h"
@@ -147,6 +148,8 @@ private slots:
     void configurationPageInTheWindow();
     void configurationPageOutlivesANewProject();
     void showFilesFollowTheProjectsShows();
+    void deletedShowOpensAgainOnUndo_data();
+    void deletedShowOpensAgainOnUndo();
     void startUpBindsTheControllerChooser();
     void livePlayConnectsThroughThePage();
     void livePlayDuringTheDisconnectWaitSaysHowLong_data();
@@ -986,6 +989,77 @@ void TestQuillon::showFilesFollowTheProjectsShows()
     QCOMPARE(listed(), with(before, "FINALE.SHO"));
     UndoManager::Instance()->undo();
     QCOMPARE(listed(), with(before, "SHOW2.SHO"));
+}
+
+void TestQuillon::deletedShowOpensAgainOnUndo_data()
+{
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QString>("neighbour");
+    QTest::newRow("first") << "Show1" << "Show2";
+    QTest::newRow("second") << "Show2" << "Show1";
+    QTest::newRow("third") << "Show3" << "Show2";
+}
+
+// Delete from the Shows menu, then Ctrl+Z: the show comes back as the open
+// one, in one step; redo opens the neighbour again.
+void TestQuillon::deletedShowOpensAgainOnUndo()
+{
+    QFETCH(QString, deleted);
+    QFETCH(QString, neighbour);
+    ScriptedPrompts prompts;
+    QVERIFY(showMainWindow(m_window, true));
+    Quillon& w = *m_window;
+    ShowModel* shows = ShowModel::Instance();
+    shows->createNewShow();
+    shows->createNewShow();
+    for (Show* show : shows->listShows()) {
+        if (show->showName() == deleted)
+            shows->setShowActive(show->uid());
+    }
+    UndoManager* undo = UndoManager::Instance();
+    undo->clear();
+    ShowChooserWidget* panel = ShowChooserWidget::Instance();
+    const auto open = [&] {
+        const QString name = shows->activeShow() ? shows->activeShow()->showName() : QStringLiteral("<none>");
+        // The chooser shows the open show.
+        return panel->showMenuButton()->text() == name ? name : name + " shown as " + panel->showMenuButton()->text();
+    };
+    QCOMPARE(open(), deleted);
+
+    QMenu* menu = menuTitled(w, "&Shows");
+    QAction* remove = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("Delete ") + deleted)
+            remove = action;
+    }
+    QVERIFY(remove && remove->isEnabled());
+    prompts.answerButton(QMessageBox::Ok);
+    QTest::mouseClick(w.menuBar(), Qt::LeftButton, {}, w.menuBar()->actionGeometry(menu->menuAction()).center());
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(shows->listShows().size(), 2);
+    QCOMPARE(open(), neighbour);
+    QCOMPARE(undo->undoCount(), 1);
+    QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Delete Current Show"));
+
+    // The closed menu leaves the keys with the window again.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(shows->listShows().size(), 3);
+        QCOMPARE(open(), deleted);
+        QCOMPARE(undo->undoCount(), 0);
+        QCOMPARE(undo->redoCount(), 1);
+        if (round == 1)
+            break;
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(shows->listShows().size(), 2);
+        QCOMPARE(open(), neighbour);
+        QCOMPARE(undo->undoCount(), 1);
+        QCOMPARE(undo->redoCount(), 0);
+    }
 }
 
 void TestQuillon::startUpBindsTheControllerChooser()

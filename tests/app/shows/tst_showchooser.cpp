@@ -399,9 +399,11 @@ void TestShowChooser::deleteShow()
     QTEST(rig.button()->text(), "active");
     if (!confirmed)
         return;
-    // One step brings the show back.
+    // One step brings the show back, open.
     UndoManager::Instance()->undo();
     QCOMPARE(ShowModel::Instance()->listShows().size(), 3);
+    QCOMPARE(rig.activeName(), deleted);
+    QCOMPARE(rig.button()->text(), deleted);
 }
 
 void TestShowChooser::renameShow()
