@@ -490,6 +490,13 @@ private:
         }
         if (!checkedChars(from, to))
             return false;
+        // fromUtf8 takes a U+FEFF at the start for a byte order mark and
+        // leaves it out; a run may start anywhere in a text, where it is a
+        // character like any other.
+        while (to - from >= 3 && uchar(from[0]) == 0xEF && uchar(from[1]) == 0xBB && uchar(from[2]) == 0xBF) {
+            m_builder.storage().append(QChar(0xFEFF));
+            from += 3;
+        }
         m_builder.storage().append(QString::fromUtf8(from, to - from));
         return true;
     }

@@ -154,6 +154,10 @@ void TestXmlTree::quickAndGeneralReadersAgree_data()
     QTest::newRow("comments around")
         << QByteArray("<!-- before --><a><!-- in -->t<!---->u</a><!-- after -->\n");
     QTest::newRow("non-ASCII") << QByteArray("<a n=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\">\xc3\xa9t\xc3\xa9</a>");
+    // Only at the start of the document is it a byte order mark.
+    QTest::newRow("U+FEFF starting texts and values, and after a reference")
+        << QByteArray("<a n=\"\xef\xbb\xbfx&amp;\xef\xbb\xbf\xef\xbb\xbfy\">"
+                      "\xef\xbb\xbfz&lt;\xef\xbb\xbf<b/>\xef\xbb\xbf</a>");
     QTest::newRow("names with dots, dashes and digits") << QByteArray("<a.b-c_1 d.e-f_2=\"1\"><_x/></a.b-c_1>");
     QTest::newRow("space inside tags") << QByteArray("<a   x = \"1\"\n  y='2'  ></a  >");
     // Left to the general reader.

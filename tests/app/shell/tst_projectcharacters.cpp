@@ -77,6 +77,8 @@ private slots:
     void aFileSavedWithThemOpensWithoutThem_data();
     void aFileSavedWithThemOpensWithoutThem();
     void aFileDamagedBesidesIsRefused();
+    void aByteOrderMarkInANameStays_data();
+    void aByteOrderMarkInANameStays();
 
 private:
     // The characters of the table: controls but tab, line feed and carriage
@@ -460,6 +462,38 @@ void TestProjectCharacters::aFileDamagedBesidesIsRefused()
     QCOMPARE(UndoManager::Instance()->undoCount(), steps);
     QVERIFY(Project::Instance()->modified());
     QVERIFY(m_window->currentProjectFilename().isEmpty());
+}
+
+void TestProjectCharacters::aByteOrderMarkInANameStays_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("at the start") << QStringLiteral(u"\uFEFFab");
+    QTest::newRow("after an escaped character") << QStringLiteral(u"a&\uFEFFb");
+    QTest::newRow("two after an escaped character") << QStringLiteral(u"a<\uFEFF\uFEFFb");
+}
+
+// U+FEFF is a character like any other inside a name: only at the start of
+// a file is it a byte order mark.
+void TestProjectCharacters::aByteOrderMarkInANameStays()
+{
+    QFETCH(QString, name);
+    QVERIFY(map()->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
+    fixtures().first()->setName(name);
+    Group* group = GroupListModel::Instance()->addNewGroup(*map(), QStringLiteral("g"));
+    QVERIFY(group);
+    group->setName(name);
+    QVERIFY(AnnotationModel::Instance()->createAddNewAnnotationCommand(nullptr, *map(), 40, 50)->execute());
+    AnnotationModel::Instance()->annotationList().first()->setText(name);
+    map()->backgroundLayer()->clearAnnotationSelection();
+
+    QByteArray saved;
+    saveOpenSave(saved);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(saved.contains(name.toUtf8().replace("&", "&amp;").replace("<", "&lt;")));
+    QCOMPARE(fixtures().first()->name(), name);
+    QCOMPARE(GroupListModel::Instance()->groupList().first()->name(), name);
+    QCOMPARE(AnnotationModel::Instance()->annotationList().first()->text(), name);
 }
 
 LP_TEST_MAIN(TestProjectCharacters)
