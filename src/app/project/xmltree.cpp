@@ -7,11 +7,14 @@
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 #include <QHash>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 // Indexes are 32-bit: a document beyond them is refused rather than wrapped.
@@ -490,6 +493,13 @@ private:
         }
         if (!checkedChars(from, to))
             return false;
+        // fromUtf8 takes a U+FEFF at the start for a byte order mark and
+        // leaves it out; a run may start anywhere in a text, where it is a
+        // character like any other.
+        while (to - from >= 3 && uchar(from[0]) == 0xEF && uchar(from[1]) == 0xBB && uchar(from[2]) == 0xBF) {
+            m_builder.storage().append(QChar(0xFEFF));
+            from += 3;
+        }
         m_builder.storage().append(QString::fromUtf8(from, to - from));
         return true;
     }
@@ -615,65 +625,184 @@ std::shared_ptr<const XmlTree> XmlTree::parse(const QByteArray& text, ParseError
 }
 
 namespace {
-// The length of the UTF-8 sequence at c when it is a character no document
-// may hold, else 0. In UTF-8 a byte below 0x80 is always a character of its
-// own and 0xEF always leads one, so no sequence is cut.
-int refusedAt(const char* c, const char* end)
+// The encoding the XML declaration at the start of text names, empty when
+// there is no declaration or it names none.
+QByteArray declaredEncoding(QStringView text)
 {
-    const uchar b = uchar(*c);
-    if (b < 0x20)
-        return b == '\t' || b == '\n' || b == '\r' ? 0 : 1;
-    if (b == 0xEF && end - c >= 3 && uchar(c[1]) == 0xBF && (uchar(c[2]) == 0xBE || uchar(c[2]) == 0xBF))
-        return 3; // U+FFFE, U+FFFF
-    return 0;
+    if (!text.startsWith(QLatin1StringView("<?xml")) || text.size() < 6 || !text.at(5).isSpace())
+        return {};
+    const qsizetype close = text.indexOf(QLatin1StringView("?>"));
+    if (close < 0)
+        return {};
+    const QStringView inside = text.first(close);
+    qsizetype at = inside.indexOf(QLatin1StringView("encoding"));
+    if (at < 0)
+        return {};
+    at += 8;
+    const auto skipSpace = [&] {
+        while (at < inside.size() && inside.at(at).isSpace())
+            ++at;
+    };
+    skipSpace();
+    if (at >= inside.size() || inside.at(at) != QLatin1Char('='))
+        return {};
+    ++at;
+    skipSpace();
+    if (at >= inside.size() || (inside.at(at) != QLatin1Char('"') && inside.at(at) != QLatin1Char('\'')))
+        return {};
+    const QChar quote = inside.at(at++);
+    const qsizetype endQuote = inside.indexOf(quote, at);
+    if (endQuote < 0)
+        return {};
+    return inside.mid(at, endQuote - at).toLatin1();
 }
 
-QByteArray withoutRefused(const QByteArray& text, qsizetype* dropped)
+// The text decoded as the general reader decodes it: in the encoding a byte
+// order mark or the first character shows, UTF-8 when neither does, or in
+// the one the XML declaration names. Null when the bytes are not text of
+// that encoding or no such encoding is known: the reader says why.
+QString decodedText(const QByteArray& bytes, bool* utf8)
 {
-    const char* begin = text.constData();
-    const char* end = begin + text.size();
-    QByteArray out;
-    const char* run = begin;
-    for (const char* c = begin; c < end;) {
-        const int length = refusedAt(c, end);
-        if (length == 0) {
-            ++c;
-            continue;
-        }
-        if (out.isEmpty())
-            out.reserve(text.size());
-        out.append(run, c - run);
-        ++*dropped;
-        c += length;
-        run = c;
+    const QStringConverter::Encoding shown =
+        QStringConverter::encodingForData(bytes, u'<').value_or(QStringConverter::Utf8);
+    // A declaration is short: its start is enough to read it.
+    const QString start = QStringDecoder(shown)(QByteArrayView(bytes).first(qMin(bytes.size(), qsizetype(1024))));
+    const QByteArray named = declaredEncoding(start);
+    QStringDecoder decoder(shown);
+    *utf8 = shown == QStringConverter::Utf8;
+    if (!named.isEmpty()) {
+        const std::optional<QStringConverter::Encoding> known = QStringConverter::encodingForName(named.constData());
+        decoder = known ? QStringDecoder(*known) : QStringDecoder(named.constData());
+        *utf8 = known == QStringConverter::Utf8;
     }
-    if (run == begin)
+    if (!decoder.isValid())
+        return QString();
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return QString();
+    if (text.isNull())
+        text = QLatin1StringView("");
+    return text;
+}
+
+// The length of the character reference at at (after its "&#") when it names
+// a character no document may hold, else 0. Beyond the last character there
+// is no character to leave out: the reader refuses it.
+qsizetype refusedReferenceAt(QStringView text, qsizetype at)
+{
+    qsizetype i = at + 2;
+    const bool hex = i < text.size() && text.at(i) == QLatin1Char('x');
+    if (hex)
+        ++i;
+    const qsizetype digits = i;
+    char32_t code = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        if (digit < 0)
+            break;
+        code = code * (hex ? 16 : 10) + char32_t(digit);
+        if (code > 0x10FFFF)
+            return 0;
+    }
+    if (i == digits || i >= text.size() || text.at(i) != QLatin1Char(';'))
+        return 0;
+    return ZqCommonUtils::DomText::isXmlChar(code) ? 0 : i + 1 - at;
+}
+
+// The text without the characters no document may hold (control characters
+// but tab, line feed and carriage return, U+FFFE, U+FFFF, a surrogate
+// without its pair), whether they stand as they are or as a character
+// reference; each one left out is counted in dropped. A reference stands
+// for a character only in values and text: comments, CDATA sections,
+// processing instructions and declarations keep theirs as written.
+QString withoutRefused(const QString& text, qsizetype* dropped)
+{
+    const QStringView view(text);
+    const qsizetype size = view.size();
+    QString out;
+    qsizetype run = 0; // where the characters not yet copied out start
+    const auto leaveOut = [&](qsizetype at, qsizetype length) {
+        if (out.isNull())
+            out.reserve(size);
+        out.append(view.mid(run, at - run));
+        run = at + length;
+        ++*dropped;
+    };
+    // Inside a comment, CDATA section or processing instruction, its end.
+    QLatin1StringView markupEnd;
+    // Inside a declaration: the depth of its brackets, from 1.
+    int declaration = 0;
+    for (qsizetype i = 0; i < size;) {
+        const char16_t c = view.at(i).unicode();
+        if (c < 0x20 || c >= 0xD800) {
+            if (QChar::isHighSurrogate(c) && i + 1 < size && view.at(i + 1).isLowSurrogate()) {
+                i += 2;
+                continue;
+            }
+            if (!ZqCommonUtils::DomText::isXmlChar(c)) {
+                leaveOut(i, 1);
+                ++i;
+                continue;
+            }
+        }
+        if (!markupEnd.isEmpty()) {
+            if (view.mid(i).startsWith(markupEnd)) {
+                i += markupEnd.size();
+                markupEnd = QLatin1StringView();
+                continue;
+            }
+        } else if (declaration > 0) {
+            if (c == u'[' || c == u'<')
+                ++declaration;
+            else if (c == u']' || c == u'>')
+                --declaration;
+        } else if (c == u'<') {
+            const QStringView rest = view.mid(i);
+            if (rest.startsWith(QLatin1StringView("<!--"))) {
+                markupEnd = QLatin1StringView("-->");
+                i += 4;
+                continue;
+            }
+            if (rest.startsWith(QLatin1StringView("<![CDATA["))) {
+                markupEnd = QLatin1StringView("]]>");
+                i += 9;
+                continue;
+            }
+            if (rest.startsWith(QLatin1StringView("<?"))) {
+                markupEnd = QLatin1StringView("?>");
+                i += 2;
+                continue;
+            }
+            if (rest.startsWith(QLatin1StringView("<!")))
+                declaration = 1;
+        } else if (c == u'&' && i + 1 < size && view.at(i + 1) == QLatin1Char('#')) {
+            if (const qsizetype length = refusedReferenceAt(view, i)) {
+                leaveOut(i, length);
+                i += length;
+                continue;
+            }
+        }
+        ++i;
+    }
+    if (out.isNull())
         return text;
-    out.append(run, end - run);
+    out.append(view.mid(run));
     return out;
 }
-} // namespace
 
-std::shared_ptr<const XmlTree> XmlTree::parseDroppingRefused(const QByteArray& text, qsizetype* dropped,
-                                                             ParseError* error)
+// The document in text (bytes, or text already decoded) read by Qt's general reader.
+std::shared_ptr<const XmlTree> readGenerally(QXmlStreamReader& reader, qsizetype size, XmlTree::ParseError* error)
 {
-    *dropped = 0;
-    // The quick reader takes no such character: a text it reads has none,
-    // and the common file is not looked through twice.
-    if (std::shared_ptr<const XmlTree> tree = readQuickly(text))
-        return tree;
-    const QByteArray kept = withoutRefused(text, dropped);
-    if (*dropped == 0)
-        return parseGenerally(text, error);
-    return parse(kept, error);
-}
-
-std::shared_ptr<const XmlTree> XmlTree::parseGenerally(const QByteArray& text, ParseError* error)
-{
-    QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(true);
     XmlTreeBuilder builder;
-    builder.reserveFor(text.size());
+    builder.reserveFor(size);
     while (!reader.atEnd() && !reader.hasError()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -701,10 +830,48 @@ std::shared_ptr<const XmlTree> XmlTree::parseGenerally(const QByteArray& text, P
     }
     if (reader.hasError()) {
         if (error)
-            *error = ParseError{reader.errorString(), reader.lineNumber(), reader.columnNumber()};
+            *error = XmlTree::ParseError{reader.errorString(), reader.lineNumber(), reader.columnNumber()};
         return nullptr;
     }
     return builder.finish();
+}
+} // namespace
+
+std::shared_ptr<const XmlTree> XmlTree::parseDroppingRefused(const QByteArray& text, qsizetype* dropped,
+                                                             ParseError* error)
+{
+    *dropped = 0;
+    // The quick reader takes no such character: a text it reads has none,
+    // and the common file is not looked through twice.
+    if (std::shared_ptr<const XmlTree> tree = readQuickly(text))
+        return tree;
+    // Left out of the decoded text, not of the bytes: in UTF-16 half the
+    // bytes of every text are below 0x20.
+    bool utf8 = false;
+    QString kept;
+    {
+        const QString decoded = decodedText(text, &utf8);
+        if (decoded.isNull())
+            return parseGenerally(text, error);
+        kept = withoutRefused(decoded, dropped);
+    }
+    if (*dropped == 0)
+        return parseGenerally(text, error);
+    // In UTF-8 again the text is the quick reader's as often as not; in any
+    // other encoding it is read as the text it now is, whatever its
+    // declaration says.
+    if (utf8) {
+        const QByteArray bytes = std::exchange(kept, QString()).toUtf8();
+        return parse(bytes, error);
+    }
+    QXmlStreamReader reader(kept);
+    return readGenerally(reader, kept.size(), error);
+}
+
+std::shared_ptr<const XmlTree> XmlTree::parseGenerally(const QByteArray& text, ParseError* error)
+{
+    QXmlStreamReader reader(text);
+    return readGenerally(reader, text.size(), error);
 }
 
 namespace {

@@ -37,9 +37,12 @@ public:
     // documents to that its own quick reader does not take.
     static std::shared_ptr<const XmlTree> parseGenerally(const QByteArray& text, ParseError* error = nullptr);
     // As parse, for a text that may hold characters no document may (control
-    // characters but tab, line feed and carriage return, U+FFFE, U+FFFF), as
-    // our files saved before their writer left them out do: those are left
-    // out of it and counted in dropped. Everything else reads as parse reads it.
+    // characters but tab, line feed and carriage return, U+FFFE, U+FFFF, a
+    // surrogate without its pair), as they stand or as character references,
+    // as our files saved before their writer left them out do: those are left
+    // out of the decoded text, in whatever encoding a byte order mark or the
+    // XML declaration names, and counted in dropped. Everything else reads as
+    // parse reads it.
     static std::shared_ptr<const XmlTree> parseDroppingRefused(const QByteArray& text, qsizetype* dropped,
                                                                ParseError* error = nullptr);
     // The element that node is, in a copy of the whole DOM tree holding it

@@ -3,6 +3,7 @@
 #include "project/xmltree.h"
 
 #include <QDomDocument>
+#include <QStringEncoder>
 
 class TestXmlTree : public QObject
 {
@@ -17,6 +18,8 @@ private slots:
     void readersAgreeOnDamagedFiles();
     void refusedCharactersAreLeftOutWhenAsked_data();
     void refusedCharactersAreLeftOutWhenAsked();
+    void refusedCharactersAreLeftOutInEveryEncoding_data();
+    void refusedCharactersAreLeftOutInEveryEncoding();
     void fromDomKeepsSiblingsAndParents();
     void toDomLeavesOutSkippedChildren();
     void deepNestingIsNoRecursion();
@@ -154,6 +157,10 @@ void TestXmlTree::quickAndGeneralReadersAgree_data()
     QTest::newRow("comments around")
         << QByteArray("<!-- before --><a><!-- in -->t<!---->u</a><!-- after -->\n");
     QTest::newRow("non-ASCII") << QByteArray("<a n=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\">\xc3\xa9t\xc3\xa9</a>");
+    // Only at the start of the document is it a byte order mark.
+    QTest::newRow("U+FEFF starting texts and values, and after a reference")
+        << QByteArray("<a n=\"\xef\xbb\xbfx&amp;\xef\xbb\xbf\xef\xbb\xbfy\">"
+                      "\xef\xbb\xbfz&lt;\xef\xbb\xbf<b/>\xef\xbb\xbf</a>");
     QTest::newRow("names with dots, dashes and digits") << QByteArray("<a.b-c_1 d.e-f_2=\"1\"><_x/></a.b-c_1>");
     QTest::newRow("space inside tags") << QByteArray("<a   x = \"1\"\n  y='2'  ></a  >");
     // Left to the general reader.
@@ -235,8 +242,6 @@ void TestXmlTree::readersAgreeOnDamagedFiles()
     }
 }
 
-// A reader handed one DOM element walks on to its siblings and up to its
-// parents, as it did in the DOM.
 // Files saved before the writer left them out carry characters no reader
 // takes; read for opening, the text is read without them, and nothing else
 // of it changes.
@@ -254,6 +259,23 @@ void TestXmlTree::refusedCharactersAreLeftOutWhenAsked_data()
     QTest::newRow("U+0000") << QByteArray("<p n=\"a\0b\"/>", 12) << QByteArray("<p n=\"ab\"/>") << 1;
     QTest::newRow("in CDATA, beside a character of three bytes")
         << QByteArray("<p><![CDATA[\x02\xe2\x82\xac\xef\xbf\xbf]]></p>") << QByteArray("<p><![CDATA[\xe2\x82\xac]]></p>") << 2;
+    // A reference to such a character is the character.
+    for (const char* r : {"&#x1;", "&#1;", "&#0;", "&#x1f;", "&#xFFFE;", "&#65535;", "&#xD800;", "&#xdfff;"}) {
+        const QByteArray reference(r);
+        QTest::addRow("%s in a value and a text", r)
+            << "<p n=\"a" + reference + "b\"><q>" + reference + "x" + reference + "</q></p>"
+            << QByteArray("<p n=\"ab\"><q>x</q></p>") << 3;
+    }
+    QTest::newRow("references and characters side by side")
+        << QByteArray("<p n=\"&#x2;\x02&#65;&#x9;\"><q>\x03&#x3;&amp;&#x1F600;</q></p>")
+        << QByteArray("<p n=\"&#65;&#x9;\"><q>&amp;&#x1F600;</q></p>") << 4;
+    QTest::newRow("a reference alone between elements") << QByteArray("<p><q/> &#x1; <q/></p>")
+                                                        << QByteArray("<p><q/><q/></p>") << 1;
+    QTest::newRow("references as written in a comment, CDATA, an instruction and a declaration")
+        << QByteArray("<!DOCTYPE p [<!ENTITY e \"e\">]><p n=\"&#x1;\"><!-- &#x1; --><![CDATA[&#x1;]]><?pi &#x1;?></p>")
+        << QByteArray("<!DOCTYPE p [<!ENTITY e \"e\">]><p n=\"\"><!-- &#x1; --><![CDATA[&#x1;]]><?pi &#x1;?></p>") << 1;
+    QTest::newRow("a surrogate without its pair, in UTF-16")
+        << QByteArray("\xff\xfe<\0p\0>\0\0\xd8<\0/\0p\0>\0", 18) << QByteArray("<p></p>") << 1;
     QTest::newRow("none") << QByteArray("<p n=\"\t\xef\xbf\xbd\"/>") << QByteArray("<p n=\"\t\xef\xbf\xbd\"/>") << 0;
 }
 
@@ -268,16 +290,87 @@ void TestXmlTree::refusedCharactersAreLeftOutWhenAsked()
     QVERIFY2(tree, qPrintable(error.message));
     QCOMPARE(count, qsizetype(dropped));
     QCOMPARE(dump(tree), dump(XmlTree::parse(without)));
-    // Read plainly, such a text is refused, as every reader refuses it.
+    // Read plainly, such a text is refused, as every reader refuses it; only
+    // Qt's UTF-16 decoding lets a surrogate without its pair through, which
+    // no file we write then holds.
     if (dropped > 0)
-        QVERIFY(!XmlTree::parse(text));
+        QVERIFY(dump(XmlTree::parse(text)) != dump(tree));
 
-    // A text that is damaged besides is still refused, with the reason.
-    const QByteArray damaged = text + "<";
+    // A text that is damaged besides (cut short) is still refused, with the reason.
+    const QByteArray damaged = text.chopped(2);
     QVERIFY(!XmlTree::parseDroppingRefused(damaged, &count, &error));
     QVERIFY(!error.message.isEmpty());
 }
 
+// A file in any encoding the reader takes, named by a byte order mark or
+// the XML declaration, reads as the reader reads it, without the characters
+// no document may hold.
+void TestXmlTree::refusedCharactersAreLeftOutInEveryEncoding_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("without");
+    const auto encoded = [](const char* encoding, bool bom, const char* declared, const QString& body) {
+        QString text = body;
+        if (declared)
+            text.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(declared)));
+        QStringEncoder encoder(encoding, bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        return QByteArray(encoder(text));
+    };
+    const QString with = QString::fromUtf8("<p n=\"\xc3\xa9\x01\">\x02\xc3\xa9&#x1;&#x41;</p>");
+    const QString without = QString::fromUtf8("<p n=\"\xc3\xa9\">\xc3\xa9&#x41;</p>");
+    const struct
+    {
+        const char* row;
+        const char* encoding;
+        bool bom;
+        const char* declared;
+    } rows[] = {
+        {"UTF-8", "UTF-8", false, nullptr},
+        {"UTF-8 with a byte order mark", "UTF-8", true, nullptr},
+        {"UTF-16LE with a byte order mark", "UTF-16LE", true, nullptr},
+        {"UTF-16BE with a byte order mark", "UTF-16BE", true, nullptr},
+        {"UTF-16LE with a byte order mark, declared UTF-16", "UTF-16LE", true, "UTF-16"},
+        {"UTF-16BE with a byte order mark, declared UTF-16", "UTF-16BE", true, "UTF-16"},
+        {"UTF-16LE declared", "UTF-16LE", false, "UTF-16LE"},
+        {"UTF-16BE declared", "UTF-16BE", false, "UTF-16BE"},
+        {"UTF-32LE with a byte order mark", "UTF-32LE", true, nullptr},
+        {"ISO-8859-1 declared", "ISO-8859-1", false, "ISO-8859-1"},
+        {"windows-1252 declared", "windows-1252", false, "windows-1252"},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r.row) << encoded(r.encoding, r.bom, r.declared, with)
+                             << encoded(r.encoding, r.bom, r.declared, without);
+}
+
+void TestXmlTree::refusedCharactersAreLeftOutInEveryEncoding()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, without);
+    const std::shared_ptr<const XmlTree> expected = XmlTree::parseGenerally(without);
+    QVERIFY(expected);
+    QCOMPARE(expected->documentElement().attribute("n"), QString::fromUtf8("\xc3\xa9"));
+
+    qsizetype count = -1;
+    XmlTree::ParseError error;
+    std::shared_ptr<const XmlTree> tree = XmlTree::parseDroppingRefused(text, &count, &error);
+    QVERIFY2(tree, qPrintable(error.message));
+    QCOMPARE(count, qsizetype(3));
+    QCOMPARE(dump(tree), dump(expected));
+
+    // Without them, as the reader reads it.
+    tree = XmlTree::parseDroppingRefused(without, &count, &error);
+    QVERIFY2(tree, qPrintable(error.message));
+    QCOMPARE(count, qsizetype(0));
+    QCOMPARE(dump(tree), dump(expected));
+
+    // Damaged besides, it is refused with the reason.
+    const QByteArray damaged = text.left(text.size() - 4);
+    QVERIFY(!XmlTree::parseDroppingRefused(damaged, &count, &error));
+    QVERIFY(!error.message.isEmpty());
+}
+
+// A reader handed one DOM element walks on to its siblings and up to its
+// parents, as it did in the DOM.
 void TestXmlTree::fromDomKeepsSiblingsAndParents()
 {
     QDomDocument doc;

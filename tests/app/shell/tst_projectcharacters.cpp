@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace projectcharacterstest {
@@ -77,6 +78,10 @@ private slots:
     void aFileSavedWithThemOpensWithoutThem_data();
     void aFileSavedWithThemOpensWithoutThem();
     void aFileDamagedBesidesIsRefused();
+    void aFileInAnotherEncodingOpens_data();
+    void aFileInAnotherEncodingOpens();
+    void aByteOrderMarkInANameStays_data();
+    void aByteOrderMarkInANameStays();
 
 private:
     // The characters of the table: controls but tab, line feed and carriage
@@ -380,6 +385,10 @@ void TestProjectCharacters::aFileSavedWithThemOpensWithoutThem_data()
         QTest::addRow("%s", QByteArray(c).toHex().constData()) << QByteArray(c) << 1;
     QTest::newRow("00") << QByteArray(1, '\0') << 1;
     QTest::newRow("three in a row") << QByteArray("\x01\x02\xef\xbf\xbf") << 3;
+    // Written as a reference, the character is left out as it is.
+    for (const char* r : {"&#x1;", "&#1;", "&#xFFFE;", "&#xD800;"})
+        QTest::newRow(r) << QByteArray(r) << 1;
+    QTest::newRow("a reference beside a character") << QByteArray("&#x1f;\x1f") << 2;
 }
 
 // A file saved with them opens without them, told once, naming the file;
@@ -460,6 +469,118 @@ void TestProjectCharacters::aFileDamagedBesidesIsRefused()
     QCOMPARE(UndoManager::Instance()->undoCount(), steps);
     QVERIFY(Project::Instance()->modified());
     QVERIFY(m_window->currentProjectFilename().isEmpty());
+}
+
+void TestProjectCharacters::aFileInAnotherEncodingOpens_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<QByteArray>("character");
+    QTest::newRow("UTF-8 with a byte order mark") << QByteArray("UTF-8") << true << QString() << QByteArray();
+    QTest::newRow("UTF-16LE with a byte order mark") << QByteArray("UTF-16LE") << true << QString() << QByteArray();
+    QTest::newRow("UTF-16BE with a byte order mark") << QByteArray("UTF-16BE") << true << QString() << QByteArray();
+    QTest::newRow("UTF-16LE with a byte order mark, declared UTF-16")
+        << QByteArray("UTF-16LE") << true << QStringLiteral("UTF-16") << QByteArray();
+    QTest::newRow("UTF-16BE declared") << QByteArray("UTF-16BE") << false << QStringLiteral("UTF-16BE") << QByteArray();
+    QTest::newRow("ISO-8859-1 declared")
+        << QByteArray("ISO-8859-1") << false << QStringLiteral("ISO-8859-1") << QByteArray();
+    // Left out of the text the bytes stand for.
+    QTest::newRow("UTF-8 with a byte order mark, a control character")
+        << QByteArray("UTF-8") << true << QString() << QByteArray("\x01");
+    QTest::newRow("UTF-16LE with a byte order mark, a control character")
+        << QByteArray("UTF-16LE") << true << QString() << QByteArray("\x01");
+    QTest::newRow("UTF-16BE declared, a reference")
+        << QByteArray("UTF-16BE") << false << QStringLiteral("UTF-16BE") << QByteArray("&#x1;");
+    QTest::newRow("ISO-8859-1 declared, a control character")
+        << QByteArray("ISO-8859-1") << false << QStringLiteral("ISO-8859-1") << QByteArray("\x1f");
+}
+
+// A project file turned into another encoding, as other programs save it,
+// opens whole; saved, it is the project's own file again.
+void TestProjectCharacters::aFileInAnotherEncodingOpens()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(bool, bom);
+    QFETCH(QString, declared);
+    QFETCH(QByteArray, character);
+    // Characters that every one of the encodings holds, one beyond ASCII.
+    const QString fixtureName = QString::fromUtf8("\xc3\x9cn\xc3\xaf");
+    QVERIFY(map()->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
+    fixtures().first()->setName(fixtureName);
+    QVERIFY(GroupListModel::Instance()->addNewGroup(*map(), QStringLiteral("cd")));
+    const QString clean = filePath("clean.proj");
+    saveAs(clean);
+    const QByteArray cleanBytes = fileBytes(clean);
+
+    QString text = QString::fromUtf8(cleanBytes);
+    const QString named = QStringLiteral("name=\"%1\"").arg(fixtureName);
+    QVERIFY(text.contains(named));
+    text.replace(named, QStringLiteral("name=\"%1%2%3\"")
+                            .arg(fixtureName.left(1), QString::fromUtf8(character), fixtureName.mid(1)));
+    if (!declared.isEmpty())
+        text.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(declared));
+    QStringEncoder encoder(encoding.constData(), bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    QVERIFY(encoder.isValid());
+    const QByteArray bytes = encoder(text);
+    QVERIFY(!encoder.hasError());
+    const QString other = filePath("other.proj");
+    writeFileBytes(other, bytes);
+
+    m_window->doNewProject();
+    m_prompts->calls.clear();
+    m_window->openProject(other);
+    QCOMPARE(m_window->currentProjectFilename(), other);
+    QCOMPARE(fixtures().size(), 1);
+    QCOMPARE(fixtures().first()->name(), fixtureName);
+    QCOMPARE(GroupListModel::Instance()->groupList().size(), 1);
+    QCOMPARE(GroupListModel::Instance()->groupList().first()->name(), QStringLiteral("cd"));
+    QVERIFY(!Project::Instance()->modified());
+    const qsizetype dropped = character.isEmpty() ? 0 : 1;
+    QCOMPARE(Project::Instance()->droppedCharactersOnOpen(), dropped);
+    if (dropped == 0) {
+        QCOMPARE(m_prompts->messageBoxes(), QStringList());
+    } else {
+        QCOMPARE(m_prompts->messageBoxes().size(), 1);
+        const QString box = m_prompts->messageBoxes().first();
+        QVERIFY2(box.startsWith(QStringLiteral("Open Warning|other.proj held a character")), qPrintable(box));
+    }
+
+    QVERIFY(QFile::remove(clean));
+    saveAs(clean);
+    QCOMPARE(fileBytes(clean), cleanBytes);
+}
+
+void TestProjectCharacters::aByteOrderMarkInANameStays_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("at the start") << QStringLiteral(u"\uFEFFab");
+    QTest::newRow("after an escaped character") << QStringLiteral(u"a&\uFEFFb");
+    QTest::newRow("two after an escaped character") << QStringLiteral(u"a<\uFEFF\uFEFFb");
+}
+
+// U+FEFF is a character like any other inside a name: only at the start of
+// a file is it a byte order mark.
+void TestProjectCharacters::aByteOrderMarkInANameStays()
+{
+    QFETCH(QString, name);
+    QVERIFY(map()->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
+    fixtures().first()->setName(name);
+    Group* group = GroupListModel::Instance()->addNewGroup(*map(), QStringLiteral("g"));
+    QVERIFY(group);
+    group->setName(name);
+    QVERIFY(AnnotationModel::Instance()->createAddNewAnnotationCommand(nullptr, *map(), 40, 50)->execute());
+    AnnotationModel::Instance()->annotationList().first()->setText(name);
+    map()->backgroundLayer()->clearAnnotationSelection();
+
+    QByteArray saved;
+    saveOpenSave(saved);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(saved.contains(name.toUtf8().replace("&", "&amp;").replace("<", "&lt;")));
+    QCOMPARE(fixtures().first()->name(), name);
+    QCOMPARE(GroupListModel::Instance()->groupList().first()->name(), name);
+    QCOMPARE(AnnotationModel::Instance()->annotationList().first()->text(), name);
 }
 
 LP_TEST_MAIN(TestProjectCharacters)
