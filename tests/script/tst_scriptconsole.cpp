@@ -1600,6 +1600,28 @@ void TestScriptConsole::outputPaneReadsNoFileThatNeverEnds_data()
     QTest::newRow("style sheet beside a table, /dev/zero")
         << "output.setHtml('<table><tr><td>x</table><link rel=stylesheet type=text/css href=\"%1\"></link>')" << "zero"
         << false;
+    // Qt keeps what it loaded for a name, whatever it was asked for as, and
+    // answers every later request for the name with it. A style sheet before
+    // an image of the same name, in the same write or an earlier one:
+    const QString styleThenImage = QStringLiteral("output.setHtml('<style>@import url(%1);</style><img src=\"%1\">')");
+    QTest::newRow("style sheet, then an image of its name, a FIFO") << styleThenImage << "fifo" << true;
+    QTest::newRow("style sheet, then an image of its name, /dev/zero") << styleThenImage << "zero" << true;
+    QTest::newRow("style sheet, then an image of its name, a large file") << styleThenImage << "large" << true;
+    QTest::newRow("linked style sheet, then an image of its name, a FIFO")
+        << "output.setHtml('<link rel=stylesheet type=text/css href=\"%1\"></link><img src=\"%1\">')" << "fifo" << true;
+    QTest::newRow("style sheet, then an image of its name written later, a FIFO")
+        << "output.append('<style>@import url(%1);</style>x'); output.insertHtml('<img src=\"%1\">')" << "fifo" << true;
+    QTest::newRow("markdown, style sheet then an image of its name, /dev/zero")
+        << "output.setMarkdown('<style>@import url(%1);</style>\\n\\n![zero](%1)')" << "zero" << true;
+    // An image (a background, loaded as the markup is read) before a style
+    // sheet of the same name.
+    const QString imageThenStyle = QStringLiteral(
+        "output.setHtml('<p style=\"background-image: url(%1)\">x</p><style>@import url(%1);</style><img src=\"%1\">')");
+    QTest::newRow("image, then a style sheet of its name, a FIFO") << imageThenStyle << "fifo" << true;
+    QTest::newRow("image, then a style sheet of its name, /dev/zero") << imageThenStyle << "zero" << true;
+    QTest::newRow("image, then a style sheet of its name, a large file") << imageThenStyle << "large" << true;
+    QTest::newRow("image shown, then a style sheet of its name written later, a large file")
+        << "output.setHtml('<img src=\"%1\">'); output.append('<style>@import url(%1);</style>x')" << "large" << true;
 }
 
 void TestScriptConsole::outputPaneReadsNoFileThatNeverEnds()
@@ -1662,6 +1684,8 @@ void TestScriptConsole::outputPaneShowsSmallFilesAndResources_data()
         << "output.setHtml('<img src=\"%1\">')" << ":/images/picker_transparent.png" << false;
     QTest::newRow("style sheet") << "output.setHtml('<link rel=stylesheet type=text/css href=\"%1\"></link><b>styled</b>')"
                                  << "path" << true;
+    QTest::newRow("style sheet as a data: URL")
+        << "output.setHtml('<style>@import url(\"%1\");</style><b>styled</b>')" << "data: URL" << true;
 }
 
 void TestScriptConsole::outputPaneShowsSmallFilesAndResources()
@@ -1670,13 +1694,17 @@ void TestScriptConsole::outputPaneShowsSmallFilesAndResources()
     QFETCH(QString, source);
     QFETCH(bool, styleSheet);
     const QString path = m_dir.filePath(QStringLiteral("small"));
-    writeFile(path, styleSheet ? QByteArray("b { color: #123456 }") : asPng(smallPicture()));
+    const QByteArray styleSheetBytes("b { color: #123456 }");
+    writeFile(path, styleSheet ? styleSheetBytes : asPng(smallPicture()));
     const bool resource = source.startsWith(QLatin1Char(':'));
-    const QString shown = source == QLatin1String("path")       ? path
-                          : source == QLatin1String("file URL") ? QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())
-                          : source == QLatin1String("data: URL")
-                              ? "data:image/png;base64," + QString::fromLatin1(asPng(smallPicture()).toBase64())
-                              : source;
+    // A picture in base64, a style sheet percent-encoded.
+    const QString dataUrl = styleSheet
+                                ? "data:text/css," + QString::fromLatin1(styleSheetBytes.toPercentEncoding())
+                                : "data:image/png;base64," + QString::fromLatin1(asPng(smallPicture()).toBase64());
+    const QString shown = source == QLatin1String("path")        ? path
+                          : source == QLatin1String("file URL")  ? QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())
+                          : source == QLatin1String("data: URL") ? dataUrl
+                                                                 : source;
 
     QTextEdit* pane = m_widget->ui().outputEdit;
     typeLine(command.arg(shown));
