@@ -114,9 +114,13 @@ struct FakeMemory
     qint64 used = qint64(200) << 20;
 };
 
-// What a command stopped by the memory bound shows.
-const char* const kOverBound = "Stopped: The script was stopped: the console's scripts hold more than 1 GB of memory. "
-                               "Reset Environment frees it, with the variables defined before.";
+// What a command stopped by the memory bound shows; the bound depends on the machine's memory.
+QString overBoundText()
+{
+    return QStringLiteral("Stopped: The script was stopped: the console's scripts hold more than %1 of memory. "
+                          "Reset Environment frees it, with the variables defined before.")
+        .arg(ScriptInterpreter::memoryBoundText());
+}
 
 // How deep the tables of a frame nest.
 int tableDepth(const QTextFrame* frame)
@@ -657,7 +661,7 @@ void TestScriptConsole::stopGivesTheConsoleBack_data()
 
     const QString fresh = QStringLiteral(" A fresh engine takes the next command, without the variables defined before.");
     // Script code stops where the engine looks at the stop.
-    QTest::newRow("loop, memory") << "LP3.begin(); while (true) {}" << true << QString(kOverBound) << true;
+    QTest::newRow("loop, memory") << "LP3.begin(); while (true) {}" << true << overBoundText() << true;
     // A built-in of the engine looks at none: it is let go, and the words
     // say it may still run.
     QTest::newRow("built-in, Stop")
@@ -666,8 +670,9 @@ void TestScriptConsole::stopGivesTheConsoleBack_data()
         << false;
     QTest::newRow("built-in, memory")
         << "hold()" << true
-        << "The console's scripts held more than 1 GB of memory and the script did not stop in time, so it was let go: "
-           "it may still run in the background, and use more memory, until it ends."
+        << QStringLiteral("The console's scripts held more than %1 of memory and the script did not stop in time, so it "
+                          "was let go: it may still run in the background, and use more memory, until it ends.")
+                   .arg(ScriptInterpreter::memoryBoundText())
                + fresh
         << false;
 }
@@ -737,7 +742,7 @@ void TestScriptConsole::stopEndsALongFillBetweenSlices_data()
     QTest::addColumn<bool>("byMemory");
     QTest::addColumn<QString>("shown");
     const QString stopped = QStringLiteral("Stopped: The script was stopped.");
-    const QString overBound = QString(kOverBound);
+    const QString overBound = overBoundText();
     const QString fill = QStringLiteral("var a = new Array(1e6); a.fill(1.5)");
     const QString fillDone = QStringLiteral("a.lastIndexOf(1.5) + 1");
     // The second half filled first, then copied onto the first.
@@ -821,7 +826,7 @@ void TestScriptConsole::memoryBoundCountsWhatTheConsoleHolds()
     used += 2 * bound;
     QCOMPARE(keepingCommand(used, share, timers), QStringLiteral("kept"));
     // The third passes the bound with what the two before it keep.
-    QCOMPARE(keepingCommand(used, share, timers), QString(kOverBound));
+    QCOMPARE(keepingCommand(used, share, timers), overBoundText());
     QVERIFY(!m_interpreter->isEvaluating());
     // Reset Environment frees what they held, and the count begins anew.
     QTest::mouseClick(m_widget->ui().resetButton, Qt::LeftButton);
@@ -872,8 +877,9 @@ void TestScriptConsole::aHandlerStoppedByTheBoundSaysHowToFreeMemory()
     QVERIFY(watchdog.serveEventsUntil([&] { return !m_interpreter->isEvaluating() && lines().size() == 4; }));
     QVERIFY(!watchdog.fired());
     QCOMPARE(lines().value(2), QStringLiteral("Stopped: a function connected to a signal was stopped: the console's scripts "
-                                               "hold more than 1 GB of memory. Reset Environment frees it, with the "
-                                               "variables defined before."));
+                                               "hold more than %1 of memory. Reset Environment frees it, with the "
+                                               "variables defined before.")
+                                   .arg(ScriptInterpreter::memoryBoundText()));
 }
 
 void TestScriptConsole::memoryBoundCountsCodeLetGo()
@@ -894,7 +900,7 @@ void TestScriptConsole::memoryBoundCountsCodeLetGo()
     const qint64 letGoHolds = bound / 10 * 7;
     used += letGoHolds;
     const qint64 share = bound / 5 * 2;
-    QCOMPARE(keepingCommand(used, share, timers), QString(kOverBound));
+    QCOMPARE(keepingCommand(used, share, timers), overBoundText());
     // It ends, and its engine goes with what it held: the console's commands have that room again.
     used -= letGoHolds;
     builtin.release();
@@ -1211,8 +1217,10 @@ void TestScriptConsole::deepInputsEndInAnErrorAtTheUsersLine_data()
         << "var d = function () {}; for (var i = 0; i < 1e5; ++i) d = new Proxy(d, {});" << "d()" << stack;
     QTest::addRow("proxies as handlers")
         << "var d = {}; for (var i = 0; i < 1e5; ++i) d = new Proxy({}, d);" << "d.x" << stack;
+    // A read goes round the ring of an object, a proxy as its prototype, and
+    // the proxy's target, with the object as its prototype, to any depth.
     QTest::addRow("proxies as prototypes")
-        << "var d = {}; for (var i = 0; i < 1e5; ++i) d = Object.create(new Proxy(d, {}));" << "d.x" << stack;
+        << "var t = {}, d = Object.create(new Proxy(t, {})); Object.setPrototypeOf(t, d);" << "d.x" << stack;
     QTest::addRow("generators handing on")
         << "function* g(n) { if (n) yield* g(n - 1); else yield 1; }" << "g(1e5).next()" << stack;
     QTest::addRow("a pattern of groups") << "var p = '('.repeat(1e5) + ')'.repeat(1e5);" << "new RegExp(p).test('')" << groups;
