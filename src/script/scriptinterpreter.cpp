@@ -183,12 +183,6 @@ constexpr int kThreadEndWaitMs = 500;
 // code has ended, to free it: only then is what the scripts held counted anew.
 constexpr int kEngineFreedWaitMs = 5000;
 
-
-// The memory bound as the user is told it.
-QString boundText()
-{
-    return QLocale().formattedDataSize(ScriptInterpreter::memoryBound(), 0, QLocale::DataSizeTraditionalFormat);
-}
 } // namespace
 
 // One script thread with its engine and bridge. Shared by the interpreter and
@@ -566,7 +560,7 @@ qint64 ScriptInterpreter::letGoGrowth() const
 
 QString ScriptInterpreter::stopMessage(bool letGo) const
 {
-    const QString bound = boundText();
+    const QString bound = memoryBoundText();
     // Let go, the script was not stopped: it may still run, and the user should know.
     const QString fresh = tr("A fresh engine takes the next command, without the variables defined before.");
     if (letGo && m_stopReason == StopReason::Memory)
@@ -593,7 +587,7 @@ QString ScriptInterpreter::handlerLetGoMessage() const
         return tr("The console's scripts held more than %1 of memory and a function connected to a signal did not "
                   "stop in time, so it was let go: it may still run in the background, and use more memory, until "
                   "it ends.")
-                   .arg(boundText())
+                   .arg(memoryBoundText())
                + QLatin1Char(' ') + fresh;
     return tr("A function connected to a signal did not stop in time and was let go: it may still run in the "
               "background until it ends.")
@@ -607,6 +601,11 @@ qint64& boundSet()
     return bytes;
 }
 } // namespace
+
+QString ScriptInterpreter::memoryBoundText()
+{
+    return QLocale().formattedDataSize(memoryBound(), 0, QLocale::DataSizeTraditionalFormat);
+}
 
 void ScriptInterpreter::setMemoryBound(qint64 bytes)
 {
@@ -761,7 +760,7 @@ void ScriptInterpreter::reportHandler(const QString& message, bool stopped)
     if (m_stopReason == StopReason::Memory)
         emit handlerReported(tr("Stopped: a function connected to a signal was stopped: the console's scripts hold "
                                 "more than %1 of memory. Reset Environment frees it, with the variables defined before.")
-                                 .arg(boundText()));
+                                 .arg(memoryBoundText()));
     else
         emit handlerReported(tr("Stopped: a function connected to a signal was stopped."));
 }

@@ -106,6 +106,8 @@ public:
     // that of engines let go that still run), since reset() last freed an
     // engine whose code had ended; script code that would pass it is stopped.
     static qint64 memoryBound();
+    // The bound as the user is told it ("1 GB").
+    static QString memoryBoundText();
     // Another bound, for tests that measure what the engine really holds; 0 restores it.
     static void setMemoryBound(qint64 bytes);
     // Where the memory in use is read (the resident size by default);

@@ -50,17 +50,46 @@ QByteArray readRegularFile(const QString& path)
     return bytes;
 }
 
-// The file Qt reads for a name: a file: URL, or a path, a relative one
-// from the working folder.
-QString localPath(const QUrl& name)
+// A resource built into the program (":/..."), which holds nothing to wait for.
+QByteArray readProgramResource(const QString& path)
 {
-    if (name.isLocalFile())
-        return name.toLocalFile();
-    return name.scheme().isEmpty() ? name.path() : QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.read(kMostFileBytes + 1);
+    return bytes.size() > kMostFileBytes ? QByteArray() : bytes;
 }
 
-// What Qt shows for an image it cannot load. Never null: Qt reads the file
-// by its name itself when the image it was given is null.
+// What a data: URL holds: what follows its first comma, base64 where what
+// comes before the comma ends in ";base64".
+QByteArray dataUrlBytes(const QUrl& name)
+{
+    const QByteArray text = QByteArray::fromPercentEncoding(name.toEncoded(QUrl::RemoveScheme));
+    const qsizetype comma = text.indexOf(',');
+    if (comma < 0)
+        return {};
+    const QByteArray payload = text.mid(comma + 1);
+    return text.left(comma).trimmed().toLower().endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
+}
+
+// The bytes markup gets for a name: a resource of the program, the
+// contents of a data: URL, or a small regular file named by a file: URL or
+// a path (a relative one from the working folder); none for anything else.
+QByteArray resourceBytes(const QUrl& name)
+{
+    const QString scheme = name.scheme();
+    if (scheme.compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+        return dataUrlBytes(name);
+    if (scheme == QLatin1String("qrc"))
+        return readProgramResource(QLatin1Char(':') + name.path());
+    if (scheme.isEmpty() && name.path().startsWith(QLatin1Char(':')))
+        return readProgramResource(name.path());
+    if (name.isLocalFile())
+        return readRegularFile(name.toLocalFile());
+    return scheme.isEmpty() ? readRegularFile(name.path()) : QByteArray();
+}
+
+// What Qt shows for an image it cannot load.
 QImage missingImage()
 {
     static const QImage image = [] {
@@ -74,20 +103,43 @@ QImage missingImage()
     return image;
 }
 
+// The pane's document. Qt keeps what it loaded for a name and answers every
+// later request for that name with it, whatever that asks for: a style
+// sheet kept so answers an image of the same name with bytes that are no
+// picture, and Qt then reads the image from the file by its name itself,
+// past the pane. Only images are kept: one kept answers a style sheet of its
+// name with an empty one, and it is never null, so Qt never reads an image
+// itself.
+class PaneDocument : public QTextDocument
+{
+public:
+    explicit PaneDocument(ScriptOutputPane* pane) : QTextDocument(pane), m_pane(pane) {}
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        // Qt asks the pane, its parent, and keeps the answer.
+        if (type == ImageResource)
+            return QTextDocument::loadResource(type, name);
+        return m_pane->loadResource(type, name);
+    }
+
+private:
+    ScriptOutputPane* m_pane;
+};
+
 } // namespace
 
-ScriptOutputPane::ScriptOutputPane(QWidget* parent) : QTextEdit(parent) {}
+ScriptOutputPane::ScriptOutputPane(QWidget* parent) : QTextEdit(parent)
+{
+    setDocument(new PaneDocument(this));
+}
 
 QVariant ScriptOutputPane::loadResource(int type, const QUrl& name)
 {
-    // The program's own resources and data: URLs hold nothing to wait for.
-    const QString scheme = name.scheme();
-    if (scheme == QLatin1String("qrc") || scheme == QLatin1String("data")
-        || (scheme.isEmpty() && name.path().startsWith(QLatin1Char(':'))))
-        return QTextEdit::loadResource(type, name);
-    // A value that is not null, even empty, keeps the document from reading
+    // A value that is not null, even empty, keeps a document from reading
     // the file itself.
-    const QByteArray bytes = readRegularFile(localPath(name));
+    const QByteArray bytes = resourceBytes(name);
     if (type != QTextDocument::ImageResource)
         return bytes;
     const QImage image = QImage::fromData(bytes);

@@ -2,6 +2,7 @@
 #include "devicelib/device.h"
 #include "devicelib/variantpointer.h"
 #include "devicelib/zqcommand.h"
+#include "support/arrives.h"
 #include "support/brxplayeremulator.h"
 #include "support/commandsource.h"
 #include "support/fakeclock.h"
@@ -203,7 +204,7 @@ void TestBrxDriverThread::connectDriver()
 {
     const int before = int(m_reports->properties.size());
     send(ASYNCCMD::UsbConnect);
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), before + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), before + 1, ArrivesMs);
     QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_connected"));
     QCOMPARE(m_reports->properties.last().value, QVariant(true));
 }
@@ -249,7 +250,7 @@ void TestBrxDriverThread::discoveryReportsPlayers()
 
     makeDriver(BrxDriverThread::NoSerialNumber);
     send(ASYNCCMD::DiscoverDevices);
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->discovered.size(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->discovered.size(), 2, ArrivesMs);
     QCOMPARE(m_reports->discovered.at(0), qMakePair(PlayerSerial, quint64(0x010200)));
     QCOMPARE(m_reports->discovered.at(1), qMakePair(quint64(268566528), quint64(0x030100)));
     QCOMPARE(m_reports->logs.last(), qMakePair(100, QStringLiteral("Searching for Brx devices...")));
@@ -275,7 +276,7 @@ void TestBrxDriverThread::connectTwiceThenDisconnect()
 
     // Disconnecting switches live play off first.
     send(ASYNCCMD::UsbDisconnect);
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 5, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 5, ArrivesMs);
     QCOMPARE(m_reports->names().mid(3), (QStringList{"usb_live_play_enabled", "usb_connected"}));
     QCOMPARE(m_reports->properties.at(3).value, QVariant(true));
     QCOMPARE(m_reports->properties.at(4).value, QVariant(false));
@@ -291,7 +292,7 @@ void TestBrxDriverThread::connectWithoutPlayerFails()
 {
     makeDriver(0x12345678);
     send(ASYNCCMD::UsbConnect);
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->faults.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->faults.size(), 1, ArrivesMs);
     QCOMPARE(m_reports->properties.size(), 1);
     QCOMPARE(m_reports->properties.at(0).name, QStringLiteral("usb_connected"));
     QCOMPARE(m_reports->properties.at(0).value, QVariant(false));
@@ -363,14 +364,14 @@ void TestBrxDriverThread::fileListNamesTheShow()
     m_player->setShowFile(BrxPlayerEmulator::showFileNamed("party", 2000));
     connectDriver();
     send(ASYNCCMD::UsbGetFileList);
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, ArrivesMs);
     QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_got_file_list"));
     QCOMPARE(m_reports->properties.last().value.toMap(), (QVariantMap{{"PARTY.SHO", 2000}}));
 
     // Without a show the list holds one empty name.
     m_player->setShowFile(QByteArray());
     send(ASYNCCMD::UsbGetFileList);
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 3, ArrivesMs);
     QCOMPARE(m_reports->properties.last().value.toMap(), (QVariantMap{{QString(), 0}}));
 }
 
@@ -427,7 +428,7 @@ void TestBrxDriverThread::downloadToPath()
     const QString path = dir.filePath(QStringLiteral("party.lp3"));
     connectDriver();
     send(ASYNCCMD::UsbGetFileToPath, {{25, QStringLiteral("PARTY.SHO")}, {14, path}});
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, ArrivesMs);
     QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_got_file"));
     QCOMPARE(m_reports->properties.last().value.toString(), path);
     QFile file(path);
@@ -464,7 +465,7 @@ void TestBrxDriverThread::failedDownloadKeepsTheOldFile()
     }
     connectDriver();
     send(ASYNCCMD::UsbGetFileToPath, {{25, QStringLiteral("PARTY.SHO")}, {14, path}});
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, ArrivesMs);
     QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_got_file"));
     QCOMPARE(m_reports->properties.last().value, QVariant(false));
     QFile file(path);
@@ -482,7 +483,7 @@ void TestBrxDriverThread::downloadToBufferWithLimit()
     connectDriver();
     QBuffer buffer; // opened by the driver when it is not
     send(ASYNCCMD::UsbGetFileToDevice, {{30, variantFromPointer(&buffer)}, {32, 60}});
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, ArrivesMs);
     QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_got_file2"));
     QCOMPARE(pointerFromVariant(m_reports->properties.last().value), static_cast<void*>(&buffer));
     QCOMPARE(buffer.data(), show.left(60));
@@ -497,7 +498,7 @@ void TestBrxDriverThread::uploadAndAbortedUpload()
     QBuffer source(&data);
     QVERIFY(source.open(QIODevice::ReadOnly));
     send(ASYNCCMD::UsbWriteFile, {{24, variantFromPointer(&source)}, {14, QStringLiteral("PARTY.SHO")}});
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, ArrivesMs);
     QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_wrote_file"));
     QCOMPARE(m_reports->properties.last().value, QVariant(true));
     QCOMPARE(m_player->showFile(), data);
@@ -507,7 +508,7 @@ void TestBrxDriverThread::uploadAndAbortedUpload()
     connect(m_driver, &BrxDriverThread::fileTransferProgress, m_driver,
             [this] { m_driver->handleAbortFileTransfer(); }, Qt::DirectConnection);
     send(ASYNCCMD::UsbWriteFile, {{24, variantFromPointer(&source)}});
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 3, ArrivesMs);
     QCOMPARE(m_reports->properties.last().value, QVariant(false));
     QCOMPARE(m_player->requests().last().packets, 2);
 
@@ -546,7 +547,7 @@ void TestBrxDriverThread::liveFrames()
     connectDriver();
     m_player->addFault({BrxFault::AckSilence, -1});
     send(ASYNCCMD::SendZqDMX, {{0, 42}}, new ZqDMX_LightData);
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->faults.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->faults.size(), 1, ArrivesMs);
     QCOMPARE(m_reports->faults.at(0), qMakePair(quint32(42), quint32(ZqDeviceLib::Device::SilentFault)));
 }
 
@@ -562,16 +563,16 @@ void TestBrxDriverThread::aSilentPlayerFailsAFrameWithinASecond()
     // Whatever happens, a wait still on ends before the clock goes.
     const auto release = qScopeGuard([&] {
         clock.advance(60000);
-        (void)QTest::qWaitFor([&] { return !m_reports->faults.isEmpty(); }, 10000);
+        (void)QTest::qWaitFor([&] { return !m_reports->faults.isEmpty(); }, ArrivesMs);
     });
     m_player->addFault({BrxFault::AckSilence, -1, "passthrough"});
     send(ASYNCCMD::SendZqDMX, {{0, 42}}, new ZqDMX_LightData);
-    QTRY_COMPARE_WITH_TIMEOUT(m_player->hostPackets().size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_player->hostPackets().size(), 1, ArrivesMs);
     clock.advance(CBrxUSBInterface::LiveFrameWaitMs - 1);
     QTest::qWait(0);
     QVERIFY(m_reports->faults.isEmpty());
     clock.advance(1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->faults.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->faults.size(), 1, ArrivesMs);
     QCOMPARE(m_reports->faults.at(0), qMakePair(quint32(42), quint32(ZqDeviceLib::Device::SilentFault)));
 }
 
@@ -595,7 +596,7 @@ void TestBrxDriverThread::aFileListThePlayerCouldNotGiveIsNoList()
     m_player->hangAt(0, BrxPlayerEmulator::Hang(hang));
     m_reports->sequence.clear();
     send(ASYNCCMD::UsbGetFileList);
-    QTRY_VERIFY_WITH_TIMEOUT(m_reports->sequence.contains(QStringLiteral("usb_got_file_list")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_reports->sequence.contains(QStringLiteral("usb_got_file_list")), ArrivesMs);
     QCOMPARE(m_reports->sequence,
              (QStringList{QStringLiteral("fault %1").arg(fault), QStringLiteral("usb_got_file_list")}));
     QCOMPARE(m_reports->properties.last().value, QVariant(false));
@@ -611,7 +612,7 @@ void TestBrxDriverThread::shutdownCutsAWaitShort()
     connectDriver();
     m_player->hangAt(0, BrxPlayerEmulator::Hang::Silent);
     send(ASYNCCMD::UsbGetActiveEffect);
-    QTRY_VERIFY_WITH_TIMEOUT(m_player->hasHung(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_player->hasHung(), ArrivesMs);
     // On the program's clock no time passes: only the cut ends the wait.
     std::atomic<bool> ended{false};
     BrxDriverThread* driver = std::exchange(m_driver, nullptr);
@@ -619,7 +620,7 @@ void TestBrxDriverThread::shutdownCutsAWaitShort()
         driver->shutdown();
         ended = true;
     });
-    const bool cut = QTest::qWaitFor([&] { return ended.load(); }, 10000);
+    const bool cut = QTest::qWaitFor([&] { return ended.load(); }, ArrivesMs);
     if (!cut)
         clock.advance(60000);
     owner.join();

@@ -1,6 +1,7 @@
 #include "devicelib/devicemodule.h"
 #include "devicelib/driverthread.h"
 #include "devicelib/zqcommand.h"
+#include "support/arrives.h"
 #include "support/commandsource.h"
 #include "support/fakeclock.h"
 #include "support/packetbytes.h"
@@ -164,7 +165,7 @@ void TestDriverThread::start()
 QList<Reply> TestDriverThread::waitForReplies(int count)
 {
     // The caller checks the count; a time-out shows up there.
-    (void)QTest::qWaitFor([&] { return m_driver->replyList().size() >= count; }, 10000);
+    (void)QTest::qWaitFor([&] { return m_driver->replyList().size() >= count; }, ArrivesMs);
     return m_driver->replyList();
 }
 

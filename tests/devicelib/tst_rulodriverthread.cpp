@@ -7,6 +7,7 @@
 #include "support/simusbbus.h"
 #include "support/testmain.h"
 #include "zqdmx/zqdmx_lightdata.h"
+#include "support/arrives.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -79,7 +80,7 @@ ZqCommand* makeCommand(ASYNCCMD code, std::initializer_list<std::pair<int, QVari
 // machine cannot make it fail.
 bool waitHeld(FT_HANDLE handle, int count)
 {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(ArrivesMs);
     for (;;) {
         quint32 held = 0;
         if (FT_GetQueueStatus(handle, &held) == Ftd2xx::StatusOk && int(held) >= count)

@@ -1,3 +1,4 @@
+#include "support/arrives.h"
 #include "support/devicelogspy.h"
 #include "support/faketimers.h"
 #include "support/queuecodes.h"
@@ -257,7 +258,7 @@ private slots:
         supply.receivePortCommand(0, TestSupply::write(supply.uid(), 0, QStringLiteral("a"), 1));
         supply.handleUnidirectionalCommandReply(supply.uid(), 0, quint32(Entry));
         QVERIFY(supply.isReceivingSets());
-        QTRY_VERIFY_WITH_TIMEOUT(!supply.isReceivingSets(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!supply.isReceivingSets(), ArrivesMs);
         QCOMPARE(sent.codes, (Codes{Entry, Write}));
     }
 

@@ -1,5 +1,6 @@
 #include "devicelib/filetransferobjectfactory.h"
 #include "devicelib/tftp2object.h"
+#include "support/arrives.h"
 #include "support/testmain.h"
 #include "support/tftpdeviceemulator.h"
 
@@ -84,7 +85,7 @@ struct TftpRig
     bool open()
     {
         const int id = object.openFTConnection(false);
-        return id > 0 && QTest::qWaitFor([&] { return object.connectedForFileTransfer(); }, 5000);
+        return id > 0 && QTest::qWaitFor([&] { return object.connectedForFileTransfer(); }, ArrivesMs);
     }
 
     // Waits for the end of a command and returns it.
@@ -99,7 +100,7 @@ struct TftpRig
                 }
             }
             return false;
-        }, 10000);
+        }, ArrivesMs);
         return found;
     }
 

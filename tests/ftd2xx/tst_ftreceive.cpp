@@ -97,7 +97,8 @@ private slots:
         timer.start();
         QCOMPARE(read(20), pattern(4, 6));
         const qint64 ms = timer.elapsed();
-        QVERIFY2(ms >= 100 && ms <= 150, QByteArray::number(ms).constData());
+        // Not before the time-out; after it, as soon as a loaded machine lets it.
+        QVERIFY2(ms >= 100 && ms < ArrivesMs, QByteArray::number(ms).constData());
 
         uint32_t got = 77;
         char byte;

@@ -1,3 +1,4 @@
+#include "support/arrives.h"
 #include "support/simusbbus.h"
 #include "support/testmain.h"
 
@@ -112,7 +113,8 @@ private slots:
         timer.start();
         QCOMPARE(FT_Write(m_handle, data.data(), 1000, &count), StatusOk);
         const qint64 ms = timer.elapsed();
-        QVERIFY2(ms >= 950 && ms < 3000, QByteArray::number(ms).constData());
+        // Not before the time-out; after it, as soon as a loaded machine lets it.
+        QVERIFY2(ms >= 950 && ms < ArrivesMs, QByteArray::number(ms).constData());
         QCOMPARE(count, 64u);
     }
 

@@ -1,3 +1,4 @@
+#include "support/arrives.h"
 #include "support/simusbbus.h"
 #include "support/testmain.h"
 
@@ -172,7 +173,7 @@ private slots:
         FtCommStatus status { 0xFFFFFFFFu, 0, 9 };
         QElapsedTimer timer;
         timer.start();
-        while (seen == 0 && timer.elapsed() < 5000) {
+        while (seen == 0 && timer.elapsed() < ArrivesMs) {
             status.flags = 0xFFFFFFFFu;
             QVERIFY(FT_W32_ClearCommError(m_handle, &errors, &status));
             seen |= errors;

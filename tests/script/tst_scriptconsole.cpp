@@ -114,9 +114,13 @@ struct FakeMemory
     qint64 used = qint64(200) << 20;
 };
 
-// What a command stopped by the memory bound shows.
-const char* const kOverBound = "Stopped: The script was stopped: the console's scripts hold more than 1 GB of memory. "
-                               "Reset Environment frees it, with the variables defined before.";
+// What a command stopped by the memory bound shows; the bound depends on the machine's memory.
+QString overBoundText()
+{
+    return QStringLiteral("Stopped: The script was stopped: the console's scripts hold more than %1 of memory. "
+                          "Reset Environment frees it, with the variables defined before.")
+        .arg(ScriptInterpreter::memoryBoundText());
+}
 
 // How deep the tables of a frame nest.
 int tableDepth(const QTextFrame* frame)
@@ -657,7 +661,7 @@ void TestScriptConsole::stopGivesTheConsoleBack_data()
 
     const QString fresh = QStringLiteral(" A fresh engine takes the next command, without the variables defined before.");
     // Script code stops where the engine looks at the stop.
-    QTest::newRow("loop, memory") << "LP3.begin(); while (true) {}" << true << QString(kOverBound) << true;
+    QTest::newRow("loop, memory") << "LP3.begin(); while (true) {}" << true << overBoundText() << true;
     // A built-in of the engine looks at none: it is let go, and the words
     // say it may still run.
     QTest::newRow("built-in, Stop")
@@ -666,8 +670,9 @@ void TestScriptConsole::stopGivesTheConsoleBack_data()
         << false;
     QTest::newRow("built-in, memory")
         << "hold()" << true
-        << "The console's scripts held more than 1 GB of memory and the script did not stop in time, so it was let go: "
-           "it may still run in the background, and use more memory, until it ends."
+        << QStringLiteral("The console's scripts held more than %1 of memory and the script did not stop in time, so it "
+                          "was let go: it may still run in the background, and use more memory, until it ends.")
+                   .arg(ScriptInterpreter::memoryBoundText())
                + fresh
         << false;
 }
@@ -737,7 +742,7 @@ void TestScriptConsole::stopEndsALongFillBetweenSlices_data()
     QTest::addColumn<bool>("byMemory");
     QTest::addColumn<QString>("shown");
     const QString stopped = QStringLiteral("Stopped: The script was stopped.");
-    const QString overBound = QString(kOverBound);
+    const QString overBound = overBoundText();
     const QString fill = QStringLiteral("var a = new Array(1e6); a.fill(1.5)");
     const QString fillDone = QStringLiteral("a.lastIndexOf(1.5) + 1");
     // The second half filled first, then copied onto the first.
@@ -821,7 +826,7 @@ void TestScriptConsole::memoryBoundCountsWhatTheConsoleHolds()
     used += 2 * bound;
     QCOMPARE(keepingCommand(used, share, timers), QStringLiteral("kept"));
     // The third passes the bound with what the two before it keep.
-    QCOMPARE(keepingCommand(used, share, timers), QString(kOverBound));
+    QCOMPARE(keepingCommand(used, share, timers), overBoundText());
     QVERIFY(!m_interpreter->isEvaluating());
     // Reset Environment frees what they held, and the count begins anew.
     QTest::mouseClick(m_widget->ui().resetButton, Qt::LeftButton);
@@ -872,8 +877,9 @@ void TestScriptConsole::aHandlerStoppedByTheBoundSaysHowToFreeMemory()
     QVERIFY(watchdog.serveEventsUntil([&] { return !m_interpreter->isEvaluating() && lines().size() == 4; }));
     QVERIFY(!watchdog.fired());
     QCOMPARE(lines().value(2), QStringLiteral("Stopped: a function connected to a signal was stopped: the console's scripts "
-                                               "hold more than 1 GB of memory. Reset Environment frees it, with the "
-                                               "variables defined before."));
+                                               "hold more than %1 of memory. Reset Environment frees it, with the "
+                                               "variables defined before.")
+                                   .arg(ScriptInterpreter::memoryBoundText()));
 }
 
 void TestScriptConsole::memoryBoundCountsCodeLetGo()
@@ -894,7 +900,7 @@ void TestScriptConsole::memoryBoundCountsCodeLetGo()
     const qint64 letGoHolds = bound / 10 * 7;
     used += letGoHolds;
     const qint64 share = bound / 5 * 2;
-    QCOMPARE(keepingCommand(used, share, timers), QString(kOverBound));
+    QCOMPARE(keepingCommand(used, share, timers), overBoundText());
     // It ends, and its engine goes with what it held: the console's commands have that room again.
     used -= letGoHolds;
     builtin.release();
@@ -1211,8 +1217,10 @@ void TestScriptConsole::deepInputsEndInAnErrorAtTheUsersLine_data()
         << "var d = function () {}; for (var i = 0; i < 1e5; ++i) d = new Proxy(d, {});" << "d()" << stack;
     QTest::addRow("proxies as handlers")
         << "var d = {}; for (var i = 0; i < 1e5; ++i) d = new Proxy({}, d);" << "d.x" << stack;
+    // A read goes round the ring of an object, a proxy as its prototype, and
+    // the proxy's target, with the object as its prototype, to any depth.
     QTest::addRow("proxies as prototypes")
-        << "var d = {}; for (var i = 0; i < 1e5; ++i) d = Object.create(new Proxy(d, {}));" << "d.x" << stack;
+        << "var t = {}, d = Object.create(new Proxy(t, {})); Object.setPrototypeOf(t, d);" << "d.x" << stack;
     QTest::addRow("generators handing on")
         << "function* g(n) { if (n) yield* g(n - 1); else yield 1; }" << "g(1e5).next()" << stack;
     QTest::addRow("a pattern of groups") << "var p = '('.repeat(1e5) + ')'.repeat(1e5);" << "new RegExp(p).test('')" << groups;
@@ -1600,6 +1608,28 @@ void TestScriptConsole::outputPaneReadsNoFileThatNeverEnds_data()
     QTest::newRow("style sheet beside a table, /dev/zero")
         << "output.setHtml('<table><tr><td>x</table><link rel=stylesheet type=text/css href=\"%1\"></link>')" << "zero"
         << false;
+    // Qt keeps what it loaded for a name, whatever it was asked for as, and
+    // answers every later request for the name with it. A style sheet before
+    // an image of the same name, in the same write or an earlier one:
+    const QString styleThenImage = QStringLiteral("output.setHtml('<style>@import url(%1);</style><img src=\"%1\">')");
+    QTest::newRow("style sheet, then an image of its name, a FIFO") << styleThenImage << "fifo" << true;
+    QTest::newRow("style sheet, then an image of its name, /dev/zero") << styleThenImage << "zero" << true;
+    QTest::newRow("style sheet, then an image of its name, a large file") << styleThenImage << "large" << true;
+    QTest::newRow("linked style sheet, then an image of its name, a FIFO")
+        << "output.setHtml('<link rel=stylesheet type=text/css href=\"%1\"></link><img src=\"%1\">')" << "fifo" << true;
+    QTest::newRow("style sheet, then an image of its name written later, a FIFO")
+        << "output.append('<style>@import url(%1);</style>x'); output.insertHtml('<img src=\"%1\">')" << "fifo" << true;
+    QTest::newRow("markdown, style sheet then an image of its name, /dev/zero")
+        << "output.setMarkdown('<style>@import url(%1);</style>\\n\\n![zero](%1)')" << "zero" << true;
+    // An image (a background, loaded as the markup is read) before a style
+    // sheet of the same name.
+    const QString imageThenStyle = QStringLiteral(
+        "output.setHtml('<p style=\"background-image: url(%1)\">x</p><style>@import url(%1);</style><img src=\"%1\">')");
+    QTest::newRow("image, then a style sheet of its name, a FIFO") << imageThenStyle << "fifo" << true;
+    QTest::newRow("image, then a style sheet of its name, /dev/zero") << imageThenStyle << "zero" << true;
+    QTest::newRow("image, then a style sheet of its name, a large file") << imageThenStyle << "large" << true;
+    QTest::newRow("image shown, then a style sheet of its name written later, a large file")
+        << "output.setHtml('<img src=\"%1\">'); output.append('<style>@import url(%1);</style>x')" << "large" << true;
 }
 
 void TestScriptConsole::outputPaneReadsNoFileThatNeverEnds()
@@ -1662,6 +1692,8 @@ void TestScriptConsole::outputPaneShowsSmallFilesAndResources_data()
         << "output.setHtml('<img src=\"%1\">')" << ":/images/picker_transparent.png" << false;
     QTest::newRow("style sheet") << "output.setHtml('<link rel=stylesheet type=text/css href=\"%1\"></link><b>styled</b>')"
                                  << "path" << true;
+    QTest::newRow("style sheet as a data: URL")
+        << "output.setHtml('<style>@import url(\"%1\");</style><b>styled</b>')" << "data: URL" << true;
 }
 
 void TestScriptConsole::outputPaneShowsSmallFilesAndResources()
@@ -1670,13 +1702,17 @@ void TestScriptConsole::outputPaneShowsSmallFilesAndResources()
     QFETCH(QString, source);
     QFETCH(bool, styleSheet);
     const QString path = m_dir.filePath(QStringLiteral("small"));
-    writeFile(path, styleSheet ? QByteArray("b { color: #123456 }") : asPng(smallPicture()));
+    const QByteArray styleSheetBytes("b { color: #123456 }");
+    writeFile(path, styleSheet ? styleSheetBytes : asPng(smallPicture()));
     const bool resource = source.startsWith(QLatin1Char(':'));
-    const QString shown = source == QLatin1String("path")       ? path
-                          : source == QLatin1String("file URL") ? QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())
-                          : source == QLatin1String("data: URL")
-                              ? "data:image/png;base64," + QString::fromLatin1(asPng(smallPicture()).toBase64())
-                              : source;
+    // A picture in base64, a style sheet percent-encoded.
+    const QString dataUrl = styleSheet
+                                ? "data:text/css," + QString::fromLatin1(styleSheetBytes.toPercentEncoding())
+                                : "data:image/png;base64," + QString::fromLatin1(asPng(smallPicture()).toBase64());
+    const QString shown = source == QLatin1String("path")        ? path
+                          : source == QLatin1String("file URL")  ? QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())
+                          : source == QLatin1String("data: URL") ? dataUrl
+                                                                 : source;
 
     QTextEdit* pane = m_widget->ui().outputEdit;
     typeLine(command.arg(shown));

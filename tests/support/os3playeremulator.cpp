@@ -1,4 +1,5 @@
 #include "support/os3playeremulator.h"
+#include "support/arrives.h"
 
 #include "support/simusbbus.h"
 
@@ -209,7 +210,7 @@ void Os3PlayerEmulator::holdNext(quint16 command)
 bool Os3PlayerEmulator::waitUntilHeld()
 {
     QMutexLocker lock(&m_mutex);
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(ArrivesMs);
     while (!m_holding) {
         if (!m_heldArrived.wait(&m_mutex, deadline))
             return m_holding;

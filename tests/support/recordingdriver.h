@@ -2,6 +2,7 @@
 
 #include "devicelib/driverthread.h"
 #include "devicelib/zqcommand.h"
+#include "arrives.h"
 
 #include <QHash>
 #include <QList>
@@ -43,7 +44,7 @@ public:
     QList<ASYNCCMD> codes() const;
     QList<Received> received() const;
     // Waits (running the caller's events) until n commands have arrived.
-    bool waitForCount(int n, int timeoutMs = 5000) const;
+    bool waitForCount(int n, int timeoutMs = ArrivesMs) const;
     // Everything the device has sent so far has arrived (see settleDriver).
     // Not while the driver is held.
     void settle();

@@ -2,6 +2,7 @@
 
 #include "devicelib/vexnetdriverthread.h"
 #include "devicelib/zqcommand.h"
+#include "arrives.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -56,8 +57,8 @@ public:
     QList<ASYNCCMD> codes() const;
     int frames() const { return m_frames.load(); }
     // Waits, running the caller's events, until n commands have arrived.
-    bool waitForCount(int n, int timeoutMs = 5000) const;
-    bool waitForFrames(int n, int timeoutMs = 5000) const;
+    bool waitForCount(int n, int timeoutMs = ArrivesMs) const;
+    bool waitForFrames(int n, int timeoutMs = ArrivesMs) const;
     // Everything the supply has sent so far has arrived (see settleDriver).
     void settle();
 

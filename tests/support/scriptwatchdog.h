@@ -16,11 +16,15 @@ class QJSEngine;
 // own (the GUI thread may be the one that hangs) for a bound far beyond any
 // stop that works, however loaded the machine; only when that passes does it
 // interrupt the engine, once, and wake the GUI thread. The test then asks
-// fired(). A program whose stop works never meets the bound.
+// fired(). A program whose stop works never meets the bound. The bound is
+// minutes: a command of a test may take tens of seconds under the
+// sanitizers on a busy machine, and it stays below QtTest's own limit on
+// each run of a test function (five minutes), which ends the program
+// without a word of what hung.
 class ScriptWatchdog
 {
 public:
-    explicit ScriptWatchdog(QJSEngine* engine, std::chrono::seconds bound = std::chrono::seconds(60));
+    explicit ScriptWatchdog(QJSEngine* engine, std::chrono::seconds bound = std::chrono::seconds(240));
     // Stands down; the engine must outlive the watchdog or the stand-down.
     ~ScriptWatchdog();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftd2xx/usbbackend.h"
+#include "support/arrives.h"
 #include "support/simchip.h"
 
 #include <condition_variable>
@@ -37,7 +38,7 @@ public:
     // waiting, closesHeldTooLong() those that ran out of that limit, and
     // listingsWhileHeld() the bus listings made while one waited (a device
     // still open is not found then).
-    static constexpr int HeldCloseLimitMs = 20000;
+    static constexpr int HeldCloseLimitMs = ArrivesMs;
     // Every close takes that long on the thread that closes (a benchmark's
     // driver as slow as a real one); 0, the default, closes at once.
     void setCloseTimeMs(int ms);

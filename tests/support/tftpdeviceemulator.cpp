@@ -1,4 +1,5 @@
 #include "tftpdeviceemulator.h"
+#include "arrives.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -311,7 +312,7 @@ bool TftpDeviceEmulator::settle()
     if (sender.writeDatagram(marker, QHostAddress::LocalHost, d->port) != marker.size())
         return false;
     // Only a safety limit for a device that is gone: normally a few milliseconds.
-    QDeadlineTimer limit(30000);
+    QDeadlineTimer limit(ArrivesMs);
     while (d->settled.load() < number) {
         if (limit.hasExpired())
             return false;

@@ -1,4 +1,5 @@
 #include "config/configurationwidget.h"
+#include "support/arrives.h"
 #include "support/configurationpagetest.h"
 #include "config/controllerfilelistmodel.h"
 #include "support/scriptedcontroller.h"
@@ -623,7 +624,7 @@ private slots:
         QCOMPARE(child<QLabel>("dstNoteLabel")->text(), NoDaylightNote);
         // The player's old table is gone with the place it was for.
         QVERIFY(!emulated().hasFile(Daylight));
-        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>("writeResultLabel")->text(), QString(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>("writeResultLabel")->text(), QString(), ArrivesMs);
         QCOMPARE(child<QLabel>("dstNoteLabel")->text(), QString());
     }
 

@@ -8,6 +8,7 @@
 #include "devicelib/dorvdevice.h"
 #include "devicelib/dorvmodule.h"
 #include "player3/os3controller.h"
+#include "support/arrives.h"
 #include "support/brxplayeremulator.h"
 #include "support/configurationpagetest.h"
 #include "support/faketimers.h"
@@ -647,7 +648,7 @@ private slots:
         // Handed over to the updater.
         QVERIFY(!player.isConnected());
         m_page.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), ArrivesMs);
         QCOMPARE(boxes().size(), 2);
     }
 
@@ -759,7 +760,7 @@ private slots:
         auto* usb = qobject_cast<BriselController*>(ControllerModel::Instance()->activeController());
         QVERIFY(usb && usb->connectable());
         QTest::mouseClick(connectButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(status()->text(), QStringLiteral("Connected"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(status()->text(), QStringLiteral("Connected"), ArrivesMs);
         tabs()->setCurrentIndex(1);
         QVERIFY(QTest::qWaitForWindowExposed(&page()));
         auto* projectView = child<QTableView>("projectBrxConfigurationView");
@@ -863,7 +864,7 @@ private slots:
         QCOMPARE(triggers->contextMenuPolicy(), Qt::ActionsContextMenu);
 
         QTest::mouseClick(connectButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(status()->text(), QStringLiteral("Connected"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(status()->text(), QStringLiteral("Connected"), ArrivesMs);
         usb->setBusy(true);
         QVERIFY(!child<QToolBar>("triggersToolBar")->isEnabled());
         QVERIFY(!child<QToolBar>("alarmsToolBar")->isEnabled());

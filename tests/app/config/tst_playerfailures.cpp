@@ -47,6 +47,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
@@ -267,7 +268,7 @@ class TestPlayerFailures : public ConfigurationPageTest, private PlayerDesk
                     m_timers->advance(1000);
                 return m_linkClosings > closings;
             },
-            20000);
+            ArrivesMs);
     }
 
     // The connected USB show player falls silent in a copy, and the link's
@@ -282,10 +283,11 @@ class TestPlayerFailures : public ConfigurationPageTest, private PlayerDesk
         if (!driver)
             return false;
         // Heard on the driver's thread, as it is said.
-        const auto faulted = std::make_shared<std::atomic<bool>>(false);
+        const auto faulted = std::make_shared<QSemaphore>();
         const QMetaObject::Connection heard = connect(
-            driver, &ZqDeviceLib::BrxDriverThread::dorvDeviceFault, driver, [faulted] { *faulted = true; },
+            driver, &ZqDeviceLib::BrxDriverThread::dorvDeviceFault, driver, [faulted] { faulted->release(); },
             Qt::DirectConnection);
+        bool faultHeard = false;
         m_brx->hangAt(5, BrxPlayerEmulator::Hang::Silent);
         // Time runs a second at a turn up to the read time-out; the window
         // is then busy until the library has found the player silent.
@@ -298,15 +300,14 @@ class TestPlayerFailures : public ConfigurationPageTest, private PlayerDesk
             m_timers->advance(1000);
             if (m_clock->elapsedMs() - hungAt < ZqDeviceLib::CBrxUSBInterface::DefaultByteWaitMs)
                 return false;
-            QElapsedTimer busy;
-            busy.start();
-            while (!*faulted && !busy.hasExpired(ArrivesMs))
-                std::this_thread::yield();
+            // Asleep, not serving events, until the driver's thread says
+            // the player is gone (the limit only ends a failing test).
+            faultHeard = faulted->tryAcquire(1, ArrivesMs);
             return true;
         });
         copyTheShow();
         disconnect(heard);
-        return time.done() && *faulted && !DeviceLib2::instance()->isDiscovered(uid);
+        return time.done() && faultHeard && !DeviceLib2::instance()->isDiscovered(uid);
     }
 
     // A table of one bool column: the row without, then the row with.
@@ -698,9 +699,9 @@ private slots:
         playFrame(frame);
         if (unplug) {
             // The answer that the player is gone takes no time.
-            QVERIFY(QTest::qWaitFor([&] { return !ControllerModel::Instance()->isLivePlayEnabled(); }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return !ControllerModel::Instance()->isLivePlayEnabled(); }, ArrivesMs));
         } else {
-            QVERIFY(QTest::qWaitFor([&] { return emulated().requests(LivePlayCommand).size() > sent; }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return emulated().requests(LivePlayCommand).size() > sent; }, ArrivesMs));
         }
         const qint64 failingFrom = m_clock->elapsedMs();
         while (ControllerModel::Instance()->isLivePlayEnabled() && frame < 100) {
@@ -742,14 +743,14 @@ private slots:
                 playFrame(++frame);
                 return m_brx->frameCount() > 0;
             },
-            20000));
+            ArrivesMs));
         if (unplug)
             m_brx->addFault(BrxPlayerEmulator::FaultSpec(BrxPlayerEmulator::Fault::Close, 1, "passthrough"));
         else
             m_brx->hangAt(0, BrxPlayerEmulator::Hang::Silent);
         const int closings = m_linkClosings;
         playFrame(++frame);
-        QVERIFY(QTest::qWaitFor([&] { return unplug ? !m_brx->isOpen() : m_brx->hasHung(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return unplug ? !m_brx->isOpen() : m_brx->hasHung(); }, ArrivesMs));
 
         // The show plays on at 40 frames a second for a second; then, with
         // the clock held there, the player's silence is known.
@@ -759,7 +760,7 @@ private slots:
             playFrame(++frame);
             QCoreApplication::processEvents();
         }
-        QVERIFY(QTest::qWaitFor([] { return !ControllerModel::Instance()->isLivePlayEnabled(); }, 20000));
+        QVERIFY(QTest::qWaitFor([] { return !ControllerModel::Instance()->isLivePlayEnabled(); }, ArrivesMs));
         QVERIFY2(m_clock->elapsedMs() - failingFrom <= 1000, qPrintable(QString::number(m_clock->elapsedMs() - failingFrom)));
         QVERIFY(!active()->isConnected());
         QVERIFY(givenBack());
@@ -1338,7 +1339,7 @@ private slots:
         QCOMPARE(boxes(), QStringList{Lost + why});
         QVERIFY(notConnectedInRed());
         QCOMPARE(m_bus.closesOnThisThread(), closedHere);
-        QVERIFY(Os3Link::waitForRetired(10000));
+        QVERIFY(Os3Link::waitForRetired(ArrivesMs));
 
         QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
         QVERIFY(connectButton()->isEnabled());
@@ -1391,7 +1392,7 @@ private slots:
             m_bus.holdCloses(true);
         }
         auto* refresh = child<QPushButton>("refreshButton");
-        QVERIFY(QTest::qWaitFor([&] { return refresh->isEnabled(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return refresh->isEnabled(); }, ArrivesMs));
         const int closedHere = m_bus.closesOnThisThread();
         bool served = false;
         bool clicked = false;

@@ -11,6 +11,7 @@
 #include "usbplayer/brxcustomwasheffect.h"
 #include "usbplayer/brxeffect.h"
 #include "support/abortpresser.h"
+#include "support/arrives.h"
 #include "support/brxplayeremulator.h"
 #include "support/configurationpagetest.h"
 #include "support/fakeclock.h"
@@ -103,7 +104,7 @@ class TestUsbPlayerPage : public ConfigurationPageTest
         // the only one to probe it, and it has let the port go before the
         // page lists the player: no probe holds the port while it connects.
         page();
-        if (!QTest::qWaitFor([&] { return m_ports.listings() >= m_passes; }, 20000)) {
+        if (!QTest::qWaitFor([&] { return m_ports.listings() >= m_passes; }, ArrivesMs)) {
             qWarning("discovery did not start");
             return false;
         }
@@ -115,7 +116,7 @@ class TestUsbPlayerPage : public ConfigurationPageTest
         m_ports.addPlayer(m_player->portName());
         DeviceLib2::instance()->discoverDorvDevices();
         const QString item = QStringLiteral("Brisel (SN: %1)").arg(serial);
-        if (!QTest::qWaitFor([&] { return menu()->findText(item) >= 0; }, 20000)) {
+        if (!QTest::qWaitFor([&] { return menu()->findText(item) >= 0; }, ArrivesMs)) {
             qWarning("no player found");
             return false;
         }

@@ -1,3 +1,4 @@
+#include "support/arrives.h"
 #include "support/testeffect.h"
 #include "support/testmain.h"
 
@@ -103,7 +104,7 @@ void TestEffectMapEditing::hidesAfterThePointerStaysAway()
     moveTo(e, kCentre);
     QTRY_COMPARE(e->editWidgetState(), int(Effect::Open));
     moveTo(e, kAway);
-    QTRY_COMPARE_WITH_TIMEOUT(e->editWidgetState(), int(Effect::Hidden), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(e->editWidgetState(), int(Effect::Hidden), ArrivesMs);
     QVERIFY(!scene.map.widget.isVisible());
     // The widget's own request hides it as well.
     moveTo(e, kCentre);

@@ -1,3 +1,4 @@
+#include "support/arrives.h"
 #include "support/countingkeepawake.h"
 #include "support/fakevisualizer.h"
 #include "support/faketimers.h"
@@ -384,7 +385,7 @@ private slots:
         const int closedHere = m_bus.closesOnThisThread();
         m_controller.reset();
         QCOMPARE(m_bus.closesOnThisThread(), closedHere);
-        QVERIFY(Os3Link::waitForRetired(10000));
+        QVERIFY(Os3Link::waitForRetired(ArrivesMs));
         if (player == QLatin1String("answering")) {
             QCOMPARE(emulated.requests().size(), 1);
             QCOMPARE(emulated.requests().first().command, quint16(0x09));

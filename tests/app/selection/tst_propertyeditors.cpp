@@ -9,6 +9,7 @@
 #include "shows/show.h"
 #include "shows/showmodel.h"
 #include "shell/quillon.h"
+#include "support/arrives.h"
 #include "support/testmain.h"
 #include "zqcolorpicker/profileselector.h"
 
@@ -101,7 +102,7 @@ private slots:
         // Loading a value is no choice: the editor is still there.
         QVERIFY(editor->isVisible());
         QVERIFY(!editor->view()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(editor->view()->isVisible(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->view()->isVisible(), ArrivesMs);
         editor->setCurrentIndex(1);
         QTRY_COMPARE(closed.count(), 1);
     }
@@ -436,7 +437,7 @@ private slots:
         host.show();
         QVERIFY(editor->isVisible());
         QVERIFY(!editor->view()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(editor->view()->isVisible(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->view()->isVisible(), ArrivesMs);
         // The choice the list makes when the second entry is picked.
         editor->setCurrentIndex(1);
         QTRY_VERIFY(!editor->isVisible());

@@ -9,6 +9,7 @@
 #include "selection/propertytablewidget.h"
 #include "selection/widgetfactory.h"
 #include "shell/preferences.h"
+#include "support/arrives.h"
 #include "support/scriptedprompts.h"
 #include "support/testeffect.h"
 #include "support/testmain.h"
@@ -457,7 +458,7 @@ private slots:
         auto* editor = table.open<BooleanWidget>("On");
         QVERIFY(editor);
         QCOMPARE(editor->currentText(), QStringLiteral("false"));
-        QTRY_VERIFY_WITH_TIMEOUT(editor->view()->isVisible(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->view()->isVisible(), ArrivesMs);
         editor->hidePopup();
         editor->setCurrentIndex(1);
         QTRY_VERIFY(!table.editorOpen("On"));

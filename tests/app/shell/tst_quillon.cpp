@@ -38,6 +38,7 @@
 #include "shell/mrulist.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
+#include "support/arrives.h"
 #include "support/faketimers.h"
 #include "support/fakeserialportlister.h"
 #include "support/fakevisualizer.h"
@@ -208,7 +209,7 @@ ConfigurationWidget* TestQuillon::startWithThePlayerListed(Os3Players& players)
     ConfigurationWidget* page = configurationPage();
     auto* menu = page->findChild<QComboBox*>(QStringLiteral("controllerMenu"));
     const bool listed = QTest::qWaitFor(
-        [menu] { return menu->itemText(0) == QLatin1String("Ostrel 3 (SN: FD220001)"); }, 20000);
+        [menu] { return menu->itemText(0) == QLatin1String("Ostrel 3 (SN: FD220001)"); }, ArrivesMs);
     return listed ? page : nullptr;
 }
 
@@ -1111,7 +1112,7 @@ void TestQuillon::livePlayConnectsThroughThePage()
              QStringList{"Lumaplot 3|Connection request to controller failed: The bus is busy: the players are "
                          "still being looked for. Try again in a moment."});
     QVERIFY(!ControllerModel::Instance()->isLivePlayEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(0), QStringLiteral("Ostrel 3 (SN: FD220001)"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(0), QStringLiteral("Ostrel 3 (SN: FD220001)"), ArrivesMs);
     page->enableConnectAndRefreshButton();
 
     QTest::mouseClick(live, Qt::LeftButton);
@@ -1198,7 +1199,7 @@ void TestQuillon::livePlayJoinsAConnectUnderWay()
     startWindow();
     ConfigurationWidget* page = configurationPage();
     auto* menu = page->findChild<QComboBox*>(QStringLiteral("controllerMenu"));
-    QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(0), QStringLiteral("Ostrel 3 (SN: FD220001)"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(0), QStringLiteral("Ostrel 3 (SN: FD220001)"), ArrivesMs);
     QWidget* live = ShowChooserWidget::Instance()->findChild<CustomButton*>(QStringLiteral("livePlayButton"));
     std::unique_ptr<PaletteEditor> palette;
     if (fromPalette) {
@@ -1295,7 +1296,7 @@ void TestQuillon::controllerImagesFromTheFileMenu()
     // The player found and connected on the controller page.
     ConfigurationWidget* page = configurationPage();
     auto* menu = page->findChild<QComboBox*>(QStringLiteral("controllerMenu"));
-    QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(0), QStringLiteral("Ostrel 3 (SN: FD220001)"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(menu->itemText(0), QStringLiteral("Ostrel 3 (SN: FD220001)"), ArrivesMs);
     QTest::keyClick(&w, Qt::Key_6, Qt::ControlModifier);
     QVERIFY(page->isVisible());
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);

@@ -91,7 +91,7 @@ class TestQuitPlayers : public QObject, private PlayerDesk
             return false;
         m_window->activateConfigLayer();
         auto* menu = child<QComboBox>("controllerMenu");
-        if (!QTest::qWaitFor([&] { return menu->findText(item, Qt::MatchStartsWith) >= 0; }, 20000)) {
+        if (!QTest::qWaitFor([&] { return menu->findText(item, Qt::MatchStartsWith) >= 0; }, ArrivesMs)) {
             qWarning() << "not found:" << item;
             return false;
         }
@@ -110,7 +110,7 @@ class TestQuitPlayers : public QObject, private PlayerDesk
             m_players->add(0xFD220001);
         if (!connectedInTheWindow(usb ? QStringLiteral("Brisel (SN: ") : QStringLiteral("Ostrel 3 (SN: ")))
             return false;
-        return !usb || QTest::qWaitFor([&] { return m_brx->outputStream() == QLatin1String("passthrough"); }, 20000);
+        return !usb || QTest::qWaitFor([&] { return m_brx->outputStream() == QLatin1String("passthrough"); }, ArrivesMs);
     }
 
     // A write the player never answers, started as the user starts it.
@@ -247,7 +247,7 @@ private slots:
         // The player plays on its own again: live play was switched off
         // before the link was let go.
         if (usb && moment != Moment::SilentWrite)
-            QTRY_COMPARE_WITH_TIMEOUT(m_brx->outputStream(), QStringLiteral("active_effect"), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_brx->outputStream(), QStringLiteral("active_effect"), ArrivesMs);
         QCOMPARE(m_prompts->messageBoxes(), QStringList());
 
         // The window goes as the program ends; a call posted now would run

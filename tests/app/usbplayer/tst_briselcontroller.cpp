@@ -6,6 +6,7 @@
 #include "devicelib/dorvmodule.h"
 #include "devicelib/playerdevice.h"
 #include "devicelib/devicelib2.h"
+#include "support/arrives.h"
 #include "support/brxplayeremulator.h"
 #include "support/devicelogspy.h"
 #include "support/fakeclock.h"
@@ -137,7 +138,7 @@ class TestBriselController : public QObject
         if (!found)
             DeviceLib2::instance()->discoverDorvDevices();
         if (!QTest::qWaitFor([&] { return (found = module->brxFactory()->deviceBySerialNumber(0x9A0B0C0E)); },
-                             20000))
+                             ArrivesMs))
             return false;
         m_controller->setdevLibUID(found->uid());
         return true;
@@ -770,7 +771,7 @@ private slots:
         // Frames are dropped, not queued, behind the switch to live play.
         ZqDeviceLib::PlayerDevice* device =
             DeviceLib2::instance()->dorvModule()->brxFactory()->deviceBySerialNumber(0x9A0B0C0E);
-        QTRY_VERIFY_WITH_TIMEOUT(device->deviceQueue().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(device->deviceQueue().isEmpty(), ArrivesMs);
         QCOMPARE(m_player->outputStream(), QStringLiteral("passthrough"));
         controller().setLivePlayEnabled(true);
         visualizer.clearVisDatagrams();
@@ -783,7 +784,7 @@ private slots:
             QVERIFY(controller().isRendering());
             QVERIFY(controller().writeLivePlayFrame(frame.data(), frame.size()));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(m_player->frameCount() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->frameCount() > 0, ArrivesMs);
         QCOMPARE(m_player->lastFrame().right(512), frame);
 
         controller().setLivePlayEnabled(false);
@@ -827,7 +828,7 @@ private slots:
         BriselConfiguration* read = BriselConfigurationModel::Instance()->getControllerItem();
         QVERIFY(read && read->effect());
         QCOMPARE(read->effect()->effectType(), BrxEffect::ColorWash);
-        QTRY_COMPARE_WITH_TIMEOUT(m_player->outputStream(), QStringLiteral("passthrough"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_player->outputStream(), QStringLiteral("passthrough"), ArrivesMs);
 
         // Nothing to play: "fixed_black", and still the fixed colour's
         // parameters, less what only the editor shows.
@@ -846,10 +847,10 @@ private slots:
         m_player->clearRecords();
         QByteArray frame(100, '\x7f');
         QVERIFY(controller().writeLivePlayFrame(frame.data(), frame.size()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_player->frameCount() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->frameCount() > 0, ArrivesMs);
         QCOMPARE(m_player->lastFrame().right(512), frame + QByteArray(412, '\0'));
         QVERIFY(controller().writeLivePlayFrame(nullptr, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(m_player->lastFrame().right(512), QByteArray(512, '\0'), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_player->lastFrame().right(512), QByteArray(512, '\0'), ArrivesMs);
 
         // A second of frames goes out without a line on the debug output:
         // the library traces them only when the logging rules ask for it.
@@ -861,7 +862,7 @@ private slots:
                 QVERIFY(controller().writeLivePlayFrame(moving.data(), moving.size()));
                 QCoreApplication::processEvents();
             }
-            QTRY_COMPARE_WITH_TIMEOUT(m_player->lastFrame().right(512), moving, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_player->lastFrame().right(512), moving, ArrivesMs);
             QCOMPARE(quiet.messages(), QStringList());
         }
 
