@@ -803,7 +803,7 @@ void TestProjectFiles::negativePositionsMoveTheWholeLayout()
     QHash<QString, QString> nodeUids;
     for (const char* name : {"A", "B", "C", "D", "E", "L1", "L2"})
         nodeUids.insert(name, addNodeFixture(name, saved[name].x(), saved[name].y())->node(0)->uid());
-    for (const QString name : {"Row", "Pair", "Empty"}) {
+    for (const QString& name : QStringList{"Row", "Pair", "Empty"}) {
         Group* g = GroupListModel::Instance()->addNewGroup(*map, name);
         g->setX(saved[name].x());
         g->setY(saved[name].y());
