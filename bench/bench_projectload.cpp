@@ -6,14 +6,22 @@
 // twenty groups whose node orders, made by hand, name every node once, and
 // three shows whose rows hold fixed-colour, strobe and colour wash effects.
 // Argument: the number of tiles (500 tiles = 72,000 nodes).
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
+#include "map/fixturelayer.h"
 #include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/project.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
+#include "undo/undomanager.h"
 
 #include "support/benchapplication.h"
 #include "support/tileproject.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QBuffer>
 
 #include <algorithm>
 
@@ -85,6 +93,78 @@ void BM_LoadProject(benchmark::State& state)
     TileProject::clear(map());
 }
 BENCHMARK(BM_LoadProject)->Arg(250)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+
+// Opening the 500-tile project (72,000 nodes) as the program opens a file:
+// parsed, every model reading its element, then the repairs after; the
+// groups are asked for their nodes after it, as the first drawing of the
+// map does. Two files of it: as written, and with every fixture and group
+// left of and above the map, as an older or hand-edited file can have them,
+// which the open moves back onto the map as one undo step. Every iteration
+// opens both, taking turns at going first, so that a busy machine weighs on
+// both alike; the argument names the one whose time is the iteration's
+// (0 as written, 1 left of the map). Target: left_vs_written (the summed
+// times of the file left of the map over those of the file as written) at
+// most 1.10.
+void BM_OpenProject(benchmark::State& state)
+{
+    ensureBenchApplication("bench_projectload");
+    constexpr int kTiles = 500;
+    const int timed = int(state.range(0));
+    Project* project = Project::Instance();
+    project->setMapWidget(&map());
+    const QByteArray texts[2] = {TileProject::make(map(), kTiles, kShows),
+                                 TileProject::make(map(), kTiles, kShows, TileProject::kEffectsPerRow, true)};
+    if (texts[0].isEmpty() || texts[1].isEmpty()) {
+        state.SkipWithError("the project was not written");
+        return;
+    }
+    double totals[2] = {};
+    bool whole = true;
+    const auto open = [&](int which) {
+        QBuffer buffer;
+        buffer.setData(texts[which]);
+        buffer.open(QIODevice::ReadOnly);
+        QString error;
+        const double start = TileProject::threadSeconds();
+        bool ok = project->open(&buffer, error);
+        for (Group* g : GroupListModel::Instance()->groupList())
+            g->coveredNodes();
+        const double seconds = TileProject::threadSeconds() - start;
+        // Whole, on the map, and moved only when it had to be.
+        ok = ok && TileProject::loadedWhole(map(), kTiles, kShows)
+            && UndoManager::Instance()->undoCount() == which;
+        for (const Fixture* f : map().fixtureLayer()->fixtures())
+            ok = ok && f->storedX() >= 0 && f->storedY() >= 0;
+        whole = whole && ok;
+        // Every open starts from an unchanged project, as if the moved one
+        // had been saved: an open over unsaved changes first keeps a copy.
+        UndoManager::Instance()->clear();
+        return seconds;
+    };
+    // The first opens also pay for the memory of the build.
+    open(0);
+    open(1);
+    int turn = 0;
+    for (auto _ : state) {
+        double seconds[2] = {};
+        const int first = turn++ % 2;
+        seconds[first] = open(first);
+        seconds[1 - first] = open(1 - first);
+        totals[0] += seconds[0];
+        totals[1] += seconds[1];
+        state.SetIterationTime(seconds[timed]);
+    }
+    if (!whole)
+        state.SkipWithError("the project did not open whole");
+    state.counters["as_written_s"] = benchmark::Counter(totals[0], benchmark::Counter::kAvgIterations);
+    state.counters["left_of_the_map_s"] = benchmark::Counter(totals[1], benchmark::Counter::kAvgIterations);
+    state.counters["left_vs_written"] = totals[0] > 0 ? totals[1] / totals[0] : 0;
+    state.counters["nodes"] = kTiles * TileProject::kNodesPerTile;
+    TileProject::clear(map());
+    project->setMapWidget(nullptr);
+}
+BENCHMARK(BM_OpenProject)->ArgName("leftOfTheMap")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kSecond)
+    ->Iterations(4);
 
 } // namespace
 

@@ -59,7 +59,7 @@ void clear(MapWidget& map)
     PaletteLibrary::Instance()->clear();
 }
 
-QByteArray make(MapWidget& map, int tiles, int showCount, int effectsPerRow)
+QByteArray make(MapWidget& map, int tiles, int showCount, int effectsPerRow, bool leftOfTheMap)
 {
     clear(map);
     FixtureLayer& layer = *map.fixtureLayer();
@@ -152,6 +152,19 @@ QByteArray make(MapWidget& map, int tiles, int showCount, int effectsPerRow)
             order.appendChild(e);
         }
         group.replaceChild(order, old);
+    }
+    if (leftOfTheMap) {
+        // Past the last tile's far corner: the whole layout moves together.
+        const double dx = kColumns * w + 20, dy = rows * h + 20;
+        const QDomElement onTheMap = root.firstChildElement(MapWidget::documentElementName());
+        for (const char* tag : {"Fixture", "Group"}) {
+            const QDomNodeList elements = onTheMap.elementsByTagName(QString::fromLatin1(tag));
+            for (int i = 0; i < elements.size(); ++i) {
+                QDomElement e = elements.at(i).toElement();
+                e.setAttribute(QStringLiteral("x"), e.attribute(QStringLiteral("x")).toDouble() - dx);
+                e.setAttribute(QStringLiteral("y"), e.attribute(QStringLiteral("y")).toDouble() - dy);
+            }
+        }
     }
     QByteArray text = doc.toByteArray(2);
     clear(map);

@@ -23,7 +23,10 @@ constexpr int kEffectsPerRow = 40;
 // Builds the project with the models on the map, writes it as the project
 // writer does and clears it again. Empty when a model could not write its part.
 // Every fixed-colour effect brings a palette of its own into the file.
-QByteArray make(MapWidget& map, int tiles, int shows, int effectsPerRow = kEffectsPerRow);
+// leftOfTheMap: every fixture and group stands left of and above the map in
+// the file, as an older or hand-edited file can have them.
+QByteArray make(MapWidget& map, int tiles, int shows, int effectsPerRow = kEffectsPerRow,
+                bool leftOfTheMap = false);
 
 // Whether the loaded project is whole: every tile on the map and patched,
 // every node once in a group's order, and that many shows.

@@ -148,6 +148,7 @@ struct FixtureLayer::Impl
     CloneFixtureWidget* cloneWidget = nullptr;
     // Whether the clone cursor is ours on the map's cursor stack.
     bool cloneCursorPushed = false;
+    bool keepFilePositions = false;
     QList<MenuItem*> menuItems;
     // The menu entries that need a selection.
     QList<QAction*> selectionActions;
@@ -1323,6 +1324,8 @@ Fixture* FixtureLayer::lastFixtureAdded() const { return d->lastFixtureAdded; }
 QList<Fixture*> FixtureLayer::selectedFixtures() const { return d->selection->fixtures(); }
 FixtureSelection* FixtureLayer::selection() const { return d->selection; }
 QPointF FixtureLayer::deltaPos() const { return d->dragPos->deltaPos(); }
+void FixtureLayer::setKeepFilePositions(bool keep) { d->keepFilePositions = keep; }
+bool FixtureLayer::keepsFilePositions() const { return d->keepFilePositions; }
 DragPosWithSnap* FixtureLayer::dragTracker() const { return d->dragPos; }
 Marquee* FixtureLayer::marquee() const { return d->marquee; }
 FixtureLayerSM* FixtureLayer::stateMachine() const { return d->sm; }

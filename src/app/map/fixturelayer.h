@@ -102,6 +102,12 @@ public:
     QList<Fixture*> selectedFixtures() const;
     FixtureSelection* selection() const;
     QPointF deltaPos() const;
+    // While a project file is opened, fixtures left of or above the map
+    // stand where the file puts them, not at its edge: the groups read with
+    // them take their nodes there, and the open then shifts the whole layout
+    // onto the map.
+    void setKeepFilePositions(bool keep);
+    bool keepsFilePositions() const;
     // The snapping drag tracker the layer moves its selected fixtures with.
     DragPosWithSnap* dragTracker() const;
     Marquee* marquee() const;

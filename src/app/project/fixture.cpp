@@ -660,7 +660,7 @@ QPointF Fixture::dragPos() const
 
 double Fixture::clampedPosition(double stored, double drag, int mapSize) const
 {
-    if (drag + stored < 0)
+    if (drag + stored < 0 && !d->layer.keepsFilePositions())
         return 0.0;
     // Only the stored value is tested: a fixture can be dragged past the far edge.
     if (stored > mapSize)
@@ -678,6 +678,16 @@ double Fixture::y() const
 {
     const double drag = d->dragging ? d->ps().scaleInverse(d->layer.deltaPos()).y() : 0.0;
     return clampedPosition(d->y, drag, Preferences::Instance()->mapHeight());
+}
+
+double Fixture::storedX() const
+{
+    return d->x;
+}
+
+double Fixture::storedY() const
+{
+    return d->y;
 }
 
 void Fixture::setX(double x)

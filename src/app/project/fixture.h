@@ -101,6 +101,10 @@ public:
     // --- Geometry (map units unless the name ends in T) ---------------------
     Q_INVOKABLE double x() const;
     Q_INVOKABLE double y() const;
+    // The position as stored, without a drag's offset and not kept on the
+    // map as x() and y() keep it: what moves a whole layout and undoes a move.
+    double storedX() const;
+    double storedY() const;
     Q_INVOKABLE void setX(double x);
     Q_INVOKABLE void setY(double y);
     Q_INVOKABLE void setLocation(double x, double y);

@@ -37,6 +37,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -327,6 +328,12 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
     const double previousVersion = m_loadedFileVersion;
     const int previousChangeCount = m_changeCount;
 
+    // The groups are read over the fixtures where the file puts them, and
+    // the repair after moves them all together.
+    FixtureLayer* fixtureLayer = m_mapWidget->fixtureLayer();
+    fixtureLayer->setKeepFilePositions(true);
+    const auto onTheMap = qScopeGuard([fixtureLayer] { fixtureLayer->setKeepFilePositions(false); });
+
     // Only a file that passed the checks above empties the trigger and alarm lists.
     ProjectSlots::clearProjectTriggersAndAlarms();
     clearModels(true);
@@ -493,8 +500,10 @@ void Project::postProcessProject()
         minX = std::min(minX, x);
         minY = std::min(minY, y);
     };
+    // The stored positions, not the ones x() and y() keep on the map: the
+    // whole layout moves by one amount, so every group keeps its nodes.
     for (const Fixture* fixture : std::as_const(fixtures))
-        lower(fixture->x(), fixture->y(), fixture->name());
+        lower(fixture->storedX(), fixture->storedY(), fixture->name());
     for (const Group* group : groups)
         lower(group->x(), group->y(), group->name());
 
@@ -506,9 +515,9 @@ void Project::postProcessProject()
 
         auto* shift = new MacroCommand(this, true);
         for (Fixture* fixture : std::as_const(fixtures)) {
-            if (Command* c = fixture->createSetFixtureXCommand(shift, fixture->x() + dx))
+            if (Command* c = fixture->createSetFixtureXCommand(shift, fixture->storedX() + dx))
                 shift->addCommand(c);
-            if (Command* c = fixture->createSetFixtureYCommand(shift, fixture->y() + dy))
+            if (Command* c = fixture->createSetFixtureYCommand(shift, fixture->storedY() + dy))
                 shift->addCommand(c);
         }
         for (Group* group : groups) {

@@ -9,7 +9,8 @@ SetFixtureXCommand::SetFixtureXCommand(QObject* parent, Fixture* fixture, double
 
 double SetFixtureXCommand::read() const
 {
-    return fixture()->x();
+    // As stored: undo puts back a place off the map, not the edge it shows at.
+    return fixture()->storedX();
 }
 
 void SetFixtureXCommand::apply(const double& value)

@@ -9,7 +9,8 @@ SetFixtureYCommand::SetFixtureYCommand(QObject* parent, Fixture* fixture, double
 
 double SetFixtureYCommand::read() const
 {
-    return fixture()->y();
+    // As stored: undo puts back a place off the map, not the edge it shows at.
+    return fixture()->storedY();
 }
 
 void SetFixtureYCommand::apply(const double& value)

@@ -21,6 +21,7 @@
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
 #include "project/node.h"
+#include "project/orderednode.h"
 #include "project/project.h"
 #include "shell/mrulist.h"
 #include "shell/preferences.h"
@@ -90,6 +91,11 @@ private slots:
     void nodesPastTheirPortAreReportedOnce();
     void playingAfterAnOpenThatCameBackShowsTheNodes_data();
     void playingAfterAnOpenThatCameBackShowsTheNodes();
+    // A file with fixtures or groups left of or above the map opens with the
+    // whole layout moved onto it by one amount, in one undo step: every
+    // group keeps its nodes and the order and numbers it was saved with.
+    void negativePositionsMoveTheWholeLayout_data();
+    void negativePositionsMoveTheWholeLayout();
     void unwritableTargetKeepsTheOldFile_data();
     void unwritableTargetKeepsTheOldFile();
     void failedWriteKeepsTheOldFileAndTheMark();
@@ -110,6 +116,8 @@ private:
     QString filePath(const QString& name) const { return m_dir->filePath(name); }
     // One fixture added as the user does: one undo step, the project modified.
     Fixture* addFixture(int model = 1);
+    // A fixture of one node of 10 by 10 at its corner, named, at (x, y).
+    Fixture* addNodeFixture(const QString& name, double x, double y);
     // A project file of n fixtures written through Save As, then a new project.
     QString writeProject(const QString& name, int fixtures);
     int fixtureCount() const { return m_window->mapWidget()->fixtureLayer()->fixtures().size(); }
@@ -178,6 +186,18 @@ Fixture* TestProjectFiles::addFixture(int model)
             return f;
     }
     return nullptr;
+}
+
+Fixture* TestProjectFiles::addNodeFixture(const QString& name, double x, double y)
+{
+    MapWidget* map = m_window->mapWidget();
+    FixtureLayer* layer = map->fixtureLayer();
+    auto* fixture = new Fixture(layer, *layer, -1, "RectangularFixture", 0);
+    fixture->setName(name);
+    fixture->setLocation(x, y);
+    fixture->addNode(*new Node(*map, fixture, -1, 0, 0, 10, 10, Node::Rectangle));
+    layer->addFixture(fixture);
+    return fixture;
 }
 
 QString TestProjectFiles::writeProject(const QString& name, int fixtures)
@@ -742,6 +762,171 @@ void TestProjectFiles::failedWriteKeepsTheOldFileAndTheMark()
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(fileBytes(path).size() > old.size());
     QVERIFY(!Project::Instance()->modified());
+}
+
+// ---------------------------------------------------------------- negative positions
+
+void TestProjectFiles::negativePositionsMoveTheWholeLayout_data()
+{
+    // Moves applied to the saved file, "what:dx,dy" each: Row (fixtures A, B,
+    // C and the group Row over them, numbered by hand), Pair (fixtures D, E
+    // and the group Pair over them, ordered by hand), Loose (fixtures L1, L2,
+    // under no group), Empty (a group over no node), or one fixture by name.
+    QTest::addColumn<QString>("moves");
+    QTest::addColumn<QPointF>("shift");
+    QTest::newRow("nothing negative") << "Row:-50,-50 Empty:-100,0" << QPointF(0, 0);
+    QTest::newRow("fixtures only, x") << "Loose:-200,0" << QPointF(100, 0);
+    QTest::newRow("fixtures only, y") << "Loose:0,-320" << QPointF(0, 30);
+    QTest::newRow("groups only, x") << "Empty:-603.7,0" << QPointF(13, 0);
+    QTest::newRow("groups only, y") << "Empty:0,-1000" << QPointF(0, 710);
+    // Fixtures at -890, -810 and -730 under a group at -900.
+    QTest::newRow("both, x") << "Row:-1000,0" << QPointF(910, 0);
+    QTest::newRow("both, y") << "Pair:0,-1000" << QPointF(0, 510);
+    QTest::newRow("both, x and y") << "Row:-1000,-150 Pair:-300,-1000 Loose:-200,-320 Empty:-603.7,0"
+                                   << QPointF(910, 510);
+    // Right of or below the map, a fixture shows at its edge; it moves from where it is.
+    QTest::newRow("past the far edges") << "L2:5000,0 L1:0,3000 Empty:-603.7,-1000" << QPointF(13, 710);
+}
+
+void TestProjectFiles::negativePositionsMoveTheWholeLayout()
+{
+    QFETCH(QString, moves);
+    QFETCH(QPointF, shift);
+    MapWidget* map = m_window->mapWidget();
+    const QMap<QString, QStringList> members{{"Row", {"A", "B", "C", "Row"}},
+                                             {"Pair", {"D", "E", "Pair"}},
+                                             {"Loose", {"L1", "L2"}},
+                                             {"Empty", {"Empty"}}};
+    // Places as saved, of fixtures and groups by name.
+    QMap<QString, QPointF> saved{{"A", {110, 110}}, {"B", {190, 110}}, {"C", {270, 110}}, {"Row", {100, 100}},
+                                 {"D", {110, 510}}, {"E", {190, 510}}, {"Pair", {100, 500}},
+                                 {"L1", {110, 300}}, {"L2", {190, 300}}, {"Empty", {600, 300}}};
+    QHash<QString, QString> nodeUids;
+    for (const char* name : {"A", "B", "C", "D", "E", "L1", "L2"})
+        nodeUids.insert(name, addNodeFixture(name, saved[name].x(), saved[name].y())->node(0)->uid());
+    for (const QString& name : QStringList{"Row", "Pair", "Empty"}) {
+        Group* g = GroupListModel::Instance()->addNewGroup(*map, name);
+        g->setX(saved[name].x());
+        g->setY(saved[name].y());
+        g->setWidth(name == QLatin1String("Empty") ? 20 : 200);
+        g->setHeight(name == QLatin1String("Empty") ? 20 : 40);
+    }
+    const QString written = writeProject("layout.proj", 0);
+
+    // The orders given by hand: Row's numbers are kept as given, Pair's
+    // entries are numbered in their order.
+    const QMap<QString, QString> orders{{"Row", "C:2 A:3 B:1"}, {"Pair", "E:1 D:2"}, {"Empty", ""}};
+    QDomDocument doc;
+    QVERIFY(doc.setContent(fileBytes(written)));
+    for (const QString& move : moves.split(QLatin1Char(' '))) {
+        const QStringList parts = move.split(QRegularExpression("[:,]"));
+        for (const QString& name : members.value(parts.at(0), {parts.at(0)}))
+            saved[name] += QPointF(parts.at(1).toDouble(), parts.at(2).toDouble());
+    }
+    for (const char* tag : {"Fixture", "Group"}) {
+        const QDomNodeList elements = doc.elementsByTagName(tag);
+        for (int i = 0; i < elements.size(); ++i) {
+            QDomElement e = elements.at(i).toElement();
+            const QString name = e.attribute("name");
+            QVERIFY2(saved.contains(name), qPrintable(name));
+            e.setAttribute("x", saved[name].x());
+            e.setAttribute("y", saved[name].y());
+            if (!orders.contains(name))
+                continue;
+            e.setAttribute("nodeOrderSorted", 0);
+            e.setAttribute("nodeOrderSameIndex", name == QLatin1String("Row") ? 1 : 0);
+            QDomElement order = e.firstChildElement("NodeOrder");
+            while (!order.firstChild().isNull())
+                order.removeChild(order.firstChild());
+            for (const QString& entry : orders[name].split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                QDomElement n = doc.createElement("node");
+                n.setAttribute("uid", nodeUids.value(entry.section(QLatin1Char(':'), 0, 0)));
+                n.setAttribute("nodeOrderOrderNumber", entry.section(QLatin1Char(':'), 1));
+                order.appendChild(n);
+            }
+        }
+    }
+    const QString edited = filePath("edited.proj");
+    writeFileBytes(edited, doc.toByteArray(2));
+
+    m_prompts->answerText(edited);
+    fileAction("&Open")->trigger();
+    QCOMPARE(m_prompts->messageBoxes(), QStringList());
+    QCOMPARE(m_window->currentProjectFilename(), edited);
+
+    const auto fixtureNamed = [map](const QString& name) -> Fixture* {
+        for (Fixture* f : map->fixtureLayer()->fixtures()) {
+            if (f->name() == name)
+                return f;
+        }
+        return nullptr;
+    };
+    const auto groupNamed = [](const QString& name) -> Group* {
+        for (Group* g : GroupListModel::Instance()->groupList()) {
+            if (g->name() == name)
+                return g;
+        }
+        return nullptr;
+    };
+    const auto orderOf = [](Group* g) {
+        g->coveredNodes();
+        QStringList entries;
+        for (OrderedNode* on : g->nodeOrder())
+            entries << QStringLiteral("%1:%2").arg(on->getNode()->fixture()->name()).arg(on->getOrderNumber());
+        return entries.join(QLatin1Char(' '));
+    };
+    // Where everything stands, as stored.
+    const auto places = [&] {
+        QStringList out;
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            QPointF at(qQNaN(), qQNaN());
+            if (Fixture* f = fixtureNamed(it.key()))
+                at = QPointF(f->storedX(), f->storedY());
+            else if (Group* g = groupNamed(it.key()))
+                at = QPointF(g->x(), g->y());
+            out << QStringLiteral("%1 (%2, %3)").arg(it.key()).arg(at.x()).arg(at.y());
+        }
+        return out;
+    };
+    const auto savedPlaces = [&](QPointF by) {
+        QStringList out;
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+            out << QStringLiteral("%1 (%2, %3)").arg(it.key()).arg(it->x() + by.x()).arg(it->y() + by.y());
+        return out;
+    };
+    const auto ordersNow = [&] {
+        QMap<QString, QString> out;
+        for (const QString& name : orders.keys())
+            out.insert(name, groupNamed(name) ? orderOf(groupNamed(name)) : QStringLiteral("<gone>"));
+        return out;
+    };
+    QCOMPARE(places(), savedPlaces(shift));
+    QCOMPARE(ordersNow(), orders);
+
+    UndoManager* undo = UndoManager::Instance();
+    if (shift.isNull()) {
+        QCOMPARE(undo->undoCount(), 0);
+        QVERIFY(!Project::Instance()->modified());
+        return;
+    }
+    QCOMPARE(undo->undoCount(), 1);
+    QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Shift Negative Fixture, Group Positions"));
+    QVERIFY(m_window->isWindowModified());
+    // Undone, everything stands where the file put it, also off the map.
+    undo->undo();
+    QCOMPARE(places(), savedPlaces(QPointF()));
+    undo->redo();
+    QCOMPARE(places(), savedPlaces(shift));
+    QCOMPARE(ordersNow(), orders);
+
+    // Saved and opened again: nothing is left to move, the orders stay.
+    fileAction("&Save")->trigger();
+    QVERIFY(!Project::Instance()->modified());
+    m_prompts->answerText(edited);
+    fileAction("&Open")->trigger();
+    QCOMPARE(m_prompts->messageBoxes(), QStringList());
+    QCOMPARE(undo->undoCount(), 0);
+    QCOMPARE(ordersNow(), orders);
 }
 
 // ---------------------------------------------------------------- round trip
