@@ -80,7 +80,6 @@ const std::pair<Cell, const char*> kCells[] = {{Cell::FixtureName, "fixture name
                                                {Cell::EffectText, "text effect's text"},
                                                {Cell::AnnotationText, "annotation's text"}};
 
-
 } // namespace projectcharacterstest
 
 // Characters no XML document may hold, coming into the project every way
@@ -609,7 +608,7 @@ void TestProjectCharacters::renamedInThePaletteTable()
     QCOMPARE(palettes->getName(first), QStringLiteral("ab"));
     renamePalette(table, 1, QStringLiteral("ab"));
     QCOMPARE(palettes->getName(second), QStringLiteral("ab 1"));
-    // The other way round, the name with them is the one made unique.
+    // Both given with them, the second is kept apart all the same.
     renamePalette(table, 0, QStringLiteral("cd"));
     renamePalette(table, 1, QStringLiteral("cd"));
     renamePalette(table, 0, text);
