@@ -25,6 +25,16 @@ QHash<QString, DeclaredOrder>& declaredOrders()
     return orders;
 }
 
+// The number of UTF-16 units of the character at i that a document may
+// hold (a surrogate pair is one character), 0 when it may not hold it.
+qsizetype heldLength(const QChar* chars, qsizetype i, qsizetype size)
+{
+    const char16_t c = chars[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < size && chars[i + 1].isLowSurrogate())
+        return 2;
+    return isXmlChar(c) ? 1 : 0;
+}
+
 // What the toolkit escapes: "<" and "&" always, ">" after "]]", the double
 // quote where asked; in attribute values also the white space a reader would
 // fold (line feed, carriage return, tab); in text the carriage return alone.
@@ -43,13 +53,13 @@ void appendEscaped(QString& out, const QString& text, bool quotes, bool attribut
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = chars[i].unicode();
         if (c < 0x20 || c >= 0xD800) {
-            // A surrogate pair is one character, and a document may hold it.
-            if (QChar::isHighSurrogate(c) && i + 1 < size && chars[i + 1].isLowSurrogate()) {
-                ++i;
+            const qsizetype held = heldLength(chars, i, size);
+            if (held == 0) {
+                replace(i, QLatin1StringView());
                 continue;
             }
-            if (!isXmlChar(c)) {
-                replace(i, QLatin1StringView());
+            if (held == 2) {
+                ++i;
                 continue;
             }
         }
@@ -223,6 +233,31 @@ bool isXmlChar(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
         || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+QString writable(const QString& text)
+{
+    const QChar* chars = text.constData();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    // Most texts hold nothing to leave out: they are returned as they are.
+    while (i < size) {
+        const qsizetype held = heldLength(chars, i, size);
+        if (held == 0)
+            break;
+        i += held;
+    }
+    if (i == size)
+        return text;
+    QString out;
+    out.reserve(size - 1);
+    out.append(chars, i);
+    while (i < size) {
+        const qsizetype held = heldLength(chars, i, size);
+        out.append(chars + i, held);
+        i += held == 0 ? 1 : held;
+    }
+    return out;
 }
 
 bool declareAttributeOrder(const QString& tagName, const QStringList& names)

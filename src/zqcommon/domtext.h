@@ -42,6 +42,10 @@ QStringList attributeOrder(const QDomElement& element);
 // Whether a document may hold the character: XML's Char, so never a
 // surrogate code point (in a pair, the two stand for a character that may).
 bool isXmlChar(char32_t c);
+// The text as it is written: without the characters a document may not
+// hold. Names and texts pass through it where they come in, so that what
+// the window shows, and what names are compared with, is what is saved.
+QString writable(const QString& text);
 
 // The whole document, as QDomDocument::toString(indent) writes it.
 QString toString(const QDomDocument& document, int indent);

@@ -25,7 +25,8 @@ private slots:
     // A node written alone is the document's text of it at its depth.
     void nodeTextIsThatOfTheDocument();
     // Characters no document may hold are left out of values and texts, so
-    // that every reader opens what was written.
+    // that every reader opens what was written; cleaning a text leaves out
+    // the same.
     void refusedCharactersAreLeftOut_data();
     void refusedCharactersAreLeftOut();
 };
@@ -245,6 +246,8 @@ void TestDomText::refusedCharactersAreLeftOut()
     QVERIFY2(read.setContent(written, &message), qPrintable(message));
     QCOMPARE(read.documentElement().attribute("value"), kept);
     QCOMPARE(read.documentElement().firstChildElement("Text").text(), kept);
+    // Cleaned where it comes in, a text is what the writer writes of it.
+    QCOMPARE(DomText::writable(value), kept);
 }
 
 LP_TEST_MAIN(TestDomText)

@@ -212,10 +212,13 @@ void PaletteLibrary::store(const QString& uid, const QStringList& colors)
     emit dataChanged(index, index);
 }
 
-QString PaletteLibrary::rename(const QString& uid, const QString& name)
+QString PaletteLibrary::rename(const QString& uid, const QString& requested)
 {
     if (!pi->palettes.contains(uid))
         return QString();
+    // Made unique as it will be saved: two names that differ only in what
+    // is left out would be saved as one.
+    const QString name = ZqCommonUtils::DomText::writable(requested);
     const QList<QString> names = pi->paletteNames.values();
     QString candidate = name;
     for (int k = 1; names.contains(candidate); ++k)

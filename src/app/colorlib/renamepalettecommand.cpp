@@ -2,6 +2,7 @@
 
 #include "colorlib/palettelibrary.h"
 #include "shell/widgetutils.h"
+#include "zqcommon/domtext.h"
 
 RenamePaletteCommand::RenamePaletteCommand(QObject* parent, const QString& uid)
     : Command(parent, true), m_uid(uid)
@@ -11,8 +12,9 @@ RenamePaletteCommand::RenamePaletteCommand(QObject* parent, const QString& uid)
 
 bool RenamePaletteCommand::execute()
 {
-    const QString answer = WidgetUtils::inputDialog(tr("Palette Name"), tr("Name:"), m_oldName);
-    if (answer == m_oldName) {
+    const QString answer =
+        ZqCommonUtils::DomText::writable(WidgetUtils::inputDialog(tr("Palette Name"), tr("Name:"), m_oldName));
+    if (answer.isEmpty() || answer == m_oldName) {
         setLastError(tr("The palette name did not change"));
         return false;
     }

@@ -16,7 +16,6 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QListView>
-#include <QRegularExpression>
 #include <QTableView>
 
 namespace {
@@ -263,8 +262,12 @@ void Controller::getValidShowName(const QString& name, const QList<QString>& exi
 
 void Controller::stripInvalidShowNameCharacters(QString& name) const
 {
-    static const QRegularExpression invalid(QStringLiteral("[^A-Za-z0-9]"));
-    name.remove(invalid);
+    // Character by character: a pattern matches nothing in a text that is
+    // not valid UTF-16 (a surrogate without its pair), and so removed nothing.
+    name.removeIf([](QChar c) {
+        const char16_t u = c.unicode();
+        return !((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'));
+    });
 }
 
 QString Controller::showName2FileName(const QString& name)

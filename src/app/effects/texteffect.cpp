@@ -12,6 +12,7 @@
 #include "map/ipanandscale.h"
 #include "undo/seteffectpropertycommand.h"
 #include "zqcolor/zqcolorlibrary.h"
+#include "zqcommon/domtext.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -234,7 +235,7 @@ qsizetype TextEffect::pictureBytes() const
 
 void TextEffect::setText(const QString& text)
 {
-    d->text = text;
+    d->text = ZqCommonUtils::DomText::writable(text);
     emit propertiesChanged();
 }
 

@@ -124,8 +124,8 @@ Annotation& Annotation::operator=(const Annotation& other)
 
 void Annotation::setText(const QString& text)
 {
-    m_text.setText(text);
-    emit textChanged(m_uid, text);
+    m_text.setText(ZqCommonUtils::DomText::writable(text));
+    emit textChanged(m_uid, this->text());
     emit needsRepaint();
 }
 
@@ -262,7 +262,7 @@ Command* Annotation::createSetAnnotationHeightCommand(QObject* parent, double he
 
 Command* Annotation::createSetAnnotationTextCommand(QObject* parent, const QString& text)
 {
-    return new SetAnnotationTextCommand(parent, this, text);
+    return new SetAnnotationTextCommand(parent, this, ZqCommonUtils::DomText::writable(text));
 }
 
 Command* Annotation::createSetAnnotationTextSizeCommand(QObject* parent, int size)

@@ -292,8 +292,8 @@ double Group::height() const
 
 void Group::setName(const QString& name)
 {
-    m_name = name;
-    emit nameChanged(m_uid, name);
+    m_name = ZqCommonUtils::DomText::writable(name);
+    emit nameChanged(m_uid, m_name);
     emit needsRepaint();
 }
 
@@ -1426,7 +1426,7 @@ Command* Group::createSetGroupHeightCommand(QObject* parent, double height)
 
 Command* Group::createSetGroupNameCommand(QObject* parent, const QString& name)
 {
-    return new SetGroupNameCommand(parent, this, name);
+    return new SetGroupNameCommand(parent, this, ZqCommonUtils::DomText::writable(name));
 }
 
 Command* Group::createSetGroupActiveCommand(GroupLayer* layer, bool active, bool previous)

@@ -16,6 +16,7 @@
 #include "undo/macrocommand.h"
 #include "undo/setgroupnamecommand.h"
 #include "undo/setqobjectpropertycommand.h"
+#include "zqcommon/domtext.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -198,7 +199,7 @@ bool GroupListModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     Group* group = getGroup(uid);
     Q_ASSERT(group);
-    const QString name = value.toString();
+    const QString name = ZqCommonUtils::DomText::writable(value.toString());
     if (group->name() != name) {
         auto* command = new SetGroupNameCommand(this, group, name);
         // A refused name (blanks only) leaves no step and no command behind.
@@ -244,7 +245,8 @@ Command* GroupListModel::createAddNewGroupCommand(QObject* parent, MapWidget& ma
     auto* group = new Group(this, map);
     connect(group, &Group::clickPointerButton, this, &GroupListModel::clickPointerButton);
     group->addPath(GroupFactory::createPathFromGroupType(group, type));
-    group->setName(UniqueNameGenerator::Instance()->getName(name, liveNames(), 256));
+    // Made unique as it will be saved.
+    group->setName(UniqueNameGenerator::Instance()->getName(ZqCommonUtils::DomText::writable(name), liveNames(), 256));
     // Centred on (x, y), but inside the positions a group may take: a group
     // left above or beside the map's corner would make the next open shift
     // the whole rig to bring it back.

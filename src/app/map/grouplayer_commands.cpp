@@ -20,6 +20,7 @@
 #include "undo/seteffectdeletedcommand.h"
 #include "undo/setgroupnodeorderlistcommand.h"
 #include "undo/uncombinegroupscommand.h"
+#include "zqcommon/domtext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -215,7 +216,8 @@ void GroupLayer::on_renameGroupAction_triggered()
         Group* g = model->getGroup(uid);
         if (!g)
             continue;
-        const QString name = WidgetUtils::inputDialog(tr("Rename group"), tr("Enter new group name:"), g->name());
+        const QString name = ZqCommonUtils::DomText::writable(
+            WidgetUtils::inputDialog(tr("Rename group"), tr("Enter new group name:"), g->name()));
         if (name.isEmpty() || name == g->name() || name.count(QLatin1Char(' ')) == name.size())
             continue;
         macro->addCommand(model->createRenameGroupCommand(g, uid, name));

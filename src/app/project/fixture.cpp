@@ -441,8 +441,8 @@ QString Fixture::name() const
 
 void Fixture::setName(const QString& name)
 {
-    d->name = name;
-    emit nameChanged(d->uid, name);
+    d->name = ZqCommonUtils::DomText::writable(name);
+    emit nameChanged(d->uid, d->name);
     emit needsRepaint();
 }
 
@@ -1175,9 +1175,10 @@ Command* Fixture::createSetFixtureRotationCommand(QObject* parent, double degree
 
 Command* Fixture::createSetFixtureNameCommand(QObject* parent, const QString& name)
 {
-    if (name.trimmed().isEmpty())
+    const QString kept = ZqCommonUtils::DomText::writable(name);
+    if (kept.trimmed().isEmpty())
         return nullptr;
-    return new SetFixtureNameCommand(parent, this, name);
+    return new SetFixtureNameCommand(parent, this, kept);
 }
 
 Command* Fixture::createSetFixtureColorCommand(QObject* parent, const QColor& color)

@@ -4,11 +4,13 @@
 #include "propertyeditorwidgets.h"
 #include "propertyitem.h"
 #include "propertymodel.h"
+#include "zqcommon/domtext.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPainter>
+#include <QValidator>
 
 namespace {
 
@@ -20,6 +22,25 @@ QVariant editorValue(const QWidget* editor)
     const QMetaProperty user = editor->metaObject()->userProperty();
     return user.isValid() ? user.read(editor) : QVariant();
 }
+
+// Leaves out, as soon as they are pasted or typed, the characters a project
+// file cannot hold: the cell shows what will be saved, and a text that only
+// loses them is no edit.
+class WritableTextValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        const QString kept = ZqCommonUtils::DomText::writable(input);
+        if (kept.size() != input.size()) {
+            pos = int(ZqCommonUtils::DomText::writable(input.left(pos)).size());
+            input = kept;
+        }
+        return Acceptable;
+    }
+};
 
 } // namespace
 
@@ -44,8 +65,10 @@ QWidget* PropertyItemDelegate::createEditor(QWidget* parent, const QStyleOptionV
         editor->installEventFilter(const_cast<PropertyItemDelegate*>(this));
     } else {
         editor = QItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             line->setMaxLength(kMaxTextLength);
+            line->setValidator(new WritableTextValidator(line));
+        }
     }
     if (editor)
         editor->setFocusPolicy(Qt::StrongFocus);

@@ -267,8 +267,11 @@ void Show::setName(const QString& name)
     emit nameChanged(name);
 }
 
-bool Show::setShowName(const QString& name)
+bool Show::setShowName(const QString& requested)
 {
+    // The controller's rule and the other shows' names see the name as it
+    // will be saved.
+    const QString name = ZqCommonUtils::DomText::writable(requested);
     if (name.isEmpty())
         return false;
     QList<QString> others;

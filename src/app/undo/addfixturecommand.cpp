@@ -8,6 +8,7 @@
 #include "map/fixturelayer.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
+#include "zqcommon/domtext.h"
 
 AddFixtureCommand::AddFixtureCommand(QObject* parent, FixtureLayer& layer, int type, double x, double y,
                                      int nodeType, int curveType, double rotation)
@@ -86,8 +87,11 @@ bool AddFixtureCommand::execute()
         setLastError(tr("Unknown fixture model %1").arg(m_settings.type));
         return false;
     }
-    if (!m_settings.name.isEmpty())
-        m_fixture->setName(m_settings.name);
+    // A name (from an imported list) of nothing a project can hold keeps the
+    // model's name, as an empty one does.
+    const QString name = ZqCommonUtils::DomText::writable(m_settings.name);
+    if (!name.isEmpty())
+        m_fixture->setName(name);
     if (m_settings.width != 0)
         m_fixture->setWidth(m_settings.width);
     if (m_settings.height != 0)

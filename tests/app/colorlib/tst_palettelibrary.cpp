@@ -188,6 +188,14 @@ private slots:
         QCOMPARE(palettes()->rename(a, "Warm"), QStringLiteral("Warm"));
         QCOMPARE(palettes()->rename(b, "Warm"), QStringLiteral("Warm 1"));
         QCOMPARE(palettes()->rename(a, "Warm"), QStringLiteral("Warm 2"));
+        // Given and compared as saved, without what a project file cannot
+        // hold.
+        const QString c = palettes()->createPalette({});
+        QCOMPARE(palettes()->rename(c, QStringLiteral("Wa") + QChar(0xD800) + QStringLiteral("rm")),
+                 QStringLiteral("Warm"));
+        const QString d = palettes()->createPalette({});
+        QCOMPARE(palettes()->rename(d, QStringLiteral("Wa") + QChar(0x1) + QStringLiteral("rm")),
+                 QStringLiteral("Warm 3"));
     }
 
     void deleteThenUndoPutsThePaletteBack()

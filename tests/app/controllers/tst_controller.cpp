@@ -66,6 +66,10 @@ private slots:
         QTest::newRow("punctuation and blanks") << "My Show #2 (final)" << "MyShow2final";
         QTest::newRow("accented letters") << QString::fromUtf8("Caf\u00e9 N\u00fcrnberg") << "CafNrnberg";
         QTest::newRow("already clean") << "Show12" << "Show12";
+        // Not valid UTF-16: still only the letters and digits stay.
+        QTest::newRow("a surrogate without its pair")
+            << QStringLiteral("My Show") + QChar(0xD800) + QStringLiteral(" #2") << "MyShow2";
+        QTest::newRow("a surrogate pair") << QStringLiteral("Show") + QChar(0xD83D) + QChar(0xDE00) + "1" << "Show1";
     }
     void stripInvalidShowNameCharacters()
     {

@@ -162,6 +162,11 @@ void TestGroupListModel::setDataRenames()
     QCOMPARE(g->name(), QStringLiteral("Roof"));
     QCOMPARE(um->lastCommand()->description(), QStringLiteral("Rename Group"));
     QVERIFY(!um->lastCommand()->modifiesDocument());
+    // Without what a project file cannot hold, it is the same name: no step.
+    const int steps = um->undoCount();
+    QVERIFY(model()->setData(i, QStringLiteral("Ro") + QChar(0x1) + QStringLiteral("of"), Qt::EditRole));
+    QCOMPARE(g->name(), QStringLiteral("Roof"));
+    QCOMPARE(um->undoCount(), steps);
     QVERIFY(!model()->setData(QModelIndex(), "x", Qt::EditRole));
     QVERIFY(!model()->setData(i, "x", Qt::DisplayRole));
     QCOMPARE(model()->data(i, Qt::ToolTipRole).toString(), QStringLiteral("Group \"Roof\""));
@@ -182,6 +187,12 @@ void TestGroupListModel::addCommandNamesAndCentres()
     QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Create New Group"));
     QCOMPARE(m_rig->map.groupLayer()->currentGroup(), g);
     QVERIFY(g->isSorted());
+    // Made unique as it will be saved.
+    Command* again = model()->createAddNewGroupCommand(nullptr, m_rig->map, 1, QStringLiteral("Group") + QChar(0xFFFF)
+                                                                                  + QStringLiteral("2"), 300, 200);
+    QVERIFY(again->execute());
+    QCOMPARE(model()->groupList().last()->name(), QStringLiteral("Group3"));
+    UndoManager::Instance()->undo();
     UndoManager::Instance()->undo();
     QCOMPARE(model()->rowCount(), rows);
     QVERIFY(!m_rig->map.groupLayer()->currentGroup() || m_rig->map.groupLayer()->currentGroup() != g);

@@ -1,3 +1,6 @@
+#include "colorlib/palettelibrary.h"
+#include "colorlib/palettelibrarymodel.h"
+#include "colorlib/palettestablewidget.h"
 #include "effects/effect.h"
 #include "groups/annotation.h"
 #include "groups/annotationmodel.h"
@@ -5,12 +8,15 @@
 #include "groups/grouplistmodel.h"
 #include "map/backgroundlayer.h"
 #include "map/fixturelayer.h"
+#include "map/grouplayer.h"
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/project.h"
 #include "selection/annotationselection.h"
 #include "selection/effectselection.h"
 #include "selection/fixtureselection.h"
+#include "selection/groupselection.h"
+#include "selection/propertytable.h"
 #include "selection/propertytablewidget.h"
 #include "selection/selectionmanager.h"
 #include "shell/preferences.h"
@@ -18,6 +24,7 @@
 #include "shows/show.h"
 #include "shows/showmodel.h"
 #include "undo/command.h"
+#include "undo/seteffectpropertycommand.h"
 #include "undo/undomanager.h"
 
 #include "support/fakeclock.h"
@@ -30,7 +37,9 @@
 #include "support/testmain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDomDocument>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -40,6 +49,9 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <iterator>
+#include <utility>
+
 namespace projectcharacterstest {
 
 // "a", the character, "b".
@@ -48,11 +60,34 @@ QString around(char16_t character)
     return QStringLiteral("a") + QChar(character) + QStringLiteral("b");
 }
 
+// Controls but tab, line feed and carriage return, U+FFFE, U+FFFF, and a
+// surrogate without its pair.
+const char16_t kRefused[] = {0x0, 0x1, 0x8, 0xB, 0xC, 0xE, 0x1F, 0xFFFE, 0xFFFF, 0xD800, 0xDC00};
+
+// All of them in one text, the low surrogate before the high one: no pair.
+QString allRefused()
+{
+    QString text;
+    for (auto c = std::rbegin(kRefused); c != std::rend(kRefused); ++c)
+        text += QChar(*c);
+    return text;
+}
+
+// The cells a name or text is typed or pasted into.
+enum class Cell { FixtureName, GroupName, ShowName, EffectText, AnnotationText };
+const std::pair<Cell, const char*> kCells[] = {{Cell::FixtureName, "fixture name"},
+                                               {Cell::GroupName, "group name"},
+                                               {Cell::ShowName, "show name"},
+                                               {Cell::EffectText, "text effect's text"},
+                                               {Cell::AnnotationText, "annotation's text"}};
+
 } // namespace projectcharacterstest
 
 // Characters no XML document may hold, coming into the project every way
-// text comes in: saved, the project opens again, without them, and saved
-// again it is the same file. A file saved with them before opens too.
+// text comes in: left out at once, so the window shows what is saved and
+// names are kept apart as they are saved; saved, the project opens again as
+// it was, and saved again it is the same file. A file saved with them
+// before opens too.
 class TestProjectCharacters : public QObject
 {
     Q_OBJECT
@@ -64,12 +99,28 @@ private slots:
 
     void namedByAScript_data() { characters(); }
     void namedByAScript();
-    void pastedIntoANameCell_data() { characters(); }
-    void pastedIntoANameCell();
-    void inATextEffectsText_data() { characters(); }
-    void inATextEffectsText();
-    void inAnAnnotation_data() { characters(); }
-    void inAnAnnotation();
+    void pastedIntoACell_data();
+    void pastedIntoACell();
+    // Saved, it opens as it was shown.
+    void pastedIntoACellIsSavedAsShown_data();
+    void pastedIntoACellIsSavedAsShown();
+    // The commands behind the cells leave them out whoever gives the text
+    // (a script, another editor), and refuse a name of nothing else.
+    void givenToTheCellsCommand_data();
+    void givenToTheCellsCommand();
+    // Nor do the objects themselves hold them, however they are given a
+    // name or text (a file, a pasted copy).
+    void givenToTheObject_data();
+    void givenToTheObject();
+    // A text that only loses them, to what the cell holds or to nothing, is
+    // refused as the same or an empty name is: no step.
+    void leftWithTheSameOrNothingIsNoEdit_data();
+    void leftWithTheSameOrNothingIsNoEdit();
+    void renamedInAGroupBox_data() { characters(); }
+    void renamedInAGroupBox();
+    // Two palettes cannot end with one saved name.
+    void renamedInThePaletteTable_data() { characters(); }
+    void renamedInThePaletteTable();
     void inAnImportedFixtureList_data();
     void inAnImportedFixtureList();
     void inAPastedSelection_data() { characters(); }
@@ -84,15 +135,25 @@ private slots:
     void aByteOrderMarkInANameStays();
 
 private:
-    // The characters of the table: controls but tab, line feed and carriage
-    // return, U+FFFE, U+FFFF, and a surrogate without its pair.
+    using Cell = projectcharacterstest::Cell;
+    // A row for each character no document may hold.
     static void characters();
     QString filePath(const QString& name) const { return m_dir->filePath(name); }
     QAction* menuAction(const QString& menu, const QString& text) const;
     // Saves the project under a new name through File > Save As.
     void saveAs(const QString& path);
-    // Types into the property table's cell what the clipboard holds.
+    // Types into the property table's cell what the clipboard holds; the
+    // editor's text right after the paste is kept in m_shownInEditor.
     void pasteIntoCell(const QAbstractItemModel& model, const QString& row, const QString& text);
+    // Makes the object of the cell and shows its properties; gives the
+    // model and the row's name.
+    void prepareCell(Cell cell, const QAbstractItemModel*& model, QString& row);
+    // The cell's value as the object holds it.
+    QString cellValue(Cell cell) const;
+    // The command the cell makes for the text; null when it refuses it.
+    Command* cellCommand(Cell cell, const QString& text) const;
+    // Renames the palette of the table's row through its context menu.
+    void renamePalette(PalettesTableWidget& table, int row, const QString& name);
     // Saves the project as a new file, opens it after a new project and
     // saves it again over itself: the same bytes, nothing told on opening.
     void saveOpenSave(QByteArray& saved);
@@ -103,13 +164,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<Quillon> m_window;
+    QString m_shownInEditor;
     FakeClock m_clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0))};
 };
 
 void TestProjectCharacters::characters()
 {
     QTest::addColumn<int>("character");
-    for (char16_t c : {0x0, 0x1, 0x8, 0xB, 0xC, 0xE, 0x1F, 0xFFFE, 0xFFFF, 0xD800, 0xDC00})
+    for (char16_t c : projectcharacterstest::kRefused)
         QTest::addRow("U+%04X", unsigned(c)) << int(c);
 }
 
@@ -190,6 +252,7 @@ void TestProjectCharacters::pasteIntoCell(const QAbstractItemModel& model, const
     QGuiApplication::clipboard()->setText(text);
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    m_shownInEditor = editor->text();
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!table->indexWidget(cell));
 }
@@ -218,16 +281,121 @@ void TestProjectCharacters::saveOpenSave(QByteArray& saved)
     QCOMPARE(fileBytes(path), saved);
 }
 
+void TestProjectCharacters::prepareCell(Cell cell, const QAbstractItemModel*& model, QString& row)
+{
+    switch (cell) {
+    case Cell::FixtureName: {
+        QVERIFY(map()->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
+        fixtures().first()->setActive(true);
+        map()->fixtureLayer()->handleFixtureActivated_DPC();
+        model = map()->fixtureLayer()->selection();
+        row = QStringLiteral("Name");
+        break;
+    }
+    case Cell::GroupName: {
+        QVERIFY(map()->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
+        QCOMPARE(GroupListModel::Instance()->groupList().size(), 1);
+        map()->groupLayer()->prepare_SetCurrentGroup(GroupListModel::Instance()->groupList().first()->uid());
+        model = map()->groupLayer()->selection();
+        row = QStringLiteral("Name");
+        break;
+    }
+    case Cell::ShowName:
+        QVERIFY(ShowModel::Instance()->activeShow());
+        PropertyTable::Instance()->showDefaultModel();
+        model = ShowModel::Instance()->activeShow();
+        row = QStringLiteral("Name");
+        break;
+    case Cell::EffectText: {
+        runScript(*m_window,
+                  QStringLiteral("var g = LP3.createGroup(0, 400, 400); var e = LP3.addEffectToGroup(g.uid(), 15);"));
+        Show* show = ShowModel::Instance()->activeShow();
+        QVERIFY(show);
+        QCOMPARE(show->listEffects().size(), 1);
+        QVERIFY(show->effectSelection()->addEffect(show->listEffects().first(), QStringLiteral("Select Effect")));
+        model = show->effectSelection();
+        row = QStringLiteral("Text");
+        break;
+    }
+    case Cell::AnnotationText: {
+        QVERIFY(AnnotationModel::Instance()->createAddNewAnnotationCommand(nullptr, *map(), 40, 50)->execute());
+        QCOMPARE(AnnotationModel::Instance()->annotationList().size(), 1);
+        map()->backgroundLayer()->clearAnnotationSelection();
+        map()->backgroundLayer()->setAnnotationSelected(AnnotationModel::Instance()->annotationList().first(), true);
+        model = map()->backgroundLayer()->selection();
+        row = QStringLiteral("Text");
+        break;
+    }
+    }
+}
+
+QString TestProjectCharacters::cellValue(Cell cell) const
+{
+    switch (cell) {
+    case Cell::FixtureName:
+        return fixtures().size() == 1 ? fixtures().first()->name() : QStringLiteral("(no fixture)");
+    case Cell::GroupName: {
+        const QList<Group*> groups = GroupListModel::Instance()->groupList();
+        return groups.size() == 1 ? groups.first()->name() : QStringLiteral("(no group)");
+    }
+    case Cell::ShowName: {
+        const QList<Show*> shows = ShowModel::Instance()->listShows();
+        return shows.size() == 1 ? shows.first()->name() : QStringLiteral("(no show)");
+    }
+    case Cell::EffectText: {
+        Show* show = ShowModel::Instance()->activeShow();
+        if (!show || show->listEffects().size() != 1)
+            return QStringLiteral("(no effect)");
+        return show->listEffects().first()->property("text").toString();
+    }
+    case Cell::AnnotationText: {
+        const QList<Annotation*> notes = AnnotationModel::Instance()->annotationList();
+        return notes.size() == 1 ? notes.first()->text() : QStringLiteral("(no annotation)");
+    }
+    }
+    return QString();
+}
+
+Command* TestProjectCharacters::cellCommand(Cell cell, const QString& text) const
+{
+    switch (cell) {
+    case Cell::FixtureName:
+        return fixtures().first()->createSetFixtureNameCommand(nullptr, text);
+    case Cell::GroupName:
+        return GroupListModel::Instance()->groupList().first()->createSetGroupNameCommand(nullptr, text);
+    case Cell::ShowName:
+        return ShowModel::Instance()->activeShow()->getRenameShowCommand(nullptr, text);
+    case Cell::EffectText:
+        return new SetEffectPropertyCommand(ShowModel::Instance()->activeShow()->listEffects().first(), text,
+                                            QStringLiteral("text"), nullptr);
+    case Cell::AnnotationText:
+        return AnnotationModel::Instance()->annotationList().first()->createSetAnnotationTextCommand(nullptr, text);
+    }
+    return nullptr;
+}
+
+void TestProjectCharacters::renamePalette(PalettesTableWidget& table, int row, const QString& name)
+{
+    const QPoint pos = table.visualRect(table.model()->index(row, 0)).center();
+    m_prompts->answerMenuEntry(QStringLiteral("Rename"));
+    m_prompts->answerText(name);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, table.viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(table.viewport(), &event);
+    QCOMPARE(m_prompts->pendingAnswers(), 0);
+}
+
 void TestProjectCharacters::namedByAScript()
 {
     QFETCH(int, character);
-    const QString text = projectcharacterstest::around(char16_t(character));
     runScript(*m_window, QStringLiteral("var f = LP3.createFixture(0, 100, 100); var g = LP3.createGroup(0, 400, 400);"
-                       "var t = 'a' + String.fromCharCode(%1) + 'b'; f.setName(t); g.name = t;")
+                       "var t = 'a' + String.fromCharCode(%1) + 'b'; f.setName(t); g.name = t;"
+                       "var names = [f.name(), g.name];")
             .arg(character));
     QCOMPARE(fixtures().size(), 1);
-    QCOMPARE(fixtures().first()->name(), text);
-    QCOMPARE(GroupListModel::Instance()->groupList().first()->name(), text);
+    QCOMPARE(fixtures().first()->name(), QStringLiteral("ab"));
+    QCOMPARE(GroupListModel::Instance()->groupList().first()->name(), QStringLiteral("ab"));
+    // The script reads back what is saved, too.
+    QCOMPARE(runScript(*m_window, QStringLiteral("names.join('|')")).toString(), QStringLiteral("ab|ab"));
 
     QByteArray saved;
     saveOpenSave(saved);
@@ -237,66 +405,234 @@ void TestProjectCharacters::namedByAScript()
     QCOMPARE(GroupListModel::Instance()->groupList().first()->name(), QStringLiteral("ab"));
 }
 
-void TestProjectCharacters::pastedIntoANameCell()
+void TestProjectCharacters::pastedIntoACell_data()
 {
-    QFETCH(int, character);
-    const QString text = projectcharacterstest::around(char16_t(character));
-    QVERIFY(map()->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
-    Fixture* f = fixtures().first();
-    f->setActive(true);
-    map()->fixtureLayer()->handleFixtureActivated_DPC();
-    pasteIntoCell(*map()->fixtureLayer()->selection(), QStringLiteral("Name"), text);
-    QCOMPARE(f->name(), text);
-
-    QByteArray saved;
-    saveOpenSave(saved);
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(fixtures().first()->name(), QStringLiteral("ab"));
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int>("character");
+    for (const auto& [cell, place] : projectcharacterstest::kCells) {
+        for (char16_t c : projectcharacterstest::kRefused)
+            QTest::addRow("%s U+%04X", place, unsigned(c)) << int(cell) << int(c);
+    }
 }
 
-void TestProjectCharacters::inATextEffectsText()
+void TestProjectCharacters::pastedIntoACell()
 {
+    QFETCH(int, cell);
     QFETCH(int, character);
-    const QString text = projectcharacterstest::around(char16_t(character));
-    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 400, 400); var e = LP3.addEffectToGroup(g.uid(), 15);"));
-    Show* show = ShowModel::Instance()->activeShow();
-    QVERIFY(show);
-    QCOMPARE(show->listEffects().size(), 1);
-    Effect* effect = show->listEffects().first();
-    QVERIFY(show->effectSelection()->addEffect(effect, QStringLiteral("Select Effect")));
-    pasteIntoCell(*show->effectSelection(), QStringLiteral("Text"), text);
-    QCOMPARE(effect->property("text").toString(), text);
-
-    QByteArray saved;
-    saveOpenSave(saved);
-    if (QTest::currentTestFailed())
-        return;
-    show = ShowModel::Instance()->activeShow();
-    QCOMPARE(show->listEffects().size(), 1);
-    QCOMPARE(show->listEffects().first()->property("text").toString(), QStringLiteral("ab"));
+    const Cell place = Cell(cell);
+    const QAbstractItemModel* model = nullptr;
+    QString row;
+    prepareCell(place, model, row);
+    QVERIFY(model);
+    const int steps = UndoManager::Instance()->undoCount();
+    pasteIntoCell(*model, row, projectcharacterstest::around(char16_t(character)));
+    // Shown as it will be saved, in the editor and then in the table.
+    QCOMPARE(m_shownInEditor, QStringLiteral("ab"));
+    QCOMPARE(cellValue(place), QStringLiteral("ab"));
+    QCOMPARE(propertyValueCell(*model, row).data().toString(), QStringLiteral("ab"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
 }
 
-void TestProjectCharacters::inAnAnnotation()
+void TestProjectCharacters::pastedIntoACellIsSavedAsShown_data()
 {
-    QFETCH(int, character);
-    const QString text = projectcharacterstest::around(char16_t(character));
-    QVERIFY(AnnotationModel::Instance()->createAddNewAnnotationCommand(nullptr, *map(), 40, 50)->execute());
-    QCOMPARE(AnnotationModel::Instance()->annotationList().size(), 1);
-    Annotation* note = AnnotationModel::Instance()->annotationList().first();
-    map()->backgroundLayer()->clearAnnotationSelection();
-    map()->backgroundLayer()->setAnnotationSelected(note, true);
-    pasteIntoCell(*map()->backgroundLayer()->selection(), QStringLiteral("Text"), text);
-    QCOMPARE(note->text(), text);
+    QTest::addColumn<int>("cell");
+    for (const auto& [cell, place] : projectcharacterstest::kCells)
+        QTest::newRow(place) << int(cell);
+}
+
+void TestProjectCharacters::pastedIntoACellIsSavedAsShown()
+{
+    QFETCH(int, cell);
+    const Cell place = Cell(cell);
+    const QAbstractItemModel* model = nullptr;
+    QString row;
+    prepareCell(place, model, row);
+    QVERIFY(model);
+    pasteIntoCell(*model, row, QStringLiteral("a") + projectcharacterstest::allRefused() + QStringLiteral("b"));
+    QCOMPARE(cellValue(place), QStringLiteral("ab"));
     // An annotation opens unselected: saved unselected, it saves the same.
-    map()->backgroundLayer()->clearAnnotationSelection();
+    if (place == Cell::AnnotationText)
+        map()->backgroundLayer()->clearAnnotationSelection();
 
     QByteArray saved;
     saveOpenSave(saved);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(AnnotationModel::Instance()->annotationList().size(), 1);
-    QCOMPARE(AnnotationModel::Instance()->annotationList().first()->text(), QStringLiteral("ab"));
+    QCOMPARE(cellValue(place), QStringLiteral("ab"));
+}
+
+void TestProjectCharacters::givenToTheCellsCommand_data()
+{
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("held");
+    const QString refused = projectcharacterstest::allRefused();
+    for (const auto& [cell, place] : projectcharacterstest::kCells) {
+        QTest::addRow("%s", place) << int(cell) << QStringLiteral("a") + refused + QStringLiteral("b")
+                                   << QStringLiteral("ab");
+        // A text effect may have no text; names and annotations may not.
+        QTest::addRow("%s, nothing else", place)
+            << int(cell) << refused << (cell == Cell::EffectText ? QString() : QStringLiteral("cd"));
+    }
+}
+
+void TestProjectCharacters::givenToTheCellsCommand()
+{
+    QFETCH(int, cell);
+    QFETCH(QString, given);
+    QFETCH(QString, held);
+    const Cell place = Cell(cell);
+    const QAbstractItemModel* model = nullptr;
+    QString row;
+    prepareCell(place, model, row);
+    QVERIFY(model);
+    Command* before = cellCommand(place, QStringLiteral("cd"));
+    QVERIFY(before && before->execute());
+    const int steps = UndoManager::Instance()->undoCount();
+
+    Command* command = cellCommand(place, given);
+    const bool edits = command && command->execute();
+    if (!edits)
+        delete command;
+    QCOMPARE(cellValue(place), held);
+    QCOMPARE(edits, held != QLatin1String("cd"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + (edits ? 1 : 0));
+}
+
+void TestProjectCharacters::givenToTheObject_data()
+{
+    QTest::addColumn<int>("cell");
+    for (const auto& [cell, place] : projectcharacterstest::kCells)
+        QTest::newRow(place) << int(cell);
+}
+
+void TestProjectCharacters::givenToTheObject()
+{
+    QFETCH(int, cell);
+    const Cell place = Cell(cell);
+    const QAbstractItemModel* model = nullptr;
+    QString row;
+    prepareCell(place, model, row);
+    QVERIFY(model);
+    const QString text = QStringLiteral("a") + projectcharacterstest::allRefused() + QStringLiteral("b");
+    switch (place) {
+    case Cell::FixtureName:
+        fixtures().first()->setName(text);
+        break;
+    case Cell::GroupName:
+        GroupListModel::Instance()->groupList().first()->setName(text);
+        break;
+    case Cell::ShowName:
+        QVERIFY(ShowModel::Instance()->activeShow()->setShowName(text));
+        break;
+    case Cell::EffectText:
+        QVERIFY(ShowModel::Instance()->activeShow()->listEffects().first()->setProperty("text", text));
+        break;
+    case Cell::AnnotationText:
+        AnnotationModel::Instance()->annotationList().first()->setText(text);
+        break;
+    }
+    QCOMPARE(cellValue(place), QStringLiteral("ab"));
+}
+
+void TestProjectCharacters::leftWithTheSameOrNothingIsNoEdit_data()
+{
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QString>("pasted");
+    for (const auto& [cell, place] : projectcharacterstest::kCells) {
+        QTest::addRow("%s, the same", place) << int(cell) << projectcharacterstest::around(0x1);
+        // A text effect may have no text; names and annotations may not.
+        if (cell != Cell::EffectText)
+            QTest::addRow("%s, nothing", place) << int(cell) << projectcharacterstest::allRefused();
+    }
+}
+
+void TestProjectCharacters::leftWithTheSameOrNothingIsNoEdit()
+{
+    QFETCH(int, cell);
+    QFETCH(QString, pasted);
+    const Cell place = Cell(cell);
+    const QAbstractItemModel* model = nullptr;
+    QString row;
+    prepareCell(place, model, row);
+    QVERIFY(model);
+    pasteIntoCell(*model, row, QStringLiteral("ab"));
+    QCOMPARE(cellValue(place), QStringLiteral("ab"));
+    const int steps = UndoManager::Instance()->undoCount();
+    pasteIntoCell(*model, row, pasted);
+    QCOMPARE(cellValue(place), QStringLiteral("ab"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QCOMPARE(propertyValueCell(*model, row).data().toString(), QStringLiteral("ab"));
+}
+
+void TestProjectCharacters::renamedInAGroupBox()
+{
+    QFETCH(int, character);
+    QVERIFY(map()->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
+    Group* group = GroupListModel::Instance()->groupList().first();
+    map()->groupLayer()->prepare_SetCurrentGroup(group->uid());
+    QAction* rename = nullptr;
+    for (QAction* action : map()->groupLayer()->contextMenuActions()) {
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Rename"))
+            rename = action;
+    }
+    QVERIFY(rename);
+    const int steps = UndoManager::Instance()->undoCount();
+    m_prompts->answerText(projectcharacterstest::around(char16_t(character)));
+    rename->trigger();
+    QCOMPARE(group->name(), QStringLiteral("ab"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+    // Given again, it leaves the name as it is: no step.
+    m_prompts->answerText(projectcharacterstest::around(char16_t(character)));
+    rename->trigger();
+    QCOMPARE(group->name(), QStringLiteral("ab"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+
+    QByteArray saved;
+    saveOpenSave(saved);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(GroupListModel::Instance()->groupList().first()->name(), QStringLiteral("ab"));
+}
+
+void TestProjectCharacters::renamedInThePaletteTable()
+{
+    QFETCH(int, character);
+    const QString text = projectcharacterstest::around(char16_t(character));
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    const QString first = palettes->createPalette({QStringLiteral("#ff0000")});
+    const QString second = palettes->createPalette({QStringLiteral("#00ff00")});
+    PalettesTableWidget table;
+    table.setModel(palettes->listModel());
+    table.resize(300, 200);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QCOMPARE(palettes->list(), QStringList({first, second}));
+
+    renamePalette(table, 0, text);
+    QCOMPARE(palettes->getName(first), QStringLiteral("ab"));
+    renamePalette(table, 1, QStringLiteral("ab"));
+    QCOMPARE(palettes->getName(second), QStringLiteral("ab 1"));
+    // Both given with them, the second is kept apart all the same.
+    renamePalette(table, 0, QStringLiteral("cd"));
+    renamePalette(table, 1, QStringLiteral("cd"));
+    renamePalette(table, 0, text);
+    QCOMPARE(palettes->getName(first), QStringLiteral("ab"));
+    renamePalette(table, 1, text);
+    QCOMPARE(palettes->getName(second), QStringLiteral("ab 1"));
+    // Given again, the name does not change: no step.
+    const int steps = UndoManager::Instance()->undoCount();
+    renamePalette(table, 0, text);
+    QCOMPARE(palettes->getName(first), QStringLiteral("ab"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+
+    QByteArray saved;
+    saveOpenSave(saved);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(palettes->list(), QStringList({first, second}));
+    QCOMPARE(palettes->getName(first), QStringLiteral("ab"));
+    QCOMPARE(palettes->getName(second), QStringLiteral("ab 1"));
 }
 
 void TestProjectCharacters::inAnImportedFixtureList_data()
@@ -320,7 +656,11 @@ void TestProjectCharacters::inAnImportedFixtureList()
     QCOMPARE(lines.size(), 2);
     const int column = int(lines.first().split(',').indexOf(QStringLiteral("Fixture Name")));
     QVERIFY(column >= 0);
+    const QString modelsName = fixtures().first()->name();
     QStringList fields = lines.at(1).split(',');
+    // A second fixture whose name is that character alone.
+    fields[column] = QChar(character);
+    lines.append(fields.join(','));
     fields[column] = text;
     lines[1] = fields.join(',');
     writeFileBytes(filePath("named.csv"), lines.join('\n').toUtf8() + '\n');
@@ -329,14 +669,24 @@ void TestProjectCharacters::inAnImportedFixtureList()
     m_prompts->answerText(filePath("named.csv"));
     m_window->handleImportFixturesAction();
     QCOMPARE(m_prompts->messageBoxes(), QStringList());
-    QCOMPARE(fixtures().size(), 1);
-    QCOMPARE(fixtures().first()->name(), text);
+    QStringList names;
+    for (Fixture* fixture : fixtures())
+        names << fixture->name();
+    names.sort();
+    // Left without a name, the second keeps its model's, as with no name given.
+    QStringList expected{QStringLiteral("ab"), modelsName};
+    expected.sort();
+    QCOMPARE(names, expected);
 
     QByteArray saved;
     saveOpenSave(saved);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(fixtures().first()->name(), QStringLiteral("ab"));
+    names.clear();
+    for (Fixture* fixture : fixtures())
+        names << fixture->name();
+    names.sort();
+    QCOMPARE(names, expected);
 }
 
 void TestProjectCharacters::inAPastedSelection()
@@ -346,6 +696,7 @@ void TestProjectCharacters::inAPastedSelection()
     QVERIFY(map()->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
     Fixture* f = fixtures().first();
     f->setName(text);
+    QCOMPARE(f->name(), QStringLiteral("ab"));
     f->setActive(true);
     map()->fixtureLayer()->handleFixtureActivated_DPC();
     QAction* copy = menuAction("Edit", "Copy");
@@ -356,15 +707,9 @@ void TestProjectCharacters::inAPastedSelection()
     copy->trigger();
     QTRY_VERIFY(paste->isEnabled());
     paste->trigger();
-    // The copy takes the name as the file would.
     QCOMPARE(fixtures().size(), 2);
-    QStringList names;
     for (Fixture* fixture : fixtures())
-        names << fixture->name();
-    QStringList expected{QStringLiteral("ab"), text};
-    names.sort();
-    expected.sort();
-    QCOMPARE(names, expected);
+        QCOMPARE(fixture->name(), QStringLiteral("ab"));
 
     QByteArray saved;
     saveOpenSave(saved);

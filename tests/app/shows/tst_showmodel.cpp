@@ -46,6 +46,13 @@ void TestShowModel::namesAndDeletion()
     QCOMPARE(model->nextShowName(), QString("Show3"));
     QVERIFY(!second->setShowName(""));
     QVERIFY(!second->setShowName("show2"));
+    // Taken as it will be saved: without the characters a project file
+    // cannot hold, it is the same name, or none.
+    QVERIFY(!second->setShowName(QStringLiteral("show") + QChar(0xFFFF) + QStringLiteral("2")));
+    QVERIFY(!second->setShowName(QString(QChar(0x1)) + QChar(0xD800)));
+    QVERIFY(second->setShowName(QStringLiteral("show") + QChar(0xDC00) + QStringLiteral("3")));
+    QCOMPARE(second->name(), QString("show3"));
+    QVERIFY(second->setShowName("show2"));
     QVERIFY(model->setShowDeleted(first->uid(), true));
     QCOMPARE(model->nextShowName(), QString("Show1"));
     QVERIFY(!model->setShowDeleted(second->uid(), true)); // the last one
