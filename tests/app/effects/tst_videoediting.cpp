@@ -165,11 +165,9 @@ void TestVideoEditing::pressOnTheHandle()
     placed();
     QCOMPARE(send(QEvent::MouseButtonPress, point, Qt::LeftButton), taken);
     QCOMPARE(send(QEvent::MouseButtonRelease, point), taken);
-    QCOMPARE(UndoManager::Instance()->undoCount(), taken ? 1 : 0);
-    if (taken) {
-        QCOMPARE(lastStep(), QStringLiteral("Change Video Position"));
-        QCOMPARE(rect(), (QList<int>{10, 20, 200, 100}));
-    }
+    // Taken or not, a click without motion records nothing.
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    QCOMPARE(rect(), (QList<int>{10, 20, 200, 100}));
 }
 
 void TestVideoEditing::borderBand_data()
