@@ -33,7 +33,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QSlider>
 
 // A press and release at one point, with no motion between (or only a move
@@ -179,7 +178,7 @@ void TestClickWithoutMotion::timelineClickChangesNothing_data()
     for (bool still : {false, true}) {
         const char* how = still ? ", a move on the spot" : "";
         for (double pps : {0.0, 4.0}) {
-            const char* zoom = pps > 0 ? "zoomed out" : "default zoom";
+            const char* zoom = pps > 0 ? "zoomed out to 4 px/s" : "default zoom";
             for (const char* where : {"middle", "left edge", "right edge"})
                 QTest::addRow("%s, %s%s", where, zoom, how) << where << pps << still;
         }
@@ -191,8 +190,6 @@ void TestClickWithoutMotion::timelineClickChangesNothing()
     QFETCH(QString, where);
     QFETCH(double, pps);
     QFETCH(bool, still);
-    MapWidget* m = map();
-    Q_UNUSED(m)
     Group* first = m_window->createGroup(0, 200, 200);
     Group* second = m_window->createGroup(0, 600, 200);
     QVERIFY(first && second);
@@ -226,15 +223,13 @@ void TestClickWithoutMotion::timelineClickChangesNothing()
     const qint64 duration = chase->duration();
     const QByteArray before = savedProjectBytes();
     const int steps = UndoManager::Instance()->undoCount();
-    QPoint p;
-    const double startX = timelinePoint(start, chase->row()).x();
-    const double endX = timelinePoint(start + duration, chase->row()).x();
-    if (where == QLatin1String("middle"))
-        p = QPoint(int((startX + endX) / 2), timelinePoint(start, chase->row()).y());
-    else if (where == QLatin1String("left edge"))
-        p = QPoint(int(startX) + 2, timelinePoint(start, chase->row()).y());
-    else
-        p = QPoint(int(endX) - 2, timelinePoint(start, chase->row()).y());
+    const QPoint left = timelinePoint(start, chase->row());
+    const QPoint right = timelinePoint(start + duration, chase->row());
+    QPoint p = (left + right) / 2;
+    if (where == QLatin1String("left edge"))
+        p = left + QPoint(2, 0);
+    else if (where == QLatin1String("right edge"))
+        p = right - QPoint(2, 0);
     hover(canvas, p);
     const bool onEdge = chase->mayResize();
     click(canvas, p, still);
