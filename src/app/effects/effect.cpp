@@ -909,7 +909,11 @@ void Effect::handleStopChangingProperty(const QList<QString>& properties)
                    "m_oldProperties.contains(propName) && NULL != m_oldProperties[propName]");
         if (!d->oldProperties.contains(name))
             continue;
-        setProperty(key.constData(), d->oldProperties.value(name));
+        const QVariant oldValue = d->oldProperties.value(name);
+        // A press and release without motion leaves the value as it was: no step.
+        if (newValue == oldValue)
+            continue;
+        setProperty(key.constData(), oldValue);
         macro->addCommand(new SetEffectPropertyCommand(this, newValue, name, this));
     }
     macro->setDescription(tr("Change Effect Properties"));

@@ -216,6 +216,7 @@ public:
     // the row out of the way live, end to start up to the first clear one.
     void setRightResizingDelta(qint64 frames, bool noSnap, double pixelsPerSecond, bool push);
     qint64 getRightResizingDelta() const { return rightResizeDelta(); }
+    // Starting clears the delta; nothing snaps before the first delta.
     void setLeftResizing(bool on, double pixelsPerSecond);
     void setLeftResizingDelta(qint64 frames, bool noSnap, double pixelsPerSecond);
     qint64 getLeftResizingDelta() const { return leftResizeDelta(); }
@@ -234,7 +235,8 @@ public:
     static bool findInterestingTimes(double& before, double& after, double t, double pixelsPerSecond);
 
     // Handle hits for the frame and row under the mouse; never on a block
-    // narrower than two handles.
+    // narrower than two handles. A resize zone reaches at most a third into
+    // the block: its middle always selects.
     bool intersectsLeftResizeHandle(qint64 frame, int row, const ActiveLocation& location) const;
     bool intersectsRightResizeHandle(qint64 frame, int row, const ActiveLocation& location) const;
     bool intersectsFadeIn(qint64 frame, int row, const ActiveLocation& location) const;

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +38,14 @@ qint64 handleFrames(const ActiveLocation& location)
 {
     return location.pixelsPerFrame > 0.0 ? qint64(std::trunc(Effect::kHandlePixels / location.pixelsPerFrame + 0.5))
                                          : 0;
+}
+
+// How far a resize zone reaches in from its edge: a handle's width, but never
+// past a third of the block, so that a block barely wider than its two
+// handles keeps a middle that a press selects and drags.
+qint64 resizeZoneFrames(qint64 handle, qint64 duration)
+{
+    return std::min(handle, duration / 3);
 }
 
 } // namespace
@@ -218,9 +227,11 @@ void Effect::setRightResizingDelta(qint64 frames, bool noSnap, double pixelsPerS
 
 void Effect::setLeftResizing(bool on, double pixelsPerSecond)
 {
-    // Measured before the flag is on, so a start already near a target snaps at once.
+    Q_UNUSED(pixelsPerSecond)
+    // No snap at the press: a start near a target snaps once the mouse moves,
+    // so a click without motion leaves the effect as it was.
     if (on)
-        setLeftResizingDelta(0, false, pixelsPerSecond);
+        setLeftResizeDelta(0);
     setLeftResizing(on);
 }
 
@@ -262,7 +273,7 @@ bool Effect::intersectsLeftResizeHandle(qint64 frame, int row, const ActiveLocat
     const qint64 h = handleFrames(location);
     if (row != this->row() || 2 * h >= duration())
         return false;
-    return frame >= startFrame() && frame <= startFrame() + h;
+    return frame >= startFrame() && frame <= startFrame() + resizeZoneFrames(h, duration());
 }
 
 bool Effect::intersectsRightResizeHandle(qint64 frame, int row, const ActiveLocation& location) const
@@ -270,7 +281,7 @@ bool Effect::intersectsRightResizeHandle(qint64 frame, int row, const ActiveLoca
     const qint64 h = handleFrames(location);
     if (row != this->row() || 2 * h >= duration())
         return false;
-    return frame >= endFrame() - h && frame <= endFrame() + 1;
+    return frame >= endFrame() - resizeZoneFrames(h, duration()) && frame <= endFrame() + 1;
 }
 
 bool Effect::intersectsFadeIn(qint64 frame, int row, const ActiveLocation& location) const

@@ -141,6 +141,8 @@ bool ImageFadeEffect::Impl::handleMouseRelease(QMouseEvent*)
     Frame& f = frames[which];
     const int x = f.x;
     const int y = f.y;
+    if (x == pressX && y == pressY)
+        return true; // a press and release without motion moves nothing
     // Back to where the drag began, so that the step's undo returns there.
     if (which == Start) {
         q.setStartX(pressX);
@@ -229,7 +231,11 @@ void ImageFadeEffect::Impl::showImageResize(Which which)
                            &ImageFadeEffect::handleEndImageResize, &ImageFadeEffect::handleEndImageStopResize);
 }
 
-void ImageFadeEffect::Impl::startResize(Which which) { savedFrames[which] = frames[which]; }
+void ImageFadeEffect::Impl::startResize(Which which, const QRectF& rect)
+{
+    savedFrames[which] = frames[which];
+    resizeStartRect = rect;
+}
 
 void ImageFadeEffect::Impl::resize(Which which, const QRectF& rect)
 {
@@ -263,6 +269,8 @@ void ImageFadeEffect::Impl::stopResize(Which which, const QRectF& rect)
     const QString image = frames[which].image;
     frames[which] = savedFrames[which];
     frames[which].image = image;
+    if (rect == resizeStartRect)
+        return; // released where it was pressed: no step
     const bool start = which == Start;
     MapRectangleEditor::runStep(q,
                                 start ? ImageFadeEffect::tr("Set Start Image Dimensions")
@@ -273,10 +281,10 @@ void ImageFadeEffect::Impl::stopResize(Which which, const QRectF& rect)
                                  {propertyOf(start, "startHeight", "endHeight"), r.height()}});
 }
 
-void ImageFadeEffect::handleStartImageStartResize(const QRectF&) { d->startResize(Impl::Start); }
+void ImageFadeEffect::handleStartImageStartResize(const QRectF& rect) { d->startResize(Impl::Start, rect); }
 void ImageFadeEffect::handleStartImageResize(const QRectF& rect) { d->resize(Impl::Start, rect); }
 void ImageFadeEffect::handleStartImageStopResize(const QRectF& rect) { d->stopResize(Impl::Start, rect); }
-void ImageFadeEffect::handleEndImageStartResize(const QRectF&) { d->startResize(Impl::End); }
+void ImageFadeEffect::handleEndImageStartResize(const QRectF& rect) { d->startResize(Impl::End, rect); }
 void ImageFadeEffect::handleEndImageResize(const QRectF& rect) { d->resize(Impl::End, rect); }
 void ImageFadeEffect::handleEndImageStopResize(const QRectF& rect) { d->stopResize(Impl::End, rect); }
 

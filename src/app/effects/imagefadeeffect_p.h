@@ -74,6 +74,8 @@ struct ImageFadeEffect::Impl
     MapRectangleEditor editor;
     bool endPreferred = false;
     Frame savedFrames[2];
+    // The overlay's rectangle when the resize began: a release on it changes nothing.
+    QRectF resizeStartRect;
 
     // The rules of the position and size setters.
     void setOffset(int& stored, int value);
@@ -117,7 +119,7 @@ struct ImageFadeEffect::Impl
     void paintEditDecoration(QPainter& painter);
     void drawBoundingBox(QPainter& painter, Which which, const FrameSizes& sizes);
     void showImageResize(Which which);
-    void startResize(Which which);
+    void startResize(Which which, const QRectF& rect);
     void resize(Which which, const QRectF& rect);
     void stopResize(Which which, const QRectF& rect);
     // The file dialog and the undo step that sets the chosen file; false

@@ -102,6 +102,8 @@ bool VideoEffect::Impl::handleMouseRelease(QMouseEvent*)
     editor.endDrag(pressX, pressY);
     const int x = startX;
     const int y = startY;
+    if (x == pressX && y == pressY)
+        return true; // a press and release without motion moves nothing
     // Back to where the drag began, so that the step's undo returns there.
     q.setStartX(pressX);
     q.setStartY(pressY);
@@ -137,8 +139,9 @@ void VideoEffect::handleVideoPathChanged(const QString& oldPath, const QString& 
 
 // ---------------------------------------------------------------- resizing
 
-void VideoEffect::handleVideoStartResize(const QRectF&)
+void VideoEffect::handleVideoStartResize(const QRectF& rect)
 {
+    d->resizeStartRect = rect;
     d->savedRect[0] = d->startX;
     d->savedRect[1] = d->startY;
     d->savedRect[2] = d->startWidth;
@@ -167,6 +170,8 @@ void VideoEffect::handleVideoStopResize(const QRectF& rect)
     d->startWidth = d->savedRect[2];
     d->startHeight = d->savedRect[3];
     emit propertiesChanged();
+    if (rect == d->resizeStartRect)
+        return; // released where it was pressed: no step
     QRectF r;
     if (!d->editor.toGroupUnits(rect, r))
         return;

@@ -47,8 +47,10 @@ struct VideoEffect::Impl
     QSize thumbnailSize;
 
     MapRectangleEditor editor;
-    // The rectangle when a resize began.
+    // The rectangle when a resize began, and the overlay's: a release on
+    // that changes nothing.
     int savedRect[4] = {0, 0, -1, -1};
+    QRectF resizeStartRect;
 
     // --- the movie ---
     // Opens videoPath afresh, telling the user when it is missing or cannot

@@ -415,6 +415,7 @@ void Annotation::handleDragStateEntered()
     if (!m_hasDragStart) {
         m_dragStart = m_currentDrag;
         m_hasDragStart = m_hasCurrentDrag;
+        m_gestureStart = QPointF(m_x, m_y);
     }
     if (!m_hasCurrentDrag)
         return; // no step yet
@@ -436,8 +437,9 @@ void Annotation::moveBy(double dx, double dy)
 
 // ---------------------------------------------------------------- resizing
 
-void Annotation::handleStartResize(const QRectF&)
+void Annotation::handleStartResize(const QRectF& rect)
 {
+    m_rectAtResizeStart = rect;
     m_widthAtResizeStart = m_width;
     m_heightAtResizeStart = m_height;
     m_gestureStart = QPointF(m_x, m_y);
@@ -460,6 +462,15 @@ void Annotation::handleResize(const QRectF& rect)
 
 void Annotation::handleStopResize(const QRectF& rect)
 {
+    if (rect == m_rectAtResizeStart) {
+        // Released where it was pressed: the box is as it was, and no step.
+        setX(m_gestureStart.x());
+        setY(m_gestureStart.y());
+        setWidth(m_widthAtResizeStart);
+        setHeight(m_heightAtResizeStart);
+        emit stopResizing();
+        return;
+    }
     const double s = m_map.scale(1.0);
     m_dragged = true;
     // The position is recorded too: a pull on the top or left edge moves the box.
@@ -520,13 +531,19 @@ void Annotation::handleInactiveStateEntered()
 
 void Annotation::handleActiveOnlyStateEntered()
 {
-    if (m_hasDragStart) {
+    const double x = m_x + (m_currentDrag.x() - m_lastDrag.x());
+    const double y = m_y + (m_currentDrag.y() - m_lastDrag.y());
+    if (m_hasDragStart && x == m_gestureStart.x() && y == m_gestureStart.y()) {
+        // Back where it started (a drag without motion): no step.
+        setX(x);
+        setY(y);
+    } else if (m_hasDragStart) {
         // One undo step for the whole drag: the commands take the position
         // at the start of the drag as their old value while dragged is set.
         m_dragged = true;
         auto* macro = new MacroCommand(this, true);
-        macro->addCommand(createSetAnnotationXCommand(this, m_x + (m_currentDrag.x() - m_lastDrag.x())));
-        macro->addCommand(createSetAnnotationYCommand(this, m_y + (m_currentDrag.y() - m_lastDrag.y())));
+        macro->addCommand(createSetAnnotationXCommand(this, x));
+        macro->addCommand(createSetAnnotationYCommand(this, y));
         macro->setDescription(tr("Move Annotation"));
         if (!macro->execute())
             delete macro;

@@ -164,6 +164,8 @@ private:
     double m_height = 50.0;
     double m_widthAtResizeStart = 0.0;
     double m_heightAtResizeStart = 0.0;
+    // The overlay's rectangle when the resize began: a release on it changes nothing.
+    QRectF m_rectAtResizeStart;
     double m_x = 0.0;
     double m_y = 0.0;
     QStaticText m_text;

@@ -209,8 +209,10 @@ void Vector2::stopDrag(MacroCommand* macro, const QPointF& pos)
         if (!p->selected())
             continue;
         // The offset goes before the command runs, so that the command keeps
-        // the stored position as the one to return to.
-        macro->addCommand(p->createPointMoveToCommand(this, p->pt()));
+        // the stored position as the one to return to. A point that did not
+        // move (a click that only selects it) records nothing.
+        if (p->pt() != p->position())
+            macro->addCommand(p->createPointMoveToCommand(this, p->pt()));
         // Handles that followed the anchor stay where the preview showed them.
         if (auto* b = qobject_cast<BezierPoint*>(p)) {
             const QPointF left = b->leftHandleDrag();

@@ -42,6 +42,9 @@ struct EffectPropertyEditWidget::Impl
     QVariant currentValue;
     QPointF pressPoint;
     QPointF currentPoint;
+    // Where the press was, in the widget, and whether the mouse has left it.
+    QPointF pressPosition;
+    bool moved = false;
     bool cursorOverridden = false;
     double angle = 0.0;
     QList<Property> properties;
@@ -276,6 +279,8 @@ void EffectPropertyEditWidget::mousePressEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
     const QPoint pixel = p.toPoint();
+    d->pressPosition = p;
+    d->moved = false;
     if (d->needsFocalPoint && d->centerHotspot().contains(pixel)) {
         d->focalDragging = true;
         d->currentPoint = d->inEffect(p);
@@ -327,6 +332,13 @@ void EffectPropertyEditWidget::mouseMoveEvent(QMouseEvent* event)
     setToolTip(QString());
     const QPointF p = event->position();
     const QPoint pixel = p.toPoint();
+    // A drag follows the mouse once it has left the press point: a move on
+    // the spot would set the values the point stands for, a change nobody made.
+    if (d->dragging() && !d->moved) {
+        if (p == d->pressPosition)
+            return;
+        d->moved = true;
+    }
     if (d->focalDragging || d->centerDragging) {
         d->currentPoint = d->inEffect(p);
         const double x = d->currentPoint.x();

@@ -183,6 +183,7 @@ private:
     EffectSelectionItemDelegate* m_delegate = nullptr;
     QTimer* m_repaintTimer = nullptr;
     bool m_marqueeAdds = false;
-    // No commit before a first valid delta.
+    // No commit before a first valid delta of the gesture running: each
+    // gesture starts without one, so a click commits nothing.
     bool m_lastLocationValid = false;
 };

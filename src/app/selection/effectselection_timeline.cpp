@@ -37,6 +37,8 @@ void EffectSelection::markSelected(bool valid)
 
 void EffectSelection::setDragging(bool on)
 {
+    if (on)
+        m_lastLocationValid = false;
     for (Effect* effect : std::as_const(m_selected)) {
         effect->setValidDragLocation(true);
         effect->setDragging(on);
@@ -79,6 +81,8 @@ bool EffectSelection::setLastValidDragLocation()
 
 void EffectSelection::setRightResizing(bool on, double scale)
 {
+    if (on)
+        m_lastLocationValid = false;
     for (Effect* effect : std::as_const(m_selected)) {
         effect->setValidDragLocation(true);
         effect->setRightResizing(on, scale);
@@ -105,13 +109,17 @@ bool EffectSelection::setLastValidRightResizingLocation(double scale)
         return true;
     auto* macro = new MacroCommand(this, true);
     for (Effect* effect : std::as_const(m_selected)) {
-        qint64 frames = effect->duration() + effect->getRightResizingDelta();
-        if (frames <= 0)
-            frames = 1;
-        auto* duration = static_cast<SetEffectDurationCommand*>(effect->createSetEffectDurationCommand(this, frames));
-        duration->setPreventOverlap(false);
-        macro->addCommand(duration);
         MacroCommand* pushes = effect->createPushEffectsRightCommand();
+        const qint64 delta = effect->getRightResizingDelta();
+        if (delta != 0) {
+            qint64 frames = effect->duration() + delta;
+            if (frames <= 0)
+                frames = 1;
+            auto* duration =
+                static_cast<SetEffectDurationCommand*>(effect->createSetEffectDurationCommand(this, frames));
+            duration->setPreventOverlap(false);
+            macro->addCommand(duration);
+        }
         if (pushes->commandCount() > 0)
             macro->addCommand(pushes);
         else
@@ -125,6 +133,8 @@ bool EffectSelection::setLastValidRightResizingLocation(double scale)
 
 void EffectSelection::setLeftResizing(bool on, double scale)
 {
+    if (on)
+        m_lastLocationValid = false;
     for (Effect* effect : std::as_const(m_selected)) {
         effect->setValidDragLocation(true);
         effect->setLeftResizing(on, scale);
@@ -151,6 +161,9 @@ bool EffectSelection::setLastValidLeftResizingLocation(double scale)
     auto* macro = new MacroCommand(this, true);
     for (Effect* effect : std::as_const(m_selected)) {
         const qint64 d = effect->getLeftResizingDelta();
+        // An edge that ends where it was changes nothing.
+        if (d == 0)
+            continue;
         qint64 frames = effect->duration() - d;
         if (frames <= 0)
             frames = 1;
@@ -158,7 +171,8 @@ bool EffectSelection::setLastValidLeftResizingLocation(double scale)
             effect->createSetEffectLocationCommand(this, std::max<qint64>(0, effect->startFrame() + d), effect->row()));
         macro->addCommand(effect->createSetEffectDurationCommand(this, frames));
     }
-    return runMacro(macro, m_selected.size() == 1 ? tr("Resize Selected Effect") : tr("Resize Selected Effects"));
+    return runMacro(macro,
+                    macro->commandCount() == 2 ? tr("Resize Selected Effect") : tr("Resize Selected Effects"));
 }
 
 // ---------------------------------------------------------------- growing

@@ -81,14 +81,19 @@ void TimelineWidget::Impl::restoreOverrideCursor()
 void TimelineWidget::Impl::startTracking(QMouseEvent* e)
 {
     snappingOff = e->modifiers().testFlag(Qt::AltModifier);
+    moved = false;
     tracker->start(e->position().x(), e->position().y());
 }
 
-void TimelineWidget::Impl::follow(QMouseEvent* e, qint64& frames, int& rows)
+bool TimelineWidget::Impl::follow(QMouseEvent* e, qint64& frames, int& rows)
 {
     tracker->setPos(e->position().x(), e->position().y());
     snappingOff = e->modifiers().testFlag(Qt::AltModifier);
+    moved = moved || !tracker->deltaPos().isNull();
+    if (!moved)
+        return false;
     q->computeDragDelta(frames, rows);
+    return true;
 }
 
 void TimelineWidget::Impl::scrolled(int horizontalDelta, int verticalDelta, qint64& frames, int& rows)
@@ -460,7 +465,8 @@ void TimelineWidget::on_sm_drag(QMouseEvent* e)
 {
     qint64 frames = 0;
     int rows = 0;
-    d->follow(e, frames, rows);
+    if (!d->follow(e, frames, rows))
+        return;
     d->selection->setDraggingDelta(frames, rows, d->snappingOff, true, d->pixelsPerSecond());
     d->checkAutoScroll(e->position().toPoint(), size());
     update();
@@ -530,7 +536,8 @@ void TimelineWidget::on_sm_leftResize(QMouseEvent* e)
 {
     qint64 frames = 0;
     int rows = 0;
-    d->follow(e, frames, rows);
+    if (!d->follow(e, frames, rows))
+        return;
     d->selection->setLeftResizingDelta(frames, d->snappingOff, d->pixelsPerSecond());
     d->checkAutoScroll(e->position().toPoint(), size());
     update();
@@ -570,7 +577,8 @@ void TimelineWidget::on_sm_rightResize(QMouseEvent* e)
 {
     qint64 frames = 0;
     int rows = 0;
-    d->follow(e, frames, rows);
+    if (!d->follow(e, frames, rows))
+        return;
     // Shift pushes the effects after it along.
     d->selection->setRightResizingDelta(frames, d->snappingOff, d->pixelsPerSecond(),
                                         e->modifiers().testFlag(Qt::ShiftModifier));

@@ -31,6 +31,9 @@ struct TimelineWidget::Impl
     Marquee* marquee = nullptr;
     // Whether Alt was held at the last drag or resize event.
     bool snappingOff = false;
+    // Whether the pointer has left the press point in the gesture running:
+    // until it has, no delta is given, so nothing snaps or is committed.
+    bool moved = false;
     EffectSelection* selection = nullptr;
     QColor background = Qt::white;
     QAction* changeBackground = nullptr;
@@ -52,8 +55,9 @@ struct TimelineWidget::Impl
     // The tracker through a drag or resize: where it starts, where the
     // pointer took it and where a scroll of the view left its start. Each
     // gives the travel in frames and rows; Alt at the event turns snapping off.
+    // follow is false while the pointer still rests on the press point.
     void startTracking(QMouseEvent* e);
-    void follow(QMouseEvent* e, qint64& frames, int& rows);
+    bool follow(QMouseEvent* e, qint64& frames, int& rows);
     void scrolled(int horizontalDelta, int verticalDelta, qint64& frames, int& rows);
     // A resize grabs an unselected effect: Shift adds it, else it becomes the
     // selection. The warnings name the slot.

@@ -30,7 +30,7 @@ private slots:
     void borderBand_data();
     void borderBand();
     void dragAtZoomTwo();
-    void pressAndReleaseIsOneStep();
+    void pressAndReleaseChangesNothing();
     void resizeIsOneStep();
     void resizeToNothingRecordsNothing();
     void resizeEnds_data();
@@ -170,7 +170,8 @@ void TestImageFadeEditing::pressOnTheHandle()
     placed();
     QCOMPARE(press(point, alt ? Qt::AltModifier : Qt::NoModifier), taken);
     QCOMPARE(release(point), taken);
-    QCOMPARE(UndoManager::Instance()->undoCount(), taken ? 1 : 0);
+    // Taken or not, a click without motion records nothing.
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
 }
 
 void TestImageFadeEditing::borderBand_data()
@@ -226,17 +227,16 @@ void TestImageFadeEditing::dragAtZoomTwo()
     QCOMPARE(m_effect->getStartX(), x);
 }
 
-void TestImageFadeEditing::pressAndReleaseIsOneStep()
+void TestImageFadeEditing::pressAndReleaseChangesNothing()
 {
     placed();
     QVERIFY(press(QPoint(210, 120)));
     QVERIFY(release(QPoint(210, 120)));
-    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
-    QCOMPARE(lastStep(), QStringLiteral("Change Start Image Pos"));
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
     QCOMPARE(startValues(), (QList<int>{10, 20, 200, 100}));
     // A release without a drag is the framework's.
     QVERIFY(!release(QPoint(210, 120)));
-    QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
 }
 
 void TestImageFadeEditing::resizeIsOneStep()

@@ -35,6 +35,7 @@ private slots:
     void borderBand();
     void dragAtZoomTwo();
     void resizeIsOneStep();
+    void resizeEndingWhereItBeganRecordsNothing();
     void resizeToNothingRestoresAndRecordsNothing();
     void overlayGoes_data();
     void overlayGoes();
@@ -165,11 +166,9 @@ void TestVideoEditing::pressOnTheHandle()
     placed();
     QCOMPARE(send(QEvent::MouseButtonPress, point, Qt::LeftButton), taken);
     QCOMPARE(send(QEvent::MouseButtonRelease, point), taken);
-    QCOMPARE(UndoManager::Instance()->undoCount(), taken ? 1 : 0);
-    if (taken) {
-        QCOMPARE(lastStep(), QStringLiteral("Change Video Position"));
-        QCOMPARE(rect(), (QList<int>{10, 20, 200, 100}));
-    }
+    // Taken or not, a click without motion records nothing.
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    QCOMPARE(rect(), (QList<int>{10, 20, 200, 100}));
 }
 
 void TestVideoEditing::borderBand_data()
@@ -245,6 +244,16 @@ void TestVideoEditing::resizeIsOneStep()
     QCOMPARE(rect(), (QList<int>{10, 20, 200, 100}));
     UndoManager::Instance()->redo();
     QCOMPARE(rect(), (QList<int>{12, 20, 121, 100}));
+}
+
+void TestVideoEditing::resizeEndingWhereItBeganRecordsNothing()
+{
+    placed();
+    m_effect->handleVideoStartResize(QRectF(110, 70, 200, 100));
+    m_effect->handleVideoResize(QRectF(112, 70, 120.6, 100));
+    m_effect->handleVideoStopResize(QRectF(110, 70, 200, 100));
+    QCOMPARE(rect(), (QList<int>{10, 20, 200, 100}));
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
 }
 
 void TestVideoEditing::resizeToNothingRestoresAndRecordsNothing()

@@ -376,10 +376,10 @@ void TestAnnotation::dragIsOneUndoStep()
     undo()->redo();
     QCOMPARE(a->rect().topLeft(), QPointF(50, 80));
 
-    // A drag that ends where it began still records a move to the same place.
+    // A drag that ends where it began records nothing.
     tracker->start(10, 10);
     tracker->stop();
-    QCOMPARE(undo()->undoCount(), before + 2);
+    QCOMPARE(undo()->undoCount(), before + 1);
     QCOMPARE(a->rect().topLeft(), QPointF(50, 80));
 }
 

@@ -34,6 +34,8 @@ private slots:
     void handleHits();
 
     void invalidOrMissingDragCommitsNothing();
+    void gestureWithoutDeltaChangesNothing_data();
+    void gestureWithoutDeltaChangesNothing();
     void rightResizeKeepsAFrame();
     void pushingLinesUpLaterEffects();
     void leftResizeOfOne();
@@ -199,6 +201,12 @@ void TestEffectTimelineEditing::handleHits_data()
     QTest::newRow("past the end") << qint64(100) << qint64(200) << 0 << "R";
     QTest::newRow("beyond") << qint64(100) << qint64(201) << 0 << "";
     QTest::newRow("other row") << qint64(100) << qint64(100) << 1 << "";
+    // Barely wider than two handles: each resize zone reaches a third in (8
+    // frames), and the middle is the effect's own. Without fades the fade
+    // handles lie on the edges.
+    QTest::newRow("narrow, left third") << qint64(25) << qint64(108) << 0 << "LI";
+    QTest::newRow("narrow, middle") << qint64(25) << qint64(112) << 0 << "";
+    QTest::newRow("narrow, right third") << qint64(25) << qint64(116) << 0 << "RO";
 }
 
 void TestEffectTimelineEditing::handleHits()
@@ -257,6 +265,62 @@ void TestEffectTimelineEditing::invalidOrMissingDragCommitsNothing()
     QCOMPARE(b->startFrame(), qint64(300));
     QCOMPARE(b->duration(), qint64(100));
     QCOMPARE(um()->undoCount(), steps);
+}
+
+void TestEffectTimelineEditing::gestureWithoutDeltaChangesNothing_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("move") << "move";
+    QTest::newRow("left edge") << "left";
+    QTest::newRow("right edge") << "right";
+}
+
+void TestEffectTimelineEditing::gestureWithoutDeltaChangesNothing()
+{
+    QFETCH(QString, gesture);
+    // Its start 3 frames (6 pixels) after 0:00, within snapping reach.
+    Effect* e = add(0, 3, 100);
+    Effect* other = add(1, 200, 50);
+    // An earlier drag that moved something.
+    QVERIFY(m_sel->addEffect(other, "Select Effect"));
+    m_sel->setDragging(true);
+    QVERIFY(m_sel->setDraggingDelta(40, 0, true, true, kPps));
+    m_sel->setDragging(false);
+    QVERIFY(m_sel->setLastValidDragLocation());
+    QCOMPARE(other->startFrame(), qint64(240));
+    QVERIFY(m_sel->removeAllAndAddEffect(e, "Select Effect"));
+    const int steps = um()->undoCount();
+
+    // Started and ended with no delta between, as a click does.
+    if (gesture == "move") {
+        m_sel->setDragging(true);
+        m_sel->setDragging(false);
+        QVERIFY(m_sel->setLastValidDragLocation());
+    } else if (gesture == "left") {
+        m_sel->setLeftResizing(true, kPps);
+        QCOMPARE(e->startFrame(), qint64(3));
+        m_sel->setLeftResizing(false, kPps);
+        QVERIFY(m_sel->setLastValidLeftResizingLocation(kPps));
+    } else {
+        m_sel->setRightResizing(true, kPps);
+        m_sel->setRightResizing(false, kPps);
+        QVERIFY(m_sel->setLastValidRightResizingLocation(kPps));
+    }
+    QCOMPARE(e->startFrame(), qint64(3));
+    QCOMPARE(e->duration(), qint64(100));
+    QCOMPARE(um()->undoCount(), steps);
+
+    // The first delta snaps, and the resize is then one step.
+    if (gesture == "left") {
+        m_sel->setLeftResizing(true, kPps);
+        QVERIFY(m_sel->setLeftResizingDelta(0, false, kPps));
+        QCOMPARE(e->startFrame(), qint64(0));
+        m_sel->setLeftResizing(false, kPps);
+        QVERIFY(m_sel->setLastValidLeftResizingLocation(kPps));
+        QCOMPARE(e->startFrame(), qint64(0));
+        QCOMPARE(e->duration(), qint64(103));
+        QCOMPARE(lastUndoText(), QString("Resize Selected Effect"));
+    }
 }
 
 void TestEffectTimelineEditing::rightResizeKeepsAFrame()
