@@ -180,6 +180,11 @@ public:
     // A live frame's body: the start code, then the slots.
     static QByteArray dmxFrameBody(quint8 startCode, const quint8* slotData, quint16 slotCount);
 
+    // What the player says of itself, as discovery reads it: its descriptor,
+    // with its own serial number in place of the one unprogrammed players
+    // share. False when it gives none that reads.
+    bool readDescriptor(QVariantMap& descriptor);
+
     // Resources of the player; each returns a Status.
     int getShowFileSize(qint64& size);
     int getShowFile(QIODevice* destination, qint64 byteLimit);
