@@ -82,7 +82,12 @@ private:
     void setHeldInterface(const CBrxUSBInterface::Handle& interface);
     // Closes and hands back the held interface, free of this thread again.
     void releaseInterface();
-    void reportFailedConnect(quint32 uid);
+    // Opens the player's link and makes sure the player chosen answers on
+    // it. False when not: the link is let go again, nothing sent on it but
+    // the question, and fault says why (NotFoundFault: another player, or
+    // something that does not say which player it is, answers there).
+    bool openChosen(const CBrxUSBInterface::Handle& interface, quint32& fault);
+    void reportFailedConnect(quint32 uid, quint32 fault);
     // The fault a failed request of the interface means (0: none, the
     // player answered).
     static quint32 faultOf(const CBrxUSBInterface& interface);

@@ -325,6 +325,11 @@ void CBrxUSBInterface::cut()
     d->cut.store(true);
 }
 
+bool CBrxUSBInterface::isCut() const
+{
+    return d->cut.load();
+}
+
 void CBrxUSBInterface::setThread(QThread* thread)
 {
     if (parent() || this->thread() == thread)

@@ -132,6 +132,7 @@ public:
     // and every later one is refused at once, until the next connect(). For
     // a driver that must end now (the program quits).
     void cut();
+    bool isCut() const;
     // Moves a parentless interface into thread. Only a push from the
     // interface's own thread, or a pull of an interface that belongs to no
     // thread into the calling one, can work; anything else leaves it alone.
