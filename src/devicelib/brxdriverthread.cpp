@@ -218,31 +218,34 @@ void BrxDriverThread::commandUSBConnect(quint32 uid)
     logLine(LOG_FINEST_TRACE, QStringLiteral("commandUSBConnect()"));
     quint32 fault = Device::NotFoundFault;
     CBrxUSBInterface::Handle interface = getDeviceInterface();
-    bool opened = interface && openChosen(interface, fault);
-    if (!opened && fault == Device::NotFoundFault) {
-        // The port the player was found on is another player's now, or the
-        // player was not found at all: it may be back under another name.
+    Opening opening = interface ? openChosen(interface, fault) : Opening::Elsewhere;
+    if (opening == Opening::Elsewhere) {
+        // The port the player was found on no longer opens or is another
+        // player's now, or the player was not found at all: it may be back
+        // under another name. Not found there either, the first failure
+        // stands (a port that does not open may be another program's).
         logLine(LOG_WARNING, QStringLiteral("commandUSBConnect(): looking for the player on every port."));
         CBrxUSBInterface::getControllerList(true);
         interface = getDeviceInterface();
-        opened = interface && openChosen(interface, fault);
+        if (interface)
+            opening = openChosen(interface, fault);
     }
-    if (opened)
+    if (opening == Opening::Chosen)
         report(uid, "usb_connected", true);
     else
         reportFailedConnect(uid, fault);
 }
 
-bool BrxDriverThread::openChosen(const CBrxUSBInterface::Handle& interface, quint32& fault)
+BrxDriverThread::Opening BrxDriverThread::openChosen(const CBrxUSBInterface::Handle& interface, quint32& fault)
 {
     fault = Device::LinkGoneFault;
     // Another driver holding the same player makes it unavailable here.
     if (!interface->claim())
-        return false;
+        return Opening::Failed;
     interface->setThread(QThread::currentThread());
     if (interface->thread() != QThread::currentThread()) {
         interface->release();
-        return false;
+        return Opening::Failed;
     }
     m_progressRelay = QObject::connect(interface.data(), &CBrxUSBInterface::fileTransferProgress, this,
                                        &BrxDriverThread::fileTransferProgress);
@@ -251,7 +254,7 @@ bool BrxDriverThread::openChosen(const CBrxUSBInterface::Handle& interface, quin
         interface->disconnect();
         interface->setThread(nullptr);
         interface->release();
-        return false;
+        return Opening::Elsewhere;
     }
     // Held while it is asked, so that a driver that must end cuts the question short.
     setHeldInterface(interface);
@@ -261,7 +264,7 @@ bool BrxDriverThread::openChosen(const CBrxUSBInterface::Handle& interface, quin
     const bool described = interface->readDescriptor(descriptor);
     if (described
         && serialNumberFromText(descriptor.value(QStringLiteral("serial_number")).toString()) == serialNumber())
-        return true;
+        return Opening::Chosen;
     if (const quint32 lost = faultOf(*interface))
         fault = lost;
     else if (!interface->isCut())
@@ -271,7 +274,7 @@ bool BrxDriverThread::openChosen(const CBrxUSBInterface::Handle& interface, quin
                                  .arg(interface->portInfo().portName,
                                       descriptor.value(QStringLiteral("serial_number")).toString()));
     releaseInterface();
-    return false;
+    return fault == Device::NotFoundFault ? Opening::Elsewhere : Opening::Failed;
 }
 
 void BrxDriverThread::commandUSBEnableLivePlay(quint32 uid, bool on)

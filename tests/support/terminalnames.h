@@ -20,6 +20,8 @@ public:
             qWarning("TerminalNames: cannot name %s", qPrintable(terminal));
         return path;
     }
+    // Name is given to no terminal any more, as when its player is unplugged.
+    void free(const QString& name) { QFile::remove(m_dir.filePath(name)); }
 
 private:
     QTemporaryDir m_dir;

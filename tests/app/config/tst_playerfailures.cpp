@@ -1054,24 +1054,43 @@ private slots:
     }
 
     // The USB show player is unplugged during Live Play; another one takes
-    // the terminal name it had, and it is back under another name, or not
-    // back. Connect on its menu entry, without Refresh, reaches only the
-    // player chosen: found under its new name, it plays and takes the
-    // configuration; not found, the page says so and what to do. The other
-    // player is only asked who it is.
+    // the terminal name it had, or the name stays free, and it is back under
+    // another name, or not back. Connect on its menu entry, without Refresh,
+    // reaches only the player chosen: found under its new name, it plays and
+    // takes the configuration; not found, the page says why and what to do.
+    // The other player is only asked who it is.
     void aConnectReachesOnlyThePlayerChosen_data()
     {
-        addTwoRows("back", "the chosen player is not back", "the chosen player is back under another name");
+        QTest::addColumn<bool>("otherTakesTheName");
+        // What the page says when the chosen player is not back; empty: it is back.
+        QTest::addColumn<QString>("why");
+        const QString notFound = QStringLiteral("The chosen player was not found: another player, or none, answers "
+                                                "where it was. Check that it is plugged in, then press Refresh.");
+        const QString notOpened =
+            QStringLiteral("The player's USB link could not be opened; another program may hold it. Close that "
+                           "program, or unplug the player and plug it in again, then press Refresh.");
+        QTest::newRow("another player under its name, it not back") << true << notFound;
+        QTest::newRow("another player under its name, it back under another") << true << QString();
+        QTest::newRow("its name free, it not back") << false << notOpened;
+        QTest::newRow("its name free, it back under another") << false << QString();
     }
     void aConnectReachesOnlyThePlayerChosen()
     {
-        QFETCH(bool, back);
+        QFETCH(bool, otherTakesTheName);
+        QFETCH(QString, why);
+        const bool back = why.isEmpty();
         TerminalNames names;
-        // What the system lists: the players plugged in, by the names it gave them.
+        // What the system lists: the players plugged in, by the names it
+        // gave them (null: the name is free).
         const auto list = [&](const QList<const BrxPlayerEmulator*>& players) {
             m_ports.clear();
-            for (int i = 0; i < players.size(); ++i)
-                m_ports.addPlayer(names.give(QStringLiteral("ttyACM%1").arg(i), players.at(i)->portName()));
+            for (int i = 0; i < players.size(); ++i) {
+                const QString name = QStringLiteral("ttyACM%1").arg(i);
+                if (players.at(i))
+                    m_ports.addPlayer(names.give(name, players.at(i)->portName()));
+                else
+                    names.free(name);
+            }
         };
         plugInTheUsbShowPlayer();
         list({m_brx.get()});
@@ -1092,15 +1111,14 @@ private slots:
         QCOMPARE(boxes(), QStringList{Lost + Unplugged});
         QVERIFY(linkLetGo(closings));
 
-        m_otherBrx = std::make_unique<BrxPlayerEmulator>();
-        m_otherBrx->setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("5E6F7A8B")));
-        m_otherBrx->setActiveEffect(QStringLiteral("fixed_black"));
-        if (back) {
-            plugInTheUsbShowPlayer();
-            list({m_otherBrx.get(), m_brx.get()});
-        } else {
-            list({m_otherBrx.get()});
+        if (otherTakesTheName) {
+            m_otherBrx = std::make_unique<BrxPlayerEmulator>();
+            m_otherBrx->setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("5E6F7A8B")));
+            m_otherBrx->setActiveEffect(QStringLiteral("fixed_black"));
         }
+        if (back)
+            plugInTheUsbShowPlayer();
+        list({m_otherBrx.get(), back ? m_brx.get() : nullptr});
         const auto projectPlaysNothing = qScopeGuard([] {
             BriselConfigurationModel::Instance()->getItem()->setPlayType(BriselConfiguration::Nothing);
         });
@@ -1119,17 +1137,17 @@ private slots:
             QCOMPARE(m_brx->activeEffect(), QStringLiteral("custom_show"));
             QCOMPARE(boxes(), QStringList());
         } else {
-            const QString notFound = QStringLiteral("The chosen player was not found: another player, or none, answers "
-                                                    "where it was. Check that it is plugged in, then press Refresh.");
-            QCOMPARE(boxes(), QStringList{Failed + notFound});
+            QCOMPARE(boxes(), QStringList{Failed + why});
             QVERIFY(!active()->isConnected());
-            QVERIFY(givenBack(notFound));
+            QVERIFY(givenBack(why));
         }
         QCOMPARE(menu()->currentText(), chosen);
-        QVERIFY(!m_otherBrx->requests().isEmpty());
-        for (const BrxPlayerEmulator::Request& request : m_otherBrx->requests())
-            QCOMPARE(request.method + ' ' + request.path, QByteArray("GET /v1/descriptor.json"));
-        QCOMPARE(m_otherBrx->frameCount(), 0);
+        if (otherTakesTheName) {
+            QVERIFY(!m_otherBrx->requests().isEmpty());
+            for (const BrxPlayerEmulator::Request& request : m_otherBrx->requests())
+                QCOMPARE(request.method + ' ' + request.path, QByteArray("GET /v1/descriptor.json"));
+            QCOMPARE(m_otherBrx->frameCount(), 0);
+        }
     }
 
     // Writing a configuration shows what is done; one failure is one box
