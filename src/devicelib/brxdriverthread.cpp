@@ -155,11 +155,11 @@ void BrxDriverThread::logRefusal(const CBrxUSBInterface& interface)
         logLine(LOG_WARNING, reason);
 }
 
-void BrxDriverThread::reportFailedConnect(quint32 uid)
+void BrxDriverThread::reportFailedConnect(quint32 uid, quint32 fault)
 {
     report(uid, "usb_connected", false);
     emit endLastCommand(int(uid));
-    emit dorvDeviceFault(uid, Device::LinkGoneFault);
+    emit dorvDeviceFault(uid, fault);
 }
 
 // ---------------------------------------------------------------- commands
@@ -216,30 +216,65 @@ void BrxDriverThread::commandUSBConnect(quint32 uid)
         return;
     }
     logLine(LOG_FINEST_TRACE, QStringLiteral("commandUSBConnect()"));
-    const CBrxUSBInterface::Handle interface = getDeviceInterface();
-    // Another driver holding the same player makes it unavailable here.
-    if (!interface || !interface->claim()) {
-        reportFailedConnect(uid);
-        return;
+    quint32 fault = Device::NotFoundFault;
+    CBrxUSBInterface::Handle interface = getDeviceInterface();
+    Opening opening = interface ? openChosen(interface, fault) : Opening::Elsewhere;
+    if (opening == Opening::Elsewhere) {
+        // The port the player was found on no longer opens or is another
+        // player's now, or the player was not found at all: it may be back
+        // under another name. Not found there either, the first failure
+        // stands (a port that does not open may be another program's).
+        logLine(LOG_WARNING, QStringLiteral("commandUSBConnect(): looking for the player on every port."));
+        CBrxUSBInterface::getControllerList(true);
+        interface = getDeviceInterface();
+        if (interface)
+            opening = openChosen(interface, fault);
     }
+    if (opening == Opening::Chosen)
+        report(uid, "usb_connected", true);
+    else
+        reportFailedConnect(uid, fault);
+}
+
+BrxDriverThread::Opening BrxDriverThread::openChosen(const CBrxUSBInterface::Handle& interface, quint32& fault)
+{
+    fault = Device::LinkGoneFault;
+    // Another driver holding the same player makes it unavailable here.
+    if (!interface->claim())
+        return Opening::Failed;
     interface->setThread(QThread::currentThread());
     if (interface->thread() != QThread::currentThread()) {
         interface->release();
-        reportFailedConnect(uid);
-        return;
+        return Opening::Failed;
     }
     m_progressRelay = QObject::connect(interface.data(), &CBrxUSBInterface::fileTransferProgress, this,
                                        &BrxDriverThread::fileTransferProgress);
-    if (interface->connect() == CBrxUSBInterface::Success) {
-        setHeldInterface(interface);
-        report(uid, "usb_connected", true);
-        return;
+    if (interface->connect() != CBrxUSBInterface::Success) {
+        QObject::disconnect(m_progressRelay);
+        interface->disconnect();
+        interface->setThread(nullptr);
+        interface->release();
+        return Opening::Elsewhere;
     }
-    QObject::disconnect(m_progressRelay);
-    interface->disconnect();
-    interface->setThread(nullptr);
-    interface->release();
-    reportFailedConnect(uid);
+    // Held while it is asked, so that a driver that must end cuts the question short.
+    setHeldInterface(interface);
+    // A port's name goes to whichever player is plugged in next: the one that
+    // answers must say it is the player chosen before it is sent anything.
+    QVariantMap descriptor;
+    const bool described = interface->readDescriptor(descriptor);
+    if (described
+        && serialNumberFromText(descriptor.value(QStringLiteral("serial_number")).toString()) == serialNumber())
+        return Opening::Chosen;
+    if (const quint32 lost = faultOf(*interface))
+        fault = lost;
+    else if (!interface->isCut())
+        fault = Device::NotFoundFault;
+    if (described)
+        logLine(LOG_WARNING, QStringLiteral("commandUSBConnect(): %1 answers as player %2, not as the one chosen.")
+                                 .arg(interface->portInfo().portName,
+                                      descriptor.value(QStringLiteral("serial_number")).toString()));
+    releaseInterface();
+    return fault == Device::NotFoundFault ? Opening::Elsewhere : Opening::Failed;
 }
 
 void BrxDriverThread::commandUSBEnableLivePlay(quint32 uid, bool on)

@@ -325,6 +325,11 @@ void CBrxUSBInterface::cut()
     d->cut.store(true);
 }
 
+bool CBrxUSBInterface::isCut() const
+{
+    return d->cut.load();
+}
+
 void CBrxUSBInterface::setThread(QThread* thread)
 {
     if (parent() || this->thread() == thread)
@@ -956,38 +961,48 @@ int CBrxUSBInterface::dmxFrame(quint8 unused, quint8 startCode, const quint8* sl
 
 // ---------------------------------------------------------------- discovery
 
+bool CBrxUSBInterface::readDescriptor(QVariantMap& descriptor)
+{
+    descriptor.clear();
+    QString text;
+    if (!read(QString::fromLatin1(DescriptorPath), text)) {
+        qCDebug(lcBrxLink) << "CBrxUSBInterface: no descriptor from" << d->portInfo.portName;
+        return false;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(text.trimmed().toUtf8());
+    if (!document.isObject()) {
+        qCDebug(lcBrxLink) << "CBrxUSBInterface: the descriptor from" << d->portInfo.portName << "is not JSON";
+        return false;
+    }
+    descriptor = document.object().toVariantMap();
+    const QString serialKey = QStringLiteral("serial_number");
+    // Players that left the factory unprogrammed report a shared serial in
+    // their descriptor; their own is in the manufacturing data.
+    if (descriptor.value(serialKey).toString() == QLatin1String(FactorySerial)) {
+        QString mfg;
+        read(QString::fromLatin1(MfgPath), mfg);
+        if (mfg.contains(serialKey)) {
+            const QString own = parseJsonMap(mfg).value(serialKey).toString();
+            if (!own.isEmpty())
+                descriptor.insert(serialKey, own);
+        }
+    }
+    return true;
+}
+
 CBrxUSBInterface::Handle CBrxUSBInterface::probe(const SerialPortInfo& info)
 {
-    QString descriptor;
-    QString mfg;
+    QVariantMap values;
     {
         CBrxUSBInterface candidate(info, QString(), QString(), ProbeMessageSize, QString(), QString());
-        if (candidate.connect() != Success)
+        if (candidate.connect() != Success || !candidate.readDescriptor(values))
             return {};
-        if (!candidate.read(QString::fromLatin1(DescriptorPath), descriptor)) {
-            qCDebug(lcBrxLink) << "CBrxUSBInterface: no descriptor from" << info.portName;
-            return {};
-        }
-        candidate.read(QString::fromLatin1(MfgPath), mfg);
     }
-    const QJsonDocument document = QJsonDocument::fromJson(descriptor.trimmed().toUtf8());
-    if (!document.isObject()) {
-        qCDebug(lcBrxLink) << "CBrxUSBInterface: the descriptor from" << info.portName << "is not JSON";
-        return {};
-    }
-    const QVariantMap values = document.object().toVariantMap();
-    QString serial = values.value(QStringLiteral("serial_number")).toString();
+    const QString serial = values.value(QStringLiteral("serial_number")).toString();
     const QString firmware = values.value(QStringLiteral("firmware_version")).toString();
     const QString product = values.value(QStringLiteral("product_string")).toString();
     const QString date = values.value(QStringLiteral("production_date")).toString();
     const int messageSize = qMax(values.value(QStringLiteral("message_size")).toInt(), int(MinMessageSize));
-    // Players that left the factory unprogrammed report a shared serial in
-    // their descriptor; their own is in the manufacturing data.
-    if (serial == QLatin1String(FactorySerial) && mfg.contains(QLatin1String("serial_number"))) {
-        const QString own = parseJsonMap(mfg).value(QStringLiteral("serial_number")).toString();
-        if (!own.isEmpty())
-            serial = own;
-    }
     Handle found(new CBrxUSBInterface(info, serial, firmware, messageSize, product, date));
     // Free of any thread, so the driver that connects it can take it into its own.
     found->setThread(nullptr);

@@ -132,6 +132,7 @@ public:
     // and every later one is refused at once, until the next connect(). For
     // a driver that must end now (the program quits).
     void cut();
+    bool isCut() const;
     // Moves a parentless interface into thread. Only a push from the
     // interface's own thread, or a pull of an interface that belongs to no
     // thread into the calling one, can work; anything else leaves it alone.
@@ -179,6 +180,11 @@ public:
     static QByteArray serializeObject(const QObject* object, const QStringList& leaveOut);
     // A live frame's body: the start code, then the slots.
     static QByteArray dmxFrameBody(quint8 startCode, const quint8* slotData, quint16 slotCount);
+
+    // What the player says of itself, as discovery reads it: its descriptor,
+    // with its own serial number in place of the one unprogrammed players
+    // share. False when it gives none that reads.
+    bool readDescriptor(QVariantMap& descriptor);
 
     // Resources of the player; each returns a Status.
     int getShowFileSize(qint64& size);

@@ -33,9 +33,10 @@ public:
     enum class Category : quint8 { None = 0, Dorv = 1, Fixture = 2, RdmFixture = 3, Hybrid = 4 };
     Q_ENUM(Category)
     // Why dorvDeviceFault closed a player's link: its port failed (the
-    // player was unplugged or switched off), or the player left a request
-    // unanswered for a whole wait.
-    enum Fault : quint32 { LinkGoneFault = 1, SilentFault = 2 };
+    // player was unplugged or switched off), the player left a request
+    // unanswered for a whole wait, or a connect found another player (or
+    // none) where the chosen one was, and it on no other port.
+    enum Fault : quint32 { LinkGoneFault = 1, SilentFault = 2, NotFoundFault = 3 };
 
     explicit Device(QObject* parent = nullptr);
     ~Device() override;

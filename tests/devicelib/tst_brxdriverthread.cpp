@@ -112,6 +112,8 @@ private slots:
     void discoveryReportsPlayers();
     void connectTwiceThenDisconnect();
     void connectWithoutPlayerFails();
+    void connectAsksThePlayerWhoItIs_data();
+    void connectAsksThePlayerWhoItIs();
     void commandsWithoutLinkAreAnswered_data();
     void commandsWithoutLinkAreAnswered();
     void laterInterfaceWithSameSerialWins();
@@ -207,6 +209,50 @@ void TestBrxDriverThread::connectDriver()
     QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), before + 1, ArrivesMs);
     QCOMPARE(m_reports->properties.last().name, QStringLiteral("usb_connected"));
     QCOMPARE(m_reports->properties.last().value, QVariant(true));
+    // What the connect asked the player (who it is) is no test's business.
+    m_player->clearRecords();
+}
+
+// A connect opens the port its player was found on, and the player there
+// must say it is the one: one that says nothing is silent; one that says it
+// is another, or says nothing that reads, is not the player, which is then
+// looked for on every port. Nothing but that question is sent to it.
+void TestBrxDriverThread::connectAsksThePlayerWhoItIs_data()
+{
+    QTest::addColumn<QByteArray>("descriptor");
+    QTest::addColumn<quint32>("fault");
+    QTest::newRow("another player") << BrxPlayerEmulator::descriptorJson(QStringLiteral("5E6F7A8B"))
+                                    << quint32(ZqDeviceLib::Device::NotFoundFault);
+    QTest::newRow("no player") << QByteArray("serial_number: 9A0B0C0D")
+                               << quint32(ZqDeviceLib::Device::NotFoundFault);
+    QTest::newRow("silent") << QByteArray() << quint32(ZqDeviceLib::Device::SilentFault);
+}
+
+void TestBrxDriverThread::connectAsksThePlayerWhoItIs()
+{
+    QFETCH(QByteArray, descriptor);
+    QFETCH(quint32, fault);
+    FakeClock clock;
+    clock.install();
+    if (descriptor.isEmpty())
+        m_player->hangAt(0, BrxPlayerEmulator::Hang::Silent);
+    else
+        m_player->setDescriptor(descriptor);
+    send(ASYNCCMD::UsbConnect);
+    if (descriptor.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->hasHung(), ArrivesMs);
+        clock.advance(5000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->faults.size(), 1, ArrivesMs);
+    QCOMPARE(m_reports->faults.at(0), qMakePair(Uid, fault));
+    QCOMPARE(m_reports->names(), QStringList{"usb_connected"});
+    QCOMPARE(m_reports->properties.at(0).value, QVariant(false));
+    QVERIFY(!m_driver->isConnected());
+    // The silent player swallows its one question whole: packets, not requests.
+    QVERIFY(!m_player->hostPackets().isEmpty());
+    for (const BrxPlayerEmulator::HostPacket& packet : m_player->hostPackets())
+        QVERIFY2(packet.payload.startsWith("GET /v1/descriptor.json "), packet.payload.constData());
+    m_player->recover();
 }
 
 void TestBrxDriverThread::readsSerialAndFirmwareTexts_data()
@@ -297,7 +343,8 @@ void TestBrxDriverThread::connectWithoutPlayerFails()
     QCOMPARE(m_reports->properties.at(0).name, QStringLiteral("usb_connected"));
     QCOMPARE(m_reports->properties.at(0).value, QVariant(false));
     QCOMPARE(m_reports->ended, (QList<int>{int(Uid)}));
-    QCOMPARE(m_reports->faults.at(0), qMakePair(Uid, quint32(1)));
+    // Looked for on every port, and not found there either.
+    QCOMPARE(m_reports->faults.at(0), qMakePair(Uid, quint32(ZqDeviceLib::Device::NotFoundFault)));
 
     // A serial wider than 32 bits never matches.
     makeDriver(PlayerSerial | (quint64(1) << 32));

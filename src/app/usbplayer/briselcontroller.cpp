@@ -272,8 +272,10 @@ void BriselController::handleDeviceFault(quint32 uid, quint32 fault)
         // A fault of the link a loss let go, still on its way: not this one's.
         if (!pi->linkClosedHeard)
             return;
-        // The library could not open the player's link.
+        // The library could not open the player's link, or found another
+        // player where this one was.
         pi->awaited.clear();
+        pi->connectFault = fault;
         pi->errorText = tr("The player's link could not be opened.");
         pi->error = true;
         pi->finished = true;
@@ -428,6 +430,7 @@ int BriselController::openConnection()
 
     pi->awaitingConnect = true;
     pi->linkClosedHeard = false;
+    pi->connectFault = 0;
     const int answer = pi->command({"usb_connected"}, [this] { DeviceLib2::instance()->dorvConnect(pi->uid, false); },
                                    ConnectTimeLimitMs, false, Impl::Failures::Quiet);
     pi->awaitingConnect = false;
@@ -435,10 +438,14 @@ int BriselController::openConnection()
         return cancelled();
     if (answer != Finished) {
         qDebug() << "connection request failed ";
-        pi->connectFailure = answer == Failed ? tr("The player's USB link could not be opened; another program may "
-                                                   "hold it. Close that program, or unplug the player and plug it "
-                                                   "in again, then press Refresh.")
-                                              : silent;
+        if (answer != Failed || pi->connectFault == Device::SilentFault)
+            pi->connectFailure = silent;
+        else if (pi->connectFault == Device::NotFoundFault)
+            pi->connectFailure = tr("The chosen player was not found: another player, or none, answers where it was. "
+                                    "Check that it is plugged in, then press Refresh.");
+        else
+            pi->connectFailure = tr("The player's USB link could not be opened; another program may hold it. Close "
+                                    "that program, or unplug the player and plug it in again, then press Refresh.");
         if (answer == TimedOut)
             pi->abandonLink();
         return done(1);

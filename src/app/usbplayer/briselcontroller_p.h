@@ -63,6 +63,8 @@ struct BriselController::Impl
     // The connect under way has heard a link closed: a fault after that is
     // its own, one before it belongs to the link a loss let go.
     bool linkClosedHeard = false;
+    // Why the library could not connect (a Device::Fault; 0: no fault heard).
+    quint32 connectFault = 0;
     // The connecting picture, whose Cancel ends the connect.
     QPointer<StatusDialog> connectingDialog;
     // A progress dialog whose Abort the waits look at.

@@ -29,8 +29,11 @@
 #include "support/showfiletesting.h"
 #include "support/simusbbus.h"
 #include "support/slotmodels.h"
+#include "support/terminalnames.h"
 #include "support/testmain.h"
 #include "support/whenready.h"
+#include "usbplayer/briselconfiguration.h"
+#include "usbplayer/briselconfigurationmodel.h"
 #include "usbplayer/briselcontroller.h"
 
 #include <QAction>
@@ -46,6 +49,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSettings>
@@ -159,6 +163,8 @@ class TestPlayerFailures : public ConfigurationPageTest, private PlayerDesk
     Q_OBJECT
 
     std::unique_ptr<RenderBed> m_render;
+    // A second USB show player, when a test plugs one in.
+    std::unique_ptr<BrxPlayerEmulator> m_otherBrx;
 
     // The page of the map that holds the show, in its window, as the user
     // has it; made with the players plugged in so far, which its discovery
@@ -310,6 +316,18 @@ class TestPlayerFailures : public ConfigurationPageTest, private PlayerDesk
         return time.done() && faultHeard && !DeviceLib2::instance()->isDiscovered(uid);
     }
 
+    // Live frames of the show playing reach player within a while.
+    bool framesReach(const BrxPlayerEmulator& player, qint64& frame)
+    {
+        const int before = player.frameCount();
+        return QTest::qWaitFor(
+            [&] {
+                playFrame(++frame);
+                return player.frameCount() > before;
+            },
+            ArrivesMs);
+    }
+
     // A table of one bool column: the row without, then the row with.
     static void addTwoRows(const char* column, const char* without, const char* with)
     {
@@ -440,6 +458,7 @@ private slots:
         qDeleteAll(found);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         clearDesk();
+        m_otherBrx.reset();
     }
 
     // ------------------------------------------------------ waiting on a player
@@ -1032,6 +1051,103 @@ private slots:
             },
             ArrivesMs));
         QCOMPARE(boxes(), QStringList());
+    }
+
+    // The USB show player is unplugged during Live Play; another one takes
+    // the terminal name it had, or the name stays free, and it is back under
+    // another name, or not back. Connect on its menu entry, without Refresh,
+    // reaches only the player chosen: found under its new name, it plays and
+    // takes the configuration; not found, the page says why and what to do.
+    // The other player is only asked who it is.
+    void aConnectReachesOnlyThePlayerChosen_data()
+    {
+        QTest::addColumn<bool>("otherTakesTheName");
+        // What the page says when the chosen player is not back; empty: it is back.
+        QTest::addColumn<QString>("why");
+        const QString notFound = QStringLiteral("The chosen player was not found: another player, or none, answers "
+                                                "where it was. Check that it is plugged in, then press Refresh.");
+        const QString notOpened =
+            QStringLiteral("The player's USB link could not be opened; another program may hold it. Close that "
+                           "program, or unplug the player and plug it in again, then press Refresh.");
+        QTest::newRow("another player under its name, it not back") << true << notFound;
+        QTest::newRow("another player under its name, it back under another") << true << QString();
+        QTest::newRow("its name free, it not back") << false << notOpened;
+        QTest::newRow("its name free, it back under another") << false << QString();
+    }
+    void aConnectReachesOnlyThePlayerChosen()
+    {
+        QFETCH(bool, otherTakesTheName);
+        QFETCH(QString, why);
+        const bool back = why.isEmpty();
+        TerminalNames names;
+        // What the system lists: the players plugged in, by the names it
+        // gave them (null: the name is free).
+        const auto list = [&](const QList<const BrxPlayerEmulator*>& players) {
+            m_ports.clear();
+            for (int i = 0; i < players.size(); ++i) {
+                const QString name = QStringLiteral("ttyACM%1").arg(i);
+                if (players.at(i))
+                    m_ports.addPlayer(names.give(name, players.at(i)->portName()));
+                else
+                    names.free(name);
+            }
+        };
+        plugInTheUsbShowPlayer();
+        list({m_brx.get()});
+        QVERIFY(connected(1));
+        const QString chosen = menu()->currentText();
+        QVERIFY2(chosen.contains(QStringLiteral("9A0B0C0E")), qPrintable(chosen));
+        ControllerModel::Instance()->toggleLivePlay();
+        qint64 frame = 0;
+        QVERIFY(framesReach(*m_brx, frame));
+        const int closings = m_linkClosings;
+        m_brx->addFault(BrxPlayerEmulator::FaultSpec(BrxPlayerEmulator::Fault::Close, 1, "passthrough"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                playFrame(++frame);
+                return !ControllerModel::Instance()->isLivePlayEnabled();
+            },
+            ArrivesMs));
+        QCOMPARE(boxes(), QStringList{Lost + Unplugged});
+        QVERIFY(linkLetGo(closings));
+
+        if (otherTakesTheName) {
+            m_otherBrx = std::make_unique<BrxPlayerEmulator>();
+            m_otherBrx->setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("5E6F7A8B")));
+            m_otherBrx->setActiveEffect(QStringLiteral("fixed_black"));
+        }
+        if (back)
+            plugInTheUsbShowPlayer();
+        list({m_otherBrx.get(), back ? m_brx.get() : nullptr});
+        const auto projectPlaysNothing = qScopeGuard([] {
+            BriselConfigurationModel::Instance()->getItem()->setPlayType(BriselConfiguration::Nothing);
+        });
+        m_prompts->calls.clear();
+        QCOMPARE(menu()->currentText(), chosen);
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        if (back) {
+            QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
+            QVERIFY(active()->isConnected());
+            QCOMPARE(status()->text(), QStringLiteral("Connected"));
+            ControllerModel::Instance()->toggleLivePlay();
+            QVERIFY(framesReach(*m_brx, frame));
+            BriselConfigurationModel::Instance()->getItem()->setPlayType(BriselConfiguration::RenderedShow);
+            triggerAction(child<QTableView>("projectBrxConfigurationView"),
+                          QStringLiteral("Copy configuration to Controller"));
+            QCOMPARE(m_brx->activeEffect(), QStringLiteral("custom_show"));
+            QCOMPARE(boxes(), QStringList());
+        } else {
+            QCOMPARE(boxes(), QStringList{Failed + why});
+            QVERIFY(!active()->isConnected());
+            QVERIFY(givenBack(why));
+        }
+        QCOMPARE(menu()->currentText(), chosen);
+        if (otherTakesTheName) {
+            QVERIFY(!m_otherBrx->requests().isEmpty());
+            for (const BrxPlayerEmulator::Request& request : m_otherBrx->requests())
+                QCOMPARE(request.method + ' ' + request.path, QByteArray("GET /v1/descriptor.json"));
+            QCOMPARE(m_otherBrx->frameCount(), 0);
+        }
     }
 
     // Writing a configuration shows what is done; one failure is one box

@@ -272,16 +272,25 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("why");
+        // The fault the library reports with a link it did not open.
+        QTest::addColumn<quint32>("fault");
+        const QString silent = QStringLiteral("The player did not answer. Check its cable and power, then try again.");
         QTest::newRow("old firmware") << "-1" << true
                                       << "Lumaplot 3 Error|The firmware for this Brisel is out of date.\nPlease update "
                                          "the firmware and reconnect."
-                                      << "";
-        QTest::newRow("player silent")
-            << "12" << false << "" << "The player did not answer. Check its cable and power, then try again.";
+                                      << "" << quint32(0);
+        QTest::newRow("player silent") << "12" << false << "" << silent << quint32(0);
         QTest::newRow("player refuses")
             << "12" << true << ""
             << "The player's USB link could not be opened; another program may hold it. Close that program, or "
-               "unplug the player and plug it in again, then press Refresh.";
+               "unplug the player and plug it in again, then press Refresh."
+            << quint32(Device::LinkGoneFault);
+        QTest::newRow("silent to who it is") << "12" << true << "" << silent << quint32(Device::SilentFault);
+        QTest::newRow("another player where it was")
+            << "12" << true << ""
+            << "The chosen player was not found: another player, or none, answers where it was. Check that it is "
+               "plugged in, then press Refresh."
+            << quint32(Device::NotFoundFault);
     }
 
     void connectRefused()
@@ -290,11 +299,12 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(QString, box);
         QFETCH(QString, why);
+        QFETCH(quint32, fault);
         controller().setRevision(revision);
-        // A link the library cannot open: its answer, and the fault with it.
-        if (answer && revision != QLatin1String("-1")) {
+        // A link the library did not open: its answer, and the fault with it.
+        if (fault) {
             m_replier->add(QStringLiteral("usb_connected"), false);
-            m_replier->addFault(Device::LinkGoneFault);
+            m_replier->addFault(fault);
         }
         const qint64 start = m_clock->elapsedMs();
         QSignalSpy connectedSpy(&controller(), &Controller::connected);
