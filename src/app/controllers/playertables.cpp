@@ -3,6 +3,7 @@
 #include "alarmitem.h"
 #include "alarmsmodel.h"
 #include "configitem.h"
+#include "configitemfactory.h"
 #include "configurationlistmodel.h"
 #include "enginealarm.h"
 #include "enginestate.h"
@@ -276,7 +277,7 @@ bool saveTable(const QString& path, const QByteArray& bytes)
 }
 
 bool readRecords(QIODevice& file, const QString& path, int size, int count, const QString& damaged,
-                 const std::function<void(int, const QByteArray&)>& take)
+                 const std::function<bool(int, const QByteArray&)>& take)
 {
     if (!file.reset())
         return false;
@@ -287,17 +288,20 @@ bool readRecords(QIODevice& file, const QString& path, int size, int count, cons
             warning(tr("Load Error"), damaged.arg(path, QString::number(bytes.size()), QString::number(size)));
             return false;
         }
-        take(number, bytes);
+        if (!take(number, bytes))
+            return false;
     }
     return true;
 }
 
 // Every project slot emptied, then the file's records through makeItem (null
-// for a record that leaves its slot empty), as one undo step.
+// for a record that leaves its slot empty), as one undo step. A record that
+// refusal finds fault with (its message, empty for none) refuses the file.
 template <typename Model, typename Item>
 bool importTable(Model& model, QObject* owner, const QString& path, const QString& shownName, int recordSize,
                  int count, const QString& description, const QString& damaged,
-                 const std::function<Item*(int, const QByteArray&)>& makeItem)
+                 const std::function<Item*(int, const QByteArray&)>& makeItem,
+                 const std::function<QString(int, const QByteArray&)>& refusal = nullptr)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -311,10 +315,18 @@ bool importTable(Model& model, QObject* owner, const QString& path, const QStrin
     }
     QList<Item*> read;
     const bool whole = readRecords(file, path, recordSize, count, damaged, [&](int number, const QByteArray& bytes) {
+        if (refusal) {
+            const QString fault = refusal(number, bytes);
+            if (!fault.isEmpty()) {
+                warning(tr("Load Error"), fault);
+                return false;
+            }
+        }
         if (Item* item = makeItem(number, bytes)) {
             read.append(item);
             macro->addCommand(model.createAddItemCommand(owner, item));
         }
+        return true;
     });
     if (!whole) {
         macro.reset();
@@ -334,10 +346,20 @@ bool importTriggers(ConfigurationListModel& model, QObject* owner, const QString
         item->setTrigNum(number);
         return item->actionIsNoShow() ? nullptr : item.release();
     };
+    // Records of values no player has (another kind of file, or damage)
+    // would replace every trigger with nonsense: the file is refused whole.
+    const std::function<QString(int, const QByteArray&)> refusal = [&path](int number, const QByteArray& bytes) {
+        const QString value = ConfigItemFactory::unknownValue(engine_state::fromBytes(bytes));
+        if (value.isEmpty())
+            return QString();
+        return tr("%1 is not a trigger table: trigger %2 holds %3, which no trigger has.\n\n"
+                  "Nothing was imported; the project's triggers are unchanged.")
+            .arg(path, QString::number(number + 1), value);
+    };
     return importTable(model, owner, path, path, engine_state::Size, TriggerTable::RecordCount, tr("Import Triggers"),
                        tr("%1 is not a whole trigger table: its last record is cut short, %2 of %3 bytes.\n\n"
                           "Nothing was imported; the project's triggers are unchanged."),
-                       make);
+                       make, refusal);
 }
 
 bool importAlarms(AlarmsModel& model, QObject* owner, const QString& path, bool oldRecords, const QString& shownName)

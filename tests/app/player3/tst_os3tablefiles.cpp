@@ -9,12 +9,22 @@
 #include "controllers/configitem.h"
 #include "controllers/configurationlistmodel.h"
 #include "controllers/enginealarm.h"
+#include "controllers/configactionfactory.h"
+#include "controllers/configtrigger.h"
+#include "controllers/fadeconfigaction.h"
+#include "controllers/fixedconfigaction.h"
+#include "controllers/invalidconfigaction.h"
 #include "controllers/rainbowconfigaction.h"
+#include "controllers/sparkleconfigaction.h"
+#include "controllers/storedshowconfigaction.h"
+#include "controllers/streakconfigaction.h"
+#include "controllers/sweepconfigaction.h"
 #include "player3/os3controller.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 
@@ -61,6 +71,33 @@ QByteArray records(int count, const std::function<QByteArray(int)>& record)
     for (int n = 0; n < count; ++n)
         bytes += record(n);
     return bytes;
+}
+
+// A record of each kind's defaults, patched: "offset:hex offset:hex".
+engine_state patchedRecord(AbstractConfigAction::ActionType type, const QString& patches)
+{
+    std::unique_ptr<AbstractConfigAction> action(ConfigActionFactory::createAction(nullptr, type));
+    if (auto* show = qobject_cast<StoredShowConfigAction*>(action.get()))
+        show->setShowName(QStringLiteral("SUNSET.SHO"));
+    engine_state record;
+    action->fillEngineState(record);
+    QByteArray bytes = record.toByteArray();
+    for (const QString& patch : patches.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QByteArray value = QByteArray::fromHex(patch.section(QLatin1Char(':'), 1).toLatin1());
+        bytes.replace(patch.section(QLatin1Char(':'), 0, 0).toInt(), value.size(), value);
+    }
+    return engine_state::fromBytes(bytes);
+}
+
+// Puts an item of the kind, set up by setUp, in slot n.
+void putItem(int n, AbstractConfigAction::ActionType type, const std::function<void(ConfigItem&)>& setUp)
+{
+    ConfigItem* old = triggers()->itemFromTrigger(n);
+    triggers()->removeItem(old);
+    delete old;
+    auto* item = new ConfigItem(triggers(), n, type);
+    setUp(*item);
+    triggers()->addItem(item);
 }
 
 QStringList projectTriggerTexts()
@@ -201,6 +238,129 @@ private slots:
             triggers()->itemFromTrigger(n)->fillEngineState(record);
             QCOMPARE(record, n < records ? rainbowRecord(ulong(n + 1)) : engine_state::noShowRecord());
         }
+    }
+
+    // Every kind at the edges of its values, as this program writes them,
+    // comes back whole: nothing it exports is refused.
+    void everyKindExportedImportsBack()
+    {
+        using Type = AbstractConfigAction::ActionType;
+        auto colour = [](ConfigItem& item, const QString& first, const QString& second) {
+            QObject* action = item.action();
+            if (auto* fixed = qobject_cast<FixedConfigAction*>(action)) {
+                fixed->setColorUid(first);
+            } else if (auto* fade = qobject_cast<FadeConfigAction*>(action)) {
+                fade->setStartColorUid(first);
+                fade->setEndColorUid(second);
+            } else if (auto* sparkle = qobject_cast<SparkleConfigAction*>(action)) {
+                sparkle->setFgColorUid(first);
+                sparkle->setBgColorUid(second);
+            } else if (auto* sweep = qobject_cast<SweepConfigAction*>(action)) {
+                sweep->setFgColorUid(first);
+                sweep->setBgColorUid(second);
+            } else if (auto* streak = qobject_cast<StreakConfigAction*>(action)) {
+                streak->setFgColorUid(first);
+                streak->setBgColorUid(second);
+            }
+        };
+        // Hues near the top of the circle, achromatic grey, black and white.
+        putItem(0, Type::Fixed, [&](ConfigItem& item) { colour(item, "#ff0001", QString()); });
+        putItem(1, Type::Fade, [&](ConfigItem& item) { colour(item, "#808080", "#ffffff"); });
+        putItem(2, Type::Sparkle, [&](ConfigItem& item) { colour(item, "#000000", "#ff00ff"); });
+        putItem(3, Type::Sweep, [&](ConfigItem& item) { colour(item, "#fe0000", "#ff0100"); });
+        putItem(4, Type::Streak, [&](ConfigItem& item) { colour(item, "#00ffff", "#ffff00"); });
+        putItem(5, Type::Rainbow, [](ConfigItem& item) {
+            static_cast<RainbowConfigAction*>(item.action())->setDir(RainbowConfigAction::DirCount - 1);
+            item.trigger()->setTransitionType(ConfigTrigger::CrossFade);
+            item.trigger()->setTransitionTime(58130);
+        });
+        putItem(6, Type::StoredShow, [](ConfigItem& item) {
+            auto* show = static_cast<StoredShowConfigAction*>(item.action());
+            show->setShowName(QStringLiteral("A_NAME_OF_24_CHARACTERS"));
+            show->setEndBehavior(StoredShowConfigAction::JumpToTrigger);
+            show->setJumpShowNum(256);
+        });
+        putItem(7, Type::Random,
+                [](ConfigItem& item) { item.trigger()->setTransitionType(ConfigTrigger::FadeOutAndIn); });
+        // A kind this program does not know is written as zeros.
+        putItem(8, Type::NoShow, [](ConfigItem& item) { item.setAction(new InvalidConfigAction(&item)); });
+        QVERIFY(controller().exportTriggerFile(m_dir->path()));
+        QCOMPARE(readLocalFile(path(Triggers)).mid(8 * 64, 64), QByteArray(64, '\0'));
+        const QStringList exported = projectTriggerTexts();
+
+        triggers()->resetItems();
+        QVERIFY(controller().importTriggerFile(m_dir->path()));
+        QCOMPARE(m_prompts->messageBoxes(), QStringList());
+        QCOMPARE(projectTriggerTexts(), exported);
+    }
+
+    // A file of other bytes, or a record holding a value no trigger has, is
+    // refused whole, saying where: nothing imported, no undo step.
+    void recordsOfUnknownValuesAreRefused_data()
+    {
+        using Type = AbstractConfigAction::ActionType;
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QString>("holds"); // what trigger 201 holds; empty: the first record is at fault
+        QByteArray random(TriggerTable::FileSize, '\0');
+        QRandomGenerator generator(129);
+        for (char& byte : random)
+            byte = char(generator.bounded(256));
+        QTest::newRow("random bytes") << random << QString();
+
+        struct Bad
+        {
+            const char* name;
+            Type type;
+            const char* patches;
+            const char* holds;
+        };
+        const Bad bad[] = {
+            {"action code 0 in a used record", Type::Rainbow, "0:00 1:01", "action code 0"},
+            {"action code 10", Type::NoShow, "0:0a", "action code 10"},
+            {"action code 99", Type::NoShow, "0:63", "action code 99"},
+            {"action code 255", Type::Fixed, "0:ff", "action code 255"},
+            {"transition type 3", Type::Rainbow, "1:03", "transition type 3"},
+            {"end behaviour 3", Type::StoredShow, "26:03", "end behaviour 3"},
+            {"a control character in the show name", Type::StoredShow, "30:07", "a show name with the byte 7"},
+            {"a byte past ASCII in the show name", Type::StoredShow, "28:e9", "a show name with the byte 233"},
+            {"rainbow direction 4", Type::Rainbow, "14:0400", "rainbow direction 4"},
+            {"rainbow direction -1", Type::Rainbow, "14:ffff", "rainbow direction -1"},
+            {"hue sector 6", Type::Fixed, "8:0600 10:0000", "a colour of hue sector 6 and fraction 0"},
+            {"hue past the circle", Type::Sweep, "8:0500 10:ff00", "a colour of hue sector 5 and fraction 255"},
+            {"hue below the circle", Type::Sparkle, "16:0000 18:ffff", "a colour of hue sector 0 and fraction -1"},
+            {"saturation 101", Type::Fixed, "12:6500", "a colour saturation of 101 percent"},
+            {"brightness -1 in the second colour", Type::Fade, "22:ffff", "a colour brightness of -1 percent"},
+        };
+        for (const Bad& row : bad) {
+            QByteArray table = TriggerTable::emptyTable();
+            TriggerTable::setRecord(table, 3, rainbowRecord(40));
+            TriggerTable::setRecord(table, 200, patchedRecord(row.type, QString::fromLatin1(row.patches)));
+            QTest::newRow(row.name) << table << QString::fromLatin1(row.holds);
+        }
+    }
+    void recordsOfUnknownValuesAreRefused()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QString, holds);
+        QVERIFY(writeLocalFile(path(Triggers), table));
+        putRainbow(3, 999);
+        const QStringList before = projectUids();
+        const QStringList texts = projectTriggerTexts();
+
+        QVERIFY(!controller().importTriggerFile(m_dir->path()));
+        const QStringList boxes = m_prompts->messageBoxes();
+        QCOMPARE(boxes.size(), 1);
+        const QString box = "Load Error|" + path(Triggers) + " is not a trigger table: trigger ";
+        const QString unchanged = QStringLiteral(", which no trigger has.\n\n"
+                                                 "Nothing was imported; the project's triggers are unchanged.");
+        if (holds.isEmpty())
+            QVERIFY2(boxes.first().startsWith(box + "1 holds ") && boxes.first().endsWith(unchanged),
+                     qPrintable(boxes.first()));
+        else
+            QCOMPARE(boxes.first(), box + "201 holds " + holds + unchanged);
+        QCOMPARE(projectUids(), before);
+        QCOMPARE(projectTriggerTexts(), texts);
+        QCOMPARE(UndoManager::Instance()->undoCount(), 0);
     }
 
     void alarmFilesByKind_data()
