@@ -1,3 +1,4 @@
+#include "support/fakeclock.h"
 #include "support/namedcontroller.h"
 #include "support/savedproject.h"
 #include "support/slotmodels.h"
@@ -606,7 +607,10 @@ private slots:
         flushDeletes();
         QCOMPARE(triggers()->itemFromTrigger(row)->action()->type(), AbstractConfigAction::StoredShow);
 
-        // The project saves and opens with its map, as in the window.
+        // The project saves and opens with its map, as in the window; the
+        // date it is saved on stays the same.
+        FakeClock clock(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
+        clock.install();
         MapWidget map;
         map.setActiveLayer(FixtureLayerType); // as a project opens
         ShowModel::setMapWidget(&map);

@@ -3,22 +3,16 @@
 #include "support/scriptedprompts.h"
 #include "support/slotmodels.h"
 #include "support/testmain.h"
+#include "support/testxml.h"
 
 #include "controllers/alarmitem.h"
 #include "controllers/alarmsmodel.h"
+#include "controllers/configactionfactory.h"
 #include "controllers/configitem.h"
 #include "controllers/configurationlistmodel.h"
 #include "controllers/enginealarm.h"
-#include "controllers/configactionfactory.h"
-#include "controllers/configtrigger.h"
-#include "controllers/fadeconfigaction.h"
-#include "controllers/fixedconfigaction.h"
-#include "controllers/invalidconfigaction.h"
 #include "controllers/rainbowconfigaction.h"
-#include "controllers/sparkleconfigaction.h"
 #include "controllers/storedshowconfigaction.h"
-#include "controllers/streakconfigaction.h"
-#include "controllers/sweepconfigaction.h"
 #include "player3/os3controller.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
@@ -42,14 +36,20 @@ engine_state rainbowRecord(unsigned long time)
     return record;
 }
 
-void putRainbow(int n, unsigned long time)
+// Puts the item in the project slot of its number.
+void putItem(ConfigItem* item)
 {
-    ConfigItem* old = triggers()->itemFromTrigger(n);
+    ConfigItem* old = triggers()->itemFromTrigger(item->trigNum());
     triggers()->removeItem(old);
     delete old;
+    triggers()->addItem(item);
+}
+
+void putRainbow(int n, unsigned long time)
+{
     auto* item = new ConfigItem(triggers(), n, AbstractConfigAction::Rainbow);
     static_cast<RainbowConfigAction*>(item->action())->setTime(time);
-    triggers()->addItem(item);
+    putItem(item);
 }
 
 engine_alarmEx fileAlarm(int n)
@@ -89,15 +89,18 @@ engine_state patchedRecord(AbstractConfigAction::ActionType type, const QString&
     return engine_state::fromBytes(bytes);
 }
 
-// Puts an item of the kind, set up by setUp, in slot n.
-void putItem(int n, AbstractConfigAction::ActionType type, const std::function<void(ConfigItem&)>& setUp)
+// A project slot as the project file holds it: the transition's attributes
+// and the action's element.
+void putSlot(int n, const QString& transition, const QString& action)
 {
-    ConfigItem* old = triggers()->itemFromTrigger(n);
-    triggers()->removeItem(old);
-    delete old;
-    auto* item = new ConfigItem(triggers(), n, type);
-    setUp(*item);
-    triggers()->addItem(item);
+    QDomDocument doc;
+    QDomElement element = parseTestXml(
+        doc, QStringLiteral("<ConfigItem><ConfigTrigger num='%1' %2/>%3</ConfigItem>").arg(n).arg(transition, action));
+    auto* item = new ConfigItem(triggers());
+    QString error;
+    if (!item->loadElement(element, error))
+        qFatal("cannot read the slot");
+    putItem(item);
 }
 
 QStringList projectTriggerTexts()
@@ -244,46 +247,18 @@ private slots:
     // comes back whole: nothing it exports is refused.
     void everyKindExportedImportsBack()
     {
-        using Type = AbstractConfigAction::ActionType;
-        auto colour = [](ConfigItem& item, const QString& first, const QString& second) {
-            QObject* action = item.action();
-            if (auto* fixed = qobject_cast<FixedConfigAction*>(action)) {
-                fixed->setColorUid(first);
-            } else if (auto* fade = qobject_cast<FadeConfigAction*>(action)) {
-                fade->setStartColorUid(first);
-                fade->setEndColorUid(second);
-            } else if (auto* sparkle = qobject_cast<SparkleConfigAction*>(action)) {
-                sparkle->setFgColorUid(first);
-                sparkle->setBgColorUid(second);
-            } else if (auto* sweep = qobject_cast<SweepConfigAction*>(action)) {
-                sweep->setFgColorUid(first);
-                sweep->setBgColorUid(second);
-            } else if (auto* streak = qobject_cast<StreakConfigAction*>(action)) {
-                streak->setFgColorUid(first);
-                streak->setBgColorUid(second);
-            }
-        };
         // Hues near the top of the circle, achromatic grey, black and white.
-        putItem(0, Type::Fixed, [&](ConfigItem& item) { colour(item, "#ff0001", QString()); });
-        putItem(1, Type::Fade, [&](ConfigItem& item) { colour(item, "#808080", "#ffffff"); });
-        putItem(2, Type::Sparkle, [&](ConfigItem& item) { colour(item, "#000000", "#ff00ff"); });
-        putItem(3, Type::Sweep, [&](ConfigItem& item) { colour(item, "#fe0000", "#ff0100"); });
-        putItem(4, Type::Streak, [&](ConfigItem& item) { colour(item, "#00ffff", "#ffff00"); });
-        putItem(5, Type::Rainbow, [](ConfigItem& item) {
-            static_cast<RainbowConfigAction*>(item.action())->setDir(RainbowConfigAction::DirCount - 1);
-            item.trigger()->setTransitionType(ConfigTrigger::CrossFade);
-            item.trigger()->setTransitionTime(58130);
-        });
-        putItem(6, Type::StoredShow, [](ConfigItem& item) {
-            auto* show = static_cast<StoredShowConfigAction*>(item.action());
-            show->setShowName(QStringLiteral("A_NAME_OF_24_CHARACTERS"));
-            show->setEndBehavior(StoredShowConfigAction::JumpToTrigger);
-            show->setJumpShowNum(256);
-        });
-        putItem(7, Type::Random,
-                [](ConfigItem& item) { item.trigger()->setTransitionType(ConfigTrigger::FadeOutAndIn); });
+        putSlot(0, QString(), "<ConfigAction type='0' colorUid='#ff0001'/>");
+        putSlot(1, QString(), "<ConfigAction type='1' startColorUid='#808080' endColorUid='#ffffff'/>");
+        putSlot(2, QString(), "<ConfigAction type='4' fgColorUid='#000000' bgColorUid='#ff00ff'/>");
+        putSlot(3, QString(), "<ConfigAction type='5' fgColorUid='#fe0000' bgColorUid='#ff0100'/>");
+        putSlot(4, QString(), "<ConfigAction type='6' fgColorUid='#00ffff' bgColorUid='#ffff00'/>");
+        putSlot(5, "transitionType='2' transitionTime='58130'", "<ConfigAction type='2' dir='3'/>");
+        putSlot(6, QString(),
+                "<ConfigAction type='7' showName='A_NAME_OF_24_CHARACTERS' endBehavior='2' jumpShowNum='256'/>");
+        putSlot(7, "transitionType='1'", "<ConfigAction type='3'/>");
         // A kind this program does not know is written as zeros.
-        putItem(8, Type::NoShow, [](ConfigItem& item) { item.setAction(new InvalidConfigAction(&item)); });
+        putSlot(8, QString(), "<ConfigAction type='99'/>");
         QVERIFY(controller().exportTriggerFile(m_dir->path()));
         QCOMPARE(readLocalFile(path(Triggers)).mid(8 * 64, 64), QByteArray(64, '\0'));
         const QStringList exported = projectTriggerTexts();
