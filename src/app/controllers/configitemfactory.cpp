@@ -172,14 +172,16 @@ QString unknownColorValues(const engine_state& record, bool both)
     return unknownColorValue(record.hsb(engine_state::Color2Offset));
 }
 
-// The file name is ASCII text up to its first zero byte.
+// The file name is text up to its first zero byte. A name is written and read
+// as Latin-1, so its printable characters past ASCII come back too; control
+// bytes are no name's.
 QString unknownNameValue(const engine_state& record)
 {
     for (int i = 0; i < engine_state::StoredShowFilenameSize; ++i) {
         const quint8 c = record.u8(engine_state::StoredShowFilenameOffset + i);
         if (c == 0)
             break;
-        if (c < 0x20 || c > 0x7e)
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0))
             return QCoreApplication::translate("ConfigItemFactory", "a show name with the byte %1").arg(c);
     }
     return QString();

@@ -257,6 +257,9 @@ private slots:
         putSlot(6, QString(),
                 "<ConfigAction type='7' showName='A_NAME_OF_24_CHARACTERS' endBehavior='2' jumpShowNum='256'/>");
         putSlot(7, "transitionType='1'", "<ConfigAction type='3'/>");
+        // A name past ASCII is written as Latin-1, from its first printable
+        // character on to the last.
+        putSlot(9, QString(), "<ConfigAction type='7' showName='CAF\u00C9\u00A0\u00FF.SHO'/>");
         // A kind this program does not know is written as zeros.
         putSlot(8, QString(), "<ConfigAction type='99'/>");
         QVERIFY(controller().exportTriggerFile(m_dir->path()));
@@ -297,7 +300,8 @@ private slots:
             {"transition type 3", Type::Rainbow, "1:03", "transition type 3"},
             {"end behaviour 3", Type::StoredShow, "26:03", "end behaviour 3"},
             {"a control character in the show name", Type::StoredShow, "30:07", "a show name with the byte 7"},
-            {"a byte past ASCII in the show name", Type::StoredShow, "28:e9", "a show name with the byte 233"},
+            {"delete in the show name", Type::StoredShow, "28:7f", "a show name with the byte 127"},
+            {"a control byte past ASCII in the show name", Type::StoredShow, "29:9f", "a show name with the byte 159"},
             {"rainbow direction 4", Type::Rainbow, "14:0400", "rainbow direction 4"},
             {"rainbow direction -1", Type::Rainbow, "14:ffff", "rainbow direction -1"},
             {"hue sector 6", Type::Fixed, "8:0600 10:0000", "a colour of hue sector 6 and fraction 0"},
