@@ -295,13 +295,16 @@ bool readRecords(QIODevice& file, const QString& path, int size, int count, cons
 }
 
 // Every project slot emptied, then the file's records through makeItem (null
-// for a record that leaves its slot empty), as one undo step. A record that
-// refusal finds fault with (its message, empty for none) refuses the file.
+// for a record that leaves its slot empty), as one undo step. A record in
+// which unknownValue finds a value no slot has (another kind of file, or
+// damage) would fill slots with nonsense: the whole file is refused in a
+// "Load Error" box, refused with %1 the path, %2 the one-based slot and %3
+// the value.
 template <typename Model, typename Item>
 bool importTable(Model& model, QObject* owner, const QString& path, const QString& shownName, int recordSize,
-                 int count, const QString& description, const QString& damaged,
-                 const std::function<Item*(int, const QByteArray&)>& makeItem,
-                 const std::function<QString(int, const QByteArray&)>& refusal = nullptr)
+                 int count, const QString& description, const QString& damaged, const QString& refused,
+                 const std::function<QString(const QByteArray&)>& unknownValue,
+                 const std::function<Item*(int, const QByteArray&)>& makeItem)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -315,12 +318,11 @@ bool importTable(Model& model, QObject* owner, const QString& path, const QStrin
     }
     QList<Item*> read;
     const bool whole = readRecords(file, path, recordSize, count, damaged, [&](int number, const QByteArray& bytes) {
-        if (refusal) {
-            const QString fault = refusal(number, bytes);
-            if (!fault.isEmpty()) {
-                warning(tr("Load Error"), fault);
-                return false;
-            }
+        const QString value = unknownValue(bytes);
+        if (!value.isEmpty()) {
+            // In one pass, so a path holding "%2" stays as it is.
+            warning(tr("Load Error"), refused.arg(path, QString::number(number + 1), value));
+            return false;
         }
         if (Item* item = makeItem(number, bytes)) {
             read.append(item);
@@ -346,20 +348,15 @@ bool importTriggers(ConfigurationListModel& model, QObject* owner, const QString
         item->setTrigNum(number);
         return item->actionIsNoShow() ? nullptr : item.release();
     };
-    // Records of values no player has (another kind of file, or damage)
-    // would replace every trigger with nonsense: the file is refused whole.
-    const std::function<QString(int, const QByteArray&)> refusal = [&path](int number, const QByteArray& bytes) {
-        const QString value = ConfigItemFactory::unknownValue(engine_state::fromBytes(bytes));
-        if (value.isEmpty())
-            return QString();
-        return tr("%1 is not a trigger table: trigger %2 holds %3, which no trigger has.\n\n"
-                  "Nothing was imported; the project's triggers are unchanged.")
-            .arg(path, QString::number(number + 1), value);
-    };
     return importTable(model, owner, path, path, engine_state::Size, TriggerTable::RecordCount, tr("Import Triggers"),
                        tr("%1 is not a whole trigger table: its last record is cut short, %2 of %3 bytes.\n\n"
                           "Nothing was imported; the project's triggers are unchanged."),
-                       make, refusal);
+                       tr("%1 is not a trigger table: trigger %2 holds %3, which no trigger has.\n\n"
+                          "Nothing was imported; the project's triggers are unchanged."),
+                       [](const QByteArray& bytes) {
+                           return ConfigItemFactory::unknownValue(engine_state::fromBytes(bytes));
+                       },
+                       make);
 }
 
 bool importAlarms(AlarmsModel& model, QObject* owner, const QString& path, bool oldRecords, const QString& shownName)
@@ -374,6 +371,13 @@ bool importAlarms(AlarmsModel& model, QObject* owner, const QString& path, bool 
                        AlarmsModel::SlotCount, tr("Import Alarms"),
                        tr("%1 is not a whole alarm table: its last record is cut short, %2 of %3 bytes.\n\n"
                           "Nothing was imported; the project's alarms are unchanged."),
+                       tr("%1 is not an alarm table: alarm %2 holds %3, which no alarm has.\n\n"
+                          "Nothing was imported; the project's alarms are unchanged."),
+                       [oldRecords](const QByteArray& bytes) {
+                           return AlarmItem::unknownValue(oldRecords
+                                                              ? engine_alarmEx::fromOld(engine_alarm::fromBytes(bytes))
+                                                              : engine_alarmEx::fromBytes(bytes));
+                       },
                        make);
 }
 

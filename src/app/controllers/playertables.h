@@ -75,7 +75,8 @@ bool readRecords(QIODevice& file, const QString& path, int size, int count, cons
 // a record holds a value no trigger has (a "Load Error" box naming it).
 bool importTriggers(ConfigurationListModel& model, QObject* owner, const QString& path);
 // The same for alarms ("Import Alarms"), from 18-byte records, or from the
-// older 12-byte ones when oldRecords; off alarms leave their slot empty.
+// older 12-byte ones when oldRecords; off alarms leave their slot empty, and
+// a record holding a value no alarm has refuses the file.
 // A file that cannot be opened is named as shownName in the box.
 bool importAlarms(AlarmsModel& model, QObject* owner, const QString& path, bool oldRecords,
                   const QString& shownName);
