@@ -74,13 +74,19 @@ bool AbstractConfigAction::objFromElement(QDomElement& element, QObject* parent,
         if (!ok)
             type = 0;
         // A kind this program does not have becomes the invalid action.
-        return ConfigActionFactory::createAction(
+        AbstractConfigAction* made = ConfigActionFactory::createAction(
             parent, ZqCommonUtils::checkedEnum(type,
                                                {Fixed, Fade, Rainbow, Random, Sparkle, Sweep, Streak, StoredShow,
                                                 NoShow, Invalid},
                                                Invalid,
                                                QStringLiteral("%1 \"%2\"").arg(element.tagName(),
                                                                                 CONFIG_ACTION_TYPE_ATTRIBUTE)));
+        // The saved name comes back, so a project saved, opened and saved
+        // again is the same file; without one the kind's own name stays.
+        const QString name = element.attribute(CONFIG_ACTION_NAME_ATTRIBUTE);
+        if (!name.isEmpty())
+            made->setName(name);
+        return made;
     });
 }
 

@@ -1,5 +1,6 @@
 #include "alarmitem.h"
 
+#include "enginestate.h"
 #include "keptstring.h"
 #include "outputtree.h"
 #include "slotitempaint.h"
@@ -71,6 +72,21 @@ void checkChoices(Record& record, const QString& where)
                                              where.arg(QStringLiteral("type")));
 }
 
+constexpr int SpecificDay = 1;
+constexpr int TimeOfDay = 0;
+
+// A month and day of month, both zero-based, that some year has: a leap
+// year, so that 29 February is one.
+bool isDayOfYear(int month, int day)
+{
+    return QDate::isValid(2008, month + 1, day + 1);
+}
+
+QString monthDay(int month, int day)
+{
+    return QStringLiteral("%1/%2").arg(month + 1).arg(day + 1);
+}
+
 engine_alarmEx defaultRecord()
 {
     engine_alarmEx record;
@@ -105,19 +121,8 @@ AlarmItem::AlarmItem(QObject* parent, const engine_alarmEx& record)
 AlarmItem::AlarmItem(QObject* parent, const engine_alarm& record)
     : AlarmItem(parent)
 {
-    engine_alarmEx& own = m_pimpl->record;
-    own.days = record.days;
-    own.month = record.month;
-    own.day = record.day;
-    own.type = record.type;
-    own.timeHr = record.timeHr;
-    own.timeMin = record.timeMin;
-    own.timeSec = record.timeSec;
-    own.sunrise = record.sunrise;
-    own.offsetHr = record.offsetHr;
-    own.offsetMin = record.offsetMin;
-    own.showNum = record.showNum;
-    checkChoices(own, QStringLiteral("Player alarm record \"%1\""));
+    m_pimpl->record = engine_alarmEx::fromOld(record, m_pimpl->record);
+    checkChoices(m_pimpl->record, QStringLiteral("Player alarm record \"%1\""));
 }
 
 AlarmItem::~AlarmItem() = default;
@@ -254,6 +259,38 @@ QString AlarmItem::renderText() const
         break;
     }
     return text + tr(" play TRIGGER %1.").arg(r.showNum + 1);
+}
+
+QString AlarmItem::unknownValue(const engine_alarmEx& r)
+{
+    // An alarm that is off plays nothing, whatever its other bytes hold.
+    if (r.days == 0)
+        return QString();
+    if (r.days > LastDays)
+        return tr("alarm type %1").arg(r.days);
+    if (r.days == SpecificDay) {
+        if (!isDayOfYear(r.month, r.day))
+            return tr("the date %1").arg(monthDay(r.month, r.day));
+    } else if (!isDayOfYear(r.startMonth, r.startDay)) {
+        return tr("a range start of %1").arg(monthDay(r.startMonth, r.startDay));
+    } else if (!isDayOfYear(r.endMonth, r.endDay)) {
+        return tr("a range end of %1").arg(monthDay(r.endMonth, r.endDay));
+    }
+    if (r.type > LastType)
+        return tr("time type %1").arg(r.type);
+    if (r.type == TimeOfDay) {
+        if (r.timeHr > 23 || r.timeMin > 59 || r.timeSec > 59)
+            return tr("the time %1:%2:%3").arg(twoDigits(r.timeHr), twoDigits(r.timeMin), twoDigits(r.timeSec));
+    } else {
+        const int hours = r.offsetHr >= 0 ? r.offsetHr : ~r.offsetHr;
+        if (hours > 23)
+            return tr("an offset of %1 hours").arg(hours);
+        if (r.offsetMin < 0 || r.offsetMin > 59)
+            return tr("an offset of %1 minutes").arg(r.offsetMin);
+    }
+    if (r.showNum >= TriggerTable::RecordCount)
+        return tr("trigger %1").arg(r.showNum + 1);
+    return QString();
 }
 
 void AlarmItem::fillEngineAlarm(engine_alarmEx& record) const

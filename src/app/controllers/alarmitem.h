@@ -56,6 +56,11 @@ public:
     void fillEngineAlarm(engine_alarm& record) const;
     // The number and uid stay.
     void setEngineAlarm(const engine_alarmEx& record);
+    // The first field of the record that holds a value no alarm has, in
+    // words for a message ("the time 25:00:00"); empty when there is none.
+    // Fields the alarm does not use are not looked at, nor is anything of
+    // an alarm that is off.
+    static QString unknownValue(const engine_alarmEx& record);
 
     virtual QDomElement createElement(QDomDocument& doc, bool& ok);
     virtual bool loadElement(QDomElement& element, QString& error);

@@ -16,6 +16,8 @@
 #include "sweepconfigaction.h"
 #include "zqcommon/enumcheck.h"
 
+#include <QCoreApplication>
+
 namespace {
 QString color1(const engine_state& record)
 {
@@ -139,6 +141,86 @@ ConfigTrigger* ConfigItemFactory::triggerFromEngineState(QObject* parent, const 
                                                               QStringLiteral("Player trigger record: transition")));
     }
     return trigger;
+}
+
+namespace {
+// A colour slot holds a hue of 0 up to 360 degrees (sector 0 to 5 and a
+// fraction that keeps within the circle) or the achromatic mark, and
+// saturation and brightness in percent.
+QString unknownColorValue(const engine_hsb& hsb)
+{
+    const int steps = 255 * int(hsb.sector) + int(hsb.fraction);
+    const bool achromatic = hsb.sector == 0 && hsb.fraction == -1530;
+    if (!achromatic && (hsb.sector < 0 || hsb.sector > 5 || steps < 0 || steps >= 6 * 255))
+        return QCoreApplication::translate("ConfigItemFactory", "a colour of hue sector %1 and fraction %2")
+            .arg(hsb.sector)
+            .arg(hsb.fraction);
+    if (hsb.saturation < 0 || hsb.saturation > 100)
+        return QCoreApplication::translate("ConfigItemFactory", "a colour saturation of %1 percent")
+            .arg(hsb.saturation);
+    if (hsb.brightness < 0 || hsb.brightness > 100)
+        return QCoreApplication::translate("ConfigItemFactory", "a colour brightness of %1 percent")
+            .arg(hsb.brightness);
+    return QString();
+}
+
+QString unknownColorValues(const engine_state& record, bool both)
+{
+    const QString first = unknownColorValue(record.hsb(engine_state::Color1Offset));
+    if (!first.isEmpty() || !both)
+        return first;
+    return unknownColorValue(record.hsb(engine_state::Color2Offset));
+}
+
+// The file name is text up to its first zero byte. A name is written and read
+// as Latin-1, so its printable characters past ASCII come back too; control
+// bytes are no name's.
+QString unknownNameValue(const engine_state& record)
+{
+    for (int i = 0; i < engine_state::StoredShowFilenameSize; ++i) {
+        const quint8 c = record.u8(engine_state::StoredShowFilenameOffset + i);
+        if (c == 0)
+            break;
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+            return QCoreApplication::translate("ConfigItemFactory", "a show name with the byte %1").arg(c);
+    }
+    return QString();
+}
+} // namespace
+
+QString ConfigItemFactory::unknownValue(const engine_state& record)
+{
+    if (record == engine_state())
+        return QString();
+    const quint8 code = record.actionCode();
+    if (code < engine_state::StoredShowCode || code > engine_state::NoShowCode)
+        return QCoreApplication::translate("ConfigItemFactory", "action code %1").arg(code);
+    const quint8 transition = record.u8(engine_state::TransitionTypeOffset);
+    if (transition > ConfigTrigger::CrossFade)
+        return QCoreApplication::translate("ConfigItemFactory", "transition type %1").arg(transition);
+    switch (code) {
+    case engine_state::StoredShowCode: {
+        const quint8 ending = record.u8(engine_state::StoredShowEndBehaviorOffset);
+        if (ending > StoredShowConfigAction::JumpToTrigger)
+            return QCoreApplication::translate("ConfigItemFactory", "end behaviour %1").arg(ending);
+        return unknownNameValue(record);
+    }
+    case engine_state::FixedCode:
+        return unknownColorValues(record, false);
+    case engine_state::FadeCode:
+    case engine_state::SparkleCode:
+    case engine_state::SweepCode:
+    case engine_state::StreakCode:
+        return unknownColorValues(record, true);
+    case engine_state::RainbowCode: {
+        const qint16 dir = record.s16(engine_state::RainbowDirOffset);
+        if (dir < 0 || dir >= RainbowConfigAction::DirCount)
+            return QCoreApplication::translate("ConfigItemFactory", "rainbow direction %1").arg(dir);
+        return QString();
+    }
+    default:
+        return QString();
+    }
 }
 
 AbstractConfigAction* ConfigItemFactory::actionFromActionType(QObject* parent, AbstractConfigAction::ActionType type)

@@ -18,4 +18,9 @@ public:
     static ConfigTrigger* triggerFromEngineState(QObject* parent, const engine_state* record);
     // Kinds 0 to 8; any other gives the Invalid placeholder without a message.
     static AbstractConfigAction* actionFromActionType(QObject* parent, AbstractConfigAction::ActionType type);
+    // The first field of the record that holds a value the players' records
+    // never have, in words for a message ("action code 153"); empty when
+    // there is none. A record of zeros is the one written for an action this
+    // program does not know, and no fault.
+    static QString unknownValue(const engine_state& record);
 };

@@ -96,6 +96,19 @@ QByteArray engine_alarmEx::toByteArray() const
     return bytes;
 }
 
+engine_alarmEx engine_alarmEx::fromOld(const engine_alarm& old, const engine_alarmEx& range)
+{
+    engine_alarmEx record = range;
+    readHead(record, old.toByteArray());
+    record.showNum = old.showNum;
+    return record;
+}
+
+engine_alarmEx engine_alarmEx::fromOld(const engine_alarm& old)
+{
+    return fromOld(old, engine_alarmEx());
+}
+
 engine_alarm engine_alarm::fromBytes(const QByteArray& source, int offset)
 {
     const QByteArray bytes = window(source, offset, Size);

@@ -7,6 +7,8 @@
 // from the wire and file bytes at their offsets, little-endian; the structs
 // are never overlaid on the bytes.
 
+struct engine_alarm;
+
 // The 18-byte extended alarm of ALARMEX.OS3. Months and days of month are
 // zero-based, years count from 2000.
 struct engine_alarmEx
@@ -33,6 +35,10 @@ struct engine_alarmEx
 
     // Up to 18 bytes from offset on; what the bytes do not reach stays zero.
     static engine_alarmEx fromBytes(const QByteArray& bytes, int offset = 0);
+    // The older record's fields with the date range of range, which that
+    // record does not have (none when not given).
+    static engine_alarmEx fromOld(const engine_alarm& record, const engine_alarmEx& range);
+    static engine_alarmEx fromOld(const engine_alarm& record);
     QByteArray toByteArray() const;
 
     bool operator==(const engine_alarmEx& other) const { return toByteArray() == other.toByteArray(); }

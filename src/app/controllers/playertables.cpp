@@ -3,6 +3,7 @@
 #include "alarmitem.h"
 #include "alarmsmodel.h"
 #include "configitem.h"
+#include "configitemfactory.h"
 #include "configurationlistmodel.h"
 #include "enginealarm.h"
 #include "enginestate.h"
@@ -276,7 +277,7 @@ bool saveTable(const QString& path, const QByteArray& bytes)
 }
 
 bool readRecords(QIODevice& file, const QString& path, int size, int count, const QString& damaged,
-                 const std::function<void(int, const QByteArray&)>& take)
+                 const std::function<bool(int, const QByteArray&)>& take)
 {
     if (!file.reset())
         return false;
@@ -287,16 +288,22 @@ bool readRecords(QIODevice& file, const QString& path, int size, int count, cons
             warning(tr("Load Error"), damaged.arg(path, QString::number(bytes.size()), QString::number(size)));
             return false;
         }
-        take(number, bytes);
+        if (!take(number, bytes))
+            return false;
     }
     return true;
 }
 
 // Every project slot emptied, then the file's records through makeItem (null
-// for a record that leaves its slot empty), as one undo step.
+// for a record that leaves its slot empty), as one undo step. A record in
+// which unknownValue finds a value no slot has (another kind of file, or
+// damage) would fill slots with nonsense: the whole file is refused in a
+// "Load Error" box, refused with %1 the path, %2 the one-based slot and %3
+// the value.
 template <typename Model, typename Item>
 bool importTable(Model& model, QObject* owner, const QString& path, const QString& shownName, int recordSize,
-                 int count, const QString& description, const QString& damaged,
+                 int count, const QString& description, const QString& damaged, const QString& refused,
+                 const std::function<QString(const QByteArray&)>& unknownValue,
                  const std::function<Item*(int, const QByteArray&)>& makeItem)
 {
     QFile file(path);
@@ -311,10 +318,17 @@ bool importTable(Model& model, QObject* owner, const QString& path, const QStrin
     }
     QList<Item*> read;
     const bool whole = readRecords(file, path, recordSize, count, damaged, [&](int number, const QByteArray& bytes) {
+        const QString value = unknownValue(bytes);
+        if (!value.isEmpty()) {
+            // In one pass, so a path holding "%2" stays as it is.
+            warning(tr("Load Error"), refused.arg(path, QString::number(number + 1), value));
+            return false;
+        }
         if (Item* item = makeItem(number, bytes)) {
             read.append(item);
             macro->addCommand(model.createAddItemCommand(owner, item));
         }
+        return true;
     });
     if (!whole) {
         macro.reset();
@@ -337,6 +351,11 @@ bool importTriggers(ConfigurationListModel& model, QObject* owner, const QString
     return importTable(model, owner, path, path, engine_state::Size, TriggerTable::RecordCount, tr("Import Triggers"),
                        tr("%1 is not a whole trigger table: its last record is cut short, %2 of %3 bytes.\n\n"
                           "Nothing was imported; the project's triggers are unchanged."),
+                       tr("%1 is not a trigger table: trigger %2 holds %3, which no trigger has.\n\n"
+                          "Nothing was imported; the project's triggers are unchanged."),
+                       [](const QByteArray& bytes) {
+                           return ConfigItemFactory::unknownValue(engine_state::fromBytes(bytes));
+                       },
                        make);
 }
 
@@ -352,6 +371,13 @@ bool importAlarms(AlarmsModel& model, QObject* owner, const QString& path, bool 
                        AlarmsModel::SlotCount, tr("Import Alarms"),
                        tr("%1 is not a whole alarm table: its last record is cut short, %2 of %3 bytes.\n\n"
                           "Nothing was imported; the project's alarms are unchanged."),
+                       tr("%1 is not an alarm table: alarm %2 holds %3, which no alarm has.\n\n"
+                          "Nothing was imported; the project's alarms are unchanged."),
+                       [oldRecords](const QByteArray& bytes) {
+                           return AlarmItem::unknownValue(oldRecords
+                                                              ? engine_alarmEx::fromOld(engine_alarm::fromBytes(bytes))
+                                                              : engine_alarmEx::fromBytes(bytes));
+                       },
                        make);
 }
 

@@ -63,17 +63,20 @@ QByteArray alarmTable(const AlarmsModel& model);
 // table (one of the builders above refused) is refused the same way.
 bool saveTable(const QString& path, const QByteArray& bytes);
 // Reads records of size bytes from the device's start, up to count of them
-// or the end of the file, handing each to take with its slot number. A short
-// record answers false after a "Load Error" box with damaged, whose %1 is
-// path, %2 the bytes of the short record and %3 the record size.
+// or the end of the file, handing each to take with its slot number; take
+// answering false stops the reading with false. A short record answers
+// false after a "Load Error" box with damaged, whose %1 is path, %2 the
+// bytes of the short record and %3 the record size.
 bool readRecords(QIODevice& file, const QString& path, int size, int count, const QString& damaged,
-                 const std::function<void(int, const QByteArray&)>& take);
+                 const std::function<bool(int, const QByteArray&)>& take);
 // One undo step "Import Triggers": every project slot emptied, then filled
 // from the file's record of its number unless that is an unused trigger.
-// False, with the project unchanged, when the file cannot be read whole.
+// False, with the project unchanged, when the file cannot be read whole or
+// a record holds a value no trigger has (a "Load Error" box naming it).
 bool importTriggers(ConfigurationListModel& model, QObject* owner, const QString& path);
 // The same for alarms ("Import Alarms"), from 18-byte records, or from the
-// older 12-byte ones when oldRecords; off alarms leave their slot empty.
+// older 12-byte ones when oldRecords; off alarms leave their slot empty, and
+// a record holding a value no alarm has refuses the file.
 // A file that cannot be opened is named as shownName in the box.
 bool importAlarms(AlarmsModel& model, QObject* owner, const QString& path, bool oldRecords,
                   const QString& shownName);

@@ -6,6 +6,7 @@
 #include "effects/modifierutils.h"
 #include "groups/group.h"
 #include "map/ipanandscale.h"
+#include "project/picturereader.h"
 #include "project/project.h"
 #include "shell/widgetutils.h"
 #include "zqcommon/prompts.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -348,17 +348,20 @@ void ImageFadeEffect::setShowGroup(ShowGroup* row)
 
 // ---------------------------------------------------------------- pictures
 
-QImage ImageFadeEffect::Impl::loadPicture(const QString& path)
+QImage ImageFadeEffect::Impl::loadPicture(const QString& path, QString* sizeAdvice)
 {
     if (path.isEmpty())
         return QImage();
-    // The reader keeps to the toolkit's allocation limit, so a file that
-    // claims an enormous size gives no picture rather than exhausting memory.
-    QImage picture = QImageReader(path).read();
+    // The reader keeps to its bound, so a file that claims an enormous size
+    // gives no picture rather than exhausting memory.
+    PictureReader reader(path);
+    QImage picture = reader.read();
     if (!picture.isNull()) {
-        Project::Instance()->addImageToCache(path);
+        Project::Instance()->addImageToCache(path, picture);
     } else if (const QImage* stored = Project::Instance()->image(path)) {
         picture = *stored;
+    } else if (sizeAdvice && reader.tooLarge()) {
+        *sizeAdvice = reader.sizeAdvice();
     }
     if (picture.isNull())
         return picture;
@@ -373,21 +376,31 @@ bool ImageFadeEffect::acceptsPropertyValue(const QString& name, const QVariant& 
         return Effect::acceptsPropertyValue(name, value);
     const QString path = value.toString();
     // An empty path clears the image.
-    if (path.isEmpty() || !Impl::loadPicture(path).isNull())
+    QString sizeAdvice;
+    if (path.isEmpty() || !Impl::loadPicture(path, &sizeAdvice).isNull())
         return true;
-    Impl::reportMissing(start ? QStringLiteral("start") : QStringLiteral("end"), path);
+    Impl::reportMissing(start ? QStringLiteral("start") : QStringLiteral("end"), path, sizeAdvice);
     return false;
 }
 
-void ImageFadeEffect::Impl::reportMissing(const QString& which, const QString& path)
+void ImageFadeEffect::Impl::reportMissing(const QString& which, const QString& path, const QString& sizeAdvice)
 {
     qDebug().noquote() << QStringLiteral("ImageEffect: failed to find or load %1 image: \"%2\"").arg(which, path);
     const bool start = which == QLatin1String("start");
     PromptRequest request;
     request.icon = QMessageBox::Critical;
     request.title = ImageFadeEffect::tr("Image Not Found/Invalid File");
-    // A file that is there has the right path: what is wrong is its content.
-    if (QFileInfo(path).isFile()) {
+    if (!sizeAdvice.isEmpty()) {
+        // A picture, and the right one: only its size is in the way.
+        request.title = ImageFadeEffect::tr("Image Too Large");
+        request.text = start ? ImageFadeEffect::tr("The picture '%1' is too large to be the start image. %2 Please "
+                                                   "scale it down and try again.")
+                                   .arg(path, sizeAdvice)
+                             : ImageFadeEffect::tr("The picture '%1' is too large to be the end image. %2 Please "
+                                                   "scale it down and try again.")
+                                   .arg(path, sizeAdvice);
+    } else if (QFileInfo(path).isFile()) {
+        // A file that is there has the right path: what is wrong is its content.
         request.text = start ? ImageFadeEffect::tr("The file '%1' is not a picture this program can read, so it "
                                                    "cannot be the start image. Please choose a picture file, such as "
                                                    "a PNG or JPEG image, and try again.")
@@ -436,9 +449,10 @@ QImage ImageFadeEffect::Impl::pictureWithoutEndImage() const
 void ImageFadeEffect::Impl::updatedImage()
 {
     Frame& start = frames[Start];
-    pictures[Start] = loadPicture(start.image);
+    QString sizeAdvice;
+    pictures[Start] = loadPicture(start.image, &sizeAdvice);
     if (!start.image.isEmpty() && pictures[Start].isNull()) {
-        reportMissing(QStringLiteral("start"), start.image);
+        reportMissing(QStringLiteral("start"), start.image, sizeAdvice);
         start.image = kDefaultImage;
         pictures[Start] = loadPicture(start.image);
     }
@@ -448,9 +462,10 @@ void ImageFadeEffect::Impl::updatedImage()
     if (end.image.isEmpty()) {
         pictures[End] = pictureWithoutEndImage();
     } else {
-        pictures[End] = loadPicture(end.image);
+        sizeAdvice.clear();
+        pictures[End] = loadPicture(end.image, &sizeAdvice);
         if (pictures[End].isNull()) {
-            reportMissing(QStringLiteral("end"), end.image);
+            reportMissing(QStringLiteral("end"), end.image, sizeAdvice);
             end.image.clear();
             pictures[End] = pictureWithoutEndImage();
         } else {
@@ -645,7 +660,7 @@ QPixmap ImageFadeEffect::Impl::getTimelinePixmap(const QSize& size)
     if (size == thumbnailKey && !thumbnail.isNull())
         return thumbnail;
     const QString& path = frames[Start].image;
-    QImage picture = path.isEmpty() ? QImage() : QImageReader(path).read();
+    QImage picture = path.isEmpty() ? QImage() : PictureReader(path).read();
     if (picture.isNull()) {
         if (const QImage* stored = path.isEmpty() ? nullptr : Project::Instance()->image(path))
             picture = *stored;

@@ -88,9 +88,12 @@ struct ImageFadeEffect::Impl
     // telling the user.
     void updatedImage();
     // The picture at path from its file (which then joins the project's
-    // image store) or from the store; null when neither has it.
-    static QImage loadPicture(const QString& path);
-    static void reportMissing(const QString& which, const QString& path);
+    // image store) or from the store; null when neither has it. A file that
+    // is a picture too large to take leaves its size in sizeAdvice.
+    static QImage loadPicture(const QString& path, QString* sizeAdvice = nullptr);
+    // Tells the user why the start or end image at path gives no picture:
+    // not there, no picture, or (with a size advice) too large.
+    static void reportMissing(const QString& which, const QString& path, const QString& sizeAdvice = QString());
     void soften(QImage& image);
     // The end picture when there is no end image.
     QImage pictureWithoutEndImage() const;

@@ -8,6 +8,7 @@
 #include "groups/annotation.h"
 #include "groups/annotationmodel.h"
 #include "groups/background.h"
+#include "project/picturereader.h"
 #include "project/project.h"
 #include "project/xmltree.h"
 #include "selection/annotationselection.h"
@@ -33,7 +34,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QDomDocument>
-#include <QImageReader>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMenu>
@@ -61,6 +61,13 @@ static const QString BACKGROUND_IMAGE_SCALE_ATTRIBUTE = QStringLiteral("backgrou
 static const QString ANNOTATION_TYPE_MIME = QStringLiteral("data/x-annotation-type");
 
 namespace {
+
+// A picture refused for its size: which, and what size would do.
+QString tooLargeText(const QString& path, const PictureReader& reader)
+{
+    return BackgroundLayer::tr("%1 is too large to show on the map. %2 Please scale it down and choose it again.")
+        .arg(QDir::toNativeSeparators(path), reader.sizeAdvice());
+}
 
 // A number attribute read as single precision; missing, unreadable or not
 // finite text gives the default.
@@ -241,22 +248,27 @@ void BackgroundLayer::setImage(const QString& path, double x, double y)
             PropertyTable::Instance()->showDefaultModel();
     } else {
         // The reader refuses truncated, non-image and oversized files alike.
-        QImageReader reader(path);
+        PictureReader reader(path);
         QImage image = reader.read();
+        bool tooLarge = false;
         if (image.isNull()) {
             if (const QImage* cached = Project::Instance()->image(path)) {
                 image = *cached;
             } else if (QFileInfo::exists(path)) {
+                tooLarge = reader.tooLarge();
                 qDebug().noquote() << "Background image is not an image:" << ('"' + path + '"')
                                    << reader.errorString();
             } else {
                 qDebug().noquote() << "Failed to find background image: " << ('"' + path + '"');
             }
         } else {
-            Project::Instance()->addImageToCache(path);
+            Project::Instance()->addImageToCache(path, image);
         }
         if (image.isNull()) {
-            WidgetUtils::errorMsg(tr("Invalid background image file! (%1)").arg(path));
+            if (tooLarge)
+                WidgetUtils::errorMsg(tooLargeText(path, reader));
+            else
+                WidgetUtils::errorMsg(tr("Invalid background image file! (%1)").arg(path));
             m_imagePath.clear();
         } else {
             const QImage::Format format =
@@ -486,11 +498,14 @@ void BackgroundLayer::on_chooseBackgroundImage_triggered()
         return;
     prefs->setLastAccessedDirectoryPath(file);
     // A file that gives no picture changes nothing: no step, the old image stays.
-    QImageReader reader(file);
+    PictureReader reader(file);
     if (reader.read().isNull()) {
         qDebug().noquote() << "Background image refused:" << ('"' + file + '"') << reader.errorString();
-        WidgetUtils::errorMsg(tr("%1 is not an image that can be shown on the map (%2).")
-                                  .arg(QDir::toNativeSeparators(file), reader.errorString()));
+        if (reader.tooLarge())
+            WidgetUtils::errorMsg(tooLargeText(file, reader));
+        else
+            WidgetUtils::errorMsg(tr("%1 is not an image that can be shown on the map (%2).")
+                                      .arg(QDir::toNativeSeparators(file), reader.errorString()));
         return;
     }
     Command* command = new BackgroundImageCommand(this, file);

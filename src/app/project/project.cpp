@@ -15,6 +15,7 @@
 #include "project/xmltree.h"
 #include "domstreamwriter.h"
 #include "domtreebuilder.h"
+#include "picturereader.h"
 #include "projectfilepreprocessor.h"
 #include "shell/hugepageheap.h"
 #include "shell/productinfo.h"
@@ -110,15 +111,14 @@ bool goOn(Project::OpenProgress* progress, const QString& stage)
     return !progress || progress->step(stage);
 }
 
-// The image in bytes, read within the toolkit's allocation limit; null when
-// the bytes are not an image it reads.
+// The image in bytes, as large as a picture may be; null when the bytes are
+// not an image the toolkit reads.
 QImage decodeImage(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.read();
+    return PictureReader(&buffer).read();
 }
 } // namespace
 
@@ -552,10 +552,14 @@ const QImage* Project::image(const QString& path) const
 
 void Project::addImageToCache(const QString& path)
 {
-    // The reader refuses images beyond its allocation limit: a file that
-    // claims a huge size caches a null image instead of exhausting memory.
-    QImageReader reader(path);
-    m_imageCache.insert(path, reader.read());
+    // The reader refuses pictures beyond its bound: a file that claims a
+    // huge size caches a null image instead of exhausting memory.
+    addImageToCache(path, PictureReader(path).read());
+}
+
+void Project::addImageToCache(const QString& path, const QImage& image)
+{
+    m_imageCache.insert(path, image);
 }
 
 QStringList Project::createImagePathList() const

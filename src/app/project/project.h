@@ -95,6 +95,8 @@ public:
     const QImage* image(const QString& path) const;
     // Reads the file into the cache under its path, whether or not it loads.
     void addImageToCache(const QString& path);
+    // The same with the picture its caller has just read from the file.
+    void addImageToCache(const QString& path, const QImage& image);
     // The "ImageList" element with one "Image" per path of createImagePathList.
     QDomElement createImageElement(QDomDocument& doc, bool& ok) const;
     // The image fade effects' images in show and effect order, then the

@@ -1,4 +1,6 @@
+#include "support/fakeclock.h"
 #include "support/namedcontroller.h"
+#include "support/savedproject.h"
 #include "support/slotmodels.h"
 #include "support/testmain.h"
 
@@ -18,6 +20,9 @@
 #include "controllers/configurationlistmodel.h"
 #include "controllers/enginealarm.h"
 #include "controllers/triggerlistviewmodels.h"
+#include "map/mapwidget.h"
+#include "project/project.h"
+#include "shows/showmodel.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 #include "zqcommon/apppaths.h"
@@ -31,6 +36,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -569,6 +575,66 @@ private slots:
             QVERIFY(!delegate->eventFilter(dialog, &activate));
             QCOMPARE(dialog->focusWidget(), dialog->actionChooser());
         }
+    }
+
+    // A slot set in the dialog to play a rendered show is saved, opened and
+    // saved again as the same file: its action keeps the dialog's name.
+    void aRenderedShowSlotSavesAsItWasOpened()
+    {
+        ProjectTriggersView view(nullptr);
+        view.setModel(triggers()->lhs());
+        view.setItemDelegate(triggers()->lhsItemDelegate());
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int row = 5;
+        settleLists();
+        const QRect rect = view.visualRect(view.model()->index(row, 0));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QPointer<ConfigItemEditWidget> dialog =
+            qobject_cast<ConfigItemEditWidget*>(view.indexWidget(view.model()->index(row, 0)));
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QComboBox* kinds = dialog->actionChooser();
+        const int renderedShow = kinds->findText(QStringLiteral("Rendered Show..."));
+        QVERIFY(renderedShow >= 0);
+        kinds->setFocus();
+        while (kinds->currentIndex() != renderedShow)
+            QTest::keyClick(kinds, kinds->currentIndex() < renderedShow ? Qt::Key_Down : Qt::Key_Up);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        flushDeletes();
+        QCOMPARE(triggers()->itemFromTrigger(row)->action()->type(), AbstractConfigAction::StoredShow);
+
+        // The project saves and opens with its map, as in the window; the
+        // date it is saved on stays the same.
+        FakeClock clock(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
+        clock.install();
+        MapWidget map;
+        map.setActiveLayer(FixtureLayerType); // as a project opens
+        ShowModel::setMapWidget(&map);
+        Project::Instance()->setMapWidget(&map);
+        const auto unhook = qScopeGuard([] {
+            Project::Instance()->clear(false);
+            ShowModel::Instance()->deleteUnusedShows();
+            ShowModel::setMapWidget(nullptr);
+            Project::Instance()->setMapWidget(nullptr);
+        });
+        const QByteArray first = savedProjectBytes();
+        QVERIFY(!first.isEmpty());
+        QVERIFY2(first.contains(R"(name="Rendered Show")"), first.constData());
+        QBuffer file;
+        file.setData(first);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString error;
+        QVERIFY2(Project::Instance()->open(&file, error), qPrintable(error));
+        QCOMPARE(triggers()->itemFromTrigger(row)->action()->name(), QStringLiteral("Rendered Show"));
+        const QByteArray second = savedProjectBytes();
+        // Line by line first, so that a difference shows where it is.
+        QCOMPARE(QString::fromUtf8(second).split(QLatin1Char('\n')),
+                 QString::fromUtf8(first).split(QLatin1Char('\n')));
+        QCOMPARE(second, first);
     }
 
     void playerListsOpenNoEditor()

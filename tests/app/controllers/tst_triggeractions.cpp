@@ -43,8 +43,7 @@ QDomElement saved(AbstractConfigAction& action, QDomDocument& doc)
     return element;
 }
 
-// The saved settings of an action without its name, which copies and loaded
-// actions do not keep.
+// The saved settings of an action without its name, which copies do not keep.
 QStringList settings(AbstractConfigAction& action)
 {
     QDomDocument doc;
@@ -153,6 +152,9 @@ private slots:
         QTest::newRow("new stored show")
             << "<ConfigAction type='7'/>"
             << QStringList{"ConfigAction endBehavior=0 jumpShowNum=1 name=New Rendered Show showName= type=7"};
+        QTest::newRow("an empty name keeps the kind's")
+            << "<ConfigAction type='7' name=''/>"
+            << QStringList{"ConfigAction endBehavior=0 jumpShowNum=1 name=New Rendered Show showName= type=7"};
         QTest::newRow("streak width is signed")
             << "<ConfigAction type='6' width='-3'/>"
             << QStringList{"ConfigAction bgColorUid=#00ffff fgColorUid=#ff0000 name=New Streak Action time=0 "
@@ -176,8 +178,8 @@ private slots:
         QCOMPARE(describeDomElement(saved(*action, doc)), expected);
     }
 
-    // Every kind saved and loaded again has the same settings; the name is the
-    // one its constructor gives, not the saved one.
+    // Every kind saved and loaded again has the same settings and the saved
+    // name, so a project saved twice is the same file.
     void saveAndLoad_data()
     {
         QTest::addColumn<QString>("xml");
@@ -199,7 +201,6 @@ private slots:
         MessageCatcher catcher;
         AbstractConfigAction* action = loadAction(xml, &owner);
         QVERIFY(action);
-        const QString defaultName = action->name();
         action->setName(QStringLiteral("Fixed Action"));
 
         QDomDocument doc;
@@ -212,7 +213,7 @@ private slots:
         QVERIFY(AbstractConfigAction::objFromElement(element, &owner, error, loaded));
         QVERIFY(loaded);
         QCOMPARE(loaded->type(), action->type());
-        QCOMPARE(loaded->name(), defaultName);
+        QCOMPARE(loaded->name(), QStringLiteral("Fixed Action"));
         QCOMPARE(settings(*loaded), settings(*action));
         QVERIFY(error.isEmpty());
     }

@@ -59,7 +59,9 @@ private:
     // The files an image must survive: missing, cut short, not a picture,
     // and a header that claims 100,000 x 100,000 pixels.
     void badFiles();
-    static QString badFileMessage(const QString& which, const QString& file, bool there);
+    // The box's title and text, "title|text", for a file the message sends
+    // to its path ("path"), its content ("content") or its size ("size").
+    static QString badFileMessage(const QString& which, const QString& file, const QString& reason);
     static QRgb colourAt(Effect* e, qint64 frame, const QPointF& point);
 
     EffectScene* m_scene = nullptr;
@@ -385,24 +387,32 @@ void TestImageFadeEffect::badFiles()
 {
     QTest::addColumn<QString>("file");
     // Whether the message sends the user to the path (a file that is not
-    // there) or to the file's content (one that is).
-    QTest::addColumn<bool>("there");
-    QTest::newRow("missing") << m_dir.filePath("missing.png") << false;
-    QTest::newRow("a folder") << m_dir.path() << false;
+    // there), to the file's content (one that is) or to its size.
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << m_dir.filePath("missing.png") << "path";
+    QTest::newRow("a folder") << m_dir.path() << "path";
     const QByteArray png = pngBytes(filled(60, 60, qRgb(9, 9, 9)));
-    QTest::newRow("cut short") << writeBytes("short.png", png.left(png.size() / 2)) << true;
-    QTest::newRow("text") << writeBytes("text.png", "this is not a picture\n") << true;
-    QTest::newRow("claims 100,000 x 100,000") << writeBytes("huge.png", pngClaiming(100000, 100000)) << true;
+    QTest::newRow("cut short") << writeBytes("short.png", png.left(png.size() / 2)) << "content";
+    QTest::newRow("text") << writeBytes("text.png", "this is not a picture\n") << "content";
+    QTest::newRow("claims 100,000 x 100,000") << writeBytes("huge.png", pngClaiming(100000, 100000)) << "size";
 }
 
-QString TestImageFadeEffect::badFileMessage(const QString& which, const QString& file, bool there)
+QString TestImageFadeEffect::badFileMessage(const QString& which, const QString& file, const QString& reason)
 {
-    if (there)
-        return QStringLiteral("The file '%1' is not a picture this program can read, so it cannot be the %2 image. "
-                              "Please choose a picture file, such as a PNG or JPEG image, and try again.")
+    if (reason == QLatin1String("size"))
+        return QStringLiteral("Image Too Large|The picture '%1' is too large to be the %2 image. It is "
+                              "100000 × 100000 pixels (10000 megapixels); the program takes pictures of up to 100 "
+                              "megapixels, such as 10000 × 10000 pixels for this one. Please scale it down and try "
+                              "again.")
             .arg(file, which);
-    return QStringLiteral("Unable to find or load %1 image '%2'. Please correct the path and try again.")
-        .arg(which, file);
+    if (reason == QLatin1String("content"))
+        return kNotFound
+            + QStringLiteral("|The file '%1' is not a picture this program can read, so it cannot be the %2 image. "
+                             "Please choose a picture file, such as a PNG or JPEG image, and try again.")
+                  .arg(file, which);
+    return kNotFound
+        + QStringLiteral("|Unable to find or load %1 image '%2'. Please correct the path and try again.")
+              .arg(which, file);
 }
 
 void TestImageFadeEffect::badStartImage_data()
@@ -413,15 +423,14 @@ void TestImageFadeEffect::badStartImage_data()
 void TestImageFadeEffect::badStartImage()
 {
     QFETCH(QString, file);
-    QFETCH(bool, there);
+    QFETCH(QString, reason);
     ImageFadeEffect* e = place();
     const QImage clouds = e->startPicture();
     m_prompts->calls.clear();
     e->setStartImage(file);
     QCOMPARE(m_prompts->calls.size(), 1);
-    QCOMPARE(m_prompts->calls.first().title, kNotFound);
+    QCOMPARE(m_prompts->messageBoxes(), QStringList{badFileMessage(QStringLiteral("start"), file, reason)});
     QCOMPARE(m_prompts->calls.first().request.icon, QMessageBox::Critical);
-    QCOMPARE(m_prompts->calls.first().text, badFileMessage(QStringLiteral("start"), file, there));
     QCOMPARE(e->getStartImage(), ImageFadeEffect::kDefaultImage);
     QCOMPARE(e->startPicture(), clouds);
 }
@@ -434,14 +443,13 @@ void TestImageFadeEffect::badEndImage_data()
 void TestImageFadeEffect::badEndImage()
 {
     QFETCH(QString, file);
-    QFETCH(bool, there);
+    QFETCH(QString, reason);
     ImageFadeEffect* e = place();
     e->setStartImage(write("green.png", filled(8, 8, qRgb(0, 255, 0))));
     m_prompts->calls.clear();
     e->setEndImage(file);
     QCOMPARE(m_prompts->calls.size(), 1);
-    QCOMPARE(m_prompts->calls.first().title, kNotFound);
-    QCOMPARE(m_prompts->calls.first().text, badFileMessage(QStringLiteral("end"), file, there));
+    QCOMPARE(m_prompts->messageBoxes(), QStringList{badFileMessage(QStringLiteral("end"), file, reason)});
     QCOMPARE(e->getEndImage(), QString());
     QCOMPARE(e->endPicture(), e->startPicture());
     // Fading to transparent then, the end picture is clear.

@@ -1,4 +1,5 @@
 #include "support/domdescribe.h"
+#include "support/largepictures.h"
 #include "support/recordingpaintdevice.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
@@ -55,6 +56,7 @@ private slots:
     void contextMenu();
     void refusedImageChangesNothing_data();
     void refusedImageChangesNothing();
+    void aCameraPhotoIsTaken();
     void propertyTableAndSelectionFollowTheLayer();
     void printIncludesTheBackgroundAndAnnotations();
     void annotationClipboardSelectAllAndDelete();
@@ -244,18 +246,24 @@ void TestBackgroundLayer::missingElementAndUnreadableFiles_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("box"); // %1: the path
 
     const QByteArray png = imageBytes();
-    QTest::newRow("missing") << "missing.png" << QByteArray();
-    QTest::newRow("truncated") << "truncated.png" << png.left(60);
-    QTest::newRow("not an image") << "notes.png" << QByteArray("these are words, not pixels\n");
-    QTest::newRow("oversized") << "huge.png" << oversizedPng();
+    const QString invalid = QStringLiteral("Invalid background image file! (%1)");
+    QTest::newRow("missing") << "missing.png" << QByteArray() << invalid;
+    QTest::newRow("truncated") << "truncated.png" << png.left(60) << invalid;
+    QTest::newRow("not an image") << "notes.png" << QByteArray("these are words, not pixels\n") << invalid;
+    QTest::newRow("oversized") << "huge.png" << oversizedPng()
+                               << "%1 is too large to show on the map. It is 100000 × 100000 pixels (10000 "
+                                  "megapixels); the program takes pictures of up to 100 megapixels, such as 10000 × "
+                                  "10000 pixels for this one. Please scale it down and choose it again.";
 }
 
 void TestBackgroundLayer::missingElementAndUnreadableFiles()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, box);
 
     ScriptedPrompts prompts;
     // No element: no image, no error, annotations untouched.
@@ -272,7 +280,7 @@ void TestBackgroundLayer::missingElementAndUnreadableFiles()
     QVERIFY(layer()->getBackgroundImage().isEmpty());
     QCOMPARE(background()->getImageXOffset(), 5.0); // the offsets are still set
     QCOMPARE(prompts.calls.size(), 1);
-    QCOMPARE(prompts.lastCall().request.text, QString("Invalid background image file! (%1)").arg(path));
+    QCOMPARE(prompts.lastCall().request.text, box.arg(path));
     QCOMPARE(AnnotationModel::Instance()->rowCount(), 1);
 
     bool ok = false;
@@ -510,17 +518,31 @@ void TestBackgroundLayer::refusedImageChangesNothing_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("says"); // how the box starts; %1: the path
     const QByteArray png = imageBytes();
-    QTest::newRow("text named .png") << "x.png" << QByteArray("these are words, not pixels\n");
-    QTest::newRow("empty") << "empty.png" << QByteArray();
-    QTest::newRow("truncated") << "cut.png" << png.left(60);
-    QTest::newRow("oversized") << "huge.png" << oversizedPng();
+    const QString noImage = QStringLiteral("%1 is not an image that can be shown on the map (");
+    QTest::newRow("text named .png") << "x.png" << QByteArray("these are words, not pixels\n") << noImage;
+    QTest::newRow("empty") << "empty.png" << QByteArray() << noImage;
+    QTest::newRow("truncated") << "cut.png" << png.left(60) << noImage;
+    // A picture too large is told so, with a size that would do.
+    QTest::newRow("oversized") << "huge.png" << oversizedPng()
+                               << "%1 is too large to show on the map. It is 100000 × 100000 pixels";
+    const QString big = m_dir.filePath(QStringLiteral("12000x9000.png"));
+    QVERIFY(LargePictures::writePng(big, QSize(12000, 9000)));
+    QFile bigFile(big);
+    QVERIFY(bigFile.open(QIODevice::ReadOnly));
+    QTest::newRow("a picture past 100 megapixels")
+        << "past.png" << bigFile.readAll()
+        << "%1 is too large to show on the map. It is 12000 × 9000 pixels (108 megapixels); the program takes "
+           "pictures of up to 100 megapixels, such as 11547 × 8660 pixels for this one. Please scale it down and "
+           "choose it again.";
 }
 
 void TestBackgroundLayer::refusedImageChangesNothing()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, says);
     ScriptedPrompts prompts;
     QAction* choose = layer()->contextMenuActions().at(6);
     QCOMPARE(choose->text(), QString("Choose Image..."));
@@ -545,8 +567,27 @@ void TestBackgroundLayer::refusedImageChangesNothing()
     const PromptRequest box = prompts.lastCall().request;
     QCOMPARE(box.title, QString("Lumaplot 3 Error"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QVERIFY2(box.text.startsWith(QStringLiteral("%1 is not an image").arg(QDir::toNativeSeparators(path))),
-             qPrintable(box.text));
+    QVERIFY2(box.text.startsWith(says.arg(QDir::toNativeSeparators(path))), qPrintable(box.text));
+}
+
+// A photo of an ordinary phone camera, 48 megapixels, chosen from the menu.
+void TestBackgroundLayer::aCameraPhotoIsTaken()
+{
+    ScriptedPrompts prompts;
+    const QString photo = m_dir.filePath(QStringLiteral("venue.jpg"));
+    QVERIFY(LargePictures::writePhoto(photo));
+    QAction* choose = layer()->contextMenuActions().at(6);
+    prompts.answerText(photo);
+    choose->trigger();
+    QCOMPARE(prompts.messageBoxes(), QStringList());
+    QCOMPARE(layer()->getBackgroundImage(), photo);
+    QVERIFY(layer()->hasImage());
+    QCOMPARE(background()->getDefaultImageWidth(), 8000);
+    QCOMPARE(background()->getDefaultImageHeight(), 6000);
+    QCOMPARE(undo()->lastCommand()->description(), QString("Change Background Image"));
+    // The project keeps it for a machine where the file is missing.
+    QVERIFY(Project::Instance()->image(photo));
+    QCOMPARE(Project::Instance()->image(photo)->size(), QSize(8000, 6000));
 }
 
 void TestBackgroundLayer::propertyTableAndSelectionFollowTheLayer()

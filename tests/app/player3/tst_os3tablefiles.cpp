@@ -3,18 +3,23 @@
 #include "support/scriptedprompts.h"
 #include "support/slotmodels.h"
 #include "support/testmain.h"
+#include "support/testxml.h"
 
 #include "controllers/alarmitem.h"
 #include "controllers/alarmsmodel.h"
+#include "controllers/configactionfactory.h"
 #include "controllers/configitem.h"
 #include "controllers/configurationlistmodel.h"
 #include "controllers/enginealarm.h"
 #include "controllers/rainbowconfigaction.h"
+#include "controllers/storedshowconfigaction.h"
 #include "player3/os3controller.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 
@@ -32,14 +37,20 @@ engine_state rainbowRecord(unsigned long time)
     return record;
 }
 
-void putRainbow(int n, unsigned long time)
+// Puts the item in the project slot of its number.
+void putItem(ConfigItem* item)
 {
-    ConfigItem* old = triggers()->itemFromTrigger(n);
+    ConfigItem* old = triggers()->itemFromTrigger(item->trigNum());
     triggers()->removeItem(old);
     delete old;
+    triggers()->addItem(item);
+}
+
+void putRainbow(int n, unsigned long time)
+{
     auto* item = new ConfigItem(triggers(), n, AbstractConfigAction::Rainbow);
     static_cast<RainbowConfigAction*>(item->action())->setTime(time);
-    triggers()->addItem(item);
+    putItem(item);
 }
 
 engine_alarmEx fileAlarm(int n)
@@ -63,11 +74,76 @@ QByteArray records(int count, const std::function<QByteArray(int)>& record)
     return bytes;
 }
 
+// The bytes with patches written over them: "offset:hex offset:hex".
+QByteArray patched(QByteArray bytes, const QString& patches)
+{
+    for (const QString& patch : patches.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QByteArray value = QByteArray::fromHex(patch.section(QLatin1Char(':'), 1).toLatin1());
+        bytes.replace(patch.section(QLatin1Char(':'), 0, 0).toInt(), value.size(), value);
+    }
+    return bytes;
+}
+
+// A record of each kind's defaults, patched.
+engine_state patchedRecord(AbstractConfigAction::ActionType type, const QString& patches)
+{
+    std::unique_ptr<AbstractConfigAction> action(ConfigActionFactory::createAction(nullptr, type));
+    if (auto* show = qobject_cast<StoredShowConfigAction*>(action.get()))
+        show->setShowName(QStringLiteral("SUNSET.SHO"));
+    engine_state record;
+    action->fillEngineState(record);
+    return engine_state::fromBytes(patched(record.toByteArray(), patches));
+}
+
+// A project slot as the project file holds it: the transition's attributes
+// and the action's element.
+void putSlot(int n, const QString& transition, const QString& action)
+{
+    QDomDocument doc;
+    QDomElement element = parseTestXml(
+        doc, QStringLiteral("<ConfigItem><ConfigTrigger num='%1' %2/>%3</ConfigItem>").arg(n).arg(transition, action));
+    auto* item = new ConfigItem(triggers());
+    QString error;
+    if (!item->loadElement(element, error))
+        qFatal("cannot read the slot");
+    putItem(item);
+}
+
+// A project alarm as the project file holds it, in the slot of its number.
+void putAlarm(int n, const QString& attributes)
+{
+    QDomDocument doc;
+    QDomElement element = parseTestXml(doc, QStringLiteral("<AlarmItem num='%1' %2/>").arg(n).arg(attributes));
+    auto* item = new AlarmItem(alarms());
+    QString error;
+    if (!item->loadElement(element, error))
+        qFatal("cannot read the alarm");
+    AlarmItem* old = alarms()->itemFromNum(n);
+    alarms()->removeItem(old);
+    delete old;
+    alarms()->addItem(item);
+}
+
+// A weekday alarm at noon playing trigger 13, patched.
+engine_alarmEx patchedAlarm(const QString& patches)
+{
+    return engine_alarmEx::fromBytes(patched(fileAlarm(12).toByteArray(), patches));
+}
+
 QStringList projectTriggerTexts()
 {
     QStringList texts;
     for (ConfigItem* item : triggers()->itemList())
         texts << item->renderText(true);
+    return texts;
+}
+
+// Every project trigger and alarm in words.
+QStringList projectTexts()
+{
+    QStringList texts = projectTriggerTexts();
+    for (AlarmItem* item : alarms()->itemList())
+        texts << item->renderText();
     return texts;
 }
 
@@ -96,6 +172,43 @@ private:
 
     Os3Controller& controller() { return *m_controller; }
     QString path(const QString& name) const { return m_dir->filePath(name); }
+
+    using Import = bool (Os3Controller::*)(const QString&);
+
+    // The project, emptied, gets back from the tables just exported all it
+    // held, without a word.
+    void verifyImportsBack(Import import)
+    {
+        const QStringList exported = projectTexts();
+        triggers()->resetItems();
+        alarms()->resetItems();
+        QVERIFY((controller().*import)(m_dir->path()));
+        QCOMPARE(m_prompts->messageBoxes(), QStringList());
+        QCOMPARE(projectTexts(), exported);
+    }
+
+    // The table file ("a trigger table") of slots of the kind ("trigger") is
+    // refused with one box naming the slot and what it holds (holds, a
+    // pattern: "201 holds action code 10"); nothing imported, no undo step.
+    void verifyRefused(Import import, const QString& file, const QString& table, const QString& kind,
+                       const QString& holds)
+    {
+        const QStringList before = projectUids();
+        const QStringList texts = projectTexts();
+
+        QVERIFY(!(controller().*import)(m_dir->path()));
+        const QStringList boxes = m_prompts->messageBoxes();
+        QCOMPARE(boxes.size(), 1);
+        const QString box = QStringLiteral("Load Error|%1 is not %2: %3 ").arg(path(file), table, kind);
+        const QString unchanged =
+            QStringLiteral(", which no %1 has.\n\nNothing was imported; the project's %1s are unchanged.").arg(kind);
+        const QRegularExpression whole("^" + QRegularExpression::escape(box) + holds
+                                       + QRegularExpression::escape(unchanged) + "$");
+        QVERIFY2(whole.match(boxes.first()).hasMatch(), qPrintable(boxes.first()));
+        QCOMPARE(projectUids(), before);
+        QCOMPARE(projectTexts(), texts);
+        QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    }
 
 private slots:
     void init()
@@ -203,6 +316,87 @@ private slots:
         }
     }
 
+    // Every kind at the edges of its values, as this program writes them,
+    // comes back whole: nothing it exports is refused.
+    void everyKindExportedImportsBack()
+    {
+        // Hues near the top of the circle, achromatic grey, black and white.
+        putSlot(0, QString(), "<ConfigAction type='0' colorUid='#ff0001'/>");
+        putSlot(1, QString(), "<ConfigAction type='1' startColorUid='#808080' endColorUid='#ffffff'/>");
+        putSlot(2, QString(), "<ConfigAction type='4' fgColorUid='#000000' bgColorUid='#ff00ff'/>");
+        putSlot(3, QString(), "<ConfigAction type='5' fgColorUid='#fe0000' bgColorUid='#ff0100'/>");
+        putSlot(4, QString(), "<ConfigAction type='6' fgColorUid='#00ffff' bgColorUid='#ffff00'/>");
+        putSlot(5, "transitionType='2' transitionTime='58130'", "<ConfigAction type='2' dir='3'/>");
+        putSlot(6, QString(),
+                "<ConfigAction type='7' showName='A_NAME_OF_24_CHARACTERS' endBehavior='2' jumpShowNum='256'/>");
+        putSlot(7, "transitionType='1'", "<ConfigAction type='3'/>");
+        // A name past ASCII is written as Latin-1, from its first printable
+        // character on to the last.
+        putSlot(9, QString(), "<ConfigAction type='7' showName='CAF\u00C9\u00A0\u00FF.SHO'/>");
+        // A kind this program does not know is written as zeros.
+        putSlot(8, QString(), "<ConfigAction type='99'/>");
+        QVERIFY(controller().exportTriggerFile(m_dir->path()));
+        QCOMPARE(readLocalFile(path(Triggers)).mid(8 * 64, 64), QByteArray(64, '\0'));
+        verifyImportsBack(&Os3Controller::importTriggerFile);
+    }
+
+    // A file of other bytes, or a record holding a value no trigger has, is
+    // refused whole, saying where: nothing imported, no undo step.
+    void recordsOfUnknownValuesAreRefused_data()
+    {
+        using Type = AbstractConfigAction::ActionType;
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QString>("holds"); // what trigger 201 holds; empty: the first record is at fault
+        QByteArray random(TriggerTable::FileSize, '\0');
+        QRandomGenerator generator(129);
+        for (char& byte : random)
+            byte = char(generator.bounded(256));
+        QTest::newRow("random bytes") << random << QString();
+
+        struct Bad
+        {
+            const char* name;
+            Type type;
+            const char* patches;
+            const char* holds;
+        };
+        const Bad bad[] = {
+            {"action code 0 in a used record", Type::Rainbow, "0:00 1:01", "action code 0"},
+            {"action code 10", Type::NoShow, "0:0a", "action code 10"},
+            {"action code 99", Type::NoShow, "0:63", "action code 99"},
+            {"action code 255", Type::Fixed, "0:ff", "action code 255"},
+            {"transition type 3", Type::Rainbow, "1:03", "transition type 3"},
+            {"end behaviour 3", Type::StoredShow, "26:03", "end behaviour 3"},
+            {"a control character in the show name", Type::StoredShow, "30:07", "a show name with the byte 7"},
+            {"delete in the show name", Type::StoredShow, "28:7f", "a show name with the byte 127"},
+            {"a control byte past ASCII in the show name", Type::StoredShow, "29:9f", "a show name with the byte 159"},
+            {"rainbow direction 4", Type::Rainbow, "14:0400", "rainbow direction 4"},
+            {"rainbow direction -1", Type::Rainbow, "14:ffff", "rainbow direction -1"},
+            {"hue sector 6", Type::Fixed, "8:0600 10:0000", "a colour of hue sector 6 and fraction 0"},
+            {"hue past the circle", Type::Sweep, "8:0500 10:ff00", "a colour of hue sector 5 and fraction 255"},
+            {"hue below the circle", Type::Sparkle, "16:0000 18:ffff", "a colour of hue sector 0 and fraction -1"},
+            {"saturation 101", Type::Fixed, "12:6500", "a colour saturation of 101 percent"},
+            {"brightness -1 in the second colour", Type::Fade, "22:ffff", "a colour brightness of -1 percent"},
+        };
+        for (const Bad& row : bad) {
+            QByteArray table = TriggerTable::emptyTable();
+            TriggerTable::setRecord(table, 3, rainbowRecord(40));
+            TriggerTable::setRecord(table, 200, patchedRecord(row.type, QString::fromLatin1(row.patches)));
+            QTest::newRow(row.name) << table << QString::fromLatin1(row.holds);
+        }
+    }
+    void recordsOfUnknownValuesAreRefused()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QString, holds);
+        QVERIFY(writeLocalFile(path(Triggers), table));
+        putRainbow(3, 999);
+        const QString at =
+            holds.isEmpty() ? QStringLiteral("1 holds .+") : "201 holds " + QRegularExpression::escape(holds);
+        verifyRefused(&Os3Controller::importTriggerFile, Triggers, QStringLiteral("a trigger table"),
+                      QStringLiteral("trigger"), at);
+    }
+
     void alarmFilesByKind_data()
     {
         QTest::addColumn<bool>("extended");
@@ -273,7 +467,7 @@ private slots:
         QFETCH(int, size);
         QFETCH(QString, box);
         if (!file.isEmpty())
-            QVERIFY(writeLocalFile(path(file), QByteArray(size, '\x02')));
+            QVERIFY(writeLocalFile(path(file), QByteArray(size, '\0')));
         const QStringList before = projectUids();
         QVERIFY(!controller().importAlarmFile(m_dir->path()));
         QCOMPARE(m_prompts->messageBoxes().size(), 1);
@@ -281,6 +475,94 @@ private slots:
         QVERIFY2(shown.startsWith(file.isEmpty() ? box : box.arg(path(file))), qPrintable(shown));
         QCOMPARE(projectUids(), before);
         QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    }
+
+    // Every kind of alarm at the edges of its values, as this program writes
+    // them, comes back whole: nothing it exports is refused.
+    void everyAlarmKindExportedImportsBack()
+    {
+        // 29 February, the last second of the day, the last trigger, years.
+        putAlarm(0, "days='1' month='1' day='28' timeHr='23' timeMin='59' timeSec='59' showNum='255' "
+                    "startYear='25' endYear='27'");
+        // 23:59 before sunrise and after sunset; any byte but 0 is sunset.
+        putAlarm(1, "days='2' type='1' offsetHr='-24' offsetMin='59' endMonth='11' endDay='30'");
+        putAlarm(2, "days='3' type='1' sunrise='200' offsetHr='23' offsetMin='0' month='1' day='28' endMonth='11' "
+                    "endDay='30'");
+        putAlarm(3, "days='4' startYear='1' endYear='99' month='1' day='28' endMonth='1' endDay='28'");
+        for (int days = 5; days <= 11; ++days)
+            putAlarm(days - 1, QStringLiteral("days='%1' type='%2' sunrise='1' offsetHr='-1' offsetMin='30' "
+                                              "timeHr='%1' showNum='%1' endMonth='11' endDay='30'")
+                                   .arg(days)
+                                   .arg(days % 2));
+        // Off, as the dialog leaves an alarm switched off.
+        putAlarm(11, "days='0' timeHr='7' showNum='9' endMonth='11' endDay='30'");
+        QVERIFY(controller().exportAlarmFile(m_dir->path()));
+        verifyImportsBack(&Os3Controller::importAlarmFile);
+    }
+
+    // A file of other bytes, or a record holding a value no alarm has, is
+    // refused whole, saying where: nothing imported, no undo step.
+    void alarmRecordsOfUnknownValuesAreRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QString>("holds"); // what alarm 41 holds; empty: any alarm may be at fault
+        QByteArray random(AlarmsModel::SlotCount * engine_alarmEx::Size, '\0');
+        QRandomGenerator generator(129);
+        for (char& byte : random)
+            byte = char(generator.bounded(256));
+        QTest::newRow("random bytes") << Alarms << random << QString();
+
+        struct Bad
+        {
+            const char* name;
+            bool old;
+            const char* patches; // over patchedAlarm's record
+            const char* holds;
+        };
+        const Bad bad[] = {
+            {"alarm type 12", false, "0:0c", "alarm type 12"},
+            {"alarm type 255", false, "0:ff", "alarm type 255"},
+            {"a specific day in month 13", false, "0:01 1:0c 2:00", "the date 13/1"},
+            {"30 February", false, "0:01 1:01 2:1d", "the date 2/30"},
+            {"day 32", false, "0:01 1:00 2:1f", "the date 1/32"},
+            {"a range starting in month 13", false, "11:0c", "a range start of 13/1"},
+            {"a range ending on 31 April", false, "14:03 15:1e", "a range end of 4/31"},
+            {"time type 2", false, "3:02", "time type 2"},
+            {"hour 24", false, "4:18", "the time 24:00:00"},
+            {"minute 60", false, "5:3c", "the time 12:60:00"},
+            {"second 60", false, "6:3c", "the time 12:00:60"},
+            {"24 hours after", false, "3:01 8:18", "an offset of 24 hours"},
+            {"24 hours before", false, "3:01 8:e7", "an offset of 24 hours"},
+            {"offset minute 60", false, "3:01 9:3c", "an offset of 60 minutes"},
+            {"offset minute -1", false, "3:01 9:ff", "an offset of -1 minutes"},
+            {"trigger 257", false, "16:0001", "trigger 257"},
+            {"trigger 65536", false, "16:ffff", "trigger 65536"},
+            {"time type 2 in an older record", true, "3:02", "time type 2"},
+            {"trigger 257 in an older record", true, "16:0001", "trigger 257"},
+        };
+        for (const Bad& row : bad) {
+            const engine_alarmEx record = patchedAlarm(QString::fromLatin1(row.patches));
+            const auto bytes = [&](const engine_alarmEx& alarm) {
+                return row.old ? engine_alarm::fromExtended(alarm).toByteArray() : alarm.toByteArray();
+            };
+            QByteArray table = records(AlarmsModel::SlotCount, [&](int n) {
+                return bytes(n == 3 ? fileAlarm(3) : n == 40 ? record : engine_alarmEx());
+            });
+            QTest::newRow(row.name) << (row.old ? OldAlarms : Alarms) << table << QString::fromLatin1(row.holds);
+        }
+    }
+    void alarmRecordsOfUnknownValuesAreRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, table);
+        QFETCH(QString, holds);
+        QVERIFY(writeLocalFile(path(file), table));
+        putAlarm(3, "days='2' timeHr='20'");
+        const QString at =
+            holds.isEmpty() ? QStringLiteral("[0-9]+ holds .+") : "41 holds " + QRegularExpression::escape(holds);
+        verifyRefused(&Os3Controller::importAlarmFile, file, QStringLiteral("an alarm table"), QStringLiteral("alarm"),
+                      at);
     }
 
     void failedExportKeepsTheOldFile()

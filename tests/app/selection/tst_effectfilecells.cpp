@@ -1,3 +1,4 @@
+#include "support/largepictures.h"
 #include "support/messagecatcher.h"
 #include "support/propertycells.h"
 #include "support/scriptedprompts.h"
@@ -55,6 +56,8 @@ private slots:
     void aFileThatIsNoMovieKeepsTheMovie();
     void undoOfAMovieBringsBackItsOutTime();
     void aFileThatIsNoPictureKeepsTheImage();
+    void picturesUpTo100Megapixels_data();
+    void picturesUpTo100Megapixels();
 
 private:
     Effect* add(int type);
@@ -221,6 +224,46 @@ void TestEffectFileCells::aFileThatIsNoPictureKeepsTheImage()
                            "picture file, such as a PNG or JPEG image, and try again."});
     QCOMPARE(fade->getEndImage(), end);
     QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+}
+
+void TestEffectFileCells::picturesUpTo100Megapixels_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("box"); // none when the picture is taken; %1: the path
+    const QString photo = m_dir.filePath(QStringLiteral("venue.jpg"));
+    QVERIFY(LargePictures::writePhoto(photo));
+    QTest::newRow("a 48-megapixel phone photo") << photo << QSize(8000, 6000) << QString();
+    const QString past = m_dir.filePath(QStringLiteral("past.png"));
+    QVERIFY(LargePictures::writePng(past, QSize(9000, 12000)));
+    QTest::newRow("108 megapixels")
+        << past << QSize()
+        << "Image Too Large|The picture '%1' is too large to be the start image. It is 9000 × 12000 pixels (108 "
+           "megapixels); the program takes pictures of up to 100 megapixels, such as 8660 × 11547 pixels for this "
+           "one. Please scale it down and try again.";
+}
+
+// The start image chosen in its cell's file dialog.
+void TestEffectFileCells::picturesUpTo100Megapixels()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(QString, box);
+    auto* fade = qobject_cast<ImageFadeEffect*>(add(ImageFade));
+    QVERIFY(fade);
+    const QString before = fade->getStartImage();
+
+    QVERIFY(chooseFile(QStringLiteral("Start Image"), file));
+    if (box.isEmpty()) {
+        QCOMPARE(m_prompts->messageBoxes(), QStringList());
+        QCOMPARE(fade->getStartImage(), file);
+        QCOMPARE(fade->startPicture().size(), size);
+        QCOMPARE(UndoManager::Instance()->undoCount(), 1);
+    } else {
+        QCOMPARE(m_prompts->messageBoxes(), QStringList{box.arg(file)});
+        QCOMPARE(fade->getStartImage(), before);
+        QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    }
 }
 
 LP_TEST_MAIN(TestEffectFileCells)
