@@ -127,71 +127,71 @@ void forgetImport(FixtureLayer& layer)
     layer.clear();
 }
 
-const char* const kListLabel[2] = {"over 60 outputs", "one output, one address"};
+// Fills the map, takes its list (argument 0) or the copied-down one (1) and
+// empties the map again; false, the benchmark skipped, when the map did not fill.
+bool listToImport(benchmark::State& state, MapWidget& map, QByteArray& list)
+{
+    if (!fillMap(map)) {
+        state.SkipWithError("not every fixture is patched");
+        return false;
+    }
+    list = listFor(*map.fixtureLayer(), state.range(0) == 1);
+    forgetImport(*map.fixtureLayer());
+    const char* const labels[2] = {"over 60 outputs", "one output, one address"};
+    state.SetLabel(labels[state.range(0)]);
+    state.counters["fixtures"] = kFixtures;
+    state.counters["bytes"] = double(list.size());
+    return true;
+}
 
 } // namespace
 
-// Argument 0: rows over 60 outputs; 1: every row on one output and address.
-static void BM_ImportFixtureList(benchmark::State& state)
+namespace {
+
+// Each import of the list, or (undo) the undo of each.
+void measureImport(benchmark::State& state, bool undo)
 {
     ensureBenchApplication("bench_fixturelistcsv");
     MapWidget map;
-    if (!fillMap(map)) {
-        state.SkipWithError("not every fixture is patched");
+    QByteArray list;
+    if (!listToImport(state, map, list))
         return;
-    }
     FixtureLayer& layer = *map.fixtureLayer();
-    const QByteArray list = listFor(layer, state.range(0) == 1);
-    forgetImport(layer);
 
     for (auto _ : state) {
+        if (undo)
+            state.PauseTiming();
         if (!importList(layer, list)) {
             state.SkipWithError("the list did not come back whole");
             break;
         }
-        state.PauseTiming();
-        forgetImport(layer);
-        state.ResumeTiming();
-    }
-    state.SetLabel(kListLabel[state.range(0)]);
-    state.counters["fixtures"] = kFixtures;
-    state.counters["bytes"] = double(list.size());
-    emptyMap(map);
-}
-BENCHMARK(BM_ImportFixtureList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// The undo of the import above.
-static void BM_UndoImportFixtureList(benchmark::State& state)
-{
-    ensureBenchApplication("bench_fixturelistcsv");
-    MapWidget map;
-    if (!fillMap(map)) {
-        state.SkipWithError("not every fixture is patched");
-        return;
-    }
-    FixtureLayer& layer = *map.fixtureLayer();
-    const QByteArray list = listFor(layer, state.range(0) == 1);
-    forgetImport(layer);
-
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!importList(layer, list)) {
-            state.SkipWithError("the list did not come back whole");
-            break;
+        if (undo) {
+            state.ResumeTiming();
+            UndoManager::Instance()->undo();
         }
-        state.ResumeTiming();
-        UndoManager::Instance()->undo();
         state.PauseTiming();
-        if (!layer.fixtures().isEmpty()) {
+        if (!layer.fixtures().isEmpty() && undo) {
             state.SkipWithError("the undo left fixtures");
             break;
         }
         forgetImport(layer);
         state.ResumeTiming();
     }
-    state.SetLabel(kListLabel[state.range(0)]);
-    state.counters["fixtures"] = kFixtures;
     emptyMap(map);
+}
+
+} // namespace
+
+// Argument 0: rows over 60 outputs; 1: every row on one output and address.
+static void BM_ImportFixtureList(benchmark::State& state)
+{
+    measureImport(state, false);
+}
+BENCHMARK(BM_ImportFixtureList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+static void BM_UndoImportFixtureList(benchmark::State& state)
+{
+    measureImport(state, true);
 }
 BENCHMARK(BM_UndoImportFixtureList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

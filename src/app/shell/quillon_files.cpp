@@ -88,20 +88,17 @@ private:
     bool& m_flag;
 };
 
-// An open's progress: a window-modal dialog with a step for each loader,
-// shown from the moment the file is chosen. Between steps the application
-// handles its events, so the dialog paints and its Cancel is seen at the next
-// step; the map, which would draw a project half loaded, waits for the end.
-class OpenProgressDialog : public Project::OpenProgress
+// A window-modal progress dialog with Cancel, shown from the start. Between
+// steps the application handles its events, so the dialog paints and its
+// Cancel is seen at the next step; the map, which would draw the work half
+// done, waits for the end.
+class ModalProgress
 {
 public:
-    OpenProgressDialog(QWidget* window, QWidget* map, const QString& file)
-        : m_dialog(Quillon::tr("Opening \"%1\"...").arg(QFileInfo(file).fileName()), Quillon::tr("Cancel"), 0,
-                   Project::kOpenSteps, window),
-          m_map(map),
-          m_active(QApplication::activeWindow())
+    ModalProgress(QWidget* window, QWidget* map, const QString& title, const QString& label, int steps)
+        : m_dialog(label, Quillon::tr("Cancel"), 0, steps, window), m_map(map), m_active(QApplication::activeWindow())
     {
-        m_dialog.setWindowTitle(Quillon::tr("Open Project"));
+        m_dialog.setWindowTitle(title);
         m_dialog.setWindowModality(Qt::WindowModal);
         m_dialog.setMinimumDuration(0);
         m_dialog.setAutoClose(false);
@@ -110,7 +107,7 @@ public:
         m_dialog.show();
         QCoreApplication::processEvents();
     }
-    ~OpenProgressDialog() override
+    ~ModalProgress()
     {
         m_dialog.close();
         if (m_map)
@@ -119,24 +116,44 @@ public:
         if (m_active)
             m_active->activateWindow();
     }
-    OpenProgressDialog(const OpenProgressDialog&) = delete;
-    OpenProgressDialog& operator=(const OpenProgressDialog&) = delete;
+    ModalProgress(const ModalProgress&) = delete;
+    ModalProgress& operator=(const ModalProgress&) = delete;
 
-    bool step(const QString& stage) override
+    // The bar at value (and the label, when given); false once Cancel was pressed.
+    bool show(int value, const QString& label = QString())
     {
         if (m_dialog.wasCanceled())
             return false;
-        m_dialog.setLabelText(stage);
-        m_dialog.setValue(std::min(m_dialog.value() + 1, m_dialog.maximum()));
+        if (!label.isNull())
+            m_dialog.setLabelText(label);
+        m_dialog.setValue(std::min(value, m_dialog.maximum()));
         QCoreApplication::processEvents();
         return !m_dialog.wasCanceled();
     }
+    int value() const { return m_dialog.value(); }
     bool cancelled() const { return m_dialog.wasCanceled(); }
 
 private:
     QProgressDialog m_dialog;
     QPointer<QWidget> m_map;
     QPointer<QWidget> m_active;
+};
+
+// An open's progress: a step for each loader, shown from the moment the file is chosen.
+class OpenProgressDialog : public Project::OpenProgress
+{
+public:
+    OpenProgressDialog(QWidget* window, QWidget* map, const QString& file)
+        : m_progress(window, map, Quillon::tr("Open Project"),
+                     Quillon::tr("Opening \"%1\"...").arg(QFileInfo(file).fileName()), Project::kOpenSteps)
+    {
+    }
+
+    bool step(const QString& stage) override { return m_progress.show(m_progress.value() + 1, stage); }
+    bool cancelled() const { return m_progress.cancelled(); }
+
+private:
+    ModalProgress m_progress;
 };
 
 void showFileBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -482,48 +499,24 @@ namespace {
 // A list this large shows its import's progress, from the start.
 constexpr qint64 kImportShownFrom = 256 * 1024;
 
-// A long import's progress: a window-modal dialog with Cancel. Between rows
-// the application handles its events, so the dialog paints and its Cancel is
-// seen; the map, which would draw the import half done, waits for the end.
+// A long import's progress, told as the rows are read.
 class ImportProgressDialog : public FixtureLayer::ImportProgress
 {
 public:
     ImportProgressDialog(QWidget* window, QWidget* map, const QString& file)
-        : m_dialog(Quillon::tr("Importing \"%1\"...").arg(QFileInfo(file).fileName()), Quillon::tr("Cancel"), 0,
-                   kSteps, window),
-          m_map(map)
+        : m_progress(window, map, Quillon::tr("Import Fixtures"),
+                     Quillon::tr("Importing \"%1\"...").arg(QFileInfo(file).fileName()), kSteps)
     {
-        m_dialog.setWindowTitle(Quillon::tr("Import Fixtures"));
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(0);
-        m_dialog.setAutoClose(false);
-        m_dialog.setAutoReset(false);
-        m_map->setUpdatesEnabled(false);
-        m_dialog.show();
-        QCoreApplication::processEvents();
     }
-    ~ImportProgressDialog() override
-    {
-        m_dialog.close();
-        if (m_map)
-            m_map->setUpdatesEnabled(true);
-    }
-    ImportProgressDialog(const ImportProgressDialog&) = delete;
-    ImportProgressDialog& operator=(const ImportProgressDialog&) = delete;
 
     bool advance(qint64 done, qint64 total) override
     {
-        if (m_dialog.wasCanceled())
-            return false;
-        m_dialog.setValue(int(std::min<qint64>(kSteps, done * kSteps / std::max<qint64>(total, 1))));
-        QCoreApplication::processEvents();
-        return !m_dialog.wasCanceled();
+        return m_progress.show(int(std::min<qint64>(kSteps, done * kSteps / std::max<qint64>(total, 1))));
     }
 
 private:
     static constexpr int kSteps = 1000;
-    QProgressDialog m_dialog;
-    QPointer<QWidget> m_map;
+    ModalProgress m_progress;
 };
 
 // The first rows, then how many more there were.
