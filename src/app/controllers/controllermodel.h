@@ -62,6 +62,15 @@ public:
     // loads in time linear in its nodes. Nested pairs count.
     void beginNodeBatch();
     void endNodeBatch();
+    // A node batch for as long as it lives.
+    class NodeBatch
+    {
+    public:
+        NodeBatch() { ControllerModel::Instance()->beginNodeBatch(); }
+        ~NodeBatch() { ControllerModel::Instance()->endNodeBatch(); }
+        NodeBatch(const NodeBatch&) = delete;
+        NodeBatch& operator=(const NodeBatch&) = delete;
+    };
 
     void setActiveController(const QString& uid);
     Controller* activeController() const { return m_activeController; }

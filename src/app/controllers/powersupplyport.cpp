@@ -14,9 +14,13 @@
 
 #include <QDebug>
 #include <QDomDocument>
+#include <QHash>
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
+#include <queue>
+#include <set>
 #include <vector>
 
 namespace {
@@ -49,11 +53,51 @@ struct PowerSupplyPort::Impl
     int usedAddresses = 0;
     // Fixtures are not ours; a fixture destroyed while listed reads as null.
     QList<QPointer<Fixture>> fixtures;
+    // The same fixtures by address, so that asking whether one is listed does
+    // not walk a crowded port: an entry counts while its pointer lives.
+    QHash<const Fixture*, QPointer<Fixture>> listed;
+    // The fixture being taken off, while its port uid is cleared.
+    const Fixture* leaving = nullptr;
     // Nodes die with their fixture; a stale entry reads as null until the next recalculation.
     QList<QPointer<Node>> conflictingNodes;
     int searchStart = -1;
     int nodeBatches = 0;
     bool recalculationPending = false;
+    // Inside a batch the bitmap follows the nodes filed in; an edit it cannot
+    // follow (a removal, a move) leaves it to be rebuilt before the next search.
+    bool bitmapStale = false;
+
+    bool lists(const Fixture* fixture) const
+    {
+        const auto it = listed.constFind(fixture);
+        return it != listed.cend() && it.value() == fixture;
+    }
+    void list(Fixture* fixture)
+    {
+        fixtures.append(fixture);
+        listed.insert(fixture, fixture);
+    }
+    void rebuildBitmap()
+    {
+        addressBitmap = QList<bool>(qsizetype(maxBufferSize), false);
+        for (const QPointer<Fixture>& fixture : std::as_const(fixtures)) {
+            if (fixture)
+                fixture->updateAddressBitmap(addressBitmap);
+        }
+        usedAddresses = int(addressBitmap.count(true));
+        bitmapStale = false;
+    }
+    void markNode(const Node& node)
+    {
+        const int bytes = node.profile()->nodeBytes();
+        for (int i = 0; i < bytes; ++i) {
+            const qint64 address = qint64(node.address()) + i;
+            if (address < 0 || address >= addressBitmap.size() || addressBitmap.at(address))
+                continue;
+            addressBitmap[address] = true;
+            ++usedAddresses;
+        }
+    }
 };
 
 PowerSupplyPort::PowerSupplyPort(QObject* parent, PowerSupply* supply, bool withColor)
@@ -120,6 +164,8 @@ quint32 PowerSupplyPort::maxBufferSize() const
 
 QList<bool> PowerSupplyPort::addressBitmap() const
 {
+    if (d->bitmapStale)
+        d->rebuildBitmap();
     return d->addressBitmap;
 }
 
@@ -216,12 +262,7 @@ void PowerSupplyPort::recalculateBufferSize(bool shrink)
 
 void PowerSupplyPort::updateAddressBitmap()
 {
-    d->addressBitmap = QList<bool>(qsizetype(d->maxBufferSize), false);
-    for (const QPointer<Fixture>& fixture : d->fixtures) {
-        if (fixture)
-            fixture->updateAddressBitmap(d->addressBitmap);
-    }
-    d->usedAddresses = int(d->addressBitmap.count(true));
+    d->rebuildBitmap();
 }
 
 QList<Node*> PowerSupplyPort::listNodes() const
@@ -245,9 +286,10 @@ bool overlapping(int a, int m, int b, int n)
 } // namespace
 
 // Conflicting nodes in the order a pass over every pair (A before B in list
-// order, A then B appended) would first meet them, found by sweeping the
-// nodes in address order: linear in the nodes and the overlaps, so patching
-// a fixture of a few hundred nodes stays quick.
+// order, A then B appended) would first meet them. Each node needs only the
+// least and the greatest list position among the nodes it overlaps, found
+// in address order without visiting a pair: a port whose nodes all sit on
+// one address (a list copied down a spreadsheet) costs n log n, not n².
 void PowerSupplyPort::recalculateConflictingNodes()
 {
     d->conflictingNodes.clear();
@@ -269,31 +311,75 @@ void PowerSupplyPort::recalculateConflictingNodes()
     // whether a later one overlaps it.
     std::vector<int> firstEarlier(size_t(count), count);
     std::vector<char> anyLater(size_t(count), 0);
-    auto pair = [&](int i, int j) {
-        const int lo = std::min(i, j), hi = std::max(i, j);
-        firstEarlier[size_t(hi)] = std::min(firstEarlier[size_t(hi)], lo);
-        anyLater[size_t(lo)] = 1;
-    };
     if (empty) {
         // A node without bytes overlaps only what strictly surrounds it: test every pair.
         for (int i = 0; i < count; ++i) {
             for (int j = i + 1; j < count; ++j) {
                 if (overlapping(spans[size_t(i)].start, spans[size_t(i)].bytes, spans[size_t(j)].start,
-                                spans[size_t(j)].bytes))
-                    pair(i, j);
+                                spans[size_t(j)].bytes)) {
+                    firstEarlier[size_t(j)] = std::min(firstEarlier[size_t(j)], i);
+                    anyLater[size_t(i)] = 1;
+                }
             }
         }
     } else {
         std::vector<Span> sorted = spans;
         std::sort(sorted.begin(), sorted.end(), [](const Span& x, const Span& y) { return x.start < y.start; });
-        std::vector<Span> open;
+        std::vector<int> least(size_t(count), count);
+        std::vector<int> greatest(size_t(count), -1);
+        // The nodes before a node in address order that overlap it are those
+        // still open where it starts.
+        std::multiset<int> open;
+        std::priority_queue<std::pair<qint64, int>, std::vector<std::pair<qint64, int>>, std::greater<>> closing;
         for (const Span& s : sorted) {
-            open.erase(std::remove_if(open.begin(), open.end(),
-                                      [&](const Span& o) { return o.start + o.bytes <= s.start; }),
-                       open.end());
-            for (const Span& o : open)
-                pair(o.index, s.index);
-            open.push_back(s);
+            while (!closing.empty() && closing.top().first <= s.start) {
+                open.erase(open.find(closing.top().second));
+                closing.pop();
+            }
+            if (!open.empty()) {
+                least[size_t(s.index)] = *open.begin();
+                greatest[size_t(s.index)] = *open.rbegin();
+            }
+            open.insert(s.index);
+            closing.push({qint64(s.start) + s.bytes, s.index});
+        }
+        // Those after it that overlap it are the run that starts before it
+        // ends: the least and greatest position of a run from a sparse table.
+        std::vector<std::vector<int>> low{std::vector<int>(size_t(count))};
+        std::vector<std::vector<int>> high{std::vector<int>(size_t(count))};
+        for (int p = 0; p < count; ++p)
+            low[0][size_t(p)] = high[0][size_t(p)] = sorted[size_t(p)].index;
+        for (int k = 1; (1 << k) <= count; ++k) {
+            const int half = 1 << (k - 1);
+            low.emplace_back(size_t(count - (1 << k) + 1));
+            high.emplace_back(size_t(count - (1 << k) + 1));
+            for (int p = 0; p + (1 << k) <= count; ++p) {
+                low[size_t(k)][size_t(p)] =
+                    std::min(low[size_t(k - 1)][size_t(p)], low[size_t(k - 1)][size_t(p + half)]);
+                high[size_t(k)][size_t(p)] =
+                    std::max(high[size_t(k - 1)][size_t(p)], high[size_t(k - 1)][size_t(p + half)]);
+            }
+        }
+        for (int p = 0; p < count; ++p) {
+            const Span& s = sorted[size_t(p)];
+            const qint64 end = qint64(s.start) + s.bytes;
+            const int last = int(std::lower_bound(sorted.begin() + p + 1, sorted.end(), end,
+                                                  [](const Span& x, qint64 e) { return x.start < e; })
+                                 - sorted.begin());
+            if (last <= p + 1)
+                continue;
+            int k = 0;
+            while ((2 << k) <= last - p - 1)
+                ++k;
+            const size_t from = size_t(p + 1), to = size_t(last - (1 << k));
+            least[size_t(s.index)] = std::min({least[size_t(s.index)], low[size_t(k)][from], low[size_t(k)][to]});
+            greatest[size_t(s.index)] =
+                std::max({greatest[size_t(s.index)], high[size_t(k)][from], high[size_t(k)][to]});
+        }
+        for (int i = 0; i < count; ++i) {
+            if (least[size_t(i)] < i)
+                firstEarlier[size_t(i)] = least[size_t(i)];
+            anyLater[size_t(i)] = greatest[size_t(i)] > i ? 1 : 0;
         }
     }
     // A node met first as the later one of a pair comes right after that
@@ -320,7 +406,17 @@ void PowerSupplyPort::recalculateAll()
 
 void PowerSupplyPort::handleNodesMoved()
 {
-    recalculateAll();
+    changed(false);
+}
+
+void PowerSupplyPort::changed(bool bitmapFollows)
+{
+    if (d->nodeBatches == 0) {
+        recalculateAll();
+        return;
+    }
+    d->recalculationPending = true;
+    d->bitmapStale = d->bitmapStale || !bitmapFollows;
 }
 
 QList<Node*> PowerSupplyPort::conflictingNodes() const
@@ -345,6 +441,8 @@ QList<Fixture*> PowerSupplyPort::listFixtures() const
 
 int PowerSupplyPort::baseAddressForNewFixture(const Fixture& fixture) const
 {
+    if (d->bitmapStale)
+        d->rebuildBitmap();
     const QList<bool>& used = d->addressBitmap;
     const int n = used.size();
     // A full port is passed over at once: patching offers a fixture to every port in turn.
@@ -401,21 +499,21 @@ bool PowerSupplyPort::insertFixture(Fixture* fixture)
 {
     if (!fixture)
         return false;
-    for (const QPointer<Fixture>& listed : d->fixtures) {
-        if (listed == fixture)
-            return true;
-    }
+    if (d->lists(fixture))
+        return true;
     const int base = baseAddressForNewFixture(*fixture);
     if (base < 0)
         return false;
     fixture->setAllNodeAddresses(base);
     d->searchStart = base;
     // Each node finds this port through the controller model and files
-    // itself in, which also lists the fixture and passes the hints upwards.
+    // itself in, which also lists the fixture, works the port out once after
+    // the last node and passes the hints upwards.
     fixture->setPortUid(d->uid);
-    if (!d->fixtures.contains(fixture))
-        d->fixtures.append(fixture);
-    recalculateAll();
+    if (!d->lists(fixture)) {
+        d->list(fixture);
+        changed(false);
+    }
     return true;
 }
 
@@ -425,17 +523,13 @@ bool PowerSupplyPort::insertAddressedNode(Node* node)
         return false;
     if (quint64(node->address()) + quint64(node->profile()->nodeBytes()) > d->maxBufferSize)
         return false;
-    // A fixture's nodes arrive one after another: the last entry is the usual match.
     Fixture* fixture = node->fixture();
-    if (d->fixtures.isEmpty() || d->fixtures.last() != fixture) {
-        if (!d->fixtures.contains(fixture))
-            d->fixtures.append(fixture);
-    }
+    if (!d->lists(fixture))
+        d->list(fixture);
     d->searchStart = node->address();
-    if (d->nodeBatches > 0)
-        d->recalculationPending = true;
-    else
-        recalculateAll();
+    if (d->nodeBatches > 0 && !d->bitmapStale)
+        d->markNode(*node);
+    changed(true);
     if (d->supply)
         d->supply->setLastModifiedPort(this);
     return true;
@@ -456,26 +550,41 @@ void PowerSupplyPort::endNodeBatch()
 
 bool PowerSupplyPort::removeFixture(Fixture* fixture)
 {
-    if (!fixture)
+    // Clearing the fixture's port uid below asks this port again.
+    if (!fixture || fixture == d->leaving)
         return false;
-    for (int i = 0; i < d->fixtures.size(); ++i) {
-        Fixture* listed = d->fixtures.at(i);
-        if (!listed || listed->uid() != fixture->uid())
-            continue;
-        d->fixtures.removeAt(i);
-        fixture->setPortUid(QString());
-        // Start the next search at the freed run, so it is found again.
-        int lowest = -1;
-        for (int n = 0; n < fixture->nodeCount(); ++n) {
-            const int address = fixture->nodeAddress(n);
-            if (address >= 0 && (lowest < 0 || address < lowest))
-                lowest = address;
+    qsizetype at = -1;
+    if (d->lists(fixture)) {
+        // Undo takes the newest first: look from the end.
+        for (qsizetype i = d->fixtures.size() - 1; i >= 0 && at < 0; --i) {
+            if (d->fixtures.at(i) == fixture)
+                at = i;
         }
-        d->searchStart = lowest;
-        recalculateAll();
-        return true;
+    } else {
+        for (qsizetype i = 0; i < d->fixtures.size() && at < 0; ++i) {
+            const Fixture* listed = d->fixtures.at(i);
+            if (listed && listed->uid() == fixture->uid())
+                at = i;
+        }
     }
-    return false;
+    if (at < 0)
+        return false;
+    const Fixture* listed = d->fixtures.at(at);
+    d->listed.remove(listed);
+    d->fixtures.removeAt(at);
+    d->leaving = fixture;
+    fixture->setPortUid(QString());
+    d->leaving = nullptr;
+    // Start the next search at the freed run, so it is found again.
+    int lowest = -1;
+    for (int n = 0; n < fixture->nodeCount(); ++n) {
+        const int address = fixture->nodeAddress(n);
+        if (address >= 0 && (lowest < 0 || address < lowest))
+            lowest = address;
+    }
+    d->searchStart = lowest;
+    changed(false);
+    return true;
 }
 
 bool PowerSupplyPort::tryChangeNodeAddress(Node* node, int address) const
@@ -498,10 +607,10 @@ void PowerSupplyPort::changeNodeAddress(Node* node, int address)
     NodeOutput& out = node->frame()->output();
     if (out.port != this) {
         out.port = this;
-        if (!d->fixtures.contains(node->fixture()))
-            d->fixtures.append(node->fixture());
+        if (!d->lists(node->fixture()))
+            d->list(node->fixture());
     }
-    recalculateAll();
+    changed(false);
 }
 
 bool PowerSupplyPort::tryFittingFixture(const Fixture& fixture) const

@@ -92,8 +92,9 @@ public:
     int baseAddressForNewFixture(const Fixture& fixture) const;
     bool insertFixture(Fixture* fixture);
     bool insertAddressedNode(Node* node);
-    // Between these, accepted nodes wait for one recalculation at the end
-    // (a fixture's nodes filed in one after another).
+    // Between these, every edit waits for one recalculation at the end (a
+    // fixture's nodes filed in one after another, an import, its undo): the
+    // searches for free runs still see every node filed in.
     void beginNodeBatch();
     void endNodeBatch();
     bool removeFixture(Fixture* fixture);
@@ -118,6 +119,9 @@ private:
     quint32 highestNodeEnd() const;
     void registerColor(const QString& color);
     void recalculateAll();
+    // After an edit: recalculated at once, or at the end of the batch. With
+    // bitmapFollows the bitmap is already up to date.
+    void changed(bool bitmapFollows);
 
     // The hot path reads these two directly.
     std::unique_ptr<unsigned char[]> m_buffer;

@@ -393,10 +393,14 @@ void FixtureLayer::clear()
     d->fixtures.clear();
     d->nodesByUid.clear();
     d->tableOrderDirty = true;
-    for (Fixture* f : onMap) {
-        disconnect(f, nullptr, nullptr, nullptr);
-        ControllerModel::Instance()->removeFixture(f);
-        delete f;
+    {
+        // Each port works itself out once, after the last fixture left it.
+        const ControllerModel::NodeBatch batch;
+        for (Fixture* f : onMap) {
+            disconnect(f, nullptr, nullptr, nullptr);
+            ControllerModel::Instance()->removeFixture(f);
+            delete f;
+        }
     }
     qDeleteAll(d->delFixtures);
     d->delFixtures.clear();
@@ -1538,11 +1542,7 @@ bool FixtureLayer::loadElement(const XmlElement& parent, QString& error)
         return true;
     emit aboutToAddOrDeleteMultipleFixturesSignal();
     // The ports take the map's nodes first and work them out once at the end.
-    struct PortBatch
-    {
-        PortBatch() { ControllerModel::Instance()->beginNodeBatch(); }
-        ~PortBatch() { ControllerModel::Instance()->endNodeBatch(); }
-    } batch;
+    const ControllerModel::NodeBatch batch;
     // The fixtures stored as selected join the selection together, once
     // reading stops, whether it ends or fails half way.
     struct SelectionBatch

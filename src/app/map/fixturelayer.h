@@ -136,14 +136,37 @@ public:
     void beginMarquee(double x, double y);
     void endMarquee();
 
+    // What an import did, for the one message after it.
+    struct ImportNotes
+    {
+        // Rows left out are named up to this many; the rest are counted.
+        static constexpr int kNamedRows = 100;
+        QStringList skipped; // "Row n: why" (the columns and values it failed on)
+        qint64 skippedRows = 0;
+        int imported = 0;
+        // Imported, but left unpatched: their rows name an output or supply
+        // this project does not have, or one without a free run for them.
+        int notInProject = 0;
+        int noRoom = 0;
+    };
+    // Told how far an import has read; answering false cancels it.
+    class ImportProgress
+    {
+    public:
+        virtual ~ImportProgress() = default;
+        virtual bool advance(qint64 done, qint64 total) = 0;
+    };
+
     // The fixture list as comma-separated text, for spreadsheets. The caller
     // opens the device (export: a QSaveFile it commits only on success). A
     // false answer comes with the reason in error; a refused import creates
     // nothing. An import adds the fixtures of every line it can read as one
-    // "Import Fixtures" step; each line it cannot read is left out and named
-    // in skipped (its row number, and the columns and values it failed on).
+    // "Import Fixtures" step; each line it cannot read is left out and noted.
+    // An import cancelled through the progress answers false with no reason
+    // and leaves the project as it was.
     bool exportFixtureInfo(QIODevice& device, QString* error = nullptr);
-    bool importFixtureInfo(QIODevice& device, QString* error = nullptr, QStringList* skipped = nullptr);
+    bool importFixtureInfo(QIODevice& device, QString* error = nullptr, ImportNotes* notes = nullptr,
+                           ImportProgress* progress = nullptr);
 
     // Output.
     void allNodesToBlack();

@@ -12,7 +12,7 @@
 #include "project/nodeprofile.h"
 #include "project/nodeprofilefactory.h"
 #include "undo/addfixturecommand.h"
-#include "undo/macrocommand.h"
+#include "undo/fixturemacrocommand.h"
 #include "zqcolor/colorutils.h"
 #include "zqcolor/curvefactory.h"
 
@@ -20,6 +20,7 @@
 #include <QStringDecoder>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -34,6 +35,8 @@ const char* const kManufacturer = "Quorvel Zq";
 const int kUniverse = 512;
 // The IO mode that AddFixtureCommand leaves as the model has it.
 const int kIOModeNotGiven = 16;
+// How often a long import tells its progress.
+const int kRowsPerProgress = 256;
 
 void setError(QString* error, const QString& text)
 {
@@ -41,10 +44,13 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-void report(QStringList* skipped, const QString& text)
+// A row left out: named while there is room, counted always.
+template <typename Why>
+void report(FixtureLayer::ImportNotes& notes, qsizetype row, Why why)
 {
-    if (skipped)
-        skipped->append(text);
+    ++notes.skippedRows;
+    if (notes.skipped.size() < FixtureLayer::ImportNotes::kNamedRows)
+        notes.skipped.append(FixtureLayer::tr("Row %1: %2").arg(row).arg(why()));
 }
 
 // Turns a device's text mode off for a while.
@@ -63,6 +69,74 @@ private:
     QIODevice& m_device;
     const bool m_was;
 };
+
+// Bytes 0x80 to 0x9f of Windows-1252; the five it leaves undefined stay
+// the control characters Latin-1 has there.
+const char16_t kWindows1252[32] = {
+    0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178,
+};
+
+void appendWindows1252(QString& text, const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text += b >= 0x80 && b < 0xa0 ? QChar(kWindows1252[b - 0x80]) : QChar(b);
+    }
+}
+
+// Whether the last bytes of a UTF-8 text stop inside a character.
+bool endsInsideCharacter(const QByteArray& tail)
+{
+    for (qsizetype i = tail.size() - 1; i >= 0; --i) {
+        const auto b = static_cast<unsigned char>(tail.at(i));
+        if ((b & 0xc0) == 0x80)
+            continue;
+        const qsizetype length = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
+        return tail.size() - i < length;
+    }
+    return false;
+}
+
+// The list's text: UTF-8, or else Windows-1252, as spreadsheets save it in
+// the Windows code page (every byte is a character there). Read a piece at
+// a time, so that a long list is held once, as text. False for a list with
+// zero bytes in it, which is no text at all.
+bool readText(QIODevice& device, QString& text)
+{
+    // Text mode would drop every carriage return, those inside names too;
+    // the reader takes the line ends of every system itself.
+    const TextModeOff binary(device);
+    const qint64 start = device.pos();
+    const bool rewinds = !device.isSequential();
+    const qint64 piece = 1 << 20;
+    if (rewinds)
+        text.reserve(qsizetype(std::max<qint64>(0, device.size() - start)));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QByteArray kept; // what a device that cannot go back has given, for a second reading
+    QByteArray tail;
+    for (QByteArray bytes = device.read(piece); !bytes.isEmpty(); bytes = device.read(piece)) {
+        if (bytes.contains('\0'))
+            return false;
+        text += utf8.decode(bytes);
+        tail = (tail + bytes.right(3)).right(3);
+        if (!rewinds)
+            kept += bytes;
+    }
+    if (!utf8.hasError() && !endsInsideCharacter(tail))
+        return true;
+    text.clear();
+    text.reserve(rewinds ? qsizetype(std::max<qint64>(0, device.size() - start)) : kept.size());
+    if (!rewinds) {
+        appendWindows1252(text, kept);
+        return true;
+    }
+    device.seek(start);
+    for (QByteArray bytes = device.read(piece); !bytes.isEmpty(); bytes = device.read(piece))
+        appendWindows1252(text, bytes);
+    return true;
+}
 
 // A text cell as spreadsheets write and read it: between double quotes, a
 // double quote inside written twice; line breaks stay inside the quotes.
@@ -107,45 +181,52 @@ QStringList splitOldLine(const QString& line)
     return fields;
 }
 
-// Reads the list's text one record (one spreadsheet row) at a time.
+// Reads the list's text one record (one spreadsheet row) at a time. A line
+// ends at a line feed, a carriage return, or both together.
 class RecordReader
 {
 public:
-    // The records of text from the place from on.
-    RecordReader(const QString& text, qsizetype from) : m_text(text), m_pos(from) {}
+    explicit RecordReader(const QString& text) : m_text(text) {}
 
     bool atEnd() const { return m_pos >= m_text.size(); }
+    qsizetype position() const { return m_pos; }
 
     // The next record's cells; blank when its line holds nothing but spaces.
     // A line that is no record of the spreadsheets' form is read as lists
-    // of old were, up to its line feed.
+    // of old were, up to its line end.
     QStringList next(bool& blank)
     {
         const qsizetype lineEnd = endOfLine(m_pos);
-        QString line = m_text.mid(m_pos, lineEnd - m_pos);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        blank = line.trimmed().isEmpty();
+        blank = std::all_of(m_text.cbegin() + m_pos, m_text.cbegin() + lineEnd, [](QChar c) { return c.isSpace(); });
         QStringList fields;
         if (!blank && readQuotedRecord(fields))
             return fields;
-        m_pos = lineEnd + 1;
+        const QString line = blank ? QString() : m_text.mid(m_pos, lineEnd - m_pos);
+        m_pos = afterLineEnd(lineEnd);
         return blank ? QStringList() : splitOldLine(line);
     }
 
 private:
+    static bool isLineEnd(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+
     qsizetype endOfLine(qsizetype from) const
     {
-        const qsizetype lf = m_text.indexOf(QLatin1Char('\n'), from);
-        return lf < 0 ? m_text.size() : lf;
+        const qsizetype n = m_text.size();
+        while (from < n && !isLineEnd(m_text.at(from)))
+            ++from;
+        return from;
     }
 
-    bool lineEndsAt(qsizetype i) const
+    // The place after the line end at i (a carriage return and a line feed together are one).
+    qsizetype afterLineEnd(qsizetype i) const
     {
-        const qsizetype n = m_text.size();
-        return i >= n || m_text.at(i) == QLatin1Char('\n')
-            || (m_text.at(i) == QLatin1Char('\r') && (i + 1 >= n || m_text.at(i + 1) == QLatin1Char('\n')));
+        if (i < m_text.size() && m_text.at(i) == QLatin1Char('\r') && i + 1 < m_text.size()
+            && m_text.at(i + 1) == QLatin1Char('\n'))
+            return i + 2;
+        return i + 1;
     }
+
+    bool lineEndsAt(qsizetype i) const { return i >= m_text.size() || isLineEnd(m_text.at(i)); }
 
     // The record at the current place as spreadsheets write it: a quoted
     // cell holds a doubled quote as one, may go on over line breaks and ends
@@ -180,11 +261,9 @@ private:
                 // A bare cell ends at the next comma or line end; its quotes
                 // are dropped, as they always were (the node types hold some).
                 const qsizetype start = i;
-                while (i < n && m_text.at(i) != comma && m_text.at(i) != QLatin1Char('\n'))
+                while (i < n && m_text.at(i) != comma && !isLineEnd(m_text.at(i)))
                     ++i;
                 field = m_text.mid(start, i - start);
-                if (field.endsWith(QLatin1Char('\r')) && lineEndsAt(i - 1))
-                    field.chop(1);
                 field.remove(quote);
             }
             fields.append(field);
@@ -192,15 +271,13 @@ private:
                 ++i;
                 continue;
             }
-            if (i < n && m_text.at(i) == QLatin1Char('\r'))
-                ++i;
-            m_pos = i + 1;
+            m_pos = afterLineEnd(i);
             return true;
         }
     }
 
     const QString& m_text;
-    qsizetype m_pos;
+    qsizetype m_pos = 0;
 };
 
 // The second pieces of "i:value;" entries, in the order they stand.
@@ -227,6 +304,24 @@ bool readReal(const QString& text, double& value)
         return false;
     value = double(v);
     return true;
+}
+
+// The IO mode of that name; where two modes share it, the one the
+// colour-matching profile offers. -1 for a name no mode has.
+int ioModeForName(const QStringList& names, const QString& name, int profile)
+{
+    const QList<ColorUtils::IOModeID> offered =
+        ColorUtils::ioModesForHuelockProfileID(static_cast<ColorUtils::HuelockProfileID>(profile));
+    int first = -1;
+    for (int mode = 0; mode < names.size(); ++mode) {
+        if (names.at(mode) != name)
+            continue;
+        if (offered.contains(static_cast<ColorUtils::IOModeID>(mode)))
+            return mode;
+        if (first < 0)
+            first = mode;
+    }
+    return first;
 }
 
 // -1 for a name no profile has.
@@ -342,39 +437,30 @@ bool FixtureLayer::exportFixtureInfo(QIODevice& device, QString* error)
     return true;
 }
 
-bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, QStringList* skipped)
+bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, ImportNotes* notesOut,
+                                     ImportProgress* progress)
 {
+    ImportNotes notes;
     if (!device.isOpen() || !device.isReadable()) {
         setError(error, tr("The fixture list cannot be read: the file is not open for reading."));
         return false;
     }
-    // Text mode would drop every carriage return, those inside names too;
-    // the reader takes the line ends of every system itself.
-    QByteArray bytes;
-    {
-        const TextModeOff binary(device);
-        bytes = device.readAll();
-    }
-    if (bytes.trimmed().isEmpty()) {
-        setError(error, tr("The fixture list is empty."));
-        return false;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError() || bytes.contains('\0')) {
-        setError(error, tr("The fixture list is not UTF-8 text."));
+    QString text;
+    if (!readText(device, text)) {
+        setError(error, tr("The fixture list is not text."));
         return false;
     }
     if (text.startsWith(QChar(0xfeff)))
         text.remove(0, 1);
-    // The header is taken as it stands: exact names, first one wins.
-    qsizetype headerEnd = text.indexOf(QLatin1Char('\n'));
-    if (headerEnd < 0)
-        headerEnd = text.size();
-    QString headerLine = text.left(headerEnd);
-    if (headerLine.endsWith(QLatin1Char('\r')))
-        headerLine.chop(1);
-    const QStringList header = headerLine.split(QLatin1Char(','));
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); })) {
+        setError(error, tr("The fixture list is empty."));
+        return false;
+    }
+    // The header is read as the rows are; its names are taken as they stand:
+    // exact, the first one wins.
+    RecordReader records(text);
+    bool blankHeader = false;
+    const QStringList header = records.next(blankHeader);
     auto column = [&header](const char* name) { return header.indexOf(QString::fromLatin1(name)); };
     const qsizetype fixtureCol = column("Fixture");
     if (fixtureCol < 0) {
@@ -399,19 +485,24 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, QStringL
 
     // Every line that reads is one fixture of one step; each runs at once, so
     // that the next line's free position and addresses follow from it.
-    auto* macro = new MacroCommand(this, true);
+    auto* macro = new FixtureMacroCommand(this, this, true);
     macro->setDescription(tr("Import Fixtures"));
+    macro->open();
     // Rows count as a spreadsheet shows them: a name over two lines is one row.
-    RecordReader records(text, headerEnd + 1);
     for (qsizetype r = 2; !records.atEnd(); ++r) {
+        if (progress && r % kRowsPerProgress == 0 && !progress->advance(records.position(), text.size())) {
+            macro->close(false);
+            delete macro;
+            setError(error, QString());
+            return false;
+        }
         bool blank = false;
         const QStringList fields = records.next(blank);
         if (blank)
             continue;
-        const QString row = tr("Row %1").arg(r);
         // A truncated line has no defined reading: it is left out.
         if (fields.size() < needed) {
-            report(skipped, tr("%1: only %2 of %3 columns").arg(row).arg(fields.size()).arg(needed));
+            report(notes, r, [&] { return tr("only %1 of %2 columns").arg(fields.size()).arg(needed); });
             continue;
         }
         Line line{fields, header, {}};
@@ -419,8 +510,14 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, QStringL
         AddFixtureCommand::Settings s;
         const QString modelName = line.text(fixtureCol);
         s.type = FixtureFactory::fixtureNameIndex(modelName);
-        if (s.type < 0)
+        if (s.type < 0) {
+            // Past the rows named, a row of no model needs no more reading.
+            if (notes.skipped.size() >= ImportNotes::kNamedRows) {
+                ++notes.skippedRows;
+                continue;
+            }
             line.refuse(fixtureCol);
+        }
         s.name = nameCol >= 0 ? line.text(nameCol) : modelName;
         s.supplyText = line.text(supplyCol);
         // The port column holds the place of the fixture's port among the
@@ -483,11 +580,11 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, QStringL
         s.ioMode = ioModeCol >= 0 ? kIOModeNotGiven : 0;
         // The writer's "Unknown Mode" for a mode it has no name for is no mode given.
         if (line.given(ioModeCol) && line.text(ioModeCol) != NodeProfileFactory::nameForIOModeID(-1)) {
-            const qsizetype mode = ioModeNames.indexOf(line.text(ioModeCol));
+            const int mode = ioModeForName(ioModeNames, line.text(ioModeCol), s.huelockProfile);
             if (mode < 0)
                 line.refuse(ioModeCol);
             else
-                s.ioMode = int(mode);
+                s.ioMode = mode;
         }
         s.bitsPerChannel = 8;
         line.whole(bitsCol, s.bitsPerChannel, 1, 64);
@@ -499,25 +596,29 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, QStringL
         const bool hasY = filePositions && line.real(yCol, s.y);
 
         if (!line.bad.isEmpty()) {
-            report(skipped, QStringLiteral("%1: %2").arg(row, line.bad.join(QStringLiteral(", "))));
+            report(notes, r, [&] { return line.bad.join(QStringLiteral(", ")); });
             continue;
         }
         if (!hasX || !hasY)
             getNextAvailPosition(s.x, s.y);
 
         auto* add = new AddFixtureCommand(this, *this, s);
-        add->setAddToUndoManager(false);
-        if (!add->execute()) {
-            report(skipped, QStringLiteral("%1: %2").arg(row, add->getLastError()));
+        if (!macro->run(add)) {
+            report(notes, r, [&] { return add->getLastError(); });
             delete add;
             continue;
         }
-        macro->addCommand(add);
+        ++notes.imported;
+        if (add->patch() == AddFixtureCommand::Patch::Missing)
+            ++notes.notInProject;
+        else if (add->patch() == AddFixtureCommand::Patch::NoRoom)
+            ++notes.noRoom;
     }
-    if (macro->commandCount() == 0) {
+    const bool any = macro->commandCount() > 0;
+    macro->close(true);
+    if (!any)
         delete macro;
-        return true;
-    }
-    macro->addToUndoManager();
+    if (notesOut)
+        *notesOut = notes;
     return true;
 }

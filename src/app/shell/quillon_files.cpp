@@ -35,6 +35,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -87,20 +88,17 @@ private:
     bool& m_flag;
 };
 
-// An open's progress: a window-modal dialog with a step for each loader,
-// shown from the moment the file is chosen. Between steps the application
-// handles its events, so the dialog paints and its Cancel is seen at the next
-// step; the map, which would draw a project half loaded, waits for the end.
-class OpenProgressDialog : public Project::OpenProgress
+// A window-modal progress dialog with Cancel, shown from the start. Between
+// steps the application handles its events, so the dialog paints and its
+// Cancel is seen at the next step; the map, which would draw the work half
+// done, waits for the end.
+class ModalProgress
 {
 public:
-    OpenProgressDialog(QWidget* window, QWidget* map, const QString& file)
-        : m_dialog(Quillon::tr("Opening \"%1\"...").arg(QFileInfo(file).fileName()), Quillon::tr("Cancel"), 0,
-                   Project::kOpenSteps, window),
-          m_map(map),
-          m_active(QApplication::activeWindow())
+    ModalProgress(QWidget* window, QWidget* map, const QString& title, const QString& label, int steps)
+        : m_dialog(label, Quillon::tr("Cancel"), 0, steps, window), m_map(map), m_active(QApplication::activeWindow())
     {
-        m_dialog.setWindowTitle(Quillon::tr("Open Project"));
+        m_dialog.setWindowTitle(title);
         m_dialog.setWindowModality(Qt::WindowModal);
         m_dialog.setMinimumDuration(0);
         m_dialog.setAutoClose(false);
@@ -109,7 +107,7 @@ public:
         m_dialog.show();
         QCoreApplication::processEvents();
     }
-    ~OpenProgressDialog() override
+    ~ModalProgress()
     {
         m_dialog.close();
         if (m_map)
@@ -118,24 +116,44 @@ public:
         if (m_active)
             m_active->activateWindow();
     }
-    OpenProgressDialog(const OpenProgressDialog&) = delete;
-    OpenProgressDialog& operator=(const OpenProgressDialog&) = delete;
+    ModalProgress(const ModalProgress&) = delete;
+    ModalProgress& operator=(const ModalProgress&) = delete;
 
-    bool step(const QString& stage) override
+    // The bar at value (and the label, when given); false once Cancel was pressed.
+    bool show(int value, const QString& label = QString())
     {
         if (m_dialog.wasCanceled())
             return false;
-        m_dialog.setLabelText(stage);
-        m_dialog.setValue(std::min(m_dialog.value() + 1, m_dialog.maximum()));
+        if (!label.isNull())
+            m_dialog.setLabelText(label);
+        m_dialog.setValue(std::min(value, m_dialog.maximum()));
         QCoreApplication::processEvents();
         return !m_dialog.wasCanceled();
     }
+    int value() const { return m_dialog.value(); }
     bool cancelled() const { return m_dialog.wasCanceled(); }
 
 private:
     QProgressDialog m_dialog;
     QPointer<QWidget> m_map;
     QPointer<QWidget> m_active;
+};
+
+// An open's progress: a step for each loader, shown from the moment the file is chosen.
+class OpenProgressDialog : public Project::OpenProgress
+{
+public:
+    OpenProgressDialog(QWidget* window, QWidget* map, const QString& file)
+        : m_progress(window, map, Quillon::tr("Open Project"),
+                     Quillon::tr("Opening \"%1\"...").arg(QFileInfo(file).fileName()), Project::kOpenSteps)
+    {
+    }
+
+    bool step(const QString& stage) override { return m_progress.show(m_progress.value() + 1, stage); }
+    bool cancelled() const { return m_progress.cancelled(); }
+
+private:
+    ModalProgress m_progress;
 };
 
 void showFileBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -476,6 +494,43 @@ void Quillon::handleImportFixturesAction()
     importFixtureInfo(name);
 }
 
+namespace {
+
+// A list this large shows its import's progress, from the start.
+constexpr qint64 kImportShownFrom = 256 * 1024;
+
+// A long import's progress, told as the rows are read.
+class ImportProgressDialog : public FixtureLayer::ImportProgress
+{
+public:
+    ImportProgressDialog(QWidget* window, QWidget* map, const QString& file)
+        : m_progress(window, map, Quillon::tr("Import Fixtures"),
+                     Quillon::tr("Importing \"%1\"...").arg(QFileInfo(file).fileName()), kSteps)
+    {
+    }
+
+    bool advance(qint64 done, qint64 total) override
+    {
+        return m_progress.show(int(std::min<qint64>(kSteps, done * kSteps / std::max<qint64>(total, 1))));
+    }
+
+private:
+    static constexpr int kSteps = 1000;
+    ModalProgress m_progress;
+};
+
+// The first rows, then how many more there were.
+QString firstRows(const FixtureLayer::ImportNotes& notes, int shown)
+{
+    QString text = notes.skipped.mid(0, shown).join(QLatin1Char('\n'));
+    const qint64 more = notes.skippedRows - std::min<qint64>(shown, notes.skipped.size());
+    if (more > 0)
+        text += QLatin1Char('\n') + Quillon::tr("... and %1 more.").arg(more);
+    return text;
+}
+
+} // namespace
+
 void Quillon::importFixtureInfo(const QString& filename)
 {
     StWaitCursor wait;
@@ -490,36 +545,69 @@ void Quillon::importFixtureInfo(const QString& filename)
         return;
     }
     QString error;
-    QStringList skipped;
-    if (m_mapWidget->fixtureLayer()->importFixtureInfo(file, &error, &skipped)) {
-        // Straight to the page, not as an undo step of its own.
-        m_mapWidget->setActiveLayer(FixtureLayerType);
-        // Every line left out, in one box after the import.
-        if (!skipped.isEmpty()) {
-            PromptRequest r;
-            r.icon = QMessageBox::Warning;
-            r.title = tr("Import Warning");
-            const QString name = QFileInfo(target).fileName();
-            r.text = skipped.size() == 1
-                ? tr("One line of %1 could not be read and was left out; the others were imported.").arg(name)
-                : tr("%1 lines of %2 could not be read and were left out; the others were imported.")
-                      .arg(skipped.size())
-                      .arg(name);
-            // The first lines in the box, all of them in its details.
-            const int shown = 10;
-            r.informativeText = skipped.mid(0, shown).join(QLatin1Char('\n'));
-            if (skipped.size() > shown) {
-                r.informativeText += QLatin1Char('\n') + tr("... and %1 more.").arg(skipped.size() - shown);
-                r.detailedText = skipped.join(QLatin1Char('\n'));
-            }
-            r.buttons = QMessageBox::Ok;
-            r.parent = this;
-            Prompts::instance()->messageBox(r);
-        }
-    } else {
-        showFileBox(this, QMessageBox::Critical, tr("Import Error"),
-                    tr("Failed to import fixture information: %1").arg(target), error);
+    FixtureLayer::ImportNotes notes;
+    bool imported = false;
+    {
+        std::unique_ptr<ImportProgressDialog> progress;
+        if (file.size() >= kImportShownFrom)
+            progress = std::make_unique<ImportProgressDialog>(this, m_mapWidget, target);
+        imported = m_mapWidget->fixtureLayer()->importFixtureInfo(file, &error, &notes, progress.get());
     }
+    if (!imported) {
+        // A cancelled import left the project as it was: nothing to say.
+        if (!error.isEmpty())
+            showFileBox(this, QMessageBox::Critical, tr("Import Error"),
+                        tr("Failed to import fixture information: %1").arg(target), error);
+        return;
+    }
+    // Straight to the page, not as an undo step of its own.
+    m_mapWidget->setActiveLayer(FixtureLayerType);
+    const QString name = QFileInfo(target).fileName();
+    // What did not come as the list says, in one box after the import.
+    QStringList text;
+    if (notes.imported == 0) {
+        text << (notes.skippedRows == 0
+                     ? tr("%1 holds no fixtures: there are no rows below its first line. Nothing was imported.")
+                           .arg(name)
+                     : tr("None of the %1 rows of %2 could be read. Nothing was imported.")
+                           .arg(notes.skippedRows)
+                           .arg(name));
+    } else if (notes.skippedRows == 1) {
+        text << tr("One line of %1 could not be read and was left out; the others were imported.").arg(name);
+    } else if (notes.skippedRows > 1) {
+        text << tr("%1 lines of %2 could not be read and were left out; the others were imported.")
+                    .arg(notes.skippedRows)
+                    .arg(name);
+    }
+    if (notes.notInProject == 1)
+        text << tr("One fixture was left unpatched: its row names an output or supply this project does not have.");
+    else if (notes.notInProject > 1)
+        text << tr("%1 fixtures were left unpatched: their rows name outputs or supplies this project does not "
+                   "have.")
+                    .arg(notes.notInProject);
+    if (notes.notInProject > 0)
+        text << tr("Add the outputs on the Patch page, then patch the fixtures there.");
+    if (notes.noRoom == 1)
+        text << tr("One fixture was left unpatched: the output its row names has no free addresses for it.");
+    else if (notes.noRoom > 1)
+        text << tr("%1 fixtures were left unpatched: the outputs their rows name have no free addresses for them.")
+                    .arg(notes.noRoom);
+    if (notes.noRoom > 0)
+        text << tr("Free addresses on those outputs on the Patch page, then patch the fixtures there.");
+    if (text.isEmpty())
+        return;
+    PromptRequest r;
+    r.icon = QMessageBox::Warning;
+    r.title = tr("Import Warning");
+    r.text = text.join(QLatin1Char(' '));
+    // The first rows in the box, more of them in its details.
+    const int shown = 10;
+    r.informativeText = firstRows(notes, shown);
+    if (notes.skippedRows > shown)
+        r.detailedText = firstRows(notes, FixtureLayer::ImportNotes::kNamedRows);
+    r.buttons = QMessageBox::Ok;
+    r.parent = this;
+    Prompts::instance()->messageBox(r);
 }
 
 void Quillon::handleExportFixturesAction()

@@ -40,42 +40,63 @@ AddFixtureCommand::AddFixtureCommand(QObject* parent, FixtureLayer& layer, const
 {
 }
 
-void AddFixtureCommand::hintPort()
+PowerSupplyPort* AddFixtureCommand::namedPort(Patch& patch) const
 {
-    Controller* own = ControllerModel::Instance()->fakeController();
-    if (!own)
-        return;
+    const Controller* own = ControllerModel::Instance()->fakeController();
+    // A port without a supply is how the list says "not associated".
+    if (m_settings.supplyText.isEmpty() && !m_settings.portText.isEmpty()) {
+        patch = Patch::NotNamed;
+        return nullptr;
+    }
+    patch = Patch::Missing;
     if (m_settings.supplyPortPosition > 0) {
         int place = 0;
-        for (ControllerPort* port : own->portList()) {
-            for (PowerSupply* supply : port->supplyList()) {
-                for (PowerSupplyPort* supplyPort : supply->portList()) {
-                    if (++place != m_settings.supplyPortPosition)
-                        continue;
-                    own->setLastModifiedControllerPort(port);
-                    port->setLastModifiedPowerSupply(supply);
-                    supply->setLastModifiedPort(supplyPort);
-                    return;
+        for (const ControllerPort* output : own ? own->portList() : QList<ControllerPort*>()) {
+            for (const PowerSupply* supply : output->supplyList()) {
+                if (m_settings.supplyPortPosition > place + supply->portList().size()) {
+                    place += int(supply->portList().size());
+                    continue;
+                }
+                patch = Patch::Named;
+                return supply->portList().at(m_settings.supplyPortPosition - place - 1);
+            }
+        }
+        return nullptr;
+    }
+    if (!m_settings.portText.isEmpty()) {
+        bool ok = false;
+        const int n = m_settings.portText.toInt(&ok, 10);
+        if (!own || !ok || n < 1 || n > own->portList().size())
+            return nullptr;
+        // The output's own supply first, as the outputs are made with one.
+        PowerSupplyPort* found = nullptr;
+        for (const PowerSupply* supply : own->portList().at(n - 1)->supplyList()) {
+            if (supply->portList().isEmpty())
+                continue;
+            if (supply->supplyName().startsWith(tr("Supply on Output"))) {
+                found = supply->portList().first();
+                break;
+            }
+            if (!found)
+                found = supply->portList().first();
+        }
+        if (found)
+            patch = Patch::Named;
+        return found;
+    }
+    if (!m_settings.supplyText.isEmpty()) {
+        for (const ControllerPort* output : own ? own->portList() : QList<ControllerPort*>()) {
+            for (const PowerSupply* supply : output->supplyList()) {
+                if (supply->supplyName() == m_settings.supplyText && !supply->portList().isEmpty()) {
+                    patch = Patch::Named;
+                    return supply->portList().first();
                 }
             }
         }
+        return nullptr;
     }
-    if (m_settings.portText.isEmpty())
-        return;
-    bool ok = false;
-    const int n = m_settings.portText.toInt(&ok, 10);
-    const QList<ControllerPort*> ports = own->portList();
-    if (!ok || n < 1 || n > ports.size())
-        return;
-    ControllerPort* port = ports.at(n - 1);
-    own->setLastModifiedControllerPort(port);
-    for (PowerSupply* supply : port->supplyList()) {
-        if (supply->supplyName().startsWith(tr("Supply on Output"))) {
-            if (!supply->portList().isEmpty())
-                supply->setLastModifiedPort(supply->portList().first());
-            break;
-        }
-    }
+    patch = Patch::Chosen;
+    return nullptr;
 }
 
 bool AddFixtureCommand::execute()
@@ -99,39 +120,54 @@ bool AddFixtureCommand::execute()
     m_fixture->setLocation(m_settings.x, m_settings.y);
     m_fixture->setRotation(m_settings.rotation);
 
-    hintPort();
+    PowerSupplyPort* named = namedPort(m_patch);
+    // A fixture given its addresses goes on its port with them; one without
+    // takes the port's next free run.
+    const bool addressed = !m_settings.nodeAddresses.isEmpty()
+        || (m_settings.nodeTypes.isEmpty() && m_settings.address != -1);
     ControllerModel* model = ControllerModel::Instance();
-    model->insertFixture(m_fixture);
+    if (m_patch == Patch::Chosen)
+        model->insertFixture(m_fixture);
+    else if (m_patch == Patch::Named && !addressed && !named->insertFixture(m_fixture))
+        m_patch = Patch::NoRoom;
+
+    auto applyAddresses = [this] {
+        if (m_settings.nodeAddresses.isEmpty()) {
+            m_fixture->setAllNodeAddresses(m_settings.address - 1);
+            return;
+        }
+        // A list shorter than the node count leaves the remaining nodes where they are.
+        const int count = std::min(m_fixture->nodeCount(), int(m_settings.nodeAddresses.size()));
+        for (int i = 0; i < count; ++i)
+            m_fixture->setNodeAddress(i, m_settings.nodeAddresses.at(i) - 1);
+    };
+    // A node type must fit from where the nodes are going; an unpatched
+    // fixture's nodes start at the first address rather than wherever a new
+    // node happens to.
+    if (addressed)
+        applyAddresses();
+    else if (m_fixture->portUid().isEmpty())
+        m_fixture->setAllNodeAddresses(0);
+    if (m_settings.nodeType != -1)
+        m_fixture->setNodeType(m_settings.nodeType);
+    if (!m_settings.nodeTypes.isEmpty())
+        m_fixture->setNodeType(m_settings.nodeTypes.first());
+    if (addressed) {
+        // A new node type numbered the nodes on from the first.
+        applyAddresses();
+        if (m_patch == Patch::Named)
+            m_fixture->setPortUid(named->uid());
+        else if (PowerSupplyPort* port = model->powerSupplyPort(m_fixture->portUid()))
+            port->handleNodesMoved();
+    }
     if (Controller* own = model->fakeController()) {
         m_hintPort = own->getLastModifiedControllerPort();
         m_hintSupply = m_hintPort ? m_hintPort->getLastModifiedPowerSupply() : nullptr;
         m_hintSupplyPort = m_hintSupply ? m_hintSupply->getLastModifiedPort() : nullptr;
     }
 
-    if (m_settings.nodeType != -1)
-        m_fixture->setNodeType(m_settings.nodeType);
-    if (!m_settings.nodeTypes.isEmpty())
-        m_fixture->setNodeType(m_settings.nodeTypes.first());
-
-    const bool readdress = !m_settings.nodeAddresses.isEmpty()
-        || (m_settings.nodeTypes.isEmpty() && m_settings.address != -1);
-    if (!m_settings.nodeAddresses.isEmpty()) {
-        // A list shorter than the node count leaves the remaining nodes where the port put them.
-        const int count = std::min(m_fixture->nodeCount(), int(m_settings.nodeAddresses.size()));
-        for (int i = 0; i < count; ++i)
-            m_fixture->setNodeAddress(i, m_settings.nodeAddresses.at(i) - 1);
-    } else if (m_settings.nodeTypes.isEmpty() && m_settings.address != -1) {
-        m_fixture->setAllNodeAddresses(m_settings.address - 1);
-    }
-    if (readdress) {
-        if (PowerSupplyPort* port = model->powerSupplyPort(m_fixture->portUid()))
-            port->handleNodesMoved();
-    }
-
     if (m_settings.curveType != -1)
         m_fixture->setCurveType(m_settings.curveType);
-    if (m_settings.supplyText.isEmpty() && !m_settings.portText.isEmpty())
-        m_fixture->setPortUid(QString());
     if (m_settings.huelockProfile != -1)
         m_fixture->setHuelockProfileID(static_cast<ColorUtils::HuelockProfileID>(m_settings.huelockProfile));
     if (m_settings.ioMode != 16)
@@ -140,6 +176,7 @@ bool AddFixtureCommand::execute()
         m_fixture->setOnBoardCurveType(m_settings.onBoardCurveType);
     if (m_settings.huelockEnabled != -1)
         m_fixture->setHueLockEnabled(m_settings.huelockEnabled);
+    m_portUid = m_fixture->portUid();
 
     m_groups.begin({});
     m_layer.addFixture(m_fixture);
@@ -172,7 +209,8 @@ void AddFixtureCommand::redo()
     if (!m_fixture)
         return;
     m_layer.addFixture(m_fixture);
-    ControllerModel::Instance()->insertFixture(m_fixture);
+    if (!m_portUid.isEmpty() && ControllerModel::Instance()->powerSupplyPort(m_portUid))
+        m_fixture->setPortUid(m_portUid);
     m_groups.redo();
     MakeActiveShowDirtyCommand::redo();
 }

@@ -15,8 +15,9 @@ class PowerSupplyPort;
 
 // Creates one fixture of a catalogue model and places and patches it. Every
 // setting has a "not given" value (-1, 0, empty, or 16 for the IO mode) that
-// keeps the model's own. The groups it comes under take its nodes in, in
-// the same step.
+// keeps the model's own. A fixture goes only on the port its settings name;
+// without one the project's own controller chooses. The groups it comes
+// under take its nodes in, in the same step.
 class AddFixtureCommand : public MakeActiveShowDirtyCommand
 {
     Q_OBJECT
@@ -54,8 +55,19 @@ public:
                       int onBoardCurveType, int huelockEnabled);
     AddFixtureCommand(QObject* parent, FixtureLayer& layer, const Settings& settings);
 
+    // Where execute put the fixture.
+    enum class Patch
+    {
+        Chosen,   // no port or supply given: where the controller chose, if it had room
+        Named,    // on the port the settings name
+        NotNamed, // unpatched as asked: a port text without a supply
+        Missing,  // unpatched: the project has no such port or supply
+        NoRoom,   // unpatched: the port named has no free run for it
+    };
+
     Fixture* fixture() const { return m_fixture; }
     const Settings& settings() const { return m_settings; }
+    Patch patch() const { return m_patch; }
 
     bool execute() override;
     void undo() override;
@@ -63,11 +75,16 @@ public:
     void cleanup() override;
 
 private:
-    void hintPort();
+    // The supply port the settings name, with what they say of it.
+    PowerSupplyPort* namedPort(Patch& patch) const;
 
     FixtureLayer& m_layer;
     Settings m_settings;
     Fixture* m_fixture = nullptr;
+    Patch m_patch = Patch::Chosen;
+    // The port execute left the fixture on: redo files it back there, at the
+    // addresses its nodes kept.
+    QString m_portUid;
     QPointer<ControllerPort> m_hintPort;
     QPointer<PowerSupply> m_hintSupply;
     QPointer<PowerSupplyPort> m_hintSupplyPort;

@@ -49,13 +49,19 @@ bool PasteFixturesCommand::execute()
     const bool patch = choosePatching();
     m_groups.begin({});
     QList<Node*> nodes;
-    for (Fixture* f : m_fixtures) {
-        m_layer.addFixture(f);
-        if (patch)
-            ControllerModel::Instance()->insertFixture(f);
-        else
-            f->setPortUid(QString());
-        nodes += f->nodes();
+    m_portUids.clear();
+    {
+        // Each port works out its addresses once, after the last fixture.
+        const ControllerModel::NodeBatch batch;
+        for (Fixture* f : m_fixtures) {
+            m_layer.addFixture(f);
+            if (patch)
+                ControllerModel::Instance()->insertFixture(f);
+            else
+                f->setPortUid(QString());
+            m_portUids.append(f->portUid());
+            nodes += f->nodes();
+        }
     }
     m_groups.end(nodes);
     addToUndoManager();
@@ -64,9 +70,12 @@ bool PasteFixturesCommand::execute()
 
 void PasteFixturesCommand::undo()
 {
-    for (Fixture* f : m_fixtures) {
-        m_layer.removeFixture(f);
-        ControllerModel::Instance()->removeFixture(f);
+    {
+        const ControllerModel::NodeBatch batch;
+        for (Fixture* f : m_fixtures) {
+            m_layer.removeFixture(f);
+            ControllerModel::Instance()->removeFixture(f);
+        }
     }
     m_groups.undo();
     MakeAllShowsDirtyCommand::undo();
@@ -74,9 +83,15 @@ void PasteFixturesCommand::undo()
 
 void PasteFixturesCommand::redo()
 {
-    for (Fixture* f : m_fixtures) {
-        m_layer.addFixture(f);
-        ControllerModel::Instance()->insertFixture(f);
+    {
+        const ControllerModel::NodeBatch batch;
+        for (int i = 0; i < m_fixtures.size(); ++i) {
+            Fixture* f = m_fixtures.at(i);
+            m_layer.addFixture(f);
+            const QString uid = m_portUids.value(i);
+            if (!uid.isEmpty() && ControllerModel::Instance()->powerSupplyPort(uid))
+                f->setPortUid(uid);
+        }
     }
     m_groups.redo();
     MakeAllShowsDirtyCommand::redo();

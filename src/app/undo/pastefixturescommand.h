@@ -4,6 +4,7 @@
 #include "makeallshowsdirtycommand.h"
 
 #include <QList>
+#include <QStringList>
 
 class Fixture;
 class FixtureLayer;
@@ -33,5 +34,8 @@ private:
 
     FixtureLayer& m_layer;
     QList<Fixture*> m_fixtures;
+    // The port each fixture went on (empty: none); redo files it back there,
+    // at the addresses its nodes kept.
+    QStringList m_portUids;
     GroupCoverageTracker m_groups;
 };

@@ -300,15 +300,19 @@ private slots:
     {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<int>("spread");
+        QTest::addColumn<int>("fixtures");
         for (quint32 seed : {1u, 2u, 3u, 4u, 5u})
-            QTest::addRow("crowded %u", seed) << seed << 30;
-        QTest::newRow("sparse") << 6u << 400;
-        QTest::newRow("all on one address") << 7u << 1;
+            QTest::addRow("crowded %u", seed) << seed << 30 << 8;
+        QTest::newRow("sparse") << 6u << 400 << 8;
+        QTest::newRow("all on one address") << 7u << 1 << 8;
+        QTest::newRow("many, crowded") << 8u << 60 << 90;
+        QTest::newRow("many, spread") << 9u << 480 << 90;
     }
     void conflictsInTheOrderPairsMeetThem()
     {
         QFETCH(quint32, seed);
         QFETCH(int, spread);
+        QFETCH(int, fixtures);
         TestFixtureLayer layer;
         PowerSupplyPort port(nullptr, nullptr, false);
         quint32 state = seed;
@@ -317,7 +321,7 @@ private slots:
             return int((state >> 8) % quint32(bound));
         };
         const int types[] = {0, 1, 3, 5, 7};
-        for (int f = 0; f < 8; ++f) {
+        for (int f = 0; f < fixtures; ++f) {
             Fixture* fixture = makeTestFixture(layer, 1 + next(6), types[next(5)], &layer);
             for (int i = 0; i < fixture->nodeCount(); ++i) {
                 fixture->node(i)->setAddress(next(spread));

@@ -3,6 +3,8 @@
 #include "controllers/controllerport.h"
 #include "controllers/powersupply.h"
 #include "controllers/powersupplyport.h"
+#include "dmxmapper/dmxmapwidget.h"
+#include "map/addresslayer.h"
 #include "map/backgroundlayer.h"
 #include "map/fixturelayer.h"
 #include "map/mapwidget.h"
@@ -40,6 +42,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTabBar>
 
 class TestFixtureLayer : public QObject
 {
@@ -60,6 +63,8 @@ private slots:
     void nextFreePosition();
     void pasteLandsBelowTheLowestFixture();
     void unreadableClipboardFixtureIsSkipped();
+    void pasteRedoGivesBackWhatUndoTook_data();
+    void pasteRedoGivesBackWhatUndoTook();
     void selectionFlipsThroughFixtures();
     void addUndoRedoKeepsIdentityPortAndAddresses();
     void addWithModelMinusOneAddsModelZero();
@@ -414,6 +419,48 @@ void TestFixtureLayer::unreadableClipboardFixtureIsSkipped()
     QCOMPARE(paste->fixtures().first()->type(), good->type());
     QCOMPARE(paste->description(), QString("Paste Fixture"));
     delete paste;
+}
+
+// Pasted on the map the fixtures are patched, on the Patch page's "Not
+// Associated" tab they are not: redo gives each back as the paste left it.
+void TestFixtureLayer::pasteRedoGivesBackWhatUndoTook_data()
+{
+    QTest::addColumn<bool>("onPatchPage");
+    QTest::newRow("on the map") << false;
+    QTest::newRow("not associated, on the Patch page") << true;
+}
+
+void TestFixtureLayer::pasteRedoGivesBackWhatUndoTook()
+{
+    QFETCH(bool, onPatchPage);
+    addPatched(2);
+    MapWidget source;
+    QList<Fixture*> originals;
+    for (int i = 0; i < 3; ++i)
+        originals << FixtureFactory::CreateFixture(source.fixtureLayer(), *source.fixtureLayer(), 12, -1);
+    QDomDocument doc;
+    QDomElement root = copiedFixtures(doc, originals);
+    if (onPatchPage) {
+        m_map->setActiveLayer(AddressLayerType);
+        QTabBar* tabs = m_map->addressLayer()->widget()->portTabBar();
+        tabs->setCurrentIndex(tabs->count() - 1);
+        QCOMPARE(m_layer->activeAddressLayerPort(), QString("Not Associated"));
+    }
+    PasteFixturesCommand* paste = m_layer->createPasteFixturesCommand(root, nullptr);
+    QVERIFY(paste && paste->execute());
+    auto where = [&paste] {
+        QStringList at;
+        for (const Fixture* f : paste->fixtures())
+            at << QStringLiteral("%1@%2,%3").arg(f->portUid()).arg(f->nodeAddress(0)).arg(f->nodeAddress(1));
+        return at;
+    };
+    const QStringList pasted = where();
+    QCOMPARE(paste->fixtures().first()->portUid().isEmpty(), onPatchPage);
+    for (int round = 0; round < 2; ++round) {
+        UndoManager::Instance()->undo();
+        UndoManager::Instance()->redo();
+        QCOMPARE(where(), pasted);
+    }
 }
 
 void TestFixtureLayer::selectionFlipsThroughFixtures()

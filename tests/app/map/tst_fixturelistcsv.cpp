@@ -7,9 +7,11 @@
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
+#include "project/node.h"
 #include "shell/preferences.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
+#include "zqcommon/random.h"
 
 #include "support/testmain.h"
 
@@ -49,12 +51,26 @@ private slots:
     void badRowsAreNamedAndTheGoodOnesImportedInOneStep();
     void portsComeBackOnAThreeOutputTree();
     void portNumbersPastTheSupplyPortsReadAsOutputs();
+    void rowsPatchOnlyWhereTheySay_data();
+    void rowsPatchOnlyWhereTheySay();
+    void listOfALargerProject_data();
+    void listOfALargerProject();
+    void nodeTypeFitsWhereTheRowPutsTheNodes_data();
+    void nodeTypeFitsWhereTheRowPutsTheNodes();
+    void everyIOModeComesBack();
+    void listsAsSpreadsheetsSaveThem_data();
+    void listsAsSpreadsheetsSaveThem();
+    void oneImportPlacesAsRowByRowImportsDo();
+    void crowdedOutputComesBackThroughUndoAndRedo();
+    void cancelledImportLeavesTheProjectAsItWas();
+    void manyRefusedRowsAreCountedNotKept();
 
 private:
     // A fixture of the model, patched to the port of the output (-1: none).
     Fixture* place(int model, double x, double y, int output = 0);
     QByteArray exported();
-    bool import(const QByteArray& bytes, QString* error = nullptr, QStringList* skipped = nullptr);
+    bool import(const QByteArray& bytes, QString* error = nullptr, QStringList* skipped = nullptr,
+                FixtureLayer::ImportNotes* notes = nullptr);
     static QStringList sortedLines(const QByteArray& bytes);
     PowerSupplyPort* supplyPort(int output) const;
     QList<int> addresses(const Fixture* f) const;
@@ -142,12 +158,19 @@ QByteArray TestFixtureListCsv::exported()
     return buffer.data();
 }
 
-bool TestFixtureListCsv::import(const QByteArray& bytes, QString* error, QStringList* skipped)
+bool TestFixtureListCsv::import(const QByteArray& bytes, QString* error, QStringList* skipped,
+                                FixtureLayer::ImportNotes* notes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly | QIODevice::Text);
-    return m_layer->importFixtureInfo(buffer, error, skipped);
+    FixtureLayer::ImportNotes kept;
+    const bool ok = m_layer->importFixtureInfo(buffer, error, &kept);
+    if (skipped)
+        *skipped = kept.skipped;
+    if (notes)
+        *notes = kept;
+    return ok;
 }
 
 QStringList TestFixtureListCsv::sortedLines(const QByteArray& bytes)
@@ -583,8 +606,7 @@ void TestFixtureListCsv::refusedFilesChangeNothing_data()
     QTest::newRow("blank lines") << QByteArray("\n\n") << "empty";
     QTest::newRow("no Fixture column") << QByteArray("Fixture Name,X,Y\nSpot,1,2\n") << "\"Fixture\"";
     QTest::newRow("lower-case fixture") << QByteArray("fixture\nRectangular Fixture\n") << "\"Fixture\"";
-    QTest::newRow("not UTF-8") << QByteArray("Fixture\nAmbrel \xff\xfe 12\n") << "UTF-8";
-    QTest::newRow("binary") << QByteArray("Fixture\n\x01\x00\x02\x03", 10) << "UTF-8";
+    QTest::newRow("binary") << QByteArray("Fixture\n\x01\x00\x02\x03", 10) << "not text";
 }
 
 void TestFixtureListCsv::refusedFilesChangeNothing()
@@ -758,6 +780,439 @@ void TestFixtureListCsv::portNumbersPastTheSupplyPortsReadAsOutputs()
     QCOMPARE(Fixture::projectSupplyPorts().size(), 2);
     QVERIFY(import("Fixture,Supply,PortName\nRectangular Fixture,Supply on Output 3,3\n"));
     QCOMPARE(only()->portUid(), own->portList().at(2)->supplyList().first()->portList().first()->uid());
+}
+
+namespace {
+
+// The port's nodes and their addresses, in the port's order.
+QList<QPair<QString, int>> portNodes(const PowerSupplyPort* port)
+{
+    QList<QPair<QString, int>> nodes;
+    for (const Node* n : port->listNodes())
+        nodes.append({n->fixture()->name(), n->address()});
+    return nodes;
+}
+
+// Answers false on its given call.
+struct CancellingProgress : FixtureLayer::ImportProgress
+{
+    int cancelAt = -1;
+    int calls = 0;
+    qint64 lastDone = -1;
+    bool forward = true;
+    bool advance(qint64 done, qint64 total) override
+    {
+        forward = forward && done > lastDone && done <= total;
+        lastDone = done;
+        return ++calls != cancelAt;
+    }
+};
+
+} // namespace
+
+// The hints point at output 2, so a row put "where the previous went" would
+// land there; output 1 is full (24 addresses, eight fixtures).
+void TestFixtureListCsv::rowsPatchOnlyWhereTheySay_data()
+{
+    QTest::addColumn<QString>("supply");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("output"); // -1: unpatched
+    QTest::addColumn<int>("notInProject");
+    QTest::addColumn<int>("noRoom");
+
+    QTest::newRow("its port") << "Supply on Output 1" << "1" << "4" << 0 << 0 << 0;
+    QTest::newRow("an output the project lacks") << "Supply on Output 7" << "7" << "4" << -1 << 1 << 0;
+    QTest::newRow("a port number past them all") << "Supply on Output 5" << "5" << "" << -1 << 1 << 0;
+    QTest::newRow("a port that is no number") << "Supply on Output 1" << "first" << "4" << -1 << 1 << 0;
+    QTest::newRow("port 0 with a supply") << "Supply on Output 2" << "0" << "4" << -1 << 1 << 0;
+    QTest::newRow("a supply the project lacks") << "Supply on Output 7" << "" << "4" << -1 << 1 << 0;
+    QTest::newRow("a supply of the project") << "Supply on Output 1" << "" << "4" << 0 << 0 << 0;
+    QTest::newRow("a port without a supply: not associated") << "" << "2" << "4" << -1 << 0 << 0;
+    QTest::newRow("a full port, no address") << "Supply on Output 1" << "1" << "" << -1 << 0 << 1;
+    QTest::newRow("neither: where the controller places it") << "" << "" << "" << 1 << 0 << 0;
+}
+
+void TestFixtureListCsv::rowsPatchOnlyWhereTheySay()
+{
+    QFETCH(QString, supply);
+    QFETCH(QString, port);
+    QFETCH(QString, address);
+    QFETCH(int, output);
+    QFETCH(int, notInProject);
+    QFETCH(int, noRoom);
+
+    supplyPort(0)->setMaxBufferSize(24);
+    supplyPort(0)->updateAddressBitmap();
+    for (int i = 0; i < 8; ++i)
+        place(0, 40 * i, 40, 0);
+    place(0, 40, 100, 1);
+    const QList<QPair<QString, int>> before[2] = {portNodes(supplyPort(0)), portNodes(supplyPort(1))};
+
+    FixtureLayer::ImportNotes notes;
+    QVERIFY(import(QStringLiteral("Fixture,Fixture Name,Supply,PortName,DMX Address\n"
+                                  "Rectangular Fixture,Row,%1,%2,%3\n")
+                       .arg(supply, port, address)
+                       .toUtf8(),
+                   nullptr, nullptr, &notes));
+    QCOMPARE(notes.imported, 1);
+    QCOMPARE(notes.notInProject, notInProject);
+    QCOMPARE(notes.noRoom, noRoom);
+    Fixture* f = nullptr;
+    for (Fixture* candidate : m_layer->fixtures()) {
+        if (candidate->name() == "Row")
+            f = candidate;
+    }
+    QVERIFY(f);
+    const QList<int> at = addresses(f);
+    if (!address.isEmpty())
+        QCOMPARE(at, QList<int>{address.toInt() - 1});
+
+    // Nothing on a port but what was there and the row where it says; the
+    // same after undo and redo.
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(f->portUid(), output < 0 ? QString() : supplyPort(output)->uid());
+        for (int o = 0; o < 2; ++o) {
+            QList<QPair<QString, int>> expected = before[o];
+            if (o == output)
+                expected.append({"Row", at.first()});
+            QCOMPARE(portNodes(supplyPort(o)), expected);
+        }
+        QCOMPARE(addresses(f), at);
+        UndoManager::Instance()->undo();
+        QCOMPARE(portNodes(supplyPort(0)), before[0]);
+        QCOMPARE(portNodes(supplyPort(1)), before[1]);
+        UndoManager::Instance()->redo();
+    }
+}
+
+// A list exported from a project of six outputs, each output's fixture at the
+// same addresses, imported into a project of six and into one of two.
+void TestFixtureListCsv::listOfALargerProject_data()
+{
+    QTest::addColumn<int>("outputs");
+    QTest::newRow("every output there") << 6;
+    QTest::newRow("four outputs missing") << 2;
+}
+
+void TestFixtureListCsv::listOfALargerProject()
+{
+    QFETCH(int, outputs);
+
+    auto grow = [](int count) {
+        while (ControllerModel::Instance()->fakeController()->portList().size() < count)
+            ControllerModel::Instance()->addPortToFakeController();
+    };
+    grow(6);
+    QList<int> kept;
+    for (int o = 0; o < 6; ++o) {
+        Fixture* f = place(13, 50 * o, 40, o); // four nodes
+        f->setName(QStringLiteral("On %1").arg(o + 1));
+        kept = addresses(f);
+    }
+    const QByteArray list = exported();
+    m_layer->clear();
+    ControllerModel::Instance()->clear(true);
+    grow(outputs);
+    UndoManager::Instance()->clear();
+
+    FixtureLayer::ImportNotes notes;
+    QVERIFY(import(list, nullptr, nullptr, &notes));
+    QCOMPARE(notes.imported, 6);
+    QCOMPARE(notes.notInProject, 6 - outputs);
+    for (const Fixture* f : m_layer->fixtures()) {
+        const int o = f->name().mid(3).toInt() - 1;
+        QCOMPARE(addresses(f), kept);
+        QCOMPARE(f->portUid(), o < outputs ? supplyPort(o)->uid() : QString());
+    }
+    for (int o = 0; o < outputs; ++o) {
+        QCOMPARE(supplyPort(o)->listFixtures().size(), 1);
+        QVERIFY(supplyPort(o)->conflictingNodes().isEmpty());
+    }
+}
+
+// A new node starts at a random address; a row's node type is checked
+// against where the row puts the nodes (or, left unpatched, the first
+// address), not there.
+void TestFixtureListCsv::nodeTypeFitsWhereTheRowPutsTheNodes_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("output");
+    QTest::addColumn<QList<int>>("at");
+    const QString types = "1:\"16-bit RGB\";2:\"16-bit RGB\";3:\"16-bit RGB\";4:\"16-bit RGB\";";
+    QTest::newRow("on its port") << "Supply on Output 2,2,1:1;2:7;3:13;4:19;," + types << 1 << QList<int>{0, 6, 12, 18};
+    QTest::newRow("on an output the project lacks")
+        << "Supply on Output 7,7,1:101;2:107;3:113;4:119;," + types << -1 << QList<int>{100, 106, 112, 118};
+    QTest::newRow("on an output the project lacks, no addresses")
+        << "Supply on Output 7,7,," + types << -1 << QList<int>{0, 6, 12, 18};
+}
+
+void TestFixtureListCsv::nodeTypeFitsWhereTheRowPutsTheNodes()
+{
+    QFETCH(QString, row);
+    QFETCH(int, output);
+    QFETCH(QList<int>, at);
+
+    // A seed whose first new node lands where four 16-bit nodes would not fit.
+    quint64 seed = 0;
+    for (;; ++seed) {
+        ZqCommonUtils::Random::global().seed(seed);
+        const std::unique_ptr<Fixture> probe(FixtureFactory::CreateFixture(nullptr, *m_layer, 13, -1));
+        if (probe->nodeAddress(0) >= 500)
+            break;
+    }
+    ZqCommonUtils::Random::global().seed(seed);
+    QVERIFY(import(("Fixture,Supply,PortName,NodeDMXAddresses,NodeTypes\nTesmor Dynafil (4 Foot)," + row + "\n")
+                       .toUtf8()));
+    const Fixture* f = only();
+    QVERIFY(f);
+    QCOMPARE(f->nodeType(), 1);
+    QCOMPARE(addresses(f), at);
+    QCOMPARE(f->portUid(), output < 0 ? QString() : supplyPort(output)->uid());
+}
+
+// Every model with every colour-matching profile it takes, in every IO mode
+// that profile offers: the mode comes back, also where two modes share a name.
+void TestFixtureListCsv::everyIOModeComesBack()
+{
+    QMap<QString, int> modes;
+    int shared = 0;
+    for (int model = 0; model < FixtureFactory::ModelCount; ++model) {
+        for (const ColorUtils::HuelockProfileID profile : FixtureFactory::availableHuelockProfileIDs(model)) {
+            for (const ColorUtils::IOModeID mode : ColorUtils::ioModesForHuelockProfileID(profile)) {
+                Fixture* f = place(model, 0, 0, -1);
+                f->setHuelockProfileID(profile);
+                if (!f->setIOModeID(mode) || f->ioMode() != mode) {
+                    m_layer->removeFixture(f);
+                    continue; // the model's nodes cannot take the mode
+                }
+                f->setName(QStringLiteral("%1/%2/%3").arg(model).arg(int(profile)).arg(int(mode)));
+                modes.insert(f->name(), mode);
+                shared += mode == ColorUtils::IOModeID(12) || mode == ColorUtils::IOModeID(13) ? 1 : 0;
+            }
+        }
+    }
+    QVERIFY(shared > 0);
+    const QByteArray list = exported();
+    m_layer->clear();
+    UndoManager::Instance()->clear();
+    FixtureLayer::ImportNotes notes;
+    QVERIFY(import(list, nullptr, nullptr, &notes));
+    QCOMPARE(notes.skippedRows, 0);
+    QCOMPARE(notes.imported, int(modes.size()));
+    QStringList changed;
+    for (const Fixture* f : m_layer->fixtures()) {
+        if (f->ioMode() != modes.value(f->name()))
+            changed << QStringLiteral("%1 came back in %2").arg(f->name()).arg(int(f->ioMode()));
+    }
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
+}
+
+// The exporter's list as a spreadsheet saves it again.
+void TestFixtureListCsv::listsAsSpreadsheetsSaveThem_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("every text cell quoted, the header too") << "quoted";
+    QTest::newRow("carriage returns as line ends") << "cr";
+    QTest::newRow("carriage returns and line feeds") << "crlf";
+    QTest::newRow("Latin-1 and Windows-1252") << "1252";
+    QTest::newRow("byte order mark") << "bom";
+}
+
+void TestFixtureListCsv::listsAsSpreadsheetsSaveThem()
+{
+    QFETCH(QString, form);
+
+    place(0, 60, 40, 0)->setName(QStringLiteral("Café é"));
+    place(13, 300, 120, 1)->setName(QStringLiteral("Gel € 2"));
+    place(18, 600, 300, -1)->setName("Spot");
+    QMap<QString, QPair<QString, QList<int>>> before;
+    for (const Fixture* f : m_layer->fixtures())
+        before.insert(f->name(), {f->portUid(), addresses(f)});
+
+    const QString text = QString::fromUtf8(exported());
+    QByteArray bytes;
+    if (form == "quoted") {
+        // Cells as a spreadsheet holds them (one quoted text or a bare
+        // value, no comma inside), written with every text between quotes.
+        QStringList lines;
+        for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
+            QStringList cells;
+            for (QString cell : line.split(',')) {
+                if (cell.size() >= 2 && cell.startsWith('"') && cell.endsWith('"'))
+                    cell = cell.mid(1, cell.size() - 2).replace("\"\"", "\"");
+                bool number = false;
+                cell.toDouble(&number);
+                cells << (cell.isEmpty() || number ? cell : '"' + QString(cell).replace("\"", "\"\"") + '"');
+            }
+            lines << cells.join(',');
+        }
+        bytes = (lines.join('\n') + '\n').toUtf8();
+    } else if (form == "cr" || form == "crlf") {
+        bytes = QString(text).replace('\n', form == "cr" ? "\r" : "\r\n").toUtf8();
+    } else if (form == "1252") {
+        bytes = text.toUtf8().replace("\xc3\xa9", "\xe9").replace("\xe2\x82\xac", "\x80");
+    } else {
+        bytes = "\xef\xbb\xbf" + text.toUtf8();
+    }
+    QVERIFY(bytes != text.toUtf8());
+
+    m_layer->clear();
+    UndoManager::Instance()->clear();
+    FixtureLayer::ImportNotes notes;
+    QString error;
+    QVERIFY2(import(bytes, &error, nullptr, &notes), qPrintable(error));
+    QVERIFY2(notes.skipped.isEmpty(), qPrintable(notes.skipped.join('\n')));
+    QCOMPARE(notes.imported, 3);
+    for (const Fixture* f : m_layer->fixtures()) {
+        QVERIFY2(before.contains(f->name()), qPrintable(f->name()));
+        QCOMPARE(f->portUid(), before.value(f->name()).first);
+        QCOMPARE(addresses(f), before.value(f->name()).second);
+    }
+}
+
+// Inside one import the ports work their addresses out once, at the end: a
+// row without addresses still takes the run after the rows before it, as
+// when each row is imported on its own.
+void TestFixtureListCsv::oneImportPlacesAsRowByRowImportsDo()
+{
+    QStringList rows;
+    auto row = [&rows](const QString& port, const QString& address, const QString& nodes = QString()) {
+        rows << QStringLiteral("Tesmor Dynafil (2 Foot),R%1,Supply on Output %2,%2,%3,%4")
+                    .arg(rows.size())
+                    .arg(port, address, nodes);
+    };
+    row("1", "1");
+    row("1", "");
+    row("1", "");
+    row("2", "", "1:20;2:20;");
+    row("1", "30");
+    row("1", "");
+    row("2", "");
+    for (int i = 0; i < 40; ++i)
+        row("1", "100");
+    row("1", "");
+    row("1", "", "1:7;2:300;");
+    row("1", "");
+    const QString header = "Fixture,Fixture Name,Supply,PortName,DMX Address,NodeDMXAddresses\n";
+
+    // Where each fixture is: its output and its addresses.
+    auto placed = [this] {
+        QMap<QString, QPair<int, QList<int>>> at;
+        for (const Fixture* f : m_layer->fixtures()) {
+            const int output = f->portUid() == supplyPort(0)->uid() ? 0 : f->portUid() == supplyPort(1)->uid() ? 1 : -1;
+            at.insert(f->name(), {output, addresses(f)});
+        }
+        return at;
+    };
+    for (const QString& r : std::as_const(rows))
+        QVERIFY(import((header + r + '\n').toUtf8()));
+    const auto oneByOne = placed();
+    const QList<QPair<QString, int>> ports[2] = {portNodes(supplyPort(0)), portNodes(supplyPort(1))};
+    QCOMPARE(oneByOne.size(), rows.size());
+    QCOMPARE(oneByOne.value("R1"), qMakePair(0, QList<int>{6, 9}));
+
+    m_layer->clear();
+    ControllerModel::Instance()->clear(true);
+    UndoManager::Instance()->clear();
+    QVERIFY(import((header + rows.join('\n') + '\n').toUtf8()));
+    QCOMPARE(placed(), oneByOne);
+    QCOMPARE(portNodes(supplyPort(0)), ports[0]);
+    QCOMPARE(portNodes(supplyPort(1)), ports[1]);
+}
+
+// Rows copied down a spreadsheet: one output, one address. The port's
+// overlaps, buffer and free addresses are worked out, and come back exactly
+// through undo and redo.
+void TestFixtureListCsv::crowdedOutputComesBackThroughUndoAndRedo()
+{
+    place(0, 0, 0, 0)->setAllNodeAddresses(200);
+    supplyPort(0)->handleNodesMoved();
+    QString list = "Fixture,Fixture Name,Supply,PortName,NodeDMXAddresses\n";
+    for (int i = 0; i < 300; ++i)
+        list += QStringLiteral("Tesmor Dynafil (2 Foot),C%1,Supply on Output 1,1,1:10;2:13;\n").arg(i);
+    PowerSupplyPort* port = supplyPort(0);
+    struct State
+    {
+        QList<QPair<QString, int>> nodes;
+        int conflicts;
+        QList<bool> bitmap;
+        quint32 buffer;
+        bool operator==(const State& o) const
+        {
+            return nodes == o.nodes && conflicts == o.conflicts && bitmap == o.bitmap && buffer == o.buffer;
+        }
+    };
+    auto state = [port] {
+        return State{portNodes(port), int(port->conflictingNodes().size()), port->addressBitmap(),
+                     port->bufferSize()};
+    };
+    const State before = state();
+    QVERIFY(import(list.toUtf8()));
+    const State imported = state();
+    QCOMPARE(imported.nodes.size(), 1 + 600);
+    QCOMPARE(imported.conflicts, 600);
+    QCOMPARE(imported.bitmap.count(true), 3 + 6);
+    QCOMPARE(imported.buffer, 203u);
+    QCOMPARE(steps(), 1);
+    for (int round = 0; round < 2; ++round) {
+        UndoManager::Instance()->undo();
+        QCOMPARE(state().nodes, before.nodes);
+        QCOMPARE(state().conflicts, 0);
+        QCOMPARE(state().bitmap, before.bitmap);
+        UndoManager::Instance()->redo();
+        QVERIFY(state() == imported);
+    }
+}
+
+void TestFixtureListCsv::cancelledImportLeavesTheProjectAsItWas()
+{
+    Fixture* kept = place(0, 60, 40, 0);
+    const QList<QPair<QString, int>> before = portNodes(supplyPort(0));
+    QString list = "Fixture,Fixture Name,Supply,PortName,DMX Address\n";
+    for (int i = 0; i < 1000; ++i)
+        list += QStringLiteral("Rectangular Fixture,F%1,Supply on Output 1,1,1\n").arg(i);
+
+    CancellingProgress progress;
+    progress.cancelAt = 3;
+    QBuffer buffer;
+    buffer.setData(list.toUtf8());
+    buffer.open(QIODevice::ReadOnly);
+    QString error = "untouched";
+    QVERIFY(!m_layer->importFixtureInfo(buffer, &error, nullptr, &progress));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(progress.calls, 3);
+    QCOMPARE(m_layer->fixtures().size(), 1);
+    QCOMPARE(only(), kept);
+    QVERIFY(m_layer->removedFixtures().isEmpty());
+    QCOMPARE(portNodes(supplyPort(0)), before);
+    QVERIFY(supplyPort(0)->conflictingNodes().isEmpty());
+    QCOMPARE(steps(), 0);
+
+    // Not cancelled: told of its progress all the way.
+    CancellingProgress watching;
+    buffer.seek(0);
+    QVERIFY(m_layer->importFixtureInfo(buffer, &error, nullptr, &watching));
+    QCOMPARE(watching.calls, 1001 / 256);
+    QVERIFY(watching.forward);
+    QCOMPARE(m_layer->fixtures().size(), 1001);
+}
+
+// A file of refused rows names the first of them and counts the rest.
+void TestFixtureListCsv::manyRefusedRowsAreCountedNotKept()
+{
+    QByteArray list = "Fixture\n";
+    for (int i = 0; i < 1000; ++i)
+        list += "Floodlight 9\n";
+    FixtureLayer::ImportNotes notes;
+    QVERIFY(import(list, nullptr, nullptr, &notes));
+    QCOMPARE(notes.skippedRows, 1000);
+    QCOMPARE(notes.skipped.size(), FixtureLayer::ImportNotes::kNamedRows);
+    QCOMPARE(notes.skipped.first(), QString("Row 2: Fixture \"Floodlight 9\""));
+    QCOMPARE(notes.skipped.last(), QString("Row 101: Fixture \"Floodlight 9\""));
+    QCOMPARE(notes.imported, 0);
+    QVERIFY(m_layer->fixtures().isEmpty());
+    QCOMPARE(steps(), 0);
 }
 
 LP_TEST_MAIN(TestFixtureListCsv)

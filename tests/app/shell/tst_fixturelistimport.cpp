@@ -1,0 +1,197 @@
+#include "map/fixturelayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/project.h"
+#include "shell/preferences.h"
+#include "shell/quillon.h"
+#include "undo/undomanager.h"
+
+#include "support/abortpresser.h"
+#include "support/fakevisualizer.h"
+#include "support/filebytes.h"
+#include "support/scriptedprompts.h"
+#include "support/shownwindow.h"
+#include "support/testmain.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+
+// A fixture list imported through the window: the one message that says
+// what did not come as the list says, and a long import's progress.
+class TestFixtureListImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void theMessageSaysWhatDidNotComeAsListed_data();
+    void theMessageSaysWhatDidNotComeAsListed();
+    void manyRefusedRowsNameTheFirstAndCountTheRest();
+    void longImportShowsProgressAndCancels_data();
+    void longImportShowsProgressAndCancels();
+
+private:
+    void import(const QByteArray& list);
+    int fixtureCount() const { return m_window->mapWidget()->fixtureLayer()->fixtures().size(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<Quillon> m_window;
+};
+
+void TestFixtureListImport::initTestCase()
+{
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+}
+
+void TestFixtureListImport::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QSettings().clear();
+    Preferences::Instance()->reload();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    QVERIFY(showMainWindow(m_window));
+    UndoManager::Instance()->clear();
+}
+
+void TestFixtureListImport::cleanup()
+{
+    closeMainWindow(m_window);
+    m_prompts.reset();
+    m_dir.reset();
+}
+
+void TestFixtureListImport::import(const QByteArray& list)
+{
+    const QString path = m_dir->filePath("list.csv");
+    writeFileBytes(path, list);
+    m_prompts->calls.clear();
+    m_prompts->answerText(path);
+    m_window->handleImportFixturesAction();
+}
+
+// The project has two outputs.
+void TestFixtureListImport::theMessageSaysWhatDidNotComeAsListed_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<int>("fixtures");
+    QTest::addColumn<QString>("text"); // empty: no message
+
+    const QByteArray header = "Fixture,Supply,PortName,DMX Address\n";
+    QTest::newRow("every row as listed") << header + "Rectangular Fixture,Supply on Output 2,2,10\n" << 1 << "";
+    QTest::newRow("lines ended as old Macs end them")
+        << QByteArray("Fixture\rRectangular Fixture\rRectangular Fixture\r") << 2 << "";
+    QTest::newRow("outputs the project lacks")
+        << header + "Rectangular Fixture,Supply on Output 1,1,10\nRectangular Fixture,Supply on Output 7,7,10\n"
+                    "Rectangular Fixture,Supply on Output 9,9,10\n"
+        << 3
+        << "2 fixtures were left unpatched: their rows name outputs or supplies this project does not have. "
+           "Add the outputs on the Patch page, then patch the fixtures there.";
+    QTest::newRow("one output the project lacks")
+        << header + "Rectangular Fixture,Supply on Output 7,7,10\n" << 1
+        << "One fixture was left unpatched: its row names an output or supply this project does not have. "
+           "Add the outputs on the Patch page, then patch the fixtures there.";
+    QTest::newRow("a row left out, one unpatched")
+        << header + "Floodlight 9,Supply on Output 1,1,10\nRectangular Fixture,Supply on Output 7,7,10\n" << 1
+        << "One line of list.csv could not be read and was left out; the others were imported. One fixture was "
+           "left unpatched: its row names an output or supply this project does not have. Add the outputs on the "
+           "Patch page, then patch the fixtures there.";
+    QTest::newRow("no rows") << header << 0
+                             << "list.csv holds no fixtures: there are no rows below its first line. Nothing was "
+                                "imported.";
+    QTest::newRow("no row read") << header + "Floodlight 9,,,\nFloodlight 9,,,\n" << 0
+                                 << "None of the 2 rows of list.csv could be read. Nothing was imported.";
+}
+
+void TestFixtureListImport::theMessageSaysWhatDidNotComeAsListed()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(int, fixtures);
+    QFETCH(QString, text);
+
+    import(list);
+    QCOMPARE(fixtureCount(), fixtures);
+    QCOMPARE(UndoManager::Instance()->undoCount(), fixtures > 0 ? 1 : 0);
+    const QStringList boxes = m_prompts->messageBoxes();
+    if (text.isEmpty()) {
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    const PromptRequest box = m_prompts->lastCall().request;
+    QCOMPARE(box.title, QString("Import Warning"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.text, text);
+}
+
+// Rows named in the box up to ten, in its details up to a hundred; the rest counted.
+void TestFixtureListImport::manyRefusedRowsNameTheFirstAndCountTheRest()
+{
+    QByteArray list = "Fixture\nRectangular Fixture\n";
+    for (int i = 0; i < 150; ++i)
+        list += "Floodlight 9\n";
+    import(list);
+    QCOMPARE(fixtureCount(), 1);
+    QCOMPARE(m_prompts->messageBoxes().size(), 1);
+    const PromptRequest box = m_prompts->lastCall().request;
+    QCOMPARE(box.text, QString("150 lines of list.csv could not be read and were left out; the others were imported."));
+    QStringList shown = box.informativeText.split('\n');
+    QCOMPARE(shown.size(), 11);
+    QCOMPARE(shown.first(), QString("Row 3: Fixture \"Floodlight 9\""));
+    QCOMPARE(shown.at(9), QString("Row 12: Fixture \"Floodlight 9\""));
+    QCOMPARE(shown.last(), QString("... and 140 more."));
+    const QStringList details = box.detailedText.split('\n');
+    QCOMPARE(details.size(), 101);
+    QCOMPARE(details.at(99), QString("Row 102: Fixture \"Floodlight 9\""));
+    QCOMPARE(details.last(), QString("... and 50 more."));
+}
+
+// A list of a quarter megabyte and more shows its progress from the start;
+// Cancel leaves the project as it was.
+void TestFixtureListImport::longImportShowsProgressAndCancels_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("to the end") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void TestFixtureListImport::longImportShowsProgressAndCancels()
+{
+    QFETCH(bool, cancel);
+
+    QByteArray list = "Fixture,Fixture Name,Supply,PortName,DMX Address\n";
+    const int rows = 4000;
+    for (int i = 0; i < rows; ++i)
+        list += QStringLiteral("\"Rectangular Fixture\",\"A fixture of a long list, row %1\",Supply on Output 1,1,1\n")
+                    .arg(i, 5, 10, QLatin1Char('0'))
+                    .toUtf8();
+    QVERIFY(list.size() >= 256 * 1024);
+    QVERIFY(!Project::Instance()->modified());
+
+    QString label;
+    bool modal = false;
+    AbortPresser presser([&](QProgressDialog* dialog) {
+        label = dialog->labelText();
+        modal = dialog->windowModality() == Qt::WindowModal && dialog->parentWidget() == m_window.get();
+        return cancel;
+    });
+    import(list);
+
+    QCOMPARE(label, QString("Importing \"list.csv\"..."));
+    QVERIFY(modal);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QProgressDialog*>(widget) || !widget->isVisible());
+    QVERIFY(m_window->mapWidget()->updatesEnabled());
+    QVERIFY2(m_prompts->messageBoxes().isEmpty(), qPrintable(m_prompts->messageBoxes().join('\n')));
+    QCOMPARE(presser.presses, cancel ? 1 : 0);
+    QCOMPARE(fixtureCount(), cancel ? 0 : rows);
+    QCOMPARE(UndoManager::Instance()->undoCount(), cancel ? 0 : 1);
+    QCOMPARE(Project::Instance()->modified(), !cancel);
+}
+
+LP_TEST_MAIN(TestFixtureListImport)
+#include "tst_fixturelistimport.moc"
