@@ -94,6 +94,17 @@ static const QString GROUP_EXCLUDED_NODES_ORDER_NUMBER = QStringLiteral("exclude
     {GROUP_NODE_ORDER_NODE_UID_ATTRIBUTE, GROUP_NODE_ORDER_NODE_ORDER_NUMBER, GROUP_EXCLUDED_NODES_ORDER_NUMBER});
 
 namespace {
+// The largest extent ordering works with, and the largest row or column
+// key: with them the ordering keys stay within 64 bits wherever a
+// hand-edited file puts a group, its nodes or their sizes.
+constexpr double kLargestExtent = double(1 << 30);
+constexpr double kLargestKey = 4.0e18;
+
+qint64 roundedKey(double v)
+{
+    return qRound64(std::clamp(v, -kLargestKey, kLargestKey));
+}
+
 // How the map stood when something was worked out from its nodes: which
 // nodes and where (the fixture layer's layout version) and its zoom and pan.
 struct MapState
@@ -636,14 +647,14 @@ QList<OrderedNode*> Group::allCoveredNodes()
 
     const int mode = m_mode % 6;
     const bool rowColumn = rowColumnMode();
-    QList<int> rows;
+    QList<qint64> rows;
     if (rowColumn) {
-        QList<int> keys;
-        QHash<int, bool> anyIncluded;
+        QList<qint64> keys;
+        QHash<qint64, bool> anyIncluded;
         for (Node* node : std::as_const(ordered)) {
             if (!coveredSet.contains(node))
                 continue;
-            const int key = qRound(mode == 4 ? node->y() : node->x());
+            const qint64 key = roundedKey(mode == 4 ? node->y() : node->x());
             if (!anyIncluded.contains(key)) {
                 keys.append(key);
                 anyIncluded.insert(key, false);
@@ -651,7 +662,7 @@ QList<OrderedNode*> Group::allCoveredNodes()
             if (!excluded.contains(node))
                 anyIncluded[key] = true;
         }
-        for (int key : std::as_const(keys)) {
+        for (qint64 key : std::as_const(keys)) {
             if (anyIncluded.value(key))
                 rows.append(key);
         }
@@ -670,7 +681,7 @@ QList<OrderedNode*> Group::allCoveredNodes()
     QList<OrderedNode*>& cache = m_impl->allCoveredNodesCache;
     cache.clear();
     int n = 1;
-    QMap<int, int> numbers;
+    QMap<qint64, int> numbers;
     bool sameIndexSettled = false;
     for (Node* node : std::as_const(ordered)) {
         if (!coveredSet.contains(node))
@@ -695,16 +706,17 @@ QList<OrderedNode*> Group::allCoveredNodes()
     return cache;
 }
 
-QMap<int, int> Group::allCoveredNodesSameRowColumn(Node* node, QMap<int, int> numbers, const QList<int>& rows)
+QMap<qint64, int> Group::allCoveredNodesSameRowColumn(Node* node, QMap<qint64, int> numbers,
+                                                      const QList<qint64>& rows)
 {
     const int mode = m_mode % 6;
-    const int key = qRound(mode == 4 ? node->y() : node->x());
+    const qint64 key = roundedKey(mode == 4 ? node->y() : node->x());
     int number = 0;
     if (numbers.contains(key)) {
         number = numbers.value(key);
     } else {
-        const int position = rows.indexOf(key);
-        number = position < 0 ? 0 : position + 1;
+        const qsizetype position = rows.indexOf(key);
+        number = position < 0 ? 0 : int(position) + 1;
         if (m_sorted) {
             const bool fromBottom = mode == 4 && m_layout >= 4 && m_layout <= 7;
             const bool fromRight = mode == 5 && m_layout >= 2 && m_layout <= 5;
@@ -883,12 +895,16 @@ void Group::orderNodes(NodeOrderWidget::LayoutOrder layout, bool raster, int mod
     double s = 0;
     for (OrderedNode* on : std::as_const(list))
         s = qMax(s, qMax(on->getNode()->width(), on->getNode()->height()));
-    const QRect reference(int(m_x - s), int(m_y - s), int(width() + s), int(height() + s));
-    const QRect r = t.mapRect(reference);
+    // In whole map units, worked in doubles: a hand-edited file may put the
+    // group beyond the int range. Sizes are bounded so that the keys below
+    // fit in 64 bits.
+    const QRectF reference(std::trunc(m_x - s), std::trunc(m_y - s), std::min(std::trunc(width() + s), kLargestExtent),
+                           std::min(std::trunc(height() + s), kLargestExtent));
+    const QRectF r = t.mapRect(reference);
     // A zero-width reference would divide by zero below; one unit serves.
-    const qint64 w = qMax(1, r.width());
+    const qint64 w = qMax<qint64>(1, qint64(r.width()));
     // Nodes smaller than 3 map units would give a band height of 0.
-    const qint64 b = qMax(1, int(s) / 3);
+    const qint64 b = qMax<qint64>(1, qint64(std::min(s, kLargestExtent)) / 3);
 
     std::map<qint64, OrderedNode*> byKey;
     for (OrderedNode* on : std::as_const(list)) {

@@ -351,7 +351,7 @@ private:
     // True once another call with the same nodes would change nothing: an
     // entry for each and no number 0 left.
     bool allCoveredNodesUsingSameIndex(const QList<Node*>& covered);
-    QMap<int, int> allCoveredNodesSameRowColumn(Node* node, QMap<int, int> numbers, const QList<int>& rows);
+    QMap<qint64, int> allCoveredNodesSameRowColumn(Node* node, QMap<qint64, int> numbers, const QList<qint64>& rows);
     void setResizeCursor(int handle);
     void restoreChooser(int layout, bool raster, int mode);
     void refreshChooser();
