@@ -978,7 +978,7 @@ bool Group::canSetNodeOrder(int curIndex, int newIndex) const
 
 Group::NodeOrderState Group::nodeOrderState() const
 {
-    return {m_nodeOrder, m_sameIndexOrder, m_sorted, m_removeNodeOrderGapsEnabled};
+    return {m_nodeOrder, m_sameIndexOrder, m_sorted, m_removeNodeOrderGapsEnabled, m_reuseExistingOrder};
 }
 
 void Group::restoreNodeOrderState(const NodeOrderState& state)
@@ -987,6 +987,7 @@ void Group::restoreNodeOrderState(const NodeOrderState& state)
     m_sameIndexOrder = state.sameIndexOrder;
     m_sorted = state.sorted;
     m_removeNodeOrderGapsEnabled = state.removeGapsEnabled;
+    m_reuseExistingOrder = state.reuseExistingOrder;
     clearCache();
     emit needsRepaint();
     if (m_sorted)
@@ -1007,7 +1008,7 @@ static bool sameEntries(const QList<OrderedNode*>& a, const QList<OrderedNode*>&
 bool Group::Coverage::sameAs(const Coverage& other) const
 {
     return order.sorted == other.order.sorted && order.removeGapsEnabled == other.order.removeGapsEnabled
-        && sameEntries(order.order, other.order.order)
+        && order.reuseExistingOrder == other.order.reuseExistingOrder && sameEntries(order.order, other.order.order)
         && sameEntries(order.sameIndexOrder, other.order.sameIndexOrder) && sameEntries(excluded, other.excluded);
 }
 

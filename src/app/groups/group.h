@@ -141,13 +141,15 @@ public:
     Q_INVOKABLE void setNodeOrder(int curIndex, int newIndex, bool sorted);
     // Whether setNodeOrder(curIndex, newIndex, ...) names entries of the order.
     bool canSetNodeOrder(int curIndex, int newIndex) const;
-    // What setNodeOrder() changes, to be put back whole.
+    // What setNodeOrder() changes, to be put back whole, with the switch
+    // that keeps the numbers given by hand: ordering the group clears it.
     struct NodeOrderState
     {
         QList<OrderedNode*> order;
         QList<OrderedNode*> sameIndexOrder;
         bool sorted = false;
         bool removeGapsEnabled = false;
+        bool reuseExistingOrder = false;
     };
     NodeOrderState nodeOrderState() const;
     void restoreNodeOrderState(const NodeOrderState& state);

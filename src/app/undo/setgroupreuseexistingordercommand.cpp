@@ -1,18 +1,35 @@
 #include "setgroupreuseexistingordercommand.h"
 
-#include "groups/group.h"
-
 SetGroupReuseExistingOrderCommand::SetGroupReuseExistingOrderCommand(QObject* parent, Group* group, bool reuse)
-    : SetGroupValueCommand(parent, group, reuse ? 1 : 0, tr("Change Node Order"))
+    : MakeAllShowsDirtyCommand(parent), m_group(group), m_reuse(reuse)
 {
 }
 
-double SetGroupReuseExistingOrderCommand::read(Group& group) const
+bool SetGroupReuseExistingOrderCommand::execute()
 {
-    return group.reuseExistingOrder() ? 1 : 0;
+    Q_ASSERT(m_group);
+    m_before = m_group->nodeOrderState();
+    m_group->setReuseExistingOrder(m_reuse);
+    // Numbered under the switch now, not at the next frame, so that redo
+    // has the order the step gave.
+    m_group->clearCache();
+    m_group->coveredNodes();
+    m_after = m_group->nodeOrderState();
+    setDescription(tr("Change Node Order"));
+    addToUndoManager();
+    return MakeAllShowsDirtyCommand::execute();
 }
 
-void SetGroupReuseExistingOrderCommand::apply(Group& group, double value)
+void SetGroupReuseExistingOrderCommand::undo()
 {
-    group.setReuseExistingOrder(value != 0);
+    if (m_group)
+        m_group->restoreNodeOrderState(m_before);
+    MakeAllShowsDirtyCommand::undo();
+}
+
+void SetGroupReuseExistingOrderCommand::redo()
+{
+    if (m_group)
+        m_group->restoreNodeOrderState(m_after);
+    MakeAllShowsDirtyCommand::redo();
 }

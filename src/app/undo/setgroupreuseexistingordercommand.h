@@ -1,16 +1,26 @@
 #pragma once
 
-#include "setgroupvaluecommand.h"
+#include "makeallshowsdirtycommand.h"
 
-// Switches whether a group keeps the numbers given by hand to the same nodes
-// (1) or not (0).
-class SetGroupReuseExistingOrderCommand : public SetGroupValueCommand
+#include "groups/group.h"
+
+#include <QPointer>
+
+// Switches whether a group keeps the numbers given by hand to the same nodes.
+// The switch renumbers the group: undo and redo give back its whole node
+// order as it stood before and after, with the switch.
+class SetGroupReuseExistingOrderCommand : public MakeAllShowsDirtyCommand
 {
     Q_OBJECT
 public:
     SetGroupReuseExistingOrderCommand(QObject* parent, Group* group, bool reuse);
+    bool execute() override;
+    void undo() override;
+    void redo() override;
 
-protected:
-    double read(Group& group) const override;
-    void apply(Group& group, double value) override;
+private:
+    QPointer<Group> m_group;
+    bool m_reuse;
+    Group::NodeOrderState m_before;
+    Group::NodeOrderState m_after;
 };

@@ -12,6 +12,7 @@
 #include "shell/preferences.h"
 #include "shell/quillon.h"
 #include "undo/command.h"
+#include "undo/movefixturescommand.h"
 #include "undo/undomanager.h"
 
 #include "support/fakeclock.h"
@@ -34,7 +35,8 @@
 // others, or its outline's points dragged off them, and then undone: its
 // node order comes back as it was, a numbering made by hand included, on the
 // map and in the saved file. A drag on a zoomed map, undone, gives back the
-// position exactly as stored.
+// position exactly as stored. Steps undone and redone give back what each
+// step gave, the keep-numbers switch included.
 class TestGroupCoverageUndo : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,7 @@ private slots:
     void undoGivesBackTheOrder();
     void dragUndoGivesBackTheStoredPosition_data();
     void dragUndoGivesBackTheStoredPosition();
+    void redoGivesBackWhatUndoTook();
 
 private:
     // A fixture with one node, at (x, y).
@@ -414,6 +417,59 @@ void TestGroupCoverageUndo::dragUndoGivesBackTheStoredPosition()
             QCOMPARE(exactly(g->y()), exactly(40.0 + moved.y()));
         }
     }
+}
+
+// A sorted group whose keep-numbers switch a script line sets, a fixture
+// moved into it and one added elsewhere: every step undone and then every
+// step redone, each gives back the group's order, numbers and switches as
+// the step itself left them.
+void TestGroupCoverageUndo::redoGivesBackWhatUndoTook()
+{
+    for (int i = 0; i < 9; ++i)
+        addFixture(QStringLiteral("N%1").arg(i + 1), 110 + 80 * (i % 3), 110 + 80 * (i / 3));
+    addFixture("M", 600, 110);
+    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 215, 215)"));
+    Group* g = GroupListModel::Instance()->groupList().value(0);
+    QVERIFY(g);
+    UndoManager* undo = UndoManager::Instance();
+    const int start = undo->undoCount();
+    // The group as the file holds it, and its order on the map, after each step.
+    QStringList states;
+    const auto state = [g] { return orderOf(g) + QLatin1Char('\n') + savedGroup(); };
+    states << state();
+
+    runScript(*m_window, QStringLiteral("g.setReuseExistingOrder(true)"));
+    QVERIFY(g->reuseExistingOrder());
+    states << state();
+    // M moved into the group, right of N3, as a drag or the X and Y cells
+    // move it; then a fixture added away from the group.
+    FixtureLayer* layer = m_window->mapWidget()->fixtureLayer();
+    Fixture* m = nullptr;
+    for (Fixture* f : layer->fixtures()) {
+        if (f->name() == QLatin1String("M"))
+            m = f;
+    }
+    auto* move = new MoveFixturesCommand(layer, {m});
+    move->addCommand(m->createSetFixtureLocationCommand(layer, 310, 190));
+    QVERIFY(move->execute());
+    QVERIFY(orderOf(g).contains(QLatin1String("M:")));
+    states << state();
+    QVERIFY(layer->createAddFixtureCommand(nullptr, 1, 1000, 1000)->execute());
+    states << state();
+    QCOMPARE(undo->undoCount(), start + 3);
+
+    QStringList back{state()};
+    while (undo->undoCount() > start) {
+        undo->undo();
+        back.prepend(state());
+    }
+    QStringList forth{state()};
+    while (undo->redoCount() > 0) {
+        undo->redo();
+        forth << state();
+    }
+    QCOMPARE(back, states);
+    QCOMPARE(forth, states);
 }
 
 LP_TEST_MAIN(TestGroupCoverageUndo)
