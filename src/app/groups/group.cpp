@@ -20,6 +20,7 @@
 #include "project/orderednode.h"
 #include "project/xmltree.h"
 #include "script/scriptinterpreter.h"
+#include "selection/groupselection.h"
 #include "undo/addpointtogroupcommand.h"
 #include "undo/excludenodescommand.h"
 #include "undo/groupcoveragemacrocommand.h"
@@ -1875,10 +1876,22 @@ bool Group::overAutoNumberNodeWidget(const QPointF& pos) const
 
 // ---------------------------------------------------------------- moving
 
+QPointF Group::keptOnMap(const QPointF& corner, const QPointF& start)
+{
+    // A file the program writes never holds a place left of or above the
+    // map: opening it would move the whole rig.
+    const auto kept = [](double v, double from, double last) {
+        return std::clamp(v, std::min(0.0, from), std::max(last, from));
+    };
+    return QPointF(kept(corner.x(), start.x(), GroupSelection::maximumX()),
+                   kept(corner.y(), start.y(), GroupSelection::maximumY()));
+}
+
 void Group::on_sm_startDrag(QPointF pos)
 {
     m_dragStart = pos;
     m_positionAtDragStart = QPointF(m_x, m_y);
+    m_dragMoved = QPointF();
     m_nodeOrderAtResizeStart = m_nodeOrder;
     if (allCoveredNodes().isEmpty()) {
         m_nodeOrderAtResizeStart.clear();
@@ -1889,9 +1902,10 @@ void Group::on_sm_startDrag(QPointF pos)
 
 void Group::on_sm_drag(QPointF delta)
 {
-    const QPointF d = m_map.scaleInverse(delta);
-    m_x += d.x();
-    m_y += d.y();
+    m_dragMoved += m_map.scaleInverse(delta);
+    const QPointF at = keptOnMap(m_positionAtDragStart + m_dragMoved, m_positionAtDragStart);
+    m_x = at.x();
+    m_y = at.y();
     m_updateNodeOrder = false;
     clearCache();
     emit needsRepaint();
@@ -1900,7 +1914,7 @@ void Group::on_sm_drag(QPointF delta)
 void Group::on_sm_stopDrag(QPointF pos)
 {
     m_updateNodeOrder = true;
-    const QPointF total = m_map.scaleInverse(pos - m_dragStart);
+    const QPointF to = keptOnMap(m_positionAtDragStart + m_map.scaleInverse(pos - m_dragStart), m_positionAtDragStart);
     // The live moves are taken back to the position stored when the drag
     // began, not by their sum, which is off in the last digits: undo gives
     // back the very number the file held, and a drag back to where it
@@ -1910,7 +1924,7 @@ void Group::on_sm_stopDrag(QPointF pos)
         m_y = m_positionAtDragStart.y();
         clearCache();
     };
-    if (total == QPointF(0, 0)) {
+    if (to == m_positionAtDragStart) {
         backToStart();
         emit needsRepaint();
         return;
@@ -1921,8 +1935,8 @@ void Group::on_sm_stopDrag(QPointF pos)
     const QList<OrderedNode*> excluded = removeExcludedNodes();
     backToStart();
     auto* macro = new GroupCoverageMacroCommand(this, true, this, m_coverageAtResizeStart);
-    macro->addCommand(new SetGroupXCommand(this, this, m_x + total.x()));
-    macro->addCommand(new SetGroupYCommand(this, this, m_y + total.y()));
+    macro->addCommand(new SetGroupXCommand(this, this, to.x()));
+    macro->addCommand(new SetGroupYCommand(this, this, to.y()));
     const QList<OrderedNode*> order = m_nodeOrder;
     m_nodeOrder = m_nodeOrderAtResizeStart;
     macro->addCommand(new SetGroupNodeOrderListCommand(this, *this, order, m_layout, m_raster, m_mode));
@@ -2002,11 +2016,28 @@ void Group::resizeLive(double dx, double dy, double dw, double dh)
     m_resizeDeltaY += dy;
     m_resizeDeltaWidth += dw;
     m_resizeDeltaHeight += dh;
-    setX(qMin(m_resizeStartX + m_resizeDeltaX, m_resizeStartX + m_resizeStartWidth - 10));
-    setY(qMin(m_resizeStartY + m_resizeDeltaY, m_resizeStartY + m_resizeStartHeight - 10));
-    const double w = qMax(m_resizeStartWidth + m_resizeDeltaWidth, 10.0);
-    const double h = qMax(m_resizeStartHeight + m_resizeDeltaHeight, 10.0);
-    m_vector->resize(w - width(), h - height());
+    const QPointF at = resizedTopLeft();
+    setX(at.x());
+    setY(at.y());
+    const QSizeF size = resizedSize();
+    m_vector->resize(size.width() - width(), size.height() - height());
+}
+
+QPointF Group::resizedTopLeft() const
+{
+    const QPointF moved(qMin(m_resizeStartX + m_resizeDeltaX, m_resizeStartX + m_resizeStartWidth - 10),
+                        qMin(m_resizeStartY + m_resizeDeltaY, m_resizeStartY + m_resizeStartHeight - 10));
+    return keptOnMap(moved, QPointF(m_resizeStartX, m_resizeStartY));
+}
+
+QSizeF Group::resizedSize() const
+{
+    // What the map's edges held back of an edge's move.
+    const QPointF held = resizedTopLeft()
+        - QPointF(qMin(m_resizeStartX + m_resizeDeltaX, m_resizeStartX + m_resizeStartWidth - 10),
+                  qMin(m_resizeStartY + m_resizeDeltaY, m_resizeStartY + m_resizeStartHeight - 10));
+    return QSizeF(qMax(m_resizeStartWidth + m_resizeDeltaWidth - held.x(), 10.0),
+                  qMax(m_resizeStartHeight + m_resizeDeltaHeight - held.y(), 10.0));
 }
 
 void Group::on_sm_resize(QPointF delta)
@@ -2036,22 +2067,24 @@ MacroCommand* Group::commitResize(QObject* parent, bool push)
 {
     if (m_resizeRefused)
         return nullptr;
-    if (m_resizeDeltaX == 0 && m_resizeDeltaY == 0 && m_resizeDeltaHeight == 0 && m_resizeDeltaWidth == 0) {
-        // Nothing moved: take back the hotspots' (zero) drags and record nothing.
+    const QPointF at = resizedTopLeft();
+    const QSizeF size = resizedSize();
+    if (at == QPointF(m_resizeStartX, m_resizeStartY) && size.width() == m_resizeStartWidth
+        && size.height() == m_resizeStartHeight) {
+        // Nothing moved, or only against the map's edges: take back the
+        // hotspots' (zero) drags and record nothing.
         auto* empty = new MacroCommand(nullptr, false);
         m_vector->stopResize(empty, 0, 0);
         delete empty;
         return nullptr;
     }
     auto* macro = new GroupCoverageMacroCommand(parent, push, this, m_coverageAtResizeStart);
-    const double dW = qMax(m_resizeDeltaWidth + m_resizeStartWidth, 10.0) - m_resizeStartWidth;
-    const double dH = qMax(m_resizeDeltaHeight + m_resizeStartHeight, 10.0) - m_resizeStartHeight;
-    m_vector->stopResize(macro, dW, dH);
+    m_vector->stopResize(macro, size.width() - m_resizeStartWidth, size.height() - m_resizeStartHeight);
     const QList<OrderedNode*> excluded = removeExcludedNodes();
-    const double moveX = qMin(m_resizeStartX + m_resizeDeltaX, m_resizeStartX + m_resizeStartWidth - 10) - m_resizeStartX;
+    const double moveX = at.x() - m_resizeStartX;
     setX(m_x - moveX);
     macro->addCommand(new SetGroupXCommand(this, this, moveX + m_x));
-    const double moveY = qMin(m_resizeStartY + m_resizeDeltaY, m_resizeStartY + m_resizeStartHeight - 10) - m_resizeStartY;
+    const double moveY = at.y() - m_resizeStartY;
     setY(m_y - moveY);
     macro->addCommand(new SetGroupYCommand(this, this, moveY + m_y));
     const QList<OrderedNode*> order = m_nodeOrder;

@@ -365,6 +365,15 @@ private:
     void startPointDrag(const QPointF& pt);
     void resizeLive(double dx, double dy, double dw, double dh);
     MacroCommand* commitResize(QObject* parent, bool push);
+    // Where a drag or resize that began with the corner at start may put
+    // it: within the limits of the X and Y cells, or, for a group that
+    // stood off the map already, no further off.
+    static QPointF keptOnMap(const QPointF& corner, const QPointF& start);
+    // The outline's corner and size the resize so far gives: a dragged
+    // left or top edge stops 10 units before the opposite one and at the
+    // map's edges, and the outline grows only by what the edge moved.
+    QPointF resizedTopLeft() const;
+    QSizeF resizedSize() const;
     // Whether the node lies under the screen position: its polygon for a
     // turned fixture (unless rectOnly), else its rectangle on screen.
     bool nodeUnder(Node* node, const QPointF& pt, bool rectOnly) const;
@@ -389,8 +398,10 @@ private:
     QPointer<NodeOrderWidget> m_nodeOrderWidget;
     bool m_nodeOrderWidgetMade = false;
     QPointF m_dragStart;
-    // The group's own position when a drag began.
+    // The group's own position when a drag began, and how far the drag
+    // has moved it since, in map units, before it is kept on the map.
     QPointF m_positionAtDragStart;
+    QPointF m_dragMoved;
     DragPos* m_dragPos;
     QList<OrderedNode*> m_nodeOrderAtResizeStart;
     // The whole order and exclusions when a resize or a move of the group or

@@ -25,6 +25,7 @@
 #include "support/shownwindow.h"
 #include "support/testmain.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
 #include <QSettings>
@@ -51,6 +52,8 @@ private slots:
     void dragUndoGivesBackTheStoredPosition_data();
     void dragUndoGivesBackTheStoredPosition();
     void redoGivesBackWhatUndoTook();
+    void draggedPastAnEdgeStaysOnTheMap_data();
+    void draggedPastAnEdgeStaysOnTheMap();
 
 private:
     // A fixture with one node, at (x, y).
@@ -470,6 +473,64 @@ void TestGroupCoverageUndo::redoGivesBackWhatUndoTook()
     }
     QCOMPARE(back, states);
     QCOMPARE(forth, states);
+}
+
+void TestGroupCoverageUndo::draggedPastAnEdgeStaysOnTheMap_data()
+{
+    QTest::addColumn<bool>("byCorner");
+    QTest::addColumn<QPointF>("by"); // map units
+    QTest::addColumn<QRectF>("outline");
+    // A 250 x 250 group at (40, 40) on a map of 5000 x 3125, dragged 300
+    // units past an edge, or by its top-left corner past the top-left one.
+    QTest::newRow("past the left edge") << false << QPointF(-340, 10) << QRectF(0, 50, 250, 250);
+    QTest::newRow("past the top edge") << false << QPointF(10, -340) << QRectF(50, 0, 250, 250);
+    QTest::newRow("past the right edge") << false << QPointF(5250, 10) << QRectF(4990, 50, 250, 250);
+    QTest::newRow("past the bottom edge") << false << QPointF(10, 3375) << QRectF(50, 3115, 250, 250);
+    QTest::newRow("corner past the top left") << true << QPointF(-340, -340) << QRectF(0, 0, 290, 290);
+    QTest::newRow("corner past the top") << true << QPointF(20, -340) << QRectF(60, 0, 230, 290);
+}
+
+// A group dragged or resized past the map's edges stops at them, so the
+// file holds it on the map and opening it moves nothing.
+void TestGroupCoverageUndo::draggedPastAnEdgeStaysOnTheMap()
+{
+    QFETCH(bool, byCorner);
+    QFETCH(QPointF, by);
+    QFETCH(QRectF, outline);
+    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 165, 165)"));
+    Group* g = GroupListModel::Instance()->groupList().value(0);
+    QVERIFY(g);
+    QCOMPARE(TestGroupCoverageUndo::outline(g), QRectF(40, 40, 250, 250));
+    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    MapWidget* map = m_window->mapWidget();
+    map->groupLayer()->setGroupSelected(g, true);
+    UndoManager* undo = UndoManager::Instance();
+    const int steps = undo->undoCount();
+    if (byCorner) {
+        // On the top-left handle, 3 pixels outside the corner.
+        const QPoint from = (map->toApparentCoords(QPointF(40, 40)) - QPointF(3, 3)).toPoint();
+        const QPoint to = from + map->scale(by).toPoint();
+        MapEvents::moveTo(map, from, Qt::NoButton);
+        MapEvents::press(map, from);
+        MapEvents::moveTo(map, (from + to) / 2);
+        MapEvents::moveTo(map, to);
+        MapEvents::release(map, to);
+    } else {
+        drag(g, by.x(), by.y());
+    }
+    QCOMPARE(undo->undoCount(), steps + 1);
+    QCOMPARE(TestGroupCoverageUndo::outline(g), outline);
+
+    QByteArray bytes = savedProjectBytes();
+    QBuffer file(&bytes);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString error;
+    QVERIFY2(Project::Instance()->open(&file, error), qPrintable(error));
+    g = GroupListModel::Instance()->groupList().value(0);
+    QVERIFY(g);
+    QCOMPARE(TestGroupCoverageUndo::outline(g), outline);
+    QCOMPARE(undo->undoCount(), 0);
+    QVERIFY(!Project::Instance()->modified());
 }
 
 LP_TEST_MAIN(TestGroupCoverageUndo)
