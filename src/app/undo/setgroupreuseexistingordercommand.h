@@ -7,8 +7,8 @@
 #include <QPointer>
 
 // Switches whether a group keeps the numbers given by hand to the same nodes.
-// The switch renumbers the group: undo and redo give back its whole node
-// order as it stood before and after, with the switch.
+// Switched off, the group numbers its nodes again: undo and redo give back
+// its whole node order as it stood before and after, with the switch.
 class SetGroupReuseExistingOrderCommand : public MakeAllShowsDirtyCommand
 {
     Q_OBJECT
