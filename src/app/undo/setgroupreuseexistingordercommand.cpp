@@ -1,7 +1,7 @@
 #include "setgroupreuseexistingordercommand.h"
 
 SetGroupReuseExistingOrderCommand::SetGroupReuseExistingOrderCommand(QObject* parent, Group* group, bool reuse)
-    : MakeAllShowsDirtyCommand(parent), m_group(group), m_reuse(reuse)
+    : GroupNodeOrderCommand(parent, group), m_reuse(reuse)
 {
 }
 
@@ -24,18 +24,4 @@ bool SetGroupReuseExistingOrderCommand::execute()
     setDescription(tr("Change Node Order"));
     addToUndoManager();
     return MakeAllShowsDirtyCommand::execute();
-}
-
-void SetGroupReuseExistingOrderCommand::undo()
-{
-    if (m_group)
-        m_group->restoreNodeOrderState(m_before);
-    MakeAllShowsDirtyCommand::undo();
-}
-
-void SetGroupReuseExistingOrderCommand::redo()
-{
-    if (m_group)
-        m_group->restoreNodeOrderState(m_after);
-    MakeAllShowsDirtyCommand::redo();
 }

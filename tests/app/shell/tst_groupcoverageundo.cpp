@@ -74,9 +74,12 @@ private:
     // outline's points at these map positions, adding it to the points selected.
     void selectPoints(const QList<QPointF>& points);
     // Drags the selected points by (dx, dy) map units, pressing on the one at
-    // the map position from.
+    // the map position from (or whatever lies there).
     void dragPoints(QPointF from, double dx, double dy);
     static QRectF outline(const Group* g) { return QRectF(g->x(), g->y(), g->width(), g->height()); }
+    // A 250 x 250 group at (40, 40), made by a script, the group layer
+    // active; null when it is not so.
+    Group* groupAtForty();
 
     std::unique_ptr<ScriptsOffered> m_scripts;
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -161,6 +164,16 @@ void TestGroupCoverageUndo::addFixture(const QString& name, double x, double y)
     fixture->setLocation(x, y);
     fixture->addNode(*new Node(*map, fixture, -1, 0, 0, 10, 10, Node::Rectangle));
     fixtures->addFixture(fixture);
+}
+
+Group* TestGroupCoverageUndo::groupAtForty()
+{
+    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 165, 165)"));
+    Group* g = GroupListModel::Instance()->groupList().value(0);
+    if (!g || outline(g) != QRectF(40, 40, 250, 250))
+        return nullptr;
+    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    return g;
 }
 
 void TestGroupCoverageUndo::drag(Group* g, double dx, double dy)
@@ -375,13 +388,8 @@ void TestGroupCoverageUndo::dragUndoGivesBackTheStoredPosition()
     QFETCH(double, zoom);
     QFETCH(QPoint, via);
     QFETCH(QPoint, to);
-    // A 250 x 250 group at (40, 40).
-    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 165, 165)"));
-    Group* g = GroupListModel::Instance()->groupList().value(0);
+    Group* g = groupAtForty();
     QVERIFY(g);
-    QCOMPARE(g->x(), 40.0);
-    QCOMPARE(g->y(), 40.0);
-    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
     MapWidget* map = m_window->mapWidget();
     map->setScale(zoom);
     // Selected beforehand: the press that selects is a step of its own.
@@ -497,24 +505,16 @@ void TestGroupCoverageUndo::draggedPastAnEdgeStaysOnTheMap()
     QFETCH(bool, byCorner);
     QFETCH(QPointF, by);
     QFETCH(QRectF, outline);
-    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 165, 165)"));
-    Group* g = GroupListModel::Instance()->groupList().value(0);
+    Group* g = groupAtForty();
     QVERIFY(g);
-    QCOMPARE(TestGroupCoverageUndo::outline(g), QRectF(40, 40, 250, 250));
-    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
     MapWidget* map = m_window->mapWidget();
     map->groupLayer()->setGroupSelected(g, true);
     UndoManager* undo = UndoManager::Instance();
     const int steps = undo->undoCount();
     if (byCorner) {
-        // On the top-left handle, 3 pixels outside the corner.
-        const QPoint from = (map->toApparentCoords(QPointF(40, 40)) - QPointF(3, 3)).toPoint();
-        const QPoint to = from + map->scale(by).toPoint();
-        MapEvents::moveTo(map, from, Qt::NoButton);
-        MapEvents::press(map, from);
-        MapEvents::moveTo(map, (from + to) / 2);
-        MapEvents::moveTo(map, to);
-        MapEvents::release(map, to);
+        // The corner lies on the top-left handle: resting there, a press resizes.
+        MapEvents::moveTo(map, map->toApparentCoords(QPointF(40, 40)).toPoint(), Qt::NoButton);
+        dragPoints(QPointF(40, 40), by.x(), by.y());
     } else {
         drag(g, by.x(), by.y());
     }
