@@ -20,6 +20,7 @@
 #include "project/orderednode.h"
 #include "project/xmltree.h"
 #include "script/scriptinterpreter.h"
+#include "selection/groupselection.h"
 #include "undo/addpointtogroupcommand.h"
 #include "undo/excludenodescommand.h"
 #include "undo/groupcoveragemacrocommand.h"
@@ -94,6 +95,17 @@ static const QString GROUP_EXCLUDED_NODES_ORDER_NUMBER = QStringLiteral("exclude
     {GROUP_NODE_ORDER_NODE_UID_ATTRIBUTE, GROUP_NODE_ORDER_NODE_ORDER_NUMBER, GROUP_EXCLUDED_NODES_ORDER_NUMBER});
 
 namespace {
+// The largest extent ordering works with, and the largest row or column
+// key: with them the ordering keys stay within 64 bits wherever a
+// hand-edited file puts a group, its nodes or their sizes.
+constexpr double kLargestExtent = double(1 << 30);
+constexpr double kLargestKey = 4.0e18;
+
+qint64 roundedKey(double v)
+{
+    return qRound64(std::clamp(v, -kLargestKey, kLargestKey));
+}
+
 // How the map stood when something was worked out from its nodes: which
 // nodes and where (the fixture layer's layout version) and its zoom and pan.
 struct MapState
@@ -636,14 +648,14 @@ QList<OrderedNode*> Group::allCoveredNodes()
 
     const int mode = m_mode % 6;
     const bool rowColumn = rowColumnMode();
-    QList<int> rows;
+    QList<qint64> rows;
     if (rowColumn) {
-        QList<int> keys;
-        QHash<int, bool> anyIncluded;
+        QList<qint64> keys;
+        QHash<qint64, bool> anyIncluded;
         for (Node* node : std::as_const(ordered)) {
             if (!coveredSet.contains(node))
                 continue;
-            const int key = qRound(mode == 4 ? node->y() : node->x());
+            const qint64 key = roundedKey(mode == 4 ? node->y() : node->x());
             if (!anyIncluded.contains(key)) {
                 keys.append(key);
                 anyIncluded.insert(key, false);
@@ -651,7 +663,7 @@ QList<OrderedNode*> Group::allCoveredNodes()
             if (!excluded.contains(node))
                 anyIncluded[key] = true;
         }
-        for (int key : std::as_const(keys)) {
+        for (qint64 key : std::as_const(keys)) {
             if (anyIncluded.value(key))
                 rows.append(key);
         }
@@ -670,7 +682,7 @@ QList<OrderedNode*> Group::allCoveredNodes()
     QList<OrderedNode*>& cache = m_impl->allCoveredNodesCache;
     cache.clear();
     int n = 1;
-    QMap<int, int> numbers;
+    QMap<qint64, int> numbers;
     bool sameIndexSettled = false;
     for (Node* node : std::as_const(ordered)) {
         if (!coveredSet.contains(node))
@@ -695,16 +707,17 @@ QList<OrderedNode*> Group::allCoveredNodes()
     return cache;
 }
 
-QMap<int, int> Group::allCoveredNodesSameRowColumn(Node* node, QMap<int, int> numbers, const QList<int>& rows)
+QMap<qint64, int> Group::allCoveredNodesSameRowColumn(Node* node, QMap<qint64, int> numbers,
+                                                      const QList<qint64>& rows)
 {
     const int mode = m_mode % 6;
-    const int key = qRound(mode == 4 ? node->y() : node->x());
+    const qint64 key = roundedKey(mode == 4 ? node->y() : node->x());
     int number = 0;
     if (numbers.contains(key)) {
         number = numbers.value(key);
     } else {
-        const int position = rows.indexOf(key);
-        number = position < 0 ? 0 : position + 1;
+        const qsizetype position = rows.indexOf(key);
+        number = position < 0 ? 0 : int(position) + 1;
         if (m_sorted) {
             const bool fromBottom = mode == 4 && m_layout >= 4 && m_layout <= 7;
             const bool fromRight = mode == 5 && m_layout >= 2 && m_layout <= 5;
@@ -883,12 +896,16 @@ void Group::orderNodes(NodeOrderWidget::LayoutOrder layout, bool raster, int mod
     double s = 0;
     for (OrderedNode* on : std::as_const(list))
         s = qMax(s, qMax(on->getNode()->width(), on->getNode()->height()));
-    const QRect reference(int(m_x - s), int(m_y - s), int(width() + s), int(height() + s));
-    const QRect r = t.mapRect(reference);
+    // In whole map units, worked in doubles: a hand-edited file may put the
+    // group beyond the int range. Sizes are bounded so that the keys below
+    // fit in 64 bits.
+    const QRectF reference(std::trunc(m_x - s), std::trunc(m_y - s), std::min(std::trunc(width() + s), kLargestExtent),
+                           std::min(std::trunc(height() + s), kLargestExtent));
+    const QRectF r = t.mapRect(reference);
     // A zero-width reference would divide by zero below; one unit serves.
-    const qint64 w = qMax(1, r.width());
+    const qint64 w = qMax<qint64>(1, qint64(r.width()));
     // Nodes smaller than 3 map units would give a band height of 0.
-    const qint64 b = qMax(1, int(s) / 3);
+    const qint64 b = qMax<qint64>(1, qint64(std::min(s, kLargestExtent)) / 3);
 
     std::map<qint64, OrderedNode*> byKey;
     for (OrderedNode* on : std::as_const(list)) {
@@ -962,7 +979,7 @@ bool Group::canSetNodeOrder(int curIndex, int newIndex) const
 
 Group::NodeOrderState Group::nodeOrderState() const
 {
-    return {m_nodeOrder, m_sameIndexOrder, m_sorted, m_removeNodeOrderGapsEnabled};
+    return {m_nodeOrder, m_sameIndexOrder, m_sorted, m_removeNodeOrderGapsEnabled, m_reuseExistingOrder};
 }
 
 void Group::restoreNodeOrderState(const NodeOrderState& state)
@@ -971,6 +988,7 @@ void Group::restoreNodeOrderState(const NodeOrderState& state)
     m_sameIndexOrder = state.sameIndexOrder;
     m_sorted = state.sorted;
     m_removeNodeOrderGapsEnabled = state.removeGapsEnabled;
+    m_reuseExistingOrder = state.reuseExistingOrder;
     clearCache();
     emit needsRepaint();
     if (m_sorted)
@@ -991,7 +1009,7 @@ static bool sameEntries(const QList<OrderedNode*>& a, const QList<OrderedNode*>&
 bool Group::Coverage::sameAs(const Coverage& other) const
 {
     return order.sorted == other.order.sorted && order.removeGapsEnabled == other.order.removeGapsEnabled
-        && sameEntries(order.order, other.order.order)
+        && order.reuseExistingOrder == other.order.reuseExistingOrder && sameEntries(order.order, other.order.order)
         && sameEntries(order.sameIndexOrder, other.order.sameIndexOrder) && sameEntries(excluded, other.excluded);
 }
 
@@ -1858,10 +1876,22 @@ bool Group::overAutoNumberNodeWidget(const QPointF& pos) const
 
 // ---------------------------------------------------------------- moving
 
+QPointF Group::keptOnMap(const QPointF& corner, const QPointF& start)
+{
+    // A file the program writes never holds a place left of or above the
+    // map: opening it would move the whole rig.
+    const auto kept = [](double v, double from, double last) {
+        return std::clamp(v, std::min(0.0, from), std::max(last, from));
+    };
+    return QPointF(kept(corner.x(), start.x(), GroupSelection::maximumX()),
+                   kept(corner.y(), start.y(), GroupSelection::maximumY()));
+}
+
 void Group::on_sm_startDrag(QPointF pos)
 {
     m_dragStart = pos;
     m_positionAtDragStart = QPointF(m_x, m_y);
+    m_dragMoved = QPointF();
     m_nodeOrderAtResizeStart = m_nodeOrder;
     if (allCoveredNodes().isEmpty()) {
         m_nodeOrderAtResizeStart.clear();
@@ -1872,9 +1902,10 @@ void Group::on_sm_startDrag(QPointF pos)
 
 void Group::on_sm_drag(QPointF delta)
 {
-    const QPointF d = m_map.scaleInverse(delta);
-    m_x += d.x();
-    m_y += d.y();
+    m_dragMoved += m_map.scaleInverse(delta);
+    const QPointF at = keptOnMap(m_positionAtDragStart + m_dragMoved, m_positionAtDragStart);
+    m_x = at.x();
+    m_y = at.y();
     m_updateNodeOrder = false;
     clearCache();
     emit needsRepaint();
@@ -1883,7 +1914,7 @@ void Group::on_sm_drag(QPointF delta)
 void Group::on_sm_stopDrag(QPointF pos)
 {
     m_updateNodeOrder = true;
-    const QPointF total = m_map.scaleInverse(pos - m_dragStart);
+    const QPointF to = keptOnMap(m_positionAtDragStart + m_map.scaleInverse(pos - m_dragStart), m_positionAtDragStart);
     // The live moves are taken back to the position stored when the drag
     // began, not by their sum, which is off in the last digits: undo gives
     // back the very number the file held, and a drag back to where it
@@ -1893,7 +1924,7 @@ void Group::on_sm_stopDrag(QPointF pos)
         m_y = m_positionAtDragStart.y();
         clearCache();
     };
-    if (total == QPointF(0, 0)) {
+    if (to == m_positionAtDragStart) {
         backToStart();
         emit needsRepaint();
         return;
@@ -1904,8 +1935,8 @@ void Group::on_sm_stopDrag(QPointF pos)
     const QList<OrderedNode*> excluded = removeExcludedNodes();
     backToStart();
     auto* macro = new GroupCoverageMacroCommand(this, true, this, m_coverageAtResizeStart);
-    macro->addCommand(new SetGroupXCommand(this, this, m_x + total.x()));
-    macro->addCommand(new SetGroupYCommand(this, this, m_y + total.y()));
+    macro->addCommand(new SetGroupXCommand(this, this, to.x()));
+    macro->addCommand(new SetGroupYCommand(this, this, to.y()));
     const QList<OrderedNode*> order = m_nodeOrder;
     m_nodeOrder = m_nodeOrderAtResizeStart;
     macro->addCommand(new SetGroupNodeOrderListCommand(this, *this, order, m_layout, m_raster, m_mode));
@@ -1985,11 +2016,28 @@ void Group::resizeLive(double dx, double dy, double dw, double dh)
     m_resizeDeltaY += dy;
     m_resizeDeltaWidth += dw;
     m_resizeDeltaHeight += dh;
-    setX(qMin(m_resizeStartX + m_resizeDeltaX, m_resizeStartX + m_resizeStartWidth - 10));
-    setY(qMin(m_resizeStartY + m_resizeDeltaY, m_resizeStartY + m_resizeStartHeight - 10));
-    const double w = qMax(m_resizeStartWidth + m_resizeDeltaWidth, 10.0);
-    const double h = qMax(m_resizeStartHeight + m_resizeDeltaHeight, 10.0);
-    m_vector->resize(w - width(), h - height());
+    const QPointF at = resizedTopLeft();
+    setX(at.x());
+    setY(at.y());
+    const QSizeF size = resizedSize();
+    m_vector->resize(size.width() - width(), size.height() - height());
+}
+
+QPointF Group::resizedTopLeft() const
+{
+    const QPointF moved(qMin(m_resizeStartX + m_resizeDeltaX, m_resizeStartX + m_resizeStartWidth - 10),
+                        qMin(m_resizeStartY + m_resizeDeltaY, m_resizeStartY + m_resizeStartHeight - 10));
+    return keptOnMap(moved, QPointF(m_resizeStartX, m_resizeStartY));
+}
+
+QSizeF Group::resizedSize() const
+{
+    // What the map's edges held back of an edge's move.
+    const QPointF held = resizedTopLeft()
+        - QPointF(qMin(m_resizeStartX + m_resizeDeltaX, m_resizeStartX + m_resizeStartWidth - 10),
+                  qMin(m_resizeStartY + m_resizeDeltaY, m_resizeStartY + m_resizeStartHeight - 10));
+    return QSizeF(qMax(m_resizeStartWidth + m_resizeDeltaWidth - held.x(), 10.0),
+                  qMax(m_resizeStartHeight + m_resizeDeltaHeight - held.y(), 10.0));
 }
 
 void Group::on_sm_resize(QPointF delta)
@@ -2019,22 +2067,24 @@ MacroCommand* Group::commitResize(QObject* parent, bool push)
 {
     if (m_resizeRefused)
         return nullptr;
-    if (m_resizeDeltaX == 0 && m_resizeDeltaY == 0 && m_resizeDeltaHeight == 0 && m_resizeDeltaWidth == 0) {
-        // Nothing moved: take back the hotspots' (zero) drags and record nothing.
+    const QPointF at = resizedTopLeft();
+    const QSizeF size = resizedSize();
+    if (at == QPointF(m_resizeStartX, m_resizeStartY) && size.width() == m_resizeStartWidth
+        && size.height() == m_resizeStartHeight) {
+        // Nothing moved, or only against the map's edges: take back the
+        // hotspots' (zero) drags and record nothing.
         auto* empty = new MacroCommand(nullptr, false);
         m_vector->stopResize(empty, 0, 0);
         delete empty;
         return nullptr;
     }
     auto* macro = new GroupCoverageMacroCommand(parent, push, this, m_coverageAtResizeStart);
-    const double dW = qMax(m_resizeDeltaWidth + m_resizeStartWidth, 10.0) - m_resizeStartWidth;
-    const double dH = qMax(m_resizeDeltaHeight + m_resizeStartHeight, 10.0) - m_resizeStartHeight;
-    m_vector->stopResize(macro, dW, dH);
+    m_vector->stopResize(macro, size.width() - m_resizeStartWidth, size.height() - m_resizeStartHeight);
     const QList<OrderedNode*> excluded = removeExcludedNodes();
-    const double moveX = qMin(m_resizeStartX + m_resizeDeltaX, m_resizeStartX + m_resizeStartWidth - 10) - m_resizeStartX;
+    const double moveX = at.x() - m_resizeStartX;
     setX(m_x - moveX);
     macro->addCommand(new SetGroupXCommand(this, this, moveX + m_x));
-    const double moveY = qMin(m_resizeStartY + m_resizeDeltaY, m_resizeStartY + m_resizeStartHeight - 10) - m_resizeStartY;
+    const double moveY = at.y() - m_resizeStartY;
     setY(m_y - moveY);
     macro->addCommand(new SetGroupYCommand(this, this, moveY + m_y));
     const QList<OrderedNode*> order = m_nodeOrder;

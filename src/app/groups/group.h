@@ -141,13 +141,15 @@ public:
     Q_INVOKABLE void setNodeOrder(int curIndex, int newIndex, bool sorted);
     // Whether setNodeOrder(curIndex, newIndex, ...) names entries of the order.
     bool canSetNodeOrder(int curIndex, int newIndex) const;
-    // What setNodeOrder() changes, to be put back whole.
+    // What setNodeOrder() changes, to be put back whole, with the switch
+    // that keeps the numbers given by hand: ordering the group clears it.
     struct NodeOrderState
     {
         QList<OrderedNode*> order;
         QList<OrderedNode*> sameIndexOrder;
         bool sorted = false;
         bool removeGapsEnabled = false;
+        bool reuseExistingOrder = false;
     };
     NodeOrderState nodeOrderState() const;
     void restoreNodeOrderState(const NodeOrderState& state);
@@ -351,7 +353,7 @@ private:
     // True once another call with the same nodes would change nothing: an
     // entry for each and no number 0 left.
     bool allCoveredNodesUsingSameIndex(const QList<Node*>& covered);
-    QMap<int, int> allCoveredNodesSameRowColumn(Node* node, QMap<int, int> numbers, const QList<int>& rows);
+    QMap<qint64, int> allCoveredNodesSameRowColumn(Node* node, QMap<qint64, int> numbers, const QList<qint64>& rows);
     void setResizeCursor(int handle);
     void restoreChooser(int layout, bool raster, int mode);
     void refreshChooser();
@@ -363,6 +365,15 @@ private:
     void startPointDrag(const QPointF& pt);
     void resizeLive(double dx, double dy, double dw, double dh);
     MacroCommand* commitResize(QObject* parent, bool push);
+    // Where a drag or resize that began with the corner at start may put
+    // it: within the limits of the X and Y cells, or, for a group that
+    // stood off the map already, no further off.
+    static QPointF keptOnMap(const QPointF& corner, const QPointF& start);
+    // The outline's corner and size the resize so far gives: a dragged
+    // left or top edge stops 10 units before the opposite one and at the
+    // map's edges, and the outline grows only by what the edge moved.
+    QPointF resizedTopLeft() const;
+    QSizeF resizedSize() const;
     // Whether the node lies under the screen position: its polygon for a
     // turned fixture (unless rectOnly), else its rectangle on screen.
     bool nodeUnder(Node* node, const QPointF& pt, bool rectOnly) const;
@@ -387,8 +398,10 @@ private:
     QPointer<NodeOrderWidget> m_nodeOrderWidget;
     bool m_nodeOrderWidgetMade = false;
     QPointF m_dragStart;
-    // The group's own position when a drag began.
+    // The group's own position when a drag began, and how far the drag
+    // has moved it since, in map units, before it is kept on the map.
     QPointF m_positionAtDragStart;
+    QPointF m_dragMoved;
     DragPos* m_dragPos;
     QList<OrderedNode*> m_nodeOrderAtResizeStart;
     // The whole order and exclusions when a resize or a move of the group or

@@ -102,10 +102,10 @@ public:
     QList<Fixture*> selectedFixtures() const;
     FixtureSelection* selection() const;
     QPointF deltaPos() const;
-    // While a project file is opened, fixtures left of or above the map
+    // While a project file is opened, fixtures off the map on any side
     // stand where the file puts them, not at its edge: the groups read with
     // them take their nodes there, and the open then shifts the whole layout
-    // onto the map.
+    // onto the map and grows the map to hold it.
     void setKeepFilePositions(bool keep);
     bool keepsFilePositions() const;
     // The snapping drag tracker the layer moves its selected fixtures with.

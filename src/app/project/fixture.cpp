@@ -663,7 +663,7 @@ double Fixture::clampedPosition(double stored, double drag, int mapSize) const
     if (drag + stored < 0 && !d->layer.keepsFilePositions())
         return 0.0;
     // Only the stored value is tested: a fixture can be dragged past the far edge.
-    if (stored > mapSize)
+    if (stored > mapSize && !d->layer.keepsFilePositions())
         return mapSize - 5;
     return drag + stored;
 }

@@ -18,11 +18,13 @@
 #include "picturereader.h"
 #include "projectfilepreprocessor.h"
 #include "shell/hugepageheap.h"
+#include "shell/preferences.h"
 #include "shell/productinfo.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
 #include "svglibrary.h"
 #include "undo/macrocommand.h"
+#include "undo/setmapsizecommand.h"
 #include "undo/undomanager.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolor/zqcolorlibraryitem.h"
@@ -481,6 +483,40 @@ void Project::createDefaultConfiguration(bool createPlayerControllers)
     forgetGonePortModes();
 }
 
+namespace {
+// The map's size grown to hold every fixture and group moved by (dx, dy)
+// where one of them would lie past its far edge; as it is otherwise.
+QSize mapSizeHolding(const MapWidget& map, const QList<Fixture*>& fixtures, const QList<Group*>& groups, double dx,
+                     double dy)
+{
+    const Preferences* prefs = Preferences::Instance();
+    const QSize size(prefs->mapWidth(), prefs->mapHeight());
+    // Past the edge as a fixture's place is kept on the map: beyond it.
+    bool pastX = false;
+    bool pastY = false;
+    const auto test = [&](double x, double y) {
+        pastX = pastX || x + dx > size.width();
+        pastY = pastY || y + dy > size.height();
+    };
+    for (const Fixture* fixture : fixtures)
+        test(fixture->storedX(), fixture->storedY());
+    for (const Group* group : groups)
+        test(group->x(), group->y());
+    if (!pastX && !pastY)
+        return size;
+    // Everything whole on the map, with the margin the shift leaves at the
+    // near edges; at most what the preferences can show.
+    const QRectF content = map.contentRect().translated(dx, dy);
+    const auto holding = [](bool past, double edge, int side) {
+        if (!past)
+            return side;
+        const double needed = std::max(double(side), std::ceil(edge) + kShiftMargin);
+        return int(std::min(double(Preferences::kLargestMapSize), needed));
+    };
+    return QSize(holding(pastX, content.right(), size.width()), holding(pastY, content.bottom(), size.height()));
+}
+} // namespace
+
 void Project::postProcessProject()
 {
     if (!m_mapWidget)
@@ -507,13 +543,33 @@ void Project::postProcessProject()
     for (const Group* group : groups)
         lower(group->x(), group->y(), group->name());
 
-    if (minX < 0.0 || minY < 0.0) {
-        qDebug() << "Fixing negative fixture, group positions. Shifting by" << minX << minY;
-        // Worked in doubles: a position beyond the int range still shifts.
-        const double dx = minX < 0.0 ? std::fabs(std::trunc(minX)) + kShiftMargin : 0.0;
-        const double dy = minY < 0.0 ? std::fabs(std::trunc(minY)) + kShiftMargin : 0.0;
+    const bool shifting = minX < 0.0 || minY < 0.0;
+    // Worked in doubles: a position beyond the int range still shifts.
+    const double dx = minX < 0.0 ? std::fabs(std::trunc(minX)) + kShiftMargin : 0.0;
+    const double dy = minY < 0.0 ? std::fabs(std::trunc(minY)) + kShiftMargin : 0.0;
+    // A layout reaching past the map's far edges, as shifted or as saved on
+    // a larger map, gets a map that holds it: on a smaller one its fixtures
+    // would pile at the edge and the groups over them lose their nodes.
+    const Preferences* prefs = Preferences::Instance();
+    const QSize mapSize(prefs->mapWidth(), prefs->mapHeight());
+    const QSize holding = mapSizeHolding(*m_mapWidget, fixtures, groups, dx, dy);
+    if (holding != mapSize) {
+        qDebug() << "Growing the map to hold the layout:" << holding;
+        // Without a shift the project stays as the file has it: nothing to undo.
+        if (!shifting) {
+            SetMapSizeCommand grow(nullptr, holding);
+            grow.setAddToUndoManager(false);
+            grow.execute();
+        }
+    }
 
+    if (shifting) {
+        qDebug() << "Fixing negative fixture, group positions. Shifting by" << minX << minY;
         auto* shift = new MacroCommand(this, true);
+        // The map first, so that no fixture stands past its edge on the way;
+        // undone, it shrinks back once every fixture is back.
+        if (holding != mapSize)
+            shift->addCommand(new SetMapSizeCommand(shift, holding));
         for (Fixture* fixture : std::as_const(fixtures)) {
             if (Command* c = fixture->createSetFixtureXCommand(shift, fixture->storedX() + dx))
                 shift->addCommand(c);

@@ -129,7 +129,8 @@ private:
     bool load(QIODevice* device, QString& error, OpenProgress* progress);
     void changeCountChanged(bool wasModified);
     // Repairs a freshly opened project: shifts negative positions onto the
-    // map, checks overlapping effects, drops unused old presets.
+    // map and grows the map to hold the layout, checks overlapping effects,
+    // drops unused old presets.
     void postProcessProject();
     // The document, or a null one when a model failed to write its element.
     QDomDocument createDocument(const QString& projectName, bool withImages) const;

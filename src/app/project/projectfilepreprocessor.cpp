@@ -8,10 +8,11 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QIODevice>
-#include <QMap>
+#include <QList>
 #include <QStringList>
 
 #include <cmath>
+#include <utility>
 
 const QString ProjectFilePreprocessor::kCurrentFileVersion = QStringLiteral("0.96");
 
@@ -138,7 +139,9 @@ QDomElement ProjectFilePreprocessor::Impl::getPaletteLibraryRoot()
 // Up to 0.4 an effect kept its colours in a list of its own; they become palettes.
 double ProjectFilePreprocessor::Impl::convertFromZeroPointFour()
 {
-    QMap<QString, QStringList> palettes; // ordered by uid text, as they are written
+    // In the order the effects stand in the file: the uids are random, so
+    // an order by uid would name them differently at every open.
+    QList<std::pair<QString, QStringList>> palettes;
     const bool walked = forEachEffect([&](QDomElement& effect) {
         const QDomNodeList found = effect.elementsByTagName(kColorsElement);
         if (found.count() != 1)
@@ -151,7 +154,7 @@ double ProjectFilePreprocessor::Impl::convertFromZeroPointFour()
              val = val.nextSiblingElement(kValElement))
             values.append(val.text());
         const QString uid = UidGenerator::Instance()->createUid();
-        palettes.insert(uid, values);
+        palettes.append({uid, values});
         QDomElement palette = document.createElement(kPaletteElement);
         palette.appendChild(document.createTextNode(uid));
         effect.appendChild(palette);
@@ -163,11 +166,11 @@ double ProjectFilePreprocessor::Impl::convertFromZeroPointFour()
 
     QDomElement library = getPaletteLibraryRoot();
     int n = 0;
-    for (auto it = palettes.cbegin(); it != palettes.cend(); ++it) {
+    for (const auto& [uid, values] : std::as_const(palettes)) {
         QDomElement palette = document.createElement(kPaletteListElement);
         palette.setAttribute(kNameAttribute, paletteName(++n));
-        palette.setAttribute(kUidAttribute, it.key());
-        for (const QString& value : it.value()) {
+        palette.setAttribute(kUidAttribute, uid);
+        for (const QString& value : values) {
             QDomElement color = document.createElement(kColorElement);
             color.setAttribute(kUidAttribute, value);
             palette.appendChild(color);

@@ -40,6 +40,8 @@ public:
     QByteArray windowState() const;
     // Stores the state and writes the whole set at once.
     void setWindowState(const QByteArray& state);
+    // The largest map width or height the preferences dialog shows (five digits).
+    static constexpr int kLargestMapSize = 99999;
     int mapWidth() const;
     void setMapWidth(int width);
     int mapHeight() const;

@@ -2,7 +2,7 @@
 
 MoveNodeOrderEntryCommand::MoveNodeOrderEntryCommand(QObject* parent, Group* group, int curIndex, int newIndex,
                                                      bool sorted)
-    : MakeAllShowsDirtyCommand(parent), m_group(group), m_curIndex(curIndex), m_newIndex(newIndex), m_sorted(sorted)
+    : GroupNodeOrderCommand(parent, group), m_curIndex(curIndex), m_newIndex(newIndex), m_sorted(sorted)
 {
 }
 
@@ -18,18 +18,4 @@ bool MoveNodeOrderEntryCommand::execute()
     setDescription(tr("Change Node Order"));
     addToUndoManager();
     return MakeAllShowsDirtyCommand::execute();
-}
-
-void MoveNodeOrderEntryCommand::undo()
-{
-    if (m_group)
-        m_group->restoreNodeOrderState(m_before);
-    MakeAllShowsDirtyCommand::undo();
-}
-
-void MoveNodeOrderEntryCommand::redo()
-{
-    if (m_group)
-        m_group->restoreNodeOrderState(m_after);
-    MakeAllShowsDirtyCommand::redo();
 }

@@ -1,18 +1,27 @@
 #include "setgroupreuseexistingordercommand.h"
 
-#include "groups/group.h"
-
 SetGroupReuseExistingOrderCommand::SetGroupReuseExistingOrderCommand(QObject* parent, Group* group, bool reuse)
-    : SetGroupValueCommand(parent, group, reuse ? 1 : 0, tr("Change Node Order"))
+    : GroupNodeOrderCommand(parent, group), m_reuse(reuse)
 {
 }
 
-double SetGroupReuseExistingOrderCommand::read(Group& group) const
+bool SetGroupReuseExistingOrderCommand::execute()
 {
-    return group.reuseExistingOrder() ? 1 : 0;
-}
-
-void SetGroupReuseExistingOrderCommand::apply(Group& group, double value)
-{
-    group.setReuseExistingOrder(value != 0);
+    Q_ASSERT(m_group);
+    m_before = m_group->nodeOrderState();
+    m_group->coveredNodes();
+    Group::NodeOrderState state = m_group->nodeOrderState();
+    // Switched on, the group keeps the numbers its nodes have now: the
+    // switch alone renumbers nothing, whatever numbers it kept before.
+    if (m_reuse && !state.reuseExistingOrder)
+        state.sameIndexOrder = state.order;
+    state.reuseExistingOrder = m_reuse;
+    m_group->restoreNodeOrderState(state);
+    // Numbered under the switch now, not at the next frame, so that redo
+    // gives back the order the step gave.
+    m_group->coveredNodes();
+    m_after = m_group->nodeOrderState();
+    setDescription(tr("Change Node Order"));
+    addToUndoManager();
+    return MakeAllShowsDirtyCommand::execute();
 }

@@ -67,6 +67,8 @@ private slots:
 
     void orderingTable_data();
     void orderingTable();
+    void orderingBeyondTheIntRange_data();
+    void orderingBeyondTheIntRange();
     void emptyGroupOnlyStoresSettings();
     void tinyNodesOrderWithoutDivisionByZero();
     void samePositionKeepsTheEarlierEntry_data();
@@ -773,6 +775,53 @@ void TestGroup::orderingTable()
     g->orderNodes(layout, mode % 6 > 1, mode);
     QCOMPARE(describe(g, g->coveredNodes()), order);
     QVERIFY(g->isSorted());
+}
+
+void TestGroup::orderingBeyondTheIntRange_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("order");
+    // Orders of the table above, zigzag, raster, rows and columns.
+    const struct
+    {
+        int layout;
+        int mode;
+        const char* order;
+    } orders[] = {{0, 0, "TL1 TR2 BR3 BL4"}, {0, 2, "TL1 TR2 BL3 BR4"}, {0, 4, "TR1 BR2 TL1 BL2"},
+                  {0, 5, "TL1 TR2 BL1 BR2"}, {5, 0, "BR1 TR2 TL3 BL4"}, {5, 5, "TR1 TL2 BR1 BL2"}};
+    // Where a hand-edited file may put a layout.
+    const struct
+    {
+        const char* name;
+        QPointF at;
+    } places[] = {{"1e15 left", {-1e15, 0}}, {"1e15 right", {1e15, 0}}, {"3e9 up", {0, -3e9}},
+                  {"3e9 right and down", {3e9, 3e9}}};
+    for (const auto& p : places) {
+        for (const auto& o : orders)
+            QTest::addRow("%s, layout %d mode %d", p.name, o.layout, o.mode) << o.layout << o.mode << p.at << o.order;
+    }
+}
+
+// The square of the table above far off the map, its fixtures where a file
+// puts them, as they are while it opens: ordered as near the map.
+void TestGroup::orderingBeyondTheIntRange()
+{
+    QFETCH(int, layout);
+    QFETCH(int, mode);
+    QFETCH(QPointF, at);
+    QFETCH(QString, order);
+    m_rig->map.fixtureLayer()->setKeepFilePositions(true);
+    m_rig->place("TL", at.x() + 100, at.y() + 100);
+    m_rig->place("TR", at.x() + 110, at.y() + 100);
+    m_rig->place("BL", at.x() + 100, at.y() + 110);
+    m_rig->place("BR", at.x() + 110, at.y() + 110);
+    Group* g = makeGroup(at.x() + 90, at.y() + 90);
+    // Out of order first, so that ordering has something to do.
+    g->setNodeOrder(3, 0, false);
+    g->orderNodes(layout, mode % 6 > 1, mode);
+    QCOMPARE(describe(g, g->coveredNodes()), order);
 }
 
 void TestGroup::emptyGroupOnlyStoresSettings()

@@ -586,12 +586,12 @@ void TestProject::oldFilesOpenUpgraded()
     QString error;
     QVERIFY2(open(old, error), qPrintable(error));
     QCOMPARE(project()->loadedFileVersion(), 0.92);
-    QStringList names;
-    QStringList uids = PaletteLibrary::Instance()->list();
-    uids.sort();
-    for (const QString& uid : std::as_const(uids))
-        names << PaletteLibrary::Instance()->getName(uid);
-    QVERIFY2(names.startsWith("Palette 1") && names.contains("Palette 2"), qPrintable(names.join(',')));
+    // Named in the order the washes stand in the file.
+    QMap<QString, QString> named;
+    for (const QString& uid : PaletteLibrary::Instance()->list())
+        named.insert(PaletteLibrary::Instance()->getName(uid), PaletteLibrary::Instance()->get(uid).join('|'));
+    QCOMPARE(named.value("Palette 1"), QString("#ff0000"));
+    QCOMPARE(named.value("Palette 2"), QString("#0000ff"));
     // The shows are read as rewritten: each wash holds the palette made of its colours.
     QStringList washColors;
     for (Show* show : ShowModel::Instance()->listShows()) {

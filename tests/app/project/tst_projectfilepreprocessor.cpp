@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDomDocument>
+#include <QHash>
 #include <QRandomGenerator>
 
 class TestProjectFilePreprocessor : public QObject
@@ -16,7 +17,7 @@ private slots:
     void versions();
     void refused_data();
     void refused();
-    void colorListsBecomePalettesInUidOrder();
+    void colorListsBecomePalettesInFileOrder();
     void startColorsBecomePalettes();
     void failedStepsTellTheUser_data();
     void failedStepsTellTheUser();
@@ -160,44 +161,62 @@ void TestProjectFilePreprocessor::refused()
     QCOMPARE(r.version, -1.0);
 }
 
-// Up to 0.4 effects listed their colours; each list becomes a palette, and
-// the palettes are numbered in the order of their uid texts.
-void TestProjectFilePreprocessor::colorListsBecomePalettesInUidOrder()
+// Up to 0.4 effects listed their colours; each list becomes a palette under
+// a new random uid, and the palettes are numbered in the order the effects
+// stand in the file, so the same file gives the same names at every open.
+void TestProjectFilePreprocessor::colorListsBecomePalettesInFileOrder()
 {
     const QString twoLists = QStringLiteral("<Effect effectType=\"Chasing Effect\"><colors><val>a</val></colors>"
                                             "<x><colors><val>b</val></colors></x></Effect>");
-    const QByteArray bytes =
-        file("0.4", showModel({{colorsEffect({"#ff0000", "#00ff00"}), twoLists}, {colorsEffect({"#0000ff"})}}));
-    QDomDocument doc;
-    const Result r = run(bytes, doc);
-    QVERIFY(r.ok);
-    QCOMPARE(r.version, 0.92);
+    // Eight lists: numbered by their uids, they would come out in the file's
+    // order once in 40,320 opens.
+    QList<QStringList> lists;
+    for (int i = 0; i < 8; ++i)
+        lists << QStringList{QStringLiteral("#%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("#ffffff")};
+    const QByteArray bytes = file("0.4", showModel({{colorsEffect(lists.at(0)), twoLists, colorsEffect(lists.at(1))},
+                                                    {colorsEffect(lists.at(2)), colorsEffect(lists.at(3))},
+                                                    {colorsEffect(lists.at(4)), colorsEffect(lists.at(5)),
+                                                     colorsEffect(lists.at(6)), colorsEffect(lists.at(7))}}));
 
-    const QList<QDomElement> effects = elements(doc, "Effect");
-    QCOMPARE(effects.size(), 3);
-    // Two lists in one effect: it is left as it was.
-    QCOMPARE(effects.at(1).elementsByTagName("colors").count(), 2);
-    QVERIFY(effects.at(1).firstChildElement("palette").isNull());
+    // The name and colours of each converted effect's palette, in file order.
+    const auto open = [&bytes, &lists](QStringList& uids) {
+        QDomDocument doc;
+        const Result r = run(bytes, doc);
+        QVERIFY(r.ok);
+        QCOMPARE(r.version, 0.92);
 
-    QMap<QString, QStringList> byUid; // what each effect's colours became
-    const QList<QStringList> lists = {{"#ff0000", "#00ff00"}, {"#0000ff"}};
-    const QList<QDomElement> converted = {effects.at(0), effects.at(2)};
-    for (int i = 0; i < converted.size(); ++i) {
-        QCOMPARE(converted.at(i).elementsByTagName("colors").count(), 0);
-        const QStringList uids = childTexts(converted.at(i), "palette");
-        QCOMPARE(uids.size(), 1);
-        byUid.insert(uids.first(), lists.at(i));
-    }
+        QList<QDomElement> effects = elements(doc, "Effect");
+        QCOMPARE(effects.size(), 9);
+        // Two lists in one effect: it is left as it was.
+        const QDomElement untouched = effects.takeAt(1);
+        QCOMPARE(untouched.elementsByTagName("colors").count(), 2);
+        QVERIFY(untouched.firstChildElement("palette").isNull());
 
-    const QDomElement library = doc.documentElement().lastChildElement();
-    QCOMPARE(library.tagName(), QString("PaletteLibrary"));
-    const QList<QDomElement> palettes = elements(doc, "Palette");
-    QCOMPARE(palettes.size(), 2);
-    QVERIFY(palettes.at(0).attribute("uid") < palettes.at(1).attribute("uid"));
-    for (int i = 0; i < palettes.size(); ++i) {
-        QCOMPARE(palettes.at(i).attribute("name"), QStringLiteral("Palette %1").arg(i + 1));
-        QCOMPARE(paletteColors(palettes.at(i)), byUid.value(palettes.at(i).attribute("uid")));
-    }
+        const QDomElement library = doc.documentElement().lastChildElement();
+        QCOMPARE(library.tagName(), QString("PaletteLibrary"));
+        QHash<QString, QDomElement> palettes;
+        for (const QDomElement& palette : elements(doc, "Palette"))
+            palettes.insert(palette.attribute("uid"), palette);
+        QCOMPARE(palettes.size(), lists.size());
+        for (int i = 0; i < effects.size(); ++i) {
+            QCOMPARE(effects.at(i).elementsByTagName("colors").count(), 0);
+            const QStringList uid = childTexts(effects.at(i), "palette");
+            QCOMPARE(uid.size(), 1);
+            const QDomElement palette = palettes.value(uid.first());
+            QCOMPARE(palette.attribute("name"), QStringLiteral("Palette %1").arg(i + 1));
+            QCOMPARE(paletteColors(palette), lists.at(i));
+            uids << uid.first();
+        }
+    };
+    QStringList first, second;
+    open(first);
+    if (QTest::currentTestFailed())
+        return;
+    // Opened again, as in another start: other uids, the same names.
+    open(second);
+    QCOMPARE(second.size(), first.size());
+    for (const QString& uid : std::as_const(second))
+        QVERIFY(!first.contains(uid));
 }
 
 // 0.5 streaks and (through every later step) sparkles gain a palette of their

@@ -12,6 +12,7 @@
 #include "shell/preferences.h"
 #include "shell/quillon.h"
 #include "undo/command.h"
+#include "undo/movefixturescommand.h"
 #include "undo/undomanager.h"
 
 #include "support/fakeclock.h"
@@ -24,6 +25,7 @@
 #include "support/shownwindow.h"
 #include "support/testmain.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
 #include <QSettings>
@@ -34,7 +36,8 @@
 // others, or its outline's points dragged off them, and then undone: its
 // node order comes back as it was, a numbering made by hand included, on the
 // map and in the saved file. A drag on a zoomed map, undone, gives back the
-// position exactly as stored.
+// position exactly as stored. Steps undone and redone give back what each
+// step gave, the keep-numbers switch included.
 class TestGroupCoverageUndo : public QObject
 {
     Q_OBJECT
@@ -48,6 +51,9 @@ private slots:
     void undoGivesBackTheOrder();
     void dragUndoGivesBackTheStoredPosition_data();
     void dragUndoGivesBackTheStoredPosition();
+    void redoGivesBackWhatUndoTook();
+    void draggedPastAnEdgeStaysOnTheMap_data();
+    void draggedPastAnEdgeStaysOnTheMap();
 
 private:
     // A fixture with one node, at (x, y).
@@ -68,9 +74,12 @@ private:
     // outline's points at these map positions, adding it to the points selected.
     void selectPoints(const QList<QPointF>& points);
     // Drags the selected points by (dx, dy) map units, pressing on the one at
-    // the map position from.
+    // the map position from (or whatever lies there).
     void dragPoints(QPointF from, double dx, double dy);
     static QRectF outline(const Group* g) { return QRectF(g->x(), g->y(), g->width(), g->height()); }
+    // A 250 x 250 group at (40, 40), made by a script, the group layer
+    // active; null when it is not so.
+    Group* groupAtForty();
 
     std::unique_ptr<ScriptsOffered> m_scripts;
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -155,6 +164,16 @@ void TestGroupCoverageUndo::addFixture(const QString& name, double x, double y)
     fixture->setLocation(x, y);
     fixture->addNode(*new Node(*map, fixture, -1, 0, 0, 10, 10, Node::Rectangle));
     fixtures->addFixture(fixture);
+}
+
+Group* TestGroupCoverageUndo::groupAtForty()
+{
+    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 165, 165)"));
+    Group* g = GroupListModel::Instance()->groupList().value(0);
+    if (!g || outline(g) != QRectF(40, 40, 250, 250))
+        return nullptr;
+    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    return g;
 }
 
 void TestGroupCoverageUndo::drag(Group* g, double dx, double dy)
@@ -369,13 +388,8 @@ void TestGroupCoverageUndo::dragUndoGivesBackTheStoredPosition()
     QFETCH(double, zoom);
     QFETCH(QPoint, via);
     QFETCH(QPoint, to);
-    // A 250 x 250 group at (40, 40).
-    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 165, 165)"));
-    Group* g = GroupListModel::Instance()->groupList().value(0);
+    Group* g = groupAtForty();
     QVERIFY(g);
-    QCOMPARE(g->x(), 40.0);
-    QCOMPARE(g->y(), 40.0);
-    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
     MapWidget* map = m_window->mapWidget();
     map->setScale(zoom);
     // Selected beforehand: the press that selects is a step of its own.
@@ -414,6 +428,109 @@ void TestGroupCoverageUndo::dragUndoGivesBackTheStoredPosition()
             QCOMPARE(exactly(g->y()), exactly(40.0 + moved.y()));
         }
     }
+}
+
+// A sorted group whose keep-numbers switch a script line sets, a fixture
+// moved into it and one added elsewhere: every step undone and then every
+// step redone, each gives back the group's order, numbers and switches as
+// the step itself left them.
+void TestGroupCoverageUndo::redoGivesBackWhatUndoTook()
+{
+    for (int i = 0; i < 9; ++i)
+        addFixture(QStringLiteral("N%1").arg(i + 1), 110 + 80 * (i % 3), 110 + 80 * (i / 3));
+    addFixture("M", 600, 110);
+    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 215, 215)"));
+    Group* g = GroupListModel::Instance()->groupList().value(0);
+    QVERIFY(g);
+    UndoManager* undo = UndoManager::Instance();
+    const int start = undo->undoCount();
+    // The group as the file holds it, and its order on the map, after each step.
+    QStringList states;
+    const auto state = [g] { return orderOf(g) + QLatin1Char('\n') + savedGroup(); };
+    states << state();
+
+    runScript(*m_window, QStringLiteral("g.setReuseExistingOrder(true)"));
+    QVERIFY(g->reuseExistingOrder());
+    states << state();
+    // M moved into the group, right of N3, as a drag or the X and Y cells
+    // move it; then a fixture added away from the group.
+    FixtureLayer* layer = m_window->mapWidget()->fixtureLayer();
+    Fixture* m = nullptr;
+    for (Fixture* f : layer->fixtures()) {
+        if (f->name() == QLatin1String("M"))
+            m = f;
+    }
+    auto* move = new MoveFixturesCommand(layer, {m});
+    move->addCommand(m->createSetFixtureLocationCommand(layer, 310, 190));
+    QVERIFY(move->execute());
+    QVERIFY(orderOf(g).contains(QLatin1String("M:")));
+    states << state();
+    QVERIFY(layer->createAddFixtureCommand(nullptr, 1, 1000, 1000)->execute());
+    states << state();
+    QCOMPARE(undo->undoCount(), start + 3);
+
+    QStringList back{state()};
+    while (undo->undoCount() > start) {
+        undo->undo();
+        back.prepend(state());
+    }
+    QStringList forth{state()};
+    while (undo->redoCount() > 0) {
+        undo->redo();
+        forth << state();
+    }
+    QCOMPARE(back, states);
+    QCOMPARE(forth, states);
+}
+
+void TestGroupCoverageUndo::draggedPastAnEdgeStaysOnTheMap_data()
+{
+    QTest::addColumn<bool>("byCorner");
+    QTest::addColumn<QPointF>("by"); // map units
+    QTest::addColumn<QRectF>("outline");
+    // A 250 x 250 group at (40, 40) on a map of 5000 x 3125, dragged 300
+    // units past an edge, or by its top-left corner past the top-left one.
+    QTest::newRow("past the left edge") << false << QPointF(-340, 10) << QRectF(0, 50, 250, 250);
+    QTest::newRow("past the top edge") << false << QPointF(10, -340) << QRectF(50, 0, 250, 250);
+    QTest::newRow("past the right edge") << false << QPointF(5250, 10) << QRectF(4990, 50, 250, 250);
+    QTest::newRow("past the bottom edge") << false << QPointF(10, 3375) << QRectF(50, 3115, 250, 250);
+    QTest::newRow("corner past the top left") << true << QPointF(-340, -340) << QRectF(0, 0, 290, 290);
+    QTest::newRow("corner past the top") << true << QPointF(20, -340) << QRectF(60, 0, 230, 290);
+}
+
+// A group dragged or resized past the map's edges stops at them, so the
+// file holds it on the map and opening it moves nothing.
+void TestGroupCoverageUndo::draggedPastAnEdgeStaysOnTheMap()
+{
+    QFETCH(bool, byCorner);
+    QFETCH(QPointF, by);
+    QFETCH(QRectF, outline);
+    Group* g = groupAtForty();
+    QVERIFY(g);
+    MapWidget* map = m_window->mapWidget();
+    map->groupLayer()->setGroupSelected(g, true);
+    UndoManager* undo = UndoManager::Instance();
+    const int steps = undo->undoCount();
+    if (byCorner) {
+        // The corner lies on the top-left handle: resting there, a press resizes.
+        MapEvents::moveTo(map, map->toApparentCoords(QPointF(40, 40)).toPoint(), Qt::NoButton);
+        dragPoints(QPointF(40, 40), by.x(), by.y());
+    } else {
+        drag(g, by.x(), by.y());
+    }
+    QCOMPARE(undo->undoCount(), steps + 1);
+    QCOMPARE(TestGroupCoverageUndo::outline(g), outline);
+
+    QByteArray bytes = savedProjectBytes();
+    QBuffer file(&bytes);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString error;
+    QVERIFY2(Project::Instance()->open(&file, error), qPrintable(error));
+    g = GroupListModel::Instance()->groupList().value(0);
+    QVERIFY(g);
+    QCOMPARE(TestGroupCoverageUndo::outline(g), outline);
+    QCOMPARE(undo->undoCount(), 0);
+    QVERIFY(!Project::Instance()->modified());
 }
 
 LP_TEST_MAIN(TestGroupCoverageUndo)

@@ -92,8 +92,11 @@ private slots:
     void playingAfterAnOpenThatCameBackShowsTheNodes_data();
     void playingAfterAnOpenThatCameBackShowsTheNodes();
     // A file with fixtures or groups left of or above the map opens with the
-    // whole layout moved onto it by one amount, in one undo step: every
-    // group keeps its nodes and the order and numbers it was saved with.
+    // whole layout moved onto it by one amount, in one undo step that also
+    // grows the map where the layout then reaches past its far edges: every
+    // fixture keeps its place and every group its nodes and the order and
+    // numbers it was saved with, also beyond the int range; opened again,
+    // nothing moves.
     void negativePositionsMoveTheWholeLayout_data();
     void negativePositionsMoveTheWholeLayout();
     void unwritableTargetKeepsTheOldFile_data();
@@ -771,41 +774,70 @@ void TestProjectFiles::negativePositionsMoveTheWholeLayout_data()
     // Moves applied to the saved file, "what:dx,dy" each: Row (fixtures A, B,
     // C and the group Row over them, numbered by hand), Pair (fixtures D, E
     // and the group Pair over them, ordered by hand), Loose (fixtures L1, L2,
-    // under no group), Empty (a group over no node), or one fixture by name.
+    // under no group), Empty (a group over no node), Sorted (fixtures S1, S2
+    // under the sorted groups Sorted and Columns), or one fixture by name.
     QTest::addColumn<QString>("moves");
     QTest::addColumn<QPointF>("shift");
-    QTest::newRow("nothing negative") << "Row:-50,-50 Empty:-100,0" << QPointF(0, 0);
-    QTest::newRow("fixtures only, x") << "Loose:-200,0" << QPointF(100, 0);
-    QTest::newRow("fixtures only, y") << "Loose:0,-320" << QPointF(0, 30);
-    QTest::newRow("groups only, x") << "Empty:-603.7,0" << QPointF(13, 0);
-    QTest::newRow("groups only, y") << "Empty:0,-1000" << QPointF(0, 710);
+    QTest::addColumn<QSize>("map"); // after the open; 5000 x 3125 before
+    const QSize map(5000, 3125);
+    QTest::newRow("nothing negative") << "Row:-50,-50 Empty:-100,0" << QPointF(0, 0) << map;
+    QTest::newRow("fixtures only, x") << "Loose:-200,0" << QPointF(100, 0) << map;
+    QTest::newRow("fixtures only, y") << "Loose:0,-320" << QPointF(0, 30) << map;
+    QTest::newRow("groups only, x") << "Empty:-603.7,0" << QPointF(13, 0) << map;
+    QTest::newRow("groups only, y") << "Empty:0,-1000" << QPointF(0, 710) << map;
     // Fixtures at -890, -810 and -730 under a group at -900.
-    QTest::newRow("both, x") << "Row:-1000,0" << QPointF(910, 0);
-    QTest::newRow("both, y") << "Pair:0,-1000" << QPointF(0, 510);
+    QTest::newRow("both, x") << "Row:-1000,0" << QPointF(910, 0) << map;
+    QTest::newRow("both, y") << "Pair:0,-1000" << QPointF(0, 510) << map;
     QTest::newRow("both, x and y") << "Row:-1000,-150 Pair:-300,-1000 Loose:-200,-320 Empty:-603.7,0"
-                                   << QPointF(910, 510);
-    // Right of or below the map, a fixture shows at its edge; it moves from where it is.
-    QTest::newRow("past the far edges") << "L2:5000,0 L1:0,3000 Empty:-603.7,-1000" << QPointF(13, 710);
+                                   << QPointF(910, 510) << map;
+    // Right of or below the map, a fixture grows the map to hold the layout:
+    // L2 (30 wide, as every fixture here) reaches to 5233, L1 to 4040, and a
+    // margin of 10 follows.
+    QTest::newRow("past the far edges") << "L2:5000,0 L1:0,3000 Empty:-603.7,-1000" << QPointF(13, 710)
+                                        << QSize(5243, 4050);
+    // Row from 4700 to 4900 with its fixtures from 4710 on, Pair from -1110
+    // on: shifted, Row reaches to 6020.
+    QTest::newRow("to near the far edge and past it by the shift")
+        << "Row:4600,0 Pair:-1210,0" << QPointF(1120, 0) << QSize(6030, 3125);
+    // Row reaches to (5100, 3240), C and the group lie past the far edges.
+    QTest::newRow("past the far edges as saved") << "Row:4800,3100" << QPointF(0, 0) << QSize(5110, 3250);
+    // The whole layout where an int cannot count.
+    const auto everything = [](const char* by) {
+        QStringList moves;
+        for (const char* what : {"Row", "Pair", "Loose", "Empty", "Sorted"})
+            moves << QStringLiteral("%1:%2").arg(what, by);
+        return moves.join(QLatin1Char(' '));
+    };
+    QTest::newRow("beyond the int range, x") << everything("-1e15,0") << QPointF(999999999999910, 0) << map;
+    QTest::newRow("beyond the int range, x and y")
+        << everything("-1e15,-3e9") << QPointF(999999999999910, 2999999910) << map;
 }
 
 void TestProjectFiles::negativePositionsMoveTheWholeLayout()
 {
     QFETCH(QString, moves);
     QFETCH(QPointF, shift);
-    MapWidget* map = m_window->mapWidget();
+    QFETCH(QSize, map);
+    MapWidget* mapWidget = m_window->mapWidget();
+    const Preferences* prefs = Preferences::Instance();
+    const auto mapSize = [prefs] { return QSize(prefs->mapWidth(), prefs->mapHeight()); };
+    QCOMPARE(mapSize(), QSize(5000, 3125));
     const QMap<QString, QStringList> members{{"Row", {"A", "B", "C", "Row"}},
                                              {"Pair", {"D", "E", "Pair"}},
                                              {"Loose", {"L1", "L2"}},
-                                             {"Empty", {"Empty"}}};
+                                             {"Empty", {"Empty"}},
+                                             {"Sorted", {"S1", "S2", "Sorted", "Columns"}}};
     // Places as saved, of fixtures and groups by name.
     QMap<QString, QPointF> saved{{"A", {110, 110}}, {"B", {190, 110}}, {"C", {270, 110}}, {"Row", {100, 100}},
                                  {"D", {110, 510}}, {"E", {190, 510}}, {"Pair", {100, 500}},
-                                 {"L1", {110, 300}}, {"L2", {190, 300}}, {"Empty", {600, 300}}};
+                                 {"L1", {110, 300}}, {"L2", {190, 300}}, {"Empty", {600, 300}},
+                                 {"S1", {110, 710}}, {"S2", {190, 710}}, {"Sorted", {100, 700}},
+                                 {"Columns", {100, 700}}};
     QHash<QString, QString> nodeUids;
-    for (const char* name : {"A", "B", "C", "D", "E", "L1", "L2"})
+    for (const char* name : {"A", "B", "C", "D", "E", "L1", "L2", "S1", "S2"})
         nodeUids.insert(name, addNodeFixture(name, saved[name].x(), saved[name].y())->node(0)->uid());
-    for (const QString& name : QStringList{"Row", "Pair", "Empty"}) {
-        Group* g = GroupListModel::Instance()->addNewGroup(*map, name);
+    for (const QString name : {"Row", "Pair", "Empty", "Sorted", "Columns"}) {
+        Group* g = GroupListModel::Instance()->addNewGroup(*mapWidget, name);
         g->setX(saved[name].x());
         g->setY(saved[name].y());
         g->setWidth(name == QLatin1String("Empty") ? 20 : 200);
@@ -814,8 +846,13 @@ void TestProjectFiles::negativePositionsMoveTheWholeLayout()
     const QString written = writeProject("layout.proj", 0);
 
     // The orders given by hand: Row's numbers are kept as given, Pair's
-    // entries are numbered in their order.
-    const QMap<QString, QString> orders{{"Row", "C:2 A:3 B:1"}, {"Pair", "E:1 D:2"}, {"Empty", ""}};
+    // entries are numbered in their order. Sorted and Columns are ordered
+    // from the left as they are read, Columns by columns.
+    const QMap<QString, QString> byHand{{"Row", "C:2 A:3 B:1"}, {"Pair", "E:1 D:2"}, {"Empty", ""}};
+    const QMap<QString, int> sortedModes{{"Sorted", 0}, {"Columns", 5}};
+    QMap<QString, QString> orders = byHand;
+    orders.insert("Sorted", "S1:1 S2:2");
+    orders.insert("Columns", "S1:1 S2:2");
     QDomDocument doc;
     QVERIFY(doc.setContent(fileBytes(written)));
     for (const QString& move : moves.split(QLatin1Char(' '))) {
@@ -829,16 +866,21 @@ void TestProjectFiles::negativePositionsMoveTheWholeLayout()
             QDomElement e = elements.at(i).toElement();
             const QString name = e.attribute("name");
             QVERIFY2(saved.contains(name), qPrintable(name));
-            e.setAttribute("x", saved[name].x());
-            e.setAttribute("y", saved[name].y());
-            if (!orders.contains(name))
+            e.setAttribute("x", QString::number(saved[name].x(), 'g', 17));
+            e.setAttribute("y", QString::number(saved[name].y(), 'g', 17));
+            if (sortedModes.contains(name)) {
+                e.setAttribute("nodeOrderSorted", 1);
+                e.setAttribute("nodeOrderMode", sortedModes[name]);
+                e.setAttribute("LayoutSequence", sortedModes[name]);
+            }
+            if (!byHand.contains(name))
                 continue;
             e.setAttribute("nodeOrderSorted", 0);
             e.setAttribute("nodeOrderSameIndex", name == QLatin1String("Row") ? 1 : 0);
             QDomElement order = e.firstChildElement("NodeOrder");
             while (!order.firstChild().isNull())
                 order.removeChild(order.firstChild());
-            for (const QString& entry : orders[name].split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            for (const QString& entry : byHand[name].split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 QDomElement n = doc.createElement("node");
                 n.setAttribute("uid", nodeUids.value(entry.section(QLatin1Char(':'), 0, 0)));
                 n.setAttribute("nodeOrderOrderNumber", entry.section(QLatin1Char(':'), 1));
@@ -854,8 +896,8 @@ void TestProjectFiles::negativePositionsMoveTheWholeLayout()
     QCOMPARE(m_prompts->messageBoxes(), QStringList());
     QCOMPARE(m_window->currentProjectFilename(), edited);
 
-    const auto fixtureNamed = [map](const QString& name) -> Fixture* {
-        for (Fixture* f : map->fixtureLayer()->fixtures()) {
+    const auto fixtureNamed = [mapWidget](const QString& name) -> Fixture* {
+        for (Fixture* f : mapWidget->fixtureLayer()->fixtures()) {
             if (f->name() == name)
                 return f;
         }
@@ -875,7 +917,8 @@ void TestProjectFiles::negativePositionsMoveTheWholeLayout()
             entries << QStringLiteral("%1:%2").arg(on->getNode()->fixture()->name()).arg(on->getOrderNumber());
         return entries.join(QLatin1Char(' '));
     };
-    // Where everything stands, as stored.
+    // Where everything stands, as stored, to the last digit.
+    const auto exactly = [](double v) { return QString::number(v, 'g', 17); };
     const auto places = [&] {
         QStringList out;
         for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
@@ -884,14 +927,14 @@ void TestProjectFiles::negativePositionsMoveTheWholeLayout()
                 at = QPointF(f->storedX(), f->storedY());
             else if (Group* g = groupNamed(it.key()))
                 at = QPointF(g->x(), g->y());
-            out << QStringLiteral("%1 (%2, %3)").arg(it.key()).arg(at.x()).arg(at.y());
+            out << QStringLiteral("%1 (%2, %3)").arg(it.key(), exactly(at.x()), exactly(at.y()));
         }
         return out;
     };
     const auto savedPlaces = [&](QPointF by) {
         QStringList out;
         for (auto it = saved.cbegin(); it != saved.cend(); ++it)
-            out << QStringLiteral("%1 (%2, %3)").arg(it.key()).arg(it->x() + by.x()).arg(it->y() + by.y());
+            out << QStringLiteral("%1 (%2, %3)").arg(it.key(), exactly(it->x() + by.x()), exactly(it->y() + by.y()));
         return out;
     };
     const auto ordersNow = [&] {
@@ -902,22 +945,26 @@ void TestProjectFiles::negativePositionsMoveTheWholeLayout()
     };
     QCOMPARE(places(), savedPlaces(shift));
     QCOMPARE(ordersNow(), orders);
+    QCOMPARE(mapSize(), map);
 
     UndoManager* undo = UndoManager::Instance();
     if (shift.isNull()) {
         QCOMPARE(undo->undoCount(), 0);
         QVERIFY(!Project::Instance()->modified());
-        return;
+    } else {
+        QCOMPARE(undo->undoCount(), 1);
+        QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Shift Negative Fixture, Group Positions"));
+        QVERIFY(m_window->isWindowModified());
+        // Undone, everything stands where the file put it, also off the
+        // map, and the map is as it was.
+        undo->undo();
+        QCOMPARE(places(), savedPlaces(QPointF()));
+        QCOMPARE(mapSize(), QSize(5000, 3125));
+        undo->redo();
+        QCOMPARE(places(), savedPlaces(shift));
+        QCOMPARE(ordersNow(), orders);
+        QCOMPARE(mapSize(), map);
     }
-    QCOMPARE(undo->undoCount(), 1);
-    QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Shift Negative Fixture, Group Positions"));
-    QVERIFY(m_window->isWindowModified());
-    // Undone, everything stands where the file put it, also off the map.
-    undo->undo();
-    QCOMPARE(places(), savedPlaces(QPointF()));
-    undo->redo();
-    QCOMPARE(places(), savedPlaces(shift));
-    QCOMPARE(ordersNow(), orders);
 
     // Saved and opened again: nothing is left to move, the orders stay.
     fileAction("&Save")->trigger();
@@ -926,7 +973,10 @@ void TestProjectFiles::negativePositionsMoveTheWholeLayout()
     fileAction("&Open")->trigger();
     QCOMPARE(m_prompts->messageBoxes(), QStringList());
     QCOMPARE(undo->undoCount(), 0);
+    QVERIFY(!Project::Instance()->modified());
+    QCOMPARE(places(), savedPlaces(shift));
     QCOMPARE(ordersNow(), orders);
+    QCOMPARE(mapSize(), map);
 }
 
 // ---------------------------------------------------------------- round trip
