@@ -184,6 +184,8 @@ private:
     QHash<Effect*, QMetaObject::Connection> m_effectDestroyed;
     QList<Effect*> m_selected;
     QList<Effect*> m_saved;
+    // Between saveContext and restoreContext.
+    bool m_contextSaved = false;
     // The list the rows were built over, and the merged rows' records.
     QList<Effect*> m_rowEffects;
     std::vector<std::unique_ptr<Record>> m_records;
@@ -193,8 +195,6 @@ private:
     EffectSelectionItemDelegate* m_delegate = nullptr;
     QTimer* m_repaintTimer = nullptr;
     bool m_marqueeAdds = false;
-    // Between saveContext and restoreContext.
-    bool m_contextSaved = false;
     // No commit before a first valid delta.
     bool m_lastLocationValid = false;
 };
