@@ -104,6 +104,20 @@ void Background::setScaleLocked(bool locked)
     handleBackgroundDataChanged();
 }
 
+void Background::reset()
+{
+    m_width = -1;
+    m_height = -1;
+    m_naturalWidth = -1;
+    m_naturalHeight = -1;
+    m_xOffset = 0.0;
+    m_yOffset = 0.0;
+    m_scaleLocked = true;
+    handleBackgroundDataChanged();
+    emit imageSizeChanged();
+    emit imagePositionChanged();
+}
+
 void Background::handleBackgroundDataChanged()
 {
     announceAllCellsChanged();

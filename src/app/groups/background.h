@@ -54,6 +54,8 @@ public:
     void setImageXOffset(double x);
     void setImageYOffset(double y);
     void setScaleLocked(bool locked);
+    // As a new project has it: no image, no size, at (0, 0), the lock on.
+    void reset();
 
     // Unexecuted commands, parented to this model whatever parent is given.
     Command* createImageOffsetXCommand(QObject* parent, double x);

@@ -166,6 +166,9 @@ BackgroundLayer::~BackgroundLayer()
 void BackgroundLayer::clear()
 {
     setImage(QString(), 0, 0);
+    // The next project must not inherit this one's picture size: a file
+    // without a picture keeps its sizes "natural" (-1).
+    m_background->reset();
     clearAnnotationSelection();
     m_annotationModel->clear();
 }

@@ -369,6 +369,9 @@ QList<QAction*> MapWidget::fileMenuActions() const
 
 void MapWidget::clear()
 {
+    // The overlay edits an effect of the project that goes.
+    if (d->editWidget)
+        d->editWidget->releaseEffect();
     if (d->backgroundLayer)
         d->backgroundLayer->clear();
     if (d->fixtureLayer)

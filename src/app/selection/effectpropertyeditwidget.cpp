@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTransform>
 
 #include <cmath>
@@ -53,7 +54,10 @@ struct EffectPropertyEditWidget::Impl
     bool needsRotation = false;
     bool needsCenterPoint = false;
     bool needsFocalPoint = false;
-    Effect* effect = nullptr;
+    // The effect goes with its show or its project while the overlay may
+    // still be up: the guard reads null then.
+    QPointer<Effect> effect;
+    QMetaObject::Connection effectDestroyed;
 
     double cx() const { return owner->width() * 0.5; }
     double cy() const { return owner->height() * 0.5; }
@@ -110,6 +114,15 @@ struct EffectPropertyEditWidget::Impl
         return QCursor(arrow, arrow.width() / 2, arrow.height() / 2);
     }
 
+    // Drops the gesture in progress without a word: nobody is left to hear it.
+    void dropGesture()
+    {
+        centerDragging = false;
+        focalDragging = false;
+        rotating = false;
+        pressedIndex = -1;
+    }
+
     // Ends the drag in progress as its release does; false when none runs.
     bool finishDrag()
     {
@@ -158,8 +171,30 @@ void EffectPropertyEditWidget::setEffect(Effect& effect)
     d->needsRotation = effect.needsRotateWidget();
     d->needsCenterPoint = effect.needsCenterPointWidget();
     d->needsFocalPoint = effect.needsFocalPointWidget();
+    disconnect(d->effectDestroyed);
     d->effect = &effect;
+    d->effectDestroyed = connect(&effect, &QObject::destroyed, this, &EffectPropertyEditWidget::releaseEffect);
     update();
+}
+
+void EffectPropertyEditWidget::releaseEffect()
+{
+    d->dropGesture();
+    disconnect(d->effectDestroyed);
+    if (d->effect)
+        disconnect(this, nullptr, d->effect, nullptr);
+    d->effect = nullptr;
+    d->properties.clear();
+    d->iconDirections.clear();
+    d->needsRotation = false;
+    d->needsCenterPoint = false;
+    d->needsFocalPoint = false;
+    if (d->cursorOverridden) {
+        d->cursorOverridden = false;
+        unsetCursor();
+    }
+    setToolTip(QString());
+    hide();
 }
 
 Effect* EffectPropertyEditWidget::effect() const { return d->effect; }
@@ -180,10 +215,7 @@ void EffectPropertyEditWidget::requestHide()
 void EffectPropertyEditWidget::hideEvent(QHideEvent* event)
 {
     d->finishDrag();
-    d->centerDragging = false;
-    d->focalDragging = false;
-    d->rotating = false;
-    d->pressedIndex = -1;
+    d->dropGesture();
     QWidget::hideEvent(event);
 }
 
@@ -277,6 +309,10 @@ void EffectPropertyEditWidget::paintEvent(QPaintEvent*)
 
 void EffectPropertyEditWidget::mousePressEvent(QMouseEvent* event)
 {
+    if (!d->effect) {
+        event->ignore(); // nothing to edit: on to the map beneath
+        return;
+    }
     const QPointF p = event->position();
     const QPoint pixel = p.toPoint();
     d->pressPosition = p;

@@ -49,6 +49,10 @@ public:
     // Ends a drag in progress as a release would, then asks the effect to
     // hide the overlay (hideMe).
     void requestHide();
+    // Lets go of the effect (it is being destroyed, or its project closes):
+    // drops a gesture in progress without reporting it, stops talking to the
+    // effect and hides. A press afterwards goes on to the map.
+    void releaseEffect();
     QSize sizeHint() const override;
 
     // The value an entry of a drag kind takes after a drag of d pixels

@@ -155,6 +155,14 @@ private:
     void rebuildRows();
 
     void unbindShow();
+    // Keeps the selection to the effects the show lists: an effect on a row
+    // that went with its group, or deleted, is no longer selected here (its
+    // own flag stays, so it is selected again when it comes back).
+    void followShow();
+    // A selected effect destroyed leaves no pointer behind.
+    void forgetEffect(Effect* effect);
+    // The rows after a change of the list that no command made.
+    void refreshRows();
     void buildPropertyNameHash(QList<Record*>& byName, QStringList& typeOrder,
                                QHash<QString, QList<Record*>>& byType);
     Record* newRecord(Effect* effect, const QString& name);
@@ -172,8 +180,12 @@ private:
 
     QPointer<Show> m_show;
     QMetaObject::Connection m_showDestroyed;
+    QMetaObject::Connection m_showResized;
+    QHash<Effect*, QMetaObject::Connection> m_effectDestroyed;
     QList<Effect*> m_selected;
     QList<Effect*> m_saved;
+    // Between saveContext and restoreContext.
+    bool m_contextSaved = false;
     // The list the rows were built over, and the merged rows' records.
     QList<Effect*> m_rowEffects;
     std::vector<std::unique_ptr<Record>> m_records;

@@ -4,6 +4,7 @@
 #include "clipboarddocument.h"
 #include "effects/effect.h"
 #include "selectionmanager.h"
+#include "propertytable.h"
 #include "shows/show.h"
 #include "undo/deleteeffectcommand.h"
 #include "undo/macrocommand.h"
@@ -23,6 +24,7 @@ const QString kRoot = QStringLiteral("CopiedEffects");
 void EffectSelection::unbindShow()
 {
     disconnect(m_showDestroyed);
+    disconnect(m_showResized);
     if (!m_show)
         return;
     disconnect(m_show, &Show::activationChanged, this, &EffectSelection::handleActivationChanged);
@@ -40,6 +42,7 @@ void EffectSelection::setShow(Show* show)
     m_show = show;
     m_selected.clear();
     m_saved.clear();
+    m_contextSaved = false;
     if (m_show) {
         m_show->setEffectSelection(this);
         connect(m_show, &Show::activationChanged, this, &EffectSelection::handleActivationChanged);
@@ -51,6 +54,8 @@ void EffectSelection::setShow(Show* show)
             m_saved.clear();
             rebuildPropertyList();
         });
+        // Rows go and come back with their groups.
+        m_showResized = connect(m_show, &Show::showResized, this, &EffectSelection::followShow);
     }
     rebuildSelection();
     if (!m_show)
@@ -61,11 +66,61 @@ void EffectSelection::watch(Effect* effect, bool on)
 {
     if (!effect)
         return;
-    if (on)
+    if (on) {
         connect(effect, qOverload<>(&Effect::propertiesChanged), this, &EffectSelection::handleEffectPropertiesChanged,
                 Qt::UniqueConnection);
-    else
+        // Kept while the effect lives: it may stay in the parked list.
+        if (!m_effectDestroyed.contains(effect))
+            m_effectDestroyed.insert(
+                effect, connect(effect, &QObject::destroyed, this, [this, effect] { forgetEffect(effect); }));
+    } else {
         disconnect(effect, qOverload<>(&Effect::propertiesChanged), this, &EffectSelection::handleEffectPropertiesChanged);
+    }
+}
+
+void EffectSelection::forgetEffect(Effect* effect)
+{
+    // Only compared, never followed: the effect is gone.
+    m_effectDestroyed.remove(effect);
+    const bool shown = m_selected.removeAll(effect) > 0 || m_rowEffects.contains(effect);
+    m_saved.removeAll(effect);
+    if (shown)
+        refreshRows();
+}
+
+void EffectSelection::followShow()
+{
+    // While a new effect is dragged in, the list is the drag's own.
+    if (!m_show || m_contextSaved)
+        return;
+    const QList<Effect*> listed = m_show->listActiveEffects();
+    QList<Effect*> kept;
+    for (Effect* effect : std::as_const(m_selected)) {
+        if (listed.contains(effect))
+            kept.append(effect);
+        else
+            watch(effect, false);
+    }
+    for (Effect* effect : listed) {
+        if (!kept.contains(effect)) {
+            kept.append(effect);
+            watch(effect, true);
+        }
+    }
+    if (kept == m_selected)
+        return;
+    m_selected = kept;
+    refreshRows();
+}
+
+void EffectSelection::refreshRows()
+{
+    // The table stays on whatever page's model it shows.
+    rebuildRows();
+    PropertyTable* table = PropertyTable::Instance();
+    if (table->model() == this && m_selected.isEmpty())
+        table->showDefaultModel();
+    m_manager->updateSelectionState();
 }
 
 void EffectSelection::rebuildSelection()
@@ -336,12 +391,14 @@ void EffectSelection::saveContext()
 {
     m_saved = m_selected;
     m_selected.clear();
+    m_contextSaved = true;
 }
 
 void EffectSelection::restoreContext()
 {
     m_selected = m_saved;
     m_saved.clear();
+    m_contextSaved = false;
 }
 
 void EffectSelection::addTemporaryEffect(Effect* effect)

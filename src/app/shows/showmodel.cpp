@@ -4,6 +4,7 @@
 #include "project/xmltree.h"
 
 #include "controllers/controller.h"
+#include "effects/effect.h"
 #include "map/mapwidget.h"
 #include "project/uniquenamegenerator.h"
 #include "selection/effectpropertyeditwidget.h"
@@ -90,6 +91,12 @@ void ShowModel::setShowActive(const QString& uid)
     if (m_activeShow != show) {
         if (m_activeShow && s_mapWidget && s_mapWidget->editWidget())
             s_mapWidget->editWidget()->requestHide();
+        // The closing show's effects leave the map as they do when its page
+        // closes: an overlay left up would go on editing them.
+        if (m_activeShow) {
+            for (Effect* effect : m_activeShow->listEffects())
+                effect->layerDeactivating();
+        }
         setActiveShow(show);
         emit showActivated(uid);
     }
