@@ -107,7 +107,9 @@ void EffectSelection::followShow()
             watch(effect, true);
         }
     }
-    if (kept == m_selected)
+    // Two empty lists are compared apart: the toolkit would hand memcmp the
+    // null data of an empty list.
+    if (kept.isEmpty() ? m_selected.isEmpty() : kept == m_selected)
         return;
     m_selected = kept;
     refreshRows();
