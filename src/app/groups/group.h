@@ -363,6 +363,9 @@ private:
     void beginResize(const QPointF& pos);
     // A press that may start moving the selected points of the outline.
     void startPointDrag(const QPointF& pt);
+    // Where the outline's top-left point lies on the map (drags included):
+    // the group's position once the points are moved back to its origin.
+    QPointF outlineCorner();
     void resizeLive(double dx, double dy, double dw, double dh);
     MacroCommand* commitResize(QObject* parent, bool push);
     // Where a drag or resize that began with the corner at start may put
@@ -402,6 +405,8 @@ private:
     // has moved it since, in map units, before it is kept on the map.
     QPointF m_positionAtDragStart;
     QPointF m_dragMoved;
+    // The outline's top-left point on the map at a press in point editing.
+    QPointF m_outlineCornerAtPress;
     DragPos* m_dragPos;
     QList<OrderedNode*> m_nodeOrderAtResizeStart;
     // The whole order and exclusions when a resize or a move of the group or

@@ -547,12 +547,12 @@ void TestGroup::pointDragLeftOfOriginRezeroes()
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(80, 100), QPointF(80, 100), Qt::LeftButton, Qt::NoButton,
                    Qt::NoModifier);
     g->handleMouseRelease(&up);
-    QCOMPARE(um->undoCount(), 2);
+    // The move and the group's new position are one step.
+    QCOMPARE(um->undoCount(), 1);
     QCOMPARE(um->lastCommand()->description(), QStringLiteral("Move Points"));
     QCOMPARE(g->x(), 80.0);
     QCOMPARE(g->path()->pointAt(0)->pt(), QPointF(0, 0));
     QCOMPARE(g->path()->pointAt(1)->pt(), QPointF(270, 0));
-    um->undo();
     um->undo();
     QCOMPARE(g->x(), 100.0);
     QCOMPARE(g->path()->pointAt(0)->pt(), QPointF(0, 0));

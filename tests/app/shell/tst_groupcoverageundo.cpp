@@ -228,8 +228,8 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder_data()
     // 500 units to the right, where no node lies or three others do; or, with
     // the point tool, its bottom right point dragged next to the top left one,
     // which leaves two thin slivers over no node, or all four points dragged
-    // 500 units to the right, a second step then taking the points back to
-    // the group's origin and the group to them.
+    // 500 units to the right, which in the same step go back to the group's
+    // origin and take the group to them.
     const struct
     {
         const char* name;
@@ -302,7 +302,6 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     const QRectF placed = outline(g);
 
     QRectF expected = placed.translated(500, 0);
-    int taken = 1; // undo steps the change takes
     if (dragged) {
         drag(g, 500, 0);
         QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Drag groups"));
@@ -313,7 +312,6 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
             expected = placed;
         } else {
             dragPoints(corners.at(0), 500, 0);
-            taken = 2;
         }
         QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Move Points"));
     } else if (property == QLatin1String("Height")) {
@@ -329,27 +327,22 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     }
     const QRectF changed = outline(g);
     QCOMPARE(changed, expected);
-    QCOMPARE(undo->undoCount(), steps + taken);
+    QCOMPARE(undo->undoCount(), steps + 1);
     const QString after = orderOf(g);
     QCOMPARE(after.isEmpty(), !others); // none of the nine is covered
     const QString savedAfter = savedGroup();
-    const auto undoAll = [&] {
-        for (int i = 0; i < taken; ++i)
-            undo->undo();
-    };
 
-    undoAll();
+    undo->undo();
     QCOMPARE(outline(g), placed);
     QCOMPARE(orderOf(g), before);
     QCOMPARE(savedGroup(), savedBefore);
 
     // Redone and undone again, the same.
-    for (int i = 0; i < taken; ++i)
-        undo->redo();
+    undo->redo();
     QCOMPARE(outline(g), changed);
     QCOMPARE(orderOf(g), after);
     QCOMPARE(savedGroup(), savedAfter);
-    undoAll();
+    undo->undo();
     QCOMPARE(outline(g), placed);
     QCOMPARE(orderOf(g), before);
     QCOMPARE(savedGroup(), savedBefore);
@@ -485,43 +478,105 @@ void TestGroupCoverageUndo::redoGivesBackWhatUndoTook()
 
 void TestGroupCoverageUndo::draggedPastAnEdgeStaysOnTheMap_data()
 {
-    QTest::addColumn<bool>("byCorner");
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<double>("zoom");
     QTest::addColumn<QPointF>("by"); // map units
     QTest::addColumn<QRectF>("outline");
     // A 250 x 250 group at (40, 40) on a map of 5000 x 3125, dragged 300
     // units past an edge, or by its top-left corner past the top-left one.
-    QTest::newRow("past the left edge") << false << QPointF(-340, 10) << QRectF(0, 50, 250, 250);
-    QTest::newRow("past the top edge") << false << QPointF(10, -340) << QRectF(50, 0, 250, 250);
-    QTest::newRow("past the right edge") << false << QPointF(5250, 10) << QRectF(4990, 50, 250, 250);
-    QTest::newRow("past the bottom edge") << false << QPointF(10, 3375) << QRectF(50, 3115, 250, 250);
-    QTest::newRow("corner past the top left") << true << QPointF(-340, -340) << QRectF(0, 0, 290, 290);
-    QTest::newRow("corner past the top") << true << QPointF(20, -340) << QRectF(60, 0, 230, 290);
+    QTest::newRow("past the left edge") << "group" << 1.0 << QPointF(-340, 10) << QRectF(0, 50, 250, 250);
+    QTest::newRow("past the top edge") << "group" << 1.0 << QPointF(10, -340) << QRectF(50, 0, 250, 250);
+    QTest::newRow("past the right edge") << "group" << 1.0 << QPointF(5250, 10) << QRectF(4990, 50, 250, 250);
+    QTest::newRow("past the bottom edge") << "group" << 1.0 << QPointF(10, 3375) << QRectF(50, 3115, 250, 250);
+    QTest::newRow("corner past the top left") << "corner" << 1.0 << QPointF(-340, -340) << QRectF(0, 0, 290, 290);
+    QTest::newRow("corner past the top") << "corner" << 1.0 << QPointF(20, -340) << QRectF(60, 0, 230, 290);
+    // With the point tool: the outline's top-left point, or all four, or the
+    // left point of a circle, whose handles go with it; the points stop
+    // where the group's corner reaches the edge.
+    QTest::newRow("top-left point past the left edge")
+        << "top-left point" << 1.0 << QPointF(-340, 10) << QRectF(0, 40, 290, 250);
+    QTest::newRow("top-left point past the top edge")
+        << "top-left point" << 1.0 << QPointF(10, -340) << QRectF(40, 0, 250, 290);
+    QTest::newRow("all points past the top left") << "all points" << 1.0 << QPointF(-340, -340)
+                                                  << QRectF(0, 0, 250, 250);
+    // At 70% the group is first dragged 4 pixels right and down, to where
+    // map units do not add up exactly: its corner still stops at 0, not a
+    // hair left of or above it.
+    const double f = 40 + 4 / 0.7;
+    QTest::newRow("top-left point past the left edge at 70%")
+        << "top-left point" << 0.7 << QPointF(-340, 10) << QRectF(0, f, 250 + f, 250);
+    QTest::newRow("top-left point past the top edge at 70%")
+        << "top-left point" << 0.7 << QPointF(10, -340) << QRectF(f, 0, 250, 250 + f);
+    QTest::newRow("all points past the top left at 70%") << "all points" << 0.7 << QPointF(-340, -340)
+                                                         << QRectF(0, 0, 250, 250);
+    QTest::newRow("circle's left point past the left edge")
+        << "circle's left point" << 1.0 << QPointF(-340, 10) << QRectF(0, 40, 290, 250);
 }
 
-// A group dragged or resized past the map's edges stops at them, so the
-// file holds it on the map and opening it moves nothing.
+// A group dragged or resized past the map's edges, or its outline's points
+// dragged past them, stops at them, so the file holds it on the map and
+// opening it moves nothing. The drag is one step, which undo and redo take
+// back and give again to the byte.
 void TestGroupCoverageUndo::draggedPastAnEdgeStaysOnTheMap()
 {
-    QFETCH(bool, byCorner);
+    QFETCH(QString, gesture);
+    QFETCH(double, zoom);
     QFETCH(QPointF, by);
     QFETCH(QRectF, outline);
-    Group* g = groupAtForty();
+    const bool circle = gesture.startsWith(QLatin1String("circle"));
+    if (circle) {
+        runScript(*m_window, QStringLiteral("var g = LP3.createGroup(1, 165, 165)"));
+        QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    }
+    Group* g = circle ? GroupListModel::Instance()->groupList().value(0) : groupAtForty();
     QVERIFY(g);
+    QCOMPARE(TestGroupCoverageUndo::outline(g), QRectF(40, 40, 250, 250));
     MapWidget* map = m_window->mapWidget();
+    map->setScale(zoom);
     map->groupLayer()->setGroupSelected(g, true);
+    if (zoom != 1.0) {
+        const QPoint at = map->toApparentCoords(QPointF(165, 165)).toPoint();
+        MapEvents::press(map, at);
+        MapEvents::moveTo(map, at + QPoint(4, 4));
+        MapEvents::release(map, at + QPoint(4, 4));
+        QCOMPARE(g->x(), 40 + 4 / zoom);
+    }
+    // Pressed 2 units inside the outline's top-left point (or the circle's
+    // left one): a press must fall in the outline.
+    const QPointF from = QPointF(g->x(), g->y()) + (circle ? QPointF(2, 127) : QPointF(2, 2));
+    if (gesture != QLatin1String("group") && gesture != QLatin1String("corner")) {
+        emit m_window->mapToolBar()->editPointsToggled(true);
+        if (gesture == QLatin1String("all points")) {
+            const QPointF corner(g->x(), g->y());
+            selectPoints({from, corner + QPointF(248, 2), corner + QPointF(248, 248), corner + QPointF(2, 248)});
+        } else {
+            selectPoints({from});
+        }
+    }
     UndoManager* undo = UndoManager::Instance();
     const int steps = undo->undoCount();
-    if (byCorner) {
+    const QByteArray savedBefore = savedProjectBytes();
+    QVERIFY(!savedBefore.isEmpty());
+    if (gesture == QLatin1String("corner")) {
         // The corner lies on the top-left handle: resting there, a press resizes.
         MapEvents::moveTo(map, map->toApparentCoords(QPointF(40, 40)).toPoint(), Qt::NoButton);
         dragPoints(QPointF(40, 40), by.x(), by.y());
-    } else {
+    } else if (gesture == QLatin1String("group")) {
         drag(g, by.x(), by.y());
+    } else {
+        dragPoints(from, by.x(), by.y());
+        QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Move Points"));
     }
     QCOMPARE(undo->undoCount(), steps + 1);
     QCOMPARE(TestGroupCoverageUndo::outline(g), outline);
+    const QByteArray savedAfter = savedProjectBytes();
 
-    QByteArray bytes = savedProjectBytes();
+    undo->undo();
+    QCOMPARE(savedProjectBytes(), savedBefore);
+    undo->redo();
+    QCOMPARE(savedProjectBytes(), savedAfter);
+
+    QByteArray bytes = savedAfter;
     QBuffer file(&bytes);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QString error;
@@ -531,6 +586,7 @@ void TestGroupCoverageUndo::draggedPastAnEdgeStaysOnTheMap()
     QCOMPARE(TestGroupCoverageUndo::outline(g), outline);
     QCOMPARE(undo->undoCount(), 0);
     QVERIFY(!Project::Instance()->modified());
+    QCOMPARE(savedProjectBytes(), savedAfter);
 }
 
 LP_TEST_MAIN(TestGroupCoverageUndo)
