@@ -995,6 +995,17 @@ void Group::restoreNodeOrderState(const NodeOrderState& state)
         refreshChooser();
 }
 
+void Group::switchReuseExistingOrder(bool reuse)
+{
+    coveredNodes();
+    NodeOrderState state = nodeOrderState();
+    if (reuse && !state.reuseExistingOrder)
+        state.sameIndexOrder = state.order;
+    state.reuseExistingOrder = reuse;
+    restoreNodeOrderState(state);
+    coveredNodes();
+}
+
 static bool sameEntries(const QList<OrderedNode*>& a, const QList<OrderedNode*>& b)
 {
     if (a.size() != b.size())
@@ -1473,9 +1484,9 @@ Command* Group::createExcludeNodesCommand(QObject* parent, const QList<OrderedNo
     return new ExcludeNodesCommand(parent, this, nodes);
 }
 
-Command* Group::createSetGroupNodeOrderCommand(QObject* parent, int curIndex, int orderNumber)
+Command* Group::createSetGroupNodeOrderCommand(QObject* parent, int curIndex)
 {
-    return new SetGroupNodeOrderCommand(parent, this, curIndex, orderNumber, m_sorted, m_ctrlMode, rowColumnMode());
+    return new SetGroupNodeOrderCommand(parent, this, curIndex, m_ctrlMode);
 }
 
 Command* Group::createMoveNodeOrderEntryCommand(QObject* parent, int curIndex, int newIndex, bool sorted)

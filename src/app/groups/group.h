@@ -153,6 +153,10 @@ public:
     };
     NodeOrderState nodeOrderState() const;
     void restoreNodeOrderState(const NodeOrderState& state);
+    // The keep-numbers switch as a step sets it: switched on, the group keeps
+    // the numbers its nodes have now, so the switch alone renumbers nothing;
+    // the nodes are numbered under the switch at once, not at the next frame.
+    void switchReuseExistingOrder(bool reuse);
     // The node order and the excluded nodes: what nodes moving under the
     // outline change, to be put back whole.
     struct Coverage
@@ -213,7 +217,7 @@ public:
     MacroCommand* createDeselectAllPointsCommand(QObject* parent);
     Command* createOrderNodesCommand(QObject* parent, NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
     Command* createExcludeNodesCommand(QObject* parent, const QList<OrderedNode*>& nodes);
-    Command* createSetGroupNodeOrderCommand(QObject* parent, int curIndex, int orderNumber);
+    Command* createSetGroupNodeOrderCommand(QObject* parent, int curIndex);
     // setNodeOrder() as one undo step; null when the entries do not exist.
     Command* createMoveNodeOrderEntryCommand(QObject* parent, int curIndex, int newIndex, bool sorted);
     Command* createRemoveNodeOrderGapsCommand();

@@ -1,5 +1,6 @@
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
+#include "groups/groupsm.h"
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
 #include "map/mapwidget.h"
@@ -25,6 +26,7 @@
 #include "support/shownwindow.h"
 #include "support/testmain.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
@@ -37,7 +39,8 @@
 // node order comes back as it was, a numbering made by hand included, on the
 // map and in the saved file. A drag on a zoomed map, undone, gives back the
 // position exactly as stored. Steps undone and redone give back what each
-// step gave, the keep-numbers switch included.
+// step gave, the keep-numbers switch included; so do nodes numbered by hand
+// with Control held, which switches it on.
 class TestGroupCoverageUndo : public QObject
 {
     Q_OBJECT
@@ -54,6 +57,8 @@ private slots:
     void redoGivesBackWhatUndoTook();
     void draggedPastAnEdgeStaysOnTheMap_data();
     void draggedPastAnEdgeStaysOnTheMap();
+    void numberingByHandUndoGivesBackTheFile_data();
+    void numberingByHandUndoGivesBackTheFile();
 
 private:
     // A fixture with one node, at (x, y).
@@ -587,6 +592,90 @@ void TestGroupCoverageUndo::draggedPastAnEdgeStaysOnTheMap()
     QCOMPARE(undo->undoCount(), 0);
     QVERIFY(!Project::Instance()->modified());
     QCOMPARE(savedProjectBytes(), savedAfter);
+}
+
+void TestGroupCoverageUndo::numberingByHandUndoGivesBackTheFile_data()
+{
+    // "^5": node N5 clicked with Control held; "^": a press between nodes.
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("numbered"); // the order then; empty: as before
+    QTest::newRow("one node with Control") << QStringList{"^5"}
+                                           << "N1:1 N2:2 N3:3 N6:4 N5:1 N4:6 N7:7 N8:8 N9:9";
+    QTest::newRow("two nodes with Control") << QStringList{"^5", "^9"}
+                                            << "N1:1 N2:2 N3:3 N6:4 N5:1 N4:6 N7:7 N8:8 N9:1";
+    QTest::newRow("one without, one with Control") << QStringList{"5", "^9"}
+                                                   << "N5:1 N1:2 N2:3 N3:4 N6:5 N4:6 N7:7 N8:8 N9:1";
+    QTest::newRow("with Control between nodes") << QStringList{"^"} << "";
+}
+
+// Nodes of a sorted group numbered by hand, some or all with Control held,
+// which switches on keeping the numbers given: undone, every step gives back
+// the file as it was, the switch off and the group sorted; redone, the file
+// the numbering gave. A press on no node changes nothing and records nothing.
+void TestGroupCoverageUndo::numberingByHandUndoGivesBackTheFile()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, numbered);
+    for (int i = 0; i < 9; ++i)
+        addFixture(QStringLiteral("N%1").arg(i + 1), 110 + 80 * (i % 3), 110 + 80 * (i / 3));
+    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 215, 215)"));
+    Group* g = GroupListModel::Instance()->groupList().value(0);
+    QVERIFY(g);
+    QVERIFY(g->isSorted());
+    QVERIFY(!g->reuseExistingOrder());
+    const QString before = orderOf(g);
+    QCOMPARE(before, QStringLiteral("N1:1 N2:2 N3:3 N6:4 N5:5 N4:6 N7:7 N8:8 N9:9"));
+    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    MapWidget* map = m_window->mapWidget();
+    map->groupLayer()->setGroupSelected(g, true);
+    QAction* numbering = m_window->mapToolBar()->actionNamed(QStringLiteral("Change Node Order"));
+    QVERIFY(numbering);
+    numbering->trigger();
+    QCOMPARE(g->stateMachine()->currentState(), GroupSM::NodeOrderEditState);
+    UndoManager* undo = UndoManager::Instance();
+    const int steps = undo->undoCount();
+    const QByteArray savedBefore = savedProjectBytes();
+    QVERIFY(!savedBefore.isEmpty());
+
+    for (QString click : clicks) {
+        const bool control = click.startsWith(QLatin1Char('^'));
+        const int i = click.remove(QLatin1Char('^')).toInt() - 1;
+        // The middle of the node, or inside the group between N1 and N5.
+        const QPointF middle = i < 0 ? QPointF(155, 155) : QPointF(115 + 80 * (i % 3), 115 + 80 * (i / 3));
+        const QPoint at = map->toApparentCoords(middle).toPoint();
+        if (control)
+            MapEvents::key(map, Qt::Key_Control, true);
+        MapEvents::press(map, at, Qt::LeftButton, control ? Qt::ControlModifier : Qt::NoModifier);
+        MapEvents::release(map, at);
+        if (control)
+            MapEvents::key(map, Qt::Key_Control, false);
+    }
+    if (numbered.isEmpty()) {
+        QCOMPARE(undo->undoCount(), steps);
+        QCOMPARE(orderOf(g), before);
+        QVERIFY(!g->reuseExistingOrder());
+        QCOMPARE(savedProjectBytes(), savedBefore);
+        return;
+    }
+    QCOMPARE(orderOf(g), numbered);
+    QVERIFY(g->reuseExistingOrder());
+    QVERIFY(!g->isSorted());
+    QCOMPARE(undo->undoCount(), steps + clicks.size());
+    const QByteArray savedNumbered = savedProjectBytes();
+
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < clicks.size(); ++i)
+            QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(orderOf(g), before);
+        QVERIFY(!g->reuseExistingOrder());
+        QVERIFY(g->isSorted());
+        QCOMPARE(savedProjectBytes(), savedBefore);
+        for (int i = 0; i < clicks.size(); ++i)
+            QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(orderOf(g), numbered);
+        QCOMPARE(savedProjectBytes(), savedNumbered);
+    }
+    QCOMPARE(undo->undoCount(), steps + clicks.size());
 }
 
 LP_TEST_MAIN(TestGroupCoverageUndo)
