@@ -995,6 +995,17 @@ void Group::restoreNodeOrderState(const NodeOrderState& state)
         refreshChooser();
 }
 
+void Group::switchReuseExistingOrder(bool reuse)
+{
+    coveredNodes();
+    NodeOrderState state = nodeOrderState();
+    if (reuse && !state.reuseExistingOrder)
+        state.sameIndexOrder = state.order;
+    state.reuseExistingOrder = reuse;
+    restoreNodeOrderState(state);
+    coveredNodes();
+}
+
 static bool sameEntries(const QList<OrderedNode*>& a, const QList<OrderedNode*>& b)
 {
     if (a.size() != b.size())
@@ -1473,9 +1484,9 @@ Command* Group::createExcludeNodesCommand(QObject* parent, const QList<OrderedNo
     return new ExcludeNodesCommand(parent, this, nodes);
 }
 
-Command* Group::createSetGroupNodeOrderCommand(QObject* parent, int curIndex, int orderNumber)
+Command* Group::createSetGroupNodeOrderCommand(QObject* parent, int curIndex)
 {
-    return new SetGroupNodeOrderCommand(parent, this, curIndex, orderNumber, m_sorted, m_ctrlMode, rowColumnMode());
+    return new SetGroupNodeOrderCommand(parent, this, curIndex, m_ctrlMode);
 }
 
 Command* Group::createMoveNodeOrderEntryCommand(QObject* parent, int curIndex, int newIndex, bool sorted)
@@ -2119,6 +2130,15 @@ void Group::startPointDrag(const QPointF& pt)
     // The preview redraws the outline, which may already drop nodes from the
     // order: what the undo of the move gives back is taken here.
     m_coverageAtResizeStart = coverage();
+    m_outlineCornerAtPress = outlineCorner();
+}
+
+QPointF Group::outlineCorner()
+{
+    double x = 0;
+    double y = 0;
+    m_vector->topLeft(x, y);
+    return QPointF(m_x + x, m_y + y);
 }
 
 void Group::on_sm_editPointsMouseDown(QPointF pt)
@@ -2144,38 +2164,56 @@ void Group::on_sm_editPointsMouseMove(QPointF pt)
     if (!m_dragPos->dragging())
         return;
     m_dragPos->setPos(pt.x(), pt.y());
-    m_vector->drag(m_map.scaleInverse(m_dragPos->deltaPos()));
+    QPointF d = m_map.scaleInverse(m_dragPos->deltaPos());
+    m_vector->drag(d);
+    // Committed, the outline's top-left point becomes the group's position:
+    // it stops at the map's edges as a dragged group does. Only the dragged
+    // points can take it past one, so they are the ones held back.
+    const QPointF corner = outlineCorner();
+    const QPointF kept = keptOnMap(corner, m_outlineCornerAtPress);
+    if (kept != corner) {
+        const QPointF origin(m_x, m_y);
+        const QPointF dragged = origin + m_vector->selectedTopLeft(corner - origin);
+        if (kept.x() != corner.x())
+            d.rx() += kept.x() - dragged.x();
+        if (kept.y() != corner.y())
+            d.ry() += kept.y() - dragged.y();
+        m_vector->drag(d);
+    }
 }
 
 void Group::on_sm_editPointsMouseUp(QPointF pt)
 {
     // A release without a press on this group moves no point from here.
-    const Coverage before = m_dragPos->dragging() ? m_coverageAtResizeStart : coverage();
+    const bool pressed = m_dragPos->dragging();
+    const Coverage before = pressed ? m_coverageAtResizeStart : coverage();
     m_dragPos->stop();
-    // Points moved off nodes drop them from the order, numbers kept by hand
-    // included: undo puts the order back whole, as after a move of the group.
-    auto* move = new GroupCoverageMacroCommand(this, true, this, before);
-    m_vector->stopDrag(move, pt);
-    move->setDescription(tr("Move Points"));
-    if (move->commandCount() == 0)
-        delete move; // nothing was selected: no step
-    else
-        move->execute();
-
+    // The points go back by what the move put the outline's top-left point
+    // off the group's origin, and the group goes there, so the outline stays
+    // where the drag showed it: taken while the drag still shows.
     QPointF offset(0, 0);
     MacroCommand* rezero = m_vector->createRezeroPointsCommand(offset);
-    if (qAbs(offset.x()) <= 1e-12 && qAbs(offset.y()) <= 1e-12) {
+    // Points moved off nodes drop them from the order, numbers kept by hand
+    // included: undo puts the order back whole, as after a move of the
+    // group. The move and the group's new position are one step.
+    auto* move = new GroupCoverageMacroCommand(this, true, this, before);
+    m_vector->stopDrag(move, pt);
+    if (qAbs(offset.x()) > 1e-12 || qAbs(offset.y()) > 1e-12) {
+        const QPointF corner(m_x - offset.x(), m_y - offset.y());
+        // The drag kept the corner on the map; this takes out what rounding
+        // may have left of it past an edge.
+        const QPointF to = keptOnMap(corner, pressed ? m_outlineCornerAtPress : corner);
+        move->addCommand(rezero);
+        move->addCommand(new SetGroupXCommand(this, this, to.x()));
+        move->addCommand(new SetGroupYCommand(this, this, to.y()));
+    } else {
         delete rezero;
-        return;
     }
-    // Halfway through, the points have moved and the group not yet: the
-    // order it drops there comes back whole on undo.
-    auto* macro = new GroupCoverageMacroCommand(this, true, this, coverage());
-    macro->addCommand(rezero);
-    macro->addCommand(new SetGroupXCommand(this, this, m_x - offset.x()));
-    macro->addCommand(new SetGroupYCommand(this, this, m_y - offset.y()));
-    macro->setDescription(tr("Move Points"));
-    macro->execute();
+    move->setDescription(tr("Move Points"));
+    if (move->commandCount() == 0)
+        delete move; // nothing moved: no step
+    else
+        move->execute();
 }
 
 void Group::on_sm_stopEditPoints()

@@ -153,6 +153,10 @@ public:
     };
     NodeOrderState nodeOrderState() const;
     void restoreNodeOrderState(const NodeOrderState& state);
+    // The keep-numbers switch as a step sets it: switched on, the group keeps
+    // the numbers its nodes have now, so the switch alone renumbers nothing;
+    // the nodes are numbered under the switch at once, not at the next frame.
+    void switchReuseExistingOrder(bool reuse);
     // The node order and the excluded nodes: what nodes moving under the
     // outline change, to be put back whole.
     struct Coverage
@@ -213,7 +217,7 @@ public:
     MacroCommand* createDeselectAllPointsCommand(QObject* parent);
     Command* createOrderNodesCommand(QObject* parent, NodeOrderWidget::LayoutOrder layout, bool raster, int mode);
     Command* createExcludeNodesCommand(QObject* parent, const QList<OrderedNode*>& nodes);
-    Command* createSetGroupNodeOrderCommand(QObject* parent, int curIndex, int orderNumber);
+    Command* createSetGroupNodeOrderCommand(QObject* parent, int curIndex);
     // setNodeOrder() as one undo step; null when the entries do not exist.
     Command* createMoveNodeOrderEntryCommand(QObject* parent, int curIndex, int newIndex, bool sorted);
     Command* createRemoveNodeOrderGapsCommand();
@@ -363,6 +367,9 @@ private:
     void beginResize(const QPointF& pos);
     // A press that may start moving the selected points of the outline.
     void startPointDrag(const QPointF& pt);
+    // Where the outline's top-left point lies on the map (drags included):
+    // the group's position once the points are moved back to its origin.
+    QPointF outlineCorner();
     void resizeLive(double dx, double dy, double dw, double dh);
     MacroCommand* commitResize(QObject* parent, bool push);
     // Where a drag or resize that began with the corner at start may put
@@ -402,6 +409,8 @@ private:
     // has moved it since, in map units, before it is kept on the map.
     QPointF m_positionAtDragStart;
     QPointF m_dragMoved;
+    // The outline's top-left point on the map at a press in point editing.
+    QPointF m_outlineCornerAtPress;
     DragPos* m_dragPos;
     QList<OrderedNode*> m_nodeOrderAtResizeStart;
     // The whole order and exclusions when a resize or a move of the group or

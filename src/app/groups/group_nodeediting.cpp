@@ -27,9 +27,8 @@ void Group::renumberNode(Node* node, const QList<Node*>& nodes, const QList<Node
     if (i < 0 || excluded.contains(node) || i >= m_nodeOrder.size())
         return;
     m_lastReorderedNode = node;
-    const int k = m_nodeOrder.at(i)->getOrderNumber();
     // The command may end the numbering (and so this state) while it runs.
-    Command* command = new SetGroupNodeOrderCommand(this, this, i, k, m_sorted, m_ctrlMode, rowColumnMode());
+    Command* command = new SetGroupNodeOrderCommand(this, this, i, m_ctrlMode);
     command->execute();
 }
 
@@ -76,12 +75,13 @@ void Group::on_sm_stopChangeNodeOrder()
 void Group::on_sm_goInCtrlMode(bool same)
 {
     m_ctrlMode = same;
-    if (same) {
-        m_reuseExistingOrder = true;
+    // Numbers given with Control held are kept as given: the step that gives
+    // one switches that on, so that its undo switches it off again and a
+    // press on no node changes nothing.
+    if (same && m_reuseExistingOrder)
         m_sameIndexNodeCount = coveredNodes().size();
-    }
     const int mode = m_mode % 6;
-    if ((mode == 4 || mode == 5) && !m_reuseExistingOrder)
+    if (!same && (mode == 4 || mode == 5) && !m_reuseExistingOrder)
         m_sameIndexOrder = m_nodeOrder;
 }
 
@@ -152,26 +152,18 @@ bool Group::setNodeOrderAtExactPoint(qreal x, qreal y, bool reusePreviousOrder,
             continue;
         if (!nodeUnder(node, QPointF(x, y), false) || excluded.contains(node))
             continue;
-        // The first node of one call takes a new number, the others share it.
-        if (reusePreviousOrder) {
-            m_ctrlMode = true;
-            m_reuseExistingOrder = true;
+        // The first node of one call takes a new number, the others share
+        // it; a shared number switches keeping the numbers on, in its step.
+        m_ctrlMode = reusePreviousOrder || !first;
+        if (m_ctrlMode && m_reuseExistingOrder)
             m_sameIndexNodeCount = coveredNodes().size();
-        } else {
-            m_ctrlMode = !first;
-            if (!first) {
-                m_reuseExistingOrder = true;
-                m_sameIndexNodeCount = coveredNodes().size();
-            }
-        }
         const int mode = m_mode % 6;
-        if ((mode == 4 || mode == 5) && !m_reuseExistingOrder)
+        if (!m_ctrlMode && (mode == 4 || mode == 5) && !m_reuseExistingOrder)
             m_sameIndexOrder = m_nodeOrder;
         const int i = nodes.indexOf(node);
         if (i >= m_nodeOrder.size())
             continue;
-        const int k = m_nodeOrder.at(i)->getOrderNumber();
-        (new SetGroupNodeOrderCommand(this, this, i, k, m_sorted, m_ctrlMode, rowColumnMode()))->execute();
+        (new SetGroupNodeOrderCommand(this, this, i, m_ctrlMode))->execute();
         if (preventMultipleReorderingOfSameNode)
             m_reorderedNodes.append(node);
         first = false;

@@ -15,6 +15,8 @@
 #include <QPixmap>
 #include <QtMath>
 
+#include <optional>
+
 Vector2::Vector2() : QObject(nullptr) {}
 
 Vector2::~Vector2()
@@ -53,6 +55,18 @@ void Vector2::topLeft(double& x, double& y)
         x = qMin(x, p->pt().x());
         y = qMin(y, p->pt().y());
     }
+}
+
+QPointF Vector2::selectedTopLeft(const QPointF& none) const
+{
+    std::optional<QPointF> corner;
+    for (Point* p : allPoints()) {
+        if (!p->selected())
+            continue;
+        const QPointF at = p->pt();
+        corner = corner ? QPointF(qMin(corner->x(), at.x()), qMin(corner->y(), at.y())) : at;
+    }
+    return corner.value_or(none);
 }
 
 double Vector2::width()

@@ -32,6 +32,9 @@ public:
     // Smallest anchor x and y (with drag offsets); x and y keep their values
     // when the first path has no point.
     void topLeft(double& x, double& y);
+    // Smallest anchor x and y of the selected points (with drag offsets);
+    // none when no point is selected.
+    QPointF selectedTopLeft(const QPointF& none) const;
     // Of the bounding rectangle of painterPath(1.0), curve bulges included.
     double width();
     double height();

@@ -63,6 +63,7 @@ private slots:
     void sameIndexFillsFromOne();
     void sameIndexZeroEntries();
     void removeGapsAndUndo();
+    void numberingByHandStepAndUndo_data();
     void numberingByHandStepAndUndo();
 
     void orderingTable_data();
@@ -547,12 +548,12 @@ void TestGroup::pointDragLeftOfOriginRezeroes()
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(80, 100), QPointF(80, 100), Qt::LeftButton, Qt::NoButton,
                    Qt::NoModifier);
     g->handleMouseRelease(&up);
-    QCOMPARE(um->undoCount(), 2);
+    // The move and the group's new position are one step.
+    QCOMPARE(um->undoCount(), 1);
     QCOMPARE(um->lastCommand()->description(), QStringLiteral("Move Points"));
     QCOMPARE(g->x(), 80.0);
     QCOMPARE(g->path()->pointAt(0)->pt(), QPointF(0, 0));
     QCOMPARE(g->path()->pointAt(1)->pt(), QPointF(270, 0));
-    um->undo();
     um->undo();
     QCOMPARE(g->x(), 100.0);
     QCOMPARE(g->path()->pointAt(0)->pt(), QPointF(0, 0));
@@ -687,23 +688,54 @@ void TestGroup::removeGapsAndUndo()
     QCOMPARE(describe(g, g->allCoveredNodes()), QStringLiteral("A1 B2 C2 D3"));
 }
 
+void TestGroup::numberingByHandStepAndUndo_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("numbered");
+    // C numbered first: it takes A's place, or, given a number to share
+    // (with Control held, or by a script), A's number, which switches keeping
+    // the numbers on in the same step.
+    QTest::newRow("a click") << "click" << "C1 A2 B3";
+    QTest::newRow("with Control") << "control" << "A1 B2 C1";
+    QTest::newRow("by a script, shared") << "script" << "A1 B2 C1";
+}
+
+// One step, undone: the order and the keep-numbers switch as they were;
+// redone: as the step left them.
 void TestGroup::numberingByHandStepAndUndo()
 {
+    QFETCH(QString, way);
+    QFETCH(QString, numbered);
     m_rig->place("A", 100, 100);
     m_rig->place("B", 120, 100);
     Node* c = m_rig->place("C", 140, 100);
     Group* g = makeGroup();
     g->orderNodes(0, true, 2);
     QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("A1 B2 C3"));
-    const int index = g->nodeOrder().indexOf(entryOf(g, c));
-    QVERIFY(g->createSetGroupNodeOrderCommand(nullptr, index, 3)->execute());
-    QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("C1 A2 B3"));
-    QCOMPARE(g->curNodeNum(), 1);
+    QVERIFY(!g->reuseExistingOrder());
+    if (way == QLatin1String("script")) {
+        QVERIFY(g->setNodeOrderAtExactPoint(145, 105, true, false));
+    } else {
+        g->setCtrlMode(way == QLatin1String("control"));
+        const int index = g->nodeOrder().indexOf(entryOf(g, c));
+        QVERIFY(g->createSetGroupNodeOrderCommand(nullptr, index)->execute());
+    }
+    const bool shared = way != QLatin1String("click");
+    QCOMPARE(describe(g, g->coveredNodes()), numbered);
+    QCOMPARE(g->reuseExistingOrder(), shared);
+    QCOMPARE(g->curNodeNum(), shared ? 0 : 1);
     QVERIFY(!g->isSorted());
-    UndoManager::Instance()->undo();
+    UndoManager* um = UndoManager::Instance();
+    QCOMPARE(um->undoCount(), 1);
+    um->undo();
     QCOMPARE(describe(g, g->coveredNodes()), QStringLiteral("A1 B2 C3"));
+    QVERIFY(!g->reuseExistingOrder());
     QCOMPARE(g->curNodeNum(), 0);
-    QVERIFY(g->isSorted());
+    // A script's numbering unsorts the group before its step.
+    QCOMPARE(g->isSorted(), way != QLatin1String("script"));
+    um->redo();
+    QCOMPARE(describe(g, g->coveredNodes()), numbered);
+    QCOMPARE(g->reuseExistingOrder(), shared);
 }
 
 void TestGroup::orderingTable_data()

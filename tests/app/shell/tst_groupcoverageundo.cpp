@@ -1,5 +1,6 @@
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
+#include "groups/groupsm.h"
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
 #include "map/mapwidget.h"
@@ -25,6 +26,7 @@
 #include "support/shownwindow.h"
 #include "support/testmain.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
@@ -37,7 +39,8 @@
 // node order comes back as it was, a numbering made by hand included, on the
 // map and in the saved file. A drag on a zoomed map, undone, gives back the
 // position exactly as stored. Steps undone and redone give back what each
-// step gave, the keep-numbers switch included.
+// step gave, the keep-numbers switch included; so do nodes numbered by hand
+// with Control held, which switches it on.
 class TestGroupCoverageUndo : public QObject
 {
     Q_OBJECT
@@ -54,6 +57,8 @@ private slots:
     void redoGivesBackWhatUndoTook();
     void draggedPastAnEdgeStaysOnTheMap_data();
     void draggedPastAnEdgeStaysOnTheMap();
+    void numberingByHandUndoGivesBackTheFile_data();
+    void numberingByHandUndoGivesBackTheFile();
 
 private:
     // A fixture with one node, at (x, y).
@@ -228,8 +233,8 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder_data()
     // 500 units to the right, where no node lies or three others do; or, with
     // the point tool, its bottom right point dragged next to the top left one,
     // which leaves two thin slivers over no node, or all four points dragged
-    // 500 units to the right, a second step then taking the points back to
-    // the group's origin and the group to them.
+    // 500 units to the right, which in the same step go back to the group's
+    // origin and take the group to them.
     const struct
     {
         const char* name;
@@ -302,7 +307,6 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     const QRectF placed = outline(g);
 
     QRectF expected = placed.translated(500, 0);
-    int taken = 1; // undo steps the change takes
     if (dragged) {
         drag(g, 500, 0);
         QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Drag groups"));
@@ -313,7 +317,6 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
             expected = placed;
         } else {
             dragPoints(corners.at(0), 500, 0);
-            taken = 2;
         }
         QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Move Points"));
     } else if (property == QLatin1String("Height")) {
@@ -329,27 +332,22 @@ void TestGroupCoverageUndo::undoGivesBackTheOrder()
     }
     const QRectF changed = outline(g);
     QCOMPARE(changed, expected);
-    QCOMPARE(undo->undoCount(), steps + taken);
+    QCOMPARE(undo->undoCount(), steps + 1);
     const QString after = orderOf(g);
     QCOMPARE(after.isEmpty(), !others); // none of the nine is covered
     const QString savedAfter = savedGroup();
-    const auto undoAll = [&] {
-        for (int i = 0; i < taken; ++i)
-            undo->undo();
-    };
 
-    undoAll();
+    undo->undo();
     QCOMPARE(outline(g), placed);
     QCOMPARE(orderOf(g), before);
     QCOMPARE(savedGroup(), savedBefore);
 
     // Redone and undone again, the same.
-    for (int i = 0; i < taken; ++i)
-        undo->redo();
+    undo->redo();
     QCOMPARE(outline(g), changed);
     QCOMPARE(orderOf(g), after);
     QCOMPARE(savedGroup(), savedAfter);
-    undoAll();
+    undo->undo();
     QCOMPARE(outline(g), placed);
     QCOMPARE(orderOf(g), before);
     QCOMPARE(savedGroup(), savedBefore);
@@ -485,43 +483,105 @@ void TestGroupCoverageUndo::redoGivesBackWhatUndoTook()
 
 void TestGroupCoverageUndo::draggedPastAnEdgeStaysOnTheMap_data()
 {
-    QTest::addColumn<bool>("byCorner");
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<double>("zoom");
     QTest::addColumn<QPointF>("by"); // map units
     QTest::addColumn<QRectF>("outline");
     // A 250 x 250 group at (40, 40) on a map of 5000 x 3125, dragged 300
     // units past an edge, or by its top-left corner past the top-left one.
-    QTest::newRow("past the left edge") << false << QPointF(-340, 10) << QRectF(0, 50, 250, 250);
-    QTest::newRow("past the top edge") << false << QPointF(10, -340) << QRectF(50, 0, 250, 250);
-    QTest::newRow("past the right edge") << false << QPointF(5250, 10) << QRectF(4990, 50, 250, 250);
-    QTest::newRow("past the bottom edge") << false << QPointF(10, 3375) << QRectF(50, 3115, 250, 250);
-    QTest::newRow("corner past the top left") << true << QPointF(-340, -340) << QRectF(0, 0, 290, 290);
-    QTest::newRow("corner past the top") << true << QPointF(20, -340) << QRectF(60, 0, 230, 290);
+    QTest::newRow("past the left edge") << "group" << 1.0 << QPointF(-340, 10) << QRectF(0, 50, 250, 250);
+    QTest::newRow("past the top edge") << "group" << 1.0 << QPointF(10, -340) << QRectF(50, 0, 250, 250);
+    QTest::newRow("past the right edge") << "group" << 1.0 << QPointF(5250, 10) << QRectF(4990, 50, 250, 250);
+    QTest::newRow("past the bottom edge") << "group" << 1.0 << QPointF(10, 3375) << QRectF(50, 3115, 250, 250);
+    QTest::newRow("corner past the top left") << "corner" << 1.0 << QPointF(-340, -340) << QRectF(0, 0, 290, 290);
+    QTest::newRow("corner past the top") << "corner" << 1.0 << QPointF(20, -340) << QRectF(60, 0, 230, 290);
+    // With the point tool: the outline's top-left point, or all four, or the
+    // left point of a circle, whose handles go with it; the points stop
+    // where the group's corner reaches the edge.
+    QTest::newRow("top-left point past the left edge")
+        << "top-left point" << 1.0 << QPointF(-340, 10) << QRectF(0, 40, 290, 250);
+    QTest::newRow("top-left point past the top edge")
+        << "top-left point" << 1.0 << QPointF(10, -340) << QRectF(40, 0, 250, 290);
+    QTest::newRow("all points past the top left") << "all points" << 1.0 << QPointF(-340, -340)
+                                                  << QRectF(0, 0, 250, 250);
+    // At 70% the group is first dragged 4 pixels right and down, to where
+    // map units do not add up exactly: its corner still stops at 0, not a
+    // hair left of or above it.
+    const double f = 40 + 4 / 0.7;
+    QTest::newRow("top-left point past the left edge at 70%")
+        << "top-left point" << 0.7 << QPointF(-340, 10) << QRectF(0, f, 250 + f, 250);
+    QTest::newRow("top-left point past the top edge at 70%")
+        << "top-left point" << 0.7 << QPointF(10, -340) << QRectF(f, 0, 250, 250 + f);
+    QTest::newRow("all points past the top left at 70%") << "all points" << 0.7 << QPointF(-340, -340)
+                                                         << QRectF(0, 0, 250, 250);
+    QTest::newRow("circle's left point past the left edge")
+        << "circle's left point" << 1.0 << QPointF(-340, 10) << QRectF(0, 40, 290, 250);
 }
 
-// A group dragged or resized past the map's edges stops at them, so the
-// file holds it on the map and opening it moves nothing.
+// A group dragged or resized past the map's edges, or its outline's points
+// dragged past them, stops at them, so the file holds it on the map and
+// opening it moves nothing. The drag is one step, which undo and redo take
+// back and give again to the byte.
 void TestGroupCoverageUndo::draggedPastAnEdgeStaysOnTheMap()
 {
-    QFETCH(bool, byCorner);
+    QFETCH(QString, gesture);
+    QFETCH(double, zoom);
     QFETCH(QPointF, by);
     QFETCH(QRectF, outline);
-    Group* g = groupAtForty();
+    const bool circle = gesture.startsWith(QLatin1String("circle"));
+    if (circle) {
+        runScript(*m_window, QStringLiteral("var g = LP3.createGroup(1, 165, 165)"));
+        QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    }
+    Group* g = circle ? GroupListModel::Instance()->groupList().value(0) : groupAtForty();
     QVERIFY(g);
+    QCOMPARE(TestGroupCoverageUndo::outline(g), QRectF(40, 40, 250, 250));
     MapWidget* map = m_window->mapWidget();
+    map->setScale(zoom);
     map->groupLayer()->setGroupSelected(g, true);
+    if (zoom != 1.0) {
+        const QPoint at = map->toApparentCoords(QPointF(165, 165)).toPoint();
+        MapEvents::press(map, at);
+        MapEvents::moveTo(map, at + QPoint(4, 4));
+        MapEvents::release(map, at + QPoint(4, 4));
+        QCOMPARE(g->x(), 40 + 4 / zoom);
+    }
+    // Pressed 2 units inside the outline's top-left point (or the circle's
+    // left one): a press must fall in the outline.
+    const QPointF from = QPointF(g->x(), g->y()) + (circle ? QPointF(2, 127) : QPointF(2, 2));
+    if (gesture != QLatin1String("group") && gesture != QLatin1String("corner")) {
+        emit m_window->mapToolBar()->editPointsToggled(true);
+        if (gesture == QLatin1String("all points")) {
+            const QPointF corner(g->x(), g->y());
+            selectPoints({from, corner + QPointF(248, 2), corner + QPointF(248, 248), corner + QPointF(2, 248)});
+        } else {
+            selectPoints({from});
+        }
+    }
     UndoManager* undo = UndoManager::Instance();
     const int steps = undo->undoCount();
-    if (byCorner) {
+    const QByteArray savedBefore = savedProjectBytes();
+    QVERIFY(!savedBefore.isEmpty());
+    if (gesture == QLatin1String("corner")) {
         // The corner lies on the top-left handle: resting there, a press resizes.
         MapEvents::moveTo(map, map->toApparentCoords(QPointF(40, 40)).toPoint(), Qt::NoButton);
         dragPoints(QPointF(40, 40), by.x(), by.y());
-    } else {
+    } else if (gesture == QLatin1String("group")) {
         drag(g, by.x(), by.y());
+    } else {
+        dragPoints(from, by.x(), by.y());
+        QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Move Points"));
     }
     QCOMPARE(undo->undoCount(), steps + 1);
     QCOMPARE(TestGroupCoverageUndo::outline(g), outline);
+    const QByteArray savedAfter = savedProjectBytes();
 
-    QByteArray bytes = savedProjectBytes();
+    undo->undo();
+    QCOMPARE(savedProjectBytes(), savedBefore);
+    undo->redo();
+    QCOMPARE(savedProjectBytes(), savedAfter);
+
+    QByteArray bytes = savedAfter;
     QBuffer file(&bytes);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QString error;
@@ -531,6 +591,91 @@ void TestGroupCoverageUndo::draggedPastAnEdgeStaysOnTheMap()
     QCOMPARE(TestGroupCoverageUndo::outline(g), outline);
     QCOMPARE(undo->undoCount(), 0);
     QVERIFY(!Project::Instance()->modified());
+    QCOMPARE(savedProjectBytes(), savedAfter);
+}
+
+void TestGroupCoverageUndo::numberingByHandUndoGivesBackTheFile_data()
+{
+    // "^5": node N5 clicked with Control held; "^": a press between nodes.
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("numbered"); // the order then; empty: as before
+    QTest::newRow("one node with Control") << QStringList{"^5"}
+                                           << "N1:1 N2:2 N3:3 N6:4 N5:1 N4:6 N7:7 N8:8 N9:9";
+    QTest::newRow("two nodes with Control") << QStringList{"^5", "^9"}
+                                            << "N1:1 N2:2 N3:3 N6:4 N5:1 N4:6 N7:7 N8:8 N9:1";
+    QTest::newRow("one without, one with Control") << QStringList{"5", "^9"}
+                                                   << "N5:1 N1:2 N2:3 N3:4 N6:5 N4:6 N7:7 N8:8 N9:1";
+    QTest::newRow("with Control between nodes") << QStringList{"^"} << "";
+}
+
+// Nodes of a sorted group numbered by hand, some or all with Control held,
+// which switches on keeping the numbers given: undone, every step gives back
+// the file as it was, the switch off and the group sorted; redone, the file
+// the numbering gave. A press on no node changes nothing and records nothing.
+void TestGroupCoverageUndo::numberingByHandUndoGivesBackTheFile()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, numbered);
+    for (int i = 0; i < 9; ++i)
+        addFixture(QStringLiteral("N%1").arg(i + 1), 110 + 80 * (i % 3), 110 + 80 * (i / 3));
+    runScript(*m_window, QStringLiteral("var g = LP3.createGroup(0, 215, 215)"));
+    Group* g = GroupListModel::Instance()->groupList().value(0);
+    QVERIFY(g);
+    QVERIFY(g->isSorted());
+    QVERIFY(!g->reuseExistingOrder());
+    const QString before = orderOf(g);
+    QCOMPARE(before, QStringLiteral("N1:1 N2:2 N3:3 N6:4 N5:5 N4:6 N7:7 N8:8 N9:9"));
+    QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+    MapWidget* map = m_window->mapWidget();
+    map->groupLayer()->setGroupSelected(g, true);
+    QAction* numbering = m_window->mapToolBar()->actionNamed(QStringLiteral("Change Node Order"));
+    QVERIFY(numbering);
+    numbering->trigger();
+    QCOMPARE(g->stateMachine()->currentState(), GroupSM::NodeOrderEditState);
+    UndoManager* undo = UndoManager::Instance();
+    const int steps = undo->undoCount();
+    const QByteArray savedBefore = savedProjectBytes();
+    QVERIFY(!savedBefore.isEmpty());
+
+    for (QString click : clicks) {
+        const bool control = click.startsWith(QLatin1Char('^'));
+        const int i = click.remove(QLatin1Char('^')).toInt() - 1;
+        // The middle of the node, or inside the group between N1 and N5.
+        const QPointF middle = i < 0 ? QPointF(155, 155) : QPointF(115 + 80 * (i % 3), 115 + 80 * (i / 3));
+        const QPoint at = map->toApparentCoords(middle).toPoint();
+        if (control)
+            MapEvents::key(map, Qt::Key_Control, true);
+        MapEvents::press(map, at, Qt::LeftButton, control ? Qt::ControlModifier : Qt::NoModifier);
+        MapEvents::release(map, at);
+        if (control)
+            MapEvents::key(map, Qt::Key_Control, false);
+    }
+    if (numbered.isEmpty()) {
+        QCOMPARE(undo->undoCount(), steps);
+        QCOMPARE(orderOf(g), before);
+        QVERIFY(!g->reuseExistingOrder());
+        QCOMPARE(savedProjectBytes(), savedBefore);
+        return;
+    }
+    QCOMPARE(orderOf(g), numbered);
+    QVERIFY(g->reuseExistingOrder());
+    QVERIFY(!g->isSorted());
+    QCOMPARE(undo->undoCount(), steps + clicks.size());
+    const QByteArray savedNumbered = savedProjectBytes();
+
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < clicks.size(); ++i)
+            QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(orderOf(g), before);
+        QVERIFY(!g->reuseExistingOrder());
+        QVERIFY(g->isSorted());
+        QCOMPARE(savedProjectBytes(), savedBefore);
+        for (int i = 0; i < clicks.size(); ++i)
+            QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(orderOf(g), numbered);
+        QCOMPARE(savedProjectBytes(), savedNumbered);
+    }
+    QCOMPARE(undo->undoCount(), steps + clicks.size());
 }
 
 LP_TEST_MAIN(TestGroupCoverageUndo)
