@@ -2034,19 +2034,21 @@ void Group::resizeLive(double dx, double dy, double dw, double dh)
     m_vector->resize(size.width() - width(), size.height() - height());
 }
 
+QPointF Group::resizeMovedTopLeft() const
+{
+    return QPointF(qMin(m_resizeStartX + m_resizeDeltaX, m_resizeStartX + m_resizeStartWidth - 10),
+                   qMin(m_resizeStartY + m_resizeDeltaY, m_resizeStartY + m_resizeStartHeight - 10));
+}
+
 QPointF Group::resizedTopLeft() const
 {
-    const QPointF moved(qMin(m_resizeStartX + m_resizeDeltaX, m_resizeStartX + m_resizeStartWidth - 10),
-                        qMin(m_resizeStartY + m_resizeDeltaY, m_resizeStartY + m_resizeStartHeight - 10));
-    return keptOnMap(moved, QPointF(m_resizeStartX, m_resizeStartY));
+    return keptOnMap(resizeMovedTopLeft(), QPointF(m_resizeStartX, m_resizeStartY));
 }
 
 QSizeF Group::resizedSize() const
 {
     // What the map's edges held back of an edge's move.
-    const QPointF held = resizedTopLeft()
-        - QPointF(qMin(m_resizeStartX + m_resizeDeltaX, m_resizeStartX + m_resizeStartWidth - 10),
-                  qMin(m_resizeStartY + m_resizeDeltaY, m_resizeStartY + m_resizeStartHeight - 10));
+    const QPointF held = resizedTopLeft() - resizeMovedTopLeft();
     return QSizeF(qMax(m_resizeStartWidth + m_resizeDeltaWidth - held.x(), 10.0),
                   qMax(m_resizeStartHeight + m_resizeDeltaHeight - held.y(), 10.0));
 }

@@ -376,6 +376,8 @@ private:
     // it: within the limits of the X and Y cells, or, for a group that
     // stood off the map already, no further off.
     static QPointF keptOnMap(const QPointF& corner, const QPointF& start);
+    // Where the top-left corner went by the handles alone, before the map's edges hold it.
+    QPointF resizeMovedTopLeft() const;
     // The outline's corner and size the resize so far gives: a dragged
     // left or top edge stops 10 units before the opposite one and at the
     // map's edges, and the outline grows only by what the edge moved.
