@@ -4,6 +4,7 @@
 #include "controllers/controllerport.h"
 #include "controllers/playertables.h"
 #include "controllers/statusdialog.h"
+#include "devicelib/cbrxusbinterface.h"
 #include "devicelib/devicelib2.h"
 #include "player3/visualizerclient.h"
 #include "shell/widgetutils.h"
@@ -37,6 +38,10 @@ const QString CONNECT_PIXMAP = QStringLiteral(":/images/src/connectToBrisel.png"
 constexpr int UniverseSize = 512;
 // Wakes the wait's loop to look at the program's clock.
 constexpr int HeartbeatMs = 5;
+
+// A port that does not say who is there leaves the connect time to look for
+// its player on the others.
+static_assert(ZqDeviceLib::CBrxUSBInterface::IdentifyWaitMs < BriselController::ConnectTimeLimitMs);
 
 bool isFalse(const QVariant& value)
 {
