@@ -274,8 +274,10 @@ void BriselController::handleDeviceFault(quint32 uid, quint32 fault)
     if (uid != pi->uid)
         return;
     if (pi->awaitingConnect && pi->awaited.contains(QLatin1String("usb_connected"))) {
-        // A fault of the link a loss let go, still on its way: not this one's.
-        if (!pi->linkClosedHeard)
+        // A fault of the link a loss let go, or of a connect the user called
+        // off, still on its way: not this one's. This connect's own comes
+        // once no other link request is on its way before it.
+        if (!pi->linkClosedHeard || !DeviceLib2::instance()->linkSettled(uid))
             return;
         // The library could not open the player's link, or found another
         // player where this one was.
@@ -345,6 +347,11 @@ void BriselController::handleDevicePropertyValue(Device::Category category, quin
         pi->linkClosedHeard = true;
         return;
     }
+    // A link opened while a disconnect or another connect is still on its
+    // way answers a connect asked before, one the user called off: its link
+    // is let go again, and this connect's answer comes after.
+    if (linkAnswer && pi->awaitingConnect && !DeviceLib2::instance()->linkSettled(uid))
+        return;
     if (!pi->awaited.contains(name))
         return;
     pi->awaited.clear();

@@ -835,6 +835,92 @@ private slots:
         QVERIFY(linkLetGo(closings));
     }
 
+    // Cancel 0.7 s into a connect whose question the USB show player has
+    // not answered yet, then Connect again at once: whatever the first
+    // connect still hears (the player's late answer, or its failure to
+    // find the player) is that connect's, and is dropped; the second one
+    // connects as soon as the player answers it, within the connect's
+    // limit. Time is the program's clock: the player answers when the test
+    // lets it.
+    void connectingAgainAtOnceAfterCancel_data()
+    {
+        addTwoRows("lost", "its first answer 3 s late", "its first question left unanswered");
+    }
+    void connectingAgainAtOnceAfterCancel()
+    {
+        QFETCH(bool, lost);
+        plugInTheUsbShowPlayer();
+        QVERIFY(discovered(1));
+        if (lost)
+            m_brx->hangAt(0, BrxPlayerEmulator::Hang::Silent);
+        else
+            m_brx->pauseUploadAt(0);
+        const qint64 first = m_clock->elapsedMs();
+        bool pressed = false;
+        {
+            WhenReady cancel([&] {
+                StatusDialog* connecting = shown<StatusDialog>();
+                if (!connecting || !(lost ? m_brx->hasHung() : m_brx->isPaused()))
+                    return false;
+                m_timers->advance(700);
+                if (auto* button = connecting->findChild<QPushButton*>(QStringLiteral("cancelConnectButton"))) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    pressed = true;
+                }
+                return true;
+            });
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+        }
+        QVERIFY(pressed);
+        QVERIFY(!active()->isConnected());
+        QVERIFY(givenBack());
+        QCOMPARE(boxes(), QStringList());
+
+        // At once, Connect again. Meanwhile the player answers the first
+        // question 3 s after the first Connect, or that question is given up
+        // after its wait and the player answers again from then on.
+        const qint64 again = m_clock->elapsedMs();
+        {
+            WhenReady answer([&] {
+                if (!shown<StatusDialog>())
+                    return false;
+                if (lost) {
+                    m_brx->recover();
+                    m_timers->advance(ZqDeviceLib::CBrxUSBInterface::IdentifyWaitMs);
+                } else {
+                    m_timers->advance(first + 3000 - m_clock->elapsedMs());
+                    m_brx->resume();
+                }
+                return true;
+            });
+            // Time moves on its own only for a connect that waits on nothing:
+            // it then ends, failing, rather than waiting for ever.
+            QElapsedTimer stuck;
+            stuck.start();
+            WhenReady lastResort([&] {
+                if (stuck.hasExpired(ArrivesMs))
+                    m_timers->advance(1000);
+                return false;
+            });
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+            QVERIFY(answer.done());
+        }
+        const qint64 took = m_clock->elapsedMs() - again;
+        QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
+        QVERIFY(active()->isConnected());
+        QCOMPARE(status()->text(), QStringLiteral("Connected"));
+        QVERIFY2(took < BriselController::ConnectTimeLimitMs, qPrintable(QString::number(took)));
+        // The connection carries what the user asks of it.
+        BriselConfigurationModel::Instance()->getItem()->setPlayType(BriselConfiguration::RenderedShow);
+        const auto projectPlaysNothing = qScopeGuard([] {
+            BriselConfigurationModel::Instance()->getItem()->setPlayType(BriselConfiguration::Nothing);
+        });
+        triggerAction(child<QTableView>("projectBrxConfigurationView"),
+                      QStringLiteral("Copy configuration to Controller"));
+        QCOMPARE(m_brx->activeEffect(), QStringLiteral("custom_show"));
+        QCOMPARE(boxes(), QStringList());
+    }
+
     // A copy that meets a silent USB show player loses it (after one read
     // time-out, or a second after Abort), and the page says so once; the
     // player keeps the whole show it held, which the list shows once it is
