@@ -218,15 +218,22 @@ void BrxDriverThread::commandUSBConnect(quint32 uid)
     logLine(LOG_FINEST_TRACE, QStringLiteral("commandUSBConnect()"));
     quint32 fault = Device::NotFoundFault;
     CBrxUSBInterface::Handle interface = getDeviceInterface();
-    Opening opening = interface ? openChosen(interface, fault) : Opening::Elsewhere;
+    QStringList asked;
+    Opening opening = Opening::Elsewhere;
+    if (interface) {
+        asked << interface->portInfo().portName;
+        opening = openChosen(interface, fault);
+    }
     if (opening == Opening::Elsewhere) {
-        // The port the player was found on no longer opens or is another
-        // player's now, or the player was not found at all: it may be back
-        // under another name. Not found there either, the first failure
-        // stands (a port that does not open may be another program's).
-        logLine(LOG_WARNING, QStringLiteral("commandUSBConnect(): looking for the player on every port."));
-        CBrxUSBInterface::getControllerList(true);
-        interface = getDeviceInterface();
+        // The port the player was found on no longer opens, is another
+        // player's now or does not say who is there, or the player was not
+        // found at all: it may be back under another name. The other ports
+        // are asked one by one, each with a wait of its own, so that one
+        // that does not answer keeps the look from none of the others. Not
+        // found there either, the first failure stands (a port that does not
+        // open may be another program's).
+        logLine(LOG_WARNING, QStringLiteral("commandUSBConnect(): looking for the player on every other port."));
+        interface = CBrxUSBInterface::findController(serialNumber(), asked);
         if (interface)
             opening = openChosen(interface, fault);
     }
@@ -274,7 +281,9 @@ BrxDriverThread::Opening BrxDriverThread::openChosen(const CBrxUSBInterface::Han
                                  .arg(interface->portInfo().portName,
                                       descriptor.value(QStringLiteral("serial_number")).toString()));
     releaseInterface();
-    return fault == Device::NotFoundFault ? Opening::Elsewhere : Opening::Failed;
+    // Another player, or one that leaves the question unanswered, holds the
+    // name now: the player chosen may answer under another.
+    return fault == Device::NotFoundFault || fault == Device::SilentFault ? Opening::Elsewhere : Opening::Failed;
 }
 
 void BrxDriverThread::commandUSBEnableLivePlay(quint32 uid, bool on)

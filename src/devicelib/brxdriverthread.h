@@ -85,12 +85,13 @@ private:
     enum class Opening {
         Chosen,    // open, and the player chosen answers on it
         Failed,    // not open, and the player is not to be looked for elsewhere
-        Elsewhere, // its port does not open or another answers there: the player may be on another port
+        Elsewhere, // its port does not open, another answers there or none does: the player may be on another port
     };
     // Opens the player's link and makes sure the player chosen answers on
     // it. When not, the link is let go again, nothing sent on it but the
     // question, and fault says why (NotFoundFault: another player, or
-    // something that does not say which player it is, answers there).
+    // something that does not say which player it is, answers there;
+    // SilentFault: nothing answers there in time).
     Opening openChosen(const CBrxUSBInterface::Handle& interface, quint32& fault);
     void reportFailedConnect(quint32 uid, quint32 fault);
     // The fault a failed request of the interface means (0: none, the

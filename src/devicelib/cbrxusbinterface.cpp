@@ -10,12 +10,14 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QSettings>
 #include <QThread>
 #include <QUrl>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -964,6 +966,8 @@ int CBrxUSBInterface::dmxFrame(quint8 unused, quint8 startCode, const quint8* sl
 bool CBrxUSBInterface::readDescriptor(QVariantMap& descriptor)
 {
     descriptor.clear();
+    d->replyWaitMs = qMin(d->byteWaitMs, int(IdentifyWaitMs));
+    const auto restore = qScopeGuard([this] { d->replyWaitMs = d->byteWaitMs; });
     QString text;
     if (!read(QString::fromLatin1(DescriptorPath), text)) {
         qCDebug(lcBrxLink) << "CBrxUSBInterface: no descriptor from" << d->portInfo.portName;
@@ -1009,6 +1013,57 @@ CBrxUSBInterface::Handle CBrxUSBInterface::probe(const SerialPortInfo& info)
     return found;
 }
 
+namespace {
+bool isPlayerPort(const SerialPortInfo& info)
+{
+    return info.vendorID == CBrxUSBInterface::UsbVendorId && info.productID == CBrxUSBInterface::UsbProductId
+           && !info.portName.isEmpty();
+}
+
+bool hasSerial(const CBrxUSBInterface& interface, quint64 serial)
+{
+    bool ok = false;
+    const uint value = interface.getSerialNumber().toUInt(&ok, 16);
+    return ok && value == serial;
+}
+} // namespace
+
+CBrxUSBInterface::Handle CBrxUSBInterface::findController(quint64 serial, const QStringList& skip)
+{
+    if (serial >> 32)
+        return {};
+    Discovery& shared = discovery();
+    QMutexLocker refreshing(&shared.refreshLock);
+    QList<Handle> listed;
+    {
+        QMutexLocker lock(&shared.listLock);
+        listed = shared.list;
+    }
+    const QList<SerialPortInfo> ports = SerialPortLister::instance()->ports();
+    for (const SerialPortInfo& info : ports) {
+        if (!isPlayerPort(info) || skip.contains(info.portName))
+            continue;
+        // A port a driver holds is its player's, open and busy.
+        const bool held = std::any_of(listed.cbegin(), listed.cend(), [&info](const Handle& interface) {
+            return interface->isClaimed() && interface->portInfo().portName == info.portName;
+        });
+        if (held)
+            continue;
+        // A port that does not answer in time is left for the next.
+        const Handle found = probe(info);
+        if (!found || !hasSerial(*found, serial))
+            continue;
+        QMutexLocker lock(&shared.listLock);
+        shared.list.removeIf([&](const Handle& interface) {
+            return !interface->isClaimed()
+                   && (interface->portInfo().portName == info.portName || hasSerial(*interface, serial));
+        });
+        shared.list.append(found);
+        return found;
+    }
+    return {};
+}
+
 QList<CBrxUSBInterface::Handle> CBrxUSBInterface::getControllerList(bool refresh)
 {
     Discovery& shared = discovery();
@@ -1022,7 +1077,7 @@ QList<CBrxUSBInterface::Handle> CBrxUSBInterface::getControllerList(bool refresh
         QList<SerialPortInfo> candidates;
         const QList<SerialPortInfo> ports = SerialPortLister::instance()->ports();
         for (const SerialPortInfo& info : ports) {
-            if (info.vendorID == UsbVendorId && info.productID == UsbProductId && !info.portName.isEmpty())
+            if (isPlayerPort(info))
                 candidates.append(info);
         }
         // A player a driver has connected stays as it is: its port is open

@@ -94,6 +94,12 @@ public:
     // A live frame is answered at once by a player that plays: one left
     // without an answer this long finds the player silent.
     static constexpr int LiveFrameWaitMs = 1000;
+    // The question who is there: a player answers it within moments, even
+    // the first time after its port opens, which may take a few seconds. A
+    // port that leaves it longer unanswered holds no player that can be
+    // connected now, and a connect's look for its player goes on to the
+    // next port in time to connect within the connect's limit.
+    static constexpr int IdentifyWaitMs = 4000;
     static constexpr quint16 UsbVendorId = 0x0471;
     static constexpr quint16 UsbProductId = 0x2124;
 
@@ -104,6 +110,12 @@ public:
 
     // The players found by the last discovery; refresh discovers again first.
     static QList<Handle> getControllerList(bool refresh);
+    // A connect's look for the player whose serial number is serial: the
+    // listed ports but those in skip and those a driver holds, one at a
+    // time, each asked who is there with a wait of its own, up to the first
+    // that answers as that player. The one found takes the place in the
+    // discovery list of what was listed for its port or serial number.
+    static Handle findController(quint64 serial, const QStringList& skip);
     // Milliseconds one wait for bytes may take (read when a port opens).
     static QString byteWaitSettingKey();
     static QString getLibraryVersion();
@@ -183,7 +195,8 @@ public:
 
     // What the player says of itself, as discovery reads it: its descriptor,
     // with its own serial number in place of the one unprogrammed players
-    // share. False when it gives none that reads.
+    // share. False when it gives none that reads. Each question waits
+    // IdentifyWaitMs at most (less when the byte wait is shorter).
     bool readDescriptor(QVariantMap& descriptor);
 
     // Resources of the player; each returns a Status.

@@ -257,6 +257,7 @@ void DeviceLib2::discoverDorvDevices()
 int DeviceLib2::dorvConnect(quint32 uid, bool wait) { return m_dorvModule->dorvConnect(uid, wait); }
 int DeviceLib2::dorvDisconnect(quint32 uid, bool wait) { return m_dorvModule->dorvDisconnect(uid, wait); }
 void DeviceLib2::abandonLink(quint32 uid) { m_dorvModule->abandonLink(uid); }
+bool DeviceLib2::linkSettled(quint32 uid) const { return m_dorvModule->linkSettled(uid); }
 bool DeviceLib2::supportsFileTransfer(quint32 uid) const { return m_dorvModule->supportsFileTransfer(uid); }
 void DeviceLib2::getFileList(quint32 uid) { m_dorvModule->getFileList(uid); }
 

@@ -99,6 +99,10 @@ public:
     // after a fault the library found itself; the next connect opens a
     // fresh link. Nothing is said to the player.
     void abandonLink(quint32 uid);
+    // No connect or disconnect of the supply is still on its way: a link
+    // answer heard now answers the last one asked for. True for a uid no
+    // supply has.
+    bool linkSettled(quint32 uid) const;
     bool supportsFileTransfer(quint32 uid) const;
     void getFileList(quint32 uid);
     void writeFile(quint32 uid, const QIODevice* file, const QString& deviceFileName);

@@ -1100,9 +1100,11 @@ void DorvDevice::endDeviceCommand(ASYNCCMD code)
     }
     d->deviceRunning = false;
     // After a connect its caller goes on by queueing the next request. Requests
-    // already waiting behind a disconnect go on (their driver answers them
-    // without a link): no later request may come to move them.
-    if (code != ASYNCCMD::UsbConnect && (code != ASYNCCMD::UsbDisconnect || !d->deviceQueue.isEmpty()))
+    // already waiting behind a connect or a disconnect go on (a disconnect and
+    // the next connect behind a connect the user called off; requests the
+    // driver answers without a link): no later request may come to move them.
+    const bool link = code == ASYNCCMD::UsbConnect || code == ASYNCCMD::UsbDisconnect;
+    if (!link || !d->deviceQueue.isEmpty())
         commandExecutor();
     if (!d->deviceQueue.isEmpty() || !done || code == ASYNCCMD::UsbEnableLivePlay)
         return;
@@ -1131,8 +1133,15 @@ void DorvDevice::handleEndLastCommand(int deviceUid)
         return;
     // The driver reports it is done with the head: it can go once the
     // driver has let it go.
-    d->retire(d->deviceQueue.takeFirst());
+    ZqCommand* head = d->deviceQueue.takeFirst();
+    const bool failedConnect = head->command() == ASYNCCMD::UsbConnect;
+    d->retire(head);
     d->deviceRunning = false;
+    // A connect that failed: what waits behind it (the disconnect and the
+    // next connect of a connect the user called off) goes on, as behind one
+    // that succeeded.
+    if (failedConnect && !d->deviceQueue.isEmpty())
+        commandExecutor();
 }
 
 void DorvDevice::handleDorvDeviceFault(quint32 dorvUID, quint32)

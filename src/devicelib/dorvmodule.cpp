@@ -286,6 +286,12 @@ void DorvModule::abandonLink(quint32 uid)
         supply->abandonLink();
 }
 
+bool DorvModule::linkSettled(quint32 uid) const
+{
+    const USBDorvDevice* supply = usbSupply(uid);
+    return !supply || supply->linkSettled();
+}
+
 bool DorvModule::dorv60DvProgram(quint32 uid, quint8 portIndex, const QList<quint8>& data)
 {
     USBDorvDevice* supply = usbSupply(uid);

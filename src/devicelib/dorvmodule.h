@@ -72,6 +72,8 @@ public:
     int dorvDisconnect(quint32 uid, bool wait);
     // A USB player found lost lets its link go at once (USBDorvDevice::abandonLink).
     void abandonLink(quint32 uid);
+    // No link request of the supply waits for its answer (DorvDevice::linkSettled).
+    bool linkSettled(quint32 uid) const;
     bool dorv60DvProgram(quint32 uid, quint8 portIndex, const QList<quint8>& data);
     void highlightSerialNumber(quint32 dorvUID, quint64 sn, bool byte1Mask, bool byte2Mask, bool byte3Mask,
                                bool byte4Mask, quint8 ch1DMX, quint8 ch2DMX, quint8 ch3DMX);

@@ -488,16 +488,55 @@ private slots:
     {
         TestSupply supply(1);
         SentRecorder sent(&supply);
-        QPointer<ZqCommand> connect = supply.queueDeviceCommand(ASYNCCMD::UsbConnect);
+        QPointer<ZqCommand> read = supply.queueDeviceCommand(ASYNCCMD::RdmPropertyGet);
         supply.queueDeviceCommand(ASYNCCMD::UsbGetFileList);
         supply.handleEndLastCommand(int(supply.uid()) + 1);
-        QVERIFY(!connect.isNull());
+        QVERIFY(!read.isNull());
         supply.handleEndLastCommand(int(supply.uid()));
-        QVERIFY(connect.isNull());
+        QVERIFY(read.isNull());
         QVERIFY(!supply.isDeviceRunning());
         QCOMPARE(sent.codes.size(), 1); // the executor is not run
         supply.commandExecutor();
         QCOMPARE(sent.codes.last(), int(ASYNCCMD::UsbGetFileList));
+    }
+
+    // A connect the user called off is followed by a disconnect, and the
+    // next connect behind that: once the first connect ends, whether it
+    // opened the link or failed, they go on, as no later request may come
+    // to move them. A connect with nothing behind it leaves the next step
+    // to its caller.
+    void requestsBehindAConnectGoOn_data()
+    {
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<bool>("behind");
+        QTest::newRow("opened, a disconnect and a connect behind") << false << true;
+        QTest::newRow("failed, a disconnect and a connect behind") << true << true;
+        QTest::newRow("opened, nothing behind") << false << false;
+    }
+    void requestsBehindAConnectGoOn()
+    {
+        QFETCH(bool, failed);
+        QFETCH(bool, behind);
+        TestSupply supply(1);
+        SentRecorder sent(&supply);
+        supply.queueDeviceCommand(ASYNCCMD::UsbConnect);
+        if (behind) {
+            supply.queueDeviceCommand(ASYNCCMD::UsbDisconnect);
+            supply.queueDeviceCommand(ASYNCCMD::UsbConnect);
+        }
+        supply.receivePortCommand(0, valueRead(supply, 0));
+        if (failed)
+            supply.handleEndLastCommand(int(supply.uid()));
+        else
+            supply.endDeviceCommand(ASYNCCMD::UsbConnect);
+        if (!behind) {
+            QCOMPARE(sent.codes, Codes{int(ASYNCCMD::UsbConnect)});
+            return;
+        }
+        QCOMPARE(sent.codes, (Codes{int(ASYNCCMD::UsbConnect), int(ASYNCCMD::UsbDisconnect)}));
+        supply.endDeviceCommand(ASYNCCMD::UsbDisconnect);
+        QCOMPARE(sent.codes.last(), int(ASYNCCMD::UsbConnect));
+        QCOMPARE(sent.codes.size(), 3);
     }
 
     void deviceEnds_data()

@@ -84,6 +84,7 @@ struct BrxPlayerEmulator::Impl
     int hangFrom = -1;
     Hang hang = Hang::Silent;
     bool hung = false;
+    int swallowed = 0;
     bool paused = false;
     std::condition_variable resumed;
     QList<FaultSpec> faults;
@@ -415,6 +416,7 @@ struct BrxPlayerEmulator::Impl
             const int index = received++;
             if (hangFrom >= 0 && index >= hangFrom) {
                 hung = true;
+                ++swallowed;
                 if (hang == Hang::Unplugged) {
                     closeTerminal();
                     return;
@@ -520,9 +522,11 @@ void BrxPlayerEmulator::hangAt(int packet, Hang how)
     d->hangFrom = d->received + packet;
     d->hang = how;
     d->hung = false;
+    d->swallowed = 0;
 }
 
 bool BrxPlayerEmulator::hasHung() const { LOCKED; return d->hung; }
+int BrxPlayerEmulator::swallowed() const { LOCKED; return d->swallowed; }
 
 void BrxPlayerEmulator::recover()
 {

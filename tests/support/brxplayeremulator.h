@@ -107,6 +107,11 @@ public:
     void hangAt(int packet, Hang how);
     // The packet hangAt() named has arrived.
     bool hasHung() const;
+    // Host packets the hung player has taken without a word since hangAt()
+    // (0 before it hangs): one count, read in one step with the packet it
+    // records, so a test never sees the packet without the hang or the
+    // hang without the packet.
+    int swallowed() const;
     // A silent player answers again from the next packet on (what it
     // swallowed stays unanswered).
     void recover();

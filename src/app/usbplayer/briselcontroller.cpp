@@ -4,6 +4,7 @@
 #include "controllers/controllerport.h"
 #include "controllers/playertables.h"
 #include "controllers/statusdialog.h"
+#include "devicelib/cbrxusbinterface.h"
 #include "devicelib/devicelib2.h"
 #include "player3/visualizerclient.h"
 #include "shell/widgetutils.h"
@@ -37,6 +38,10 @@ const QString CONNECT_PIXMAP = QStringLiteral(":/images/src/connectToBrisel.png"
 constexpr int UniverseSize = 512;
 // Wakes the wait's loop to look at the program's clock.
 constexpr int HeartbeatMs = 5;
+
+// A port that does not say who is there leaves the connect time to look for
+// its player on the others.
+static_assert(ZqDeviceLib::CBrxUSBInterface::IdentifyWaitMs < BriselController::ConnectTimeLimitMs);
 
 bool isFalse(const QVariant& value)
 {
@@ -269,8 +274,10 @@ void BriselController::handleDeviceFault(quint32 uid, quint32 fault)
     if (uid != pi->uid)
         return;
     if (pi->awaitingConnect && pi->awaited.contains(QLatin1String("usb_connected"))) {
-        // A fault of the link a loss let go, still on its way: not this one's.
-        if (!pi->linkClosedHeard)
+        // A fault of the link a loss let go, or of a connect the user called
+        // off, still on its way: not this one's. This connect's own comes
+        // once no other link request is on its way before it.
+        if (!pi->linkClosedHeard || !DeviceLib2::instance()->linkSettled(uid))
             return;
         // The library could not open the player's link, or found another
         // player where this one was.
@@ -340,6 +347,11 @@ void BriselController::handleDevicePropertyValue(Device::Category category, quin
         pi->linkClosedHeard = true;
         return;
     }
+    // A link opened while a disconnect or another connect is still on its
+    // way answers a connect asked before, one the user called off: its link
+    // is let go again, and this connect's answer comes after.
+    if (linkAnswer && pi->awaitingConnect && !DeviceLib2::instance()->linkSettled(uid))
+        return;
     if (!pi->awaited.contains(name))
         return;
     pi->awaited.clear();

@@ -78,6 +78,8 @@ enum class Write { Triggers, Alarms, Settings, FileDeletion };
 enum class ConnectWait { Bus, Look, Answer };
 // How a connected USB show player comes to be lost.
 enum class LostBy { LiveFrames, AbortedWrite, CopyTimedOut };
+// What answers under the name a lost USB show player had.
+enum class OnItsName { Nothing, Answering, Silent, AnsweringOnceThenHanging };
 
 const QString Failed = QStringLiteral("Lumaplot 3|Connection request to controller failed: ");
 const QString NotAnswering =
@@ -152,6 +154,7 @@ Q_DECLARE_METATYPE(Refusal)
 Q_DECLARE_METATYPE(Write)
 Q_DECLARE_METATYPE(ConnectWait)
 Q_DECLARE_METATYPE(LostBy)
+Q_DECLARE_METATYPE(OnItsName)
 
 // The configuration page against players that fall silent, slow to nothing or
 // go away at a chosen point: the window keeps serving its events while it
@@ -832,6 +835,92 @@ private slots:
         QVERIFY(linkLetGo(closings));
     }
 
+    // Cancel 0.7 s into a connect whose question the USB show player has
+    // not answered yet, then Connect again at once: whatever the first
+    // connect still hears (the player's late answer, or its failure to
+    // find the player) is that connect's, and is dropped; the second one
+    // connects as soon as the player answers it, within the connect's
+    // limit. Time is the program's clock: the player answers when the test
+    // lets it.
+    void connectingAgainAtOnceAfterCancel_data()
+    {
+        addTwoRows("lost", "its first answer 3 s late", "its first question left unanswered");
+    }
+    void connectingAgainAtOnceAfterCancel()
+    {
+        QFETCH(bool, lost);
+        plugInTheUsbShowPlayer();
+        QVERIFY(discovered(1));
+        if (lost)
+            m_brx->hangAt(0, BrxPlayerEmulator::Hang::Silent);
+        else
+            m_brx->pauseUploadAt(0);
+        const qint64 first = m_clock->elapsedMs();
+        bool pressed = false;
+        {
+            WhenReady cancel([&] {
+                StatusDialog* connecting = shown<StatusDialog>();
+                if (!connecting || !(lost ? m_brx->hasHung() : m_brx->isPaused()))
+                    return false;
+                m_timers->advance(700);
+                if (auto* button = connecting->findChild<QPushButton*>(QStringLiteral("cancelConnectButton"))) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    pressed = true;
+                }
+                return true;
+            });
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+        }
+        QVERIFY(pressed);
+        QVERIFY(!active()->isConnected());
+        QVERIFY(givenBack());
+        QCOMPARE(boxes(), QStringList());
+
+        // At once, Connect again. Meanwhile the player answers the first
+        // question 3 s after the first Connect, or that question is given up
+        // after its wait and the player answers again from then on.
+        const qint64 again = m_clock->elapsedMs();
+        {
+            WhenReady answer([&] {
+                if (!shown<StatusDialog>())
+                    return false;
+                if (lost) {
+                    m_brx->recover();
+                    m_timers->advance(ZqDeviceLib::CBrxUSBInterface::IdentifyWaitMs);
+                } else {
+                    m_timers->advance(first + 3000 - m_clock->elapsedMs());
+                    m_brx->resume();
+                }
+                return true;
+            });
+            // Time moves on its own only for a connect that waits on nothing:
+            // it then ends, failing, rather than waiting for ever.
+            QElapsedTimer stuck;
+            stuck.start();
+            WhenReady lastResort([&] {
+                if (stuck.hasExpired(ArrivesMs))
+                    m_timers->advance(1000);
+                return false;
+            });
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+            QVERIFY(answer.done());
+        }
+        const qint64 took = m_clock->elapsedMs() - again;
+        QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
+        QVERIFY(active()->isConnected());
+        QCOMPARE(status()->text(), QStringLiteral("Connected"));
+        QVERIFY2(took < BriselController::ConnectTimeLimitMs, qPrintable(QString::number(took)));
+        // The connection carries what the user asks of it.
+        BriselConfigurationModel::Instance()->getItem()->setPlayType(BriselConfiguration::RenderedShow);
+        const auto projectPlaysNothing = qScopeGuard([] {
+            BriselConfigurationModel::Instance()->getItem()->setPlayType(BriselConfiguration::Nothing);
+        });
+        triggerAction(child<QTableView>("projectBrxConfigurationView"),
+                      QStringLiteral("Copy configuration to Controller"));
+        QCOMPARE(m_brx->activeEffect(), QStringLiteral("custom_show"));
+        QCOMPARE(boxes(), QStringList());
+    }
+
     // A copy that meets a silent USB show player loses it (after one read
     // time-out, or a second after Abort), and the page says so once; the
     // player keeps the whole show it held, which the list shows once it is
@@ -1054,14 +1143,15 @@ private slots:
     }
 
     // The USB show player is unplugged during Live Play; another one takes
-    // the terminal name it had, or the name stays free, and it is back under
-    // another name, or not back. Connect on its menu entry, without Refresh,
-    // reaches only the player chosen: found under its new name, it plays and
-    // takes the configuration; not found, the page says why and what to do.
-    // The other player is only asked who it is.
+    // the terminal name it had (answering, silent, or answering once and
+    // hanging then), or the name stays free, and it is back under another
+    // name, or not back. Connect on its menu entry, without Refresh, reaches
+    // only the player chosen, within the connect's limit: found under its
+    // new name, it plays and takes the configuration; not found, the page
+    // says why and what to do. The other player is only asked who it is.
     void aConnectReachesOnlyThePlayerChosen_data()
     {
-        QTest::addColumn<bool>("otherTakesTheName");
+        QTest::addColumn<OnItsName>("other");
         // What the page says when the chosen player is not back; empty: it is back.
         QTest::addColumn<QString>("why");
         const QString notFound = QStringLiteral("The chosen player was not found: another player, or none, answers "
@@ -1069,14 +1159,18 @@ private slots:
         const QString notOpened =
             QStringLiteral("The player's USB link could not be opened; another program may hold it. Close that "
                            "program, or unplug the player and plug it in again, then press Refresh.");
-        QTest::newRow("another player under its name, it not back") << true << notFound;
-        QTest::newRow("another player under its name, it back under another") << true << QString();
-        QTest::newRow("its name free, it not back") << false << notOpened;
-        QTest::newRow("its name free, it back under another") << false << QString();
+        QTest::newRow("another player under its name, it not back") << OnItsName::Answering << notFound;
+        QTest::newRow("another player under its name, it back under another") << OnItsName::Answering << QString();
+        QTest::newRow("its name free, it not back") << OnItsName::Nothing << notOpened;
+        QTest::newRow("its name free, it back under another") << OnItsName::Nothing << QString();
+        QTest::newRow("a silent player under its name, it not back") << OnItsName::Silent << NotAnswering;
+        QTest::newRow("a silent player under its name, it back under another") << OnItsName::Silent << QString();
+        QTest::newRow("a player under its name that answers once and hangs, it back under another")
+            << OnItsName::AnsweringOnceThenHanging << QString();
     }
     void aConnectReachesOnlyThePlayerChosen()
     {
-        QFETCH(bool, otherTakesTheName);
+        QFETCH(OnItsName, other);
         QFETCH(QString, why);
         const bool back = why.isEmpty();
         TerminalNames names;
@@ -1111,10 +1205,14 @@ private slots:
         QCOMPARE(boxes(), QStringList{Lost + Unplugged});
         QVERIFY(linkLetGo(closings));
 
-        if (otherTakesTheName) {
+        if (other != OnItsName::Nothing) {
             m_otherBrx = std::make_unique<BrxPlayerEmulator>();
             m_otherBrx->setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("5E6F7A8B")));
             m_otherBrx->setActiveEffect(QStringLiteral("fixed_black"));
+            if (other == OnItsName::Silent)
+                m_otherBrx->hangAt(0, BrxPlayerEmulator::Hang::Silent);
+            else if (other == OnItsName::AnsweringOnceThenHanging)
+                m_otherBrx->hangAt(1, BrxPlayerEmulator::Hang::Silent);
         }
         if (back)
             plugInTheUsbShowPlayer();
@@ -1124,7 +1222,32 @@ private slots:
         });
         m_prompts->calls.clear();
         QCOMPARE(menu()->currentText(), chosen);
-        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        {
+            // Each question the other player leaves unanswered is given up
+            // after the question's wait, on the program's clock.
+            int swallowed = 0;
+            WhenReady questions([&] {
+                const int taken = m_otherBrx ? m_otherBrx->swallowed() : 0;
+                if (taken > swallowed) {
+                    swallowed = taken;
+                    m_timers->advance(ZqDeviceLib::CBrxUSBInterface::IdentifyWaitMs);
+                }
+                return false;
+            });
+            // Time moves on its own only for a connect that waits on nothing:
+            // it then ends, failing, rather than waiting for ever.
+            QElapsedTimer stuck;
+            stuck.start();
+            WhenReady lastResort([&] {
+                if (stuck.hasExpired(ArrivesMs))
+                    m_timers->advance(1000);
+                return false;
+            });
+            const qint64 start = m_clock->elapsedMs();
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+            const qint64 took = m_clock->elapsedMs() - start;
+            QVERIFY2(took < BriselController::ConnectTimeLimitMs, qPrintable(QString::number(took)));
+        }
         if (back) {
             QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
             QVERIFY(active()->isConnected());
@@ -1142,8 +1265,8 @@ private slots:
             QVERIFY(givenBack(why));
         }
         QCOMPARE(menu()->currentText(), chosen);
-        if (otherTakesTheName) {
-            QVERIFY(!m_otherBrx->requests().isEmpty());
+        if (m_otherBrx) {
+            QVERIFY(!m_otherBrx->hostPackets().isEmpty());
             for (const BrxPlayerEmulator::Request& request : m_otherBrx->requests())
                 QCOMPARE(request.method + ' ' + request.path, QByteArray("GET /v1/descriptor.json"));
             QCOMPARE(m_otherBrx->frameCount(), 0);

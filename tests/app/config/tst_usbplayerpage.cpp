@@ -286,14 +286,16 @@ private slots:
             m_player->pauseUploadAt(20);
         // Each packet the hung player swallows starts a wait for its answer:
         // the clock jumps past the budget, once per packet. A pulled cable
-        // is noticed without waiting: no time passes for it.
+        // is noticed without waiting: no time passes for it. The count is
+        // read in one step: the player's thread may take a packet at any
+        // moment between two reads.
         const bool silent = failure == QLatin1String("hang");
         int swallowed = 0;
         QTimer waits;
         connect(&waits, &QTimer::timeout, this, [&] {
-            const int sent = int(m_player->hostPackets().size());
-            if (silent && m_player->hasHung() && sent > swallowed) {
-                swallowed = sent;
+            const int taken = silent ? m_player->swallowed() : 0;
+            if (taken > swallowed) {
+                swallowed = taken;
                 clock.advance(FailureBudgetMs);
             }
         });
