@@ -16,7 +16,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
-#include <libavutil/display.h>
 #include <libavutil/error.h>
 #include <libswscale/swscale.h>
 }
@@ -97,8 +96,8 @@ Turn turnOf(const AVStream* stream)
         return Turn{sign(a), 0, 0, sign(d)};
     if (b != 0 && c != 0 && straight * 100 < across)
         return Turn{0, sign(b), sign(c), 0};
-    qDebug().noquote() << "FfmpegVideoDecoder: a rotation of" << -av_display_rotation_get(matrix)
-                       << "degrees is not applied";
+    qDebug().noquote() << "FfmpegVideoDecoder: a display matrix of another angle is not applied:" << a << b << c
+                       << d;
     return {};
 }
 

@@ -367,6 +367,8 @@ void TestFfmpegVideoDecoder::turnedMoviesPlayTurned_data()
     QTest::newRow("half a turn") << phone << QList<int>{-1, 0, 0, -1} << QList<int>{3, 2, 1, 0};
     QTest::newRow("mirrored") << lossless << QList<int>{-1, 0, 0, 1} << QList<int>{1, 0, 3, 2};
     QTest::newRow("mirrored along the diagonal") << lossless << QList<int>{0, 1, 1, 0} << QList<int>{0, 2, 1, 3};
+    // An eighth of a turn is no turn this decoder makes: shown as stored.
+    QTest::newRow("another angle") << lossless << QList<int>{1, 1, -1, 1} << QList<int>{0, 1, 2, 3};
 }
 
 // Movies whose track says to show them turned, as phones film upright:
