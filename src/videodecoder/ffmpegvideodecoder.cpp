@@ -8,6 +8,8 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 extern "C" {
@@ -60,6 +62,45 @@ int64_t seekFile(void* opaque, int64_t offset, int whence)
     return pos;
 }
 
+// How a movie is shown: its stored frames turned and mirrored as the
+// stream's display matrix says (a phone filming upright stores its frames on
+// their side with such a matrix). A stored pixel at (x, y) is shown at
+// (a x + c y, b x + d y), moved back into the picture; each of a, b, c and
+// d is -1, 0 or 1.
+struct Turn
+{
+    int a = 1;
+    int b = 0;
+    int c = 0;
+    int d = 1;
+    bool none() const { return a == 1 && b == 0 && c == 0 && d == 1; }
+    // A quarter turn: the shown picture's width is the stored height.
+    bool swapsSides() const { return a == 0; }
+};
+
+// The turn of a stream's display matrix: quarter turns and mirrors; a
+// matrix of any other angle leaves the frames as they are stored.
+Turn turnOf(const AVStream* stream)
+{
+    size_t size = 0;
+    const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!data || size < 9 * sizeof(int32_t))
+        return {};
+    int32_t matrix[9];
+    std::memcpy(matrix, data, sizeof matrix);
+    const double a = matrix[0], b = matrix[1], c = matrix[3], d = matrix[4];
+    const auto sign = [](double v) { return v > 0 ? 1 : -1; };
+    const double straight = std::fabs(a) + std::fabs(d);
+    const double across = std::fabs(b) + std::fabs(c);
+    if (a != 0 && d != 0 && across * 100 < straight)
+        return Turn{sign(a), 0, 0, sign(d)};
+    if (b != 0 && c != 0 && straight * 100 < across)
+        return Turn{0, sign(b), sign(c), 0};
+    qDebug().noquote() << "FfmpegVideoDecoder: a display matrix of another angle is not applied:" << a << b << c
+                       << d;
+    return {};
+}
+
 // A demuxer that asks for another file or address gets none.
 int refuseOpen(AVFormatContext*, AVIOContext**, const char* url, int, AVDictionary**)
 {
@@ -82,8 +123,12 @@ struct FfmpegVideoDecoder::Impl
     int64_t startPts = 0;
     float duration = 0.0f;
     float posterTime = 0.0f;
+    // The size frames are shown at, turned.
     int outWidth = 0;
     int outHeight = 0;
+    Turn turn;
+    // A turned movie's frame as stored, scaled, before it is turned.
+    QImage stored;
 
     // The frame shown at the time last asked for, and the frame after it
     // when it has been decoded already.
@@ -117,6 +162,8 @@ struct FfmpegVideoDecoder::Impl
             avio_context_free(&io);
         }
         file.close();
+        turn = Turn();
+        stored = QImage();
         stream = -1;
         duration = 0.0f;
         posterTime = 0.0f;
@@ -240,30 +287,61 @@ struct FfmpegVideoDecoder::Impl
         return hasShown;
     }
 
+    // Makes image a picture of width x height in 32-bit ARGB, keeping it
+    // when it is one already.
+    static bool ready(QImage& image, int width, int height)
+    {
+        if (image.width() == width && image.height() == height && image.format() == QImage::Format_ARGB32)
+            return true;
+        QImage fresh(width, height, QImage::Format_ARGB32);
+        if (fresh.isNull())
+            return false;
+        image = std::move(fresh);
+        return true;
+    }
+
     bool convert(const AVFrame* frame, QImage& image)
     {
         if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxFrameSide
             || frame->height > kMaxFrameSide)
             return false;
-        scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), outWidth,
-                                      outHeight, kArgb32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        // Scaled as stored, then turned: straight into image when the movie
+        // is shown as stored.
+        const bool turned = !turn.none();
+        const int width = turn.swapsSides() ? outHeight : outWidth;
+        const int height = turn.swapsSides() ? outWidth : outHeight;
+        scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), width,
+                                      height, kArgb32, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler)
             return false;
-        if (image.width() != outWidth || image.height() != outHeight || image.format() != QImage::Format_ARGB32) {
-            QImage fresh(outWidth, outHeight, QImage::Format_ARGB32);
-            if (fresh.isNull())
-                return false;
-            image = std::move(fresh);
-        }
-        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-        int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
+        QImage& scaled = turned ? stored : image;
+        if (!ready(scaled, width, height) || (turned && !ready(image, outWidth, outHeight)))
+            return false;
+        uint8_t* planes[4] = {scaled.bits(), nullptr, nullptr, nullptr};
+        int strides[4] = {int(scaled.bytesPerLine()), 0, 0, 0};
         if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0)
             return false;
         // Movies with an alpha channel are shown opaque all the same.
-        for (int y = 0; y < outHeight; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < outWidth; ++x)
-                row[x] |= 0xff000000u;
+        if (!turned) {
+            for (int y = 0; y < height; ++y) {
+                auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < width; ++x)
+                    row[x] |= 0xff000000u;
+            }
+            return true;
+        }
+        // Each stored row is laid along the shown picture: its first pixel
+        // lands at (c y, d y) moved into the picture, each next one a, b on.
+        auto* shown = reinterpret_cast<QRgb*>(image.bits());
+        const ptrdiff_t line = image.bytesPerLine() / ptrdiff_t(sizeof(QRgb));
+        const ptrdiff_t fromX = (turn.a < 0 ? width - 1 : 0) + (turn.c < 0 ? height - 1 : 0);
+        const ptrdiff_t fromY = (turn.b < 0 ? width - 1 : 0) + (turn.d < 0 ? height - 1 : 0);
+        const ptrdiff_t step = turn.a + turn.b * line;
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
+            ptrdiff_t at = (fromX + turn.c * y) + (fromY + turn.d * y) * line;
+            for (int x = 0; x < width; ++x, at += step)
+                shown[at] = row[x] | 0xff000000u;
         }
         return true;
     }
@@ -417,13 +495,16 @@ bool FfmpegVideoDecoder::loadFile(const QString& path, QString& error)
 
     d->duration = float(seconds);
     d->posterTime = 0.0f;
-    d->outWidth = params->width;
-    d->outHeight = params->height;
-    qDebug().noquote() << QStringLiteral("FfmpegVideoDecoder: %1: %2 s, %3 x %4, %5")
+    // Its size as shown, turned as the stream says.
+    d->turn = turnOf(st);
+    d->outWidth = d->turn.swapsSides() ? params->height : params->width;
+    d->outHeight = d->turn.swapsSides() ? params->width : params->height;
+    qDebug().noquote() << QStringLiteral("FfmpegVideoDecoder: %1: %2 s, %3 x %4%5, %6")
                               .arg(path)
                               .arg(double(d->duration))
                               .arg(d->outWidth)
                               .arg(d->outHeight)
+                              .arg(d->turn.none() ? QString() : QStringLiteral(" turned"))
                               .arg(QString::fromUtf8(decoder->name));
     return true;
 }

@@ -11,7 +11,8 @@
 // frames are wider or taller than kMaxFrameSide. The frame shown at a time is
 // found by seeking to the keyframe before it and decoding forward; a step
 // forward of under a second, or with no keyframe between, is decoded on
-// without seeking.
+// without seeking. Frames come out turned as the stream's display matrix
+// says (a phone's upright movie), and the frame size is the turned one.
 class FfmpegVideoDecoder : public VideoDecoderBase
 {
     Q_OBJECT

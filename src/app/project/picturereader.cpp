@@ -51,8 +51,15 @@ QImage PictureReader::read()
 {
     m_tooLarge = false;
     readLimit();
-    // The size the file states, when its format states one before the pixels.
-    const QSize stated = m_reader.size();
+    // A picture is taken as every viewer shows it: turned or mirrored as the
+    // file says. A phone photo taken upright is stored on its side with a
+    // note to turn it.
+    m_reader.setAutoTransform(true);
+    // The size the file states, when its format states one before the
+    // pixels; the reader states it as stored, so it is turned here too.
+    QSize stated = m_reader.size();
+    if (stated.isValid() && m_reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        stated.transpose();
     if (stated.isValid() && refuseSize(stated))
         return QImage();
     QImage picture = m_reader.read();

@@ -13,7 +13,9 @@ class QIODevice;
 // megapixels at four bytes a pixel), so pictures are taken up to a bound of
 // their own, in pixels, which every reader here raises the toolkit's limit
 // to; a picture beyond it is refused by its stated size before any pixel is
-// decoded, and told apart from a file that is no picture at all.
+// decoded, and told apart from a file that is no picture at all. Every
+// picture comes out turned as its file says (a photo's orientation), and
+// its size is told turned.
 class PictureReader
 {
 public:

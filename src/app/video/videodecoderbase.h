@@ -22,7 +22,7 @@ public:
     virtual bool loadFile(const QString& path, QString& error) = 0;
     // Releases the open file; true.
     virtual bool closeFile() = 0;
-    // The frame size in pixels of the open file; true.
+    // The frame size in pixels of the open file, as it is shown; true.
     virtual bool getFrameDimensions(int& width, int& height) const = 0;
     // Makes frames come out at another size; true when the size changed.
     virtual bool setFrameDimensions(int width, int height) = 0;

@@ -13,6 +13,7 @@
 #include "undo/undomanager.h"
 #include "zqcommon/apppaths.h"
 
+#include <QColor>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -54,6 +55,7 @@ private slots:
     void demoMovie();
     void timelineShowsTheFirstFrame();
     void propertyTable();
+    void aPhoneMovieIsShownUpright();
 
 private:
     // The scene's 100 x 50 group at (100, 100), an effect on frames 0 .. 399.
@@ -556,6 +558,43 @@ void TestVideoEffect::propertyTable()
              QStringLiteral("Sets the point within the video clip at which to start playback (HH:MM:SS)."));
     QCOMPARE(e->minValueForProperty("playbackRate"), QVariant(0));
     QCOMPARE(e->minValueForProperty("row"), QVariant(1));
+}
+
+// A phone filming upright stores its frames on their side, 64 x 48, and
+// says to show them a quarter turn clockwise: the effect plays them upright.
+void TestVideoEffect::aPhoneMovieIsShownUpright()
+{
+    const QString movie = m_dir.filePath("movies/upright.mp4");
+    TestMovies::Spec spec;
+    spec.quarters = true;
+    spec.width = 64;
+    spec.height = 48;
+    spec.codec = QStringLiteral("libx264");
+    QString log;
+    QVERIFY2(TestMovies::make(movie, spec, &log), qPrintable(log));
+    QVERIFY(TestMovies::turn(movie, 0, 1, -1, 0));
+
+    VideoEffect* e = placed();
+    auto* command = new SetEffectPropertyCommand(e, movie, QStringLiteral("videoPath"), e);
+    QVERIFY(command->execute());
+    QVERIFY(m_prompts->calls.isEmpty());
+    QCOMPARE(e->getVideoWidth(), 48);
+    QCOMPARE(e->getVideoHeight(), 64);
+    e->setStartWidth(-1);
+    e->setStartHeight(-1);
+    QCOMPARE(e->displayedSize(), QSize(48, 64));
+    // Stored bottom left is shown top left, stored top left top right, and so on.
+    const int shown[4] = {2, 0, 3, 1};
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const QPointF middle(quarter & 1 ? 36 : 12, quarter & 2 ? 48 : 16);
+        const QRgb found = colour(10, middle);
+        const QRgb want = TestMovies::quarterColour(shown[quarter]);
+        QVERIFY2(qAbs(qRed(found) - qRed(want)) <= 12 && qAbs(qGreen(found) - qGreen(want)) <= 12
+                     && qAbs(qBlue(found) - qBlue(want)) <= 12,
+                 qPrintable(QStringLiteral("quarter %1: %2, not %3")
+                                .arg(quarter)
+                                .arg(QColor(found).name(), QColor(want).name())));
+    }
 }
 
 LP_TEST_MAIN(TestVideoEffect)

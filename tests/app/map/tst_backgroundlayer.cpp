@@ -1,5 +1,6 @@
 #include "support/domdescribe.h"
 #include "support/largepictures.h"
+#include "support/orientedphotos.h"
 #include "support/recordingpaintdevice.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
@@ -535,6 +536,13 @@ void TestBackgroundLayer::refusedImageChangesNothing_data()
         << "past.png" << bigFile.readAll()
         << "%1 is too large to show on the map. It is 12000 × 9000 pixels (108 megapixels); the program takes "
            "pictures of up to 100 megapixels, such as 11547 × 8660 pixels for this one. Please scale it down and "
+           "choose it again.";
+    // Stored on its side with a quarter turn to make: told by its upright size.
+    QTest::newRow("a photo past 100 megapixels taken upright")
+        << "upright.jpg"
+        << OrientedPhotos::withStatedSize(OrientedPhotos::photo(OrientedPhotos::upright(), 6), QSize(12000, 9000))
+        << "%1 is too large to show on the map. It is 9000 × 12000 pixels (108 megapixels); the program takes "
+           "pictures of up to 100 megapixels, such as 8660 × 11547 pixels for this one. Please scale it down and "
            "choose it again.";
 }
 

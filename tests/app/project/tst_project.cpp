@@ -25,6 +25,7 @@
 #include "zqcommon/domtext.h"
 
 #include "support/fakeclock.h"
+#include "support/orientedphotos.h"
 #include "support/scriptedprompts.h"
 #include "support/testeffect.h"
 #include "support/shortdevice.h"
@@ -73,6 +74,8 @@ private slots:
     void cachedImagesAreEncodedBySuffix_data();
     void cachedImagesAreEncodedBySuffix();
     void uncachedImagesCarryTheirFileOnlyWhenImages();
+    void embeddedPhotosComeBackUprightOnce_data();
+    void embeddedPhotosComeBackUprightOnce();
     void openingFillsTheImageCache();
     void usedColoursReachTheUserList();
     void oldPresetsGoWhenUnused_data();
@@ -971,6 +974,46 @@ void TestProject::uncachedImagesCarryTheirFileOnlyWhenImages()
     cut.write(whole.readAll().left(40));
     cut.close();
     QCOMPARE(Project::createImageDataAsText(cut.fileName()), QString());
+}
+
+void TestProject::embeddedPhotosComeBackUprightOnce_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("shown"); // read by the project before it is saved
+    for (int orientation : {1, 3, 6, 8}) {
+        QTest::addRow("orientation %d, the picture shown", orientation) << orientation << true;
+        QTest::addRow("orientation %d, the file's own bytes", orientation) << orientation << false;
+    }
+}
+
+// A photo stored on its side with a note to turn it goes into the project
+// as shown, or as the file's bytes, note and all: either way it comes back
+// upright, turned once.
+void TestProject::embeddedPhotosComeBackUprightOnce()
+{
+    QFETCH(int, orientation);
+    QFETCH(bool, shown);
+    const QString path = m_dir.filePath(QStringLiteral("photo-%1-%2.jpg").arg(orientation).arg(shown));
+    QVERIFY(OrientedPhotos::writePhoto(path, orientation));
+    const QSize upright = OrientedPhotos::upright().size();
+    QString why;
+    QString data;
+    if (shown) {
+        m_map->backgroundLayer()->setImage(path, 0, 0);
+        QVERIFY(project()->image(path));
+        QVERIFY2(OrientedPhotos::showsUpright(*project()->image(path), upright, &why), qPrintable(why));
+        QDomDocument doc;
+        bool ok = false;
+        const QDomElement image = project()->createImageElement(doc, ok).firstChildElement("Image");
+        QCOMPARE(image.attribute("path"), path);
+        data = image.attribute("data");
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        data = Project::createImageDataAsText(path);
+        QCOMPARE(data, QString::fromLatin1(file.readAll().toBase64()));
+    }
+    QVERIFY2(OrientedPhotos::showsUpright(Project::createImageFromText(data), upright, &why), qPrintable(why));
 }
 
 void TestProject::openingFillsTheImageCache()

@@ -1,5 +1,6 @@
 #include "support/largepictures.h"
 #include "support/messagecatcher.h"
+#include "support/orientedphotos.h"
 #include "support/propertycells.h"
 #include "support/scriptedprompts.h"
 #include "support/showtestbed.h"
@@ -238,6 +239,19 @@ void TestEffectFileCells::picturesUpTo100Megapixels_data()
     QVERIFY(LargePictures::writePng(past, QSize(9000, 12000)));
     QTest::newRow("108 megapixels")
         << past << QSize()
+        << "Image Too Large|The picture '%1' is too large to be the start image. It is 9000 × 12000 pixels (108 "
+           "megapixels); the program takes pictures of up to 100 megapixels, such as 8660 × 11547 pixels for this "
+           "one. Please scale it down and try again.";
+    // Stored on its side with a quarter turn to make: taken, and told, by its upright size.
+    const QString upright = m_dir.filePath(QStringLiteral("upright.jpg"));
+    QVERIFY(OrientedPhotos::writePhoto(upright, 6));
+    QTest::newRow("a phone photo taken upright") << upright << QSize(32, 64) << QString();
+    const QString uprightPast = m_dir.filePath(QStringLiteral("upright-past.jpg"));
+    QVERIFY(OrientedPhotos::writeFile(
+        uprightPast,
+        OrientedPhotos::withStatedSize(OrientedPhotos::photo(OrientedPhotos::upright(), 6), QSize(12000, 9000))));
+    QTest::newRow("108 megapixels taken upright")
+        << uprightPast << QSize()
         << "Image Too Large|The picture '%1' is too large to be the start image. It is 9000 × 12000 pixels (108 "
            "megapixels); the program takes pictures of up to 100 megapixels, such as 8660 × 11547 pixels for this "
            "one. Please scale it down and try again.";

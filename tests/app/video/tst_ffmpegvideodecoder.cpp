@@ -3,6 +3,7 @@
 
 #include "videodecoder/ffmpegvideodecoder.h"
 
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -31,6 +32,8 @@ private slots:
     void unicodePathOpens();
     void frameDimensions();
     void reopeningReplacesTheMovie();
+    void turnedMoviesPlayTurned_data();
+    void turnedMoviesPlayTurned();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -348,6 +351,78 @@ void TestFfmpegVideoDecoder::reopeningReplacesTheMovie()
     // A failed open leaves nothing open.
     QVERIFY(!decoder.loadFile(write("junk.mov", "junk"), error));
     QCOMPARE(decoder.getVideoDuration(), 0.0);
+}
+
+void TestFfmpegVideoDecoder::turnedMoviesPlayTurned_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QList<int>>("matrix"); // a, b, c, d of the track header
+    QTest::addColumn<QList<int>>("shown"); // the stored quarter shown top left, top right, bottom left, bottom right
+    const QString lossless = QStringLiteral("qtrle"), phone = QStringLiteral("libx264");
+    QTest::newRow("as stored") << lossless << QList<int>{1, 0, 0, 1} << QList<int>{0, 1, 2, 3};
+    QTest::newRow("a phone's upright movie: a quarter turn clockwise")
+        << phone << QList<int>{0, 1, -1, 0} << QList<int>{2, 0, 3, 1};
+    QTest::newRow("a quarter turn clockwise") << lossless << QList<int>{0, 1, -1, 0} << QList<int>{2, 0, 3, 1};
+    QTest::newRow("a quarter turn anticlockwise") << lossless << QList<int>{0, -1, 1, 0} << QList<int>{1, 3, 0, 2};
+    QTest::newRow("half a turn") << phone << QList<int>{-1, 0, 0, -1} << QList<int>{3, 2, 1, 0};
+    QTest::newRow("mirrored") << lossless << QList<int>{-1, 0, 0, 1} << QList<int>{1, 0, 3, 2};
+    QTest::newRow("mirrored along the diagonal") << lossless << QList<int>{0, 1, 1, 0} << QList<int>{0, 2, 1, 3};
+    // An eighth of a turn is no turn this decoder makes: shown as stored.
+    QTest::newRow("another angle") << lossless << QList<int>{1, 1, -1, 1} << QList<int>{0, 1, 2, 3};
+}
+
+// Movies whose track says to show them turned, as phones film upright:
+// played turned, at the turned size, also when scaled.
+void TestFfmpegVideoDecoder::turnedMoviesPlayTurned()
+{
+    QFETCH(QString, codec);
+    QFETCH(QList<int>, matrix);
+    QFETCH(QList<int>, shown);
+    TestMovies::Spec spec;
+    spec.quarters = true;
+    spec.width = 64;
+    spec.height = 48;
+    spec.codec = codec;
+    const QString movie = path(codec == QLatin1String("qtrle") ? "turned.mov" : "turned.mp4");
+    QString log;
+    QVERIFY2(TestMovies::make(movie, spec, &log), qPrintable(log));
+    QVERIFY(TestMovies::turn(movie, matrix[0], matrix[1], matrix[2], matrix[3]));
+    const bool across = matrix[0] == 0;
+    const QSize size = across ? QSize(48, 64) : QSize(64, 48);
+
+    FfmpegVideoDecoder decoder(nullptr);
+    QString error;
+    QVERIFY2(decoder.loadFile(movie, error), qPrintable(error));
+    int w = 0, h = 0;
+    QVERIFY(decoder.getFrameDimensions(w, h));
+    QCOMPARE(QSize(w, h), size);
+    const auto check = [&](const QImage& image, const QSize& at) {
+        QCOMPARE(image.size(), at);
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const QPoint middle((quarter & 1 ? 3 : 1) * at.width() / 4, (quarter & 2 ? 3 : 1) * at.height() / 4);
+            const QRgb found = image.pixel(middle);
+            const QRgb want = TestMovies::quarterColour(shown[quarter]);
+            QVERIFY2(qAbs(qRed(found) - qRed(want)) <= 12 && qAbs(qGreen(found) - qGreen(want)) <= 12
+                         && qAbs(qBlue(found) - qBlue(want)) <= 12 && qAlpha(found) == 255,
+                     qPrintable(QStringLiteral("quarter %1: %2, not %3")
+                                    .arg(quarter)
+                                    .arg(QColor(found).name(), QColor(want).name())));
+        }
+    };
+    QImage image;
+    decoder.getFrame(0.5f, image);
+    check(image, size);
+    decoder.getPosterFrame(image);
+    check(image, size);
+    if (QTest::currentTestFailed())
+        return;
+    // A size asked for is the shown one.
+    const QSize half = size / 2;
+    QVERIFY(decoder.setFrameDimensions(half.width(), half.height()));
+    QVERIFY(decoder.getFrameDimensions(w, h));
+    QCOMPARE(QSize(w, h), half);
+    decoder.getFrame(1.5f, image);
+    check(image, half);
 }
 
 LP_TEST_MAIN(TestFfmpegVideoDecoder)
