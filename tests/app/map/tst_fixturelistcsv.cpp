@@ -8,6 +8,7 @@
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
 #include "project/node.h"
+#include "project/nodeprofilefactory.h"
 #include "shell/preferences.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
@@ -20,6 +21,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -60,6 +62,8 @@ private slots:
     void nodeTypeFitsWhereTheRowPutsTheNodes_data();
     void nodeTypeFitsWhereTheRowPutsTheNodes();
     void everyIOModeComesBack();
+    void nodeTypesAndIOModesComeBackFromAnyAddresses_data();
+    void nodeTypesAndIOModesComeBackFromAnyAddresses();
     void listsAsSpreadsheetsSaveThem_data();
     void listsAsSpreadsheetsSaveThem();
     void oneImportPlacesAsRowByRowImportsDo();
@@ -677,6 +681,18 @@ void TestFixtureListCsv::badValuesAreNotApplied_data()
                                    << "Row 2: Curve \"Steep\", Fixture Curve \"Steeper\"";
     QTest::newRow("unknown matching profile") << "Fixture,HueLockProfile" << tube + ",\"Nobody's\""
                                               << "Row 2: HueLockProfile \"Nobody's\"";
+    // What the model's nodes cannot take, or their port cannot hold, is
+    // not made otherwise: the row is left out and says why.
+    QTest::newRow("a node type too wide for the model")
+        << "Fixture,NodeTypes" << "Velta Tile FX,1:\"16-bit RGB\";"
+        << "Row 2: 144 nodes of the node type 16-bit RGB take more than the 512 addresses of a universe";
+    QTest::newRow("an IO mode too wide for the model")
+        << "Fixture,IO Mode" << "Velta Tile FX,\"RGBWW In/Out\""
+        << "Row 2: 144 nodes in the IO mode RGBWW In/Out take more than the 512 addresses of a universe";
+    QTest::newRow("a node past the end of its output")
+        << "Fixture,Supply,PortName,NodeDMXAddresses,NodeTypes"
+        << tube + ",Supply on Output 1,1,1:100;2:508;,1:\"16-bit RGB\";2:\"16-bit RGB\";"
+        << "Row 2: node 2 at address 508 takes 6 addresses, past the last address of its output, 512";
 }
 
 void TestFixtureListCsv::badValuesAreNotApplied()
@@ -1090,6 +1106,86 @@ QByteArray encoded(const QString& text, QStringConverter::Encoding encoding)
 }
 
 } // namespace
+
+// What the exporter writes for a fixture comes back as it was, wherever its
+// nodes are: every model in every profile, IO mode and bit depth it takes,
+// unpatched with the addresses its nodes were made with (the end of the
+// universe, or anywhere), or patched with its nodes spread to the end of
+// its output.
+void TestFixtureListCsv::nodeTypesAndIOModesComeBackFromAnyAddresses_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("unpatched, at the end of the universe") << "end";
+    QTest::newRow("unpatched, scattered") << "scattered";
+    QTest::newRow("patched, spread to the end of the output") << "patched";
+}
+
+void TestFixtureListCsv::nodeTypesAndIOModesComeBackFromAnyAddresses()
+{
+    QFETCH(QString, layout);
+
+    struct Kept
+    {
+        int nodeType;
+        int ioMode;
+        QList<int> addresses;
+        QString port;
+    };
+    QMap<QString, Kept> kept;
+    QSet<int> nodeTypes;
+    int n = 0;
+    for (int model = 0; model < FixtureFactory::ModelCount; ++model) {
+        for (const ColorUtils::HuelockProfileID profile : FixtureFactory::availableHuelockProfileIDs(model)) {
+            for (const ColorUtils::IOModeID mode : ColorUtils::ioModesForHuelockProfileID(profile)) {
+                for (const int bytes : {1, 2}) {
+                    Fixture* f = place(model, 0, 0, -1);
+                    f->setAllNodeAddresses(0);
+                    f->setHuelockProfileID(profile);
+                    const int type = NodeProfileFactory::profileForIOModeIDAndByteCount(mode, bytes);
+                    if (!f->setIOModeID(mode) || !f->setNodeType(type) || f->ioMode() != mode) {
+                        m_layer->removeFixture(f); // the model's nodes cannot take it
+                        continue;
+                    }
+                    ++n;
+                    for (int i = 0; i < f->nodeCount(); ++i) {
+                        // In node order, so that each dependent ends where it is put.
+                        const int spread = (i * 211 + model * 37 + n) % 512;
+                        const int at = layout == "end" ? 509 + (i + n) % 3
+                            : layout == "scattered"    ? spread
+                                                       : 512 - f->nodeBytes(i) - spread % 40;
+                        f->setNodeAddress(i, at);
+                    }
+                    if (layout == "patched")
+                        f->setPortUid(supplyPort(n % 2)->uid());
+                    f->setName(QStringLiteral("%1/%2/%3/%4").arg(model).arg(int(profile)).arg(int(mode)).arg(bytes));
+                    kept.insert(f->name(), {f->nodeType(), f->ioMode(), addresses(f), f->portUid()});
+                    nodeTypes.insert(f->nodeType());
+                }
+            }
+        }
+    }
+    QCOMPARE(nodeTypes.size(), NodeProfileFactory::TypeCount);
+    const QByteArray list = exported();
+    m_layer->clear();
+    UndoManager::Instance()->clear();
+    FixtureLayer::ImportNotes notes;
+    QVERIFY(import(list, nullptr, nullptr, &notes));
+    QVERIFY2(notes.skipped.isEmpty(), qPrintable(notes.skipped.mid(0, 5).join('\n')));
+    QCOMPARE(notes.imported, int(kept.size()));
+    QStringList changed;
+    for (const Fixture* f : m_layer->fixtures()) {
+        const Kept was = kept.value(f->name());
+        if (f->nodeType() != was.nodeType || f->ioMode() != was.ioMode)
+            changed << QStringLiteral("%1 (nodes at %2) came back with node type %3, IO mode %4")
+                           .arg(f->name(), QString::number(was.addresses.first() + 1))
+                           .arg(f->nodeType())
+                           .arg(f->ioMode());
+        else if (addresses(f) != was.addresses || f->portUid() != was.port)
+            changed << QStringLiteral("%1 came back at other addresses or on another port").arg(f->name());
+    }
+    QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("%1 of %2 changed:\n").arg(changed.size()).arg(kept.size())
+                                           + changed.mid(0, 10).join('\n')));
+}
 
 // The exporter's list as a spreadsheet saves it again, in the forms and
 // encodings spreadsheets save in other locales and as "Unicode text".
