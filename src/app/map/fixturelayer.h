@@ -157,11 +157,13 @@ public:
         virtual bool advance(qint64 done, qint64 total) = 0;
     };
 
-    // The fixture list as comma-separated text, for spreadsheets. The caller
-    // opens the device (export: a QSaveFile it commits only on success). A
-    // false answer comes with the reason in error; a refused import creates
-    // nothing. An import adds the fixtures of every line it can read as one
-    // "Import Fixtures" step; each line it cannot read is left out and noted.
+    // The fixture list as comma-separated text, for spreadsheets; an import
+    // also reads it as spreadsheets save it again (UTF-16 or UTF-32 by its
+    // mark, semicolons or tabs between cells). The caller opens the device
+    // (export: a QSaveFile it commits only on success). A false answer comes
+    // with the reason in error; a refused import creates nothing. An import
+    // adds the fixtures of every line it can take as written as one "Import
+    // Fixtures" step; each other line is left out and noted.
     // An import cancelled through the progress answers false with no reason
     // and leaves the project as it was.
     bool exportFixtureInfo(QIODevice& device, QString* error = nullptr);

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -99,11 +100,40 @@ bool endsInsideCharacter(const QByteArray& tail)
     return false;
 }
 
-// The list's text: UTF-8, or else Windows-1252, as spreadsheets save it in
-// the Windows code page (every byte is a character there). Read a piece at
-// a time, so that a long list is held once, as text. False for a list with
-// zero bytes in it, which is no text at all.
-bool readText(QIODevice& device, QString& text)
+// What reading the list's bytes as text came to.
+enum class TextRead
+{
+    Text,
+    ZeroBytes,  // zero bytes without a byte order mark: no text, or text in a form not marked
+    NotUnicode, // marked as UTF-16 or UTF-32, but not that
+};
+
+// A list marked as UTF-16 or UTF-32 by its byte order mark ("Unicode text"
+// of spreadsheets), read a piece at a time. Its mark is not part of the text.
+TextRead readMarkedText(QIODevice& device, QStringConverter::Encoding encoding, QByteArray bytes, qint64 size,
+                        QString& text)
+{
+    const qint64 unit = encoding == QStringConverter::Utf32LE || encoding == QStringConverter::Utf32BE ? 4 : 2;
+    const qint64 piece = 1 << 20;
+    text.reserve(qsizetype(size / unit));
+    QStringDecoder decoder(encoding);
+    qint64 total = 0;
+    for (; !bytes.isEmpty(); bytes = device.read(piece)) {
+        total += bytes.size();
+        text += decoder.decode(bytes);
+    }
+    // A text cut inside a character, or holding a zero character, is not
+    // what its mark says.
+    if (decoder.hasError() || total % unit != 0 || text.contains(QChar(0)))
+        return TextRead::NotUnicode;
+    return TextRead::Text;
+}
+
+// The list's text: by its byte order mark when it has one (UTF-8, UTF-16 or
+// UTF-32, either byte order); else UTF-8, or else Windows-1252, as
+// spreadsheets save it in the Windows code page (every byte is a character
+// there). Read a piece at a time, so that a long list is held once, as text.
+TextRead readText(QIODevice& device, QString& text)
 {
     // Text mode would drop every carriage return, those inside names too;
     // the reader takes the line ends of every system itself.
@@ -111,31 +141,39 @@ bool readText(QIODevice& device, QString& text)
     const qint64 start = device.pos();
     const bool rewinds = !device.isSequential();
     const qint64 piece = 1 << 20;
-    if (rewinds)
-        text.reserve(qsizetype(std::max<qint64>(0, device.size() - start)));
+    const qint64 size = rewinds ? std::max<qint64>(0, device.size() - start) : 0;
+    // Enough of the start for the longest mark, also from a device that gives little at a time.
+    QByteArray first = device.read(piece);
+    for (QByteArray more; first.size() < 4 && !(more = device.read(piece)).isEmpty();)
+        first += more;
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(first);
+    if (marked && *marked != QStringConverter::Utf8)
+        return readMarkedText(device, *marked, first, size, text);
+    text.reserve(qsizetype(size));
+
     QStringDecoder utf8(QStringDecoder::Utf8);
     QByteArray kept; // what a device that cannot go back has given, for a second reading
     QByteArray tail;
-    for (QByteArray bytes = device.read(piece); !bytes.isEmpty(); bytes = device.read(piece)) {
+    for (QByteArray bytes = first; !bytes.isEmpty(); bytes = device.read(piece)) {
         if (bytes.contains('\0'))
-            return false;
+            return TextRead::ZeroBytes;
         text += utf8.decode(bytes);
         tail = (tail + bytes.right(3)).right(3);
         if (!rewinds)
             kept += bytes;
     }
     if (!utf8.hasError() && !endsInsideCharacter(tail))
-        return true;
+        return TextRead::Text;
     text.clear();
-    text.reserve(rewinds ? qsizetype(std::max<qint64>(0, device.size() - start)) : kept.size());
+    text.reserve(rewinds ? qsizetype(size) : kept.size());
     if (!rewinds) {
         appendWindows1252(text, kept);
-        return true;
+        return TextRead::Text;
     }
     device.seek(start);
     for (QByteArray bytes = device.read(piece); !bytes.isEmpty(); bytes = device.read(piece))
         appendWindows1252(text, bytes);
-    return true;
+    return TextRead::Text;
 }
 
 // A text cell as spreadsheets write and read it: between double quotes, a
@@ -159,18 +197,18 @@ QString bareOrQuoted(const QString& text)
 }
 
 // Lists of old put text between quotes raw: a line of theirs is split at
-// every comma, the quoted texts that held commas are joined back and every
+// every separator, the quoted texts that held one are joined back and every
 // double quote is dropped.
-QStringList splitOldLine(const QString& line)
+QStringList splitOldLine(const QString& line, QChar separator)
 {
-    const QStringList parts = line.split(QLatin1Char(','));
+    const QStringList parts = line.split(separator);
     QStringList fields;
     const QChar quote(QLatin1Char('"'));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         QString field = parts.at(i);
         if (field.startsWith(quote) && !field.endsWith(quote)) {
             while (++i < parts.size()) {
-                field += QLatin1Char(',') + parts.at(i);
+                field += separator + parts.at(i);
                 if (parts.at(i).endsWith(quote))
                     break;
             }
@@ -182,11 +220,15 @@ QStringList splitOldLine(const QString& line)
 }
 
 // Reads the list's text one record (one spreadsheet row) at a time. A line
-// ends at a line feed, a carriage return, or both together.
+// ends at a line feed, a carriage return, or both together; cells are
+// separated by the separator the list's first line uses.
 class RecordReader
 {
 public:
-    explicit RecordReader(const QString& text) : m_text(text) {}
+    explicit RecordReader(const QString& text, QChar separator = QLatin1Char(','))
+        : m_text(text), m_separator(separator)
+    {
+    }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
     qsizetype position() const { return m_pos; }
@@ -203,7 +245,7 @@ public:
             return fields;
         const QString line = blank ? QString() : m_text.mid(m_pos, lineEnd - m_pos);
         m_pos = afterLineEnd(lineEnd);
-        return blank ? QStringList() : splitOldLine(line);
+        return blank ? QStringList() : splitOldLine(line, m_separator);
     }
 
 private:
@@ -230,13 +272,12 @@ private:
 
     // The record at the current place as spreadsheets write it: a quoted
     // cell holds a doubled quote as one, may go on over line breaks and ends
-    // at a quote followed by a comma or the line's end. A single quote
+    // at a quote followed by a separator or the line's end. A single quote
     // followed by anything else, or a quote never closed, is a list of old:
     // false, and the place stays.
     bool readQuotedRecord(QStringList& fields)
     {
         const QChar quote(QLatin1Char('"'));
-        const QChar comma(QLatin1Char(','));
         const qsizetype n = m_text.size();
         qsizetype i = m_pos;
         for (;;) {
@@ -255,19 +296,19 @@ private:
                     }
                 }
                 ++i;
-                if (!lineEndsAt(i) && m_text.at(i) != comma)
+                if (!lineEndsAt(i) && m_text.at(i) != m_separator)
                     return false;
             } else {
-                // A bare cell ends at the next comma or line end; its quotes
+                // A bare cell ends at the next separator or line end; its quotes
                 // are dropped, as they always were (the node types hold some).
                 const qsizetype start = i;
-                while (i < n && m_text.at(i) != comma && !isLineEnd(m_text.at(i)))
+                while (i < n && m_text.at(i) != m_separator && !isLineEnd(m_text.at(i)))
                     ++i;
                 field = m_text.mid(start, i - start);
                 field.remove(quote);
             }
             fields.append(field);
-            if (i < n && m_text.at(i) == comma) {
+            if (i < n && m_text.at(i) == m_separator) {
                 ++i;
                 continue;
             }
@@ -277,6 +318,7 @@ private:
     }
 
     const QString& m_text;
+    const QChar m_separator;
     qsizetype m_pos = 0;
 };
 
@@ -295,11 +337,16 @@ QStringList entryValues(const QString& text)
 }
 
 // A real number of the file, in single precision as the file's numbers are
-// read; false for anything that is no finite number.
-bool readReal(const QString& text, double& value)
+// read; false for anything that is no finite number. A list whose cells are
+// not separated by commas may come from a spreadsheet that writes a decimal
+// comma.
+bool readReal(const QString& text, double& value, bool decimalComma)
 {
     bool ok = false;
-    const float v = text.trimmed().toFloat(&ok);
+    QString number = text.trimmed();
+    if (decimalComma && !number.contains(QLatin1Char('.')))
+        number.replace(QLatin1Char(','), QLatin1Char('.'));
+    const float v = number.toFloat(&ok);
     if (!ok || !std::isfinite(v))
         return false;
     value = double(v);
@@ -341,6 +388,7 @@ struct Line
 {
     const QStringList& fields;
     const QStringList& header;
+    bool decimalComma = false;
     QStringList bad; // "column "value"" of each cell that cannot be read
 
     QString text(qsizetype col) const { return col >= 0 ? fields.at(col) : QString(); }
@@ -354,7 +402,7 @@ struct Line
     {
         if (!given(col))
             return false;
-        if (!readReal(text(col), value) || value < minimum) {
+        if (!readReal(text(col), value, decimalComma) || value < minimum) {
             refuse(col);
             return false;
         }
@@ -375,6 +423,53 @@ struct Line
         return true;
     }
 };
+
+// The place of the column of that name, whatever its letter case; the
+// first one wins. -1 when there is none.
+qsizetype columnOf(const QStringList& header, const QString& name)
+{
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        if (header.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// How many of the list's own column names the cells hold.
+int knownColumns(const QStringList& cells)
+{
+    int count = 0;
+    for (const char* name : kColumns)
+        count += columnOf(cells, QString::fromLatin1(name)) >= 0 ? 1 : 0;
+    return count;
+}
+
+// Why a first line without a "Fixture" column gives no fixtures, in words
+// that say what to change.
+QString noFixtureColumn(const QStringList& header, bool blank)
+{
+    const QString needed = FixtureLayer::tr("The first line must name the columns, one of them \"Fixture\" with "
+                                            "each fixture's model, separated by commas, semicolons or tabs.");
+    if (blank || header.isEmpty())
+        return FixtureLayer::tr("The fixture list has no \"Fixture\" column: its first line is blank. %1").arg(needed);
+    // A long line is named by its start.
+    auto shown = [](const QString& name) {
+        const qsizetype most = 60;
+        return QLatin1Char('"') + (name.size() > most ? name.left(most) + QChar(0x2026) : name) + QLatin1Char('"');
+    };
+    if (header.size() == 1 && header.first().contains(QLatin1String("fixture"), Qt::CaseInsensitive)) {
+        return FixtureLayer::tr("The fixture list has no \"Fixture\" column: its first line was read as one "
+                                "column, %1, with no comma, semicolon or tab between names. %2")
+            .arg(shown(header.first()), needed);
+    }
+    QStringList names;
+    for (qsizetype i = 0; i < header.size() && i < 6; ++i)
+        names << shown(header.at(i));
+    if (header.size() > names.size())
+        names << FixtureLayer::tr("and %1 more").arg(header.size() - names.size());
+    return FixtureLayer::tr("The fixture list has no \"Fixture\" column: its first line names %1. %2")
+        .arg(names.join(QStringLiteral(", ")), needed);
+}
 
 } // namespace
 
@@ -446,8 +541,15 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, ImportNo
         return false;
     }
     QString text;
-    if (!readText(device, text)) {
-        setError(error, tr("The fixture list is not text."));
+    switch (readText(device, text)) {
+    case TextRead::Text: break;
+    case TextRead::ZeroBytes:
+        setError(error, tr("The fixture list is not text: it holds zero bytes, and no mark at its start says it is "
+                           "UTF-16 or UTF-32 text. Save it from the spreadsheet as CSV, or as Unicode text."));
+        return false;
+    case TextRead::NotUnicode:
+        setError(error, tr("The fixture list is marked as UTF-16 or UTF-32 text at its start, but it is not such "
+                           "text throughout: it may have been cut short. Save it from the spreadsheet again."));
         return false;
     }
     if (text.startsWith(QChar(0xfeff)))
@@ -456,15 +558,33 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, ImportNo
         setError(error, tr("The fixture list is empty."));
         return false;
     }
-    // The header is read as the rows are; its names are taken as they stand:
-    // exact, the first one wins.
-    RecordReader records(text);
+    // The first line names the columns, separated by commas, or by the
+    // semicolons or tabs spreadsheets write in other locales and as "Unicode
+    // text": the separator is the one that splits that line into the most
+    // names the list knows, the comma where they split it alike. Names are
+    // matched whatever their letter case; the first one wins.
+    QChar separator = QLatin1Char(',');
+    QStringList header;
+    int known = -1;
+    for (const QChar candidate : {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')}) {
+        RecordReader probe(text, candidate);
+        bool blank = false;
+        const QStringList names = probe.next(blank);
+        const int count = knownColumns(names);
+        if (count > known) {
+            known = count;
+            separator = candidate;
+            header = names;
+        }
+    }
+    const bool decimalComma = separator != QLatin1Char(',');
+    RecordReader records(text, separator);
     bool blankHeader = false;
-    const QStringList header = records.next(blankHeader);
-    auto column = [&header](const char* name) { return header.indexOf(QString::fromLatin1(name)); };
+    records.next(blankHeader);
+    auto column = [&header](const char* name) { return columnOf(header, QString::fromLatin1(name)); };
     const qsizetype fixtureCol = column("Fixture");
     if (fixtureCol < 0) {
-        setError(error, tr("The fixture list has no \"Fixture\" column in its first line."));
+        setError(error, noFixtureColumn(header, blankHeader));
         return false;
     }
     const qsizetype addressCol = column("DMX Address"), nameCol = column("Fixture Name");
@@ -505,7 +625,7 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, ImportNo
             report(notes, r, [&] { return tr("only %1 of %2 columns").arg(fields.size()).arg(needed); });
             continue;
         }
-        Line line{fields, header, {}};
+        Line line{fields, header, decimalComma, {}};
 
         AddFixtureCommand::Settings s;
         const QString modelName = line.text(fixtureCol);

@@ -8,7 +8,12 @@
 #include "map/fixturelayer.h"
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
+#include "project/nodeprofilefactory.h"
 #include "zqcommon/domtext.h"
+
+namespace {
+const int kUniverse = 512;
+}
 
 AddFixtureCommand::AddFixtureCommand(QObject* parent, FixtureLayer& layer, int type, double x, double y,
                                      int nodeType, int curveType, double rotation)
@@ -121,16 +126,35 @@ bool AddFixtureCommand::execute()
     m_fixture->setRotation(m_settings.rotation);
 
     PowerSupplyPort* named = namedPort(m_patch);
+
+    // The node type and IO mode first, while the new fixture is on no port.
+    // Its new nodes start at random addresses, which mean nothing yet: laid
+    // out from the first address, they take any type and mode a universe
+    // holds, and a port then lays the fixture out, or the given addresses
+    // place it, at the widths it keeps.
+    m_fixture->setAllNodeAddresses(0);
+    if (m_settings.nodeType != -1)
+        m_fixture->setNodeType(m_settings.nodeType);
+    const int listedType = m_settings.nodeTypes.isEmpty() ? -1 : m_settings.nodeTypes.first();
+    if (listedType != -1 && !m_fixture->setNodeType(listedType))
+        return refuse(tr("%1 nodes of the node type %2 take more than the %3 addresses of a universe")
+                          .arg(m_fixture->nodeCount())
+                          .arg(NodeProfileFactory::nameForType(listedType))
+                          .arg(kUniverse));
+    if (m_settings.curveType != -1)
+        m_fixture->setCurveType(m_settings.curveType);
+    if (m_settings.huelockProfile != -1)
+        m_fixture->setHuelockProfileID(static_cast<ColorUtils::HuelockProfileID>(m_settings.huelockProfile));
+    if (m_settings.ioMode != 16 && !m_fixture->setIOModeID(m_settings.ioMode))
+        return refuse(tr("%1 nodes in the IO mode %2 take more than the %3 addresses of a universe")
+                          .arg(m_fixture->nodeCount())
+                          .arg(NodeProfileFactory::nameForIOModeID(m_settings.ioMode))
+                          .arg(kUniverse));
+
     // A fixture given its addresses goes on its port with them; one without
     // takes the port's next free run.
     const bool addressed = !m_settings.nodeAddresses.isEmpty()
         || (m_settings.nodeTypes.isEmpty() && m_settings.address != -1);
-    ControllerModel* model = ControllerModel::Instance();
-    if (m_patch == Patch::Chosen)
-        model->insertFixture(m_fixture);
-    else if (m_patch == Patch::Named && !addressed && !named->insertFixture(m_fixture))
-        m_patch = Patch::NoRoom;
-
     auto applyAddresses = [this] {
         if (m_settings.nodeAddresses.isEmpty()) {
             m_fixture->setAllNodeAddresses(m_settings.address - 1);
@@ -141,37 +165,44 @@ bool AddFixtureCommand::execute()
         for (int i = 0; i < count; ++i)
             m_fixture->setNodeAddress(i, m_settings.nodeAddresses.at(i) - 1);
     };
-    // A node type must fit from where the nodes are going; an unpatched
-    // fixture's nodes start at the first address rather than wherever a new
-    // node happens to.
-    if (addressed)
+    ControllerModel* model = ControllerModel::Instance();
+    if (m_patch == Patch::Chosen) {
+        model->insertFixture(m_fixture);
+        if (addressed) {
+            applyAddresses();
+            if (PowerSupplyPort* port = model->powerSupplyPort(m_fixture->portUid()))
+                port->handleNodesMoved();
+        }
+    } else if (addressed) {
+        // Each node at the address listed for it: on the port named it must
+        // hold all its channels there; a fixture left unpatched keeps what
+        // it is given.
         applyAddresses();
-    else if (m_fixture->portUid().isEmpty())
-        m_fixture->setAllNodeAddresses(0);
-    if (m_settings.nodeType != -1)
-        m_fixture->setNodeType(m_settings.nodeType);
-    if (!m_settings.nodeTypes.isEmpty())
-        m_fixture->setNodeType(m_settings.nodeTypes.first());
-    if (addressed) {
-        // A new node type numbered the nodes on from the first.
-        applyAddresses();
-        if (m_patch == Patch::Named)
+        if (m_patch == Patch::Named) {
+            for (int i = 0; i < m_fixture->nodeCount() && !m_settings.nodeAddresses.isEmpty(); ++i) {
+                const int at = m_fixture->nodeAddress(i);
+                if (at < 0 || qint64(at) + m_fixture->nodeBytes(i) > qint64(named->maxBufferSize()))
+                    return refuse(tr("node %1 at address %2 takes %3 addresses, past the last address of its "
+                                     "output, %4")
+                                      .arg(i + 1)
+                                      .arg(at + 1)
+                                      .arg(m_fixture->nodeBytes(i))
+                                      .arg(named->maxBufferSize()));
+            }
             m_fixture->setPortUid(named->uid());
-        else if (PowerSupplyPort* port = model->powerSupplyPort(m_fixture->portUid()))
-            port->handleNodesMoved();
+        }
+    } else if (m_patch == Patch::Named && !named->insertFixture(m_fixture)) {
+        m_patch = Patch::NoRoom;
     }
+    // An unpatched fixture given no addresses starts at the first.
+    if (!addressed && m_fixture->portUid().isEmpty())
+        m_fixture->setAllNodeAddresses(0);
     if (Controller* own = model->fakeController()) {
         m_hintPort = own->getLastModifiedControllerPort();
         m_hintSupply = m_hintPort ? m_hintPort->getLastModifiedPowerSupply() : nullptr;
         m_hintSupplyPort = m_hintSupply ? m_hintSupply->getLastModifiedPort() : nullptr;
     }
 
-    if (m_settings.curveType != -1)
-        m_fixture->setCurveType(m_settings.curveType);
-    if (m_settings.huelockProfile != -1)
-        m_fixture->setHuelockProfileID(static_cast<ColorUtils::HuelockProfileID>(m_settings.huelockProfile));
-    if (m_settings.ioMode != 16)
-        m_fixture->setIOModeID(m_settings.ioMode);
     if (m_settings.onBoardCurveType != -1)
         m_fixture->setOnBoardCurveType(m_settings.onBoardCurveType);
     if (m_settings.huelockEnabled != -1)
@@ -184,6 +215,15 @@ bool AddFixtureCommand::execute()
     setDescription(tr("Add Fixture"));
     addToUndoManager();
     return MakeActiveShowDirtyCommand::execute();
+}
+
+bool AddFixtureCommand::refuse(const QString& why)
+{
+    // Refused before it went on any port or the layer: nothing else holds it.
+    delete m_fixture;
+    m_fixture = nullptr;
+    setLastError(why);
+    return false;
 }
 
 void AddFixtureCommand::undo()

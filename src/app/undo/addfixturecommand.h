@@ -16,7 +16,9 @@ class PowerSupplyPort;
 // Creates one fixture of a catalogue model and places and patches it. Every
 // setting has a "not given" value (-1, 0, empty, or 16 for the IO mode) that
 // keeps the model's own. A fixture goes only on the port its settings name;
-// without one the project's own controller chooses. The groups it comes
+// without one the project's own controller chooses. A node type list or IO
+// mode the model's nodes cannot take, or given addresses a named port cannot
+// hold, refuse the command: it makes nothing. The groups it comes
 // under take its nodes in, in the same step.
 class AddFixtureCommand : public MakeActiveShowDirtyCommand
 {
@@ -75,6 +77,8 @@ public:
     void cleanup() override;
 
 private:
+    // Gives up a fixture its settings cannot make as they say: false, with why.
+    bool refuse(const QString& why);
     // The supply port the settings name, with what they say of it.
     PowerSupplyPort* namedPort(Patch& patch) const;
 

@@ -8,9 +8,11 @@
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
 #include "project/node.h"
+#include "project/nodeprofilefactory.h"
 #include "shell/preferences.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
+#include "zqcolor/colorutils.h"
 #include "zqcommon/random.h"
 
 #include "support/testmain.h"
@@ -19,6 +21,8 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 // The fixture list as comma-separated text: what goes out, what comes back,
@@ -58,6 +62,8 @@ private slots:
     void nodeTypeFitsWhereTheRowPutsTheNodes_data();
     void nodeTypeFitsWhereTheRowPutsTheNodes();
     void everyIOModeComesBack();
+    void nodeTypesAndIOModesComeBackFromAnyAddresses_data();
+    void nodeTypesAndIOModesComeBackFromAnyAddresses();
     void listsAsSpreadsheetsSaveThem_data();
     void listsAsSpreadsheetsSaveThem();
     void oneImportPlacesAsRowByRowImportsDo();
@@ -429,7 +435,8 @@ void TestFixtureListCsv::importReadsALine_data()
 
     QTest::newRow("only Fixture: the model, its name, defaults") << "Fixture" << "Rectangular Fixture" << defaults;
     QTest::newRow("X without Y: next free position") << "Fixture,X" << "Rectangular Fixture,500" << defaults;
-    QTest::newRow("x is not X") << "Fixture,x,Y" << "Rectangular Fixture,500,600" << defaults;
+    QTest::newRow("x is X, whatever the letter case")
+        << "fixture,x,Y" << "Rectangular Fixture,500,600" << with({{"at", QPointF(500, 600)}});
     QTest::newRow("' X' is not X") << "Fixture, X,Y" << "Rectangular Fixture,500,600" << defaults;
     QTest::newRow("X and Y") << "Fixture,X,Y" << "Rectangular Fixture,500.5,600"
                              << with({{"at", QPointF(500.5, 600)}});
@@ -604,9 +611,21 @@ void TestFixtureListCsv::refusedFilesChangeNothing_data()
 
     QTest::newRow("empty") << QByteArray() << "empty";
     QTest::newRow("blank lines") << QByteArray("\n\n") << "empty";
-    QTest::newRow("no Fixture column") << QByteArray("Fixture Name,X,Y\nSpot,1,2\n") << "\"Fixture\"";
-    QTest::newRow("lower-case fixture") << QByteArray("fixture\nRectangular Fixture\n") << "\"Fixture\"";
-    QTest::newRow("binary") << QByteArray("Fixture\n\x01\x00\x02\x03", 10) << "not text";
+    // A list still refused says what its first line was read as.
+    QTest::newRow("no Fixture column")
+        << QByteArray("Fixture Name,X,Y\nSpot,1,2\n")
+        << "has no \"Fixture\" column: its first line names \"Fixture Name\", \"X\", \"Y\".";
+    QTest::newRow("names separated by bars")
+        << QByteArray("Fixture|X|Y\nRectangular Fixture|1|2\n")
+        << "its first line was read as one column, \"Fixture|X|Y\", with no comma, semicolon or tab between names.";
+    QTest::newRow("blank first line") << QByteArray(" \nFixture\nRectangular Fixture\n") << "its first line is blank";
+    QTest::newRow("binary") << QByteArray("Fixture\n\x01\x00\x02\x03", 10) << "not text: it holds zero bytes";
+    QTest::newRow("UTF-16 without its mark")
+        << QByteArray("F\0i\0x\0t\0u\0r\0e\0\n\0", 16) << "Save it from the spreadsheet as CSV, or as Unicode text.";
+    QTest::newRow("UTF-16 cut short") << QByteArray("\xff\xfe" "F\0i\0x\0t\0u\0r\0e\0\n\0R", 19)
+                                      << "marked as UTF-16 or UTF-32 text";
+    QTest::newRow("UTF-32 cut short") << QByteArray("\0\0\xfe\xff\0\0\0F\0\0", 10)
+                                      << "marked as UTF-16 or UTF-32 text";
 }
 
 void TestFixtureListCsv::refusedFilesChangeNothing()
@@ -662,6 +681,18 @@ void TestFixtureListCsv::badValuesAreNotApplied_data()
                                    << "Row 2: Curve \"Steep\", Fixture Curve \"Steeper\"";
     QTest::newRow("unknown matching profile") << "Fixture,HueLockProfile" << tube + ",\"Nobody's\""
                                               << "Row 2: HueLockProfile \"Nobody's\"";
+    // What the model's nodes cannot take, or their port cannot hold, is
+    // not made otherwise: the row is left out and says why.
+    QTest::newRow("a node type too wide for the model")
+        << "Fixture,NodeTypes" << "Velta Tile FX,1:\"16-bit RGB\";"
+        << "Row 2: 144 nodes of the node type 16-bit RGB take more than the 512 addresses of a universe";
+    QTest::newRow("an IO mode too wide for the model")
+        << "Fixture,IO Mode" << "Velta Tile FX,\"RGBWW In/Out\""
+        << "Row 2: 144 nodes in the IO mode RGBWW In/Out take more than the 512 addresses of a universe";
+    QTest::newRow("a node past the end of its output")
+        << "Fixture,Supply,PortName,NodeDMXAddresses,NodeTypes"
+        << tube + ",Supply on Output 1,1,1:100;2:508;,1:\"16-bit RGB\";2:\"16-bit RGB\";"
+        << "Row 2: node 2 at address 508 takes 6 addresses, past the last address of its output, 512";
 }
 
 void TestFixtureListCsv::badValuesAreNotApplied()
@@ -1008,7 +1039,156 @@ void TestFixtureListCsv::everyIOModeComesBack()
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
 }
 
-// The exporter's list as a spreadsheet saves it again.
+namespace {
+
+// The cells of a list as a spreadsheet reads them: a quoted cell without
+// its quotes, a doubled quote inside it as one; a bare cell as it stands.
+QList<QStringList> spreadsheetCells(const QString& text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    bool wasQuoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c != '"')
+                cell += c;
+            else if (i + 1 < text.size() && text.at(i + 1) == '"')
+                cell += text.at(++i);
+            else
+                quoted = false;
+        } else if (c == '"' && cell.isEmpty() && !wasQuoted) {
+            quoted = wasQuoted = true;
+        } else if (c == ',' || c == '\n') {
+            row << cell;
+            cell.clear();
+            wasQuoted = false;
+            if (c == '\n') {
+                rows << row;
+                row.clear();
+            }
+        } else {
+            cell += c;
+        }
+    }
+    return rows;
+}
+
+// The cells written again as a spreadsheet writes them: separated by
+// separator, quoted where a cell holds the separator, a quote or a line end,
+// or every text when quoteTexts; with a decimal comma where asked.
+QString spreadsheetText(const QList<QStringList>& rows, QChar separator, bool quoteTexts, bool decimalComma,
+                        const QString& lineEnd)
+{
+    QString text;
+    for (const QStringList& row : rows) {
+        QStringList cells;
+        for (QString cell : row) {
+            bool number = false;
+            cell.toDouble(&number);
+            if (number && decimalComma)
+                cell.replace('.', ',');
+            const bool quote = (quoteTexts && !number && !cell.isEmpty()) || cell.contains(separator)
+                || cell.contains('"') || cell.contains('\n') || cell.contains('\r');
+            cells << (quote ? '"' + QString(cell).replace("\"", "\"\"") + '"' : cell);
+        }
+        text += cells.join(separator) + lineEnd;
+    }
+    return text;
+}
+
+QByteArray encoded(const QString& text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder(text);
+}
+
+} // namespace
+
+// What the exporter writes for a fixture comes back as it was, wherever its
+// nodes are: every model in every profile, IO mode and bit depth it takes,
+// unpatched with the addresses its nodes were made with (the end of the
+// universe, or anywhere), or patched with its nodes spread to the end of
+// its output.
+void TestFixtureListCsv::nodeTypesAndIOModesComeBackFromAnyAddresses_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("unpatched, at the end of the universe") << "end";
+    QTest::newRow("unpatched, scattered") << "scattered";
+    QTest::newRow("patched, spread to the end of the output") << "patched";
+}
+
+void TestFixtureListCsv::nodeTypesAndIOModesComeBackFromAnyAddresses()
+{
+    QFETCH(QString, layout);
+
+    struct Kept
+    {
+        int nodeType;
+        int ioMode;
+        QList<int> addresses;
+        QString port;
+    };
+    QMap<QString, Kept> kept;
+    QSet<int> nodeTypes;
+    int n = 0;
+    for (int model = 0; model < FixtureFactory::ModelCount; ++model) {
+        for (const ColorUtils::HuelockProfileID profile : FixtureFactory::availableHuelockProfileIDs(model)) {
+            for (const ColorUtils::IOModeID mode : ColorUtils::ioModesForHuelockProfileID(profile)) {
+                for (const int bytes : {1, 2}) {
+                    Fixture* f = place(model, 0, 0, -1);
+                    f->setAllNodeAddresses(0);
+                    f->setHuelockProfileID(profile);
+                    const int type = NodeProfileFactory::profileForIOModeIDAndByteCount(mode, bytes);
+                    if (!f->setIOModeID(mode) || !f->setNodeType(type) || f->ioMode() != mode) {
+                        m_layer->removeFixture(f); // the model's nodes cannot take it
+                        continue;
+                    }
+                    ++n;
+                    for (int i = 0; i < f->nodeCount(); ++i) {
+                        // In node order, so that each dependent ends where it is put.
+                        const int spread = (i * 211 + model * 37 + n) % 512;
+                        const int at = layout == "end" ? 509 + (i + n) % 3
+                            : layout == "scattered"    ? spread
+                                                       : 512 - f->nodeBytes(i) - spread % 40;
+                        f->setNodeAddress(i, at);
+                    }
+                    if (layout == "patched")
+                        f->setPortUid(supplyPort(n % 2)->uid());
+                    f->setName(QStringLiteral("%1/%2/%3/%4").arg(model).arg(int(profile)).arg(int(mode)).arg(bytes));
+                    kept.insert(f->name(), {f->nodeType(), f->ioMode(), addresses(f), f->portUid()});
+                    nodeTypes.insert(f->nodeType());
+                }
+            }
+        }
+    }
+    QCOMPARE(nodeTypes.size(), NodeProfileFactory::TypeCount);
+    const QByteArray list = exported();
+    m_layer->clear();
+    UndoManager::Instance()->clear();
+    FixtureLayer::ImportNotes notes;
+    QVERIFY(import(list, nullptr, nullptr, &notes));
+    QVERIFY2(notes.skipped.isEmpty(), qPrintable(notes.skipped.mid(0, 5).join('\n')));
+    QCOMPARE(notes.imported, int(kept.size()));
+    QStringList changed;
+    for (const Fixture* f : m_layer->fixtures()) {
+        const Kept was = kept.value(f->name());
+        if (f->nodeType() != was.nodeType || f->ioMode() != was.ioMode)
+            changed << QStringLiteral("%1 (nodes at %2) came back with node type %3, IO mode %4")
+                           .arg(f->name(), QString::number(was.addresses.first() + 1))
+                           .arg(f->nodeType())
+                           .arg(f->ioMode());
+        else if (addresses(f) != was.addresses || f->portUid() != was.port)
+            changed << QStringLiteral("%1 came back at other addresses or on another port").arg(f->name());
+    }
+    QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("%1 of %2 changed:\n").arg(changed.size()).arg(kept.size())
+                                           + changed.mid(0, 10).join('\n')));
+}
+
+// The exporter's list as a spreadsheet saves it again, in the forms and
+// encodings spreadsheets save in other locales and as "Unicode text".
 void TestFixtureListCsv::listsAsSpreadsheetsSaveThem_data()
 {
     QTest::addColumn<QString>("form");
@@ -1017,43 +1197,74 @@ void TestFixtureListCsv::listsAsSpreadsheetsSaveThem_data()
     QTest::newRow("carriage returns and line feeds") << "crlf";
     QTest::newRow("Latin-1 and Windows-1252") << "1252";
     QTest::newRow("byte order mark") << "bom";
+    QTest::newRow("Unicode text: UTF-16 LE with its mark, tabs") << "utf16le tabs";
+    QTest::newRow("UTF-16 LE with its mark, commas") << "utf16le";
+    QTest::newRow("UTF-16 BE with its mark") << "utf16be";
+    QTest::newRow("UTF-32 LE with its mark") << "utf32le";
+    QTest::newRow("UTF-32 BE with its mark") << "utf32be";
+    QTest::newRow("semicolons and decimal commas") << "semicolons";
+    QTest::newRow("tabs") << "tabs";
+    QTest::newRow("upper-case header") << "upper";
+    QTest::newRow("lower-case header") << "lower";
 }
 
 void TestFixtureListCsv::listsAsSpreadsheetsSaveThem()
 {
     QFETCH(QString, form);
 
-    place(0, 60, 40, 0)->setName(QStringLiteral("Café é"));
-    place(13, 300, 120, 1)->setName(QStringLiteral("Gel € 2"));
-    place(18, 600, 300, -1)->setName("Spot");
-    QMap<QString, QPair<QString, QList<int>>> before;
+    Fixture* first = place(0, 60.5, 40.25, 0);
+    first->setName(QStringLiteral("Café é"));
+    first->setNodeType(1); // 16-bit
+    Fixture* second = place(45, 300.25, 120.5, 1);
+    second->setName(QStringLiteral("Gel € 2"));
+    // A mode other than the model's own, with a node type of its own.
+    const QList<ColorUtils::IOModeID> modes = ColorUtils::ioModesForHuelockProfileID(second->huelockProfileID());
+    QVERIFY(modes.size() > 1);
+    QVERIFY(second->setIOModeID(modes.last() == second->ioMode() ? modes.first() : modes.last()));
+    place(18, 600, 300, -1)->setName(QStringLiteral("Spot, left; \"A\""));
+    struct Kept
+    {
+        QString port;
+        QList<int> addresses;
+        int ioMode;
+        int nodeType;
+        QPointF at;
+    };
+    QMap<QString, Kept> before;
     for (const Fixture* f : m_layer->fixtures())
-        before.insert(f->name(), {f->portUid(), addresses(f)});
+        before.insert(f->name(), {f->portUid(), addresses(f), f->ioMode(), f->nodeType(), QPointF(f->x(), f->y())});
 
     const QString text = QString::fromUtf8(exported());
+    const QList<QStringList> cells = spreadsheetCells(text);
+    QCOMPARE(cells.size(), 4);
     QByteArray bytes;
     if (form == "quoted") {
-        // Cells as a spreadsheet holds them (one quoted text or a bare
-        // value, no comma inside), written with every text between quotes.
-        QStringList lines;
-        for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
-            QStringList cells;
-            for (QString cell : line.split(',')) {
-                if (cell.size() >= 2 && cell.startsWith('"') && cell.endsWith('"'))
-                    cell = cell.mid(1, cell.size() - 2).replace("\"\"", "\"");
-                bool number = false;
-                cell.toDouble(&number);
-                cells << (cell.isEmpty() || number ? cell : '"' + QString(cell).replace("\"", "\"\"") + '"');
-            }
-            lines << cells.join(',');
-        }
-        bytes = (lines.join('\n') + '\n').toUtf8();
+        bytes = spreadsheetText(cells, ',', true, false, "\n").toUtf8();
     } else if (form == "cr" || form == "crlf") {
         bytes = QString(text).replace('\n', form == "cr" ? "\r" : "\r\n").toUtf8();
     } else if (form == "1252") {
         bytes = text.toUtf8().replace("\xc3\xa9", "\xe9").replace("\xe2\x82\xac", "\x80");
-    } else {
+    } else if (form == "bom") {
         bytes = "\xef\xbb\xbf" + text.toUtf8();
+    } else if (form == "utf16le tabs") {
+        bytes = encoded(spreadsheetText(cells, '\t', false, false, "\r\n"), QStringConverter::Utf16LE);
+    } else if (form == "utf16le") {
+        bytes = encoded(text, QStringConverter::Utf16LE);
+    } else if (form == "utf16be") {
+        bytes = encoded(text, QStringConverter::Utf16BE);
+    } else if (form == "utf32le") {
+        bytes = encoded(text, QStringConverter::Utf32LE);
+    } else if (form == "utf32be") {
+        bytes = encoded(text, QStringConverter::Utf32BE);
+    } else if (form == "semicolons") {
+        bytes = spreadsheetText(cells, ';', false, true, "\r\n").toUtf8();
+        QVERIFY(bytes.contains(";\"60,5\";") || bytes.contains(";60,5;"));
+    } else if (form == "tabs") {
+        bytes = spreadsheetText(cells, '\t', false, false, "\n").toUtf8();
+    } else {
+        const qsizetype end = text.indexOf('\n');
+        const QString header = text.left(end);
+        bytes = ((form == "upper" ? header.toUpper() : header.toLower()) + text.mid(end)).toUtf8();
     }
     QVERIFY(bytes != text.toUtf8());
 
@@ -1066,8 +1277,12 @@ void TestFixtureListCsv::listsAsSpreadsheetsSaveThem()
     QCOMPARE(notes.imported, 3);
     for (const Fixture* f : m_layer->fixtures()) {
         QVERIFY2(before.contains(f->name()), qPrintable(f->name()));
-        QCOMPARE(f->portUid(), before.value(f->name()).first);
-        QCOMPARE(addresses(f), before.value(f->name()).second);
+        const Kept kept = before.value(f->name());
+        QCOMPARE(f->portUid(), kept.port);
+        QCOMPARE(addresses(f), kept.addresses);
+        QCOMPARE(f->ioMode(), kept.ioMode);
+        QCOMPARE(f->nodeType(), kept.nodeType);
+        QCOMPARE(QPointF(f->x(), f->y()), kept.at);
     }
 }
 

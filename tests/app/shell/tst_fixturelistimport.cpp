@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QProgressDialog>
 #include <QSettings>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 // A fixture list imported through the window: the one message that says
@@ -31,6 +32,8 @@ private slots:
     void theMessageSaysWhatDidNotComeAsListed_data();
     void theMessageSaysWhatDidNotComeAsListed();
     void manyRefusedRowsNameTheFirstAndCountTheRest();
+    void refusedListsSayWhy_data();
+    void refusedListsSayWhy();
     void longImportShowsProgressAndCancels_data();
     void longImportShowsProgressAndCancels();
 
@@ -85,6 +88,15 @@ void TestFixtureListImport::theMessageSaysWhatDidNotComeAsListed_data()
     QTest::newRow("every row as listed") << header + "Rectangular Fixture,Supply on Output 2,2,10\n" << 1 << "";
     QTest::newRow("lines ended as old Macs end them")
         << QByteArray("Fixture\rRectangular Fixture\rRectangular Fixture\r") << 2 << "";
+    {
+        // A spreadsheet's "Unicode text": UTF-16 with its mark, tabs between cells.
+        QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        const QByteArray unicodeText = utf16(QStringLiteral("FIXTURE\tSupply\tPortName\tDMX Address\r\n"
+                                                           "Rectangular Fixture\tSupply on Output 2\t2\t10\r\n"));
+        QTest::newRow("Unicode text of a spreadsheet") << unicodeText << 1 << "";
+    }
+    QTest::newRow("semicolons of a spreadsheet")
+        << QByteArray("Fixture;Fixture Name;X;Y\nRectangular Fixture;\"Spot; left\";12,5;30\n") << 1 << "";
     QTest::newRow("outputs the project lacks")
         << header + "Rectangular Fixture,Supply on Output 1,1,10\nRectangular Fixture,Supply on Output 7,7,10\n"
                     "Rectangular Fixture,Supply on Output 9,9,10\n"
@@ -148,6 +160,36 @@ void TestFixtureListImport::manyRefusedRowsNameTheFirstAndCountTheRest()
     QCOMPARE(details.size(), 101);
     QCOMPARE(details.at(99), QString("Row 102: Fixture \"Floodlight 9\""));
     QCOMPARE(details.last(), QString("... and 50 more."));
+}
+
+// A list that gives no fixtures says why, in words that say what to change.
+void TestFixtureListImport::refusedListsSayWhy_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("one column") << QByteArray("Fixture|Supply\nRectangular Fixture|Supply on Output 1\n")
+                                << "The fixture list has no \"Fixture\" column: its first line was read as one "
+                                   "column, \"Fixture|Supply\", with no comma, semicolon or tab between names. The "
+                                   "first line must name the columns, one of them \"Fixture\" with each fixture's "
+                                   "model, separated by commas, semicolons or tabs.";
+    QTest::newRow("zero bytes") << QByteArray("F\0i\0x\0t\0u\0r\0e\0\n\0", 16)
+                                << "The fixture list is not text: it holds zero bytes, and no mark at its start says "
+                                   "it is UTF-16 or UTF-32 text. Save it from the spreadsheet as CSV, or as Unicode "
+                                   "text.";
+}
+
+void TestFixtureListImport::refusedListsSayWhy()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, reason);
+
+    import(list);
+    QCOMPARE(fixtureCount(), 0);
+    QCOMPARE(UndoManager::Instance()->undoCount(), 0);
+    QCOMPARE(m_prompts->messageBoxes().size(), 1);
+    const PromptRequest box = m_prompts->lastCall().request;
+    QCOMPARE(box.title, QString("Import Error"));
+    QCOMPARE(box.informativeText, reason);
 }
 
 // A list of a quarter megabyte and more shows its progress from the start;
