@@ -37,9 +37,15 @@ PromptAnswer WidgetPrompts::messageBox(const PromptRequest& request)
         box.setIcon(request.icon);
     if (!request.title.isNull())
         box.setWindowTitle(request.title);
+    // The texts carry names the user typed (groups, shows, files): shown as
+    // typed, never read as markup. No box of the program writes markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(request.text);
-    if (!request.informativeText.isEmpty())
+    if (!request.informativeText.isEmpty()) {
         box.setInformativeText(request.informativeText);
+        if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            informative->setTextFormat(Qt::PlainText);
+    }
     if (!request.detailedText.isEmpty())
         box.setDetailedText(request.detailedText);
     QList<QAbstractButton*> custom;

@@ -4,9 +4,13 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMap>
+#include <QList>
 #include <QMimeData>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -46,6 +50,72 @@ inline bool sendDrop(QWidget* target, QMimeData* data, QPoint at = QPoint(5, 5))
     event.ignore();
     static_cast<QObject*>(target)->event(&event);
     return event.isAccepted();
+}
+
+// The widget of the window under a point (global coordinates) that takes
+// drops, as the window looks for it; null when there is none.
+inline QWidget* dropTargetAt(QWidget* window, QPoint global)
+{
+    QWidget* target = window->childAt(window->mapFromGlobal(global));
+    if (!target)
+        target = window;
+    while (target && !target->isWindow() && !target->acceptDrops())
+        target = target->parentWidget();
+    return target && target->acceptDrops() ? target : nullptr;
+}
+
+// A drag carried over the points of a path (global coordinates) and let go
+// at the last, delivered as the window delivers a drag in progress: each
+// widget under the path that takes drops gets an enter, then a move that
+// starts accepted as the enter was, and a leave when the drag passes on.
+// When the move at the last point ends accepted its widget gets the drop;
+// otherwise the drag is cancelled with a leave. The events pass the
+// application's filters, as a scroll area's viewport needs. True when the
+// drop was taken.
+inline bool dragAndDrop(QWidget* window, const QList<QPoint>& path, const QMimeData* data)
+{
+    QWidget* target = nullptr;
+    bool accepted = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+    for (const QPoint& global : path) {
+        QWidget* under = dropTargetAt(window, global);
+        if (under != target && target) {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(target, &leave);
+            accepted = false;
+        }
+        const QPoint at = under ? under->mapFromGlobal(global) : QPoint();
+        if (under && under != target) {
+            QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            enter.ignore();
+            QApplication::sendEvent(under, &enter);
+            accepted = enter.isAccepted();
+            action = enter.dropAction();
+        }
+        target = under;
+        if (!target)
+            continue;
+        QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        if (accepted) {
+            move.setDropAction(action);
+            move.accept();
+        }
+        QApplication::sendEvent(target, &move);
+        accepted = move.isAccepted() && move.dropAction() != Qt::IgnoreAction;
+        action = move.dropAction();
+    }
+    if (!target)
+        return false;
+    if (!accepted) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        return false;
+    }
+    QDropEvent drop(QPointF(target->mapFromGlobal(path.last())), Qt::CopyAction, data, Qt::LeftButton,
+                    Qt::NoModifier);
+    drop.ignore();
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
 } // namespace DropData

@@ -9,8 +9,10 @@ AddColorToFavoritesCommand::AddColorToFavoritesCommand(QObject* parent, const Zq
 
 void AddColorToFavoritesCommand::create()
 {
-    m_uid = ZqColorLibrary::Instance()->createColor(m_color, QString(), ZqColorLibrary::kProjectSwatches,
-                                                    QString(), QString());
+    // Empty the first time; redo gives the swatch back under the uid that
+    // later steps may refer to it by.
+    m_uid = ZqColorLibrary::Instance()->createColor(m_color, m_uid, ZqColorLibrary::kProjectSwatches, QString(),
+                                                    QString());
 }
 
 bool AddColorToFavoritesCommand::execute()

@@ -5,7 +5,7 @@
 #include "zqcolor/zqcolor.h"
 
 // Adds a colour to the project's swatches (the favourites). Redo adds it
-// again under a new uid.
+// again under the same uid.
 class AddColorToFavoritesCommand : public Command
 {
     Q_OBJECT

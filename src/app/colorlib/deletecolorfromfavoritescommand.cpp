@@ -26,7 +26,8 @@ bool DeleteColorFromFavoritesCommand::execute()
 void DeleteColorFromFavoritesCommand::undo()
 {
     ZqColorLibrary* library = ZqColorLibrary::Instance();
-    m_uid = library->createColor(m_color, QString(), ZqColorLibrary::kProjectSwatches, QString(), QString());
+    // Under its own uid, so that what refers to the swatch finds it again.
+    m_uid = library->createColor(m_color, m_uid, ZqColorLibrary::kProjectSwatches, QString(), QString());
     m_name = library->rename(m_uid, m_name, false);
 }
 

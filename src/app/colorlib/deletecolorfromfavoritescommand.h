@@ -4,8 +4,8 @@
 
 #include "zqcolor/zqcolor.h"
 
-// Removes a colour from the project's swatches. Undo makes it again under a
-// new uid with its old name; later undo and redo work on the newest uid.
+// Removes a colour from the project's swatches. Undo makes it again under
+// its uid with its old name.
 class DeleteColorFromFavoritesCommand : public Command
 {
     Q_OBJECT

@@ -177,6 +177,15 @@ void MapWidgetSM::buttonHeldState(Event& e, StateFunction restingState, StateFun
     }
 }
 
+void MapWidgetSM::dragEntersFromHotKeyState(Event& e)
+{
+    // The key's release may never come here: a page switch by Control and a
+    // number gives the keys to another widget before Control is let go. The
+    // drag must not be lost to a state the user no longer holds.
+    m_impl->transitionTo(&MapWidgetSM::idleState, e);
+    idleState(e);
+}
+
 void MapWidgetSM::idleState(Event& e)
 {
     switch (e.type) {
@@ -268,7 +277,7 @@ void MapWidgetSM::waitControlState(Event& e)
     case Exit:
         break;
     case DragEnter:
-        m_impl->transitionTo(&MapWidgetSM::idleState, e);
+        dragEntersFromHotKeyState(e);
         break;
     case KeyPress:
         switch (keyOf(e)) {
@@ -308,7 +317,7 @@ void MapWidgetSM::waitAltState(Event& e)
     case Exit:
         break;
     case DragEnter:
-        m_impl->transitionTo(&MapWidgetSM::idleState, e);
+        dragEntersFromHotKeyState(e);
         break;
     case KeyPress:
         if (keyOf(e) == Qt::Key_Control)
@@ -333,7 +342,7 @@ void MapWidgetSM::waitControlAltState(Event& e)
     case Exit:
         break;
     case DragEnter:
-        m_impl->transitionTo(&MapWidgetSM::idleState, e);
+        dragEntersFromHotKeyState(e);
         break;
     case KeyPress:
         if (keyOf(e) == Qt::Key_unknown) {
@@ -375,7 +384,7 @@ void MapWidgetSM::hotkeyZoomInState(Event& e)
     case Exit:
         break;
     case DragEnter:
-        m_impl->transitionTo(&MapWidgetSM::idleState, e);
+        dragEntersFromHotKeyState(e);
         break;
     case KeyPress:
         if (keyOf(e) == Qt::Key_unknown) {
@@ -435,7 +444,7 @@ void MapWidgetSM::hotkeyZoomOutState(Event& e)
     case Exit:
         break;
     case DragEnter:
-        m_impl->transitionTo(&MapWidgetSM::idleState, e);
+        dragEntersFromHotKeyState(e);
         break;
     case KeyRelease:
         if (keyOf(e) == Qt::Key_Minus)
@@ -506,7 +515,7 @@ void MapWidgetSM::hotkeyDragLayerState(Event& e)
     case Exit:
         break;
     case DragEnter:
-        m_impl->transitionTo(&MapWidgetSM::idleState, e);
+        dragEntersFromHotKeyState(e);
         break;
     case KeyPress:
         if (keyOf(e) == Qt::Key_Control)

@@ -104,6 +104,9 @@ private:
     void toolbarToolState(Event& e, StateFunction self, StateFunction pressed, StateFunction outer);
     // Zoom-in and zoom-out: the cursor while the tool is on; moves and double-clicks stay here.
     void zoomToolState(Event& e, void (MapWidgetSM::*startSignal)());
+    // A drag entering while a hot key is held or awaited: back to idle, and
+    // the drag goes on to the layer from there.
+    void dragEntersFromHotKeyState(Event& e);
 
     void idleState(Event& e);
     void waitControlState(Event& e);

@@ -26,6 +26,52 @@ const QString kColonForm = QStringLiteral(
     "^(\\d*[\\.,]?\\d*)?:?(\\d*[\\.,]?\\d*)?:?(\\d*[\\.,]?\\d*)?:?(\\d*[\\.,]?\\d*)$");
 const QString kFramesForm = QStringLiteral("^(\\d*\\.?\\d*(?:frames|frame|fs|[^n]f))$");
 
+// Typed times reach the frame rate through a decimal parse and a sum of
+// fields in double precision: this far (relative) off a whole frame is noise.
+constexpr double kTypedTimeTolerance = 1e-12;
+
+// A time times a rate that should give a whole number of frames comes out a
+// hair off it, the time having no exact binary form (0.6 s at 25 frames per
+// second is 15.0000006 frames in single precision): within the relative
+// tolerance of a whole number, the product is that number.
+double snappedToWhole(double frames, double tolerance)
+{
+    const double nearest = std::round(frames);
+    return std::abs(frames - nearest) <= std::abs(frames) * tolerance ? nearest : frames;
+}
+
+// Clock text of a time in seconds, read to the nearest millisecond: a time
+// held in binary falls a hair short of the hundredth it stands for (1.8 s is
+// held as 1.79999995 s), and cutting that would show 0:01.79.
+QString clockText(double seconds)
+{
+    // Times from files can be anything: keep the arithmetic below in range.
+    if (!std::isfinite(seconds) || seconds < 0.0)
+        seconds = 0.0;
+    seconds = std::min(seconds, double(std::numeric_limits<int>::max()) * 86400.0);
+    const qint64 total = std::llround(seconds * 1000.0);
+    constexpr qint64 kDay = 86400 * 1000;
+    const qint64 days = total / kDay;
+    const qint64 rest = total % kDay;
+    const QTime clock = QTime(0, 0, 0, 0).addSecs(int(rest / 1000)).addMSecs(int(rest % 1000));
+
+    QString pattern;
+    if (days > 0)
+        pattern = QStringLiteral("HH:mm:ss");
+    else if (clock.hour() > 0)
+        pattern = QStringLiteral("H:mm:ss");
+    else if (clock.minute() > 0)
+        pattern = QStringLiteral("m:ss");
+    else
+        pattern = QStringLiteral("0:ss");
+    QString text = clock.toString(pattern);
+    if (clock.msec() > 0)
+        text = QStringLiteral("%1.%2").arg(text).arg(clock.msec() / 10, 2, 10, QLatin1Char('0'));
+    if (days > 0)
+        text = QStringLiteral("%1:%2").arg(days).arg(text);
+    return text;
+}
+
 double activeFrameRate()
 {
     ShowModel* model = ShowModel::Instance();
@@ -195,10 +241,19 @@ float EffectTimeEditWidget::secondsToFrames(float seconds)
     const double rate = activeFrameRate();
     if (rate <= 0.0)
         return 0.0f;
-    // Rounded to single precision before the ceiling, so that 0.05 s at 40 fps
-    // is exactly 2 frames and not 3.
-    const float product = static_cast<float>(static_cast<double>(seconds) * rate);
-    return std::ceil(product);
+    // Within single precision of a whole frame is that frame, so that 0.05 s
+    // at 40 fps is exactly 2 frames and not 3.
+    const double product = static_cast<double>(seconds) * rate;
+    return static_cast<float>(std::ceil(snappedToWhole(product, std::numeric_limits<float>::epsilon())));
+}
+
+qint64 EffectTimeEditWidget::frameAtTime(double seconds, double rate)
+{
+    if (!(rate > 0.0) || !std::isfinite(seconds) || seconds <= 0.0)
+        return 0;
+    const double frames = std::floor(snappedToWhole(seconds * rate, kTypedTimeTolerance));
+    return frames >= double(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                : qint64(frames);
 }
 
 float EffectTimeEditWidget::framesToSeconds(float frames)
@@ -211,40 +266,13 @@ float EffectTimeEditWidget::framesToSeconds(float frames)
 
 QString EffectTimeEditWidget::secondsToString(float seconds)
 {
-    // Times from files can be anything: keep the arithmetic below in range.
-    if (!std::isfinite(seconds) || seconds < 0.0f)
-        seconds = 0.0f;
-    seconds = std::min(seconds, static_cast<float>(std::numeric_limits<int>::max()) * 86400.0f);
-
-    int days = 0;
-    if (seconds >= 86400.0f) {
-        days = static_cast<int>(std::floor(seconds / 86400.0f));
-        seconds -= static_cast<float>(days) * 86400.0f;
-        if (seconds < 0.0f)
-            seconds = 0.0f;
-    }
-    const int whole = static_cast<int>(std::floor(seconds));
-    const int milliseconds = static_cast<int>(std::floor((seconds - static_cast<float>(whole)) * 1000.0f));
-    const QTime clock = QTime(0, 0, 0, 0).addSecs(whole).addMSecs(milliseconds);
-
-    QString pattern;
-    if (days > 0)
-        pattern = QStringLiteral("HH:mm:ss");
-    else if (clock.hour() > 0)
-        pattern = QStringLiteral("H:mm:ss");
-    else if (clock.minute() > 0)
-        pattern = QStringLiteral("m:ss");
-    else
-        pattern = QStringLiteral("0:ss");
-    QString text = clock.toString(pattern);
-    if (clock.msec() > 0)
-        text = QStringLiteral("%1.%2").arg(text).arg(clock.msec() / 10, 2, 10, QLatin1Char('0'));
-    if (days > 0)
-        text = QStringLiteral("%1:%2").arg(days).arg(text);
-    return text;
+    return clockText(static_cast<double>(seconds));
 }
 
 QString EffectTimeEditWidget::framesToString(float frames)
 {
-    return secondsToString(framesToSeconds(frames));
+    // The seconds in double precision: a long show's frame times need more
+    // than single precision to keep their hundredths.
+    const double rate = activeFrameRate();
+    return clockText(rate > 0.0 ? static_cast<double>(frames) / rate : 0.0);
 }

@@ -28,6 +28,10 @@ public:
     // fraction of a frame counts as a whole one.
     static float secondsToFrames(float seconds);
     static float framesToSeconds(float frames);
+    // The frame a typed time falls in at the rate: the whole frames before
+    // it. A time typed at a frame's start is that frame, though its binary
+    // form may fall a hair short; 0 for no time or no rate.
+    static qint64 frameAtTime(double seconds, double rate);
     static QString secondsToString(float seconds);
     static QString framesToString(float frames);
 

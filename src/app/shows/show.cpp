@@ -407,7 +407,9 @@ QString Show::framesToTime(int frames) const
     // The loader keeps the rate at 1 or more, so the truncated rate is never 0.
     const int whole = std::max(1, int(rate));
     const int r = frames % whole;
-    const int hundredths = int(std::floor(r / rate * 100.0));
+    // Scaled before the division: r / rate * 100 falls a hair short of a
+    // whole hundredth (frame 29 at 50 frames per second would show .57).
+    const int hundredths = int(std::floor(r * 100.0 / rate));
     const QTime t = QTime(0, 0).addSecs(int(s));
     QString text = QStringLiteral("%1:%2.%3")
                        .arg(t.hour(), 2, 10, QLatin1Char('0'))

@@ -394,9 +394,9 @@ void ShowChooserWidget::handleTimeEdited()
         if (!ok) {
             m_playheadField->setText(show->playheadTimeString());
         } else if (m_playheadField->text() != show->playheadTimeString()) {
-            const double frames = seconds * show->frameRate();
-            show->setPlayheadLocation(qint64(frames), 1);
-            m_location->ensureFrameRangeVisible(qint64(frames), qint64(frames + 1.0));
+            const qint64 frame = EffectTimeEditWidget::frameAtTime(seconds, show->frameRate());
+            show->setPlayheadLocation(frame, 1);
+            m_location->ensureFrameRangeVisible(frame, frame + 1);
             show->simulateShowAtPlayhead();
         }
     }
@@ -423,7 +423,7 @@ void ShowChooserWidget::markEdited(TimeEdit* field, bool markIn)
         else
             show->setMarkOutFrame(kUnset);
     } else if (text != markText) {
-        double frames = seconds * show->frameRate();
+        double frames = double(EffectTimeEditWidget::frameAtTime(seconds, show->frameRate()));
         // The marks never cross.
         if (markIn) {
             const quint64 markOut = show->markOutFrame();

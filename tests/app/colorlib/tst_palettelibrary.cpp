@@ -444,22 +444,31 @@ private slots:
         QVERIFY(run(add));
         const QString first = add->colorUid();
         QCOMPARE(colors->get(first), ZqColor(Qt::red));
+        const QString name = colors->getName(first, ZqColorLibrary::NameOnly);
         QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Add Color to Favorites"));
-        UndoManager::Instance()->undo();
-        QCOMPARE(colors->rowCount(project), before);
-        UndoManager::Instance()->redo();
-        QCOMPARE(colors->rowCount(project), before + 1);
-        QVERIFY(add->colorUid() != first);
-        QVERIFY(colors->containsUid(add->colorUid()));
+        // Undo and redo, twice: the swatch comes back under its uid, with its name and colour.
+        for (int i = 0; i < 2; ++i) {
+            UndoManager::Instance()->undo();
+            QCOMPARE(colors->rowCount(project), before);
+            QVERIFY(!colors->containsUid(first));
+            UndoManager::Instance()->redo();
+            QCOMPARE(colors->rowCount(project), before + 1);
+            QCOMPARE(add->colorUid(), first);
+            QVERIFY(colors->containsUid(first));
+            QCOMPARE(colors->getIndexOfUid(first).parent(), project);
+            QCOMPARE(colors->getName(first, ZqColorLibrary::NameOnly), name);
+            QCOMPARE(colors->get(first), ZqColor(Qt::red));
+        }
 
-        colors->rename(add->colorUid(), "Signal", false);
-        auto* remove = new DeleteColorFromFavoritesCommand(nullptr, add->colorUid());
+        colors->rename(first, "Signal", false);
+        auto* remove = new DeleteColorFromFavoritesCommand(nullptr, first);
         QVERIFY(run(remove));
         QCOMPARE(colors->rowCount(project), before);
         UndoManager::Instance()->undo();
         QCOMPARE(colors->rowCount(project), before + 1);
-        QCOMPARE(colors->getName(remove->colorUid(), ZqColorLibrary::NameOnly), QStringLiteral("Signal"));
-        QCOMPARE(colors->get(remove->colorUid()), ZqColor(Qt::red));
+        QCOMPARE(remove->colorUid(), first);
+        QCOMPARE(colors->getName(first, ZqColorLibrary::NameOnly), QStringLiteral("Signal"));
+        QCOMPARE(colors->get(first), ZqColor(Qt::red));
         UndoManager::Instance()->redo();
         QCOMPARE(colors->rowCount(project), before);
     }

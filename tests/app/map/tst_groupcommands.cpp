@@ -1,5 +1,6 @@
 #include "support/scriptedprompts.h"
 #include "support/showtestbed.h"
+#include "support/shownbox.h"
 #include "support/testmain.h"
 
 #include "map/grouplayer.h"
@@ -23,6 +24,7 @@ private slots:
     void warningCountsTheShows_data();
     void warningCountsTheShows();
     void dontDeleteKeepsTheGroupCurrent();
+    void deleteQuestionShowsTheNameAsTyped();
     void combineIsOneStepAndTakesTheEffects_data();
     void combineIsOneStepAndTakesTheEffects();
     void undoneCombineGivesBackEachGroupAtItsPlace_data();
@@ -177,6 +179,23 @@ void TestGroupCommands::dontDeleteKeepsTheGroupCurrent()
     UndoManager::Instance()->undo();
     QCOMPARE(groups().size(), 2);
     QVERIFY(a->active());
+}
+
+void TestGroupCommands::deleteQuestionShowsTheNameAsTyped()
+{
+    Group* a = m_bed->group("A <b>&amp;");
+    addEffect(ShowModel::Instance()->createNewShow(m_bed->map), a);
+    select({a});
+    UndoManager::Instance()->clear();
+    // The real box, as the user sees it; closed with Escape.
+    Prompts::setInstance(nullptr);
+    QString shown;
+    ShownBox::whenOpen([&](QMessageBox* box) { shown = ShownBox::mainText(box); });
+    layer()->handleDeleteSelectedGroups();
+    Prompts::setInstance(m_prompts);
+    QCOMPARE(shown, QString("A <b>&amp; is being used by another show. Are you sure you want to delete it?"));
+    QCOMPARE(groups(), QList<Group*>({a}));
+    QCOMPARE(steps(), 0);
 }
 
 void TestGroupCommands::combineIsOneStepAndTakesTheEffects_data()

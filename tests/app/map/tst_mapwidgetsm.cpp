@@ -171,8 +171,21 @@ void TestMapWidgetSM::scripts_data()
         << "toolbarDragLayerState";
     QTest::newRow("moves and key releases do not reach the layer while panning")
         << QStringList{"T:21", "~4,4", "R:A"} << QStringList{"mayDragLayer"} << "toolbarDragLayerState";
-    QTest::newRow("drag enter in a wait state returns to idle, unseen")
-        << QStringList{"P:Control", "D"} << QStringList{"keyPress(Control)"} << "idleState";
+    // A hot key's release can go to another widget (a page switched by
+    // Control and a number moves the keys): the drag still reaches the layer.
+    QTest::newRow("drag enter awaiting control returns to idle and reaches the layer")
+        << QStringList{"P:Control", "D"} << QStringList{"keyPress(Control)", "dragEnter"} << "idleState";
+    QTest::newRow("drag enter awaiting alt") << QStringList{"P:Alt", "D"} << QStringList{"dragEnter"} << "idleState";
+    QTest::newRow("drag enter awaiting control and alt")
+        << QStringList{"P:Control", "P:Alt", "D"} << QStringList{"keyPress(Control)", "dragEnter"} << "idleState";
+    QTest::newRow("drag enter while zooming in by keys")
+        << QStringList{"P:Control", "P:Equal", "D"}
+        << QStringList{"keyPress(Control)", "startZoomIn", "zoomIn()", "stopZoom", "dragEnter"} << "idleState";
+    QTest::newRow("drag enter while zooming out by keys")
+        << QStringList{"P:Control", "P:Minus", "D"}
+        << QStringList{"keyPress(Control)", "startZoomOut", "zoomOut()", "stopZoom", "dragEnter"} << "idleState";
+    QTest::newRow("drag enter with space held")
+        << QStringList{"P:Space", "D"} << QStringList{"mayDragLayer", "mayNotDragLayer", "dragEnter"} << "idleState";
     QTest::newRow("drag enter under a tool reaches the layer")
         << QStringList{"T:19", "D"} << QStringList{"startZoomIn", "dragEnter"} << "toolbarZoomInState";
     // A pan ended by an event without a mouse position stops where the mouse was last seen.

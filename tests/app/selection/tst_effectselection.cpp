@@ -101,6 +101,7 @@ private slots:
     void mergedRowsEditTheirOwnEffects();
     void themeEditIsOneStep();
     void typedIntoTheShownTable();
+    void typedStartShowsAsTyped();
     void setDataReportsRefusal();
 
     void firstSelectedBecomesEditable();
@@ -353,6 +354,32 @@ void TestEffectSelection::typedIntoTheShownTable()
     QCOMPARE(a->startFrame(), qint64(0));
     QCOMPARE(b->startFrame(), qint64(20));
     QCOMPARE(um()->undoCount(), steps + 1);
+    table->hide();
+}
+
+void TestEffectSelection::typedStartShowsAsTyped()
+{
+    Effect* a = add(Plain, 0, 0, 100);
+    QVERIFY(m_sel->removeAllAndAddEffect(a, "Select Effect"));
+    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    table->show();
+    QVERIFY(QTest::qWaitForWindowExposed(table));
+    const QModelIndex start = valueCell(*m_sel, "Start");
+    table->setCurrentIndex(start);
+    table->edit(start);
+    auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(start));
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "0:01.80");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(a->startFrame(), qint64(72));
+    QCOMPARE(valueCell(*m_sel, "Start").data(Qt::DisplayRole).toString(), QString("0:01.80"));
+    // The editor opened again holds what was typed.
+    table->edit(valueCell(*m_sel, "Start"));
+    editor = qobject_cast<QLineEdit*>(table->indexWidget(valueCell(*m_sel, "Start")));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QString("0:01.80"));
+    QTest::keyClick(editor, Qt::Key_Escape);
     table->hide();
 }
 

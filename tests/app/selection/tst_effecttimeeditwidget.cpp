@@ -83,6 +83,10 @@ private slots:
         QTest::newRow("an hour") << 3600.0f << "1:00:00";
         QTest::newRow("a day") << 86400.0f << "1:00:00:00";
         QTest::newRow("a day and a bit") << 90061.25f << "1:01:01:01.25";
+        // Held a hair below the hundredth they stand for.
+        QTest::newRow("1.8 s") << 1.8f << "0:01.80";
+        QTest::newRow("an hour and 1.8 s") << 3601.8f << "1:00:01.80";
+        QTest::newRow("59.999999 s") << 59.999999f << "1:00";
         QTest::newRow("negative reads as zero") << -3.0f << "0:00";
         QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << "0:00";
     }
@@ -124,6 +128,70 @@ private slots:
         QCOMPARE(edit.text(), QStringLiteral("0:00"));
         QCOMPARE(edit.readFrameCount(), 1.0);
         ShowModel::Instance()->setShowActive(active->uid());
+    }
+
+    // A time typed in the editor reads as the frames it names and shows
+    // again as typed, at the common frame rates.
+    void typedTimesShowAsTyped_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("frames");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("0:01.80 at 40") << 40.0 << "0:01.80" << 72.0 << "0:01.80";
+        QTest::newRow("1.8s at 40") << 40.0 << "1.8s" << 72.0 << "0:01.80";
+        QTest::newRow("an hour and 1.80 at 40") << 40.0 << "1:00:01.80" << 144072.0 << "1:00:01.80";
+        QTest::newRow("0:00.60 at 25") << 25.0 << "0:00.60" << 15.0 << "0:00.60";
+        QTest::newRow("0:01.16 at 25") << 25.0 << "0:01.16" << 29.0 << "0:01.16";
+        QTest::newRow("0:00.30 at 50") << 50.0 << "0:00.30" << 15.0 << "0:00.30";
+        QTest::newRow("0:08.10 at 30") << 30.0 << "0:08.10" << 243.0 << "0:08.10";
+        QTest::newRow("0:00.15 at 100") << 100.0 << "0:00.15" << 15.0 << "0:00.15";
+        QTest::newRow("ten hours and 0.30 at 100") << 100.0 << "10:00:00.30" << 3600030.0 << "10:00:00.30";
+        // A time between frames still takes the next frame.
+        QTest::newRow("0:01.81 at 40") << 40.0 << "0:01.81" << 73.0 << "0:01.82";
+    }
+    void typedTimesShowAsTyped()
+    {
+        QFETCH(double, rate);
+        QFETCH(QString, typed);
+        QFETCH(double, frames);
+        QFETCH(QString, shown);
+        Show* show = ShowModel::Instance()->activeShow();
+        show->setFrameRate(rate);
+        EffectTimeEditWidget edit(nullptr, 0.0);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.selectAll();
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.readFrameCount(), frames);
+        edit.setFrameCount(edit.readFrameCount());
+        QCOMPARE(edit.text(), shown);
+        QCOMPARE(EffectTimeEditWidget::framesToString(float(frames)), shown);
+        show->setFrameRate(40.0);
+    }
+
+    // What the playhead and mark fields take: the frame a typed time falls in.
+    void frameAtATypedTime_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<qint64>("frame");
+        QTest::newRow("0:01.16 at 25") << "0:01.16" << 25.0 << qint64(29);
+        QTest::newRow("0:00.58 at 50") << "0:00.58" << 50.0 << qint64(29);
+        QTest::newRow("0:04.10 at 30") << "0:04.10" << 30.0 << qint64(123);
+        QTest::newRow("1:00:00.29 at 100") << "1:00:00.29" << 100.0 << qint64(360029);
+        QTest::newRow("between frames") << "0:00.03" << 25.0 << qint64(0);
+        QTest::newRow("nothing") << "" << 40.0 << qint64(0);
+    }
+    void frameAtATypedTime()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, rate);
+        bool ok = false;
+        const double seconds = EffectTimeEditWidget::parseTimeString(typed, ok);
+        QVERIFY(ok);
+        QTEST(EffectTimeEditWidget::frameAtTime(seconds, rate), "frame");
+        QCOMPARE(EffectTimeEditWidget::frameAtTime(seconds, 0.0), qint64(0));
     }
 
     void typingFilter()

@@ -1,4 +1,5 @@
 #include "support/scriptedprompts.h"
+#include "support/shownbox.h"
 #include "support/testmain.h"
 
 #include "shell/preferences.h"
@@ -21,6 +22,8 @@ private slots:
     void boxTitlesAndIcons();
     void yesNoQuestion();
     void replaceFileQuestion();
+    void boxesShowNamesAsTyped_data();
+    void boxesShowNamesAsTyped();
     void listChooser();
     void inputDialogKeepsPresetOnEmptyOrCancel();
     void browseRemembersTheChosenFolder();
@@ -102,6 +105,47 @@ void TestWidgetUtils::replaceFileQuestion()
     QCOMPARE(r.customButtons.first().text, QString("Replace"));
     prompts.answerCustomButton(0);
     QVERIFY(WidgetUtils::replaceFileQuestion(nullptr, file));
+}
+
+void TestWidgetUtils::boxesShowNamesAsTyped_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("informative");
+    const QString named = QStringLiteral("Show <b>Finale</b> &amp; <i>more</i> could not be read.");
+    QTest::newRow("error") << 0 << named << QString();
+    QTest::newRow("information with more") << 1 << named << QStringLiteral("Group A <b>&amp; was kept.");
+    QTest::newRow("question") << 2 << named << QString();
+    QTest::newRow("replace a file")
+        << 3 << QStringLiteral("\"a <i>b.lp3\" already exists. Do you want to replace it?")
+        << QStringLiteral("A file or folder with the same name already exists in the folder Sh<b>ows &amp;. "
+                          "Replacing it will overwrite its current contents.");
+}
+
+// Through the real boxes: names that look like markup show as typed.
+void TestWidgetUtils::boxesShowNamesAsTyped()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, informative);
+    QString shown;
+    QString shownMore;
+    bool opened = false;
+    ShownBox::whenOpen([&](QMessageBox* box) {
+        opened = true;
+        shown = ShownBox::mainText(box);
+        shownMore = ShownBox::informativeText(box);
+    });
+    QFileInfo file(QStringLiteral("/tmp/Sh<b>ows &amp;/a <i>b.lp3"));
+    switch (kind) {
+    case 0: WidgetUtils::errorMsg(text); break;
+    case 1: WidgetUtils::msg(text, informative); break;
+    case 2: QVERIFY(!WidgetUtils::yesNoQuestion(text)); break;
+    default: QVERIFY(!WidgetUtils::replaceFileQuestion(nullptr, file)); break;
+    }
+    QVERIFY(opened);
+    QCOMPARE(shown, text);
+    QCOMPARE(shownMore, informative);
 }
 
 void TestWidgetUtils::listChooser()

@@ -511,20 +511,28 @@ void TestShowChooser::shortcuts()
 void TestShowChooser::playheadField_data()
 {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("rate");
     QTest::addColumn<qint64>("playhead");
-    QTest::newRow("seconds") << "2s" << qint64(80);
-    QTest::newRow("clock") << "1:00" << qint64(2400);
-    QTest::newRow("frames") << "45f" << qint64(45);
-    QTest::newRow("unchanged") << "0:00" << qint64(10);
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("seconds") << "2s" << 40.0 << qint64(80) << "00:00:02.00";
+    QTest::newRow("clock") << "1:00" << 40.0 << qint64(2400) << "00:01:00.00";
+    QTest::newRow("frames") << "45f" << 40.0 << qint64(45) << "00:00:01.12";
+    QTest::newRow("unchanged") << "0:00" << 40.0 << qint64(10) << "00:00:00.25";
+    // Typed on a frame's start, though held a hair short of it.
+    QTest::newRow("0:01.16 at 25") << "0:01.16" << 25.0 << qint64(29) << "00:00:01.16";
+    QTest::newRow("0:00.58 at 50") << "0:00.58" << 50.0 << qint64(29) << "00:00:00.58";
+    QTest::newRow("0:04.10 at 30") << "0:04.10" << 30.0 << qint64(123) << "00:00:04.10";
 }
 
 void TestShowChooser::playheadField()
 {
     QFETCH(QString, typed);
+    QFETCH(double, rate);
     ChooserRig rig;
     rig.panel->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(rig.panel));
     Show* show = rig.active();
+    show->setFrameRate(rate);
     show->setPlayheadLocation(10, -1);
     auto* field = rig.child<TimeEdit>("playheadField");
     QCOMPARE(field->text(), show->playheadTimeString());
@@ -537,6 +545,7 @@ void TestShowChooser::playheadField()
     QTest::keyClick(field, Qt::Key_Return);
     QTEST(show->playheadLocation(), "playhead");
     QCOMPARE(field->text(), show->playheadTimeString());
+    QTEST(field->text(), "shown");
     QVERIFY(!field->hasFocus());
 }
 
@@ -580,6 +589,11 @@ void TestShowChooser::markFields()
     QCOMPARE(show->markInFrame(), quint64(-1));
     QCOMPARE(show->markOutFrame(), quint64(200));
     QVERIFY(!markIn->hasFocus());
+    // A time typed on a frame's start is that frame, and shows as typed.
+    show->setFrameRate(25.0);
+    type(markOut, QStringLiteral("0:01.16"));
+    QCOMPARE(show->markOutFrame(), quint64(29));
+    QCOMPARE(markOut->text(), QStringLiteral("00:00:01.16"));
 }
 
 void TestShowChooser::markButtonsAndRulerFillTheFields()

@@ -109,6 +109,10 @@ void TestShowModel::framesToTime_data()
     QTest::newRow("a day") << 40.0 << 86400 * 40 << "1:00:00:00.00";
     QTest::newRow("a frame before a day") << 40.0 << 86400 * 40 - 1 << "23:59:59.97";
     QTest::newRow("truncated rate") << 29.97 << 29 << "00:00:00.00";
+    // Frames on a whole hundredth show it, not the one before.
+    QTest::newRow("frame 29 at 50") << 50.0 << 29 << "00:00:00.58";
+    QTest::newRow("frame 57 at 100") << 100.0 << 57 << "00:00:00.57";
+    QTest::newRow("frame 29 at 100") << 100.0 << 29 << "00:00:00.29";
 }
 
 void TestShowModel::framesToTime()
