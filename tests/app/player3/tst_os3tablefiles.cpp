@@ -1,9 +1,9 @@
 #include "support/fenrowrig.h"
 #include "support/filesizelimit.h"
+#include "support/fileslots.h"
 #include "support/scriptedprompts.h"
 #include "support/slotmodels.h"
 #include "support/testmain.h"
-#include "support/testxml.h"
 
 #include "controllers/alarmitem.h"
 #include "controllers/alarmsmodel.h"
@@ -35,15 +35,6 @@ engine_state rainbowRecord(unsigned long time)
     engine_state record;
     action.fillEngineState(record);
     return record;
-}
-
-// Puts the item in the project slot of its number.
-void putItem(ConfigItem* item)
-{
-    ConfigItem* old = triggers()->itemFromTrigger(item->trigNum());
-    triggers()->removeItem(old);
-    delete old;
-    triggers()->addItem(item);
 }
 
 void putRainbow(int n, unsigned long time)
@@ -93,35 +84,6 @@ engine_state patchedRecord(AbstractConfigAction::ActionType type, const QString&
     engine_state record;
     action->fillEngineState(record);
     return engine_state::fromBytes(patched(record.toByteArray(), patches));
-}
-
-// A project slot as the project file holds it: the transition's attributes
-// and the action's element.
-void putSlot(int n, const QString& transition, const QString& action)
-{
-    QDomDocument doc;
-    QDomElement element = parseTestXml(
-        doc, QStringLiteral("<ConfigItem><ConfigTrigger num='%1' %2/>%3</ConfigItem>").arg(n).arg(transition, action));
-    auto* item = new ConfigItem(triggers());
-    QString error;
-    if (!item->loadElement(element, error))
-        qFatal("cannot read the slot");
-    putItem(item);
-}
-
-// A project alarm as the project file holds it, in the slot of its number.
-void putAlarm(int n, const QString& attributes)
-{
-    QDomDocument doc;
-    QDomElement element = parseTestXml(doc, QStringLiteral("<AlarmItem num='%1' %2/>").arg(n).arg(attributes));
-    auto* item = new AlarmItem(alarms());
-    QString error;
-    if (!item->loadElement(element, error))
-        qFatal("cannot read the alarm");
-    AlarmItem* old = alarms()->itemFromNum(n);
-    alarms()->removeItem(old);
-    delete old;
-    alarms()->addItem(item);
 }
 
 // A weekday alarm at noon playing trigger 13, patched.
