@@ -8,6 +8,7 @@
 #include "fixedconfigaction.h"
 #include "invalidconfigaction.h"
 #include "noshowconfigaction.h"
+#include "playerfilenames.h"
 #include "rainbowconfigaction.h"
 #include "randomconfigaction.h"
 #include "sparkleconfigaction.h"
@@ -181,7 +182,7 @@ QString unknownNameValue(const engine_state& record)
         const quint8 c = record.u8(engine_state::StoredShowFilenameOffset + i);
         if (c == 0)
             break;
-        if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+        if (PlayerFileNames::isControlCharacter(QChar(char16_t(c))))
             return QCoreApplication::translate("ConfigItemFactory", "a show name with the byte %1").arg(c);
     }
     return QString();

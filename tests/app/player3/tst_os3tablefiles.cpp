@@ -402,7 +402,7 @@ private slots:
         const char* const sets[] = {"fixed colours", "fade colours", "sparkle colours", "sweep colours",
                                     "streak colours", "nothing with a transition", "show names with control characters",
                                     "switched-off alarms", "every kind"};
-        for (int set : {5, 7}) {
+        for (int set : {5, 6, 7}) {
             QTest::addRow("%s", sets[set]) << set << false;
             QTest::addRow("%s, the project opened between", sets[set]) << set << true;
         }
