@@ -402,7 +402,7 @@ private slots:
         const char* const sets[] = {"fixed colours", "fade colours", "sparkle colours", "sweep colours",
                                     "streak colours", "nothing with a transition", "show names with control characters",
                                     "switched-off alarms", "every kind"};
-        for (int set : {5, 6, 7}) {
+        for (int set = 0; set < int(std::size(sets)); ++set) {
             QTest::addRow("%s", sets[set]) << set << false;
             QTest::addRow("%s, the project opened between", sets[set]) << set << true;
         }
@@ -507,6 +507,41 @@ private slots:
             QVERIFY(show);
             QCOMPARE(show->showName(), QStringLiteral("DUSKEVE.SHO"));
         }
+    }
+
+    // Colours another writer put in a table, which no colour of the program
+    // writes, go back into it as they were read.
+    void coloursOfAnotherWriterGoBackAsRead()
+    {
+        QByteArray table = TriggerTable::emptyTable();
+        const engine_hsb odd[] = {{2, 17, 3, 9}, {5, 200, 1, 1}, {0, 1300, 7, 4}, {3, -100, 2, 99}, {0, -1530, 0, 37}};
+        for (int n = 0; n < int(std::size(odd)); ++n) {
+            engine_state record = patchedRecord(AbstractConfigAction::Sweep, QString());
+            record.setHsb(engine_state::Color1Offset, odd[n]);
+            record.setHsb(engine_state::Color2Offset, odd[(n + 1) % int(std::size(odd))]);
+            QVERIFY(TriggerTable::setRecord(table, n, record));
+            record = patchedRecord(AbstractConfigAction::Fixed, QString());
+            record.setHsb(engine_state::Color1Offset, odd[n]);
+            QVERIFY(TriggerTable::setRecord(table, 100 + n, record));
+        }
+        QVERIFY(writeLocalFile(path(Triggers), table));
+        QVERIFY(controller().importTriggerFile(m_dir->path()));
+        QVERIFY(controller().exportTriggerFile(m_dir->path()));
+        QCOMPARE(readLocalFile(path(Triggers)), table);
+        // A copy of the slot, as the trigger lists make, writes them so too;
+        // a colour set anew is written from the colour.
+        ConfigItem copy(nullptr);
+        copy = *triggers()->itemFromTrigger(100);
+        engine_state record;
+        copy.fillEngineState(record);
+        QCOMPARE(record.hsb(engine_state::Color1Offset), odd[0]);
+        std::unique_ptr<AbstractConfigAction> fresh(copy.action()->duplicate(nullptr));
+        auto* fixed = qobject_cast<FixedConfigAction*>(fresh.get());
+        QVERIFY(fixed);
+        fixed->setColorUid(fixed->colorUid());
+        engine_state again;
+        fixed->fillEngineState(again);
+        QCOMPARE(again.hsb(engine_state::Color1Offset), ConfigActionUtils::hsbOfQColor(fixed->colorUid()));
     }
 
     // An alarm switched off keeps the schedule its record holds, when those
