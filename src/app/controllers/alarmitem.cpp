@@ -261,6 +261,39 @@ QString AlarmItem::renderText() const
     return text + tr(" play TRIGGER %1.").arg(r.showNum + 1);
 }
 
+namespace {
+// The values an alarm plays with besides its days: its date (a specific day)
+// or its range, the time of day or the offset from sunrise or sunset, and
+// the trigger. The first that no alarm has, in words; empty when none.
+QString unknownScheduleValue(const engine_alarmEx& r, bool specificDay)
+{
+    if (specificDay) {
+        if (!isDayOfYear(r.month, r.day))
+            return AlarmItem::tr("the date %1").arg(monthDay(r.month, r.day));
+    } else if (!isDayOfYear(r.startMonth, r.startDay)) {
+        return AlarmItem::tr("a range start of %1").arg(monthDay(r.startMonth, r.startDay));
+    } else if (!isDayOfYear(r.endMonth, r.endDay)) {
+        return AlarmItem::tr("a range end of %1").arg(monthDay(r.endMonth, r.endDay));
+    }
+    if (r.type > LastType)
+        return AlarmItem::tr("time type %1").arg(r.type);
+    if (r.type == TimeOfDay) {
+        if (r.timeHr > 23 || r.timeMin > 59 || r.timeSec > 59)
+            return AlarmItem::tr("the time %1:%2:%3")
+                .arg(twoDigits(r.timeHr), twoDigits(r.timeMin), twoDigits(r.timeSec));
+    } else {
+        const int hours = r.offsetHr >= 0 ? r.offsetHr : ~r.offsetHr;
+        if (hours > 23)
+            return AlarmItem::tr("an offset of %1 hours").arg(hours);
+        if (r.offsetMin < 0 || r.offsetMin > 59)
+            return AlarmItem::tr("an offset of %1 minutes").arg(r.offsetMin);
+    }
+    if (r.showNum >= TriggerTable::RecordCount)
+        return AlarmItem::tr("trigger %1").arg(r.showNum + 1);
+    return QString();
+}
+} // namespace
+
 QString AlarmItem::unknownValue(const engine_alarmEx& r)
 {
     // An alarm that is off plays nothing, whatever its other bytes hold.
@@ -268,29 +301,14 @@ QString AlarmItem::unknownValue(const engine_alarmEx& r)
         return QString();
     if (r.days > LastDays)
         return tr("alarm type %1").arg(r.days);
-    if (r.days == SpecificDay) {
-        if (!isDayOfYear(r.month, r.day))
-            return tr("the date %1").arg(monthDay(r.month, r.day));
-    } else if (!isDayOfYear(r.startMonth, r.startDay)) {
-        return tr("a range start of %1").arg(monthDay(r.startMonth, r.startDay));
-    } else if (!isDayOfYear(r.endMonth, r.endDay)) {
-        return tr("a range end of %1").arg(monthDay(r.endMonth, r.endDay));
-    }
-    if (r.type > LastType)
-        return tr("time type %1").arg(r.type);
-    if (r.type == TimeOfDay) {
-        if (r.timeHr > 23 || r.timeMin > 59 || r.timeSec > 59)
-            return tr("the time %1:%2:%3").arg(twoDigits(r.timeHr), twoDigits(r.timeMin), twoDigits(r.timeSec));
-    } else {
-        const int hours = r.offsetHr >= 0 ? r.offsetHr : ~r.offsetHr;
-        if (hours > 23)
-            return tr("an offset of %1 hours").arg(hours);
-        if (r.offsetMin < 0 || r.offsetMin > 59)
-            return tr("an offset of %1 minutes").arg(r.offsetMin);
-    }
-    if (r.showNum >= TriggerTable::RecordCount)
-        return tr("trigger %1").arg(r.showNum + 1);
-    return QString();
+    return unknownScheduleValue(r, r.days == SpecificDay);
+}
+
+bool AlarmItem::keepsValuesWhenOff(const engine_alarmEx& r)
+{
+    // Switched on again, it may play on its date or over its range.
+    return r.days == 0 && r != defaultRecord() && unknownScheduleValue(r, true).isEmpty()
+           && unknownScheduleValue(r, false).isEmpty();
 }
 
 void AlarmItem::fillEngineAlarm(engine_alarmEx& record) const

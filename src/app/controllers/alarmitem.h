@@ -61,6 +61,11 @@ public:
     // Fields the alarm does not use are not looked at, nor is anything of
     // an alarm that is off.
     static QString unknownValue(const engine_alarmEx& record);
+    // Whether the record is an alarm switched off that holds a schedule of
+    // its own: the time, dates and trigger it plays once switched on again
+    // (as the alarm dialog keeps them), all of them values an alarm has. A
+    // new item's record, or one holding values no alarm has, holds none.
+    static bool keepsValuesWhenOff(const engine_alarmEx& record);
 
     virtual QDomElement createElement(QDomDocument& doc, bool& ok);
     virtual bool loadElement(QDomElement& element, QString& error);

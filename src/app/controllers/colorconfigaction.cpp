@@ -7,7 +7,9 @@ struct ColorConfigAction::Impl
     QList<ColorSetting> settings;
     QStringList uids;
     Conversion conversion = ThroughQColor;
-    bool asRead = false;
+    // The record colours the colours were read from (see markColorsAsRead);
+    // empty when they were not read, or were set since.
+    QList<engine_hsb> read;
 };
 
 ColorConfigAction::ColorConfigAction(QObject* parent, const QList<ColorSetting>& settings, Conversion conversion)
@@ -48,7 +50,7 @@ void ColorConfigAction::setColorUid(int slot, const QString& uid)
     if (slot < 0 || slot >= m_colors->uids.size())
         return;
     m_colors->uids[slot] = uid;
-    m_colors->asRead = false;
+    m_colors->read.clear();
     emit colorUidChanged(uid);
 }
 
@@ -70,25 +72,27 @@ void ColorConfigAction::fillColors(engine_state& record, quint8 actionCode) cons
 {
     record.setActionCode(actionCode);
     for (int i = 0; i < m_colors->uids.size(); ++i) {
-        const QString& uid = m_colors->uids.at(i);
-        const engine_hsb hsb = m_colors->conversion == ThroughZqColor ? ConfigActionUtils::hsbOfZqColor(uid)
-                                                                      : ConfigActionUtils::hsbOfQColor(uid);
+        const engine_hsb hsb = m_colors->read.isEmpty()
+                                   ? ConfigActionUtils::hsbOf(m_colors->uids.at(i), conversion())
+                                   : m_colors->read.at(i);
         record.setHsb(engine_state::Color1Offset + i * engine_state::HsbSize, hsb);
     }
 }
 
-void ColorConfigAction::markColorsAsRead()
+void ColorConfigAction::markColorsAsRead(const engine_state& record)
 {
-    m_colors->asRead = true;
+    m_colors->read.clear();
+    for (int i = 0; i < m_colors->uids.size(); ++i)
+        m_colors->read << record.hsb(engine_state::Color1Offset + i * engine_state::HsbSize);
 }
 
 QStringList ColorConfigAction::colorTexts(bool comparison) const
 {
-    if (comparison && m_colors->asRead)
+    if (comparison && !m_colors->read.isEmpty())
         return m_colors->uids;
     QStringList texts;
     for (const QString& uid : m_colors->uids)
-        texts << ConfigActionUtils::colorText(uid, comparison);
+        texts << ConfigActionUtils::colorText(uid, comparison, conversion());
     return texts;
 }
 
@@ -96,4 +100,11 @@ void ColorConfigAction::copyColorsTo(ColorConfigAction& copy) const
 {
     for (int i = 0; i < m_colors->uids.size(); ++i)
         copy.setColorUid(i, m_colors->uids.at(i));
+    copy.m_colors->read = m_colors->read;
+}
+
+ConfigActionUtils::ColorConversion ColorConfigAction::conversion() const
+{
+    return m_colors->conversion == ThroughZqColor ? ConfigActionUtils::ColorConversion::ThroughZqColor
+                                                  : ConfigActionUtils::ColorConversion::ThroughQColor;
 }

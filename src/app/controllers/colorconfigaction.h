@@ -1,6 +1,7 @@
 #pragma once
 
 #include "abstractconfigaction.h"
+#include "configactionutils.h"
 
 #include <QList>
 
@@ -19,11 +20,12 @@ public:
 
     QStringList getAllColors() const override;
 
-    // The colours were read from a player record: they already are what the
-    // player gives back, and compare as they stand. Converting them once
-    // more would move them (the conversion is not idempotent), and the slot
-    // would never equal the project's. Setting a colour ends it.
-    void markColorsAsRead();
+    // The colours were read from the record: they already are what the
+    // player gives back, and compare as they stand; and the record's colours
+    // are written back as they were read, so that a table read and written
+    // again keeps its bytes, whatever colour values it holds. Setting a
+    // colour ends it; a copy keeps it.
+    void markColorsAsRead(const engine_state& record);
 
 signals:
     // Every colour set, loaded or copied, also when unchanged.
@@ -60,6 +62,7 @@ protected:
     void fillColors(engine_state& record, quint8 actionCode) const;
     QStringList colorTexts(bool comparison) const;
     void copyColorsTo(ColorConfigAction& copy) const;
+    ConfigActionUtils::ColorConversion conversion() const;
 
 private:
     struct Impl;

@@ -23,16 +23,24 @@ int readInt(const QDomElement& element, const QString& attribute, const QString&
 // 4294967295). Non-finite values and those no 64-bit integer holds give 0.
 quint32 readTruncatedUInt32(const QDomElement& element, const QString& attribute, const QString& missing);
 
-// A colour reference as a player record colour, through the reference's
-// QColor (fixed, fade and sparkle actions) or its ZqColor (sweep, streak).
+// How a kind of action turns a colour reference into a player record
+// colour: through the reference's QColor (fixed, fade and sparkle actions) or
+// its ZqColor (sweep, streak).
+enum class ColorConversion { ThroughQColor, ThroughZqColor };
 engine_hsb hsbOfQColor(const QString& reference);
 engine_hsb hsbOfZqColor(const QString& reference);
-// A record colour as the colour text that reads it back: "#rrggbb".
-QString colorNameOfHsb(const engine_hsb& hsb);
+engine_hsb hsbOf(const QString& reference, ColorConversion conversion);
+// A record colour as the colour text that reads it back, "#rrggbb": of the
+// 8-bit colours nearest the one the record describes, the first that the
+// conversion writes as the same record colour, so that a colour read from a
+// table this program wrote is written back as it was read, also once the
+// project was saved and opened again. The colour described itself where no
+// colour near it does (a value this program never writes).
+QString colorNameOfHsb(const engine_hsb& hsb, ColorConversion conversion);
 // The comparison form is the colour as a player reproduces it ("#rrggbb"),
 // so project slots and slots read back from a player agree; the display form
 // is the library's name, or the colour's text where it has none.
-QString colorText(const QString& reference, bool comparison);
+QString colorText(const QString& reference, bool comparison, ColorConversion conversion);
 
 // Player times are frames at 40 per second, shown as whole minutes and the
 // seconds beyond them.

@@ -8,6 +8,7 @@
 #include "fixedconfigaction.h"
 #include "invalidconfigaction.h"
 #include "noshowconfigaction.h"
+#include "playerfilenames.h"
 #include "rainbowconfigaction.h"
 #include "randomconfigaction.h"
 #include "sparkleconfigaction.h"
@@ -19,14 +20,18 @@
 #include <QCoreApplication>
 
 namespace {
-QString color1(const engine_state& record)
+using ConfigActionUtils::ColorConversion;
+
+// The record's colours as the colour texts the kind's conversion writes back
+// as the same record colours.
+QString color1(const engine_state& record, ColorConversion conversion)
 {
-    return ConfigActionUtils::colorNameOfHsb(record.hsb(engine_state::Color1Offset));
+    return ConfigActionUtils::colorNameOfHsb(record.hsb(engine_state::Color1Offset), conversion);
 }
 
-QString color2(const engine_state& record)
+QString color2(const engine_state& record, ColorConversion conversion)
 {
-    return ConfigActionUtils::colorNameOfHsb(record.hsb(engine_state::Color2Offset));
+    return ConfigActionUtils::colorNameOfHsb(record.hsb(engine_state::Color2Offset), conversion);
 }
 
 // Bytes 28 to 50 up to the first zero: 23 characters at most, so a name
@@ -62,13 +67,13 @@ AbstractConfigAction* actionOfRecord(QObject* parent, const engine_state* record
     }
     case engine_state::FixedCode: {
         auto* action = new FixedConfigAction(parent);
-        action->setColorUid(color1(r));
+        action->setColorUid(color1(r, ColorConversion::ThroughQColor));
         return action;
     }
     case engine_state::FadeCode: {
         auto* action = new FadeConfigAction(parent);
-        action->setStartColorUid(color1(r));
-        action->setEndColorUid(color2(r));
+        action->setStartColorUid(color1(r, ColorConversion::ThroughQColor));
+        action->setEndColorUid(color2(r, ColorConversion::ThroughQColor));
         action->setFade(r.u32(engine_state::FadeFadeOffset));
         action->setHold(r.u32(engine_state::FadeHoldOffset));
         action->setOffset(r.u32(engine_state::FadeOffsetOffset));
@@ -93,23 +98,23 @@ AbstractConfigAction* actionOfRecord(QObject* parent, const engine_state* record
     }
     case engine_state::SparkleCode: {
         auto* action = new SparkleConfigAction(parent);
-        action->setFgColorUid(color1(r));
-        action->setBgColorUid(color2(r));
+        action->setFgColorUid(color1(r, ColorConversion::ThroughQColor));
+        action->setBgColorUid(color2(r, ColorConversion::ThroughQColor));
         action->setDensity(r.s16(engine_state::SparkleDensityOffset));
         action->setFade(r.u32(engine_state::SparkleFadeOffset));
         return action;
     }
     case engine_state::SweepCode: {
         auto* action = new SweepConfigAction(parent);
-        action->setFgColorUid(color1(r));
-        action->setBgColorUid(color2(r));
+        action->setFgColorUid(color1(r, ColorConversion::ThroughZqColor));
+        action->setBgColorUid(color2(r, ColorConversion::ThroughZqColor));
         action->setTime(r.u32(engine_state::SweepTimeOffset));
         return action;
     }
     case engine_state::StreakCode: {
         auto* action = new StreakConfigAction(parent);
-        action->setFgColorUid(color1(r));
-        action->setBgColorUid(color2(r));
+        action->setFgColorUid(color1(r, ColorConversion::ThroughZqColor));
+        action->setBgColorUid(color2(r, ColorConversion::ThroughZqColor));
         action->setTime(r.u32(engine_state::StreakTimeOffset));
         action->setWidth(r.s16(engine_state::StreakWidthOffset));
         return action;
@@ -126,7 +131,7 @@ AbstractConfigAction* ConfigItemFactory::actionFromEngineState(QObject* parent, 
 {
     AbstractConfigAction* action = actionOfRecord(parent, record);
     if (auto* colored = qobject_cast<ColorConfigAction*>(action))
-        colored->markColorsAsRead();
+        colored->markColorsAsRead(record ? *record : engine_state());
     return action;
 }
 
@@ -181,7 +186,7 @@ QString unknownNameValue(const engine_state& record)
         const quint8 c = record.u8(engine_state::StoredShowFilenameOffset + i);
         if (c == 0)
             break;
-        if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+        if (PlayerFileNames::isControlCharacter(QChar(char16_t(c))))
             return QCoreApplication::translate("ConfigItemFactory", "a show name with the byte %1").arg(c);
     }
     return QString();

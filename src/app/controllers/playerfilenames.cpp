@@ -18,6 +18,20 @@ void stripInvalidFilenameCharacters(QString& name)
 {
     for (const QString& invalid : invalidChars())
         name.remove(invalid, Qt::CaseSensitive);
+    name = withoutControlCharacters(name);
+}
+
+bool isControlCharacter(QChar c)
+{
+    const char16_t code = c.unicode();
+    return code < 0x20 || (code >= 0x7f && code < 0xa0);
+}
+
+QString withoutControlCharacters(const QString& name)
+{
+    QString kept = name;
+    kept.removeIf(isControlCharacter);
+    return kept;
 }
 
 QString showFileName(const QString& showName)

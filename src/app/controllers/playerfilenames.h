@@ -12,9 +12,14 @@ extern const QString SHOW_FILE_EXTENSION;
 // Longest name a show may have, and so a show file's base.
 constexpr int ShowNameLimit = 8;
 
-// Removes every space, "?", "*", "=" and "+"; other punctuation and
-// non-ASCII letters stay.
+// Removes every space, "?", "*", "=" and "+", and every control character;
+// other punctuation and non-ASCII letters stay.
 void stripInvalidFilenameCharacters(QString& name);
+// The characters no name on a player holds, neither a file's on its card
+// nor a show's in its trigger table: the C0 controls, delete and the C1
+// controls.
+bool isControlCharacter(QChar c);
+QString withoutControlCharacters(const QString& name);
 // The file a show is rendered to: the name's part before its first ".", in
 // upper case, without invalid characters, cut to 8, then ".SHO".
 QString showFileName(const QString& showName);

@@ -103,6 +103,18 @@ void dropOwned(QObject* item, QObject* owner)
     if (item && item->parent() == owner)
         item->deleteLater();
 }
+
+// Only the record of an unused slot leaves a slot empty on import: a trigger
+// that plays Nothing with a transition keeps it.
+bool writesAsUnusedSlot(const ConfigItem& item)
+{
+    if (!item.actionIsNoShow())
+        return false;
+    engine_state record;
+    item.fillEngineState(record);
+    return record == engine_state::noShowRecord();
+}
+
 bool isEmptySlot(const ConfigItem& item)
 {
     return item.actionIsNoShow();
@@ -346,7 +358,7 @@ bool importTriggers(ConfigurationListModel& model, QObject* owner, const QString
         const engine_state record = engine_state::fromBytes(bytes);
         auto item = std::make_unique<ConfigItem>(&model, &record);
         item->setTrigNum(number);
-        return item->actionIsNoShow() ? nullptr : item.release();
+        return writesAsUnusedSlot(*item) ? nullptr : item.release();
     };
     return importTable(model, owner, path, path, engine_state::Size, TriggerTable::RecordCount, tr("Import Triggers"),
                        tr("%1 is not a whole trigger table: its last record is cut short, %2 of %3 bytes.\n\n"
@@ -365,7 +377,15 @@ bool importAlarms(AlarmsModel& model, QObject* owner, const QString& path, bool 
         auto item = oldRecords ? std::make_unique<AlarmItem>(&model, engine_alarm::fromBytes(bytes))
                                : std::make_unique<AlarmItem>(&model, engine_alarmEx::fromBytes(bytes));
         item->setNum(number);
-        return item->isOff() ? nullptr : item.release();
+        if (!item->isOff())
+            return item.release();
+        // Switched off, it keeps the schedule the record holds, judged as
+        // read: the item has read choices no alarm has as 0 already.
+        engine_alarmEx held;
+        item->fillEngineAlarm(held);
+        const engine_alarmEx read = oldRecords ? engine_alarmEx::fromOld(engine_alarm::fromBytes(bytes), held)
+                                               : engine_alarmEx::fromBytes(bytes);
+        return AlarmItem::keepsValuesWhenOff(read) ? item.release() : nullptr;
     };
     return importTable(model, owner, path, shownName, oldRecords ? engine_alarm::Size : engine_alarmEx::Size,
                        AlarmsModel::SlotCount, tr("Import Alarms"),

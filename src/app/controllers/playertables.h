@@ -70,13 +70,15 @@ bool saveTable(const QString& path, const QByteArray& bytes);
 bool readRecords(QIODevice& file, const QString& path, int size, int count, const QString& damaged,
                  const std::function<bool(int, const QByteArray&)>& take);
 // One undo step "Import Triggers": every project slot emptied, then filled
-// from the file's record of its number unless that is an unused trigger.
+// from the file's record of its number unless that is an unused trigger's
+// (Nothing with a Snap transition of no time).
 // False, with the project unchanged, when the file cannot be read whole or
 // a record holds a value no trigger has (a "Load Error" box naming it).
 bool importTriggers(ConfigurationListModel& model, QObject* owner, const QString& path);
 // The same for alarms ("Import Alarms"), from 18-byte records, or from the
-// older 12-byte ones when oldRecords; off alarms leave their slot empty, and
-// a record holding a value no alarm has refuses the file.
+// older 12-byte ones when oldRecords. An alarm switched off fills its slot
+// only when it keeps a schedule of its own (AlarmItem::keepsValuesWhenOff);
+// an alarm that is on holding a value no alarm has refuses the file.
 // A file that cannot be opened is named as shownName in the box.
 bool importAlarms(AlarmsModel& model, QObject* owner, const QString& path, bool oldRecords,
                   const QString& shownName);

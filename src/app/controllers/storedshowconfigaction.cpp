@@ -1,6 +1,7 @@
 #include "storedshowconfigaction.h"
 
 #include "configactionutils.h"
+#include "playerfilenames.h"
 #include "player3/os3controller.h"
 #include "zqcommon/enumcheck.h"
 #include "config/storedshowconfigactioneditwidget.h"
@@ -117,8 +118,12 @@ void StoredShowConfigAction::fillEngineState(engine_state& record) const
     // jumpShowNum() is at least 1, so the zero-based trigger is never negative.
     record.setU8(engine_state::StoredShowJumpTriggerOffset, quint8(jumpShowNum() - 1));
     // The field has room for 24 bytes and no more: a longer name is cut,
-    // never written over the bytes after it.
-    const QByteArray name = m_pimpl->showName.left(engine_state::StoredShowFilenameSize).toLatin1();
+    // never written over the bytes after it. A control character names no
+    // player's file (nor does a table holding one read as a trigger table):
+    // it goes, as it goes from the show's file name.
+    const QByteArray name = PlayerFileNames::withoutControlCharacters(m_pimpl->showName)
+                                .left(engine_state::StoredShowFilenameSize)
+                                .toLatin1();
     for (int i = 0; i < name.size(); ++i)
         record.setU8(engine_state::StoredShowFilenameOffset + i, quint8(name.at(i)));
 }

@@ -4,6 +4,9 @@
 #include "player3/os3controller.h"
 #include "player3/os3savetodiskdialog.h"
 #include "player3/os3showfilereader.h"
+#include "controllers/configtrigger.h"
+#include "controllers/enginealarm.h"
+#include "undo/undomanager.h"
 #include "groups/group.h"
 #include "groups/grouplistmodel.h"
 #include "shows/show.h"
@@ -16,9 +19,12 @@
 #include "project/fixture.h"
 #include "project/node.h"
 #include "support/abortpresser.h"
+#include "support/fakeclock.h"
+#include "support/fileslots.h"
 #include "support/configurationpagetest.h"
 #include "support/scriptedcontroller.h"
 #include "support/placeholdercontrollers.h"
+#include "support/savedproject.h"
 #include "support/scriptedprompts.h"
 #include "support/showfiletesting.h"
 #include "support/testmain.h"
@@ -35,6 +41,8 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <memory>
@@ -408,6 +416,124 @@ private slots:
         }
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
         QCOMPARE(readFile(folder.filePath(written)).size(), 16384);
+    }
+
+    // What the program saves of its triggers and alarms it loads back as it
+    // saved them: every kind of slot, saved and loaded twice through the
+    // trigger list's menu or as a controller image, gives the same tables
+    // and the same project file.
+    void tablesComeBackAsTheyWereSaved_data()
+    {
+        QTest::addColumn<bool>("image");
+        QTest::newRow("Save and Load Triggers from File") << false;
+        QTest::newRow("Save and Load Controller Image") << true;
+    }
+    void tablesComeBackAsTheyWereSaved()
+    {
+        QFETCH(bool, image);
+        triggers()->resetItems();
+        alarms()->resetItems();
+        const auto emptied = qScopeGuard([] {
+            triggers()->resetItems();
+            alarms()->resetItems();
+            UndoManager::Instance()->clear();
+        });
+        // Nothing with a transition, as the trigger dialog leaves it.
+        putSlot(0, "transitionType='1' transitionTime='80'", "<ConfigAction type='8'/>");
+        putSlot(1, "transitionType='2' transitionTime='2400'", "<ConfigAction type='8'/>");
+        // Colours across hue and brightness, dark and pale ones among them.
+        putSlot(2, "transitionType='2' transitionTime='120'", "<ConfigAction type='0' colorUid='#3c2a19'/>");
+        putSlot(3, "transitionType='1' transitionTime='40'",
+                "<ConfigAction type='1' startColorUid='#102030' endColorUid='#fafbf0' fade='40' hold='80' "
+                "offset='3'/>");
+        putSlot(4, QString(),
+                "<ConfigAction type='4' fgColorUid='#7f8081' bgColorUid='#050505' density='33' fade='12'/>");
+        putSlot(5, QString(), "<ConfigAction type='5' fgColorUid='#12fe34' bgColorUid='#808081' time='99'/>");
+        putSlot(6, QString(), "<ConfigAction type='6' fgColorUid='#c0ffee' bgColorUid='#0badde' time='7' width='-3'/>");
+        for (int n = 7; n < 40; ++n)
+            putSlot(n, QString(),
+                    QStringLiteral("<ConfigAction type='5' fgColorUid='%1' bgColorUid='%2' time='1'/>")
+                        .arg(QColor::fromHsv(n * 37 % 360, 20 + n * 7 % 236, 8 + n * 13 % 248).name(),
+                             QColor::fromHsv(n * 59 % 360, 255 - n * 5 % 200, 255 - n * 11 % 240).name()));
+        putSlot(40, QString(), "<ConfigAction type='2' time='400' offset='-5' dir='2'/>");
+        putSlot(41, QString(), "<ConfigAction type='3' hold='10' fade='20' offset='7' count='4'/>");
+        putSlot(42, "transitionType='2' transitionTime='4'",
+                "<ConfigAction type='7' showName='SUNSET.SHO' endBehavior='2' jumpShowNum='12'/>");
+        putSlot(43, QString(), "<ConfigAction type='7' showName='DUSK&#9;EVE.SHO' endBehavior='1'/>");
+        putSlot(44, QString(), "<ConfigAction type='7' showName='LINE&#10;TWO.SHO'/>");
+        // Switched off in the alarm dialog, which keeps what was set, beside
+        // alarms that are on.
+        putAlarm(0, "days='0' timeHr='7' showNum='8' endMonth='11' endDay='30'");
+        putAlarm(1, "days='0' type='1' sunrise='1' offsetHr='-3' offsetMin='45' showNum='255' month='2' day='4' "
+                    "endMonth='9' endDay='20' startYear='25' endYear='26'");
+        for (int days = 1; days <= 11; ++days)
+            putAlarm(days + 1, QStringLiteral("days='%1' type='%2' timeHr='%1' sunrise='1' offsetHr='-1' "
+                                              "offsetMin='30' showNum='%1' month='1' day='28' endMonth='11' "
+                                              "endDay='30'")
+                                   .arg(days)
+                                   .arg(days % 2));
+        FakeClock clock(QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0)));
+        clock.install();
+        page();
+        QWidget* list = page().findChild<QWidget*>(QStringLiteral("projectTriggersView"));
+        QVERIFY(list);
+
+        QByteArray firstTables;
+        QString firstFile;
+        for (int trip = 1; trip <= 2; ++trip) {
+            QTemporaryDir disk;
+            QString folder = disk.path();
+            if (image) {
+                folder = saveControllerImage(disk);
+                QCOMPARE(boxes().filter("Success|"), QStringList{imageWritten(folder)});
+            } else {
+                m_prompts->answerText(disk.filePath(QStringLiteral("TRIGGER.OS3")));
+                triggerAction(list, QStringLiteral("Save Triggers to File"));
+            }
+            const QByteArray tables =
+                readFile(folder + "/TRIGGER.OS3") + (image ? readFile(folder + "/ALARMEX.OS3") : QByteArray());
+            QCOMPARE(tables.size(), image ? 16384 + 1152 : 16384);
+            if (trip == 1)
+                firstTables = tables;
+            // Record by record, so that a difference says where it is.
+            for (int at = 0; at < tables.size(); at += 64)
+                QVERIFY2(tables.mid(at, 64) == firstTables.mid(at, 64),
+                         qPrintable(QStringLiteral("trip %1, bytes %2: %3").arg(trip).arg(at).arg(
+                             QString::fromLatin1(tables.mid(at, 64).toHex(' ')))));
+
+            m_prompts->calls.clear();
+            if (image) {
+                m_prompts->answerText(folder);
+                page().handleLoadControllerImage();
+                QCOMPARE(boxes(), QStringList{"Lumaplot 3 Success|The controller image was successfully read!"});
+            } else {
+                m_prompts->answerText(disk.filePath(QStringLiteral("TRIGGER.OS3")));
+                triggerAction(list, QStringLiteral("Load Triggers from File"));
+                QCOMPARE(boxes(), QStringList());
+            }
+            m_prompts->calls.clear();
+            // The project file, but for the new items' uids.
+            QString file = QString::fromUtf8(savedProjectBytes());
+            QVERIFY(!file.isEmpty());
+            static const QRegularExpression uid(
+                QStringLiteral("(<(?:ConfigItem|AlarmItem)\\b[^>]*?) uid=\"[^\"]*\""));
+            file.replace(uid, QStringLiteral("\\1"));
+            if (trip == 1)
+                firstFile = file;
+            QCOMPARE(file.split(QLatin1Char('\n')), firstFile.split(QLatin1Char('\n')));
+        }
+        QVERIFY(firstFile.contains(QStringLiteral("showName=\"DUSKEVE.SHO\"")));
+        const ConfigItem* nothing = triggers()->itemFromTrigger(1);
+        QVERIFY(nothing->actionIsNoShow());
+        QCOMPARE(nothing->trigger()->transitionType(), quint8(ConfigTrigger::CrossFade));
+        QCOMPARE(nothing->trigger()->transitionTime(), quint16(2400));
+        if (image) {
+            engine_alarmEx off;
+            alarms()->itemFromNum(0)->fillEngineAlarm(off);
+            QCOMPARE(off.days, quint8(0));
+            QCOMPARE(off.timeHr, quint8(7));
+            QCOMPARE(off.showNum, quint16(8));
+        }
     }
 
     void noImageOfAProjectWithoutShows()

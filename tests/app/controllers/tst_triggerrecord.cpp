@@ -1,5 +1,6 @@
 #include "support/testmain.h"
 
+#include "controllers/configactionutils.h"
 #include "controllers/enginestate.h"
 #include "player3/os3controller.h"
 #include "zqcolor/zqcolor.h"
@@ -109,6 +110,41 @@ private slots:
     {
         QFETCH(QString, name);
         QCOMPARE(Os3Controller::hsb2Color(Os3Controller::color2Hsb(QColor(name))).name(), name);
+    }
+
+    // A colour read from a record the program wrote is written back as the
+    // same record colour, through either kind of action's conversion: so a
+    // colour stays put over any number of trips through a table, also once
+    // the project was saved and opened in between (it then holds only the
+    // colour text). 8-bit colours from all over the cube, and the edges.
+    void colourReadBackWritesTheSameRecordColour_data()
+    {
+        using ConfigActionUtils::ColorConversion;
+        QTest::addColumn<int>("conversion");
+        QTest::newRow("fixed, fade and sparkle") << int(ColorConversion::ThroughQColor);
+        QTest::newRow("sweep and streak") << int(ColorConversion::ThroughZqColor);
+    }
+    void colourReadBackWritesTheSameRecordColour()
+    {
+        QFETCH(int, conversion);
+        const auto through = ConfigActionUtils::ColorConversion(conversion);
+        QStringList moved;
+        int tried = 0;
+        const auto tryColour = [&](int rgb) {
+            const QString value = QColor(QRgb(rgb)).name();
+            const engine_hsb written = ConfigActionUtils::hsbOf(value, through);
+            const QString read = ConfigActionUtils::colorNameOfHsb(written, through);
+            ++tried;
+            if (ConfigActionUtils::hsbOf(read, through) != written && moved.size() < 5)
+                moved << value + " read as " + read;
+        };
+        // A step prime to 256 reaches every value of each channel.
+        for (int rgb = 0; rgb < 0x1000000; rgb += 1999)
+            tryColour(rgb);
+        for (int rgb : {0x000000, 0xffffff, 0x010000, 0x000101, 0x807f7f, 0xff0001, 0xfe0000, 0x0a0b0c, 0xfffffe})
+            tryColour(rgb);
+        QVERIFY(tried > 8000);
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(", ")));
     }
 
     void maxNumShows() { QCOMPARE(Os3Controller::maxNumShows(), 256u); }

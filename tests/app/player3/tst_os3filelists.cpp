@@ -133,6 +133,9 @@ private slots:
         QTest::newRow("operators") << "a+b=c?" << "ABC.SHO";
         QTest::newRow("only dots") << "..." << ".SHO";
         QTest::newRow("other punctuation stays") << "Go-on_now" << "GO-ON_NO.SHO";
+        // No card takes them, nor a trigger table: the trigger naming the
+        // show names its file.
+        QTest::newRow("control characters") << "Dusk\tEve\x01ning\u0085" << "DUSKEVEN.SHO";
     }
     void showFileNames()
     {
@@ -153,6 +156,7 @@ private slots:
         QTest::newRow("no base") << ".profile" << ".pro";
         QTest::newRow("long extension") << "show.json" << "show.jso";
         QTest::newRow("nothing left") << "?.*" << "~bad";
+        QTest::newRow("control characters") << "A\tB\x7f.t\nxt" << "AB.txt";
     }
     void localFileNames()
     {

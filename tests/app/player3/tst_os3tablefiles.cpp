@@ -1,27 +1,33 @@
 #include "support/fenrowrig.h"
 #include "support/filesizelimit.h"
+#include "support/fileslots.h"
 #include "support/scriptedprompts.h"
 #include "support/slotmodels.h"
 #include "support/testmain.h"
-#include "support/testxml.h"
 
 #include "controllers/alarmitem.h"
 #include "controllers/alarmsmodel.h"
 #include "controllers/configactionfactory.h"
+#include "controllers/configactionutils.h"
+#include "controllers/configitemfactory.h"
 #include "controllers/configitem.h"
 #include "controllers/configurationlistmodel.h"
 #include "controllers/enginealarm.h"
+#include "controllers/fixedconfigaction.h"
 #include "controllers/rainbowconfigaction.h"
 #include "controllers/storedshowconfigaction.h"
 #include "player3/os3controller.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 
+#include <QColor>
+#include <QDomDocument>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <iterator>
 
 namespace {
 const QString Triggers = QStringLiteral("TRIGGER.OS3");
@@ -35,15 +41,6 @@ engine_state rainbowRecord(unsigned long time)
     engine_state record;
     action.fillEngineState(record);
     return record;
-}
-
-// Puts the item in the project slot of its number.
-void putItem(ConfigItem* item)
-{
-    ConfigItem* old = triggers()->itemFromTrigger(item->trigNum());
-    triggers()->removeItem(old);
-    delete old;
-    triggers()->addItem(item);
 }
 
 void putRainbow(int n, unsigned long time)
@@ -95,35 +92,6 @@ engine_state patchedRecord(AbstractConfigAction::ActionType type, const QString&
     return engine_state::fromBytes(patched(record.toByteArray(), patches));
 }
 
-// A project slot as the project file holds it: the transition's attributes
-// and the action's element.
-void putSlot(int n, const QString& transition, const QString& action)
-{
-    QDomDocument doc;
-    QDomElement element = parseTestXml(
-        doc, QStringLiteral("<ConfigItem><ConfigTrigger num='%1' %2/>%3</ConfigItem>").arg(n).arg(transition, action));
-    auto* item = new ConfigItem(triggers());
-    QString error;
-    if (!item->loadElement(element, error))
-        qFatal("cannot read the slot");
-    putItem(item);
-}
-
-// A project alarm as the project file holds it, in the slot of its number.
-void putAlarm(int n, const QString& attributes)
-{
-    QDomDocument doc;
-    QDomElement element = parseTestXml(doc, QStringLiteral("<AlarmItem num='%1' %2/>").arg(n).arg(attributes));
-    auto* item = new AlarmItem(alarms());
-    QString error;
-    if (!item->loadElement(element, error))
-        qFatal("cannot read the alarm");
-    AlarmItem* old = alarms()->itemFromNum(n);
-    alarms()->removeItem(old);
-    delete old;
-    alarms()->addItem(item);
-}
-
 // A weekday alarm at noon playing trigger 13, patched.
 engine_alarmEx patchedAlarm(const QString& patches)
 {
@@ -157,6 +125,89 @@ QStringList projectUids()
     return uids;
 }
 
+// Where the tables in the folder differ from those bytes: the first record
+// that does, in words; empty when none does.
+QString tablesDiffer(const QByteArray& triggersBefore, const QByteArray& alarmsBefore, const QString& folder)
+{
+    const QByteArray triggersNow = readLocalFile(folder + "/" + Triggers);
+    const QByteArray alarmsNow = readLocalFile(folder + "/" + Alarms);
+    const auto firstDifference = [](const QByteArray& before, const QByteArray& now, int size, const char* kind) {
+        if (before.size() != now.size())
+            return QStringLiteral("%1 table of %2 bytes, was %3").arg(kind).arg(now.size()).arg(before.size());
+        for (int at = 0; at < before.size(); at += size) {
+            if (before.mid(at, size) != now.mid(at, size))
+                return QStringLiteral("%1 %2: %3, was %4")
+                    .arg(kind)
+                    .arg(at / size + 1)
+                    .arg(QString::fromLatin1(now.mid(at, size).toHex(' ')),
+                         QString::fromLatin1(before.mid(at, size).toHex(' ')));
+        }
+        return QString();
+    };
+    const QString triggers = firstDifference(triggersBefore, triggersNow, engine_state::Size, "trigger");
+    return triggers.isEmpty() ? firstDifference(alarmsBefore, alarmsNow, engine_alarmEx::Size, "alarm") : triggers;
+}
+
+// The project's triggers and alarms as its file holds them, without the
+// items' uids unless asked for them (an import makes new items).
+QString projectSlotsFile(bool withUids = false)
+{
+    QDomDocument doc;
+    bool ok = false;
+    QDomElement root = doc.createElement(QStringLiteral("Slots"));
+    doc.appendChild(root);
+    root.appendChild(triggers()->createElement(doc, ok));
+    root.appendChild(alarms()->createElement(doc, ok));
+    QString text = doc.toString();
+    if (withUids)
+        return text;
+    static const QRegularExpression uid(QStringLiteral("(<(?:ConfigItem|AlarmItem)\\b[^>]*?) uid=\"[^\"]*\""));
+    return text.replace(uid, QStringLiteral("\\1"));
+}
+
+// The project saved and opened again, as far as its slots go: they then
+// hold only what the file holds.
+void reopenSlots()
+{
+    QDomDocument doc;
+    QString error;
+    QVERIFY2(doc.setContent(projectSlotsFile(true), &error), qPrintable(error));
+    QDomElement root = doc.documentElement();
+    triggers()->resetItems();
+    alarms()->resetItems();
+    QVERIFY2(triggers()->loadElement(root, error), qPrintable(error));
+    QVERIFY2(alarms()->loadElement(root, error), qPrintable(error));
+}
+
+// 256 slots of the colour kind (an ActionType), their colours from all over
+// the colour cube: dark, pale and grey ones among them.
+void putColourSlots(int type)
+{
+    const QString names = type == AbstractConfigAction::Fixed  ? QStringLiteral("colorUid")
+                          : type == AbstractConfigAction::Fade ? QStringLiteral("startColorUid endColorUid")
+                                                               : QStringLiteral("fgColorUid bgColorUid");
+    const QStringList edgeColours = {"#807f7f", "#0a0b0c", "#010000", "#ff0001", "#fefefe",
+                                     "#000000", "#ffffff", "#7f8080", "#200010", "#03fc02"};
+    QRandomGenerator generator(quint32(132 + type));
+    int next = 0;
+    for (int n = 0; n < 256; ++n) {
+        QString attributes;
+        for (const QString& name : names.split(QLatin1Char(' '))) {
+            const QString colour = next < edgeColours.size() ? edgeColours.at(next)
+                                                             : QColor(QRgb(generator.bounded(0x1000000))).name();
+            ++next;
+            attributes += QStringLiteral(" %1='%2'").arg(name, colour);
+        }
+        putSlot(n, QString(), QStringLiteral("<ConfigAction type='%1'%2/>").arg(type).arg(attributes));
+    }
+}
+
+void putShowSlot(int n, const QString& name)
+{
+    auto* item = new ConfigItem(triggers(), n, AbstractConfigAction::StoredShow);
+    static_cast<StoredShowConfigAction*>(item->action())->setShowName(name);
+    putItem(item);
+}
 } // namespace
 
 // The trigger and alarm tables as the player's files on disk: exported
@@ -338,6 +389,208 @@ private slots:
         QVERIFY(controller().exportTriggerFile(m_dir->path()));
         QCOMPARE(readLocalFile(path(Triggers)).mid(8 * 64, 64), QByteArray(64, '\0'));
         verifyImportsBack(&Os3Controller::importTriggerFile);
+    }
+
+    // What the program writes into its tables it reads back as written:
+    // exported, imported and exported again, twice, every record comes back
+    // the same bytes and the project's slots the same file; also when the
+    // project is saved and opened between the trips.
+    void tablesReadBackAsTheyWereWritten_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<bool>("reopened");
+        const char* const sets[] = {"fixed colours", "fade colours", "sparkle colours", "sweep colours",
+                                    "streak colours", "nothing with a transition", "show names with control characters",
+                                    "switched-off alarms", "every kind"};
+        for (int set = 0; set < int(std::size(sets)); ++set) {
+            QTest::addRow("%s", sets[set]) << set << false;
+            QTest::addRow("%s, the project opened between", sets[set]) << set << true;
+        }
+    }
+    void tablesReadBackAsTheyWereWritten()
+    {
+        QFETCH(int, set);
+        QFETCH(bool, reopened);
+        using Type = AbstractConfigAction::ActionType;
+        const Type colourKinds[] = {Type::Fixed, Type::Fade, Type::Sparkle, Type::Sweep, Type::Streak};
+        if (set < 5)
+            putColourSlots(colourKinds[set]);
+        if (set == 5 || set == 8) {
+            // Nothing, as the trigger dialog leaves a slot with a transition.
+            putSlot(0, "transitionType='1' transitionTime='80'", "<ConfigAction type='8'/>");
+            putSlot(1, "transitionType='2' transitionTime='2400'", "<ConfigAction type='8'/>");
+            putSlot(2, "transitionType='2' transitionTime='1'", "<ConfigAction type='8'/>");
+            putSlot(3, "transitionType='1' transitionTime='0'", "<ConfigAction type='8'/>");
+            putSlot(255, "transitionType='0' transitionTime='65535'", "<ConfigAction type='8'/>");
+        }
+        if (set == 6 || set == 8) {
+            putShowSlot(10, QStringLiteral("DUSK\tEVE.SHO"));
+            putShowSlot(11, QStringLiteral("\x01START.SHO"));
+            putShowSlot(12, QStringLiteral("END\x1f.SHO"));
+            putShowSlot(13, QStringLiteral("LINE\nTWO\r.SHO"));
+            putShowSlot(14, QStringLiteral("DEL\x7f.SHO"));
+            putShowSlot(15, QStringLiteral("NEL\u0085\u009f.SHO"));
+            putShowSlot(16, QStringLiteral("\t"));
+            putShowSlot(17, QStringLiteral("CAF\u00C9\t\u00FF.SHO"));
+        }
+        if (set == 7 || set == 8) {
+            // Switched off in the alarm dialog, which keeps what was set.
+            putAlarm(0, "days='0' timeHr='7' showNum='8' endMonth='11' endDay='30'");
+            putAlarm(1, "days='0' timeHr='7' timeMin='30' timeSec='15' showNum='9' endMonth='11' endDay='30'");
+            putAlarm(2, "days='0' type='1' sunrise='1' offsetHr='-3' offsetMin='45' showNum='255' month='2' "
+                        "day='4' endMonth='9' endDay='20' startYear='25' endYear='26'");
+            putAlarm(63, "days='0' month='1' day='28' endMonth='1' endDay='28'");
+            // And alarms that are on, beside them.
+            for (int days = 1; days <= 11; ++days)
+                putAlarm(days + 2, QStringLiteral("days='%1' type='%2' timeHr='%1' sunrise='1' offsetHr='-1' "
+                                                  "offsetMin='30' showNum='%1' month='1' day='28' endMonth='11' "
+                                                  "endDay='30'")
+                                       .arg(days)
+                                       .arg(days % 2));
+        }
+        if (set == 8) {
+            putSlot(20, "transitionType='2' transitionTime='120'", "<ConfigAction type='0' colorUid='#3c2a19'/>");
+            putSlot(21, "transitionType='1' transitionTime='40'",
+                    "<ConfigAction type='1' startColorUid='#102030' endColorUid='#fafbf0' fade='40' hold='80' "
+                    "offset='3'/>");
+            putSlot(22, QString(), "<ConfigAction type='2' time='400' offset='-5' dir='2'/>");
+            putSlot(23, QString(), "<ConfigAction type='3' hold='10' fade='20' offset='7' count='4'/>");
+            putSlot(24, QString(), "<ConfigAction type='4' fgColorUid='#7f8081' bgColorUid='#050505' density='33' "
+                                   "fade='12'/>");
+            putSlot(25, QString(), "<ConfigAction type='5' fgColorUid='#12fe34' bgColorUid='#808081' time='99'/>");
+            putSlot(26, QString(), "<ConfigAction type='6' fgColorUid='#c0ffee' bgColorUid='#0badde' time='7' "
+                                   "width='-3'/>");
+            putSlot(27, "transitionType='2' transitionTime='4'",
+                    "<ConfigAction type='7' showName='SUNSET.SHO' endBehavior='2' jumpShowNum='12'/>");
+            putSlot(28, QString(), "<ConfigAction type='99'/>");
+        }
+
+        const QString folder = m_dir->path();
+        QVERIFY(controller().exportTriggerFile(folder));
+        QVERIFY(controller().exportAlarmFile(folder));
+        const QByteArray triggerTable = readLocalFile(path(Triggers));
+        const QByteArray alarmTable = readLocalFile(path(Alarms));
+        // No name on the player holds a control character.
+        for (int n = 0; n < 256; ++n) {
+            const engine_state record = TriggerTable::record(triggerTable, n);
+            if (record.actionCode() == engine_state::StoredShowCode)
+                QVERIFY2(ConfigItemFactory::unknownValue(record).isEmpty(), qPrintable(QString::number(n + 1)));
+        }
+        QString firstFile;
+        for (int trip = 1; trip <= 2; ++trip) {
+            const int steps = UndoManager::Instance()->undoCount();
+            QVERIFY(controller().importTriggerFile(folder));
+            QVERIFY(controller().importAlarmFile(folder));
+            QCOMPARE(m_prompts->messageBoxes(), QStringList());
+            QCOMPARE(UndoManager::Instance()->undoCount(), steps + 2);
+            const QString file = projectSlotsFile();
+            if (trip == 1)
+                firstFile = file;
+            else
+                QCOMPARE(file.split(QLatin1Char('\n')), firstFile.split(QLatin1Char('\n')));
+            if (reopened)
+                reopenSlots();
+            QVERIFY(controller().exportTriggerFile(folder));
+            QVERIFY(controller().exportAlarmFile(folder));
+            const QString differs = tablesDiffer(triggerTable, alarmTable, folder);
+            QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("trip %1: %2").arg(trip).arg(differs)));
+        }
+        if (set == 7) {
+            engine_alarmEx off;
+            alarms()->itemFromNum(0)->fillEngineAlarm(off);
+            QCOMPARE(off.days, quint8(0));
+            QCOMPARE(off.timeHr, quint8(7));
+            QCOMPARE(off.showNum, quint16(8));
+        }
+        if (set == 6) {
+            const auto* show = qobject_cast<StoredShowConfigAction*>(triggers()->itemFromTrigger(10)->action());
+            QVERIFY(show);
+            QCOMPARE(show->showName(), QStringLiteral("DUSKEVE.SHO"));
+        }
+    }
+
+    // Colours another writer put in a table, which no colour of the program
+    // writes, go back into it as they were read.
+    void coloursOfAnotherWriterGoBackAsRead()
+    {
+        QByteArray table = TriggerTable::emptyTable();
+        const engine_hsb odd[] = {{2, 17, 3, 9}, {5, 200, 1, 1}, {0, 1300, 7, 4}, {3, -100, 2, 99}, {0, -1530, 0, 37}};
+        for (int n = 0; n < int(std::size(odd)); ++n) {
+            engine_state record = patchedRecord(AbstractConfigAction::Sweep, QString());
+            record.setHsb(engine_state::Color1Offset, odd[n]);
+            record.setHsb(engine_state::Color2Offset, odd[(n + 1) % int(std::size(odd))]);
+            QVERIFY(TriggerTable::setRecord(table, n, record));
+            record = patchedRecord(AbstractConfigAction::Fixed, QString());
+            record.setHsb(engine_state::Color1Offset, odd[n]);
+            QVERIFY(TriggerTable::setRecord(table, 100 + n, record));
+        }
+        QVERIFY(writeLocalFile(path(Triggers), table));
+        QVERIFY(controller().importTriggerFile(m_dir->path()));
+        QVERIFY(controller().exportTriggerFile(m_dir->path()));
+        QCOMPARE(readLocalFile(path(Triggers)), table);
+        // A copy of the slot, as the trigger lists make, writes them so too;
+        // a colour set anew is written from the colour.
+        ConfigItem copy(nullptr);
+        copy = *triggers()->itemFromTrigger(100);
+        engine_state record;
+        copy.fillEngineState(record);
+        QCOMPARE(record.hsb(engine_state::Color1Offset), odd[0]);
+        std::unique_ptr<AbstractConfigAction> fresh(copy.action()->duplicate(nullptr));
+        auto* fixed = qobject_cast<FixedConfigAction*>(fresh.get());
+        QVERIFY(fixed);
+        fixed->setColorUid(fixed->colorUid());
+        engine_state again;
+        fixed->fillEngineState(again);
+        QCOMPARE(again.hsb(engine_state::Color1Offset), ConfigActionUtils::hsbOfQColor(fixed->colorUid()));
+    }
+
+    // An alarm switched off keeps the schedule its record holds, when those
+    // are values an alarm has; other bytes of an alarm that is off leave its
+    // slot empty, as before, and refuse nothing.
+    void switchedOffAlarmsKeepTheirSchedule_data()
+    {
+        QTest::addColumn<bool>("old");
+        QTest::addColumn<QString>("patches"); // over a weekday alarm at noon playing trigger 13
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("off at 07:00 playing trigger 9") << false << "0:00 4:07 16:0800" << true;
+        QTest::newRow("off at sunset") << false << "0:00 3:01 7:01 8:fe 9:1e" << true;
+        QTest::newRow("off, an older record") << true << "0:00 4:07 16:0800" << true;
+        QTest::newRow("off holding hour 24") << false << "0:00 4:18" << false;
+        QTest::newRow("off holding 30 February as its date") << false << "0:00 1:01 2:1d" << false;
+        QTest::newRow("off holding a range ending on 31 April") << false << "0:00 14:03 15:1e" << false;
+        QTest::newRow("off holding trigger 257") << false << "0:00 16:0001" << false;
+        QTest::newRow("off holding time type 2") << false << "0:00 3:02" << false;
+    }
+    void switchedOffAlarmsKeepTheirSchedule()
+    {
+        QFETCH(bool, old);
+        QFETCH(QString, patches);
+        QFETCH(bool, kept);
+        const engine_alarmEx record = patchedAlarm(patches);
+        QByteArray table;
+        for (int n = 0; n < AlarmsModel::SlotCount; ++n) {
+            const engine_alarmEx alarm = n == 40 ? record : fileAlarm(n);
+            table += old ? engine_alarm::fromExtended(alarm).toByteArray() : alarm.toByteArray();
+        }
+        QVERIFY(writeLocalFile(path(old ? OldAlarms : Alarms), table));
+        putAlarm(40, "days='2' timeHr='20'");
+        if (record.type > 1)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\"type\": unknown value \"2\""));
+
+        QVERIFY(controller().importAlarmFile(m_dir->path()));
+        QCOMPARE(m_prompts->messageBoxes(), QStringList());
+        AlarmItem* item = alarms()->itemFromNum(40);
+        QVERIFY(item->isOff());
+        engine_alarmEx read;
+        item->fillEngineAlarm(read);
+        engine_alarmEx expected;
+        if (!kept)
+            AlarmItem(nullptr).fillEngineAlarm(expected);
+        else if (old)
+            AlarmItem(nullptr, engine_alarm::fromExtended(record)).fillEngineAlarm(expected);
+        else
+            expected = record;
+        QCOMPARE(read.toByteArray().toHex(' '), expected.toByteArray().toHex(' '));
     }
 
     // A file of other bytes, or a record holding a value no trigger has, is
