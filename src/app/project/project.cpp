@@ -164,6 +164,17 @@ void Project::resetChangeCount()
 {
     const bool was = modified();
     m_changeCount = 0;
+    m_savedStateLost = false;
+    changeCountChanged(was);
+}
+
+void Project::undoneStepsDiscarded()
+{
+    // A counter back at 0 after this would stand at a state never saved.
+    if (m_changeCount >= 0 || m_savedStateLost)
+        return;
+    const bool was = modified();
+    m_savedStateLost = true;
     changeCountChanged(was);
 }
 
@@ -329,6 +340,7 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
     const QMap<QString, QImage> previousImages = m_imageCache;
     const double previousVersion = m_loadedFileVersion;
     const int previousChangeCount = m_changeCount;
+    const bool previousSavedStateLost = m_savedStateLost;
 
     // The groups are read over the fixtures where the file puts them, and
     // the repair after moves them all together.
@@ -382,8 +394,9 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
         qDebug().noquote() << "Project: the open project could not be restored:" << restoreError;
     finishLoading();
     // The undo history is gone with the old objects; unsaved changes stay marked.
-    if (previousChangeCount != 0) {
+    if (previousChangeCount != 0 || previousSavedStateLost) {
         m_changeCount = previousChangeCount;
+        m_savedStateLost = previousSavedStateLost;
         changeCountChanged(false);
     }
     return false;

@@ -83,8 +83,15 @@ public:
     int changeCount() const { return m_changeCount; }
     void incrementChangeCount();
     void decrementChangeCount();
+    // Also makes the state it is called in the saved one again.
     void resetChangeCount();
-    bool modified() const { return m_changeCount != 0; }
+    // The undone steps were thrown away for a new one. With the counter below
+    // 0 the saved state was among them: no undo or redo comes back to it, so
+    // the project stays modified until it is saved, opened or cleared.
+    void undoneStepsDiscarded();
+    // Whether the project differs from what it was saved or opened as: the
+    // counter away from 0, or the saved state gone from the history.
+    bool modified() const { return m_changeCount != 0 || m_savedStateLost; }
 
     // Sets the main window's modified mark from the counter.
     void updateSaveState();
@@ -152,6 +159,8 @@ private:
     bool checkImageList(const QDomDocument& doc, QString& error) const;
 
     int m_changeCount = 0;
+    // The saved state was undone and a new step took its place.
+    bool m_savedStateLost = false;
     bool m_trimPending = false;
     QMap<QString, QImage> m_imageCache;
     QPointer<QWidget> m_mainWindow;

@@ -1,0 +1,254 @@
+#include "groups/background.h"
+#include "map/backgroundlayer.h"
+#include "map/fixturelayer.h"
+#include "map/mapwidget.h"
+#include "project/fixture.h"
+#include "project/node.h"
+#include "project/project.h"
+#include "shell/preferences.h"
+#include "shell/quillon.h"
+#include "undo/command.h"
+#include "undo/undomanager.h"
+
+#include "support/fakeclock.h"
+#include "support/fakevisualizer.h"
+#include "support/filebytes.h"
+#include "support/propertytyping.h"
+#include "support/scriptedprompts.h"
+#include "support/shownwindow.h"
+#include "support/testmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTemporaryDir>
+
+// What a project is once saved, undone, made anew or opened, driven through
+// the shown window with every dialog answered by script: whether it counts
+// as modified, and what of it outlives it.
+class TestProjectState : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // The project is unmodified exactly when the undo history stands at the
+    // step it was saved or opened at; once that step is undone and another
+    // takes its place, nothing but a save makes it unmodified again. Steps
+    // are taken with the keys and typed in the property table.
+    void unmodifiedOnlyAtTheSavedStep_data();
+    void unmodifiedOnlyAtTheSavedStep();
+
+private:
+    QAction* fileAction(const QString& text) const;
+    QString filePath(const QString& name) const { return m_dir->filePath(name); }
+    int fixtureCount() const { return m_window->mapWidget()->fixtureLayer()->fixtures().size(); }
+    // Chooses an entry of the map's menu; a file dialog it opens is answered with file.
+    void chooseFromMapMenu(const QString& entry, const QString& file = QString());
+    // The window has the keys, as it has once a dialog of its is gone.
+    void giveWindowTheKeys();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<Quillon> m_window;
+    FakeClock m_clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0))};
+};
+
+void TestProjectState::initTestCase()
+{
+    Quillon::setVisualizerNetworks(FakeVisualizer::citpNetwork(), FakeVisualizer::multicastNetwork());
+    m_clock.install();
+}
+
+void TestProjectState::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    useFreshSettings();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    // The page keys need the window to have the keys.
+    QVERIFY(showMainWindow(m_window, true));
+    Preferences::Instance()->setLastAccessedDirectoryPath(filePath("x"));
+}
+
+void TestProjectState::cleanup()
+{
+    closeMainWindow(m_window);
+    m_prompts.reset();
+    m_dir.reset();
+}
+
+QAction* TestProjectState::fileAction(const QString& text) const
+{
+    for (QAction* menu : m_window->menuBar()->actions()) {
+        if (menu->text() != QLatin1String("&File"))
+            continue;
+        for (QAction* action : menu->menu()->actions()) {
+            if (action->text().startsWith(text))
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+void TestProjectState::chooseFromMapMenu(const QString& entry, const QString& file)
+{
+    m_prompts->answerMenuEntry(entry);
+    if (!file.isEmpty())
+        m_prompts->answerText(file);
+    MapWidget* map = m_window->mapWidget();
+    const QPoint at(40, 40);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, map->mapToGlobal(at));
+    QApplication::sendEvent(map, &event);
+    QCOMPARE(m_prompts->pendingAnswers(), 0);
+}
+
+void TestProjectState::giveWindowTheKeys()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+// ---------------------------------------------------------------- the modified mark
+
+void TestProjectState::unmodifiedOnlyAtTheSavedStep_data()
+{
+    // The steps, from a project just saved: C a change (the background's X
+    // typed in the property table, or its picture chosen when it has none),
+    // U Ctrl+Z, R Ctrl+Shift+Z, P a step that changes nothing of the project
+    // (another page and back), S Ctrl+S, A Save As under another name, N New
+    // and O Open of the saved file (each answering Discard when asked).
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("as saved") << "" << false;
+    QTest::newRow("a change") << "C" << true;
+    QTest::newRow("a change undone") << "C U" << false;
+    QTest::newRow("a change saved") << "C S" << false;
+    QTest::newRow("the saved step undone") << "C S U" << true;
+    QTest::newRow("the saved step undone and redone") << "C S U R" << false;
+    QTest::newRow("a change in place of the saved step") << "C S U C" << true;
+    QTest::newRow("the change in its place undone") << "C S U C U" << true;
+    QTest::newRow("the change in its place undone and redone") << "C S U C U R" << true;
+    QTest::newRow("two changes in place of two saved steps") << "C C S U U C C" << true;
+    QTest::newRow("one change in place of two saved steps, undone") << "C C S U U C U" << true;
+    QTest::newRow("a change in its place, saved") << "C S U C S" << false;
+    QTest::newRow("a change in its place, saved, undone and redone") << "C S U C S U R" << false;
+    QTest::newRow("a change after the saved step replaced") << "C S C U C" << true;
+    QTest::newRow("a change after the saved step replaced, undone") << "C S C U C U" << false;
+    QTest::newRow("a plain step in place of the saved step") << "C S U P" << true;
+    QTest::newRow("a plain step in its place, then a change") << "C S U P C" << true;
+    QTest::newRow("a plain step in its place, undone") << "C S U P U U" << true;
+    QTest::newRow("a plain step after the save, undone, a change undone") << "C S P U C U" << false;
+    QTest::newRow("saved as, undone, a change") << "C A U C" << true;
+    QTest::newRow("saved as, undone, redone") << "C A U R" << false;
+    QTest::newRow("new after the saved step was replaced") << "C S U C N" << false;
+    QTest::newRow("new, a change undone") << "C S U C N C U" << false;
+    QTest::newRow("opened after the saved step was replaced") << "C S U C O" << false;
+    QTest::newRow("opened, a change undone") << "C S U C O C U" << false;
+    QTest::newRow("opened, a change saved, undone, a change") << "C S U C O C S U C" << true;
+}
+
+void TestProjectState::unmodifiedOnlyAtTheSavedStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, modified);
+    BackgroundLayer* layer = m_window->mapWidget()->backgroundLayer();
+    const auto onBackgroundPage = [this] { QTest::keyClick(m_window.get(), Qt::Key_5, Qt::ControlModifier); };
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString plan = filePath("plan.png");
+    QVERIFY(picture.save(plan));
+    onBackgroundPage();
+    chooseFromMapMenu(QStringLiteral("Choose Image..."), plan);
+    QVERIFY(layer->hasImage());
+    m_prompts->answerText(filePath("mine"));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_window->currentProjectFilename(), filePath("mine.proj"));
+    QVERIFY(!Project::Instance()->modified());
+
+    int typed = 0;
+    for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QByteArray what = step.toLatin1();
+        switch (what.at(0)) {
+        case 'C':
+            onBackgroundPage();
+            if (!layer->hasImage()) {
+                chooseFromMapMenu(QStringLiteral("Choose Image..."), plan);
+                QVERIFY(layer->hasImage());
+                break;
+            }
+            typeIntoPropertyCell(*layer->background(), QStringLiteral("X"), QString::number(++typed));
+            QCOMPARE(layer->background()->getImageXOffset(), double(typed));
+            break;
+        case 'U':
+            QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+            break;
+        case 'R':
+            QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        case 'P':
+            QTest::keyClick(m_window.get(), Qt::Key_1, Qt::ControlModifier);
+            onBackgroundPage();
+            QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Set Active Layer"));
+            break;
+        case 'S':
+            QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+            break;
+        case 'A':
+            m_prompts->answerText(filePath("other"));
+            QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(m_window->currentProjectFilename(), filePath("other.proj"));
+            break;
+        case 'N':
+            if (Project::Instance()->modified())
+                m_prompts->answerButton(QMessageBox::Discard);
+            QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+            QCOMPARE(m_window->currentProjectFilename(), QString());
+            break;
+        case 'O':
+            if (Project::Instance()->modified())
+                m_prompts->answerButton(QMessageBox::Discard);
+            m_prompts->answerText(filePath("mine.proj"));
+            QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+            QCOMPARE(m_window->currentProjectFilename(), filePath("mine.proj"));
+            // The keys come back once the open's progress is gone.
+            QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+            break;
+        default:
+            QFAIL(what.constData());
+        }
+        QCOMPARE(m_prompts->pendingAnswers(), 0);
+    }
+
+    QCOMPARE(Project::Instance()->modified(), modified);
+    // The title's mark.
+    QCOMPARE(m_window->isWindowModified(), modified);
+
+    // New asks exactly when there is something to lose; Cancel keeps it.
+    const double x = layer->background()->getImageXOffset();
+    m_prompts->calls.clear();
+    m_prompts->answerButton(QMessageBox::Cancel);
+    QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+    if (modified) {
+        QCOMPARE(m_prompts->messageBoxes().size(), 1);
+        QVERIFY(m_prompts->messageBoxes().first().contains(QStringLiteral("Do you want to save the changes")));
+        QCOMPARE(layer->background()->getImageXOffset(), x);
+        QVERIFY(Project::Instance()->modified());
+    } else {
+        QCOMPARE(m_prompts->messageBoxes(), QStringList());
+        QCOMPARE(m_window->currentProjectFilename(), QString());
+    }
+}
+
+LP_TEST_MAIN(TestProjectState)
+#include "tst_projectstate.moc"
