@@ -341,6 +341,8 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
     const double previousVersion = m_loadedFileVersion;
     const int previousChangeCount = m_changeCount;
     const bool previousSavedStateLost = m_savedStateLost;
+    const Preferences* prefs = Preferences::Instance();
+    const QSize previousMapSize(prefs->mapWidth(), prefs->mapHeight());
 
     // The groups are read over the fixtures where the file puts them, and
     // the repair after moves them all together.
@@ -387,6 +389,8 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
         }
         return false;
     }
+    // The map the project had, grown or not: nothing of its open repeats.
+    Preferences::Instance()->setProjectMapSize(previousMapSize);
     QDomDocument restore = previous;
     if (restore.isNull()
         || !loadModels(restore, XmlElement(restore.documentElement()),
@@ -473,6 +477,9 @@ void Project::clearModels(bool recreateFakeController)
         ControllerModel::Instance()->createFakeController();
     }
     m_mapWidget->clear();
+    // A grown map was the project's own: the next one starts from the preference.
+    Preferences* prefs = Preferences::Instance();
+    prefs->setProjectMapSize(prefs->defaultMapSize());
     UndoManager::Instance()->clear();
     ZqColorLibrary::Instance()->clear(ZqColorLibrary::kProjectSwatches);
     PaletteLibrary::Instance()->clear();

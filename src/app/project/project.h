@@ -66,8 +66,9 @@ public:
     // through the progress does the same, with no reason: before the open
     // project is let go it stays untouched, undo history included.
     bool open(QIODevice* device, QString& error, OpenProgress* progress = nullptr);
-    // Empties every model; with the flag the project's own controller is
-    // made anew. The image cache and the loaded version stay.
+    // Empties every model and puts the map back to the size the preferences
+    // give; with the flag the project's own controller is made anew. The
+    // image cache and the loaded version stay.
     void clear(bool recreateFakeController);
     // The content of a new project: the project's own controller and one
     // empty show, and with the flag the two player controllers as well.

@@ -5,6 +5,7 @@
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/project.h"
+#include "shell/editpreferencesdialog.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
 #include "undo/command.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -48,6 +50,10 @@ private slots:
     // are taken with the keys and typed in the property table.
     void unmodifiedOnlyAtTheSavedStep_data();
     void unmodifiedOnlyAtTheSavedStep();
+
+    // A map grown to hold an opened layout belongs to that project: the
+    // preference, New and the next window keep the default size.
+    void grownMapStaysWithItsProject();
 
 private:
     QAction* fileAction(const QString& text) const;
@@ -248,6 +254,81 @@ void TestProjectState::unmodifiedOnlyAtTheSavedStep()
         QCOMPARE(m_prompts->messageBoxes(), QStringList());
         QCOMPARE(m_window->currentProjectFilename(), QString());
     }
+}
+
+// ---------------------------------------------------------------- what outlives a project
+
+void TestProjectState::grownMapStaysWithItsProject()
+{
+    Preferences* prefs = Preferences::Instance();
+    const auto mapSize = [prefs] { return QSize(prefs->mapWidth(), prefs->mapHeight()); };
+    const QSize byDefault(5000, 3125);
+    QCOMPARE(mapSize(), byDefault);
+    // A layout reaching past the far edges as saved, on a larger map: a
+    // fixture of one node of 10 by 10 moved there in the file.
+    MapWidget* map = m_window->mapWidget();
+    FixtureLayer* fixtures = map->fixtureLayer();
+    auto* fixture = new Fixture(fixtures, *fixtures, -1, "RectangularFixture", 0);
+    fixture->setName("Far");
+    fixture->setLocation(100, 100);
+    fixture->addNode(*new Node(*map, fixture, -1, 0, 0, 10, 10, Node::Rectangle));
+    fixtures->addFixture(fixture);
+    const QString written = filePath("far.proj");
+    m_prompts->answerText(written);
+    fileAction("Save ")->trigger(); // "Save &As..."
+    m_window->doNewProject();
+    QDomDocument doc;
+    QVERIFY(doc.setContent(fileBytes(written)));
+    QDomElement far = doc.elementsByTagName("Fixture").at(0).toElement();
+    far.setAttribute("x", 6000);
+    far.setAttribute("y", 4000);
+    writeFileBytes(written, doc.toByteArray(2));
+
+    const auto open = [&] {
+        m_prompts->answerText(written);
+        QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(m_window->currentProjectFilename(), written);
+        // The keys come back once the open's progress is gone.
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    };
+    open();
+    // Far, 30 by 30, reaches to (6030, 4030), and a margin of 10 follows.
+    const QSize grown(6040, 4040);
+    QCOMPARE(mapSize(), grown);
+    QVERIFY(!Project::Instance()->modified());
+
+    // The dialog shows the default, and its OK leaves the open project's map.
+    prefs->editPreferences();
+    EditPreferencesDialog* dialog = prefs->editPreferencesDialog();
+    // A modal dialog left open would hold the keys of every later window.
+    const auto closed = qScopeGuard([dialog] {
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QCOMPARE(dialog->findChild<QLineEdit*>("m_mapWidth")->text(), QStringLiteral("5000"));
+    QCOMPARE(dialog->findChild<QLineEdit*>("m_mapHeight")->text(), QStringLiteral("3125"));
+    dialog->accept();
+    giveWindowTheKeys();
+    QCOMPARE(mapSize(), grown);
+    QCOMPARE(QSettings().value("mapWidth").toInt(), 5000);
+    QCOMPARE(QSettings().value("mapHeight").toInt(), 3125);
+
+    // New starts from the preference.
+    QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_prompts->messageBoxes(), QStringList());
+    QCOMPARE(fixtureCount(), 0);
+    QCOMPARE(mapSize(), byDefault);
+    QCOMPARE(prefs->defaultMapSize(), byDefault);
+
+    // Opened again and the window closed: the settings keep the default,
+    // and so does the next start.
+    open();
+    QCOMPARE(mapSize(), grown);
+    QVERIFY(m_window->close());
+    QCOMPARE(QSettings().value("mapWidth").toInt(), 5000);
+    QCOMPARE(QSettings().value("mapHeight").toInt(), 3125);
+    prefs->reload();
+    QCOMPARE(mapSize(), byDefault);
 }
 
 LP_TEST_MAIN(TestProjectState)
