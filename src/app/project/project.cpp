@@ -483,6 +483,9 @@ void Project::clearModels(bool recreateFakeController)
     UndoManager::Instance()->clear();
     ZqColorLibrary::Instance()->clear(ZqColorLibrary::kProjectSwatches);
     PaletteLibrary::Instance()->clear();
+    // No picture outlives its project: a later one naming a file since gone
+    // must not show or save the old pixels, and their memory goes back.
+    m_imageCache.clear();
     // The fixtures' drawings are kept per port of the project that goes.
     SvgLibrary::Instance()->dropPixmaps();
     forgetGonePortModes();

@@ -66,9 +66,9 @@ public:
     // through the progress does the same, with no reason: before the open
     // project is let go it stays untouched, undo history included.
     bool open(QIODevice* device, QString& error, OpenProgress* progress = nullptr);
-    // Empties every model and puts the map back to the size the preferences
-    // give; with the flag the project's own controller is made anew. The
-    // image cache and the loaded version stay.
+    // Empties every model and the image cache, and puts the map back to the
+    // size the preferences give; with the flag the project's own controller
+    // is made anew. The loaded version stays.
     void clear(bool recreateFakeController);
     // The content of a new project: the project's own controller and one
     // empty show, and with the flag the two player controllers as well.
@@ -116,7 +116,8 @@ public:
     // The image in the base64 text; null when the text is not a readable image.
     static QImage createImageFromText(const QString& text);
     // Fills the cache from the document's image list; a document without one
-    // keeps the cache. False with the reason in error for a broken list.
+    // leaves it as it is (empty, after the clear an open begins with). False
+    // with the reason in error for a broken list.
     bool loadImages(QDomDocument& doc, QString& error);
 
     // Colour references used by the shows' effects, the palettes and the

@@ -55,6 +55,11 @@ private slots:
     // preference, New and the next window keep the default size.
     void grownMapStaysWithItsProject();
 
+    // The pictures of a project go with it: none stays cached after New or
+    // Open, to be shown or saved for a file since gone.
+    void picturesGoWithTheirProject_data();
+    void picturesGoWithTheirProject();
+
 private:
     QAction* fileAction(const QString& text) const;
     QString filePath(const QString& name) const { return m_dir->filePath(name); }
@@ -329,6 +334,71 @@ void TestProjectState::grownMapStaysWithItsProject()
     QCOMPARE(QSettings().value("mapHeight").toInt(), 3125);
     prefs->reload();
     QCOMPARE(mapSize(), byDefault);
+}
+
+void TestProjectState::picturesGoWithTheirProject_data()
+{
+    QTest::addColumn<bool>("viaNew"); // New before the open, or the open alone
+    QTest::newRow("New") << true;
+    QTest::newRow("Open") << false;
+}
+
+void TestProjectState::picturesGoWithTheirProject()
+{
+    QFETCH(bool, viaNew);
+    Project* project = Project::Instance();
+    BackgroundLayer* layer = m_window->mapWidget()->backgroundLayer();
+    const QString plan = filePath("plan.png");
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(plan));
+
+    QTest::keyClick(m_window.get(), Qt::Key_5, Qt::ControlModifier);
+    chooseFromMapMenu(QStringLiteral("Choose Image..."), plan);
+    QCOMPARE(layer->getBackgroundImage(), plan);
+    QVERIFY(layer->hasImage());
+    QVERIFY(project->image(plan));
+    m_prompts->answerText(filePath("pictured"));
+    fileAction("Save ")->trigger(); // "Save &As..."
+    // The same project naming the picture, without pictures of its own.
+    QDomDocument doc;
+    QVERIFY(doc.setContent(fileBytes(filePath("pictured.proj"))));
+    const QDomElement imageList = doc.documentElement().firstChildElement("ImageList");
+    QVERIFY(!imageList.isNull());
+    doc.documentElement().removeChild(imageList);
+    const QString naming = filePath("naming.proj");
+    writeFileBytes(naming, doc.toByteArray(2));
+    QVERIFY(QFile::remove(plan));
+
+    // A copy of the cached pixels, to tell when nothing else holds them.
+    const QImage held = *project->image(plan);
+    QVERIFY(!held.isDetached());
+    if (viaNew) {
+        QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(m_window->currentProjectFilename(), QString());
+        QCOMPARE(project->image(plan), nullptr);
+        QVERIFY(!layer->hasImage());
+        QVERIFY(held.isDetached());
+    }
+    m_prompts->calls.clear();
+    m_prompts->answerText(naming);
+    fileAction("&Open")->trigger();
+    QCOMPARE(m_window->currentProjectFilename(), naming);
+    // The picture is missing, as it is for a project opened where its file is gone.
+    QVERIFY(!layer->hasImage());
+    QCOMPARE(m_prompts->messageBoxes().size(), 1);
+    QVERIFY(m_prompts->messageBoxes().first().contains(QStringLiteral("Invalid background image file! (%1)").arg(plan)));
+    QCOMPARE(project->image(plan), nullptr);
+    QVERIFY(held.isDetached());
+
+    // Saved, it carries no pixels for the file that is gone.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(doc.setContent(fileBytes(naming)));
+    const QDomNodeList images = doc.elementsByTagName("Image");
+    for (int i = 0; i < images.size(); ++i)
+        QCOMPARE(images.at(i).toElement().attribute("data"), QString());
+    QVERIFY(!doc.elementsByTagName("ImageList").isEmpty());
 }
 
 LP_TEST_MAIN(TestProjectState)
