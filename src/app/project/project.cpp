@@ -164,6 +164,17 @@ void Project::resetChangeCount()
 {
     const bool was = modified();
     m_changeCount = 0;
+    m_savedStateLost = false;
+    changeCountChanged(was);
+}
+
+void Project::undoneStepsDiscarded()
+{
+    // A counter back at 0 after this would stand at a state never saved.
+    if (m_changeCount >= 0 || m_savedStateLost)
+        return;
+    const bool was = modified();
+    m_savedStateLost = true;
     changeCountChanged(was);
 }
 
@@ -329,6 +340,9 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
     const QMap<QString, QImage> previousImages = m_imageCache;
     const double previousVersion = m_loadedFileVersion;
     const int previousChangeCount = m_changeCount;
+    const bool previousSavedStateLost = m_savedStateLost;
+    const Preferences* prefs = Preferences::Instance();
+    const QSize previousMapSize(prefs->mapWidth(), prefs->mapHeight());
 
     // The groups are read over the fixtures where the file puts them, and
     // the repair after moves them all together.
@@ -375,6 +389,8 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
         }
         return false;
     }
+    // The map the project had, grown or not: nothing of its open repeats.
+    Preferences::Instance()->setProjectMapSize(previousMapSize);
     QDomDocument restore = previous;
     if (restore.isNull()
         || !loadModels(restore, XmlElement(restore.documentElement()),
@@ -382,8 +398,9 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
         qDebug().noquote() << "Project: the open project could not be restored:" << restoreError;
     finishLoading();
     // The undo history is gone with the old objects; unsaved changes stay marked.
-    if (previousChangeCount != 0) {
+    if (previousChangeCount != 0 || previousSavedStateLost) {
         m_changeCount = previousChangeCount;
+        m_savedStateLost = previousSavedStateLost;
         changeCountChanged(false);
     }
     return false;
@@ -460,9 +477,15 @@ void Project::clearModels(bool recreateFakeController)
         ControllerModel::Instance()->createFakeController();
     }
     m_mapWidget->clear();
+    // A grown map was the project's own: the next one starts from the preference.
+    Preferences* prefs = Preferences::Instance();
+    prefs->setProjectMapSize(prefs->defaultMapSize());
     UndoManager::Instance()->clear();
     ZqColorLibrary::Instance()->clear(ZqColorLibrary::kProjectSwatches);
     PaletteLibrary::Instance()->clear();
+    // No picture outlives its project: a later one naming a file since gone
+    // must not show or save the old pixels, and their memory goes back.
+    m_imageCache.clear();
     // The fixtures' drawings are kept per port of the project that goes.
     SvgLibrary::Instance()->dropPixmaps();
     forgetGonePortModes();

@@ -66,8 +66,9 @@ public:
     // through the progress does the same, with no reason: before the open
     // project is let go it stays untouched, undo history included.
     bool open(QIODevice* device, QString& error, OpenProgress* progress = nullptr);
-    // Empties every model; with the flag the project's own controller is
-    // made anew. The image cache and the loaded version stay.
+    // Empties every model and the image cache, and puts the map back to the
+    // size the preferences give; with the flag the project's own controller
+    // is made anew. The loaded version stays.
     void clear(bool recreateFakeController);
     // The content of a new project: the project's own controller and one
     // empty show, and with the flag the two player controllers as well.
@@ -83,8 +84,15 @@ public:
     int changeCount() const { return m_changeCount; }
     void incrementChangeCount();
     void decrementChangeCount();
+    // Also makes the state it is called in the saved one again.
     void resetChangeCount();
-    bool modified() const { return m_changeCount != 0; }
+    // The undone steps were thrown away for a new one. With the counter below
+    // 0 the saved state was among them: no undo or redo comes back to it, so
+    // the project stays modified until it is saved, opened or cleared.
+    void undoneStepsDiscarded();
+    // Whether the project differs from what it was saved or opened as: the
+    // counter away from 0, or the saved state gone from the history.
+    bool modified() const { return m_changeCount != 0 || m_savedStateLost; }
 
     // Sets the main window's modified mark from the counter.
     void updateSaveState();
@@ -108,7 +116,8 @@ public:
     // The image in the base64 text; null when the text is not a readable image.
     static QImage createImageFromText(const QString& text);
     // Fills the cache from the document's image list; a document without one
-    // keeps the cache. False with the reason in error for a broken list.
+    // leaves it as it is (empty, after the clear an open begins with). False
+    // with the reason in error for a broken list.
     bool loadImages(QDomDocument& doc, QString& error);
 
     // Colour references used by the shows' effects, the palettes and the
@@ -152,6 +161,8 @@ private:
     bool checkImageList(const QDomDocument& doc, QString& error) const;
 
     int m_changeCount = 0;
+    // The saved state was undone and a new step took its place.
+    bool m_savedStateLost = false;
     bool m_trimPending = false;
     QMap<QString, QImage> m_imageCache;
     QPointer<QWidget> m_mainWindow;

@@ -313,8 +313,9 @@ void EditPreferencesDialog::reloadPreferences()
     m_ui.proxyPortSpinBox->setValue(p.proxyPort());
     m_ui.usernameLineEdit->setText(p.proxyUser());
     m_ui.passwordLineEdit->setText(p.proxyPass());
-    m_ui.m_mapWidth->setText(QString::number(p.mapWidth()));
-    m_ui.m_mapHeight->setText(QString::number(p.mapHeight()));
+    // The default, not a size the open project's layout grew its map to.
+    m_ui.m_mapWidth->setText(QString::number(p.defaultMapSize().width()));
+    m_ui.m_mapHeight->setText(QString::number(p.defaultMapSize().height()));
 }
 
 void EditPreferencesDialog::savePreferences()

@@ -23,8 +23,10 @@ struct Preferences::Impl
     bool alwaysShowFixtureAddresses = false;
     bool snapToGrid = false;
     int gridSize = 0;
+    // The stored default, and the open project's map.
     int mapWidth = 0;
     int mapHeight = 0;
+    QSize projectMapSize;
     bool loopWhileSimulating = false;
     QColor timelineBgColor;
     bool showDebugProperties = false;
@@ -92,6 +94,7 @@ void Preferences::load()
     d->windowState = s.value("windowState", QByteArray()).toByteArray();
     d->mapWidth = s.value("mapWidth", 5000).toInt();
     d->mapHeight = s.value("mapHeight", 3125).toInt();
+    d->projectMapSize = QSize(d->mapWidth, d->mapHeight);
     d->sendDMXToVisualizer = s.value("sendDMXToVisualizer", true).toBool();
     d->saveProjectDataInShows = s.value("saveProjectDataInShows", true).toBool();
     d->useProxy = s.value("use_proxy", false).toBool();
@@ -176,8 +179,6 @@ LP_DISPLAY_PREF(bool, snapToGrid, setSnapToGrid, snapToGrid)
 LP_DISPLAY_PREF(int, gridSize, setGridSize, gridSize)
 LP_DISPLAY_PREF(bool, loopWhileSimulating, setLoopWhileSimulating, loopWhileSimulating)
 LP_DISPLAY_PREF(bool, showDebugProperties, setShowDebugProperties, showDebugProperties)
-LP_DISPLAY_PREF(int, mapWidth, setMapWidth, mapWidth)
-LP_DISPLAY_PREF(int, mapHeight, setMapHeight, mapHeight)
 LP_DISPLAY_PREF(bool, sendDMXToVisualizer, setSendDMXToVisualizer, sendDMXToVisualizer)
 LP_DISPLAY_PREF(bool, saveProjectDataInShows, setSaveProjectDataInShows, saveProjectDataInShows)
 
@@ -192,6 +193,47 @@ LP_QUIET_PREF(int, int, checkForUpdatesInterval, setCheckForUpdatesInterval, che
 
 #undef LP_DISPLAY_PREF
 #undef LP_QUIET_PREF
+
+int Preferences::mapWidth() const
+{
+    return d->projectMapSize.width();
+}
+
+int Preferences::mapHeight() const
+{
+    return d->projectMapSize.height();
+}
+
+QSize Preferences::defaultMapSize() const
+{
+    return QSize(d->mapWidth, d->mapHeight);
+}
+
+void Preferences::setMapWidth(int width)
+{
+    // The dialog sets every size it shows: the stored one again leaves a map
+    // its project grew as it is.
+    if (d->mapWidth == width)
+        return;
+    d->mapWidth = width;
+    setProjectMapSize(QSize(width, d->projectMapSize.height()));
+}
+
+void Preferences::setMapHeight(int height)
+{
+    if (d->mapHeight == height)
+        return;
+    d->mapHeight = height;
+    setProjectMapSize(QSize(d->projectMapSize.width(), height));
+}
+
+void Preferences::setProjectMapSize(const QSize& size)
+{
+    if (d->projectMapSize == size)
+        return;
+    d->projectMapSize = size;
+    emit prefsChanged();
+}
 
 QString Preferences::updateServerHost() const
 {

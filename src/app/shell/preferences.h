@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -42,10 +43,18 @@ public:
     void setWindowState(const QByteArray& state);
     // The largest map width or height the preferences dialog shows (five digits).
     static constexpr int kLargestMapSize = 99999;
+    // The open project's map: the default size, unless opening the project
+    // grew it to hold a layout past the far edge.
     int mapWidth() const;
-    void setMapWidth(int width);
     int mapHeight() const;
+    // The default map size, the one stored. Setting a size other than the
+    // stored one gives the open project's map that size too.
+    QSize defaultMapSize() const;
+    void setMapWidth(int width);
     void setMapHeight(int height);
+    // The open project's map alone; never stored, and back to the default
+    // with the next project.
+    void setProjectMapSize(const QSize& size);
     bool sendDMXToVisualizer() const;
     void setSendDMXToVisualizer(bool on);
     bool saveProjectDataInShows() const;

@@ -28,7 +28,6 @@ void SetMapSizeCommand::redo()
 
 void SetMapSizeCommand::apply(const QSize& size)
 {
-    Preferences* prefs = Preferences::Instance();
-    prefs->setMapWidth(size.width());
-    prefs->setMapHeight(size.height());
+    // The project's map alone: the preference stays what the user set.
+    Preferences::Instance()->setProjectMapSize(size);
 }

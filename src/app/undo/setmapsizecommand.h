@@ -4,8 +4,9 @@
 
 #include <QSize>
 
-// Sets the map's width and height (the user's preferences), and takes them
-// back: a step that puts things where the map must grow to hold them.
+// Sets the open project's map width and height, and takes them back: a step
+// that puts things where the map must grow to hold them. The default size
+// the user chose stays as it is.
 class SetMapSizeCommand : public Command
 {
     Q_OBJECT

@@ -46,6 +46,9 @@ void UndoManager::push(Command* command)
     command->setParent(this);
     m_undoStack.append(command);
     // A new edit ends the redo history; the latest-undone command goes first.
+    // The saved state may go with it, for good.
+    if (!m_redoStack.isEmpty())
+        m_project->undoneStepsDiscarded();
     while (!m_redoStack.isEmpty()) {
         Command* dropped = m_redoStack.takeLast();
         dropped->cleanup();

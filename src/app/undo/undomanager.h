@@ -10,7 +10,8 @@ class QWidget;
 
 // The one undo history of the application, with its Undo and Redo actions.
 // It also drives the project's change counter: commands that modify the
-// document move it by +1 on push and redo and -1 on undo.
+// document move it by +1 on push and redo and -1 on undo; a push that throws
+// undone steps away tells the project, whose saved state may go with them.
 class UndoManager : public QObject
 {
     Q_OBJECT

@@ -61,7 +61,7 @@ private slots:
     void failedWritesKeepTheMark_data();
     void failedWritesKeepTheMark();
     void oldFilesOpenUpgraded();
-    void newProjectKeepsImagesAndVersion();
+    void newProjectKeepsOnlyTheVersion();
     void refusedFilesLeaveTheProjectAlone_data();
     void refusedFilesLeaveTheProjectAlone();
     void refusedFileBringsBackAnUnchangedProject_data();
@@ -609,9 +609,9 @@ void TestProject::oldFilesOpenUpgraded()
     QCOMPARE(parse(save()).documentElement().attribute("fileVersion"), QString("0.96"));
 }
 
-// What "New project" does: every model emptied, one empty show and the
-// project's own controller; the image cache and the loaded version stay.
-void TestProject::newProjectKeepsImagesAndVersion()
+// What "New project" does: every model and the image cache emptied, one
+// empty show and the project's own controller; the loaded version stays.
+void TestProject::newProjectKeepsOnlyTheVersion()
 {
     buildFullProject();
     const QByteArray bytes =
@@ -619,8 +619,7 @@ void TestProject::newProjectKeepsImagesAndVersion()
     QString error;
     QVERIFY2(open(bytes, error), qPrintable(error));
     const QString background = m_dir.filePath("background.png");
-    const QImage* cached = project()->image(background);
-    QVERIFY(cached);
+    QVERIFY(project()->image(background));
     const QString controller = ControllerModel::Instance()->fakeController()->uid();
     project()->incrementChangeCount();
     // What the old project leaves in the libraries that outlive it.
@@ -654,7 +653,7 @@ void TestProject::newProjectKeepsImagesAndVersion()
     QCOMPARE(UndoManager::Instance()->undoCount(), 0);
     QVERIFY(!project()->modified());
     QCOMPARE(project()->loadedFileVersion(), 0.95);
-    QCOMPARE(project()->image(background), cached);
+    QCOMPARE(project()->image(background), nullptr);
 }
 
 void TestProject::refusedFilesLeaveTheProjectAlone_data()
@@ -1055,8 +1054,11 @@ void TestProject::openingFillsTheImageCache()
     QVERIFY(project()->image("junk.png") && project()->image("junk.png")->isNull());
     QVERIFY(!project()->image(m_dir.filePath("a.png"))); // paths match exactly
 
-    // No list keeps the cache; an empty one empties it.
+    // Only the opened file's pictures: without a list, or with an empty
+    // one, none of the project before stays.
     QVERIFY(open(withImages({}, false), error));
+    QVERIFY(!project()->image("a.png"));
+    QVERIFY(open(withImages({{"a.png", redData}}, true), error));
     QVERIFY(project()->image("a.png"));
     QVERIFY(open(withImages({}, true), error));
     QVERIFY(!project()->image("a.png"));

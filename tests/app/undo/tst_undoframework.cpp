@@ -236,6 +236,21 @@ void TestUndoFramework::changeCounter()
     um()->redo();
     QCOMPARE(project->changeCount(), 1);
 
+    // Saved, undone and another step in its place: the counter comes back to
+    // 0, but no undo or redo reaches the saved state again until a save.
+    project->resetChangeCount();
+    um()->undo();
+    QVERIFY((new DirtyCommand("instead"))->execute());
+    QCOMPARE(project->changeCount(), 0);
+    QVERIFY(project->modified());
+    QVERIFY(window.isWindowModified());
+    um()->undo();
+    um()->redo();
+    QVERIFY(project->modified());
+    project->resetChangeCount();
+    QVERIFY(!project->modified());
+    QVERIFY(!window.isWindowModified());
+
     QStringList log;
     auto* undone = new LogCommand(&log, "undone");
     QVERIFY(undone->execute());
