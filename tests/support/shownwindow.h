@@ -3,6 +3,8 @@
 #include "shell/preferences.h"
 #include "shell/quillon.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTest>
 
@@ -38,4 +40,18 @@ inline void closeMainWindow(std::unique_ptr<Quillon>& window)
     if (window)
         window->doNewProject();
     window.reset();
+}
+
+// The File menu's entry whose text begins with text; null when there is none.
+inline QAction* fileMenuEntry(const QMainWindow& window, const QString& text)
+{
+    for (QAction* menu : window.menuBar()->actions()) {
+        if (menu->text() != QLatin1String("&File"))
+            continue;
+        for (QAction* action : menu->menu()->actions()) {
+            if (action->text().startsWith(text))
+                return action;
+        }
+    }
+    return nullptr;
 }

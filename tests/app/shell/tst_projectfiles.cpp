@@ -164,15 +164,7 @@ void TestProjectFiles::cleanup()
 
 QAction* TestProjectFiles::fileAction(const QString& text) const
 {
-    for (QAction* menu : m_window->menuBar()->actions()) {
-        if (menu->text() != QLatin1String("&File"))
-            continue;
-        for (QAction* action : menu->menu()->actions()) {
-            if (action->text().startsWith(text))
-                return action;
-        }
-    }
-    return nullptr;
+    return fileMenuEntry(*m_window, text);
 }
 
 Fixture* TestProjectFiles::addFixture(int model)

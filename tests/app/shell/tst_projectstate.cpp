@@ -101,15 +101,7 @@ void TestProjectState::cleanup()
 
 QAction* TestProjectState::fileAction(const QString& text) const
 {
-    for (QAction* menu : m_window->menuBar()->actions()) {
-        if (menu->text() != QLatin1String("&File"))
-            continue;
-        for (QAction* action : menu->menu()->actions()) {
-            if (action->text().startsWith(text))
-                return action;
-        }
-    }
-    return nullptr;
+    return fileMenuEntry(*m_window, text);
 }
 
 void TestProjectState::chooseFromMapMenu(const QString& entry, const QString& file)
