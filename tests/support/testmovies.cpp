@@ -27,6 +27,14 @@ bool make(const QString& path, const Spec& spec, QString* log)
 {
     const QString size = QStringLiteral("%1x%2").arg(spec.width).arg(spec.height);
     QString source;
+    // Frames whose channels are the expressions of each pixel.
+    const auto painted = [&](const QString& r, const QString& g, const QString& b) {
+        return QStringLiteral("color=black:s=%1:r=%2:d=%3,format=gbrp,geq=r='%4':g='%5':b='%6'")
+            .arg(size)
+            .arg(spec.fps)
+            .arg(spec.seconds)
+            .arg(r, g, b);
+    };
     if (spec.pattern) {
         source = QStringLiteral("testsrc2=s=%1:r=%2:d=%3").arg(size).arg(spec.fps).arg(spec.seconds);
     } else if (spec.quarters) {
@@ -35,22 +43,14 @@ bool make(const QString& path, const Spec& spec, QString* log)
         const QString r = QStringLiteral("if(eq(Q,0)+eq(Q,3),255,0)").replace("Q", q);
         const QString g = QStringLiteral("if(eq(Q,1)+eq(Q,3),255,0)").replace("Q", q);
         const QString b = QStringLiteral("if(gte(Q,2),255,0)").replace("Q", q);
-        source = QStringLiteral("color=black:s=%1:r=%2:d=%3,format=gbrp,geq=r='%4':g='%5':b='%6'")
-                     .arg(size)
-                     .arg(spec.fps)
-                     .arg(spec.seconds)
-                     .arg(r, g, b);
+        source = painted(r, g, b);
     } else {
         // The same colours as secondColour(), second by second (S).
         const QString s = QStringLiteral("trunc(N/%1)").arg(spec.fps);
         const QString r = QStringLiteral("if(eq(S,0),255,if(eq(S,1),0,mod(S*50+10,256)))").replace("S", s);
         const QString g = QStringLiteral("if(eq(S,0),0,if(eq(S,1),255,mod(S*90+30,256)))").replace("S", s);
         const QString b = QStringLiteral("if(lt(S,2),0,mod(250-S*20,256))").replace("S", s);
-        source = QStringLiteral("color=black:s=%1:r=%2:d=%3,format=gbrp,geq=r='%4':g='%5':b='%6'")
-                     .arg(size)
-                     .arg(spec.fps)
-                     .arg(spec.seconds)
-                     .arg(r, g, b);
+        source = painted(r, g, b);
     }
     QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", source, "-c:v", spec.codec};
     if (spec.audioOnly)

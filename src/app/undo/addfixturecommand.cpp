@@ -11,10 +11,6 @@
 #include "project/nodeprofilefactory.h"
 #include "zqcommon/domtext.h"
 
-namespace {
-const int kUniverse = 512;
-}
-
 AddFixtureCommand::AddFixtureCommand(QObject* parent, FixtureLayer& layer, int type, double x, double y,
                                      int nodeType, int curveType, double rotation)
     : MakeActiveShowDirtyCommand(parent), m_layer(layer)
@@ -140,7 +136,7 @@ bool AddFixtureCommand::execute()
         return refuse(tr("%1 nodes of the node type %2 take more than the %3 addresses of a universe")
                           .arg(m_fixture->nodeCount())
                           .arg(NodeProfileFactory::nameForType(listedType))
-                          .arg(kUniverse));
+                          .arg(PowerSupplyPort::kUniverseSize));
     if (m_settings.curveType != -1)
         m_fixture->setCurveType(m_settings.curveType);
     if (m_settings.huelockProfile != -1)
@@ -149,7 +145,7 @@ bool AddFixtureCommand::execute()
         return refuse(tr("%1 nodes in the IO mode %2 take more than the %3 addresses of a universe")
                           .arg(m_fixture->nodeCount())
                           .arg(NodeProfileFactory::nameForIOModeID(m_settings.ioMode))
-                          .arg(kUniverse));
+                          .arg(PowerSupplyPort::kUniverseSize));
 
     // A fixture given its addresses goes on its port with them; one without
     // takes the port's next free run.

@@ -148,6 +148,26 @@ private:
     WhenReady m_post;
     WhenReady m_time;
 };
+// Time moves on its own only for a connect that waits on nothing: once the
+// wait has gone on for ArrivesMs of real time, every turn of its event loop
+// runs a second, so that it ends, failing, rather than waiting for ever.
+class LastResortTime
+{
+public:
+    explicit LastResortTime(FakeTimers& timers)
+        : m_step([this, &timers] {
+              if (m_stuck.hasExpired(ArrivesMs))
+                  timers.advance(1000);
+              return false;
+          })
+    {
+        m_stuck.start();
+    }
+
+private:
+    QElapsedTimer m_stuck;
+    WhenReady m_step;
+};
 } // namespace
 
 Q_DECLARE_METATYPE(Refusal)
@@ -893,15 +913,7 @@ private slots:
                 }
                 return true;
             });
-            // Time moves on its own only for a connect that waits on nothing:
-            // it then ends, failing, rather than waiting for ever.
-            QElapsedTimer stuck;
-            stuck.start();
-            WhenReady lastResort([&] {
-                if (stuck.hasExpired(ArrivesMs))
-                    m_timers->advance(1000);
-                return false;
-            });
+            LastResortTime lastResort(*m_timers);
             QTest::mouseClick(connectButton(), Qt::LeftButton);
             QVERIFY(answer.done());
         }
@@ -1114,15 +1126,7 @@ private slots:
         m_prompts->calls.clear();
         QCOMPARE(menu()->currentIndex(), 1);
         {
-            // Time moves only for a connect that waits on nothing: it then
-            // ends, failing, rather than waiting for ever.
-            QElapsedTimer stuck;
-            stuck.start();
-            WhenReady lastResort([&] {
-                if (stuck.hasExpired(ArrivesMs))
-                    m_timers->advance(1000);
-                return false;
-            });
+            LastResortTime lastResort(*m_timers);
             QTest::mouseClick(connectButton(), Qt::LeftButton);
         }
         QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
@@ -1234,15 +1238,7 @@ private slots:
                 }
                 return false;
             });
-            // Time moves on its own only for a connect that waits on nothing:
-            // it then ends, failing, rather than waiting for ever.
-            QElapsedTimer stuck;
-            stuck.start();
-            WhenReady lastResort([&] {
-                if (stuck.hasExpired(ArrivesMs))
-                    m_timers->advance(1000);
-                return false;
-            });
+            LastResortTime lastResort(*m_timers);
             const qint64 start = m_clock->elapsedMs();
             QTest::mouseClick(connectButton(), Qt::LeftButton);
             const qint64 took = m_clock->elapsedMs() - start;
