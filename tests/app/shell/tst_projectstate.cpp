@@ -34,6 +34,7 @@
 #include "undo/undomanager.h"
 #include "zqcommon/timer.h"
 
+#include "support/abortpresser.h"
 #include "support/fakeclock.h"
 #include "support/fakevisualizer.h"
 #include "support/filebytes.h"
@@ -104,6 +105,10 @@ private:
     void chooseFromMapMenu(const QString& entry, const QString& file = QString());
     // The window has the keys, as it has once a dialog of its is gone.
     void giveWindowTheKeys();
+    // Opens the file through File > Open, answering Discard when asked; the
+    // open project comes back, the file refused (with an error box) or the
+    // open cancelled in its progress dialog.
+    void openThatComesBack(const QString& file, bool cancel);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -158,6 +163,24 @@ void TestProjectState::giveWindowTheKeys()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
+void TestProjectState::openThatComesBack(const QString& file, bool cancel)
+{
+    const QString open = m_window->currentProjectFilename();
+    if (Project::Instance()->modified())
+        m_prompts->answerButton(QMessageBox::Discard);
+    m_prompts->answerText(file);
+    m_prompts->calls.clear();
+    AbortPresser presser([cancel](QProgressDialog* dialog) {
+        return cancel && dialog->labelText() == QLatin1String("Loading fixtures and groups...");
+    });
+    QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(presser.presses, cancel ? 1 : 0);
+    QCOMPARE(m_prompts->messageBoxes().filter(QStringLiteral("Open Error|")).size(), cancel ? 0 : 1);
+    QCOMPARE(m_window->currentProjectFilename(), open);
+    // The keys come back once the open's progress is gone.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
 // ---------------------------------------------------------------- the modified mark
 
 void TestProjectState::unmodifiedOnlyAtTheSavedStep_data()
@@ -195,6 +218,16 @@ void TestProjectState::unmodifiedOnlyAtTheSavedStep_data()
     QTest::newRow("opened after the saved step was replaced") << "C S U C O" << false;
     QTest::newRow("opened, a change undone") << "C S U C O C U" << false;
     QTest::newRow("opened, a change saved, undone, a change") << "C S U C O C S U C" << true;
+    // F an open of a file a model refuses, X an open cancelled while it
+    // loads: the project comes back without its undo history.
+    QTest::newRow("refused open after the saved step was undone") << "C S U F" << true;
+    QTest::newRow("refused open after the saved step was undone, a change") << "C S U F C" << true;
+    QTest::newRow("cancelled open after the saved step was undone, a change") << "C S U X C" << true;
+    QTest::newRow("cancelled open after the saved step was undone, a change undone") << "C S U X C U" << true;
+    QTest::newRow("refused open of a changed project, a change undone") << "C S C F C U" << true;
+    QTest::newRow("refused open of the saved project, a change undone") << "C S F C U" << false;
+    QTest::newRow("cancelled open of the saved project, a change undone") << "C S X C U" << false;
+    QTest::newRow("refused open after the saved step was undone, saved, a change undone") << "C S U F S C U" << false;
 }
 
 void TestProjectState::unmodifiedOnlyAtTheSavedStep()
@@ -214,6 +247,15 @@ void TestProjectState::unmodifiedOnlyAtTheSavedStep()
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_window->currentProjectFilename(), filePath("mine.proj"));
     QVERIFY(!Project::Instance()->modified());
+    // A file that reads but that the controllers refuse while loading: two
+    // lists of them.
+    QDomDocument doc;
+    QVERIFY(doc.setContent(fileBytes(filePath("mine.proj"))));
+    const QDomElement controllers = doc.documentElement().firstChildElement(QStringLiteral("ControllerModel"));
+    QVERIFY(!controllers.isNull());
+    doc.documentElement().appendChild(controllers.cloneNode());
+    const QString refused = filePath("refused.proj");
+    writeFileBytes(refused, doc.toByteArray());
 
     int typed = 0;
     for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -262,6 +304,11 @@ void TestProjectState::unmodifiedOnlyAtTheSavedStep()
             QCOMPARE(m_window->currentProjectFilename(), filePath("mine.proj"));
             // The keys come back once the open's progress is gone.
             QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+            break;
+        case 'F':
+        case 'X':
+            openThatComesBack(what.at(0) == 'F' ? refused : filePath("mine.proj"), what.at(0) == 'X');
+            QVERIFY(layer->hasImage());
             break;
         default:
             QFAIL(what.constData());
