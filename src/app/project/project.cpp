@@ -397,10 +397,12 @@ bool Project::load(QIODevice* device, QString& error, OpenProgress* progress)
                        ProjectFilePreprocessor::kCurrentFileVersion.toDouble(), restoreError))
         qDebug().noquote() << "Project: the open project could not be restored:" << restoreError;
     finishLoading();
-    // The undo history is gone with the old objects; unsaved changes stay marked.
+    // The undo history is gone with the old objects, and with it every way
+    // back to the saved state: a project that stood elsewhere stays modified
+    // until it is saved, whatever steps come next.
     if (previousChangeCount != 0 || previousSavedStateLost) {
         m_changeCount = previousChangeCount;
-        m_savedStateLost = previousSavedStateLost;
+        m_savedStateLost = true;
         changeCountChanged(false);
     }
     return false;

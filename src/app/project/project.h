@@ -62,7 +62,8 @@ public:
     // that does not parse, is not a project, is too new, cannot be upgraded
     // or carries a broken image list leaves the open project as it was. A
     // file that one of the models refuses while loading brings the open
-    // project back as it was, without its undo history. An open cancelled
+    // project back as it was, without its undo history: modified, it stays so
+    // until it is saved. An open cancelled
     // through the progress does the same, with no reason: before the open
     // project is let go it stays untouched, undo history included.
     bool open(QIODevice* device, QString& error, OpenProgress* progress = nullptr);
@@ -161,7 +162,8 @@ private:
     bool checkImageList(const QDomDocument& doc, QString& error) const;
 
     int m_changeCount = 0;
-    // The saved state was undone and a new step took its place.
+    // No undo or redo leads back to the saved state: it was undone and a new
+    // step took its place, or the history was dropped away from it.
     bool m_savedStateLost = false;
     bool m_trimPending = false;
     QMap<QString, QImage> m_imageCache;

@@ -6,8 +6,8 @@
 
 class Group;
 
-// Renames a group. A name is not stored show data: renaming does not count
-// as a change of the shows. Names of blanks only are refused.
+// Renames a group. A name is not show data: renaming stamps no show. Names
+// of blanks only are refused.
 class SetGroupNameCommand : public Command
 {
     Q_OBJECT
@@ -16,6 +16,8 @@ public:
     bool execute() override;
     void undo() override;
     void redo() override;
+    // The name is stored in the project file, so it counts as an unsaved change.
+    bool modifiesDocument() const override { return true; }
 
 private:
     QPointer<Group> m_group;

@@ -161,7 +161,8 @@ void TestGroupListModel::setDataRenames()
     QVERIFY(model()->setData(i, "Roof", Qt::EditRole));
     QCOMPARE(g->name(), QStringLiteral("Roof"));
     QCOMPARE(um->lastCommand()->description(), QStringLiteral("Rename Group"));
-    QVERIFY(!um->lastCommand()->modifiesDocument());
+    // The name is saved with the project: renaming is a change to save.
+    QVERIFY(um->lastCommand()->modifiesDocument());
     // Without what a project file cannot hold, it is the same name: no step.
     const int steps = um->undoCount();
     QVERIFY(model()->setData(i, QStringLiteral("Ro") + QChar(0x1) + QStringLiteral("of"), Qt::EditRole));

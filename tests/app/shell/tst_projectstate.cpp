@@ -1,34 +1,64 @@
+#include "colorlib/palettelibrary.h"
+#include "colorlib/palettelibrarymodel.h"
+#include "colorlib/palettestablewidget.h"
+#include "config/configitemeditwidget.h"
+#include "config/defaulttriggereditwidget.h"
+#include "config/projecttriggersview.h"
+#include "controllers/configitem.h"
+#include "controllers/configurationlistmodel.h"
+#include "controllers/triggerlistviewmodels.h"
+#include "effects/effect.h"
+#include "groups/annotation.h"
+#include "groups/annotationmodel.h"
 #include "groups/background.h"
+#include "groups/group.h"
+#include "groups/grouplistmodel.h"
 #include "map/backgroundlayer.h"
 #include "map/fixturelayer.h"
+#include "map/grouplayer.h"
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/node.h"
 #include "project/project.h"
+#include "selection/annotationselection.h"
+#include "selection/effectselection.h"
+#include "selection/fixtureselection.h"
+#include "selection/groupselection.h"
+#include "selection/propertytable.h"
 #include "shell/editpreferencesdialog.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
+#include "shows/show.h"
+#include "shows/showmodel.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
+#include "zqcommon/timer.h"
 
+#include "support/abortpresser.h"
 #include "support/fakeclock.h"
 #include "support/fakevisualizer.h"
 #include "support/filebytes.h"
 #include "support/propertytyping.h"
+#include "support/savedproject.h"
 #include "support/scriptedprompts.h"
 #include "support/shownwindow.h"
 #include "support/testmain.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -51,6 +81,13 @@ private slots:
     void unmodifiedOnlyAtTheSavedStep_data();
     void unmodifiedOnlyAtTheSavedStep();
 
+    // Every edit the property table, the Groups list and the menus offer on
+    // a group, fixture, effect, annotation, show, palette or trigger changes
+    // what Save writes, and counts: after a save it marks the project
+    // modified and New asks; undone, the project is as saved and New goes on.
+    void everyEditCountsUntilSaved_data();
+    void everyEditCountsUntilSaved();
+
     // A map grown to hold an opened layout belongs to that project: the
     // preference, New and the next window keep the default size.
     void grownMapStaysWithItsProject();
@@ -68,6 +105,10 @@ private:
     void chooseFromMapMenu(const QString& entry, const QString& file = QString());
     // The window has the keys, as it has once a dialog of its is gone.
     void giveWindowTheKeys();
+    // Opens the file through File > Open, answering Discard when asked; the
+    // open project comes back, the file refused (with an error box) or the
+    // open cancelled in its progress dialog.
+    void openThatComesBack(const QString& file, bool cancel);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -122,6 +163,24 @@ void TestProjectState::giveWindowTheKeys()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
+void TestProjectState::openThatComesBack(const QString& file, bool cancel)
+{
+    const QString open = m_window->currentProjectFilename();
+    if (Project::Instance()->modified())
+        m_prompts->answerButton(QMessageBox::Discard);
+    m_prompts->answerText(file);
+    m_prompts->calls.clear();
+    AbortPresser presser([cancel](QProgressDialog* dialog) {
+        return cancel && dialog->labelText() == QLatin1String("Loading fixtures and groups...");
+    });
+    QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(presser.presses, cancel ? 1 : 0);
+    QCOMPARE(m_prompts->messageBoxes().filter(QStringLiteral("Open Error|")).size(), cancel ? 0 : 1);
+    QCOMPARE(m_window->currentProjectFilename(), open);
+    // The keys come back once the open's progress is gone.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
 // ---------------------------------------------------------------- the modified mark
 
 void TestProjectState::unmodifiedOnlyAtTheSavedStep_data()
@@ -159,6 +218,16 @@ void TestProjectState::unmodifiedOnlyAtTheSavedStep_data()
     QTest::newRow("opened after the saved step was replaced") << "C S U C O" << false;
     QTest::newRow("opened, a change undone") << "C S U C O C U" << false;
     QTest::newRow("opened, a change saved, undone, a change") << "C S U C O C S U C" << true;
+    // F an open of a file a model refuses, X an open cancelled while it
+    // loads: the project comes back without its undo history.
+    QTest::newRow("refused open after the saved step was undone") << "C S U F" << true;
+    QTest::newRow("refused open after the saved step was undone, a change") << "C S U F C" << true;
+    QTest::newRow("cancelled open after the saved step was undone, a change") << "C S U X C" << true;
+    QTest::newRow("cancelled open after the saved step was undone, a change undone") << "C S U X C U" << true;
+    QTest::newRow("refused open of a changed project, a change undone") << "C S C F C U" << true;
+    QTest::newRow("refused open of the saved project, a change undone") << "C S F C U" << false;
+    QTest::newRow("cancelled open of the saved project, a change undone") << "C S X C U" << false;
+    QTest::newRow("refused open after the saved step was undone, saved, a change undone") << "C S U F S C U" << false;
 }
 
 void TestProjectState::unmodifiedOnlyAtTheSavedStep()
@@ -178,6 +247,15 @@ void TestProjectState::unmodifiedOnlyAtTheSavedStep()
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_window->currentProjectFilename(), filePath("mine.proj"));
     QVERIFY(!Project::Instance()->modified());
+    // A file that reads but that the controllers refuse while loading: two
+    // lists of them.
+    QDomDocument doc;
+    QVERIFY(doc.setContent(fileBytes(filePath("mine.proj"))));
+    const QDomElement controllers = doc.documentElement().firstChildElement(QStringLiteral("ControllerModel"));
+    QVERIFY(!controllers.isNull());
+    doc.documentElement().appendChild(controllers.cloneNode());
+    const QString refused = filePath("refused.proj");
+    writeFileBytes(refused, doc.toByteArray());
 
     int typed = 0;
     for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -227,6 +305,11 @@ void TestProjectState::unmodifiedOnlyAtTheSavedStep()
             // The keys come back once the open's progress is gone.
             QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
             break;
+        case 'F':
+        case 'X':
+            openThatComesBack(what.at(0) == 'F' ? refused : filePath("mine.proj"), what.at(0) == 'X');
+            QVERIFY(layer->hasImage());
+            break;
         default:
             QFAIL(what.constData());
         }
@@ -251,6 +334,266 @@ void TestProjectState::unmodifiedOnlyAtTheSavedStep()
         QCOMPARE(m_prompts->messageBoxes(), QStringList());
         QCOMPARE(m_window->currentProjectFilename(), QString());
     }
+}
+
+// ---------------------------------------------------------------- every edit counts
+
+namespace projectstatetest {
+// The edits, each through the widget that offers it.
+enum class Edit {
+    GroupNameInTable,
+    GroupNameInList,
+    GroupRenamedFromMapMenu,
+    GroupXInTable,
+    GroupDuplicatedFromMapMenu,
+    FixtureNameInTable,
+    FixtureXInTable,
+    EffectRepeatInTable,
+    EffectTextInTable,
+    AnnotationTextInTable,
+    ShowNameInTable,
+    PaletteRenamedInTable,
+    PaletteDeletedInTable,
+    TriggerEditedInList,
+};
+
+// The trigger list hands a change of its slots to its views a moment later,
+// as one reset; one still pending when a slot's dialog opens would close it.
+void settleTriggerList()
+{
+    const auto timers =
+        ConfigurationListModel::Instance()->findChildren<ZqCommonUtils::Timer*>(Qt::FindDirectChildrenOnly);
+    for (ZqCommonUtils::Timer* timer : timers)
+        QTRY_VERIFY(!timer->isActive());
+}
+} // namespace projectstatetest
+
+using projectstatetest::Edit;
+
+void TestProjectState::everyEditCountsUntilSaved_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::newRow("group name in the property table") << int(Edit::GroupNameInTable);
+    QTest::newRow("group name in the Groups list") << int(Edit::GroupNameInList);
+    QTest::newRow("group renamed from the map's menu") << int(Edit::GroupRenamedFromMapMenu);
+    QTest::newRow("group X in the property table") << int(Edit::GroupXInTable);
+    QTest::newRow("group duplicated from the map's menu") << int(Edit::GroupDuplicatedFromMapMenu);
+    QTest::newRow("fixture name in the property table") << int(Edit::FixtureNameInTable);
+    QTest::newRow("fixture X in the property table") << int(Edit::FixtureXInTable);
+    QTest::newRow("effect repeat in the property table") << int(Edit::EffectRepeatInTable);
+    QTest::newRow("effect text in the property table") << int(Edit::EffectTextInTable);
+    QTest::newRow("annotation text in the property table") << int(Edit::AnnotationTextInTable);
+    QTest::newRow("show name in the property table") << int(Edit::ShowNameInTable);
+    QTest::newRow("palette renamed in the palette list") << int(Edit::PaletteRenamedInTable);
+    QTest::newRow("palette deleted in the palette list") << int(Edit::PaletteDeletedInTable);
+    QTest::newRow("trigger edited in the trigger list") << int(Edit::TriggerEditedInList);
+}
+
+void TestProjectState::everyEditCountsUntilSaved()
+{
+    QFETCH(int, edit);
+    const Edit what = Edit(edit);
+    MapWidget* map = m_window->mapWidget();
+
+    // One of every kind, made and selected before the save: selecting and
+    // the page shown are kept in the file too, and only the edit may differ.
+    QVERIFY(map->fixtureLayer()->createAddFixtureCommand(nullptr, 1, -1, -1)->execute());
+    Fixture* fixture = map->fixtureLayer()->fixtures().values().first();
+    QVERIFY(map->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
+    Group* group = GroupListModel::Instance()->groupList().first();
+    Show* show = ShowModel::Instance()->activeShow();
+    QVERIFY(show);
+    QVERIFY(show->prependShowGroup(group->uid()));
+    Effect* effect = show->addEffect(15, 0, 400, 0, true, false); // a text effect
+    QVERIFY(effect);
+    QVERIFY(AnnotationModel::Instance()->createAddNewAnnotationCommand(nullptr, *map, 40, 50)->execute());
+    Annotation* annotation = AnnotationModel::Instance()->annotationList().first();
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    const QString palette = palettes->createPalette({QStringLiteral("#ff0000")});
+    ConfigurationListModel* triggers = ConfigurationListModel::Instance();
+    const int trigger = 3;
+    QVERIFY(triggers->itemList().size() > trigger);
+
+    const QAbstractItemModel* table = nullptr;
+    switch (what) {
+    case Edit::GroupNameInTable:
+    case Edit::GroupNameInList:
+    case Edit::GroupRenamedFromMapMenu:
+    case Edit::GroupXInTable:
+    case Edit::GroupDuplicatedFromMapMenu:
+        QTest::keyClick(m_window.get(), Qt::Key_3, Qt::ControlModifier);
+        map->groupLayer()->prepare_SetCurrentGroup(group->uid());
+        QVERIFY(group->active());
+        table = map->groupLayer()->selection();
+        break;
+    case Edit::FixtureNameInTable:
+    case Edit::FixtureXInTable:
+        QTest::keyClick(m_window.get(), Qt::Key_1, Qt::ControlModifier);
+        fixture->setActive(true);
+        map->fixtureLayer()->handleFixtureActivated_DPC();
+        table = map->fixtureLayer()->selection();
+        break;
+    case Edit::EffectRepeatInTable:
+    case Edit::EffectTextInTable:
+        QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
+        QVERIFY(show->effectSelection()->addEffect(effect, QStringLiteral("Select Effect")));
+        table = show->effectSelection();
+        break;
+    case Edit::AnnotationTextInTable:
+        QTest::keyClick(m_window.get(), Qt::Key_5, Qt::ControlModifier);
+        map->backgroundLayer()->setAnnotationSelected(annotation, true);
+        table = map->backgroundLayer()->selection();
+        break;
+    case Edit::ShowNameInTable:
+        PropertyTable::Instance()->showDefaultModel();
+        table = show;
+        break;
+    case Edit::PaletteRenamedInTable:
+    case Edit::PaletteDeletedInTable:
+    case Edit::TriggerEditedInList:
+        break;
+    }
+
+    m_prompts->answerText(filePath("mine"));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_window->currentProjectFilename(), filePath("mine.proj"));
+    QVERIFY(!Project::Instance()->modified());
+    const QByteArray asSaved = savedProjectBytes();
+    QVERIFY(!asSaved.isEmpty());
+    const int steps = UndoManager::Instance()->undoCount();
+
+    // A view of a list the window edits elsewhere, as a user meets it.
+    const auto showView = [](QAbstractItemView& view, QAbstractItemModel* model) {
+        view.setModel(model);
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+    };
+    switch (what) {
+    case Edit::GroupNameInTable:
+        typeIntoPropertyCell(*table, QStringLiteral("Name"), QStringLiteral("Stage"));
+        QCOMPARE(group->name(), QStringLiteral("Stage"));
+        break;
+    case Edit::GroupNameInList: {
+        QListView list;
+        showView(list, GroupListModel::Instance());
+        const QModelIndex row = GroupListModel::Instance()->index(0, 0);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.visualRect(row).center());
+        QTest::keyClick(&list, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(list.indexWidget(row));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Stage"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!list.indexWidget(row));
+        QCOMPARE(group->name(), QStringLiteral("Stage"));
+        break;
+    }
+    case Edit::GroupRenamedFromMapMenu:
+        chooseFromMapMenu(QStringLiteral("Rename"), QStringLiteral("Stage"));
+        QCOMPARE(group->name(), QStringLiteral("Stage"));
+        break;
+    case Edit::GroupXInTable:
+        typeIntoPropertyCell(*table, QStringLiteral("X"), QStringLiteral("444"));
+        QCOMPARE(group->x(), 444.0);
+        break;
+    case Edit::GroupDuplicatedFromMapMenu:
+        chooseFromMapMenu(QStringLiteral("Duplicate"));
+        QCOMPARE(GroupListModel::Instance()->groupList().size(), 2);
+        break;
+    case Edit::FixtureNameInTable:
+        typeIntoPropertyCell(*table, QStringLiteral("Name"), QStringLiteral("Stage left"));
+        QCOMPARE(fixture->name(), QStringLiteral("Stage left"));
+        break;
+    case Edit::FixtureXInTable:
+        typeIntoPropertyCell(*table, QStringLiteral("X"), QStringLiteral("333"));
+        QCOMPARE(fixture->x(), 333.0);
+        break;
+    case Edit::EffectRepeatInTable:
+        typeIntoPropertyCell(*table, QStringLiteral("Repeat"), QStringLiteral("3"));
+        QCOMPARE(effect->effectRepeat(), 3);
+        break;
+    case Edit::EffectTextInTable:
+        typeIntoPropertyCell(*table, QStringLiteral("Text"), QStringLiteral("Welcome"));
+        QCOMPARE(effect->property("text").toString(), QStringLiteral("Welcome"));
+        break;
+    case Edit::AnnotationTextInTable:
+        typeIntoPropertyCell(*table, QStringLiteral("Text"), QStringLiteral("Exit"));
+        QCOMPARE(annotation->text(), QStringLiteral("Exit"));
+        break;
+    case Edit::ShowNameInTable:
+        typeIntoPropertyCell(*table, QStringLiteral("Name"), QStringLiteral("Finale"));
+        QCOMPARE(show->name(), QStringLiteral("Finale"));
+        break;
+    case Edit::PaletteRenamedInTable:
+    case Edit::PaletteDeletedInTable: {
+        PalettesTableWidget list;
+        showView(list, palettes->listModel());
+        const int row = int(palettes->list().indexOf(palette));
+        QVERIFY(row >= 0);
+        const QPoint at = list.visualRect(list.model()->index(row, 0)).center();
+        const bool rename = what == Edit::PaletteRenamedInTable;
+        m_prompts->answerMenuEntry(rename ? QStringLiteral("Rename") : QStringLiteral("Delete"));
+        if (rename)
+            m_prompts->answerText(QStringLiteral("Reds"));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &event);
+        QCOMPARE(m_prompts->pendingAnswers(), 0);
+        if (rename)
+            QCOMPARE(palettes->getName(palette), QStringLiteral("Reds"));
+        else
+            QVERIFY(!palettes->list().contains(palette));
+        break;
+    }
+    case Edit::TriggerEditedInList: {
+        ProjectTriggersView list(nullptr);
+        showView(list, triggers->lhs());
+        list.setItemDelegate(triggers->lhsItemDelegate());
+        const QString before = triggers->itemList().at(trigger)->renderText(false);
+        projectstatetest::settleTriggerList();
+        const QPoint at = list.visualRect(list.model()->index(trigger, 0)).center();
+        // The test library sends a double click alone: the click before it first.
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QPointer<ConfigItemEditWidget> dialog =
+            qobject_cast<ConfigItemEditWidget*>(list.indexWidget(list.model()->index(trigger, 0)));
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto* fields = qobject_cast<DefaultTriggerEditWidget*>(dialog->triggerEditWidget());
+        QVERIFY(fields);
+        fields->transitionChooser()->setFocus();
+        QTest::keyClick(fields->transitionChooser(), Qt::Key_Down);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QCoreApplication::processEvents(); // the view's queued work
+        QVERIFY(!dialog);
+        QVERIFY(triggers->itemList().at(trigger)->renderText(false) != before);
+        break;
+    }
+    }
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+    giveWindowTheKeys();
+
+    // Save would write something else now: that is a change, and it shows.
+    const QByteArray edited = savedProjectBytes();
+    QVERIFY(edited != asSaved);
+    QVERIFY(Project::Instance()->modified());
+    QVERIFY(m_window->isWindowModified());
+    m_prompts->calls.clear();
+    m_prompts->answerButton(QMessageBox::Cancel);
+    QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_prompts->messageBoxes().size(), 1);
+    QVERIFY(m_prompts->messageBoxes().first().contains(QStringLiteral("Do you want to save the changes")));
+    QCOMPARE(savedProjectBytes(), edited);
+
+    // Undone, it is the project as saved, and nothing is asked.
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(savedProjectBytes(), asSaved);
+    QVERIFY(!Project::Instance()->modified());
+    QVERIFY(!m_window->isWindowModified());
+    m_prompts->calls.clear();
+    QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_prompts->messageBoxes(), QStringList());
+    QCOMPARE(m_window->currentProjectFilename(), QString());
 }
 
 // ---------------------------------------------------------------- what outlives a project
