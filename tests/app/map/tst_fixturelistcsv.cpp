@@ -67,6 +67,8 @@ private slots:
     void nodeTypesAndIOModesComeBackFromAnyAddresses();
     void listsAsSpreadsheetsSaveThem_data();
     void listsAsSpreadsheetsSaveThem();
+    void decimalMarkComesFromTheWholeList_data();
+    void decimalMarkComesFromTheWholeList();
     void oneImportPlacesAsRowByRowImportsDo();
     void crowdedOutputComesBackThroughUndoAndRedo();
     void cancelledImportLeavesTheProjectAsItWas();
@@ -1217,6 +1219,70 @@ void TestFixtureListCsv::listsAsSpreadsheetsSaveThem()
         QCOMPARE(f->nodeType(), kept.nodeType);
         QCOMPARE(QPointF(f->x(), f->y()), kept.at);
     }
+}
+
+// Spreadsheets write a decimal comma in some locales and group thousands
+// with commas in others: the list's other numbers show which a comma is, and
+// where none does, the row is left out and named rather than read either way.
+void TestFixtureListCsv::decimalMarkComesFromTheWholeList_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QVariantMap>("read"); // the imported fixture's values; empty: none imported
+    QTest::addColumn<QStringList>("reported");
+
+    const QString ambiguous = " (its comma may mark decimals or thousands; no other number of the list shows which)";
+    QTest::newRow("tabs: a decimal point, so 1,234 groups thousands")
+        << "Fixture\tX\tY\nRectangular Fixture\t1,234\t12.5\n" << QVariantMap{{"x", 1234.0}, {"y", 12.5}}
+        << QStringList();
+    QTest::newRow("tabs: the point in another column")
+        << "Fixture\tX\tY\tWidth\nRectangular Fixture\t1,234\t30\t20.5\n"
+        << QVariantMap{{"x", 1234.0}, {"y", 30.0}, {"width", 20.5}} << QStringList();
+    QTest::newRow("tabs: a thousands group with decimals")
+        << "Fixture\tX\tY\nRectangular Fixture\t1,234.5\t20\n" << QVariantMap{{"x", 1234.5}, {"y", 20.0}}
+        << QStringList();
+    QTest::newRow("semicolons: a decimal comma")
+        << "Fixture;X;Y\nRectangular Fixture;1234,5;30\n" << QVariantMap{{"x", 1234.5}, {"y", 30.0}}
+        << QStringList();
+    QTest::newRow("semicolons: a decimal comma elsewhere, so 1,234 is 1.234")
+        << "Fixture;X;Y\nRectangular Fixture;1,234;0,5\n" << QVariantMap{{"x", 1.234}, {"y", 0.5}}
+        << QStringList();
+    QTest::newRow("tabs: 1,234 alone is named")
+        << "Fixture\tX\tY\nRectangular Fixture\t1,234\t30\n" << QVariantMap()
+        << QStringList{"Row 2: X \"1,234\"" + ambiguous};
+    QTest::newRow("semicolons: 1,250 alone is named")
+        << "Fixture;Fixture Name;Width\nRectangular Fixture;Spot;1,250\n" << QVariantMap()
+        << QStringList{"Row 2: Width \"1,250\"" + ambiguous};
+    QTest::newRow("tabs: a point and a decimal comma name the ambiguous row only")
+        << "Fixture\tX\tY\nRectangular Fixture\t1,234\t12.5\nRectangular Fixture\t30\t0,5\n"
+        << QVariantMap{{"x", 30.0}, {"y", 0.5}} << QStringList{"Row 2: X \"1,234\"" + ambiguous};
+    // A comma-separated list writes a comma only inside a quoted cell: such
+    // a number is refused, as it always was.
+    QTest::newRow("commas: a quoted 1,234 is refused")
+        << "Fixture,X,Y\nRectangular Fixture,\"1,234\",12.5\n" << QVariantMap()
+        << QStringList{"Row 2: X \"1,234\""};
+}
+
+void TestFixtureListCsv::decimalMarkComesFromTheWholeList()
+{
+    QFETCH(QString, list);
+    QFETCH(QVariantMap, read);
+    QFETCH(QStringList, reported);
+
+    QStringList skipped;
+    QVERIFY(import(list.toUtf8(), nullptr, &skipped));
+    QCOMPARE(skipped, reported);
+    if (read.isEmpty()) {
+        QVERIFY(m_layer->fixtures().isEmpty());
+        QCOMPARE(steps(), 0);
+        return;
+    }
+    const Fixture* f = only();
+    QVERIFY(f);
+    // Read in single precision, as the list's numbers are.
+    QCOMPARE(float(f->x()), read.value("x").toFloat());
+    QCOMPARE(float(f->y()), read.value("y").toFloat());
+    if (read.contains("width"))
+        QCOMPARE(float(f->width()), read.value("width").toFloat());
 }
 
 // Inside one import the ports work their addresses out once, at the end: a
