@@ -35,8 +35,6 @@ const char* const kColumns[] = {
 };
 const char* const kManufacturer = "Quorvel Zq";
 const int kUniverse = 512;
-// The IO mode that AddFixtureCommand leaves as the model has it.
-const int kIOModeNotGiven = 16;
 // How often a long import tells its progress.
 const int kRowsPerProgress = 256;
 
@@ -791,8 +789,12 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, ImportNo
         s.huelockEnabled = 0;
         if (line.whole(enabledCol, enabled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
             s.huelockEnabled = enabled == -1 ? -1 : enabled != 0 ? 1 : 0;
-        s.ioMode = ioModeCol >= 0 ? kIOModeNotGiven : 0;
-        // The writer's "Unknown Mode" for a mode it has no name for is no mode given.
+        // No column is RGB In/Out. An empty cell, or the writer's "Unknown
+        // Mode" for a mode it has no name for, is the profile's own mode, as
+        // a new fixture of the profile has it.
+        s.ioMode = ioModeCol >= 0 ? int(ColorUtils::defaultIOModeIDForHuelockProfileID(
+                                        static_cast<ColorUtils::HuelockProfileID>(std::max(0, s.huelockProfile))))
+                                  : 0;
         if (line.given(ioModeCol) && line.text(ioModeCol) != NodeProfileFactory::nameForIOModeID(-1)) {
             const int mode = ioModeForName(ioModeNames, line.text(ioModeCol), s.huelockProfile);
             if (mode < 0)

@@ -8,6 +8,7 @@
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
 #include "project/node.h"
+#include "project/nodeprofile.h"
 #include "project/nodeprofilefactory.h"
 #include "shell/preferences.h"
 #include "undo/command.h"
@@ -65,6 +66,8 @@ private slots:
     void everyIOModeComesBack();
     void nodeTypesAndIOModesComeBackFromAnyAddresses_data();
     void nodeTypesAndIOModesComeBackFromAnyAddresses();
+    void sameRowGivesTheSameFixtureWhereverItsNodesWereDrawn_data();
+    void sameRowGivesTheSameFixtureWhereverItsNodesWereDrawn();
     void listsAsSpreadsheetsSaveThem_data();
     void listsAsSpreadsheetsSaveThem();
     void decimalMarkComesFromTheWholeList_data();
@@ -1120,6 +1123,115 @@ void TestFixtureListCsv::nodeTypesAndIOModesComeBackFromAnyAddresses()
     }
     QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("%1 of %2 changed:\n").arg(changed.size()).arg(kept.size())
                                            + changed.mid(0, 10).join('\n')));
+}
+
+// A new fixture's nodes are first drawn at random addresses, where a wide
+// mode may not fit: a row's node types and IO mode come out the same
+// wherever that was, and the export of what they made comes back as it is.
+// A type the row's mode has no nodes of is named, not made another.
+void TestFixtureListCsv::sameRowGivesTheSameFixtureWhereverItsNodesWereDrawn_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("nodeType"); // -1: the row is left out
+    QTest::addColumn<int>("ioMode");
+    QTest::addColumn<QString>("reported");
+
+    const QString torvan = "TorvanElite 300,\"TorvanElite RGBA\"";
+    auto types = [](const QString& name) {
+        return QStringLiteral("1:\"%1\";2:\"%1\";3:\"%1\";").arg(name);
+    };
+    QTest::newRow("RGBA node types, no IO Mode column: RGBA nodes in RGB In/Out")
+        << "Fixture,NodeTypes" << "TorvanElite 300," + types("8-bit RGBA") << 10 << 0 << QString();
+    QTest::newRow("16-bit RGBA node types, no IO Mode column")
+        << "Fixture,NodeTypes" << "TorvanElite 300," + types("16-bit RGBA") << 11 << 0 << QString();
+    QTest::newRow("RGBA node types in RGB In/Out")
+        << "Fixture,HueLockProfile,IO Mode,NodeTypes" << torvan + ",\"RGB In/Out\"," + types("8-bit RGBA") << 10
+        << 0 << QString();
+    QTest::newRow("RGBA node types in RGBA In/Out")
+        << "Fixture,HueLockProfile,IO Mode,NodeTypes" << torvan + ",\"RGBA In/Out\"," + types("8-bit RGBA") << 10
+        << 1 << QString();
+    QTest::newRow("RGB node types in RGB In / RGBA Out")
+        << "Fixture,HueLockProfile,IO Mode,NodeTypes" << torvan + ",\"RGB In / RGBA Out\"," + types("8-bit RGB")
+        << 0 << 5 << QString();
+    QTest::newRow("no node types in RGBA In/Out: the mode's own")
+        << "Fixture,HueLockProfile,IO Mode" << torvan + ",\"RGBA In/Out\"" << 10 << 1 << QString();
+    QTest::newRow("an empty IO Mode cell: the profile's own mode")
+        << "Fixture,HueLockProfile,IO Mode,NodeTypes" << torvan + ",," + types("8-bit RGBA") << 10 << 1 << QString();
+    QTest::newRow("RGB node types in RGBA In/Out are named")
+        << "Fixture,HueLockProfile,IO Mode,NodeTypes" << torvan + ",\"RGBA In/Out\"," + types("8-bit RGB") << -1
+        << 0 << "Row 2: the IO mode RGBA In/Out takes nodes of the node type 8-bit RGBA or 16-bit RGBA, not 8-bit RGB";
+}
+
+void TestFixtureListCsv::sameRowGivesTheSameFixtureWhereverItsNodesWereDrawn()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, line);
+    QFETCH(int, nodeType);
+    QFETCH(int, ioMode);
+    QFETCH(QString, reported);
+
+    // Seeds whose first address lands at each of the universe's last 30, where
+    // twelve bytes a node still fit from some and no longer from others.
+    static const QList<quint64> seeds = [] {
+        QList<quint64> found(30, 0);
+        int left = int(found.size());
+        for (quint64 seed = 1; left > 0 && seed < 1000000; ++seed) {
+            ZqCommonUtils::Random probe(seed);
+            const int at = int(probe.bounded(512)) - (512 - int(found.size()));
+            if (at >= 0 && found.at(at) == 0) {
+                found[at] = seed;
+                --left;
+            }
+        }
+        return found;
+    }();
+    QVERIFY(!seeds.contains(0));
+
+    auto sameEverywhere = [&](const QString& when) {
+        QStringList changed;
+        for (const Fixture* f : m_layer->fixtures()) {
+            QList<int> types;
+            for (int i = 0; i < f->nodeCount(); ++i)
+                types << f->node(i)->profile()->type();
+            if (f->nodeType() != nodeType || f->ioMode() != ioMode || types != QList<int>(3, nodeType))
+                changed << QStringLiteral("%1: node type %2, IO mode %3, nodes %4")
+                               .arg(f->name())
+                               .arg(f->nodeType())
+                               .arg(f->ioMode())
+                               .arg(QString::number(types.first()));
+        }
+        QVERIFY2(changed.isEmpty(), qPrintable(when + ":\n" + changed.join('\n')));
+    };
+
+    const QByteArray list = (header + ",Fixture Name\n" + line + ",%1\n").toUtf8();
+    for (int i = 0; i < seeds.size(); ++i) {
+        ZqCommonUtils::Random::global().seed(seeds.at(i));
+        QStringList skipped;
+        QVERIFY(import(QString::fromUtf8(list).arg(i).toUtf8(), nullptr, &skipped));
+        QCOMPARE(skipped, reported.isEmpty() ? QStringList() : QStringList{reported});
+    }
+    if (nodeType < 0) {
+        QVERIFY(m_layer->fixtures().isEmpty());
+        QCOMPARE(steps(), 0);
+        return;
+    }
+    QCOMPARE(m_layer->fixtures().size(), seeds.size());
+    sameEverywhere("imported");
+
+    // The export's header and its first row, imported from every place again.
+    const QList<QByteArray> exportedLines = exported().split('\n');
+    const QByteArray exportedRow = exportedLines.at(0) + '\n' + exportedLines.at(1) + '\n';
+    m_layer->clear();
+    UndoManager::Instance()->clear();
+    for (int i = 0; i < seeds.size(); ++i) {
+        ZqCommonUtils::Random::global().seed(seeds.at(i));
+        FixtureLayer::ImportNotes notes;
+        QVERIFY(import(exportedRow, nullptr, nullptr, &notes));
+        QVERIFY2(notes.skipped.isEmpty(), qPrintable(notes.skipped.join('\n')));
+    }
+    QCOMPARE(m_layer->fixtures().size(), seeds.size());
+    sameEverywhere("imported again from the export");
 }
 
 // The exporter's list as a spreadsheet saves it again, in the forms and
