@@ -17,6 +17,7 @@
 #include "zqcolor/curvefactory.h"
 
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextStream>
 
@@ -34,8 +35,6 @@ const char* const kColumns[] = {
 };
 const char* const kManufacturer = "Quorvel Zq";
 const int kUniverse = 512;
-// The IO mode that AddFixtureCommand leaves as the model has it.
-const int kIOModeNotGiven = 16;
 // How often a long import tells its progress.
 const int kRowsPerProgress = 256;
 
@@ -336,21 +335,99 @@ QStringList entryValues(const QString& text)
     return values;
 }
 
-// A real number of the file, in single precision as the file's numbers are
-// read; false for anything that is no finite number. A list whose cells are
-// not separated by commas may come from a spreadsheet that writes a decimal
-// comma.
-bool readReal(const QString& text, double& value, bool decimalComma)
+// How a list separated by semicolons or tabs marks decimals, as its numbers
+// show it: spreadsheets write a decimal comma in some locales, and group
+// thousands with commas in others.
+enum class DecimalMark
 {
+    Point,   // some number has a decimal point: commas group thousands
+    Comma,   // some number has a comma not followed by three digits: a decimal comma
+    Unknown, // no number shows it, or numbers show both
+};
+
+// What one number cell shows of the list's decimal mark.
+enum class NumberForm
+{
+    Plain,   // no mark (or no number in any reading)
+    Point,   // "12.5", "1,234.5": a decimal point, commas grouping thousands
+    Comma,   // "1234,5", "0,25": a decimal comma
+    Grouped, // "1,234", "12,345,678": commas grouping thousands, or a decimal comma before three digits
+};
+
+NumberForm numberForm(const QString& number)
+{
+    static const QRegularExpression grouped(
+        QStringLiteral("^[+-]?\\d{1,3}(?:,\\d{3})+(\\.\\d*)?(?:[eE][+-]?\\d+)?$"));
+    const QChar comma(QLatin1Char(','));
+    const QChar point(QLatin1Char('.'));
     bool ok = false;
+    if (!number.contains(comma)) {
+        number.toFloat(&ok);
+        return number.contains(point) && ok ? NumberForm::Point : NumberForm::Plain;
+    }
+    const QRegularExpressionMatch match = grouped.match(number);
+    if (match.hasMatch())
+        return match.hasCaptured(1) ? NumberForm::Point : NumberForm::Grouped;
+    if (number.contains(point) || number.count(comma) != 1)
+        return NumberForm::Plain;
+    QString(number).replace(comma, point).toFloat(&ok);
+    return ok ? NumberForm::Comma : NumberForm::Plain;
+}
+
+// The list's decimal mark, from the number cells of every row in the columns given.
+DecimalMark decimalMark(const QString& text, QChar separator, const QList<qsizetype>& columns)
+{
+    RecordReader records(text, separator);
+    bool blank = false;
+    records.next(blank); // the header
+    bool point = false;
+    bool comma = false;
+    while (!records.atEnd() && !(point && comma)) {
+        const QStringList fields = records.next(blank);
+        for (const qsizetype col : columns) {
+            if (col < 0 || col >= fields.size())
+                continue;
+            const NumberForm form = numberForm(fields.at(col).trimmed());
+            point = point || form == NumberForm::Point;
+            comma = comma || form == NumberForm::Comma;
+        }
+    }
+    return point == comma ? DecimalMark::Unknown : point ? DecimalMark::Point : DecimalMark::Comma;
+}
+
+// What a real number cell of the file reads as.
+enum class RealRead
+{
+    Number,
+    NotANumber,
+    Ambiguous, // "1,234" in a list whose numbers do not show its decimal mark
+};
+
+// A real number of the file, in single precision as the file's numbers are
+// read; anything that is no finite number is refused. In a comma-separated
+// list a number has a decimal point and no comma; in one separated by
+// semicolons or tabs, a comma is a decimal comma or groups thousands, as the
+// cell shows it, or else as the list's decimal mark says.
+RealRead readReal(const QString& text, double& value, std::optional<DecimalMark> mark)
+{
     QString number = text.trimmed();
-    if (decimalComma && !number.contains(QLatin1Char('.')))
-        number.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (mark) {
+        NumberForm form = numberForm(number);
+        if (form == NumberForm::Grouped && *mark != DecimalMark::Unknown)
+            form = *mark == DecimalMark::Point ? NumberForm::Point : NumberForm::Comma;
+        switch (form) {
+        case NumberForm::Plain: break;
+        case NumberForm::Point: number.remove(QLatin1Char(',')); break;
+        case NumberForm::Comma: number.replace(QLatin1Char(','), QLatin1Char('.')); break;
+        case NumberForm::Grouped: return RealRead::Ambiguous;
+        }
+    }
+    bool ok = false;
     const float v = number.toFloat(&ok);
     if (!ok || !std::isfinite(v))
-        return false;
+        return RealRead::NotANumber;
     value = double(v);
-    return true;
+    return RealRead::Number;
 }
 
 // The IO mode of that name; where two modes share it, the one the
@@ -388,7 +465,8 @@ struct Line
 {
     const QStringList& fields;
     const QStringList& header;
-    bool decimalComma = false;
+    // Unset in a comma-separated list.
+    std::optional<DecimalMark> decimalMark;
     QStringList bad; // "column "value"" of each cell that cannot be read
 
     QString text(qsizetype col) const { return col >= 0 ? fields.at(col) : QString(); }
@@ -402,7 +480,17 @@ struct Line
     {
         if (!given(col))
             return false;
-        if (!readReal(text(col), value, decimalComma) || value < minimum) {
+        switch (readReal(text(col), value, decimalMark)) {
+        case RealRead::Number: break;
+        case RealRead::NotANumber: refuse(col); return false;
+        case RealRead::Ambiguous:
+            // Never guessed: 1,234 read as 1.234 places a fixture silently wrong.
+            bad.append(FixtureLayer::tr("%1 \"%2\" (its comma may mark decimals or thousands; no other number of "
+                                        "the list shows which)")
+                           .arg(header.at(col), text(col)));
+            return false;
+        }
+        if (value < minimum) {
             refuse(col);
             return false;
         }
@@ -577,7 +665,6 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, ImportNo
             header = names;
         }
     }
-    const bool decimalComma = separator != QLatin1Char(',');
     RecordReader records(text, separator);
     bool blankHeader = false;
     records.next(blankHeader);
@@ -600,6 +687,11 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, ImportNo
                     nodeTypesCol, curveCol, widthCol, heightCol, profileCol, enabledCol, onBoardCol, bitsCol,
                     ioModeCol, rotationCol});
     const bool filePositions = xCol >= 0 && yCol >= 0;
+    // A comma inside a number of a list separated by semicolons or tabs means
+    // what the list's other numbers show.
+    std::optional<DecimalMark> mark;
+    if (separator != QLatin1Char(','))
+        mark = decimalMark(text, separator, {xCol, yCol, widthCol, heightCol, rotationCol});
     const QStringList ioModeNames = NodeProfileFactory::nodeProfileNames();
     const int supplyPorts = int(Fixture::projectSupplyPorts().size());
 
@@ -625,7 +717,7 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, ImportNo
             report(notes, r, [&] { return tr("only %1 of %2 columns").arg(fields.size()).arg(needed); });
             continue;
         }
-        Line line{fields, header, decimalComma, {}};
+        Line line{fields, header, mark, {}};
 
         AddFixtureCommand::Settings s;
         const QString modelName = line.text(fixtureCol);
@@ -697,8 +789,12 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, ImportNo
         s.huelockEnabled = 0;
         if (line.whole(enabledCol, enabled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
             s.huelockEnabled = enabled == -1 ? -1 : enabled != 0 ? 1 : 0;
-        s.ioMode = ioModeCol >= 0 ? kIOModeNotGiven : 0;
-        // The writer's "Unknown Mode" for a mode it has no name for is no mode given.
+        // No column is RGB In/Out. An empty cell, or the writer's "Unknown
+        // Mode" for a mode it has no name for, is the profile's own mode, as
+        // a new fixture of the profile has it.
+        s.ioMode = ioModeCol >= 0 ? int(ColorUtils::defaultIOModeIDForHuelockProfileID(
+                                        static_cast<ColorUtils::HuelockProfileID>(std::max(0, s.huelockProfile))))
+                                  : 0;
         if (line.given(ioModeCol) && line.text(ioModeCol) != NodeProfileFactory::nameForIOModeID(-1)) {
             const int mode = ioModeForName(ioModeNames, line.text(ioModeCol), s.huelockProfile);
             if (mode < 0)

@@ -541,12 +541,31 @@ bool Fixture::setIOModeID(int mode)
         emit ioModeChanged(this, mode);
         emit needsRepaint();
     }
+    settleHueLockInMode();
+    return true;
+}
+
+bool Fixture::setNodeTypeAndIOMode(int nodeType, int mode)
+{
+    if (NodeProfileFactory::channelsForProfile(nodeType) <= 0
+        || !IOModeFactory::instance()->ioMode(static_cast<ColorUtils::IOModeID>(mode)) || !setNodeType(nodeType))
+        return false;
+    if (mode != d->ioMode) {
+        d->ioMode = static_cast<ColorUtils::IOModeID>(mode);
+        emit ioModeChanged(this, mode);
+        emit needsRepaint();
+    }
+    settleHueLockInMode();
+    return true;
+}
+
+void Fixture::settleHueLockInMode()
+{
     if (currentHueLockEnabledIndex() == -1) {
         d->huelockEnabled = ColorUtils::defaultHueLockEnabled(d->huelockProfileID, d->ioMode) ? 1 : 0;
         emit needsRepaint();
     }
     refreshNodeColorSettings();
-    return true;
 }
 
 int Fixture::currentIOModeIDIndex() const

@@ -78,7 +78,13 @@ public:
     Q_INVOKABLE int onBoardCurveType() const;
     Q_INVOKABLE void setOnBoardCurveType(int curveType);
     Q_INVOKABLE int ioMode() const;
+    // A mode other than the current one brings the node type that mode has
+    // at the current bit depth; the current mode leaves the node type as it is.
     Q_INVOKABLE bool setIOModeID(int mode);
+    // Both as given, as a project file holds them (RGB In/Out beside nodes of
+    // four channels, say): false, changing nothing, for a type or mode that
+    // does not exist or a type the nodes cannot take in one universe.
+    bool setNodeTypeAndIOMode(int nodeType, int mode);
     Q_INVOKABLE int currentIOModeIDIndex() const;
     // -1 (with a debug line) for a position outside the profile's list.
     Q_INVOKABLE int ioModeForIndex(int index) const;
@@ -233,6 +239,9 @@ private:
     bool storeCurve(int& stored, int curveType, void (NodeProfile::*apply)(int));
     // The profile id, IO mode and huelock flag into every node's frame record.
     void refreshNodeColorSettings();
+    // After a mode was set: a huelock state the mode does not allow becomes
+    // the profile's default for it.
+    void settleHueLockInMode();
     bool loadNodes(const XmlElement& e, QString& error, bool keepIdentity);
     bool readNode(XmlElement& e, QString& error, bool keepIdentity, Node*& node);
     double clampedPosition(double stored, double drag, int mapSize) const;

@@ -52,6 +52,13 @@ QString fixtureListFilter()
     return Quillon::tr("CSV Files (*.csv);;All Files (*.* *)");
 }
 
+// The lists spreadsheets save: CSV, and "Unicode text" (UTF-16 with tabs) as
+// .txt or .tsv.
+QString fixtureListImportFilter()
+{
+    return Quillon::tr("Fixture Lists (*.csv *.txt *.tsv);;All Files (*.* *)");
+}
+
 QString withExtension(const QString& name, const QString& extension)
 {
     return name.endsWith(extension) ? name : name + extension;
@@ -487,7 +494,8 @@ void Quillon::handleImportFixturesAction()
 {
     Preferences* prefs = Preferences::Instance();
     const QString name = Prompts::instance()->getOpenFileName(this, tr("Import Fixtures Info"),
-                                                              prefs->lastAccessedDirectoryPath(), fixtureListFilter());
+                                                              prefs->lastAccessedDirectoryPath(),
+                                                              fixtureListImportFilter());
     if (name.isEmpty())
         return;
     prefs->setLastAccessedDirectoryPath(name);
@@ -534,7 +542,8 @@ QString firstRows(const FixtureLayer::ImportNotes& notes, int shown)
 void Quillon::importFixtureInfo(const QString& filename)
 {
     StWaitCursor wait;
-    const QString target = withExtension(filename, kFixtureListExtension);
+    // The file chosen, as named: an open never adds an extension.
+    const QString target = filename;
     const QString path = QFileInfo(target).absoluteFilePath();
     CurrentFolder folder(path);
 

@@ -141,11 +141,38 @@ bool AddFixtureCommand::execute()
         m_fixture->setCurveType(m_settings.curveType);
     if (m_settings.huelockProfile != -1)
         m_fixture->setHuelockProfileID(static_cast<ColorUtils::HuelockProfileID>(m_settings.huelockProfile));
-    if (m_settings.ioMode != 16 && !m_fixture->setIOModeID(m_settings.ioMode))
-        return refuse(tr("%1 nodes in the IO mode %2 take more than the %3 addresses of a universe")
-                          .arg(m_fixture->nodeCount())
-                          .arg(NodeProfileFactory::nameForIOModeID(m_settings.ioMode))
-                          .arg(PowerSupplyPort::kUniverseSize));
+    if (m_settings.ioMode != 16 || listedType != -1) {
+        // The type and mode as a project file's fixture takes them, never by
+        // the mode the model's nodes happened to fit in where they were first
+        // drawn: RGB In/Out keeps the node type (an RGB signal on the first
+        // three channels of wider nodes); every other mode has nodes of its
+        // own layout, at the type's bit depth. A listed type its mode does not
+        // have is not made another.
+        int mode = m_settings.ioMode;
+        if (mode == 16) {
+            const int profile = m_fixture->huelockProfileIDInt();
+            mode = ColorUtils::defaultIOModeIDForHuelockProfileID(
+                static_cast<ColorUtils::HuelockProfileID>(profile == -1 ? 0 : profile));
+        }
+        int type = m_fixture->nodeType();
+        if (mode != ColorUtils::IO_RGB) {
+            type = NodeProfileFactory::profileForIOModeIDAndByteCount(
+                mode, NodeProfileFactory::bytesPerChannelForProfile(type));
+            if (listedType != -1 && type != listedType)
+                return refuse(tr("the IO mode %1 takes nodes of the node type %2 or %3, not %4")
+                                  .arg(NodeProfileFactory::nameForIOModeID(mode),
+                                       NodeProfileFactory::nameForType(
+                                           NodeProfileFactory::profileForIOModeIDAndByteCount(mode, 1)),
+                                       NodeProfileFactory::nameForType(
+                                           NodeProfileFactory::profileForIOModeIDAndByteCount(mode, 2)),
+                                       NodeProfileFactory::nameForType(listedType)));
+        }
+        if (!m_fixture->setNodeTypeAndIOMode(type, mode))
+            return refuse(tr("%1 nodes in the IO mode %2 take more than the %3 addresses of a universe")
+                              .arg(m_fixture->nodeCount())
+                              .arg(NodeProfileFactory::nameForIOModeID(mode))
+                              .arg(PowerSupplyPort::kUniverseSize));
+    }
 
     // A fixture given its addresses goes on its port with them; one without
     // takes the port's next free run.

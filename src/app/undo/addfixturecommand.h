@@ -15,11 +15,13 @@ class PowerSupplyPort;
 
 // Creates one fixture of a catalogue model and places and patches it. Every
 // setting has a "not given" value (-1, 0, empty, or 16 for the IO mode) that
-// keeps the model's own. A fixture goes only on the port its settings name;
+// keeps the model's own; listed node types without an IO mode take the
+// profile's own mode. A fixture goes only on the port its settings name;
 // without one the project's own controller chooses. A node type list or IO
-// mode the model's nodes cannot take, or given addresses a named port cannot
-// hold, refuse the command: it makes nothing. The groups it comes
-// under take its nodes in, in the same step.
+// mode the model's nodes cannot take, a listed node type the IO mode has no
+// nodes of, or given addresses a named port cannot hold, refuse the command:
+// it makes nothing. The groups it comes under take its nodes in, in the same
+// step.
 class AddFixtureCommand : public MakeActiveShowDirtyCommand
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "project/fixture.h"
 #include "project/fixturefactory.h"
 #include "project/node.h"
+#include "project/nodeprofile.h"
 #include "project/nodeprofilefactory.h"
 #include "shell/preferences.h"
 #include "undo/command.h"
@@ -15,6 +16,7 @@
 #include "zqcolor/colorutils.h"
 #include "zqcommon/random.h"
 
+#include "support/spreadsheettext.h"
 #include "support/testmain.h"
 
 #include <QBuffer>
@@ -64,8 +66,12 @@ private slots:
     void everyIOModeComesBack();
     void nodeTypesAndIOModesComeBackFromAnyAddresses_data();
     void nodeTypesAndIOModesComeBackFromAnyAddresses();
+    void sameRowGivesTheSameFixtureWhereverItsNodesWereDrawn_data();
+    void sameRowGivesTheSameFixtureWhereverItsNodesWereDrawn();
     void listsAsSpreadsheetsSaveThem_data();
     void listsAsSpreadsheetsSaveThem();
+    void decimalMarkComesFromTheWholeList_data();
+    void decimalMarkComesFromTheWholeList();
     void oneImportPlacesAsRowByRowImportsDo();
     void crowdedOutputComesBackThroughUndoAndRedo();
     void cancelledImportLeavesTheProjectAsItWas();
@@ -1039,74 +1045,6 @@ void TestFixtureListCsv::everyIOModeComesBack()
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
 }
 
-namespace {
-
-// The cells of a list as a spreadsheet reads them: a quoted cell without
-// its quotes, a doubled quote inside it as one; a bare cell as it stands.
-QList<QStringList> spreadsheetCells(const QString& text)
-{
-    QList<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false;
-    bool wasQuoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c != '"')
-                cell += c;
-            else if (i + 1 < text.size() && text.at(i + 1) == '"')
-                cell += text.at(++i);
-            else
-                quoted = false;
-        } else if (c == '"' && cell.isEmpty() && !wasQuoted) {
-            quoted = wasQuoted = true;
-        } else if (c == ',' || c == '\n') {
-            row << cell;
-            cell.clear();
-            wasQuoted = false;
-            if (c == '\n') {
-                rows << row;
-                row.clear();
-            }
-        } else {
-            cell += c;
-        }
-    }
-    return rows;
-}
-
-// The cells written again as a spreadsheet writes them: separated by
-// separator, quoted where a cell holds the separator, a quote or a line end,
-// or every text when quoteTexts; with a decimal comma where asked.
-QString spreadsheetText(const QList<QStringList>& rows, QChar separator, bool quoteTexts, bool decimalComma,
-                        const QString& lineEnd)
-{
-    QString text;
-    for (const QStringList& row : rows) {
-        QStringList cells;
-        for (QString cell : row) {
-            bool number = false;
-            cell.toDouble(&number);
-            if (number && decimalComma)
-                cell.replace('.', ',');
-            const bool quote = (quoteTexts && !number && !cell.isEmpty()) || cell.contains(separator)
-                || cell.contains('"') || cell.contains('\n') || cell.contains('\r');
-            cells << (quote ? '"' + QString(cell).replace("\"", "\"\"") + '"' : cell);
-        }
-        text += cells.join(separator) + lineEnd;
-    }
-    return text;
-}
-
-QByteArray encoded(const QString& text, QStringConverter::Encoding encoding)
-{
-    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
-    return encoder(text);
-}
-
-} // namespace
-
 // What the exporter writes for a fixture comes back as it was, wherever its
 // nodes are: every model in every profile, IO mode and bit depth it takes,
 // unpatched with the addresses its nodes were made with (the end of the
@@ -1185,6 +1123,115 @@ void TestFixtureListCsv::nodeTypesAndIOModesComeBackFromAnyAddresses()
     }
     QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("%1 of %2 changed:\n").arg(changed.size()).arg(kept.size())
                                            + changed.mid(0, 10).join('\n')));
+}
+
+// A new fixture's nodes are first drawn at random addresses, where a wide
+// mode may not fit: a row's node types and IO mode come out the same
+// wherever that was, and the export of what they made comes back as it is.
+// A type the row's mode has no nodes of is named, not made another.
+void TestFixtureListCsv::sameRowGivesTheSameFixtureWhereverItsNodesWereDrawn_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("nodeType"); // -1: the row is left out
+    QTest::addColumn<int>("ioMode");
+    QTest::addColumn<QString>("reported");
+
+    const QString torvan = "TorvanElite 300,\"TorvanElite RGBA\"";
+    auto types = [](const QString& name) {
+        return QStringLiteral("1:\"%1\";2:\"%1\";3:\"%1\";").arg(name);
+    };
+    QTest::newRow("RGBA node types, no IO Mode column: RGBA nodes in RGB In/Out")
+        << "Fixture,NodeTypes" << "TorvanElite 300," + types("8-bit RGBA") << 10 << 0 << QString();
+    QTest::newRow("16-bit RGBA node types, no IO Mode column")
+        << "Fixture,NodeTypes" << "TorvanElite 300," + types("16-bit RGBA") << 11 << 0 << QString();
+    QTest::newRow("RGBA node types in RGB In/Out")
+        << "Fixture,HueLockProfile,IO Mode,NodeTypes" << torvan + ",\"RGB In/Out\"," + types("8-bit RGBA") << 10
+        << 0 << QString();
+    QTest::newRow("RGBA node types in RGBA In/Out")
+        << "Fixture,HueLockProfile,IO Mode,NodeTypes" << torvan + ",\"RGBA In/Out\"," + types("8-bit RGBA") << 10
+        << 1 << QString();
+    QTest::newRow("RGB node types in RGB In / RGBA Out")
+        << "Fixture,HueLockProfile,IO Mode,NodeTypes" << torvan + ",\"RGB In / RGBA Out\"," + types("8-bit RGB")
+        << 0 << 5 << QString();
+    QTest::newRow("no node types in RGBA In/Out: the mode's own")
+        << "Fixture,HueLockProfile,IO Mode" << torvan + ",\"RGBA In/Out\"" << 10 << 1 << QString();
+    QTest::newRow("an empty IO Mode cell: the profile's own mode")
+        << "Fixture,HueLockProfile,IO Mode,NodeTypes" << torvan + ",," + types("8-bit RGBA") << 10 << 1 << QString();
+    QTest::newRow("RGB node types in RGBA In/Out are named")
+        << "Fixture,HueLockProfile,IO Mode,NodeTypes" << torvan + ",\"RGBA In/Out\"," + types("8-bit RGB") << -1
+        << 0 << "Row 2: the IO mode RGBA In/Out takes nodes of the node type 8-bit RGBA or 16-bit RGBA, not 8-bit RGB";
+}
+
+void TestFixtureListCsv::sameRowGivesTheSameFixtureWhereverItsNodesWereDrawn()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, line);
+    QFETCH(int, nodeType);
+    QFETCH(int, ioMode);
+    QFETCH(QString, reported);
+
+    // Seeds whose first address lands at each of the universe's last 30, where
+    // twelve bytes a node still fit from some and no longer from others.
+    static const QList<quint64> seeds = [] {
+        QList<quint64> found(30, 0);
+        int left = int(found.size());
+        for (quint64 seed = 1; left > 0 && seed < 1000000; ++seed) {
+            ZqCommonUtils::Random probe(seed);
+            const int at = int(probe.bounded(512)) - (512 - int(found.size()));
+            if (at >= 0 && found.at(at) == 0) {
+                found[at] = seed;
+                --left;
+            }
+        }
+        return found;
+    }();
+    QVERIFY(!seeds.contains(0));
+
+    auto sameEverywhere = [&](const QString& when) {
+        QStringList changed;
+        for (const Fixture* f : m_layer->fixtures()) {
+            QList<int> types;
+            for (int i = 0; i < f->nodeCount(); ++i)
+                types << f->node(i)->profile()->type();
+            if (f->nodeType() != nodeType || f->ioMode() != ioMode || types != QList<int>(3, nodeType))
+                changed << QStringLiteral("%1: node type %2, IO mode %3, nodes %4")
+                               .arg(f->name())
+                               .arg(f->nodeType())
+                               .arg(f->ioMode())
+                               .arg(QString::number(types.first()));
+        }
+        QVERIFY2(changed.isEmpty(), qPrintable(when + ":\n" + changed.join('\n')));
+    };
+
+    const QByteArray list = (header + ",Fixture Name\n" + line + ",%1\n").toUtf8();
+    for (int i = 0; i < seeds.size(); ++i) {
+        ZqCommonUtils::Random::global().seed(seeds.at(i));
+        QStringList skipped;
+        QVERIFY(import(QString::fromUtf8(list).arg(i).toUtf8(), nullptr, &skipped));
+        QCOMPARE(skipped, reported.isEmpty() ? QStringList() : QStringList{reported});
+    }
+    if (nodeType < 0) {
+        QVERIFY(m_layer->fixtures().isEmpty());
+        QCOMPARE(steps(), 0);
+        return;
+    }
+    QCOMPARE(m_layer->fixtures().size(), seeds.size());
+    sameEverywhere("imported");
+
+    // The export's header and its first row, imported from every place again.
+    const QList<QByteArray> exportedLines = exported().split('\n');
+    const QByteArray exportedRow = exportedLines.at(0) + '\n' + exportedLines.at(1) + '\n';
+    m_layer->clear();
+    UndoManager::Instance()->clear();
+    for (int i = 0; i < seeds.size(); ++i) {
+        ZqCommonUtils::Random::global().seed(seeds.at(i));
+        FixtureLayer::ImportNotes notes;
+        QVERIFY(import(exportedRow, nullptr, nullptr, &notes));
+        QVERIFY2(notes.skipped.isEmpty(), qPrintable(notes.skipped.join('\n')));
+    }
+    QCOMPARE(m_layer->fixtures().size(), seeds.size());
+    sameEverywhere("imported again from the export");
 }
 
 // The exporter's list as a spreadsheet saves it again, in the forms and
@@ -1284,6 +1331,70 @@ void TestFixtureListCsv::listsAsSpreadsheetsSaveThem()
         QCOMPARE(f->nodeType(), kept.nodeType);
         QCOMPARE(QPointF(f->x(), f->y()), kept.at);
     }
+}
+
+// Spreadsheets write a decimal comma in some locales and group thousands
+// with commas in others: the list's other numbers show which a comma is, and
+// where none does, the row is left out and named rather than read either way.
+void TestFixtureListCsv::decimalMarkComesFromTheWholeList_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QVariantMap>("read"); // the imported fixture's values; empty: none imported
+    QTest::addColumn<QStringList>("reported");
+
+    const QString ambiguous = " (its comma may mark decimals or thousands; no other number of the list shows which)";
+    QTest::newRow("tabs: a decimal point, so 1,234 groups thousands")
+        << "Fixture\tX\tY\nRectangular Fixture\t1,234\t12.5\n" << QVariantMap{{"x", 1234.0}, {"y", 12.5}}
+        << QStringList();
+    QTest::newRow("tabs: the point in another column")
+        << "Fixture\tX\tY\tWidth\nRectangular Fixture\t1,234\t30\t20.5\n"
+        << QVariantMap{{"x", 1234.0}, {"y", 30.0}, {"width", 20.5}} << QStringList();
+    QTest::newRow("tabs: a thousands group with decimals")
+        << "Fixture\tX\tY\nRectangular Fixture\t1,234.5\t20\n" << QVariantMap{{"x", 1234.5}, {"y", 20.0}}
+        << QStringList();
+    QTest::newRow("semicolons: a decimal comma")
+        << "Fixture;X;Y\nRectangular Fixture;1234,5;30\n" << QVariantMap{{"x", 1234.5}, {"y", 30.0}}
+        << QStringList();
+    QTest::newRow("semicolons: a decimal comma elsewhere, so 1,234 is 1.234")
+        << "Fixture;X;Y\nRectangular Fixture;1,234;0,5\n" << QVariantMap{{"x", 1.234}, {"y", 0.5}}
+        << QStringList();
+    QTest::newRow("tabs: 1,234 alone is named")
+        << "Fixture\tX\tY\nRectangular Fixture\t1,234\t30\n" << QVariantMap()
+        << QStringList{"Row 2: X \"1,234\"" + ambiguous};
+    QTest::newRow("semicolons: 1,250 alone is named")
+        << "Fixture;Fixture Name;Width\nRectangular Fixture;Spot;1,250\n" << QVariantMap()
+        << QStringList{"Row 2: Width \"1,250\"" + ambiguous};
+    QTest::newRow("tabs: a point and a decimal comma name the ambiguous row only")
+        << "Fixture\tX\tY\nRectangular Fixture\t1,234\t12.5\nRectangular Fixture\t30\t0,5\n"
+        << QVariantMap{{"x", 30.0}, {"y", 0.5}} << QStringList{"Row 2: X \"1,234\"" + ambiguous};
+    // A comma-separated list writes a comma only inside a quoted cell: such
+    // a number is refused, as it always was.
+    QTest::newRow("commas: a quoted 1,234 is refused")
+        << "Fixture,X,Y\nRectangular Fixture,\"1,234\",12.5\n" << QVariantMap()
+        << QStringList{"Row 2: X \"1,234\""};
+}
+
+void TestFixtureListCsv::decimalMarkComesFromTheWholeList()
+{
+    QFETCH(QString, list);
+    QFETCH(QVariantMap, read);
+    QFETCH(QStringList, reported);
+
+    QStringList skipped;
+    QVERIFY(import(list.toUtf8(), nullptr, &skipped));
+    QCOMPARE(skipped, reported);
+    if (read.isEmpty()) {
+        QVERIFY(m_layer->fixtures().isEmpty());
+        QCOMPARE(steps(), 0);
+        return;
+    }
+    const Fixture* f = only();
+    QVERIFY(f);
+    // Read in single precision, as the list's numbers are.
+    QCOMPARE(float(f->x()), read.value("x").toFloat());
+    QCOMPARE(float(f->y()), read.value("y").toFloat());
+    if (read.contains("width"))
+        QCOMPARE(float(f->width()), read.value("width").toFloat());
 }
 
 // Inside one import the ports work their addresses out once, at the end: a

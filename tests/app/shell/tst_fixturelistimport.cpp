@@ -1,6 +1,7 @@
 #include "map/fixturelayer.h"
 #include "map/mapwidget.h"
 #include "project/fixture.h"
+#include "undo/command.h"
 #include "project/project.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
@@ -11,6 +12,7 @@
 #include "support/filebytes.h"
 #include "support/scriptedprompts.h"
 #include "support/shownwindow.h"
+#include "support/spreadsheettext.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -29,6 +31,8 @@ private slots:
     void init();
     void cleanup();
 
+    void listsAsSpreadsheetsNameThemImport_data();
+    void listsAsSpreadsheetsNameThemImport();
     void theMessageSaysWhatDidNotComeAsListed_data();
     void theMessageSaysWhatDidNotComeAsListed();
     void manyRefusedRowsNameTheFirstAndCountTheRest();
@@ -75,6 +79,87 @@ void TestFixtureListImport::import(const QByteArray& list)
     m_prompts->calls.clear();
     m_prompts->answerText(path);
     m_window->handleImportFixturesAction();
+}
+
+// The exporter's list saved again by a spreadsheet, under the name it gives
+// it, chosen in the Import entry's dialog: every fixture comes back.
+void TestFixtureListImport::listsAsSpreadsheetsNameThemImport_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("unicodeText");
+    QTest::newRow("Unicode text saved as .txt") << "list.txt" << true;
+    QTest::newRow("Unicode text saved as .tsv") << "list.tsv" << true;
+    QTest::newRow("the exporter's .csv") << "list.csv" << false;
+    QTest::newRow("a name with two dots") << "show.2024.txt" << true;
+}
+
+void TestFixtureListImport::listsAsSpreadsheetsNameThemImport()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, unicodeText);
+
+    FixtureLayer* layer = m_window->mapWidget()->fixtureLayer();
+    struct Kept
+    {
+        int type;
+        int nodeType;
+        int ioMode;
+        QList<int> addresses;
+        int port; // place among the supply ports: New makes them afresh
+    };
+    QMap<QString, Kept> before;
+    for (const int model : {0, 45, 12}) {
+        // The undo stack keeps the command.
+        QVERIFY(layer->createAddFixtureCommand(nullptr, model, 60.0 * before.size(), 40, -1, -1)->execute());
+        Fixture* f = layer->lastFixtureAdded();
+        f->setName(QStringLiteral("Fixture %1").arg(before.size() + 1));
+        QList<int> addresses;
+        for (int i = 0; i < f->nodeCount(); ++i)
+            addresses << f->nodeAddress(i);
+        before.insert(f->name(), {f->type(), f->nodeType(), f->ioMode(), addresses, f->portNameIndex()});
+    }
+
+    // The save dialog's name without its extension: the export adds it.
+    m_prompts->answerText(m_dir->filePath("fixtures"));
+    QAction* exportEntry = fileMenuEntry(*m_window, "&Export Fixture Information");
+    QVERIFY(exportEntry);
+    exportEntry->trigger();
+    QVERIFY(!QFile::exists(m_dir->filePath("fixtures")));
+    const QString text = QString::fromUtf8(fileBytes(m_dir->filePath("fixtures.csv")));
+    QCOMPARE(text.count('\n'), 4);
+
+    const QByteArray bytes = unicodeText
+        ? encoded(spreadsheetText(spreadsheetCells(text), '\t', false, false, "\r\n"), QStringConverter::Utf16LE)
+        : text.toUtf8();
+    const QString path = m_dir->filePath(name);
+    writeFileBytes(path, bytes);
+    m_window->doNewProject();
+    QCOMPARE(fixtureCount(), 0);
+
+    m_prompts->calls.clear();
+    m_prompts->answerText(path);
+    QAction* importEntry = fileMenuEntry(*m_window, "&Import Fixture Information");
+    QVERIFY(importEntry);
+    importEntry->trigger();
+
+    QVERIFY2(m_prompts->messageBoxes().isEmpty(), qPrintable(m_prompts->messageBoxes().join('\n')));
+    QCOMPARE(fixtureCount(), before.size());
+    for (const Fixture* f : layer->fixtures()) {
+        QVERIFY2(before.contains(f->name()), qPrintable(f->name()));
+        const Kept kept = before.value(f->name());
+        QCOMPARE(f->type(), kept.type);
+        QCOMPARE(f->nodeType(), kept.nodeType);
+        QCOMPARE(f->ioMode(), kept.ioMode);
+        QList<int> addresses;
+        for (int i = 0; i < f->nodeCount(); ++i)
+            addresses << f->nodeAddress(i);
+        QCOMPARE(addresses, kept.addresses);
+        QCOMPARE(f->portNameIndex(), kept.port);
+        QVERIFY(kept.port > 0);
+    }
+    // The dialog offers the text lists first, every file beside them.
+    QCOMPARE(m_prompts->calls.first().kind, QString("open"));
+    QCOMPARE(m_prompts->calls.first().label, QString("Fixture Lists (*.csv *.txt *.tsv);;All Files (*.* *)"));
 }
 
 // The project has two outputs.

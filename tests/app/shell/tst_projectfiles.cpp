@@ -1196,11 +1196,20 @@ void TestProjectFiles::fixtureListInAndOut()
     UndoManager::Instance()->undo();
     QCOMPARE(fixtureCount(), 3);
 
-    // A name chosen without the extension reads the name with ".csv" added.
+    // The file chosen is read as named: a copy without an extension imports,
+    // and a name that is no file is named as it was chosen.
     QVERIFY(QFile::copy(filePath("list.csv"), filePath("copy")));
+    m_prompts->calls.clear();
     m_prompts->answerText(filePath("copy"));
     m_window->handleImportFixturesAction();
-    QVERIFY(m_prompts->messageBoxes().last().startsWith(QStringLiteral("Import Error|Cannot open file %1:\n").arg(filePath("copy.csv"))));
+    QVERIFY(m_prompts->messageBoxes().isEmpty());
+    QCOMPARE(fixtureCount(), 6);
+    UndoManager::Instance()->undo();
+    QCOMPARE(fixtureCount(), 3);
+    m_prompts->answerText(filePath("gone"));
+    m_window->handleImportFixturesAction();
+    QVERIFY(m_prompts->messageBoxes().last().startsWith(
+        QStringLiteral("Import Error|Cannot open file %1:\n").arg(filePath("gone"))));
     QVERIFY(m_prompts->messageBoxes().last().endsWith(QLatin1Char('.')));
     QCOMPARE(fixtureCount(), 3);
 
