@@ -50,6 +50,8 @@ struct Closing
     std::mutex mutex;
     std::condition_variable ended;
     int count = 0;
+    // Of those, the ones still settling.
+    int settling = 0;
 };
 
 Closing& closing()
@@ -195,9 +197,17 @@ unsigned COs3USBInterface::transmit(quint16 command, const unsigned char* head, 
     const unsigned sequence = m_sequence++;
     unsigned char packet[StuffedBufferSize];
     const int length = buildRequest(packet, command, sequence, head, headLength, body, bodyLength, padBody);
-    if (m_transport)
-        m_transport->Write(packet, length);
+    if (m_transport && m_transport->Write(packet, length) == length) {
+        m_answerOwed = true;
+        m_owedSequence = sequence;
+    }
     return sequence;
+}
+
+void COs3USBInterface::acknowledged(unsigned sequence)
+{
+    if (m_answerOwed && sequence == m_owedSequence)
+        m_answerOwed = false;
 }
 
 int COs3USBInterface::sendRequest(quint16 command, const unsigned char* head, int headLength, unsigned* sequence,
@@ -265,8 +275,10 @@ int COs3USBInterface::getAck(unsigned sequence)
         const int received = receivePacket(packet, AckBufferSize);
         if (received < 0 || checkPacket(packet, received, CmdAck) != PacketCheck::Ok)
             return NoAcknowledgement;
-        if (le32(packet + 12) == sequence)
+        if (le32(packet + 12) == sequence) {
+            acknowledged(sequence);
             return Success;
+        }
     }
     return NoAcknowledgement;
 }
@@ -340,6 +352,8 @@ void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list, s
     list.clear();
     if (silent)
         silent->clear();
+    // A settle ends by itself within its limits.
+    waitForSettles(-1);
     if (!waitForCloses(CloseWaitMs))
         qDebug("Os3: a player let go is still closing; it may not be found.");
     const Os3BusTurn turn;
@@ -380,6 +394,32 @@ bool COs3USBInterface::waitForCloses(int limitMs)
     return all.ended.wait_for(lock, std::chrono::milliseconds(limitMs), [&all] { return all.count == 0; });
 }
 
+void COs3USBInterface::settleBegins()
+{
+    std::lock_guard<std::mutex> lock(closing().mutex);
+    ++closing().settling;
+}
+
+void COs3USBInterface::settleEnded()
+{
+    Closing& all = closing();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    --all.settling;
+    all.ended.notify_all();
+}
+
+bool COs3USBInterface::waitForSettles(int limitMs)
+{
+    Closing& all = closing();
+    std::unique_lock<std::mutex> lock(all.mutex);
+    const auto settled = [&all] { return all.settling == 0; };
+    if (limitMs < 0) {
+        all.ended.wait(lock, settled);
+        return true;
+    }
+    return all.ended.wait_for(lock, std::chrono::milliseconds(limitMs), settled);
+}
+
 Os3USBRaw::ReadEnd COs3USBInterface::lastReadEnd() const
 {
     return m_transport ? m_transport->lastReadEnd() : Os3USBRaw::ReadEnd::Failed;
@@ -406,6 +446,7 @@ int COs3USBInterface::connect()
 {
     m_connected = 0;
     m_alarmFileSize = -1;
+    m_answerOwed = false;
     delete m_transport;
     m_transport = new Os3USBRaw;
     m_transport->setInterruptFlag(&m_interrupted);
@@ -429,6 +470,27 @@ int COs3USBInterface::disconnect()
     }
     m_connected = 0;
     return Success;
+}
+
+void COs3USBInterface::settle(int limitMs)
+{
+    if (!m_transport || !m_answerOwed)
+        return;
+    clearInterrupt();
+    m_transport->setReadDeadline(ZqCommonUtils::Clock::instance()->elapsedMs() + limitMs);
+    unsigned char packet[PacketBufferSize];
+    for (;;) {
+        // -2: a packet too long for the buffer; its rest reads as the next one.
+        const int received = receivePacket(packet, PacketBufferSize);
+        if (received == -1)
+            break;
+        if (received >= 0 && checkPacket(packet, received, CmdAck) == PacketCheck::Ok
+            && le32(packet + 12) == m_owedSequence) {
+            m_answerOwed = false;
+            break;
+        }
+    }
+    m_transport->setReadDeadline(-1);
 }
 
 unsigned COs3USBInterface::getSerialNumber()

@@ -146,6 +146,14 @@ public:
     // False when one had not closed within limitMs.
     static bool waitForCloses(int limitMs);
     static constexpr int CloseWaitMs = 2000;
+    // Devices let go that first settle (see settle()), within their close:
+    // every look at the bus waits for them however long that takes, as
+    // settle() bounds it, so the player is found with nothing of an earlier
+    // exchange left to say. waitForSettles is false when one still settled
+    // after limitMs.
+    static void settleBegins();
+    static void settleEnded();
+    static bool waitForSettles(int limitMs);
     // How long the enumeration waits for a ping's answer: 500 ms (the
     // transport raises it to its 1,000 ms floor); tests whose players always
     // answer lengthen it, so a loaded machine never loses a player.
@@ -168,6 +176,13 @@ public:
     int connect();
     // Always 0.
     int disconnect();
+    // For a device about to be let go whose last exchange was cut off (a
+    // connect the user called off): what the player still sends for the
+    // last request it took is read and dropped, up to that request's
+    // acknowledgement, for at most limitMs on the program's clock (and the
+    // read time-out on the system's). Nothing happens when the last request
+    // was acknowledged or nothing is open. Clears the interrupt.
+    void settle(int limitMs);
     bool isConnected() const { return m_connected != 0; }
     // How the last read from the player ended, for telling a player that fell
     // silent or went away from one that answered wrongly. Failed while no
@@ -256,6 +271,8 @@ private:
     // Sends whether connected or not (connect, disconnect); returns the sequence.
     unsigned transmit(quint16 command, const unsigned char* head, int headLength, const unsigned char* body = nullptr,
                       int bodyLength = 0, bool padBody = false);
+    // The acknowledgement of this sequence was read.
+    void acknowledged(unsigned sequence);
     // 1 when not connected, else sends and gives the sequence.
     int sendRequest(quint16 command, const unsigned char* head, int headLength, unsigned* sequence,
                     const unsigned char* body = nullptr, int bodyLength = 0, bool padBody = false);
@@ -299,6 +316,9 @@ private:
     qint64 m_alarmFileSize = -1;
     std::atomic<bool> m_interrupted{false};
     bool m_endOnSilence = false;
+    // A request went to the player whose acknowledgement has not been read.
+    bool m_answerOwed = false;
+    unsigned m_owedSequence = 0;
 };
 
 } // namespace ZqDeviceLib

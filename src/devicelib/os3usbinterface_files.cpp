@@ -154,6 +154,8 @@ int COs3USBInterface::read(int fileHandle, unsigned count, unsigned char* buffer
         switch (checkPacket(packet, received, CmdAck)) {
         case PacketCheck::Ok:
             status = le32(packet + 12) == sequence ? Success : NoAcknowledgement;
+            if (status == Success)
+                acknowledged(sequence);
             break;
         case PacketCheck::BadCommand: status = getAck(sequence); break;
         default: break;

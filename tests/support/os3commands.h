@@ -14,6 +14,7 @@ inline constexpr quint16 LivePlayCommand = 0x07;
 inline constexpr quint16 RemoveCommand = 0x0A;
 inline constexpr quint16 SetDateTimeCommand = 0x0C;
 inline constexpr quint16 GetDateTimeCommand = 0x0D;
+inline constexpr quint16 FirmwareCommand = 0x0E;
 inline constexpr quint16 SetPrefCommand = 0x12;
 inline constexpr quint16 GetPrefCommand = 0x13;
 inline constexpr quint16 MemoryCommand = 0x18;

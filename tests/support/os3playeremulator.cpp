@@ -201,10 +201,11 @@ void Os3PlayerEmulator::setRefuseConnect(bool refuse)
     m_refuseConnect = refuse;
 }
 
-void Os3PlayerEmulator::holdNext(quint16 command)
+void Os3PlayerEmulator::holdNext(quint16 command, int skip)
 {
     QMutexLocker lock(&m_mutex);
     m_holdCommand = command;
+    m_holdSkip = skip;
 }
 
 bool Os3PlayerEmulator::waitUntilHeld()
@@ -224,8 +225,21 @@ void Os3PlayerEmulator::releaseHeld()
     if (!m_holding)
         return;
     m_holding = false;
+    m_releaseBefore = 0;
     if (!m_silent && !m_unplugged)
         dispatch(m_held);
+}
+
+void Os3PlayerEmulator::releaseHeldBefore(quint16 command)
+{
+    QMutexLocker lock(&m_mutex);
+    m_releaseBefore = command;
+}
+
+bool Os3PlayerEmulator::holding() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_holding;
 }
 
 QList<Os3PlayerEmulator::Request> Os3PlayerEmulator::requests() const
@@ -428,7 +442,13 @@ void Os3PlayerEmulator::handle(const QByteArray& bytes)
         return;
     const Request request{u16(bytes, 6), u32(bytes, 12), bytes.mid(16, length)};
     m_requests.append(request);
-    if (m_holdCommand != 0 && request.command == m_holdCommand) {
+    if (m_holding && m_releaseBefore != 0 && request.command == m_releaseBefore) {
+        m_releaseBefore = 0;
+        m_holding = false;
+        if (!m_silent && !m_unplugged)
+            dispatch(m_held);
+    }
+    if (m_holdCommand != 0 && request.command == m_holdCommand && m_holdSkip-- <= 0) {
         m_holdCommand = 0;
         m_held = request;
         m_holding = true;

@@ -79,12 +79,19 @@ public:
     // Connect requests (not pings) go unanswered.
     void setRefuseConnect(bool refuse);
 
-    // The next request with this command is taken but not answered until
-    // releaseHeld(): the host stays inside that exchange, holding the player.
-    void holdNext(quint16 command);
+    // The next request with this command (after `skip` such requests
+    // answered) is taken but not answered until releaseHeld(): the host
+    // stays inside that exchange, holding the player.
+    void holdNext(quint16 command, int skip = 0);
     // Blocks until the held request has arrived; false after 30 s without it.
     bool waitUntilHeld();
     void releaseHeld();
+    // The held request is answered late, just before the answer to the
+    // next request with this command, whoever asks it; releaseHeld() before
+    // that answers it at once.
+    void releaseHeldBefore(quint16 command);
+    // A request is held, not answered yet.
+    bool holding() const;
 
     QList<Request> requests() const;
     QList<Request> requests(quint16 command) const;
@@ -163,7 +170,9 @@ private:
     bool m_refuseConnect = false;
     bool m_unplugged = false;
     quint16 m_holdCommand = 0;
+    int m_holdSkip = 0;
     bool m_holding = false;
+    quint16 m_releaseBefore = 0;
     Request m_held{};
     QWaitCondition m_heldArrived;
     QList<FaultRule> m_faults;

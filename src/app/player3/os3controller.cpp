@@ -231,7 +231,7 @@ QString Os3Controller::connectionFailure() const
     return d->connectFailure;
 }
 
-void Os3Controller::Impl::dropConnection()
+void Os3Controller::Impl::dropConnection(bool settle)
 {
     clearFileListModel();
     dropControllerItems();
@@ -242,7 +242,7 @@ void Os3Controller::Impl::dropConnection()
     liveFailingSince = -1;
     // Closing a device that went away can take its driver a while: not here.
     if (link)
-        link->retire();
+        link->retire(settle);
     link.reset();
     linkOpen = false;
     connected = false;
@@ -380,10 +380,12 @@ int Os3Controller::openConnection()
     QObject::connect(&statusDialog, &StatusDialog::cancelled, cuttable,
                      [cuttable] { cuttable->markLost(Os3Link::Loss::Closed); });
     const auto calledOff = [&statusDialog] { return statusDialog.wasCancelled(); };
-    // Called off: no word, and the player's link let go.
+    // Called off: no word, and the player's link let go. The player may
+    // still answer what was cut; that answer is this connect's, not the
+    // next one's.
     const auto cancelled = [this] {
         qDebug() << "Os3: the connect was cancelled.";
-        d->dropConnection();
+        d->dropConnection(true);
         d->connectFailure.clear();
         return 4;
     };

@@ -5,6 +5,8 @@
 #include "controllers/configurationlistmodel.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
+#include "controllers/enginealarm.h"
+#include "controllers/enginestate.h"
 #include "controllers/showhdr.h"
 #include "controllers/statusdialog.h"
 #include "devicelib/brxdriverthread.h"
@@ -55,6 +57,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -76,6 +79,8 @@ enum class Refusal { Connect, Everything, BusHeld };
 enum class Write { Triggers, Alarms, Settings, FileDeletion };
 // What a third-generation connect waits for.
 enum class ConnectWait { Bus, Look, Answer };
+// What a third-generation player answers late to a connect the user calls off.
+enum class LateAnswer { Connect, TriggerTable, AlarmTable };
 // How a connected USB show player comes to be lost.
 enum class LostBy { LiveFrames, AbortedWrite, CopyTimedOut };
 // What answers under the name a lost USB show player had.
@@ -173,6 +178,7 @@ private:
 Q_DECLARE_METATYPE(Refusal)
 Q_DECLARE_METATYPE(Write)
 Q_DECLARE_METATYPE(ConnectWait)
+Q_DECLARE_METATYPE(LateAnswer)
 Q_DECLARE_METATYPE(LostBy)
 Q_DECLARE_METATYPE(OnItsName)
 
@@ -1859,9 +1865,140 @@ private slots:
             QCOMPARE(player.requests().last().command, ConnectCommand);
 
         player.setRefuseConnect(false);
-        QTest::mouseClick(connectButton(), Qt::LeftButton);
+        {
+            // The answer the called-off connect still waited for is waited
+            // for no longer than a second.
+            WhenReady settle([&] {
+                if (!ZqDeviceLib::COs3USBInterface::waitForSettles(0))
+                    m_timers->advance(Os3Link::SettleMs);
+                return false;
+            });
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+        }
         QVERIFY(active()->isConnected());
         QCOMPARE(boxes(), QStringList());
+    }
+
+    // A third-generation player answers a connect late (the connect itself,
+    // or a read of its trigger or alarm table), or never: Cancel, then
+    // Connect again at once connects, without a word, and the tables read
+    // are the player's as they are. The late answer is the called-off
+    // connect's and is dropped: the new connect waits a second at most (on
+    // the program's clock) for it to come, and never takes it for its own
+    // answer, which would make it call a table damaged. Not waited for, the
+    // late answer comes just before the player answers the new connect's
+    // firmware question. Connect pressed meanwhile joins the connect under
+    // way.
+    void connectingAgainAtOnceAfterAThirdGenerationCancel_data()
+    {
+        QTest::addColumn<LateAnswer>("late");
+        QTest::addColumn<bool>("comes");
+        QTest::newRow("the connect's answer late") << LateAnswer::Connect << true;
+        QTest::newRow("a trigger table read's answer late") << LateAnswer::TriggerTable << true;
+        QTest::newRow("the alarm table's answer late") << LateAnswer::AlarmTable << true;
+        QTest::newRow("the connect's answer never comes") << LateAnswer::Connect << false;
+    }
+    void connectingAgainAtOnceAfterAThirdGenerationCancel()
+    {
+        QFETCH(LateAnswer, late);
+        QFETCH(bool, comes);
+        Os3PlayerEmulator& player = m_players->add(0xFD220001);
+        // Every slot says which one it is, so a table read out of step shows:
+        // trigger n plays a rainbow of n + 1 frames, alarm n triggers show n.
+        QByteArray triggerTable = TriggerTable::emptyTable();
+        QByteArray alarmTable;
+        for (int n = 0; n < TriggerTable::RecordCount; ++n) {
+            QByteArray rainbow(engine_state::Size, '\0');
+            rainbow[0] = char(4);
+            qToLittleEndian<quint32>(quint32(n + 1), rainbow.data() + 8);
+            triggerTable.replace(n * engine_state::Size, engine_state::Size, rainbow);
+        }
+        for (int n = 0; n < AlarmsModel::SlotCount; ++n) {
+            engine_alarmEx alarm;
+            alarm.days = 2;
+            alarm.timeHr = quint8(n % 24);
+            alarm.timeMin = quint8(n % 60);
+            alarm.showNum = quint16(n);
+            alarmTable += alarm.toByteArray();
+        }
+        player.setFile(TriggerTable::FileName, triggerTable);
+        player.setFile("ALARMEX.OS3", alarmTable);
+        QVERIFY(discovered());
+        player.clearRequests();
+        // The look for players pings with the connect's command first; the
+        // tables are the first and second file opened, the trigger table's
+        // second block the eighth read (after two listings of the
+        // directory's three entries).
+        switch (late) {
+        case LateAnswer::Connect: player.holdNext(ConnectCommand, 1); break;
+        case LateAnswer::TriggerTable: player.holdNext(ReadCommand, 7); break;
+        case LateAnswer::AlarmTable: player.holdNext(OpenCommand, 1); break;
+        }
+        bool pressed = false;
+        {
+            WhenReady cancel([&] {
+                StatusDialog* connecting = shown<StatusDialog>();
+                if (!connecting || !player.holding())
+                    return false;
+                if (auto* button = connecting->findChild<QPushButton*>(QStringLiteral("cancelConnectButton"))) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    pressed = true;
+                }
+                return true;
+            });
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+        }
+        QVERIFY(pressed);
+        const int opened = late == LateAnswer::Connect ? 0 : late == LateAnswer::TriggerTable ? 1 : 2;
+        QCOMPARE(player.requests(OpenCommand).size(), opened);
+        QVERIFY(!active()->isConnected());
+        QCOMPARE(boxes(), QStringList());
+        QVERIFY(givenBack());
+
+        if (comes)
+            player.releaseHeldBefore(FirmwareCommand);
+        bool joined = false;
+        {
+            WhenReady again([&] {
+                if (!shown<StatusDialog>())
+                    return false;
+                if (!joined)
+                    joined = !connectButton()->isEnabled() && !page().connectToActiveController();
+                // The late answer comes while the program still waits for
+                // it; a second on, it is waited for no longer.
+                if (!ZqDeviceLib::COs3USBInterface::waitForSettles(0)) {
+                    if (comes && player.holding())
+                        player.releaseHeld();
+                    else if (!comes)
+                        m_timers->advance(Os3Link::SettleMs);
+                }
+                return false;
+            });
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+        }
+        QVERIFY(joined);
+        QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
+        QVERIFY(active()->isConnected());
+        QCOMPARE(status()->text(), QStringLiteral("Connected"));
+        QVERIFY(statusColour() != QColor(Qt::red));
+        QCOMPARE(player.holding(), !comes);
+        // The tables read are the player's.
+        QCOMPARE(triggers()->controllerItems().size(), TriggerTable::RecordCount);
+        QByteArray triggersRead = TriggerTable::emptyTable();
+        for (int n = 0; n < TriggerTable::RecordCount; ++n) {
+            engine_state record;
+            triggers()->controllerItemFromTrigger(n)->fillEngineState(record);
+            QVERIFY(TriggerTable::setRecord(triggersRead, n, record));
+        }
+        QCOMPARE(triggersRead, triggerTable);
+        QCOMPARE(alarms()->controllerItems().size(), AlarmsModel::SlotCount);
+        QByteArray alarmsRead;
+        for (int n = 0; n < AlarmsModel::SlotCount; ++n) {
+            engine_alarmEx record;
+            alarms()->controllerItemFromNum(n)->fillEngineAlarm(record);
+            alarmsRead += record.toByteArray();
+        }
+        QCOMPARE(alarmsRead, alarmTable);
     }
 
     void connectingWithoutAPlayerSaysWhatToDo_data()
