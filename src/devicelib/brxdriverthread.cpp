@@ -3,16 +3,21 @@
 #include "devicelib/device.h"
 #include "devicelib/variantpointer.h"
 #include "devicelib/zqcommand.h"
+#include "zqcommon/clock.h"
 #include "zqdmx/zqdmx.h"
 
 #include <QBuffer>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace ZqDeviceLib {
 
 namespace {
+// The chosen one's old port may take a whole question's wait before the look
+// begins: the look still has time then for a player that answers at once.
+static_assert(CBrxUSBInterface::IdentifyWaitMs < CBrxUSBInterface::ConnectLookLimitMs);
 
 // Objects handed over in command slots: a QObject pointer is checked for the
 // type wanted, an untyped pointer is taken as the caller made it.
@@ -216,6 +221,11 @@ void BrxDriverThread::commandUSBConnect(quint32 uid)
         return;
     }
     logLine(LOG_FINEST_TRACE, QStringLiteral("commandUSBConnect()"));
+    // Held from the start, so that a driver that must end cuts the look too.
+    CBrxUSBInterface::Look look;
+    look.deadline = ZqCommonUtils::Clock::instance()->elapsedMs() + CBrxUSBInterface::ConnectLookLimitMs;
+    setLook(&look);
+    const auto forget = qScopeGuard([this] { setLook(nullptr); });
     quint32 fault = Device::NotFoundFault;
     CBrxUSBInterface::Handle interface = getDeviceInterface();
     QStringList asked;
@@ -228,14 +238,23 @@ void BrxDriverThread::commandUSBConnect(quint32 uid)
         // The port the player was found on no longer opens, is another
         // player's now or does not say who is there, or the player was not
         // found at all: it may be back under another name. The other ports
-        // are asked one by one, each with a wait of its own, so that one
-        // that does not answer keeps the look from none of the others. Not
-        // found there either, the first failure stands (a port that does not
-        // open may be another program's).
+        // are asked all at once, so that ports that do not answer keep the
+        // look from none of the others, and the look ends in time for the
+        // connect's answer to come within its limit.
         logLine(LOG_WARNING, QStringLiteral("commandUSBConnect(): looking for the player on every other port."));
-        interface = CBrxUSBInterface::findController(serialNumber(), asked);
-        if (interface)
+        interface = CBrxUSBInterface::findController(serialNumber(), asked, look);
+        if (interface) {
             opening = openChosen(interface, fault);
+        } else if (look.unanswered > 0 && !look.cut.load()) {
+            // Not among the players that answered; it may be one that did not.
+            fault = Device::NotAmongAnswersFault;
+            logLine(LOG_WARNING, QStringLiteral("commandUSBConnect(): the player is not among the %1 that answered; "
+                                                "%2 did not answer.")
+                                     .arg(look.answered)
+                                     .arg(look.unanswered));
+        }
+        // Not found, the first failure stands (a port that does not open
+        // may be another program's).
     }
     if (opening == Opening::Chosen)
         report(uid, "usb_connected", true);
@@ -440,6 +459,15 @@ void BrxDriverThread::cutShort()
 {
     if (const CBrxUSBInterface::Handle interface = heldInterface())
         interface->cut();
+    QMutexLocker lock(&m_interfaceLock);
+    if (m_look)
+        m_look->cut.store(true);
+}
+
+void BrxDriverThread::setLook(CBrxUSBInterface::Look* look)
+{
+    QMutexLocker lock(&m_interfaceLock);
+    m_look = look;
 }
 
 void BrxDriverThread::commandDiscoverDorv()

@@ -94,6 +94,7 @@ private:
     // SilentFault: nothing answers there in time).
     Opening openChosen(const CBrxUSBInterface::Handle& interface, quint32& fault);
     void reportFailedConnect(quint32 uid, quint32 fault);
+    void setLook(CBrxUSBInterface::Look* look);
     // The fault a failed request of the interface means (0: none, the
     // player answered).
     static quint32 faultOf(const CBrxUSBInterface& interface);
@@ -106,6 +107,8 @@ private:
     mutable QMutex m_interfaceLock;
     CBrxUSBInterface::Handle m_interface;
     QMetaObject::Connection m_progressRelay;
+    // The look of the connect under way, if any (under m_interfaceLock).
+    CBrxUSBInterface::Look* m_look = nullptr;
 };
 
 } // namespace ZqDeviceLib

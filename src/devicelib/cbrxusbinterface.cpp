@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QThread>
 #include <QUrl>
+#include <QWaitCondition>
 #include <QtEndian>
 
 #include <algorithm>
@@ -1002,11 +1003,16 @@ CBrxUSBInterface::Handle CBrxUSBInterface::probe(const SerialPortInfo& info)
         if (candidate.connect() != Success || !candidate.readDescriptor(values))
             return {};
     }
-    const QString serial = values.value(QStringLiteral("serial_number")).toString();
-    const QString firmware = values.value(QStringLiteral("firmware_version")).toString();
-    const QString product = values.value(QStringLiteral("product_string")).toString();
-    const QString date = values.value(QStringLiteral("production_date")).toString();
-    const int messageSize = qMax(values.value(QStringLiteral("message_size")).toInt(), int(MinMessageSize));
+    return described(info, values);
+}
+
+CBrxUSBInterface::Handle CBrxUSBInterface::described(const SerialPortInfo& info, const QVariantMap& descriptor)
+{
+    const QString serial = descriptor.value(QStringLiteral("serial_number")).toString();
+    const QString firmware = descriptor.value(QStringLiteral("firmware_version")).toString();
+    const QString product = descriptor.value(QStringLiteral("product_string")).toString();
+    const QString date = descriptor.value(QStringLiteral("production_date")).toString();
+    const int messageSize = qMax(descriptor.value(QStringLiteral("message_size")).toInt(), int(MinMessageSize));
     Handle found(new CBrxUSBInterface(info, serial, firmware, messageSize, product, date));
     // Free of any thread, so the driver that connects it can take it into its own.
     found->setThread(nullptr);
@@ -1020,25 +1026,50 @@ bool isPlayerPort(const SerialPortInfo& info)
            && !info.portName.isEmpty();
 }
 
-bool hasSerial(const CBrxUSBInterface& interface, quint64 serial)
+bool serialReads(const QString& text, quint64 serial)
 {
     bool ok = false;
-    const uint value = interface.getSerialNumber().toUInt(&ok, 16);
+    const uint value = text.toUInt(&ok, 16);
     return ok && value == serial;
 }
+
+bool hasSerial(const CBrxUSBInterface& interface, quint64 serial)
+{
+    return serialReads(interface.getSerialNumber(), serial);
+}
+
+// One port's question in a look, asked on a thread of its own.
+struct Question
+{
+    // NotOpened: the port did not open, or failed as it was asked.
+    enum class Outcome { Asking, NotOpened, Answered, Unanswered };
+    SerialPortInfo port;
+    std::unique_ptr<CBrxUSBInterface> candidate;
+    std::unique_ptr<QThread> thread;
+    Outcome outcome = Outcome::Asking;
+    QVariantMap descriptor;
+};
 } // namespace
 
-CBrxUSBInterface::Handle CBrxUSBInterface::findController(quint64 serial, const QStringList& skip)
+CBrxUSBInterface::Handle CBrxUSBInterface::findController(quint64 serial, const QStringList& skip, Look& look)
 {
-    if (serial >> 32)
+    if (serial >> 32 || look.cut.load())
         return {};
     Discovery& shared = discovery();
     QMutexLocker refreshing(&shared.refreshLock);
+    // A look with no time left asks nothing: it would only cut its questions.
+    ZqCommonUtils::Clock* clock = ZqCommonUtils::Clock::instance();
+    if (clock->elapsedMs() >= look.deadline)
+        return {};
     QList<Handle> listed;
     {
         QMutexLocker lock(&shared.listLock);
         listed = shared.list;
     }
+    // The questions are set up here and asked on their own threads (a
+    // serial port needs an event dispatcher in its thread); only their cut
+    // crosses threads. Each port is opened, asked and closed on its thread.
+    std::vector<std::unique_ptr<Question>> questions;
     const QList<SerialPortInfo> ports = SerialPortLister::instance()->ports();
     for (const SerialPortInfo& info : ports) {
         if (!isPlayerPort(info) || skip.contains(info.portName))
@@ -1049,19 +1080,89 @@ CBrxUSBInterface::Handle CBrxUSBInterface::findController(quint64 serial, const 
         });
         if (held)
             continue;
-        // A port that does not answer in time is left for the next.
-        const Handle found = probe(info);
-        if (!found || !hasSerial(*found, serial))
-            continue;
-        QMutexLocker lock(&shared.listLock);
-        shared.list.removeIf([&](const Handle& interface) {
-            return !interface->isClaimed()
-                   && (interface->portInfo().portName == info.portName || hasSerial(*interface, serial));
-        });
-        shared.list.append(found);
-        return found;
+        auto question = std::make_unique<Question>();
+        question->port = info;
+        question->candidate =
+            std::make_unique<CBrxUSBInterface>(info, QString(), QString(), ProbeMessageSize, QString(), QString());
+        questions.push_back(std::move(question));
     }
-    return {};
+    QMutex lock;
+    QWaitCondition answered;
+    std::atomic<bool> stop{false};
+    for (const auto& question : questions) {
+        Question* asked = question.get();
+        asked->thread.reset(QThread::create([asked, &lock, &answered, &stop] {
+            CBrxUSBInterface& candidate = *asked->candidate;
+            Question::Outcome outcome = Question::Outcome::NotOpened;
+            QVariantMap descriptor;
+            if (candidate.connect() == Success) {
+                // Opening forgets a cut that came before it.
+                if (stop.load())
+                    candidate.cut();
+                if (candidate.readDescriptor(descriptor))
+                    outcome = Question::Outcome::Answered;
+                else if (candidate.isSilent() || candidate.isCut())
+                    outcome = Question::Outcome::Unanswered;
+                else if (!candidate.linkLost())
+                    outcome = Question::Outcome::Answered; // with something that names no player
+                candidate.disconnect();
+            }
+            QMutexLocker locker(&lock);
+            asked->outcome = outcome;
+            asked->descriptor = descriptor;
+            answered.wakeAll();
+        }));
+        asked->thread->start();
+    }
+
+    // Waits in slices, so the deadline is kept on the program's clock.
+    Question* found = nullptr;
+    {
+        QMutexLocker locker(&lock);
+        for (;;) {
+            bool asking = false;
+            for (const auto& question : questions) {
+                if (question->outcome == Question::Outcome::Asking)
+                    asking = true;
+                else if (question->outcome == Question::Outcome::Answered && !found
+                         && serialReads(question->descriptor.value(QStringLiteral("serial_number")).toString(),
+                                        serial))
+                    found = question.get();
+            }
+            if (found || !asking || look.cut.load() || clock->elapsedMs() >= look.deadline)
+                break;
+            answered.wait(&lock, WaitSliceMs);
+        }
+    }
+    // What is still asked is given up: the player is found, or the look ends.
+    stop.store(true);
+    for (const auto& question : questions)
+        question->candidate->cut();
+    for (const auto& question : questions)
+        question->thread->wait();
+
+    look.answered = 0;
+    look.unanswered = 0;
+    for (const auto& question : questions) {
+        if (question.get() == found)
+            continue;
+        // Cut short by the player found, or by the look's own end: only
+        // the end of the look leaves a question unanswered.
+        if (question->outcome == Question::Outcome::Answered)
+            ++look.answered;
+        else if (question->outcome == Question::Outcome::Unanswered && !found)
+            ++look.unanswered;
+    }
+    if (!found || look.cut.load())
+        return {};
+    const Handle player = described(found->port, found->descriptor);
+    QMutexLocker listLock(&shared.listLock);
+    shared.list.removeIf([&](const Handle& interface) {
+        return !interface->isClaimed()
+               && (interface->portInfo().portName == found->port.portName || hasSerial(*interface, serial));
+    });
+    shared.list.append(player);
+    return player;
 }
 
 QList<CBrxUSBInterface::Handle> CBrxUSBInterface::getControllerList(bool refresh)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <atomic>
 #include <memory>
 
 class QIODevice;
@@ -97,11 +98,30 @@ public:
     // The question who is there: a player answers it within moments, even
     // the first time after its port opens, which may take a few seconds. A
     // port that leaves it longer unanswered holds no player that can be
-    // connected now, and a connect's look for its player goes on to the
-    // next port in time to connect within the connect's limit.
+    // connected now.
     static constexpr int IdentifyWaitMs = 4000;
+    // A connect's look over the ports for its player ends this long after
+    // the connect began, whatever it still waits for, so that the connect's
+    // answer, found or not, comes within the connect's limit; the question
+    // to the player's old port may take a whole wait before it.
+    static constexpr int ConnectLookLimitMs = 4500;
     static constexpr quint16 UsbVendorId = 0x0471;
     static constexpr quint16 UsbProductId = 0x2124;
+
+    // A connect's look over the ports for its player (findController).
+    struct Look
+    {
+        // On the program's clock: what is still unanswered then is given up.
+        qint64 deadline = 0;
+        // Set from any thread: the questions under way give up within a
+        // slice of their wait, and a look not yet begun asks nothing.
+        std::atomic<bool> cut{false};
+        // What the look met once it has ended: ports that answered, though
+        // not as the player looked for, and ports that left the question
+        // unanswered (at the deadline too).
+        int answered = 0;
+        int unanswered = 0;
+    };
 
     CBrxUSBInterface(const SerialPortInfo& portInfo, const QString& serialNumber,
                      const QString& firmwareVersion, int messageSize, const QString& productString,
@@ -111,11 +131,14 @@ public:
     // The players found by the last discovery; refresh discovers again first.
     static QList<Handle> getControllerList(bool refresh);
     // A connect's look for the player whose serial number is serial: the
-    // listed ports but those in skip and those a driver holds, one at a
-    // time, each asked who is there with a wait of its own, up to the first
-    // that answers as that player. The one found takes the place in the
-    // discovery list of what was listed for its port or serial number.
-    static Handle findController(quint64 serial, const QStringList& skip);
+    // listed ports but those in skip and those a driver holds are all asked
+    // at once who is there, so that ports that do not answer cost the look
+    // one wait at most, not one each. It ends as soon as one answers as that
+    // player (the others' questions are given up then), when every port
+    // has answered or failed, at the look's deadline, or when it is cut. The one found
+    // takes the place in the discovery list of what was listed for its port
+    // or serial number.
+    static Handle findController(quint64 serial, const QStringList& skip, Look& look);
     // Milliseconds one wait for bytes may take (read when a port opens).
     static QString byteWaitSettingKey();
     static QString getLibraryVersion();
@@ -245,6 +268,8 @@ private:
                               qint64 byteLimit = 0);
 
     static Handle probe(const SerialPortInfo& info);
+    // The interface of the player that described itself so on the port.
+    static Handle described(const SerialPortInfo& info, const QVariantMap& descriptor);
 };
 
 } // namespace ZqDeviceLib

@@ -34,9 +34,11 @@ public:
     Q_ENUM(Category)
     // Why dorvDeviceFault closed a player's link: its port failed (the
     // player was unplugged or switched off), the player left a request
-    // unanswered for a whole wait, or a connect found another player (or
-    // none) where the chosen one was, and it on no other port.
-    enum Fault : quint32 { LinkGoneFault = 1, SilentFault = 2, NotFoundFault = 3 };
+    // unanswered for a whole wait, a connect found another player (or none)
+    // where the chosen one was, and it on no other port, or a connect's look
+    // over the other ports found it among none of the players that answered
+    // while some did not answer.
+    enum Fault : quint32 { LinkGoneFault = 1, SilentFault = 2, NotFoundFault = 3, NotAmongAnswersFault = 4 };
 
     explicit Device(QObject* parent = nullptr);
     ~Device() override;

@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -131,6 +132,7 @@ private slots:
     void aFileListThePlayerCouldNotGiveIsNoList_data();
     void aFileListThePlayerCouldNotGiveIsNoList();
     void shutdownCutsAWaitShort();
+    void shutdownCutsALookShort();
 
 private:
     // Sends a command; the driver deletes a live frame, the test every other.
@@ -672,6 +674,40 @@ void TestBrxDriverThread::shutdownCutsAWaitShort()
         clock.advance(60000);
     owner.join();
     QVERIFY2(cut, "the driver waited for its request's time-out");
+}
+
+void TestBrxDriverThread::shutdownCutsALookShort()
+{
+    FakeClock clock;
+    clock.install();
+    // Another player answers where this one was, and the other ports hold
+    // players that answer nothing: the connect looks for it there.
+    m_player->setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("5E6F7A8B")));
+    std::vector<std::unique_ptr<BrxPlayerEmulator>> silent;
+    for (int i = 0; i < 2; ++i) {
+        silent.push_back(std::make_unique<BrxPlayerEmulator>());
+        silent.back()->hangAt(0, BrxPlayerEmulator::Hang::Silent);
+        m_lister.addPlayer(silent.back()->portName());
+    }
+    send(ASYNCCMD::UsbConnect);
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(silent.cbegin(), silent.cend(),
+                                         [](const auto& player) { return player->swallowed() > 0; }),
+                             ArrivesMs);
+    // On the program's clock no time passes: only the cut ends the look.
+    std::atomic<bool> ended{false};
+    BrxDriverThread* driver = std::exchange(m_driver, nullptr);
+    std::thread owner([&] {
+        driver->shutdown();
+        ended = true;
+    });
+    const bool cut = QTest::qWaitFor([&] { return ended.load(); }, ArrivesMs);
+    // Failing, time runs until the look has given up every question.
+    while (!ended.load()) {
+        clock.advance(1000);
+        QTest::qWait(1);
+    }
+    owner.join();
+    QVERIFY2(cut, "the driver waited for the look's questions");
 }
 
 LP_TEST_MAIN(TestBrxDriverThread)

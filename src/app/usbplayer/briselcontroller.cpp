@@ -40,8 +40,9 @@ constexpr int UniverseSize = 512;
 constexpr int HeartbeatMs = 5;
 
 // A port that does not say who is there leaves the connect time to look for
-// its player on the others.
+// its player on the others, and the look ends in time to say how it went.
 static_assert(ZqDeviceLib::CBrxUSBInterface::IdentifyWaitMs < BriselController::ConnectTimeLimitMs);
+static_assert(ZqDeviceLib::CBrxUSBInterface::ConnectLookLimitMs < BriselController::ConnectTimeLimitMs);
 
 bool isFalse(const QVariant& value)
 {
@@ -455,6 +456,10 @@ int BriselController::openConnection()
         else if (pi->connectFault == Device::NotFoundFault)
             pi->connectFailure = tr("The chosen player was not found: another player, or none, answers where it was. "
                                     "Check that it is plugged in, then press Refresh.");
+        else if (pi->connectFault == Device::NotAmongAnswersFault)
+            pi->connectFailure = tr("The chosen player was not found among the players that answered, and some "
+                                    "players did not answer: it may be one of them. Check that it is plugged in, "
+                                    "switch the players that do not answer off and on, then press Refresh.");
         else
             pi->connectFailure = tr("The player's USB link could not be opened; another program may hold it. Close "
                                     "that program, or unplug the player and plug it in again, then press Refresh.");

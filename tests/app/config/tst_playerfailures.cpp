@@ -63,6 +63,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using Fault = Os3PlayerEmulator::Fault;
 using Target = Os3PlayerEmulator::Target;
@@ -194,6 +195,8 @@ class TestPlayerFailures : public ConfigurationPageTest, private PlayerDesk
     std::unique_ptr<RenderBed> m_render;
     // A second USB show player, when a test plugs one in.
     std::unique_ptr<BrxPlayerEmulator> m_otherBrx;
+    // USB show players that answer nothing, when a test plugs them in.
+    std::vector<std::unique_ptr<BrxPlayerEmulator>> m_silentBrx;
 
     // The page of the map that holds the show, in its window, as the user
     // has it; made with the players plugged in so far, which its discovery
@@ -357,6 +360,46 @@ class TestPlayerFailures : public ConfigurationPageTest, private PlayerDesk
             ArrivesMs);
     }
 
+    // What the system lists: the players plugged in, by the names it gave
+    // them, ttyACM0 on (null: the name is free).
+    void listPlayers(TerminalNames& names, const QList<const BrxPlayerEmulator*>& players)
+    {
+        m_ports.clear();
+        for (int i = 0; i < players.size(); ++i) {
+            const QString name = QStringLiteral("ttyACM%1").arg(i);
+            if (players.at(i))
+                m_ports.addPlayer(names.give(name, players.at(i)->portName()));
+            else
+                names.free(name);
+        }
+    }
+
+    // The USB show player, found alone as ttyACM0 and connected, is
+    // unplugged during Live Play, and the page says so. chosen: its menu
+    // entry.
+    bool connectedThenUnplugged(TerminalNames& names, QString& chosen, qint64& frame)
+    {
+        plugInTheUsbShowPlayer();
+        listPlayers(names, {m_brx.get()});
+        if (!connected(1))
+            return false;
+        chosen = menu()->currentText();
+        if (!chosen.contains(QStringLiteral("9A0B0C0E")))
+            return false;
+        ControllerModel::Instance()->toggleLivePlay();
+        if (!framesReach(*m_brx, frame))
+            return false;
+        const int closings = m_linkClosings;
+        m_brx->addFault(BrxPlayerEmulator::FaultSpec(BrxPlayerEmulator::Fault::Close, 1, "passthrough"));
+        const bool stopped = QTest::qWaitFor(
+            [&] {
+                playFrame(++frame);
+                return !ControllerModel::Instance()->isLivePlayEnabled();
+            },
+            ArrivesMs);
+        return stopped && boxes() == QStringList{Lost + Unplugged} && linkLetGo(closings);
+    }
+
     // A table of one bool column: the row without, then the row with.
     static void addTwoRows(const char* column, const char* without, const char* with)
     {
@@ -488,6 +531,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         clearDesk();
         m_otherBrx.reset();
+        m_silentBrx.clear();
     }
 
     // ------------------------------------------------------ waiting on a player
@@ -1184,36 +1228,10 @@ private slots:
         QFETCH(QString, why);
         const bool back = why.isEmpty();
         TerminalNames names;
-        // What the system lists: the players plugged in, by the names it
-        // gave them (null: the name is free).
-        const auto list = [&](const QList<const BrxPlayerEmulator*>& players) {
-            m_ports.clear();
-            for (int i = 0; i < players.size(); ++i) {
-                const QString name = QStringLiteral("ttyACM%1").arg(i);
-                if (players.at(i))
-                    m_ports.addPlayer(names.give(name, players.at(i)->portName()));
-                else
-                    names.free(name);
-            }
-        };
-        plugInTheUsbShowPlayer();
-        list({m_brx.get()});
-        QVERIFY(connected(1));
-        const QString chosen = menu()->currentText();
-        QVERIFY2(chosen.contains(QStringLiteral("9A0B0C0E")), qPrintable(chosen));
-        ControllerModel::Instance()->toggleLivePlay();
+        const auto list = [&](const QList<const BrxPlayerEmulator*>& players) { listPlayers(names, players); };
+        QString chosen;
         qint64 frame = 0;
-        QVERIFY(framesReach(*m_brx, frame));
-        const int closings = m_linkClosings;
-        m_brx->addFault(BrxPlayerEmulator::FaultSpec(BrxPlayerEmulator::Fault::Close, 1, "passthrough"));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                playFrame(++frame);
-                return !ControllerModel::Instance()->isLivePlayEnabled();
-            },
-            ArrivesMs));
-        QCOMPARE(boxes(), QStringList{Lost + Unplugged});
-        QVERIFY(linkLetGo(closings));
+        QVERIFY(connectedThenUnplugged(names, chosen, frame));
 
         if (other != OnItsName::Nothing) {
             m_otherBrx = std::make_unique<BrxPlayerEmulator>();
@@ -1272,6 +1290,106 @@ private slots:
             for (const BrxPlayerEmulator::Request& request : m_otherBrx->requests())
                 QCOMPARE(request.method + ' ' + request.path, QByteArray("GET /v1/descriptor.json"));
             QCOMPARE(m_otherBrx->frameCount(), 0);
+        }
+    }
+
+    // The USB show player is unplugged during Live Play and plugged in again
+    // under another name, with players that answer nothing listed before it
+    // (the first of them under the name it had, or that name free). Connect
+    // on its menu entry asks the ports at once: it reaches the chosen player
+    // within the connect's limit however many are silent, and asks them no
+    // more than who they are. Not back, the page says that it was not among
+    // the players that answered and what to do, within the limit too.
+    void silentPlayersBeforeTheChosenOneKeepNoConnectFromIt_data()
+    {
+        QTest::addColumn<int>("silent");
+        QTest::addColumn<bool>("onItsName");
+        QTest::addColumn<bool>("back");
+        for (int silent = 0; silent <= 3; ++silent) {
+            QTest::addRow("%d silent, its name free", silent) << silent << false << true;
+            if (silent > 0) {
+                QTest::addRow("%d silent, the first under its name", silent) << silent << true << true;
+                QTest::addRow("%d silent, its name free, it not back", silent) << silent << false << false;
+            }
+        }
+        QTest::newRow("3 silent, the first under its name, it not back") << 3 << true << false;
+    }
+    void silentPlayersBeforeTheChosenOneKeepNoConnectFromIt()
+    {
+        QFETCH(int, silent);
+        QFETCH(bool, onItsName);
+        QFETCH(bool, back);
+        TerminalNames names;
+        QString chosen;
+        qint64 frame = 0;
+        QVERIFY(connectedThenUnplugged(names, chosen, frame));
+
+        QList<const BrxPlayerEmulator*> listed;
+        if (!onItsName)
+            listed << nullptr;
+        for (int i = 0; i < silent; ++i) {
+            m_silentBrx.push_back(std::make_unique<BrxPlayerEmulator>());
+            BrxPlayerEmulator& player = *m_silentBrx.back();
+            player.setDescriptor(BrxPlayerEmulator::descriptorJson(QStringLiteral("5E6F7A0%1").arg(i)));
+            player.hangAt(0, BrxPlayerEmulator::Hang::Silent);
+            listed << &player;
+        }
+        if (back)
+            plugInTheUsbShowPlayer();
+        listed << (back ? m_brx.get() : nullptr);
+        listPlayers(names, listed);
+        const auto projectPlaysNothing = qScopeGuard([] {
+            BriselConfigurationModel::Instance()->getItem()->setPlayType(BriselConfiguration::Nothing);
+        });
+        m_prompts->calls.clear();
+        QCOMPARE(menu()->currentText(), chosen);
+        const qint64 start = m_clock->elapsedMs();
+        {
+            // Time runs only where nothing can answer any more: the question
+            // to the player under its old name is given up after its wait,
+            // and, the chosen one not back, the look after its limit once
+            // every port it asks holds a question it swallowed.
+            bool oldNameAsked = !onItsName;
+            bool lookEnded = back;
+            WhenReady time([&] {
+                if (!oldNameAsked && m_silentBrx.front()->swallowed() > 0) {
+                    oldNameAsked = true;
+                    m_timers->advance(ZqDeviceLib::CBrxUSBInterface::IdentifyWaitMs);
+                }
+                const bool allAsked = std::all_of(m_silentBrx.cbegin() + (onItsName ? 1 : 0), m_silentBrx.cend(),
+                                                  [](const auto& player) { return player->swallowed() > 0; });
+                if (oldNameAsked && !lookEnded && allAsked) {
+                    lookEnded = true;
+                    m_timers->advance(start + ZqDeviceLib::CBrxUSBInterface::ConnectLookLimitMs
+                                      - m_clock->elapsedMs());
+                }
+                return oldNameAsked && lookEnded;
+            });
+            LastResortTime lastResort(*m_timers);
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+        }
+        const qint64 took = m_clock->elapsedMs() - start;
+        QVERIFY2(took < BriselController::ConnectTimeLimitMs, qPrintable(QString::number(took)));
+        if (back) {
+            QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
+            QVERIFY(active()->isConnected());
+            QCOMPARE(status()->text(), QStringLiteral("Connected"));
+            ControllerModel::Instance()->toggleLivePlay();
+            QVERIFY(framesReach(*m_brx, frame));
+        } else {
+            const QString why = QStringLiteral(
+                "The chosen player was not found among the players that answered, and some players did not "
+                "answer: it may be one of them. Check that it is plugged in, switch the players that do not "
+                "answer off and on, then press Refresh.");
+            QCOMPARE(boxes(), QStringList{Failed + why});
+            QVERIFY(!active()->isConnected());
+            QVERIFY(givenBack(why));
+        }
+        QCOMPARE(menu()->currentText(), chosen);
+        for (const auto& player : m_silentBrx) {
+            for (const BrxPlayerEmulator::HostPacket& packet : player->hostPackets())
+                QVERIFY2(packet.payload.startsWith("GET /v1/descriptor.json "), packet.payload.constData());
+            QCOMPARE(player->frameCount(), 0);
         }
     }
 

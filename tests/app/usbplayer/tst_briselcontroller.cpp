@@ -291,6 +291,12 @@ private slots:
             << "The chosen player was not found: another player, or none, answers where it was. Check that it is "
                "plugged in, then press Refresh."
             << quint32(Device::NotFoundFault);
+        QTest::newRow("not among the players that answered")
+            << "12" << true << ""
+            << "The chosen player was not found among the players that answered, and some players did not answer: "
+               "it may be one of them. Check that it is plugged in, switch the players that do not answer off and "
+               "on, then press Refresh."
+            << quint32(Device::NotAmongAnswersFault);
     }
 
     void connectRefused()
