@@ -979,7 +979,8 @@ bool Group::canSetNodeOrder(int curIndex, int newIndex) const
 
 Group::NodeOrderState Group::nodeOrderState() const
 {
-    return {m_nodeOrder, m_sameIndexOrder, m_sorted, m_removeNodeOrderGapsEnabled, m_reuseExistingOrder};
+    return {m_nodeOrder, m_sameIndexOrder, m_sorted, m_removeNodeOrderGapsEnabled, m_reuseExistingOrder,
+            m_layout,    m_raster,         m_mode};
 }
 
 void Group::restoreNodeOrderState(const NodeOrderState& state)
@@ -989,10 +990,12 @@ void Group::restoreNodeOrderState(const NodeOrderState& state)
     m_sorted = state.sorted;
     m_removeNodeOrderGapsEnabled = state.removeGapsEnabled;
     m_reuseExistingOrder = state.reuseExistingOrder;
+    m_layout = state.layout;
+    m_raster = state.raster;
+    m_mode = state.mode;
     clearCache();
     emit needsRepaint();
-    if (m_sorted)
-        refreshChooser();
+    restoreChooser(m_layout, m_raster, m_mode);
 }
 
 void Group::switchReuseExistingOrder(bool reuse)
@@ -1020,7 +1023,9 @@ static bool sameEntries(const QList<OrderedNode*>& a, const QList<OrderedNode*>&
 bool Group::Coverage::sameAs(const Coverage& other) const
 {
     return order.sorted == other.order.sorted && order.removeGapsEnabled == other.order.removeGapsEnabled
-        && order.reuseExistingOrder == other.order.reuseExistingOrder && sameEntries(order.order, other.order.order)
+        && order.reuseExistingOrder == other.order.reuseExistingOrder && order.layout == other.order.layout
+        && order.raster == other.order.raster && order.mode == other.order.mode
+        && sameEntries(order.order, other.order.order)
         && sameEntries(order.sameIndexOrder, other.order.sameIndexOrder) && sameEntries(excluded, other.excluded);
 }
 

@@ -141,8 +141,10 @@ public:
     Q_INVOKABLE void setNodeOrder(int curIndex, int newIndex, bool sorted);
     // Whether setNodeOrder(curIndex, newIndex, ...) names entries of the order.
     bool canSetNodeOrder(int curIndex, int newIndex) const;
-    // What setNodeOrder() changes, to be put back whole, with the switch
-    // that keeps the numbers given by hand: ordering the group clears it.
+    // What numbering by hand and ordering change, to be put back whole: the
+    // order, the switch that keeps the numbers given by hand (ordering the
+    // group clears it) and the layout, raster and mode it is ordered by,
+    // which the file keeps also while the group is not sorted.
     struct NodeOrderState
     {
         QList<OrderedNode*> order;
@@ -150,8 +152,12 @@ public:
         bool sorted = false;
         bool removeGapsEnabled = false;
         bool reuseExistingOrder = false;
+        NodeOrderWidget::LayoutOrder layout = 0;
+        bool raster = false;
+        int mode = 0;
     };
     NodeOrderState nodeOrderState() const;
+    // Also puts the layout chooser to the state's layout.
     void restoreNodeOrderState(const NodeOrderState& state);
     // The keep-numbers switch as a step sets it: switched on, the group keeps
     // the numbers its nodes have now, so the switch alone renumbers nothing;
@@ -163,7 +169,7 @@ public:
     {
         NodeOrderState order;
         QList<OrderedNode*> excluded;
-        // The same nodes with the same numbers in the same places.
+        // The same nodes with the same numbers in the same places, by the same settings.
         bool sameAs(const Coverage& other) const;
     };
     Coverage coverage() const;

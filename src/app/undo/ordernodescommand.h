@@ -1,34 +1,22 @@
 #pragma once
 
-#include "makeallshowsdirtycommand.h"
-
-#include <QList>
-#include <QPointer>
-
-class Group;
-class OrderedNode;
+#include "groupnodeordercommand.h"
 
 // Orders a group's nodes automatically by a layout, raster flag and mode.
-class OrderNodesCommand : public MakeAllShowsDirtyCommand
+// Undo and redo give back the group's whole node order and settings as they
+// stood before and after, numbered by hand or not.
+class OrderNodesCommand : public GroupNodeOrderCommand
 {
     Q_OBJECT
 public:
+    // sorted and reuseExistingOrder are the group's when the command is
+    // made; what undo gives back is read when the step is taken.
     OrderNodesCommand(QObject* parent, Group* group, int layout, bool raster, int mode, bool sorted,
                       bool reuseExistingOrder);
     bool execute() override;
-    void undo() override;
-    void redo() override;
 
 private:
-    QPointer<Group> m_group;
-    QList<OrderedNode*> m_oldOrder;
     int m_mode;
-    int m_oldMode = 0;
     int m_layout;
-    int m_oldLayout = 0;
     bool m_raster;
-    bool m_oldRaster = false;
-    bool m_sorted;
-    bool m_reuse;
-    bool m_oldReuse = false;
 };
