@@ -534,12 +534,14 @@ struct Line
         case RealRead::NotANumber: refuse(col); return false;
         case RealRead::Ambiguous:
             // Never guessed: 1,234 read as 1.234 places a fixture silently wrong.
-            if (numbers->semicolons)
-                bad.append(FixtureLayer::tr("%1 \"%2\" (its %3 may mark decimals or thousands; the list's numbers "
-                                            "show both a decimal point and a decimal comma)")
-                               .arg(header.at(col), text(col),
-                                    text(col).contains(QLatin1Char(',')) ? FixtureLayer::tr("comma")
-                                                                         : FixtureLayer::tr("point")));
+            if (numbers->semicolons && !text(col).contains(QLatin1Char(',')))
+                bad.append(FixtureLayer::tr("%1 \"%2\" (its point may mark decimals or thousands; the list's "
+                                            "numbers show both a decimal point and a decimal comma)")
+                               .arg(header.at(col), text(col)));
+            else if (numbers->semicolons)
+                bad.append(FixtureLayer::tr("%1 \"%2\" (its comma may mark decimals or thousands; the list's "
+                                            "numbers show both a decimal point and a decimal comma)")
+                               .arg(header.at(col), text(col)));
             else
                 bad.append(FixtureLayer::tr("%1 \"%2\" (its comma may mark decimals or thousands; no other number "
                                             "of the list shows which)")
