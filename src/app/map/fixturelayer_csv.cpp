@@ -335,25 +335,18 @@ QStringList entryValues(const QString& text)
     return values;
 }
 
-// How a list separated by semicolons or tabs marks decimals, as its numbers
-// show it: spreadsheets write a decimal comma in some locales, and group
-// thousands with commas in others.
-enum class DecimalMark
-{
-    Point,   // some number has a decimal point: commas group thousands
-    Comma,   // some number has a comma not followed by three digits: a decimal comma
-    Unknown, // no number shows it, or numbers show both
-};
-
-// What one number cell shows of the list's decimal mark.
+// What one number cell shows of its list's decimal mark.
 enum class NumberForm
 {
-    Plain,   // no mark (or no number in any reading)
-    Point,   // "12.5", "1,234.5": a decimal point, commas grouping thousands
-    Comma,   // "1234,5", "0,25": a decimal comma
-    Grouped, // "1,234", "12,345,678": commas grouping thousands, or a decimal comma before three digits
+    Plain,        // no mark (or no number in any reading)
+    Point,        // "12.5", "1,234.5": a decimal point, commas grouping thousands
+    Comma,        // "1234,5", "0,25", "1.234,5": a decimal comma, points grouping thousands
+    Grouped,      // "1,234": commas grouping thousands, or a decimal comma before three digits
+    PointGrouped, // "1.020": points grouping thousands, or a decimal point before three digits
 };
 
+// A number of a list separated by tabs, where spreadsheets write a decimal
+// point or comma as their locale has it, and group thousands with commas.
 NumberForm numberForm(const QString& number)
 {
     static const QRegularExpression grouped(
@@ -374,25 +367,67 @@ NumberForm numberForm(const QString& number)
     return ok ? NumberForm::Comma : NumberForm::Plain;
 }
 
-// The list's decimal mark, from the number cells of every row in the columns given.
-DecimalMark decimalMark(const QString& text, QChar separator, const QList<qsizetype>& columns)
+// Whether the number reads with a decimal comma and points grouping
+// thousands, or with a decimal point and commas grouping thousands.
+bool readsWith(const QString& number, bool decimalComma)
 {
+    // Spreadsheets group from the first digit on: "1.234.567", never "0.123"
+    // or "1234.567". A digit comes before any exponent.
+    static const QRegularExpression commaForm(
+        QStringLiteral("^(?=[^eE]*\\d)[+-]?(?:[1-9]\\d{0,2}(?:\\.\\d{3})+|\\d*)(?:,\\d*)?(?:[eE][+-]?\\d+)?$"));
+    static const QRegularExpression pointForm(
+        QStringLiteral("^(?=[^eE]*\\d)[+-]?(?:[1-9]\\d{0,2}(?:,\\d{3})+|\\d*)(?:\\.\\d*)?(?:[eE][+-]?\\d+)?$"));
+    return (decimalComma ? commaForm : pointForm).match(number).hasMatch();
+}
+
+// A number of a list separated by semicolons, a decimal-comma spreadsheet's:
+// what it shows of its mark is what it can be read as.
+NumberForm semicolonNumberForm(const QString& number)
+{
+    const bool asComma = readsWith(number, true);
+    const bool asPoint = readsWith(number, false);
+    if (asComma && asPoint) {
+        // Only "1,234" and "1.020" read both ways, and differently.
+        if (number.contains(QLatin1Char(',')))
+            return NumberForm::Grouped;
+        return number.contains(QLatin1Char('.')) ? NumberForm::PointGrouped : NumberForm::Plain;
+    }
+    return asComma ? NumberForm::Comma : asPoint ? NumberForm::Point : NumberForm::Plain;
+}
+
+// What the numbers of a list separated by semicolons or tabs show of its
+// decimal mark.
+struct ListNumbers
+{
+    bool semicolons = false;
+    bool point = false; // some number has a decimal point
+    bool comma = false; // some number has a decimal comma
+
+    NumberForm form(const QString& number) const
+    {
+        return semicolons ? semicolonNumberForm(number) : numberForm(number);
+    }
+};
+
+// The marks the number cells of every row in the columns given show.
+ListNumbers listNumbers(const QString& text, QChar separator, const QList<qsizetype>& columns)
+{
+    ListNumbers list;
+    list.semicolons = separator == QLatin1Char(';');
     RecordReader records(text, separator);
     bool blank = false;
     records.next(blank); // the header
-    bool point = false;
-    bool comma = false;
-    while (!records.atEnd() && !(point && comma)) {
+    while (!records.atEnd() && !(list.point && list.comma)) {
         const QStringList fields = records.next(blank);
         for (const qsizetype col : columns) {
             if (col < 0 || col >= fields.size())
                 continue;
-            const NumberForm form = numberForm(fields.at(col).trimmed());
-            point = point || form == NumberForm::Point;
-            comma = comma || form == NumberForm::Comma;
+            const NumberForm form = list.form(fields.at(col).trimmed());
+            list.point = list.point || form == NumberForm::Point;
+            list.comma = list.comma || form == NumberForm::Comma;
         }
     }
-    return point == comma ? DecimalMark::Unknown : point ? DecimalMark::Point : DecimalMark::Comma;
+    return list;
 }
 
 // What a real number cell of the file reads as.
@@ -400,26 +435,40 @@ enum class RealRead
 {
     Number,
     NotANumber,
-    Ambiguous, // "1,234" in a list whose numbers do not show its decimal mark
+    Ambiguous, // "1,234" or "1.020" in a list whose numbers do not settle its decimal mark
 };
 
 // A real number of the file, in single precision as the file's numbers are
 // read; anything that is no finite number is refused. In a comma-separated
-// list a number has a decimal point and no comma; in one separated by
-// semicolons or tabs, a comma is a decimal comma or groups thousands, as the
-// cell shows it, or else as the list's decimal mark says.
-RealRead readReal(const QString& text, double& value, std::optional<DecimalMark> mark)
+// list a number has a decimal point and no comma. In one separated by tabs,
+// a comma is a decimal comma or groups thousands as the cell shows it, or
+// else as the list's other numbers show: a decimal point anywhere makes it a
+// thousands separator, a decimal comma anywhere a decimal comma, both or
+// neither leave it unsettled. A list separated by semicolons comes from a
+// spreadsheet of a decimal-comma locale: its commas are decimal commas and
+// its points group thousands ("1.020" is 1020), unless some number of the
+// list has a decimal point ("12.5", "1,234.5"): then "1.020" is 1.02 and
+// "1,234" is 1234, and where the list shows a decimal comma as well, neither
+// is settled.
+RealRead readReal(const QString& text, double& value, const std::optional<ListNumbers>& list)
 {
     QString number = text.trimmed();
-    if (mark) {
-        NumberForm form = numberForm(number);
-        if (form == NumberForm::Grouped && *mark != DecimalMark::Unknown)
-            form = *mark == DecimalMark::Point ? NumberForm::Point : NumberForm::Comma;
+    if (list) {
+        NumberForm form = list->form(number);
+        if (form == NumberForm::Grouped || form == NumberForm::PointGrouped) {
+            if (list->semicolons ? !list->point : list->comma && !list->point)
+                form = NumberForm::Comma;
+            else if (list->point && !list->comma)
+                form = NumberForm::Point;
+        }
         switch (form) {
         case NumberForm::Plain: break;
         case NumberForm::Point: number.remove(QLatin1Char(',')); break;
-        case NumberForm::Comma: number.replace(QLatin1Char(','), QLatin1Char('.')); break;
-        case NumberForm::Grouped: return RealRead::Ambiguous;
+        case NumberForm::Comma:
+            number.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+            break;
+        case NumberForm::Grouped:
+        case NumberForm::PointGrouped: return RealRead::Ambiguous;
         }
     }
     bool ok = false;
@@ -466,7 +515,7 @@ struct Line
     const QStringList& fields;
     const QStringList& header;
     // Unset in a comma-separated list.
-    std::optional<DecimalMark> decimalMark;
+    std::optional<ListNumbers> numbers;
     QStringList bad; // "column "value"" of each cell that cannot be read
 
     QString text(qsizetype col) const { return col >= 0 ? fields.at(col) : QString(); }
@@ -480,14 +529,23 @@ struct Line
     {
         if (!given(col))
             return false;
-        switch (readReal(text(col), value, decimalMark)) {
+        switch (readReal(text(col), value, numbers)) {
         case RealRead::Number: break;
         case RealRead::NotANumber: refuse(col); return false;
         case RealRead::Ambiguous:
             // Never guessed: 1,234 read as 1.234 places a fixture silently wrong.
-            bad.append(FixtureLayer::tr("%1 \"%2\" (its comma may mark decimals or thousands; no other number of "
-                                        "the list shows which)")
-                           .arg(header.at(col), text(col)));
+            if (numbers->semicolons && !text(col).contains(QLatin1Char(',')))
+                bad.append(FixtureLayer::tr("%1 \"%2\" (its point may mark decimals or thousands; the list's "
+                                            "numbers show both a decimal point and a decimal comma)")
+                               .arg(header.at(col), text(col)));
+            else if (numbers->semicolons)
+                bad.append(FixtureLayer::tr("%1 \"%2\" (its comma may mark decimals or thousands; the list's "
+                                            "numbers show both a decimal point and a decimal comma)")
+                               .arg(header.at(col), text(col)));
+            else
+                bad.append(FixtureLayer::tr("%1 \"%2\" (its comma may mark decimals or thousands; no other number "
+                                            "of the list shows which)")
+                               .arg(header.at(col), text(col)));
             return false;
         }
         if (value < minimum) {
@@ -687,11 +745,11 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, ImportNo
                     nodeTypesCol, curveCol, widthCol, heightCol, profileCol, enabledCol, onBoardCol, bitsCol,
                     ioModeCol, rotationCol});
     const bool filePositions = xCol >= 0 && yCol >= 0;
-    // A comma inside a number of a list separated by semicolons or tabs means
-    // what the list's other numbers show.
-    std::optional<DecimalMark> mark;
+    // The marks inside a number of a list separated by semicolons or tabs
+    // mean what the list's other numbers show.
+    std::optional<ListNumbers> numbers;
     if (separator != QLatin1Char(','))
-        mark = decimalMark(text, separator, {xCol, yCol, widthCol, heightCol, rotationCol});
+        numbers = listNumbers(text, separator, {xCol, yCol, widthCol, heightCol, rotationCol});
     const QStringList ioModeNames = NodeProfileFactory::nodeProfileNames();
     const int supplyPorts = int(Fixture::projectSupplyPorts().size());
 
@@ -717,7 +775,7 @@ bool FixtureLayer::importFixtureInfo(QIODevice& device, QString* error, ImportNo
             report(notes, r, [&] { return tr("only %1 of %2 columns").arg(fields.size()).arg(needed); });
             continue;
         }
-        Line line{fields, header, mark, {}};
+        Line line{fields, header, numbers, {}};
 
         AddFixtureCommand::Settings s;
         const QString modelName = line.text(fixtureCol);

@@ -27,6 +27,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <optional>
+
 // The fixture list as comma-separated text: what goes out, what comes back,
 // and what is refused without touching the map.
 class TestFixtureListCsv : public QObject
@@ -1336,48 +1338,79 @@ void TestFixtureListCsv::listsAsSpreadsheetsSaveThem()
 // Spreadsheets write a decimal comma in some locales and group thousands
 // with commas in others: the list's other numbers show which a comma is, and
 // where none does, the row is left out and named rather than read either way.
+// A list separated by semicolons is a decimal-comma spreadsheet's, whose
+// points group thousands, unless its numbers show decimal points.
 void TestFixtureListCsv::decimalMarkComesFromTheWholeList_data()
 {
     QTest::addColumn<QString>("list");
-    QTest::addColumn<QVariantMap>("read"); // the imported fixture's values; empty: none imported
+    QTest::addColumn<QVariantList>("read"); // each imported fixture's values, in any order
     QTest::addColumn<QStringList>("reported");
 
+    using Read = QVariantList;
     const QString ambiguous = " (its comma may mark decimals or thousands; no other number of the list shows which)";
+    const QString both = " may mark decimals or thousands; the list's numbers show both a decimal point and a "
+                         "decimal comma)";
     QTest::newRow("tabs: a decimal point, so 1,234 groups thousands")
-        << "Fixture\tX\tY\nRectangular Fixture\t1,234\t12.5\n" << QVariantMap{{"x", 1234.0}, {"y", 12.5}}
+        << "Fixture\tX\tY\nRectangular Fixture\t1,234\t12.5\n" << Read{QVariantMap{{"x", 1234.0}, {"y", 12.5}}}
         << QStringList();
     QTest::newRow("tabs: the point in another column")
         << "Fixture\tX\tY\tWidth\nRectangular Fixture\t1,234\t30\t20.5\n"
-        << QVariantMap{{"x", 1234.0}, {"y", 30.0}, {"width", 20.5}} << QStringList();
+        << Read{QVariantMap{{"x", 1234.0}, {"y", 30.0}, {"width", 20.5}}} << QStringList();
     QTest::newRow("tabs: a thousands group with decimals")
-        << "Fixture\tX\tY\nRectangular Fixture\t1,234.5\t20\n" << QVariantMap{{"x", 1234.5}, {"y", 20.0}}
+        << "Fixture\tX\tY\nRectangular Fixture\t1,234.5\t20\n" << Read{QVariantMap{{"x", 1234.5}, {"y", 20.0}}}
         << QStringList();
+    QTest::newRow("tabs: 1,234 in one row, 12.5 in another")
+        << "Fixture\tX\tY\nRectangular Fixture\t1,234\t30\nRectangular Fixture\t12.5\t40\n"
+        << Read{QVariantMap{{"x", 1234.0}, {"y", 30.0}}, QVariantMap{{"x", 12.5}, {"y", 40.0}}} << QStringList();
     QTest::newRow("semicolons: a decimal comma")
-        << "Fixture;X;Y\nRectangular Fixture;1234,5;30\n" << QVariantMap{{"x", 1234.5}, {"y", 30.0}}
+        << "Fixture;X;Y\nRectangular Fixture;1234,5;30\n" << Read{QVariantMap{{"x", 1234.5}, {"y", 30.0}}}
         << QStringList();
     QTest::newRow("semicolons: a decimal comma elsewhere, so 1,234 is 1.234")
-        << "Fixture;X;Y\nRectangular Fixture;1,234;0,5\n" << QVariantMap{{"x", 1.234}, {"y", 0.5}}
+        << "Fixture;X;Y\nRectangular Fixture;1,234;0,5\n" << Read{QVariantMap{{"x", 1.234}, {"y", 0.5}}}
         << QStringList();
+    // Six significant digits give every position from 100 to 1000 that is
+    // not whole three decimals.
+    QTest::newRow("semicolons: three decimals or none are decimal commas")
+        << "Fixture;X;Y\nRectangular Fixture;123,457;24\nRectangular Fixture;310,752;0\n"
+        << Read{QVariantMap{{"x", 123.457}, {"y", 24.0}}, QVariantMap{{"x", 310.752}, {"y", 0.0}}}
+        << QStringList();
+    QTest::newRow("semicolons: 1,250 alone is a decimal comma")
+        << "Fixture;X;Y;Width\nRectangular Fixture;10;20;1,250\n"
+        << Read{QVariantMap{{"x", 10.0}, {"y", 20.0}, {"width", 1.25}}} << QStringList();
+    QTest::newRow("semicolons: 60,5 in one row, a thousands point in another")
+        << "Fixture;X;Y\nRectangular Fixture;60,5;30\nRectangular Fixture;1.020;40\n"
+        << Read{QVariantMap{{"x", 60.5}, {"y", 30.0}}, QVariantMap{{"x", 1020.0}, {"y", 40.0}}} << QStringList();
+    QTest::newRow("semicolons: thousands points before a decimal comma")
+        << "Fixture;X;Y\nRectangular Fixture;1.234,5;1.020,5\n"
+        << Read{QVariantMap{{"x", 1234.5}, {"y", 1020.5}}} << QStringList();
+    QTest::newRow("semicolons: decimal points shown, so 1.020 is 1.02 and 1,234 is 1234")
+        << "Fixture;X;Y\nRectangular Fixture;12.5;1.020\nRectangular Fixture;1,234;30\n"
+        << Read{QVariantMap{{"x", 12.5}, {"y", 1.02}}, QVariantMap{{"x", 1234.0}, {"y", 30.0}}} << QStringList();
+    QTest::newRow("semicolons: 1,234.5 shows decimal points")
+        << "Fixture;X;Y\nRectangular Fixture;1,234.5;2.500\n" << Read{QVariantMap{{"x", 1234.5}, {"y", 2.5}}}
+        << QStringList();
+    QTest::newRow("semicolons: both decimal marks name the rows they do not settle")
+        << "Fixture;X;Y\nRectangular Fixture;12.5;60,5\nRectangular Fixture;1.020;30\n"
+           "Rectangular Fixture;30;1,234\n"
+        << Read{QVariantMap{{"x", 12.5}, {"y", 60.5}}}
+        << QStringList{"Row 3: X \"1.020\" (its point" + both, "Row 4: Y \"1,234\" (its comma" + both};
     QTest::newRow("tabs: 1,234 alone is named")
-        << "Fixture\tX\tY\nRectangular Fixture\t1,234\t30\n" << QVariantMap()
+        << "Fixture\tX\tY\nRectangular Fixture\t1,234\t30\n" << Read()
         << QStringList{"Row 2: X \"1,234\"" + ambiguous};
-    QTest::newRow("semicolons: 1,250 alone is named")
-        << "Fixture;Fixture Name;Width\nRectangular Fixture;Spot;1,250\n" << QVariantMap()
-        << QStringList{"Row 2: Width \"1,250\"" + ambiguous};
     QTest::newRow("tabs: a point and a decimal comma name the ambiguous row only")
         << "Fixture\tX\tY\nRectangular Fixture\t1,234\t12.5\nRectangular Fixture\t30\t0,5\n"
-        << QVariantMap{{"x", 30.0}, {"y", 0.5}} << QStringList{"Row 2: X \"1,234\"" + ambiguous};
+        << Read{QVariantMap{{"x", 30.0}, {"y", 0.5}}} << QStringList{"Row 2: X \"1,234\"" + ambiguous};
     // A comma-separated list writes a comma only inside a quoted cell: such
     // a number is refused, as it always was.
     QTest::newRow("commas: a quoted 1,234 is refused")
-        << "Fixture,X,Y\nRectangular Fixture,\"1,234\",12.5\n" << QVariantMap()
+        << "Fixture,X,Y\nRectangular Fixture,\"1,234\",12.5\n" << Read()
         << QStringList{"Row 2: X \"1,234\""};
 }
 
 void TestFixtureListCsv::decimalMarkComesFromTheWholeList()
 {
     QFETCH(QString, list);
-    QFETCH(QVariantMap, read);
+    QFETCH(QVariantList, read);
     QFETCH(QStringList, reported);
 
     QStringList skipped;
@@ -1388,13 +1421,26 @@ void TestFixtureListCsv::decimalMarkComesFromTheWholeList()
         QCOMPARE(steps(), 0);
         return;
     }
-    const Fixture* f = only();
-    QVERIFY(f);
     // Read in single precision, as the list's numbers are.
-    QCOMPARE(float(f->x()), read.value("x").toFloat());
-    QCOMPARE(float(f->y()), read.value("y").toFloat());
-    if (read.contains("width"))
-        QCOMPARE(float(f->width()), read.value("width").toFloat());
+    auto shown = [](double x, double y, std::optional<double> width) {
+        QString text = QStringLiteral("(%1, %2)").arg(float(x), 0, 'g', 9).arg(float(y), 0, 'g', 9);
+        if (width)
+            text += QStringLiteral(" %1 wide").arg(float(*width), 0, 'g', 9);
+        return text;
+    };
+    QStringList expected;
+    for (const QVariant& v : std::as_const(read)) {
+        const QVariantMap m = v.toMap();
+        expected << shown(m.value("x").toDouble(), m.value("y").toDouble(),
+                          m.contains("width") ? std::optional<double>(m.value("width").toDouble()) : std::nullopt);
+    }
+    const bool widths = read.first().toMap().contains("width");
+    QStringList imported;
+    for (const Fixture* f : m_layer->fixtures())
+        imported << shown(f->x(), f->y(), widths ? std::optional<double>(f->width()) : std::nullopt);
+    expected.sort();
+    imported.sort();
+    QCOMPARE(imported, expected);
 }
 
 // Inside one import the ports work their addresses out once, at the end: a
