@@ -465,6 +465,11 @@ void ZqColorLibraryTreeView::addColorsFromMimeData(const QMimeData* data, const 
         if (!targetList.isValid() || (!sameListAllowed && sourceName == targetName)
             || !targetList.data(ZqColorLibraryItem::CanBeModifiedRole).toBool())
             break;
+        // Text that names no colour (a value that does not read, from some
+        // other program's clipboard) is no swatch: a list would keep it and
+        // its file would carry it.
+        if (!source.isValid() && !colours.at(i).isValid())
+            continue;
         if (!uid.isEmpty() && m_library->containsUid(uid))
             m_library->createNewSwatchUidFromUid(uid, targetName);
         else
