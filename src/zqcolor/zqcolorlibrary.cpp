@@ -46,6 +46,7 @@ ZqColorLibrary::ZqColorLibrary() : d(new Impl)
 ZqColorLibrary::~ZqColorLibrary()
 {
     d->destroying = true;
+    d->projectSwatchEditor.reset();
     removeRows(0, rowCount(rootIndex()), rootIndex());
     emit dataChanged(rootIndex(), rootIndex());
     beginResetModel();
@@ -310,6 +311,16 @@ bool ZqColorLibrary::canGeneratePixmap() const
 QPixmap ZqColorLibrary::generatePixmap(const ZqColor& color) const
 {
     return d->thumbnailGenerator ? d->thumbnailGenerator(color) : QPixmap();
+}
+
+void ZqColorLibrary::setProjectSwatchEditor(std::unique_ptr<ProjectSwatchEditor> editor)
+{
+    d->projectSwatchEditor = std::move(editor);
+}
+
+ProjectSwatchEditor* ZqColorLibrary::projectSwatchEditor() const
+{
+    return d->projectSwatchEditor.get();
 }
 
 void ZqColorLibrary::applySaveRule()

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class ProjectSwatchEditor;
 class ZqColorLibraryItem;
 class QMimeData;
 
@@ -34,6 +35,26 @@ public:
     static const QString kExplicitColors;
     static const QString kProjectSwatches;
     static const QString kDefaultSwatches;
+
+    // A colour of a list as it stands: what puts it back exactly.
+    struct Swatch
+    {
+        QString uid;
+        QString name;
+        ZqColor color;
+        QString originatingPreset;
+        QString vendorId;
+        int row = -1; // in its list; -1 when the list holds no colour of that uid
+    };
+
+    // A colour a user adds to a list from drag or clipboard data.
+    struct NewSwatch
+    {
+        QString sourceUid; // the library colour it was taken from, if any
+        ZqColor color;
+        QString name;
+        QString vendorId;
+    };
 
     // Qt model.
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -111,6 +132,26 @@ public:
     QStringList oldPresets() const;
     void clearOldPresets();
 
+    // The colour of that list with that uid.
+    Swatch swatch(const QString& listId, const QString& uid) const;
+    // Puts a colour of the list back as recorded: the colour under its uid
+    // takes the recorded value, name, preset and vendor id, or, when the
+    // list holds none, the colour comes back at its row. The name is taken
+    // as it was, unchecked. False when there is no such list.
+    bool restoreSwatch(const QString& listId, const Swatch& swatch);
+    // Takes the colour with that uid out of that list alone.
+    bool removeFromList(const QString& listId, const QString& uid);
+    // Adds the colour to the list: a copy of the library colour it was taken
+    // from while the library holds that, else the colour under its name
+    // (made unique in the list) and vendor id. Returns the new colour's uid.
+    QString addSwatch(const NewSwatch& swatch, const QString& listId);
+
+    // The project's swatches are the project's to edit: views hand a user's
+    // edits of "Project Swatches" to the installed editor, and edit the list
+    // themselves only while none is installed. The library owns it.
+    void setProjectSwatchEditor(std::unique_ptr<ProjectSwatchEditor> editor);
+    ProjectSwatchEditor* projectSwatchEditor() const;
+
     // The user colours file, preset files and exported groups.
     static QString applicationSupportDir();
     static QString userColorsFilePath();
@@ -153,6 +194,9 @@ private:
     QModelIndex indexOfItem(ZqColorLibraryItem* item) const;
     QModelIndex findInLists(int role, const QString& key) const;
     QString renameAt(const QModelIndex& index, const QString& newName, bool keepPresetAndVendor);
+    QString createNamedColor(const ZqColor& color, const QString& name, const QString& uid, const QString& listId,
+                             const QString& vendorId);
+    ZqColorLibraryItem* entryOf(const QString& listId, const QString& uid) const;
     QStringList namesInList(const QModelIndex& list) const;
     void applySaveRule();
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "zqcolor/projectswatcheditor.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolor/zqcolorlibraryitem.h"
+
+#include <memory>
 
 // State of ZqColorLibrary, shared by its source files.
 struct ZqColorLibrary::Impl
@@ -19,4 +22,5 @@ struct ZqColorLibrary::Impl
     bool userColorsSavePending = false;
     // A failed write is reported once, until a write succeeds again.
     bool writeFailureReported = false;
+    std::unique_ptr<ProjectSwatchEditor> projectSwatchEditor;
 };

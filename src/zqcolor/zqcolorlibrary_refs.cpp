@@ -237,11 +237,18 @@ QModelIndex lastRowOf(const ZqColorLibrary* library, const QModelIndex& list)
 void ZqColorLibrary::createColorWithName(const ZqColor& color, const QString& name, const QString& uid,
                                          const QString& listId, const QString& vendorId)
 {
+    createNamedColor(color, name, uid, listId, vendorId);
+}
+
+QString ZqColorLibrary::createNamedColor(const ZqColor& color, const QString& name, const QString& uid,
+                                         const QString& listId, const QString& vendorId)
+{
     ScopedSingleWrite once(this);
-    createColor(color, uid, listId, QString(), vendorId);
+    const QString newUid = createColor(color, uid, listId, QString(), vendorId);
     // Rename the row just made: another list may hold a colour under the same uid.
     const QModelIndex list = getIndexOfListId(listId);
     renameAt(lastRowOf(this, list), firstFreeName(name, namesInList(list)), true);
+    return newUid;
 }
 
 QString ZqColorLibrary::createNewSwatchUidFromUid(const QString& uid, const QString& listId)
@@ -368,4 +375,63 @@ void ZqColorLibrary::clearOldPresets()
             removeRows(entry.row(), 1, entry.parent());
     }
     emit dataChanged(root, root);
+}
+
+ZqColorLibraryItem* ZqColorLibrary::entryOf(const QString& listId, const QString& uid) const
+{
+    ZqColorLibraryItem* list = itemOf(getIndexOfListId(listId));
+    return list && !uid.isEmpty() ? list->childWithUid(uid) : nullptr;
+}
+
+ZqColorLibrary::Swatch ZqColorLibrary::swatch(const QString& listId, const QString& uid) const
+{
+    Swatch swatch;
+    ZqColorLibraryItem* entry = entryOf(listId, uid);
+    if (!entry)
+        return swatch;
+    swatch.uid = uid;
+    swatch.name = entry->displayName();
+    swatch.color = entry->getZqColor();
+    swatch.originatingPreset = entry->orignatingPreset();
+    swatch.vendorId = entry->vendorID();
+    swatch.row = entry->row();
+    return swatch;
+}
+
+bool ZqColorLibrary::restoreSwatch(const QString& listId, const Swatch& swatch)
+{
+    const QModelIndex list = getIndexOfListId(listId);
+    ZqColorLibraryItem* listItem = itemOf(list);
+    if (!listItem || swatch.uid.isEmpty())
+        return false;
+    ScopedSingleWrite once(this);
+    if (ZqColorLibraryItem* entry = listItem->childWithUid(swatch.uid)) {
+        entry->setZqColor(swatch.color);
+        entry->setNaming(swatch.name, swatch.originatingPreset, swatch.vendorId);
+        const QModelIndex at = indexOfItem(entry);
+        emit dataChanged(at, at);
+    } else {
+        const int row = qBound(0, swatch.row, listItem->childCount());
+        beginInsertRows(list, row, row);
+        listItem->insertColor(row, swatch.uid, swatch.color, swatch.name, swatch.originatingPreset, swatch.vendorId);
+        endInsertRows();
+        emit dataChanged(list, list);
+        emit addedColorToList(list);
+    }
+    if (!d->destroying && isUserListIndex(list))
+        applySaveRule();
+    return true;
+}
+
+bool ZqColorLibrary::removeFromList(const QString& listId, const QString& uid)
+{
+    ZqColorLibraryItem* entry = entryOf(listId, uid);
+    return entry && removeRows(entry->row(), 1, getIndexOfListId(listId));
+}
+
+QString ZqColorLibrary::addSwatch(const NewSwatch& swatch, const QString& listId)
+{
+    if (!swatch.sourceUid.isEmpty() && containsUid(swatch.sourceUid))
+        return createNewSwatchUidFromUid(swatch.sourceUid, listId);
+    return createNamedColor(swatch.color, swatch.name, QString(), listId, swatch.vendorId);
 }

@@ -243,23 +243,32 @@ void ZqColorLibraryItem::removeChildren(int position, int count)
 QString ZqColorLibraryItem::createColor(const ZqColor& color, const QString& uid, const QStringList& namesInUse,
                                         const QString& originatingPreset, const QString& vendorId)
 {
-    auto* child = new ZqColorLibraryItem(this);
-    appendChild(child);
     const QString newUid = uid.isEmpty() ? QUuid::createUuid().toString() : uid;
-    child->setUid(newUid);
-    child->setZqColor(color);
-
     const QString base = QStringLiteral("Color");
     QString name = base;
     for (int n = 2; namesInUse.contains(name); ++n)
         name = QStringLiteral("%1 %2").arg(base).arg(n);
-    child->setDisplayName(name);
-    child->d->originatingPreset = originatingPreset;
-    if (!vendorId.isEmpty())
-        child->d->vendorID = vendorId;
-
-    d->index.insert(newUid, child);
+    insertColor(d->children.size(), newUid, color, name, originatingPreset, vendorId);
     return newUid;
+}
+
+void ZqColorLibraryItem::insertColor(int position, const QString& uid, const ZqColor& color, const QString& name,
+                                     const QString& originatingPreset, const QString& vendorId)
+{
+    auto* child = new ZqColorLibraryItem(this);
+    child->d->canBeModified = d->canBeModified;
+    d->children.insert(qBound(0, position, int(d->children.size())), child);
+    child->setUid(uid);
+    child->setZqColor(color);
+    child->setNaming(name, originatingPreset, vendorId);
+    d->index.insert(uid, child);
+}
+
+void ZqColorLibraryItem::setNaming(const QString& name, const QString& originatingPreset, const QString& vendorId)
+{
+    d->displayName = name;
+    d->originatingPreset = originatingPreset;
+    d->vendorID = vendorId;
 }
 
 QString ZqColorLibraryItem::createExplicitColor(const ZqColor& color, const QString& valueString)

@@ -99,6 +99,13 @@ public:
 
     QString createColor(const ZqColor& color, const QString& uid, const QStringList& namesInUse,
                         const QString& originatingPreset, const QString& vendorId);
+    // A colour child at position bearing exactly these values, its name too
+    // (even one a sibling bears).
+    void insertColor(int position, const QString& uid, const ZqColor& color, const QString& name,
+                     const QString& originatingPreset, const QString& vendorId);
+    // The name, preset and vendor id as given, together: a new name alone
+    // drops the other two.
+    void setNaming(const QString& name, const QString& originatingPreset, const QString& vendorId);
     QString createExplicitColor(const ZqColor& color, const QString& valueString);
     bool set(const QString& uid, const ZqColor& color);
 

@@ -3,6 +3,7 @@
 #include "zqcolorpicker/colordrag.h"
 #include "zqcolorpicker/zqcolorlibrarytreeviewdelegate.h"
 
+#include "zqcolor/projectswatcheditor.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolor/zqcolorlibraryitem.h"
 
@@ -399,6 +400,10 @@ void ZqColorLibraryTreeView::handleContextMenuDeleteEvent()
     QList<QPersistentModelIndex> doomed;
     for (const QModelIndex& index : selectedColumnZero())
         doomed.append(QPersistentModelIndex(index));
+    // The project's swatches go through their editor, all of them as one edit.
+    ProjectSwatchEditor* swatches = m_library->projectSwatchEditor();
+    const QPersistentModelIndex projectList = m_library->getIndexOfListId(ZqColorLibrary::kProjectSwatches);
+    ProjectSwatchEditor::Action action(swatches);
     m_library->setEditingMultipleColors(true);
     for (const QPersistentModelIndex& index : doomed) {
         if (!index.isValid() || !index.data(ZqColorLibraryItem::CanBeModifiedRole).toBool() || !isEditable(index))
@@ -420,7 +425,11 @@ void ZqColorLibraryTreeView::handleContextMenuDeleteEvent()
         } else {
             selectionModel()->clearSelection();
         }
-        m_library->removeRows(row, 1, parent);
+        const QString uid = index.data(ZqColorLibraryItem::UidRole).toString();
+        if (swatches && parent == projectList && !uid.isEmpty())
+            swatches->removeSwatch(uid);
+        else
+            m_library->removeRows(row, 1, parent);
     }
     m_library->setEditingMultipleColors(false);
 }
@@ -450,25 +459,37 @@ void ZqColorLibraryTreeView::addColorsFromMimeData(const QMimeData* data, const 
 
     const QModelIndex targetList = m_library->isListIndex(target) ? target : target.parent();
     const QString targetName = targetList.data(Qt::EditRole).toString();
+    // The project's swatches take the colours through their editor, as one edit.
+    ProjectSwatchEditor* swatches =
+        targetName == ZqColorLibrary::kProjectSwatches ? m_library->projectSwatchEditor() : nullptr;
+    ProjectSwatchEditor::Action action(swatches);
 
     m_library->setEditingMultipleColors(true);
     const bool wereBlocked = blockSignals(true);
     for (int i = 0; i < colours.size() && i < positions.size(); ++i) {
         const int p = positions.at(i);
-        const QString uid = ZqColorLibrary::UidAndValueToUid(items.at(p));
-        const QString vendorId = vendorIdsPair ? vendorIds.at(p) : QString();
-        QString name = namesPair ? names.at(p) : QString();
-        if (name.isEmpty())
-            name = tr("Color");
-        const QModelIndex source = uid.isEmpty() ? QModelIndex() : m_library->getIndexOfUid(uid).parent();
+        ZqColorLibrary::NewSwatch swatch;
+        swatch.sourceUid = ZqColorLibrary::UidAndValueToUid(items.at(p));
+        swatch.color = colours.at(i);
+        swatch.vendorId = vendorIdsPair ? vendorIds.at(p) : QString();
+        swatch.name = namesPair ? names.at(p) : QString();
+        if (swatch.name.isEmpty())
+            swatch.name = tr("Color");
+        const QModelIndex source =
+            swatch.sourceUid.isEmpty() ? QModelIndex() : m_library->getIndexOfUid(swatch.sourceUid).parent();
         const QString sourceName = source.isValid() ? source.data(Qt::EditRole).toString() : QString();
         if (!targetList.isValid() || (!sameListAllowed && sourceName == targetName)
             || !targetList.data(ZqColorLibraryItem::CanBeModifiedRole).toBool())
             break;
-        if (!uid.isEmpty() && m_library->containsUid(uid))
-            m_library->createNewSwatchUidFromUid(uid, targetName);
+        // Text that names no colour (a value that does not read, from some
+        // other program's clipboard) is no swatch: a list would keep it and
+        // its file would carry it.
+        if (!source.isValid() && !swatch.color.isValid())
+            continue;
+        if (swatches)
+            swatches->addSwatch(swatch);
         else
-            m_library->createColorWithName(colours.at(i), name, QString(), targetName, vendorId);
+            m_library->addSwatch(swatch, targetName);
         if (!isExpanded(targetList))
             expand(targetList);
         resizeColumnToContents(0);

@@ -2,7 +2,9 @@
 
 #include "zqcolorpicker/zqcolorlibrarytreeview.h"
 
+#include "zqcolor/projectswatcheditor.h"
 #include "zqcolor/zqcolorlibrary.h"
+#include "zqcolor/zqcolorlibraryitem.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -83,6 +85,22 @@ QWidget* ZqColorLibraryTreeViewDelegate::createEditor(QWidget* parent, const QSt
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.model() && index.model()->hasChildren(index))
         line->setAlignment(Qt::AlignCenter);
     return editor;
+}
+
+void ZqColorLibraryTreeViewDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                                  const QModelIndex& index) const
+{
+    // A project swatch's new name goes through the project's editor.
+    auto* library = qobject_cast<ZqColorLibrary*>(model);
+    ProjectSwatchEditor* swatches = library ? library->projectSwatchEditor() : nullptr;
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const QString uid = index.data(ZqColorLibraryItem::UidRole).toString();
+    if (swatches && line && !uid.isEmpty()
+        && library->parent(index) == library->getIndexOfListId(ZqColorLibrary::kProjectSwatches)) {
+        swatches->renameSwatch(uid, line->text());
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 } // namespace ZqColorPickerLib

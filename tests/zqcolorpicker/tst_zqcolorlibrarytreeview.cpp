@@ -300,6 +300,10 @@ private slots:
                                               << QStringList{"F1", "L1"};
         QTest::newRow("no names") << QByteArray("#ff0000") << QByteArray() << QByteArray("F1,L1")
                                   << QStringList{"Color"} << QStringList{""};
+        // Text that reads as no colour is left out; the rest keep their names.
+        QTest::newRow("an item that is no colour") << QByteArray("#ff0000,not a colour,#00ff00")
+                                                   << QByteArray("Fire,Junk,Leaf") << QByteArray("F1,J1,L1")
+                                                   << QStringList{"Fire", "Leaf"} << QStringList{"F1", "L1"};
     }
     void droppedNamesFollowTheirColours()
     {

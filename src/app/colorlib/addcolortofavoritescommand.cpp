@@ -1,23 +1,25 @@
 #include "addcolortofavoritescommand.h"
 
-#include "zqcolor/zqcolorlibrary.h"
-
 AddColorToFavoritesCommand::AddColorToFavoritesCommand(QObject* parent, const ZqColor& color)
-    : Command(parent, true), m_color(color)
+    : Command(parent, true)
 {
+    m_new.color = color;
 }
 
-void AddColorToFavoritesCommand::create()
+AddColorToFavoritesCommand::AddColorToFavoritesCommand(QObject* parent, const ZqColorLibrary::NewSwatch& swatch)
+    : Command(parent, true), m_new(swatch), m_named(true)
 {
-    // Empty the first time; redo gives the swatch back under the uid that
-    // later steps may refer to it by.
-    m_uid = ZqColorLibrary::Instance()->createColor(m_color, m_uid, ZqColorLibrary::kProjectSwatches, QString(),
-                                                    QString());
 }
 
 bool AddColorToFavoritesCommand::execute()
 {
-    create();
+    ZqColorLibrary* library = ZqColorLibrary::Instance();
+    const QString uid = m_named ? library->addSwatch(m_new, ZqColorLibrary::kProjectSwatches)
+                                : library->createColor(m_new.color, QString(), ZqColorLibrary::kProjectSwatches,
+                                                       QString(), QString());
+    m_swatch = library->swatch(ZqColorLibrary::kProjectSwatches, uid);
+    if (m_swatch.row < 0)
+        return false;
     setDescription(tr("Add Color to Favorites"));
     addToUndoManager();
     return true;
@@ -25,10 +27,11 @@ bool AddColorToFavoritesCommand::execute()
 
 void AddColorToFavoritesCommand::undo()
 {
-    ZqColorLibrary::Instance()->remove(m_uid);
+    ZqColorLibrary::Instance()->removeFromList(ZqColorLibrary::kProjectSwatches, m_swatch.uid);
 }
 
 void AddColorToFavoritesCommand::redo()
 {
-    create();
+    // As recorded: the colour it was copied from may have gone meanwhile.
+    ZqColorLibrary::Instance()->restoreSwatch(ZqColorLibrary::kProjectSwatches, m_swatch);
 }

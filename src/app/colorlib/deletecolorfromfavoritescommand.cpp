@@ -1,23 +1,19 @@
 #include "deletecolorfromfavoritescommand.h"
 
-#include "zqcolor/zqcolorlibrary.h"
-
 DeleteColorFromFavoritesCommand::DeleteColorFromFavoritesCommand(QObject* parent, const QString& uid)
     : Command(parent, true), m_uid(uid)
 {
 }
 
-void DeleteColorFromFavoritesCommand::removeColor()
-{
-    ZqColorLibrary* library = ZqColorLibrary::Instance();
-    m_color = library->get(m_uid);
-    m_name = library->getName(m_uid, ZqColorLibrary::NameOrReference);
-    library->remove(m_uid);
-}
-
 bool DeleteColorFromFavoritesCommand::execute()
 {
-    removeColor();
+    ZqColorLibrary* library = ZqColorLibrary::Instance();
+    m_swatch = library->swatch(ZqColorLibrary::kProjectSwatches, m_uid);
+    if (m_swatch.row < 0)
+        return false;
+    // From the project's list alone: a colour of the user's own lists is not
+    // the project's to take, nor would undo give it back.
+    library->removeFromList(ZqColorLibrary::kProjectSwatches, m_uid);
     setDescription(tr("Delete Color from Favorites"));
     addToUndoManager();
     return true;
@@ -25,13 +21,10 @@ bool DeleteColorFromFavoritesCommand::execute()
 
 void DeleteColorFromFavoritesCommand::undo()
 {
-    ZqColorLibrary* library = ZqColorLibrary::Instance();
-    // Under its own uid, so that what refers to the swatch finds it again.
-    m_uid = library->createColor(m_color, m_uid, ZqColorLibrary::kProjectSwatches, QString(), QString());
-    m_name = library->rename(m_uid, m_name, false);
+    ZqColorLibrary::Instance()->restoreSwatch(ZqColorLibrary::kProjectSwatches, m_swatch);
 }
 
 void DeleteColorFromFavoritesCommand::redo()
 {
-    removeColor();
+    ZqColorLibrary::Instance()->removeFromList(ZqColorLibrary::kProjectSwatches, m_uid);
 }

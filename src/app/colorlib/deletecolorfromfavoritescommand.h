@@ -2,15 +2,17 @@
 
 #include "undo/command.h"
 
-#include "zqcolor/zqcolor.h"
+#include "zqcolor/zqcolorlibrary.h"
 
-// Removes a colour from the project's swatches. Undo makes it again under
-// its uid with its old name.
+// Removes a colour from the project's swatches. Undo puts it back as it
+// was: under its uid, at its place in the list, with its name, originating
+// preset and vendor id, so that the project file is written as before.
 class DeleteColorFromFavoritesCommand : public Command
 {
     Q_OBJECT
 public:
     DeleteColorFromFavoritesCommand(QObject* parent, const QString& uid);
+    // False, with nothing done, when no project swatch bears the uid.
     bool execute() override;
     void undo() override;
     void redo() override;
@@ -18,9 +20,6 @@ public:
     QString colorUid() const { return m_uid; }
 
 private:
-    void removeColor();
-
     QString m_uid;
-    ZqColor m_color;
-    QString m_name;
+    ZqColorLibrary::Swatch m_swatch;
 };

@@ -11,6 +11,7 @@
 #include "widgetutils.h"
 
 #include "colorlib/paletteeditor.h"
+#include "colorlib/projectswatchcommands.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
 #include "controllers/controllertype.h"
@@ -114,6 +115,8 @@ Quillon::Quillon(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, f
 
     setMinimumSize(795, 540);
     ZqColorLibrary::Instance()->setThumbnailGenerator(&ZqColorPickerLib::ColorThumbnail::iconFromColor);
+    // The project's swatches are edited in undo steps, as the rest of the project.
+    ProjectSwatchCommands::install();
     // The property table's colour and palette cells open the palette editor.
     PaletteEditor::registerPropertyEditorMaker();
 

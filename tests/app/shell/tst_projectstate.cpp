@@ -1,3 +1,4 @@
+#include "colorlib/paletteeditor.h"
 #include "colorlib/palettelibrary.h"
 #include "colorlib/palettelibrarymodel.h"
 #include "colorlib/palettestablewidget.h"
@@ -32,9 +33,14 @@
 #include "shows/showmodel.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
+#include "zqcolor/zqcolorlibrary.h"
+#include "zqcolor/zqcolorlibraryitem.h"
+#include "zqcolorpicker/colortreeandfilterwidget.h"
+#include "zqcolorpicker/zqcolorlibrarytreeview.h"
 #include "zqcommon/timer.h"
 
 #include "support/abortpresser.h"
+#include "support/dropdata.h"
 #include "support/fakeclock.h"
 #include "support/fakevisualizer.h"
 #include "support/filebytes.h"
@@ -46,6 +52,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
@@ -57,6 +64,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -87,6 +95,13 @@ private slots:
     // modified and New asks; undone, the project is as saved and New goes on.
     void everyEditCountsUntilSaved_data();
     void everyEditCountsUntilSaved();
+
+    // The project's swatches are the project's too: every edit of them in
+    // the picker's colour list (delete, rename, paste, drop) is one step that
+    // counts, whether the picker then closes with OK or with Cancel, and
+    // Undo gives back the saved project; an edit the list refuses is none.
+    void swatchEditsInThePickerCount_data();
+    void swatchEditsInThePickerCount();
 
     // A map grown to hold an opened layout belongs to that project: the
     // preference, New and the next window keep the default size.
@@ -591,6 +606,265 @@ void TestProjectState::everyEditCountsUntilSaved()
     QVERIFY(!Project::Instance()->modified());
     QVERIFY(!m_window->isWindowModified());
     m_prompts->calls.clear();
+    QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_prompts->messageBoxes(), QStringList());
+    QCOMPARE(m_window->currentProjectFilename(), QString());
+}
+
+// ---------------------------------------------------------------- the project's swatches
+
+namespace projectstatetest {
+enum class SwatchEdit {
+    DeleteByKey,
+    DeleteTwoByKey,
+    DeleteFromMenu,
+    Rename,
+    Paste,
+    Drop,
+    RenameToNothing,
+    RenameToAnotherSwatchsName,
+    PasteOfNoColour,
+    DropOfNoColour,
+};
+} // namespace projectstatetest
+
+using projectstatetest::SwatchEdit;
+
+void TestProjectState::swatchEditsInThePickerCount_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<bool>("ok"); // how the picker closes: OK, or Cancel
+    QTest::addColumn<QStringList>("names"); // the project's swatches after the edit
+    QTest::addColumn<bool>("refusedOpen"); // a file refused in File > Open after the edit
+    const QStringList saved{"Amber", "Teal", "Plum"};
+    const struct {
+        const char* name;
+        SwatchEdit edit;
+        QStringList names;
+    } edits[] = {
+        {"delete by key", SwatchEdit::DeleteByKey, {"Amber", "Plum"}},
+        {"delete of two by key", SwatchEdit::DeleteTwoByKey, {"Amber"}},
+        {"delete from the menu", SwatchEdit::DeleteFromMenu, {"Amber", "Plum"}},
+        {"rename in place", SwatchEdit::Rename, {"Amber", "Sea", "Plum"}},
+        {"paste from the menu", SwatchEdit::Paste, {"Amber", "Teal", "Plum", "Red"}},
+        {"drop", SwatchEdit::Drop, {"Amber", "Teal", "Plum", "Blue"}},
+    };
+    for (const auto& e : edits) {
+        for (const bool ok : {true, false}) {
+            QTest::addRow("%s, %s", e.name, ok ? "OK" : "Cancel") << int(e.edit) << ok << e.names << false;
+        }
+    }
+    // A refused file brings the edited project back, not the saved one.
+    QTest::newRow("delete by key, then a refused open") << int(SwatchEdit::DeleteByKey) << false
+                                                        << QStringList{"Amber", "Plum"} << true;
+    QTest::newRow("rename to nothing") << int(SwatchEdit::RenameToNothing) << false << saved << false;
+    QTest::newRow("rename to another swatch's name") << int(SwatchEdit::RenameToAnotherSwatchsName) << false
+                                                     << saved << false;
+    QTest::newRow("paste of text that is no colour") << int(SwatchEdit::PasteOfNoColour) << false << saved << false;
+    QTest::newRow("drop of text that is no colour") << int(SwatchEdit::DropOfNoColour) << false << saved << false;
+}
+
+void TestProjectState::swatchEditsInThePickerCount()
+{
+    QFETCH(int, edit);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, names);
+    QFETCH(bool, refusedOpen);
+    const SwatchEdit what = SwatchEdit(edit);
+    const bool counts = what < SwatchEdit::RenameToNothing;
+    ZqColorLibrary* library = ZqColorLibrary::Instance();
+    const QString project = ZqColorLibrary::kProjectSwatches;
+    const QModelIndex list = library->getIndexOfListId(project);
+    const auto swatchNames = [&] {
+        QStringList shown;
+        for (int row = 0; row < library->rowCount(list); ++row)
+            shown << library->index(row, 0, list).data(Qt::EditRole).toString();
+        return shown;
+    };
+    const auto defaultSwatch = [library](const QString& name) {
+        const QModelIndex defaults = library->getIndexOfListId(ZqColorLibrary::kDefaultSwatches);
+        for (int row = 0; row < library->rowCount(defaults); ++row) {
+            const QModelIndex swatch = library->index(row, 0, defaults);
+            if (swatch.data(Qt::EditRole).toString() == name)
+                return swatch;
+        }
+        return QModelIndex();
+    };
+
+    // Three swatches, the middle one with the preset it was copied from and
+    // a vendor id, which a new name drops; and a colour effect to pick for.
+    library->createColorWithName(ZqColor::fromRgb8(255, 190, 0), QStringLiteral("Amber"), QString(), project,
+                                 QString());
+    library->createColorWithName(ZqColor::fromRgb8(0, 128, 128), QStringLiteral("Teal"), QString(), project,
+                                 QStringLiteral("T-17"));
+    const QModelIndex teal = library->index(1, 0, list);
+    QVERIFY(library->setData(teal, QStringLiteral("My Greens/Teal"), ZqColorLibraryItem::OriginatingPresetRole));
+    QVERIFY(library->setData(teal, QStringLiteral("T-17"), ZqColorLibraryItem::VendorIdRole));
+    library->createColorWithName(ZqColor::fromRgb8(142, 69, 133), QStringLiteral("Plum"), QString(), project,
+                                 QString());
+    QCOMPARE(swatchNames(), (QStringList{"Amber", "Teal", "Plum"}));
+    const QString tealUid = teal.data(ZqColorLibraryItem::UidRole).toString();
+
+    MapWidget* map = m_window->mapWidget();
+    QVERIFY(map->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
+    Group* group = GroupListModel::Instance()->groupList().first();
+    Show* show = ShowModel::Instance()->activeShow();
+    QVERIFY(show);
+    QVERIFY(show->prependShowGroup(group->uid()));
+    Effect* effect = show->addEffect(0, 0, 400, 0, true, false); // a fixed colour
+    QVERIFY(effect);
+    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
+    QVERIFY(show->effectSelection()->addEffect(effect, QStringLiteral("Select Effect")));
+
+    m_prompts->answerText(filePath("mine"));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_window->currentProjectFilename(), filePath("mine.proj"));
+    QVERIFY(!Project::Instance()->modified());
+    const QByteArray asSaved = savedProjectBytes();
+    QVERIFY(asSaved.contains("T-17"));
+    const int steps = UndoManager::Instance()->undoCount();
+
+    // F2 on the Base Color cell, with the project's swatches shown open.
+    QSettings().setValue(ZqColorPickerLib::ZqColorLibraryTreeView::expandedKey(project), true);
+    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    QTRY_COMPARE(table->model(), show->effectSelection());
+    const QModelIndex cell = propertyValueCell(*show->effectSelection(), QStringLiteral("Base Color"));
+    QVERIFY(cell.isValid());
+    table->setCurrentIndex(cell);
+    QTest::keyClick(table, Qt::Key_F2);
+    QPointer<PaletteEditor> editor = qobject_cast<PaletteEditor*>(table->indexWidget(cell));
+    QVERIFY(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    ZqColorPickerLib::ZqColorLibraryTreeView* tree = editor->colorTree()->getTreeView();
+    QVERIFY(tree->isVisible());
+    QVERIFY(tree->isExpanded(list));
+    QVERIFY(defaultSwatch(QStringLiteral("Red")).isValid());
+    QVERIFY(defaultSwatch(QStringLiteral("Blue")).isValid());
+    const auto rowCentre = [&](const QModelIndex& index) {
+        tree->scrollTo(index);
+        return tree->visualRect(index).center();
+    };
+    const auto click = [&](const QModelIndex& index, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, rowCentre(index));
+    };
+    const auto chooseFromMenu = [&](const QString& entry) {
+        m_prompts->answerMenuEntry(entry);
+        const QPoint at = rowCentre(library->getIndexOfUid(tealUid));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &event);
+        QCOMPARE(m_prompts->pendingAnswers(), 0);
+    };
+    const auto renameTo = [&](const QString& name) {
+        chooseFromMenu(QStringLiteral("Rename"));
+        auto* line = tree->viewport()->findChild<QLineEdit*>();
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("Teal"));
+        line->selectAll();
+        if (name.isEmpty())
+            QTest::keyClick(line, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(line, name);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!tree->viewport()->findChild<QLineEdit*>());
+    };
+    const auto noColour = [] { return DropData::mimeData({{ZQCOLOR_MIME_TYPE, QByteArray("not a colour")}}); };
+
+    click(library->getIndexOfUid(tealUid));
+    switch (what) {
+    case SwatchEdit::DeleteByKey:
+        QTest::keyClick(tree->viewport(), Qt::Key_Delete);
+        break;
+    case SwatchEdit::DeleteTwoByKey:
+        click(library->index(2, 0, list), Qt::ControlModifier);
+        QTest::keyClick(tree->viewport(), Qt::Key_Delete);
+        break;
+    case SwatchEdit::DeleteFromMenu:
+        chooseFromMenu(QStringLiteral("Delete"));
+        break;
+    case SwatchEdit::Rename:
+        renameTo(QStringLiteral("Sea"));
+        break;
+    case SwatchEdit::RenameToNothing:
+        renameTo(QString());
+        break;
+    case SwatchEdit::RenameToAnotherSwatchsName:
+        renameTo(QStringLiteral("Amber"));
+        break;
+    case SwatchEdit::Paste:
+        QGuiApplication::clipboard()->setMimeData(library->mimeData({defaultSwatch(QStringLiteral("Red"))}));
+        chooseFromMenu(QStringLiteral("Paste"));
+        break;
+    case SwatchEdit::PasteOfNoColour:
+        QGuiApplication::clipboard()->setMimeData(noColour().release());
+        chooseFromMenu(QStringLiteral("Paste"));
+        break;
+    case SwatchEdit::Drop:
+    case SwatchEdit::DropOfNoColour: {
+        std::unique_ptr<QMimeData> data(what == SwatchEdit::Drop
+                                            ? library->mimeData({defaultSwatch(QStringLiteral("Blue"))})
+                                            : noColour().release());
+        const QPoint at = tree->viewport()->mapToGlobal(rowCentre(library->getIndexOfUid(tealUid)));
+        QVERIFY(DropData::dragAndDrop(editor, {at}, data.get()));
+        break;
+    }
+    }
+    QCOMPARE(swatchNames(), names);
+    // One step, or none for an edit the list refused.
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + (counts ? 1 : 0));
+    const QByteArray edited = savedProjectBytes();
+    QCOMPARE(edited != asSaved, counts);
+
+    QTest::mouseClick(editor->buttonBox()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                      Qt::LeftButton);
+    QTRY_VERIFY(!editor);
+    giveWindowTheKeys();
+    QCOMPARE(Project::Instance()->modified(), counts);
+    QCOMPARE(m_window->isWindowModified(), counts);
+    if (refusedOpen) {
+        // A file that reads but that the controllers refuse: two lists of them.
+        QDomDocument doc;
+        QVERIFY(doc.setContent(asSaved));
+        const QDomElement controllers = doc.documentElement().firstChildElement(QStringLiteral("ControllerModel"));
+        QVERIFY(!controllers.isNull());
+        doc.documentElement().appendChild(controllers.cloneNode());
+        const QString refused = filePath("refused.proj");
+        writeFileBytes(refused, doc.toByteArray());
+        openThatComesBack(refused, false);
+        QCOMPARE(swatchNames(), names);
+        QVERIFY(Project::Instance()->modified());
+    }
+    m_prompts->calls.clear();
+    if (refusedOpen) {
+        m_prompts->answerButton(QMessageBox::Cancel);
+        QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(m_prompts->messageBoxes().size(), 1);
+        QCOMPARE(swatchNames(), names);
+        return;
+    }
+    if (counts) {
+        // New asks, and Cancel keeps the project as edited.
+        const QByteArray closed = savedProjectBytes();
+        m_prompts->answerButton(QMessageBox::Cancel);
+        QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(m_prompts->messageBoxes().size(), 1);
+        QVERIFY(m_prompts->messageBoxes().first().contains(QStringLiteral("Do you want to save the changes")));
+        QCOMPARE(savedProjectBytes(), closed);
+
+        // Undone, it is the project as saved, swatches and all; the edit
+        // comes back with Redo.
+        for (int n = UndoManager::Instance()->undoCount(); n > steps; --n)
+            QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+        QCOMPARE(savedProjectBytes(), asSaved);
+        QVERIFY(!Project::Instance()->modified());
+        QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(savedProjectBytes(), edited);
+        QVERIFY(Project::Instance()->modified());
+        QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(savedProjectBytes(), asSaved);
+        m_prompts->calls.clear();
+    }
+    QVERIFY(!Project::Instance()->modified());
     QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(m_prompts->messageBoxes(), QStringList());
     QCOMPARE(m_window->currentProjectFilename(), QString());
