@@ -103,6 +103,31 @@ Turn turnOf(const AVStream* stream)
     return {};
 }
 
+// Cover art is a still picture kept beside the sound (a stream marked as
+// an attached picture), not the movie's picture: streams of it are passed
+// by. The library's own choice among the others stands.
+int findVideoStream(AVFormatContext* format, const AVCodec** decoder)
+{
+    const auto isCoverArt = [&](int index) {
+        return (format->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+    };
+    const int best = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, decoder, 0);
+    if (best < 0 || !isCoverArt(best))
+        return best;
+    int found = AVERROR_STREAM_NOT_FOUND;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (format->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || isCoverArt(int(i)))
+            continue;
+        const int r = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, int(i), -1, decoder, 0);
+        if (r >= 0)
+            return r;
+        found = r;
+    }
+    if (decoder)
+        *decoder = nullptr;
+    return found;
+}
+
 // The scaler's picture. Its SIMD conversion writes each row in whole
 // vectors of 16 pixels: into rows of the bare width it writes past the
 // last row, or, where a row's end cannot take a whole vector, leaves the
@@ -473,7 +498,7 @@ bool FfmpegVideoDecoder::loadFile(const QString& path, QString& error)
     auto isTooLarge = [](const AVCodecParameters* p) {
         return p->width > kMaxFrameSide || p->height > kMaxFrameSide;
     };
-    const int best = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int best = findVideoStream(d->format, nullptr);
     // Refused before any frame of it is decoded.
     if (best >= 0 && isTooLarge(d->format->streams[best]->codecpar))
         return unusable(tooLarge, "frame size");
@@ -481,7 +506,7 @@ bool FfmpegVideoDecoder::loadFile(const QString& path, QString& error)
     if (r < 0)
         return notAMovie(r, "avformat_find_stream_info");
     const AVCodec* decoder = nullptr;
-    d->stream = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    d->stream = findVideoStream(d->format, &decoder);
     if (d->stream == AVERROR_DECODER_NOT_FOUND && best >= 0) {
         // A video stream is there, but no decoder of this FFmpeg reads its codec.
         const AVCodecParameters* params = d->format->streams[best]->codecpar;

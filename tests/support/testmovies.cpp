@@ -145,6 +145,11 @@ bool run(const QStringList& args, QString* log)
 bool make(const QString& path, const Spec& spec, QString* log)
 {
     const QString tone = QStringLiteral("sine=frequency=440:duration=%1").arg(spec.seconds);
+    if (spec.audioOnly && spec.coverArt)
+        return run({"-v", "error", "-y", "-f", "lavfi", "-i", tone, "-f", "lavfi", "-i", "color=c=red:s=64x64:d=1",
+                    "-map", "0", "-map", "1", "-frames:v", "1", "-c:v", "png", "-disposition:v", "attached_pic",
+                    "-c:a", "aac", path},
+                   log);
     if (spec.audioOnly)
         return run({"-v", "error", "-y", "-f", "lavfi", "-i", tone, "-c:a", "pcm_s16le", path}, log);
     QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", pictureSource(spec)};

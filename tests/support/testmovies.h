@@ -44,6 +44,9 @@ struct Spec
     int keyframeInterval = 0;
     // A tone of that many seconds and no picture at all, for the refusals.
     bool audioOnly = false;
+    // With audioOnly, a 64 x 64 cover picture beside the tone, as music
+    // files carry one (an .mp4 of AAC sound).
+    bool coverArt = false;
     // Further encoder or muxer options, such as {"-movflags", "+faststart"}.
     QStringList extra;
 };

@@ -184,6 +184,8 @@ void TestFfmpegVideoDecoder::initTestCase()
     TestMovies::Spec tone;
     tone.audioOnly = true;
     make("tone.mov", tone);
+    tone.coverArt = true;
+    make("coverart.mp4", tone);
 
     // The movies of every shape as stored, in one run of ffmpeg.
     QList<std::pair<QString, TestMovies::Spec>> stored;
@@ -379,6 +381,8 @@ void TestFfmpegVideoDecoder::refusedFiles_data()
     QTest::newRow("8200 pixels wide") << path("wide.mov")
                                       << "The video stream of %1 cannot be played (frames larger than 8192 pixels).";
     QTest::newRow("sound only") << path("tone.mov") << "The movie file %1 has no video stream.";
+    // Its cover picture is no movie.
+    QTest::newRow("sound with cover art") << path("coverart.mp4") << "The movie file %1 has no video stream.";
     QTest::newRow("unknown codec") << path("unknowncodec.mov")
                                    << "The movie file %1 uses the video codec \"zq9x\", which FFmpeg cannot decode.";
     QTest::newRow("missing") << path("missing.mov") << "The movie file %1 was not found.";
