@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 extern "C" {
@@ -17,6 +18,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
 #include <libavutil/error.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
@@ -101,6 +103,78 @@ Turn turnOf(const AVStream* stream)
     return {};
 }
 
+// Cover art is a still picture kept beside the sound (a stream marked as
+// an attached picture), not the movie's picture: streams of it are passed
+// by. The library's own choice among the others stands.
+int findVideoStream(AVFormatContext* format, const AVCodec** decoder)
+{
+    const auto isCoverArt = [&](int index) {
+        return (format->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+    };
+    const int best = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, decoder, 0);
+    if (best < 0 || !isCoverArt(best))
+        return best;
+    int found = AVERROR_STREAM_NOT_FOUND;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (format->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || isCoverArt(int(i)))
+            continue;
+        const int r = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, int(i), -1, decoder, 0);
+        if (r >= 0)
+            return r;
+        found = r;
+    }
+    if (decoder)
+        *decoder = nullptr;
+    return found;
+}
+
+// The scaler's picture. Its SIMD conversion writes each row in whole
+// vectors of 16 pixels: into rows of the bare width it writes past the
+// last row, or, where a row's end cannot take a whole vector, leaves the
+// last columns unwritten. So its rows are padded to whole 64-byte vectors,
+// with a vector's worth more after the last one, and the shown picture is
+// taken from it row by row.
+class ScaledPicture
+{
+public:
+    static constexpr int kVector = 64;
+
+    bool ready(int width, int height)
+    {
+        if (m_bits && width == m_width && height == m_height)
+            return true;
+        m_bits.reset();
+        m_width = m_height = m_stride = 0;
+        const int stride = (width * 4 + kVector - 1) / kVector * kVector;
+        auto* bits = static_cast<uint8_t*>(av_malloc(size_t(stride) * size_t(height) + kVector));
+        if (!bits)
+            return false;
+        m_bits.reset(bits);
+        m_width = width;
+        m_height = height;
+        m_stride = stride;
+        return true;
+    }
+    void release()
+    {
+        m_bits.reset();
+        m_width = m_height = m_stride = 0;
+    }
+    uint8_t* bits() const { return m_bits.get(); }
+    int stride() const { return m_stride; }
+    const QRgb* row(int y) const { return reinterpret_cast<const QRgb*>(m_bits.get() + ptrdiff_t(y) * m_stride); }
+
+private:
+    struct Free
+    {
+        void operator()(uint8_t* bits) const { av_free(bits); }
+    };
+    std::unique_ptr<uint8_t, Free> m_bits;
+    int m_width = 0;
+    int m_height = 0;
+    int m_stride = 0;
+};
+
 // A demuxer that asks for another file or address gets none.
 int refuseOpen(AVFormatContext*, AVIOContext**, const char* url, int, AVDictionary**)
 {
@@ -127,8 +201,8 @@ struct FfmpegVideoDecoder::Impl
     int outWidth = 0;
     int outHeight = 0;
     Turn turn;
-    // A turned movie's frame as stored, scaled, before it is turned.
-    QImage stored;
+    // The frame as stored, scaled, before it is turned into the picture.
+    ScaledPicture scaled;
 
     // The frame shown at the time last asked for, and the frame after it
     // when it has been decoded already.
@@ -163,7 +237,7 @@ struct FfmpegVideoDecoder::Impl
         }
         file.close();
         turn = Turn();
-        stored = QImage();
+        scaled.release();
         stream = -1;
         duration = 0.0f;
         posterTime = 0.0f;
@@ -305,28 +379,26 @@ struct FfmpegVideoDecoder::Impl
         if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxFrameSide
             || frame->height > kMaxFrameSide)
             return false;
-        // Scaled as stored, then turned: straight into image when the movie
-        // is shown as stored.
-        const bool turned = !turn.none();
+        // Scaled as stored, then turned.
         const int width = turn.swapsSides() ? outHeight : outWidth;
         const int height = turn.swapsSides() ? outWidth : outHeight;
         scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), width,
                                       height, kArgb32, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler)
             return false;
-        QImage& scaled = turned ? stored : image;
-        if (!ready(scaled, width, height) || (turned && !ready(image, outWidth, outHeight)))
+        if (!scaled.ready(width, height) || !ready(image, outWidth, outHeight))
             return false;
         uint8_t* planes[4] = {scaled.bits(), nullptr, nullptr, nullptr};
-        int strides[4] = {int(scaled.bytesPerLine()), 0, 0, 0};
+        int strides[4] = {scaled.stride(), 0, 0, 0};
         if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0)
             return false;
         // Movies with an alpha channel are shown opaque all the same.
-        if (!turned) {
+        if (turn.none()) {
             for (int y = 0; y < height; ++y) {
-                auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+                const QRgb* row = scaled.row(y);
+                auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
                 for (int x = 0; x < width; ++x)
-                    row[x] |= 0xff000000u;
+                    to[x] = row[x] | 0xff000000u;
             }
             return true;
         }
@@ -338,7 +410,7 @@ struct FfmpegVideoDecoder::Impl
         const ptrdiff_t fromY = (turn.b < 0 ? width - 1 : 0) + (turn.d < 0 ? height - 1 : 0);
         const ptrdiff_t step = turn.a + turn.b * line;
         for (int y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
+            const QRgb* row = scaled.row(y);
             ptrdiff_t at = (fromX + turn.c * y) + (fromY + turn.d * y) * line;
             for (int x = 0; x < width; ++x, at += step)
                 shown[at] = row[x] | 0xff000000u;
@@ -426,7 +498,7 @@ bool FfmpegVideoDecoder::loadFile(const QString& path, QString& error)
     auto isTooLarge = [](const AVCodecParameters* p) {
         return p->width > kMaxFrameSide || p->height > kMaxFrameSide;
     };
-    const int best = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int best = findVideoStream(d->format, nullptr);
     // Refused before any frame of it is decoded.
     if (best >= 0 && isTooLarge(d->format->streams[best]->codecpar))
         return unusable(tooLarge, "frame size");
@@ -434,7 +506,7 @@ bool FfmpegVideoDecoder::loadFile(const QString& path, QString& error)
     if (r < 0)
         return notAMovie(r, "avformat_find_stream_info");
     const AVCodec* decoder = nullptr;
-    d->stream = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    d->stream = findVideoStream(d->format, &decoder);
     if (d->stream == AVERROR_DECODER_NOT_FOUND && best >= 0) {
         // A video stream is there, but no decoder of this FFmpeg reads its codec.
         const AVCodecParameters* params = d->format->streams[best]->codecpar;

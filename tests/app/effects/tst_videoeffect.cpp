@@ -78,6 +78,9 @@ void TestVideoEffect::initTestCase()
     spec.seconds = 6;
     QString log;
     QVERIFY2(TestMovies::make(m_lossless, spec, &log), qPrintable(log));
+    TestMovies::Spec song;
+    song.audioOnly = song.coverArt = true;
+    QVERIFY2(TestMovies::make(m_dir.filePath("song.mp4"), song, &log), qPrintable(log));
 }
 
 void TestVideoEffect::init()
@@ -361,6 +364,10 @@ void TestVideoEffect::badMovies_data()
     const QString unreadable = touch("unreadable.mov");
     QTest::newRow("unreadable") << unreadable << "Failed to Open Video"
                                 << QStringLiteral("FFmpeg cannot read %1 as a movie (").arg(unreadable);
+    // Sound whose cover picture would pass for a movie that shows nothing.
+    const QString song = m_dir.filePath("song.mp4");
+    QTest::newRow("sound with cover art") << song << "Failed to Open Video"
+                                          << QStringLiteral("The movie file %1 has no video stream.").arg(song);
 }
 
 void TestVideoEffect::badMovies()

@@ -5,9 +5,107 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A picture over memory of the test's own with guard bytes after its last
+// row. The decoder fills a picture it is given at the frame size in place,
+// so whatever it writes past the picture lands on the guard.
+struct GuardedPicture
+{
+    static constexpr int kGuard = 256;
+    static constexpr uchar kGuardByte = 0xa5;
+    explicit GuardedPicture(const QSize& size)
+        : memory(size_t(size.width()) * 4 * size_t(size.height()) + kGuard, kGuardByte),
+          image(memory.data(), size.width(), size.height(), size.width() * 4, QImage::Format_ARGB32)
+    {
+    }
+    // Every pixel in a colour no frame has, so that a pixel a frame leaves
+    // out shows.
+    void fillLeftover() { image.fill(qRgb(255, 0, 255)); }
+    bool filledInPlace() const { return image.constBits() == memory.data(); }
+    bool guardIntact() const
+    {
+        return std::all_of(memory.end() - kGuard, memory.end(), [](uchar b) { return b == kGuardByte; });
+    }
+    std::vector<uchar> memory;
+    QImage image;
+};
+
+// A movie of the table of shapes: stored at a size in a pixel format,
+// shown turned by the matrix a, b, c, d of its track header, and asked for
+// at a size of its own (empty: the shown size).
+struct Shape
+{
+    QString name;
+    QSize stored;
+    QString format;
+    QList<int> matrix;
+    QSize asked;
+};
+
+QList<Shape> shapes()
+{
+    QList<Shape> all;
+    const QList<int> asStored{1, 0, 0, 1};
+    // The scaler converts whole vectors of 16 pixels: widths around and
+    // between multiples of 16, and the sizes of the web and of phones.
+    const int widths[] = {1, 2, 17, 20, 100, 344, 352, 360, 426, 854, 1080, 1366};
+    for (const char* format : {"yuv420p", "yuv422p", "yuvj420p", "yuv444p"}) {
+        for (int width : widths)
+            all.append({QStringLiteral("%1 x 8 %2").arg(width).arg(format), QSize(width, 8), format, asStored, {}});
+    }
+    for (const QSize& portrait : {QSize(360, 640), QSize(1080, 1920)})
+        all.append({QStringLiteral("portrait %1 x %2").arg(portrait.width()).arg(portrait.height()), portrait,
+                    "yuv420p", asStored, {}});
+    const struct
+    {
+        const char* name;
+        QList<int> matrix;
+    } turns[] = {
+        {"a quarter turn clockwise", {0, 1, -1, 0}},
+        {"half a turn", {-1, 0, 0, -1}},
+        {"a quarter turn anticlockwise", {0, -1, 1, 0}},
+        {"mirrored", {-1, 0, 0, 1}},
+    };
+    for (const auto& turn : turns) {
+        for (const QSize& size : {QSize(360, 640), QSize(426, 240), QSize(854, 480), QSize(17, 9)})
+            all.append({QStringLiteral("%1 x %2, %3").arg(size.width()).arg(size.height()).arg(turn.name), size,
+                        "yuv420p", turn.matrix, {}});
+    }
+    all.append({"20 x 8 yuv422p, a quarter turn clockwise", QSize(20, 8), "yuv422p", turns[0].matrix, {}});
+    // Asked for at another size, as stored and turned.
+    all.append({"854 x 480 asked at 427 x 241", QSize(854, 480), "yuv420p", asStored, QSize(427, 241)});
+    all.append({"360 x 640 filmed upside down asked at 90 x 170", QSize(360, 640), "yuv420p", turns[1].matrix,
+                QSize(90, 170)});
+    return all;
+}
+
+// Exact in its pixel format: H.264 as phones store it where its sizes
+// allow, else FFV1.
+bool storedAsH264(const Shape& shape)
+{
+    return shape.format == QLatin1String("yuv444p")
+           || (shape.stored.width() % 2 == 0 && shape.stored.height() % 2 == 0);
+}
+
+// The file of a shape's movie as stored.
+QString storedName(const Shape& shape)
+{
+    return QStringLiteral("shape %1x%2 %3.%4")
+        .arg(shape.stored.width())
+        .arg(shape.stored.height())
+        .arg(shape.format, storedAsH264(shape) ? "mp4" : "mov");
+}
+
+} // namespace
 
 // The FFmpeg decoder on short movies made by the ffmpeg program: lengths,
 // sizes, the frame shown at a time, the end, the poster frame, and files it
@@ -34,6 +132,8 @@ private slots:
     void reopeningReplacesTheMovie();
     void turnedMoviesPlayTurned_data();
     void turnedMoviesPlayTurned();
+    void wholePictureAndNothingBeyond_data();
+    void wholePictureAndNothingBeyond();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -84,6 +184,30 @@ void TestFfmpegVideoDecoder::initTestCase()
     TestMovies::Spec tone;
     tone.audioOnly = true;
     make("tone.mov", tone);
+    tone.coverArt = true;
+    make("coverart.mp4", tone);
+
+    // The movies of every shape as stored, in one run of ffmpeg.
+    QList<std::pair<QString, TestMovies::Spec>> stored;
+    QStringList names;
+    for (const Shape& shape : shapes()) {
+        if (names.contains(storedName(shape)))
+            continue;
+        names << storedName(shape);
+        TestMovies::Spec spec;
+        spec.seconds = 1;
+        spec.fps = 2;
+        spec.width = shape.stored.width();
+        spec.height = shape.stored.height();
+        spec.quarters = spec.grey = true;
+        spec.pixelFormat = shape.format;
+        spec.codec = storedAsH264(shape) ? QStringLiteral("libx264") : QStringLiteral("ffv1");
+        if (storedAsH264(shape))
+            spec.extra = QStringList{"-qp", "0"};
+        stored.append({path(storedName(shape)), spec});
+    }
+    QString log;
+    QVERIFY2(TestMovies::make(stored, &log), qPrintable(log));
 
     // A movie whose codec no decoder knows: the lossless one with its
     // sample description's codec tag replaced.
@@ -257,6 +381,8 @@ void TestFfmpegVideoDecoder::refusedFiles_data()
     QTest::newRow("8200 pixels wide") << path("wide.mov")
                                       << "The video stream of %1 cannot be played (frames larger than 8192 pixels).";
     QTest::newRow("sound only") << path("tone.mov") << "The movie file %1 has no video stream.";
+    // Its cover picture is no movie.
+    QTest::newRow("sound with cover art") << path("coverart.mp4") << "The movie file %1 has no video stream.";
     QTest::newRow("unknown codec") << path("unknowncodec.mov")
                                    << "The movie file %1 uses the video codec \"zq9x\", which FFmpeg cannot decode.";
     QTest::newRow("missing") << path("missing.mov") << "The movie file %1 was not found.";
@@ -423,6 +549,78 @@ void TestFfmpegVideoDecoder::turnedMoviesPlayTurned()
     QCOMPARE(QSize(w, h), half);
     decoder.getFrame(1.5f, image);
     check(image, half);
+}
+
+void TestFfmpegVideoDecoder::wholePictureAndNothingBeyond_data()
+{
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<QString>("file"); // as stored
+    QTest::addColumn<QList<int>>("matrix"); // a, b, c, d of the track header
+    QTest::addColumn<QSize>("asked"); // the frame size asked for; empty for the shown one
+    for (const Shape& shape : shapes())
+        QTest::newRow(qPrintable(shape.name)) << shape.stored << path(storedName(shape)) << shape.matrix << shape.asked;
+}
+
+// Movies of every width, pixel format and turn: each frame fills every
+// pixel of the picture it is given, upright, and nothing past it.
+void TestFfmpegVideoDecoder::wholePictureAndNothingBeyond()
+{
+    QFETCH(QSize, stored);
+    QFETCH(QString, file);
+    QFETCH(QList<int>, matrix);
+    QFETCH(QSize, asked);
+    const QString movie = path(QStringLiteral("turned.") + QFileInfo(file).suffix());
+    QFile::remove(movie);
+    QVERIFY(QFile::copy(file, movie));
+    QVERIFY(TestMovies::turn(movie, matrix[0], matrix[1], matrix[2], matrix[3]));
+
+    FfmpegVideoDecoder decoder(nullptr);
+    QString error;
+    QVERIFY2(decoder.loadFile(movie, error), qPrintable(error));
+    const bool across = matrix[0] == 0;
+    const QSize shown = across ? stored.transposed() : stored;
+    int w = 0, h = 0;
+    QVERIFY(decoder.getFrameDimensions(w, h));
+    QCOMPARE(QSize(w, h), shown);
+    if (asked.isValid())
+        QVERIFY(decoder.setFrameDimensions(asked.width(), asked.height()));
+    const QSize size = asked.isValid() ? asked : shown;
+
+    const QImage upright = TestMovies::shownGreyQuarters(stored, matrix[0], matrix[1], matrix[2], matrix[3]);
+    GuardedPicture picture(size);
+    for (float t : {0.1f, 0.6f}) {
+        picture.fillLeftover();
+        decoder.getFrame(t, picture.image);
+        QVERIFY(picture.filledInPlace());
+        QVERIFY2(picture.guardIntact(), "written past the picture");
+        if (asked.isValid()) {
+            // Scaled, the quarters blend at their edges: every pixel an
+            // opaque grey of the movie's, none left over, and the middle of
+            // each quarter in its own grey.
+            for (int y = 0; y < size.height(); ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(picture.image.constScanLine(y));
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb p = row[x];
+                    const bool grey = qAlpha(p) == 255 && qAbs(qRed(p) - qGreen(p)) <= 6
+                                      && qAbs(qGreen(p) - qBlue(p)) <= 6 && qRed(p) >= 34 && qRed(p) <= 226;
+                    QVERIFY2(grey, qPrintable(QStringLiteral("(%1, %2): %3").arg(x).arg(y).arg(p, 8, 16)));
+                }
+            }
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                const int x = (quarter & 1 ? 3 : 1) * size.width() / 4, y = (quarter & 2 ? 3 : 1) * size.height() / 4;
+                const QRgb got = picture.image.pixel(x, y);
+                const QRgb want =
+                    upright.pixel(x * upright.width() / size.width(), y * upright.height() / size.height());
+                QVERIFY2(qAbs(qRed(got) - qRed(want)) <= 6, qPrintable(QStringLiteral("quarter %1: %2, not %3")
+                                                                           .arg(quarter)
+                                                                           .arg(got, 8, 16)
+                                                                           .arg(want, 8, 16)));
+            }
+            continue;
+        }
+        const QString wrong = TestMovies::firstDifference(picture.image, upright, 6);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
 }
 
 LP_TEST_MAIN(TestFfmpegVideoDecoder)
