@@ -244,9 +244,18 @@ bool Os3PlayerEmulator::holding(quint16 command) const
                        [command](const Request& r) { return command == 0 || r.command == command; });
 }
 
+int Os3PlayerEmulator::unanswered(quint16 command) const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_unheard.count(command)
+               + std::count_if(m_held.cbegin(), m_held.cend(), [command](const Request& r) { return r.command == command; }));
+}
+
 void Os3PlayerEmulator::answerHeld(const Request& request)
 {
-    if (!m_silent && !m_unplugged)
+    if (m_silent || m_unplugged)
+        m_unheard.append(request.command);
+    else
         dispatch(request);
 }
 

@@ -94,6 +94,9 @@ public:
     void releaseHeldBefore(quint16 command, int skip = 0);
     // A request (of this command; 0: of any) is held, not answered yet.
     bool holding(quint16 command = 0) const;
+    // Requests of this command taken and not answered: held, or taken
+    // while silent.
+    int unanswered(quint16 command) const;
 
     QList<Request> requests() const;
     QList<Request> requests(quint16 command) const;
@@ -182,7 +185,8 @@ private:
     QList<Request> m_held;
     HoldRule m_releaseBefore{0, 0};
     QWaitCondition m_heldArrived;
-
+    // Commands of the requests taken while silent.
+    QList<quint16> m_unheard;
     QList<FaultRule> m_faults;
     QList<Request> m_requests;
 

@@ -765,35 +765,50 @@ private slots:
 
     // ------------------------------------------------------ a player lost
 
+    // A show playing at 40 frames a second loses a player that is unplugged
+    // or falls silent, whether frame 0 was answered first or reaches the
+    // player only once it is silent: the frames fail from the moment one
+    // finds it gone or waits for an answer that does not come, and within a
+    // second of the program's clock from there live play ends, with one
+    // box that says which.
     void livePlayEndsWhenThePlayerIsLost_data()
     {
         QTest::addColumn<bool>("unplug");
-        QTest::newRow("unplugged") << true;
-        QTest::newRow("fallen silent") << false;
+        QTest::addColumn<bool>("frameZeroHeld");
+        QTest::newRow("unplugged") << true << false;
+        QTest::newRow("fallen silent") << false << false;
+        QTest::newRow("fallen silent as frame 0 reaches it") << false << true;
     }
     void livePlayEndsWhenThePlayerIsLost()
     {
         QFETCH(bool, unplug);
+        QFETCH(bool, frameZeroHeld);
         m_players->add(0xFD220001);
         QVERIFY(connected());
         ControllerModel::Instance()->toggleLivePlay();
         QVERIFY(ControllerModel::Instance()->isLivePlayEnabled());
+        // Held, frame 0 is taken but answered only once the player has
+        // fallen silent: never.
+        if (frameZeroHeld)
+            emulated().holdNext(LivePlayCommand);
         playFrame(0);
+        if (frameZeroHeld)
+            QVERIFY(emulated().waitUntilHeld());
         if (unplug)
             emulated().unplug();
         else
             emulated().setSilent(true);
 
-        // A show playing at 40 frames a second; the frames fail from the
-        // moment the next one reaches the player, or finds it gone.
-        const int sent = int(emulated().requests(LivePlayCommand).size());
         qint64 frame = 1;
         playFrame(frame);
         if (unplug) {
             // The answer that the player is gone takes no time.
             QVERIFY(QTest::qWaitFor([&] { return !ControllerModel::Instance()->isLivePlayEnabled(); }, ArrivesMs));
         } else {
-            QVERIFY(QTest::qWaitFor([&] { return emulated().requests(LivePlayCommand).size() > sent; }, ArrivesMs));
+            // Frame 0 or frame 1 reaches the silent player, however the
+            // machine's load orders them: its wait for the answer has begun,
+            // and from here only the program's clock decides.
+            QVERIFY(QTest::qWaitFor([&] { return emulated().unanswered(LivePlayCommand) > 0; }, ArrivesMs));
         }
         const qint64 failingFrom = m_clock->elapsedMs();
         while (ControllerModel::Instance()->isLivePlayEnabled() && frame < 100) {
