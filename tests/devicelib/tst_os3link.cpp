@@ -1,3 +1,4 @@
+#include "support/arrives.h"
 #include "support/hurryingclock.h"
 #include "support/os3rig.h"
 #include "support/testmain.h"
@@ -292,8 +293,9 @@ private slots:
             clock.install();
             QCOMPARE(link()->connect(), 3);
         }
-        const quint32 before = player().requests(0x01).last().sequence;
+        // Let go: its request has reached the player.
         link()->disconnect();
+        const quint32 before = player().requests(0x01).last().sequence;
         // After the next link's ping.
         player().releaseHeldBefore(0x01, 1);
         QVERIFY(m_rig->find());
@@ -442,10 +444,13 @@ private slots:
             engine_state record{};
             QVERIFY(link()->setTrigger(3, &record) != COs3USBInterface::Success);
             QCOMPARE(link()->lastReadEnd(), Os3USBRaw::ReadEnd::TimedOut);
+            // The requests written reach the player as the machine's load
+            // lets their write threads run, maybe after the wait gave up.
             if (!endOnSilence) {
-                QVERIFY(player().requests().size() > 1);
+                QVERIFY(QTest::qWaitFor([&] { return player().requests().size() > 1; }, ArrivesMs));
                 return;
             }
+            QVERIFY(QTest::qWaitFor([&] { return !player().requests().isEmpty(); }, ArrivesMs));
             QCOMPARE(player().requests().size(), 1);
             QCOMPARE(link()->testSpeaker(), int(COs3USBInterface::NoAcknowledgement));
             QCOMPARE(player().requests().size(), 1);
