@@ -376,15 +376,16 @@ bool COs3USBInterface::pingOS3(Os3USBRaw* transport)
     if (transport->Write(packet, length) < length)
         return false;
     // Unstuffed like every other packet: a 0xBC anywhere in the reply (its
-    // checksum, its payload) travels as BC 00. What the player still says
-    // to a request of a link before is dropped.
+    // checksum, its payload) travels as BC 00. Any acknowledgement shows
+    // the player answers, whatever its number; replies the player still
+    // sends to a link before are passed over.
     unsigned char reply[PacketBufferSize];
     Answer answer(transport, PingSequence);
     for (;;) {
         switch (answer.next(reply)) {
-        case Heard::Acknowledged: return true;
-        case Heard::Packet:
-        case Heard::Superseded: continue;
+        case Heard::Acknowledged:
+        case Heard::Superseded: return true;
+        case Heard::Packet: continue;
         default: return false;
         }
     }

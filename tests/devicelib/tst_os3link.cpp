@@ -308,6 +308,34 @@ private slots:
         QVERIFY(player().requests(0x01).last().sequence > before);
     }
 
+    // A read the player answers only once the next look at the bus pings
+    // it: the look passes over its data and still finds the player, and the
+    // link it lists connects and is answered as ever.
+    void aLookAtTheBusPassesOverALateAnswer()
+    {
+        QVERIFY(m_rig->connect());
+        player().setFile("DATA.BIN", QByteArray(1024, 'd'));
+        int handle = 0;
+        QCOMPARE(link()->open(1, -1, "DATA.BIN", &handle), 0);
+        player().holdNext(0x04);
+        unsigned char data[1024];
+        unsigned got = 0;
+        {
+            HurryingClock clock;
+            clock.install();
+            QCOMPARE(link()->read(handle, sizeof data, data, &got), 10);
+        }
+        link()->disconnect();
+        player().releaseHeldBefore(0x01);
+        QVERIFY(m_rig->find());
+        QVERIFY(!player().holding());
+        QCOMPARE(player().requests(0x01).size(), 1); // one ping was enough
+        QCOMPARE(link()->connect(), 0);
+        unsigned version = 0;
+        QCOMPARE(link()->getFirmwareVersion(&version), 0);
+        QCOMPARE(version, 0x00010035u);
+    }
+
     void wrongReplyEndsTheCallAtOnce()
     {
         // A read time-out far longer than anything load can stretch the call
