@@ -24,7 +24,6 @@ using namespace Os3Wire;
 namespace {
 
 constexpr unsigned char Stuff = 0xBC;
-constexpr int AckScanLimit = 5;
 std::atomic<int> g_pingTimeout{500};
 constexpr int WriteTimeoutMs = 1000;
 constexpr int LiveTries = 3;
@@ -39,6 +38,23 @@ enum Command : quint16 {
     CmdAck = 0x101
 };
 
+// The requests the player answers with a reply (code | 0x100) before their
+// acknowledgement.
+constexpr quint16 RepliedRequests[] = {0x02, 0x04, 0x0D, 0x0E, 0x0F, 0x10, 0x13, 0x14, 0x18, 0x1B};
+
+bool isReplyCommand(quint16 command)
+{
+    for (quint16 request : RepliedRequests) {
+        if (command == (request | 0x100))
+            return true;
+    }
+    return false;
+}
+
+// Counts on across every link and connection of the process, so that no two
+// requests the program makes carry one number.
+std::atomic<quint32> g_nextSequence{COs3USBInterface::PingSequence + 1};
+
 std::recursive_mutex& busTurnMutex()
 {
     static std::recursive_mutex mutex;
@@ -50,8 +66,6 @@ struct Closing
     std::mutex mutex;
     std::condition_variable ended;
     int count = 0;
-    // Of those, the ones still settling.
-    int settling = 0;
 };
 
 Closing& closing()
@@ -191,23 +205,24 @@ COs3USBInterface::PacketCheck COs3USBInterface::checkPacket(const unsigned char*
     return PacketCheck::Ok;
 }
 
-unsigned COs3USBInterface::transmit(quint16 command, const unsigned char* head, int headLength,
-                                    const unsigned char* body, int bodyLength, bool padBody)
+quint32 COs3USBInterface::nextSequence()
 {
-    const unsigned sequence = m_sequence++;
-    unsigned char packet[StuffedBufferSize];
-    const int length = buildRequest(packet, command, sequence, head, headLength, body, bodyLength, padBody);
-    if (m_transport && m_transport->Write(packet, length) == length) {
-        m_answerOwed = true;
-        m_owedSequence = sequence;
-    }
+    quint32 sequence = 0;
+    do
+        sequence = g_nextSequence.fetch_add(1);
+    while (sequence == PingSequence);
     return sequence;
 }
 
-void COs3USBInterface::acknowledged(unsigned sequence)
+unsigned COs3USBInterface::transmit(quint16 command, const unsigned char* head, int headLength,
+                                    const unsigned char* body, int bodyLength, bool padBody)
 {
-    if (m_answerOwed && sequence == m_owedSequence)
-        m_answerOwed = false;
+    const unsigned sequence = nextSequence();
+    unsigned char packet[StuffedBufferSize];
+    const int length = buildRequest(packet, command, sequence, head, headLength, body, bodyLength, padBody);
+    if (m_transport)
+        m_transport->Write(packet, length);
+    return sequence;
 }
 
 int COs3USBInterface::sendRequest(quint16 command, const unsigned char* head, int headLength, unsigned* sequence,
@@ -255,32 +270,49 @@ bool COs3USBInterface::getPacket(unsigned char* buffer)
     return receivePacket(buffer, PacketBufferSize) >= 0;
 }
 
-bool COs3USBInterface::receiveReply(quint16 command, unsigned char* buffer, int minimumPayload, int* payloadLength)
+COs3USBInterface::Heard COs3USBInterface::Answer::next(unsigned char* packet)
 {
-    const int received = receivePacket(buffer, PacketBufferSize);
-    if (received < 0 || checkPacket(buffer, received, command) != PacketCheck::Ok)
-        return false;
-    const int length = le16(buffer + 4);
-    if (length < minimumPayload)
-        return false;
-    if (payloadLength)
-        *payloadLength = length;
-    return true;
+    const int received = receivePacket(m_transport, packet, PacketBufferSize);
+    if (received < 0)
+        return Heard::Broken;
+    switch (checkPacket(packet, received, CmdAck)) {
+    case PacketCheck::BadMagic: return Heard::BadMagic;
+    case PacketCheck::BadChecksum: return Heard::BadChecksum;
+    case PacketCheck::BadCommand:
+        if (!isReplyCommand(le16(packet + 6)))
+            return Heard::BadCommand;
+        m_runBytes += received;
+        return m_runBytes > RunByteLimit ? Heard::Overrun : Heard::Packet;
+    case PacketCheck::Ok: break;
+    }
+    // An acknowledgement is small: one that is not does not fit its buffer.
+    if (received > AckBufferSize)
+        return Heard::Broken;
+    if (le32(packet + 12) == m_sequence)
+        return Heard::Acknowledged;
+    m_runBytes = 0;
+    return ++m_lateAnswers >= LateAnswerLimit ? Heard::Overrun : Heard::Superseded;
+}
+
+bool COs3USBInterface::isReply(const unsigned char* packet, quint16 command, int minimumPayload)
+{
+    return le16(packet + 6) == command && le16(packet + 4) >= minimumPayload;
 }
 
 int COs3USBInterface::getAck(unsigned sequence)
 {
-    unsigned char packet[AckBufferSize];
-    for (int seen = 0; seen < AckScanLimit; ++seen) {
-        const int received = receivePacket(packet, AckBufferSize);
-        if (received < 0 || checkPacket(packet, received, CmdAck) != PacketCheck::Ok)
-            return NoAcknowledgement;
-        if (le32(packet + 12) == sequence) {
-            acknowledged(sequence);
-            return Success;
+    // A reply before the acknowledgement answers an earlier request, or
+    // this one already read: either way not what is waited for.
+    unsigned char packet[PacketBufferSize];
+    Answer answer(m_transport, sequence);
+    for (;;) {
+        switch (answer.next(packet)) {
+        case Heard::Acknowledged: return Success;
+        case Heard::Packet:
+        case Heard::Superseded: continue;
+        default: return NoAcknowledgement;
         }
     }
-    return NoAcknowledgement;
 }
 
 int COs3USBInterface::ackOnly(quint16 command, const unsigned char* head, int headLength, int tries,
@@ -301,6 +333,7 @@ int COs3USBInterface::ackOnly(quint16 command, const unsigned char* head, int he
 int COs3USBInterface::replyExchange(quint16 command, const unsigned char* head, int headLength, int tries,
                                     int replyStatus, unsigned char* reply, int replyLength, bool* replied)
 {
+    Q_ASSERT(replyLength >= 0 && replyLength <= MaxReplyCopy);
     if (replied)
         *replied = false;
     int status = NoAcknowledgement;
@@ -308,13 +341,25 @@ int COs3USBInterface::replyExchange(quint16 command, const unsigned char* head, 
         unsigned sequence = 0;
         if (sendRequest(command, head, headLength, &sequence) != Success)
             return NotConnected;
+        // The reply is the packet just before the acknowledgement.
         unsigned char packet[PacketBufferSize];
-        if (!receiveReply(quint16(command | 0x100), packet, replyLength, nullptr))
+        unsigned char candidate[MaxReplyCopy];
+        bool valid = false;
+        Answer answer(m_transport, sequence);
+        Heard heard = Heard::Broken;
+        while ((heard = answer.next(packet)) == Heard::Packet || heard == Heard::Superseded) {
+            valid = heard == Heard::Packet && isReply(packet, quint16(command | 0x100), replyLength);
+            if (valid)
+                std::memcpy(candidate, packet + HeaderSize, size_t(replyLength));
+        }
+        // Overrun: no acknowledgement tells whose the last packet was.
+        if (!valid || heard == Heard::Overrun)
             return replyStatus;
-        std::memcpy(reply, packet + HeaderSize, size_t(replyLength));
+        // A valid reply is kept though its acknowledgement failed.
+        std::memcpy(reply, candidate, size_t(replyLength));
         if (replied)
             *replied = true;
-        status = getAck(sequence);
+        status = heard == Heard::Acknowledged ? int(Success) : int(NoAcknowledgement);
         if (status == Success)
             break;
     }
@@ -327,14 +372,23 @@ bool COs3USBInterface::pingOS3(Os3USBRaw* transport)
         return false;
     unsigned char packet[64];
     const unsigned char ping = 0x01;
-    const int length = buildRequest(packet, CmdConnect, 0, &ping, 1);
+    const int length = buildRequest(packet, CmdConnect, PingSequence, &ping, 1);
     if (transport->Write(packet, length) < length)
         return false;
     // Unstuffed like every other packet: a 0xBC anywhere in the reply (its
-    // checksum, its payload) travels as BC 00.
-    unsigned char reply[AckBufferSize];
-    const int received = receivePacket(transport, reply, AckBufferSize);
-    return received >= 0 && checkPacket(reply, received, CmdAck) == PacketCheck::Ok;
+    // checksum, its payload) travels as BC 00. Any acknowledgement shows
+    // the player answers, whatever its number; replies the player still
+    // sends to a link before are passed over.
+    unsigned char reply[PacketBufferSize];
+    Answer answer(transport, PingSequence);
+    for (;;) {
+        switch (answer.next(reply)) {
+        case Heard::Acknowledged:
+        case Heard::Superseded: return true;
+        case Heard::Packet: continue;
+        default: return false;
+        }
+    }
 }
 
 int COs3USBInterface::pingTimeout()
@@ -352,8 +406,6 @@ void COs3USBInterface::getControllerList(std::vector<COs3USBInterface*>& list, s
     list.clear();
     if (silent)
         silent->clear();
-    // A settle ends by itself within its limits.
-    waitForSettles(-1);
     if (!waitForCloses(CloseWaitMs))
         qDebug("Os3: a player let go is still closing; it may not be found.");
     const Os3BusTurn turn;
@@ -394,32 +446,6 @@ bool COs3USBInterface::waitForCloses(int limitMs)
     return all.ended.wait_for(lock, std::chrono::milliseconds(limitMs), [&all] { return all.count == 0; });
 }
 
-void COs3USBInterface::settleBegins()
-{
-    std::lock_guard<std::mutex> lock(closing().mutex);
-    ++closing().settling;
-}
-
-void COs3USBInterface::settleEnded()
-{
-    Closing& all = closing();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    --all.settling;
-    all.ended.notify_all();
-}
-
-bool COs3USBInterface::waitForSettles(int limitMs)
-{
-    Closing& all = closing();
-    std::unique_lock<std::mutex> lock(all.mutex);
-    const auto settled = [&all] { return all.settling == 0; };
-    if (limitMs < 0) {
-        all.ended.wait(lock, settled);
-        return true;
-    }
-    return all.ended.wait_for(lock, std::chrono::milliseconds(limitMs), settled);
-}
-
 Os3USBRaw::ReadEnd COs3USBInterface::lastReadEnd() const
 {
     return m_transport ? m_transport->lastReadEnd() : Os3USBRaw::ReadEnd::Failed;
@@ -446,7 +472,6 @@ int COs3USBInterface::connect()
 {
     m_connected = 0;
     m_alarmFileSize = -1;
-    m_answerOwed = false;
     delete m_transport;
     m_transport = new Os3USBRaw;
     m_transport->setInterruptFlag(&m_interrupted);
@@ -470,27 +495,6 @@ int COs3USBInterface::disconnect()
     }
     m_connected = 0;
     return Success;
-}
-
-void COs3USBInterface::settle(int limitMs)
-{
-    if (!m_transport || !m_answerOwed)
-        return;
-    clearInterrupt();
-    m_transport->setReadDeadline(ZqCommonUtils::Clock::instance()->elapsedMs() + limitMs);
-    unsigned char packet[PacketBufferSize];
-    for (;;) {
-        // -2: a packet too long for the buffer; its rest reads as the next one.
-        const int received = receivePacket(packet, PacketBufferSize);
-        if (received == -1)
-            break;
-        if (received >= 0 && checkPacket(packet, received, CmdAck) == PacketCheck::Ok
-            && le32(packet + 12) == m_owedSequence) {
-            m_answerOwed = false;
-            break;
-        }
-    }
-    m_transport->setReadDeadline(-1);
 }
 
 unsigned COs3USBInterface::getSerialNumber()

@@ -80,6 +80,13 @@ private:
 // repaired or resynchronised: bytes left from a failed exchange are read as
 // the start of the next packet.
 //
+// An answer is taken only by the request it answers. The player answers its
+// requests in turn, each answer closed by the acknowledgement of its number,
+// and the numbers count on across every link of the process: packets closed
+// by an acknowledgement of another number answer an earlier request (one cut
+// short, given up, or made before a Cancel, on this link or one before it)
+// and are dropped, however late they come.
+//
 // The class has no lock: one object belongs to one thread at a time.
 class COs3USBInterface
 {
@@ -146,14 +153,6 @@ public:
     // False when one had not closed within limitMs.
     static bool waitForCloses(int limitMs);
     static constexpr int CloseWaitMs = 2000;
-    // Devices let go that first settle (see settle()), within their close:
-    // every look at the bus waits for them however long that takes, as
-    // settle() bounds it, so the player is found with nothing of an earlier
-    // exchange left to say. waitForSettles is false when one still settled
-    // after limitMs.
-    static void settleBegins();
-    static void settleEnded();
-    static bool waitForSettles(int limitMs);
     // How long the enumeration waits for a ping's answer: 500 ms (the
     // transport raises it to its 1,000 ms floor); tests whose players always
     // answer lengthen it, so a loaded machine never loses a player.
@@ -176,13 +175,6 @@ public:
     int connect();
     // Always 0.
     int disconnect();
-    // For a device about to be let go whose last exchange was cut off (a
-    // connect the user called off): what the player still sends for the
-    // last request it took is read and dropped, up to that request's
-    // acknowledgement, for at most limitMs on the program's clock (and the
-    // read time-out on the system's). Nothing happens when the last request
-    // was acknowledged or nothing is open. Clears the interrupt.
-    void settle(int limitMs);
     bool isConnected() const { return m_connected != 0; }
     // How the last read from the player ended, for telling a player that fell
     // silent or went away from one that answered wrongly. Failed while no
@@ -200,6 +192,9 @@ public:
     int getFirmwareVersion(unsigned* version);
     // The transport's driver text while connected, else null.
     const char* getDriverVersion();
+    // Waits for the acknowledgement of this sequence: 0, or 3 when it did not
+    // come (a read failed, a packet was garbled, or too many answers to
+    // earlier requests came first).
     int getAck(unsigned sequence);
     // One packet, unstuffed and without its end marker, into a buffer of
     // PacketBufferSize bytes; false when a byte could not be read or the
@@ -264,15 +259,56 @@ public:
     int livePlay(quint8 output, const unsigned char* frame, int length);
     int dmxFrame(quint8 port, quint8 startCode, const unsigned char* data, int length);
 
+    // The sequence number of the ping; no other request carries it.
+    static constexpr quint32 PingSequence = 0;
+    // A wait gives up once this many answers to earlier requests came
+    // before the one it waits for.
+    static constexpr int LateAnswerLimit = 5;
+    // Packet bytes a wait takes before the next acknowledgement: more than
+    // the longest answer (a read's 65,535 bytes, headers included) answers
+    // nothing, and the wait gives up.
+    static constexpr int RunByteLimit = 2 * 65536;
+
 private:
     enum class PacketCheck { Ok, BadMagic, BadChecksum, BadCommand };
+
+    // What the player sent next to a request that waits for its answer.
+    enum class Heard {
+        Packet,       // a reply: the request's only if its acknowledgement follows
+        Acknowledged, // the request's acknowledgement
+        Superseded,   // the acknowledgement of an earlier request: the packets
+                      // since the last acknowledgement were its answer
+        Broken,       // a read failed, or the packet did not fit
+        BadMagic,
+        BadChecksum,
+        BadCommand,   // a packet the player answers no request with
+        Overrun       // LateAnswerLimit late answers, or more than RunByteLimit
+                      // bytes without an acknowledgement
+    };
+    // Reads the answer to one request, packet by packet, into a buffer of
+    // PacketBufferSize bytes.
+    class Answer
+    {
+    public:
+        Answer(Os3USBRaw* transport, quint32 sequence) : m_transport(transport), m_sequence(sequence) {}
+        Heard next(unsigned char* packet);
+
+    private:
+        Os3USBRaw* m_transport;
+        quint32 m_sequence;
+        int m_lateAnswers = 0;
+        int m_runBytes = 0;
+    };
+
+    // The next request's sequence number, from one count of the process.
+    static quint32 nextSequence();
+    // A reply of command, checked already, carrying at least minimumPayload bytes.
+    static bool isReply(const unsigned char* packet, quint16 command, int minimumPayload);
 
     static PacketCheck checkPacket(const unsigned char* packet, int received, quint16 command);
     // Sends whether connected or not (connect, disconnect); returns the sequence.
     unsigned transmit(quint16 command, const unsigned char* head, int headLength, const unsigned char* body = nullptr,
                       int bodyLength = 0, bool padBody = false);
-    // The acknowledgement of this sequence was read.
-    void acknowledged(unsigned sequence);
     // 1 when not connected, else sends and gives the sequence.
     int sendRequest(quint16 command, const unsigned char* head, int headLength, unsigned* sequence,
                     const unsigned char* body = nullptr, int bodyLength = 0, bool padBody = false);
@@ -280,12 +316,12 @@ private:
     // packet outgrew capacity.
     int receivePacket(unsigned char* buffer, int capacity);
     static int receivePacket(Os3USBRaw* transport, unsigned char* buffer, int capacity);
-    // A valid reply of the command carrying at least minimumPayload bytes.
-    bool receiveReply(quint16 command, unsigned char* buffer, int minimumPayload, int* payloadLength);
     int ackOnly(quint16 command, const unsigned char* head, int headLength, int tries,
                 const unsigned char* body = nullptr, int bodyLength = 0, bool padBody = false);
-    // Request, reply, acknowledgement. The first replyLength payload bytes of
-    // the last valid reply are copied to reply; replied tells whether one came.
+    // Request, reply, acknowledgement. The first replyLength (at most
+    // MaxReplyCopy) payload bytes of the last valid reply are copied to reply;
+    // replied tells whether one came.
+    static constexpr int MaxReplyCopy = 32;
     int replyExchange(quint16 command, const unsigned char* head, int headLength, int tries, int replyStatus,
                       unsigned char* reply, int replyLength, bool* replied);
 
@@ -310,15 +346,11 @@ private:
     int m_deviceIndex;
     Os3USBRaw* m_transport = nullptr;
     int m_connected = 0;
-    quint32 m_sequence = 0;
     unsigned m_serialNumber;
     // Size of ALARMEX.OS3 on the player; -1 while unknown.
     qint64 m_alarmFileSize = -1;
     std::atomic<bool> m_interrupted{false};
     bool m_endOnSilence = false;
-    // A request went to the player whose acknowledgement has not been read.
-    bool m_answerOwed = false;
-    unsigned m_owedSequence = 0;
 };
 
 } // namespace ZqDeviceLib

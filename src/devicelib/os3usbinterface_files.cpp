@@ -88,15 +88,25 @@ int COs3USBInterface::open(quint8 mode, int directoryHandle, const char* name, i
         putName(request + 4, name);
         unsigned sequence = 0;
         sendRequest(CmdOpen, request, sizeof request, &sequence);
+        // The reply is the packet just before the acknowledgement.
         unsigned char packet[PacketBufferSize];
-        if (!receiveReply(CmdOpen | 0x100, packet, 2, nullptr)) {
+        int handle = 0;
+        bool valid = false;
+        Answer answer(m_transport, sequence);
+        Heard heard = Heard::Broken;
+        while ((heard = answer.next(packet)) == Heard::Packet || heard == Heard::Superseded) {
+            valid = heard == Heard::Packet && isReply(packet, CmdOpen | 0x100, 2);
+            if (valid)
+                handle = qint16(le16(packet + HeaderSize));
+        }
+        if (!valid || heard == Heard::Overrun) {
             status = NoOpenReply;
             continue;
         }
         // Kept for the caller even when the acknowledgement fails.
         if (fileHandle)
-            *fileHandle = qint16(le16(packet + HeaderSize));
-        status = getAck(sequence);
+            *fileHandle = handle;
+        status = heard == Heard::Acknowledged ? int(Success) : int(NoAcknowledgement);
         if (status == Success)
             break;
     }
@@ -122,46 +132,67 @@ int COs3USBInterface::read(int fileHandle, unsigned count, unsigned char* buffer
     if (bytesRead)
         *bytesRead = 0;
 
+    // The data packets are the read's only once its acknowledgement follows
+    // them: one of another request's drops what came so far.
     unsigned char packet[PacketBufferSize];
     unsigned total = 0;
+    // The data ended: the count reached, or an empty packet (the file ended
+    // early).
+    bool ended = count == 0;
+    // A player sending more than asked fails the call once its
+    // acknowledgement has been taken.
     bool surplus = false;
-    while (!surplus && total < count) {
-        const int received = receivePacket(packet, PacketBufferSize);
-        if (received < 0)
-            return ReadReplyLost;
-        switch (checkPacket(packet, received, CmdRead | 0x100)) {
-        case PacketCheck::Ok: break;
-        case PacketCheck::BadChecksum: return ReadReplyBadChecksum;
-        case PacketCheck::BadMagic:
-        case PacketCheck::BadCommand: return ReadReplyBadPacket;
+    // A reply that is no data packet came where the data belongs.
+    bool stray = false;
+    Answer answer(m_transport, sequence);
+    for (;;) {
+        const Heard heard = answer.next(packet);
+        if (heard == Heard::Superseded) {
+            total = 0;
+            ended = count == 0;
+            surplus = stray = false;
+            continue;
         }
-        const unsigned length = le16(packet + 4);
-        if (length == 0)
-            break; // the file ended early
-        // Never past the caller's count; a player sending more than asked
-        // fails the call once its acknowledgement has been taken.
-        const unsigned take = length < count - total ? length : count - total;
-        surplus = take < length;
-        std::memcpy(buffer + total, packet + HeaderSize, take);
-        total += take;
-    }
-    if (bytesRead)
-        *bytesRead = total;
-
-    int status = NoAcknowledgement;
-    const int received = receivePacket(packet, PacketBufferSize);
-    if (received >= 0) {
-        switch (checkPacket(packet, received, CmdAck)) {
-        case PacketCheck::Ok:
-            status = le32(packet + 12) == sequence ? Success : NoAcknowledgement;
-            if (status == Success)
-                acknowledged(sequence);
-            break;
-        case PacketCheck::BadCommand: status = getAck(sequence); break;
-        default: break;
+        if (heard == Heard::Packet) {
+            const unsigned length = le16(packet + 4);
+            if (le16(packet + 6) != (CmdRead | 0x100)) {
+                stray = stray || !ended;
+            } else if (ended) {
+                surplus = surplus || length > 0;
+            } else if (length == 0) {
+                ended = true;
+            } else {
+                // Never past the caller's count.
+                const unsigned take = length < count - total ? length : count - total;
+                surplus = take < length;
+                std::memcpy(buffer + total, packet + HeaderSize, take);
+                total += take;
+                ended = total == count;
+            }
+            continue;
         }
+        if (heard == Heard::Acknowledged) {
+            // The acknowledgement before the data ended is no data packet.
+            if (stray || !ended)
+                return ReadReplyBadPacket;
+            if (bytesRead)
+                *bytesRead = total;
+            return surplus ? ReadReplyLost : Success;
+        }
+        if (stray)
+            return ReadReplyBadPacket;
+        if (!ended) {
+            switch (heard) {
+            case Heard::Broken: return ReadReplyLost;
+            case Heard::BadChecksum: return ReadReplyBadChecksum;
+            default: return ReadReplyBadPacket;
+            }
+        }
+        // The data is in; its acknowledgement failed.
+        if (bytesRead)
+            *bytesRead = total;
+        return surplus ? ReadReplyLost : NoAcknowledgement;
     }
-    return surplus ? ReadReplyLost : status;
 }
 
 int COs3USBInterface::write(int fileHandle, unsigned count, const unsigned char* data)

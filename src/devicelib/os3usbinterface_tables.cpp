@@ -373,12 +373,22 @@ int COs3USBInterface::getPref(quint8 id, short* value)
         unsigned sequence = 0;
         if (sendRequest(CmdGetPref, request, sizeof request, &sequence) != Success)
             return NotConnected;
+        // The reply is the packet just before the acknowledgement.
         unsigned char packet[PacketBufferSize];
-        if (!receiveReply(CmdGetPref | 0x100, packet, 4, nullptr) || packet[HeaderSize] != id)
+        short read = 0;
+        bool valid = false;
+        Answer answer(m_transport, sequence);
+        Heard heard = Heard::Broken;
+        while ((heard = answer.next(packet)) == Heard::Packet || heard == Heard::Superseded) {
+            valid = heard == Heard::Packet && isReply(packet, CmdGetPref | 0x100, 4) && packet[HeaderSize] == id;
+            if (valid)
+                read = short(le16(packet + HeaderSize + 2));
+        }
+        if (!valid || heard == Heard::Overrun)
             return NoPrefReply;
         if (value)
-            *value = short(le16(packet + HeaderSize + 2));
-        status = getAck(sequence);
+            *value = read;
+        status = heard == Heard::Acknowledged ? int(Success) : int(NoAcknowledgement);
         if (status == Success)
             break;
     }
@@ -434,20 +444,25 @@ int COs3USBInterface::getExpansionPortData(quint8 port, unsigned char* data, int
         unsigned sequence = 0;
         if (sendRequest(CmdExpansionPort, request, sizeof request, &sequence) != Success)
             return NotConnected;
+        // The reply is the packet just before the acknowledgement; its data
+        // is copied as it comes, and counts only once that one is known.
         unsigned char packet[PacketBufferSize];
-        int payload = 0;
-        if (!receiveReply(CmdExpansionPort | 0x100, packet, 4, &payload))
-            return NoExpansionPortReply;
-        if (packet[HeaderSize] != port) {
-            getAck(sequence);
-            return NoExpansionPortReply;
+        int copied = -1;
+        Answer answer(m_transport, sequence);
+        Heard heard = Heard::Broken;
+        while ((heard = answer.next(packet)) == Heard::Packet || heard == Heard::Superseded) {
+            copied = -1;
+            if (heard == Heard::Packet && isReply(packet, CmdExpansionPort | 0x100, 4) && packet[HeaderSize] == port) {
+                copied = qMax(0, qMin(int(le16(packet + 4)) - 4, capacity));
+                if (copied > 0)
+                    std::memcpy(data, packet + HeaderSize + 4, size_t(copied));
+            }
         }
-        const int copied = qMin(payload - 4, capacity);
-        if (copied > 0)
-            std::memcpy(data, packet + HeaderSize + 4, size_t(copied));
+        if (copied < 0 || heard == Heard::Overrun)
+            return NoExpansionPortReply;
         if (length)
-            *length = copied > 0 ? copied : 0;
-        status = getAck(sequence);
+            *length = copied;
+        status = heard == Heard::Acknowledged ? int(Success) : int(NoAcknowledgement);
         if (status == Success)
             break;
     }

@@ -48,8 +48,6 @@ struct Os3USBRaw::Private
     bool endOnSilence = false;
     // A read ran into its time-out while endOnSilence was on.
     bool silenced = false;
-    // On the program's clock; -1: none.
-    qint64 readDeadline = -1;
 
     FT_PROGRAM_DATA programData;
     // The chip's descriptor texts are at most 62 characters, whatever the
@@ -250,7 +248,6 @@ int Os3USBRaw::Read(unsigned char* buffer, int count)
     const qint64 programStart = clock->elapsedMs();
     const auto chipStart = std::chrono::steady_clock::now();
     const int timeoutMs = d->readTimeoutMs;
-    const qint64 deadline = d->readDeadline;
     uint32_t queued = 0;
     bool timedOut = false;
     for (;;) {
@@ -265,9 +262,7 @@ int Os3USBRaw::Read(unsigned char* buffer, int count)
         if (queued >= uint32_t(count))
             break;
         const auto chipElapsed = std::chrono::steady_clock::now() - chipStart;
-        const qint64 programNow = clock->elapsedMs();
-        if (programNow - programStart >= timeoutMs || chipElapsed >= std::chrono::milliseconds(timeoutMs)
-            || (deadline >= 0 && programNow >= deadline)) {
+        if (clock->elapsedMs() - programStart >= timeoutMs || chipElapsed >= std::chrono::milliseconds(timeoutMs)) {
             timedOut = true;
             break;
         }
@@ -289,11 +284,6 @@ int Os3USBRaw::Read(unsigned char* buffer, int count)
 Os3USBRaw::ReadEnd Os3USBRaw::lastReadEnd() const
 {
     return d->lastReadEnd;
-}
-
-void Os3USBRaw::setReadDeadline(qint64 programMs)
-{
-    d->readDeadline = programMs;
 }
 
 void Os3USBRaw::setInterruptFlag(const std::atomic<bool>* flag)

@@ -2,8 +2,6 @@
 
 #include "ftd2xx/ftd2xx.h"
 
-#include <QtGlobal>
-
 #include <atomic>
 #include <memory>
 
@@ -61,10 +59,6 @@ public:
     // while the interrupt flag is up).
     int Read(unsigned char* buffer, int count);
     ReadEnd lastReadEnd() const;
-    // Reads also end, timed out, once the program's clock reaches
-    // programMs, however long their time-out runs on the system's clock;
-    // -1: no such end.
-    void setReadDeadline(qint64 programMs);
     // A flag (not owned, outliving this transport) whose raising ends a read
     // under way and refuses the next reads and writes; null for none.
     void setInterruptFlag(const std::atomic<bool>* flag);

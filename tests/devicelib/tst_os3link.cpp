@@ -1,3 +1,4 @@
+#include "support/arrives.h"
 #include "support/hurryingclock.h"
 #include "support/os3rig.h"
 #include "support/testmain.h"
@@ -16,7 +17,77 @@ QByteArray bytesOf(const unsigned char* p, int n)
 {
     return QByteArray(reinterpret_cast<const char*>(p), n);
 }
+
+// What the player still says to earlier requests before it answers the
+// call's: packets closed by acknowledgements of other numbers.
+enum class Earlier {
+    ConnectAnswer,             // an acknowledgement alone
+    ReadAnswer,                // two data packets, an acknowledgement
+    LongerReadAnswer,          // a read of 4,096 bytes: more than the call asks
+    FirmwareReplyOfThisNumber, // a reply carrying the call's own number
+    OpenAnswer,
+    PrefAnswer,
+    FourAnswers,
+    FiveAnswers,
+    LongestReadAnswer,         // a read of 65,535 bytes
+    EndlessData                // more data than any answer, no acknowledgement
+};
+// The call the player then answers.
+enum class CallAnswered { Firmware, Read, Open, Pref, Remove };
+
+constexpr quint32 EarlierSequence = 0x7777;
+constexpr quint32 WrongVersion = 0x00010020;
+constexpr int WrongHandle = 77;
+
+QByteArray earlierAck(quint32 sequence = EarlierSequence)
+{
+    return Os3PlayerEmulator::packet(0x101, sequence, QByteArray(4, '\0'));
 }
+
+QByteArray earlierRead(int bytes, quint32 sequence = EarlierSequence)
+{
+    QByteArray wire;
+    for (int at = 0; at < bytes; at += 512)
+        wire += Os3PlayerEmulator::packet(0x104, sequence, QByteArray(qMin(512, bytes - at), char(0xEE)));
+    return wire;
+}
+
+QByteArray littleEndian(quint32 value, int size)
+{
+    QByteArray bytes;
+    for (int k = 0; k < size; ++k)
+        bytes.append(char(value >> (8 * k)));
+    return bytes;
+}
+
+QByteArray earlierAnswers(Earlier earlier, quint32 callSequence)
+{
+    switch (earlier) {
+    case Earlier::ConnectAnswer: return earlierAck();
+    case Earlier::ReadAnswer: return earlierRead(1024) + earlierAck();
+    case Earlier::LongerReadAnswer: return earlierRead(4096) + earlierAck();
+    case Earlier::FirmwareReplyOfThisNumber:
+        return Os3PlayerEmulator::packet(0x10E, callSequence, littleEndian(WrongVersion, 4)) + earlierAck();
+    case Earlier::OpenAnswer:
+        return Os3PlayerEmulator::packet(0x102, EarlierSequence, littleEndian(WrongHandle, 2)) + earlierAck();
+    case Earlier::PrefAnswer:
+        return Os3PlayerEmulator::packet(0x113, EarlierSequence, QByteArray::fromHex("03006300")) + earlierAck();
+    case Earlier::FourAnswers:
+    case Earlier::FiveAnswers: {
+        QByteArray wire;
+        for (int k = 0; k < (earlier == Earlier::FourAnswers ? 4 : 5); ++k)
+            wire += earlierRead(100, EarlierSequence + quint32(k)) + earlierAck(EarlierSequence + quint32(k));
+        return wire;
+    }
+    case Earlier::LongestReadAnswer: return earlierRead(65535) + earlierAck();
+    case Earlier::EndlessData: return earlierRead(COs3USBInterface::RunByteLimit + 512);
+    }
+    return QByteArray();
+}
+}
+
+Q_DECLARE_METATYPE(Earlier)
+Q_DECLARE_METATYPE(CallAnswered)
 
 // The packet link to a player: framing, acknowledgements, retries,
 // enumeration, connection and live frames, against the player emulator
@@ -125,6 +196,144 @@ private slots:
         player().addFault(0x0A, Target::Ack, Fault::StaleAcks, stale);
         QTEST(link()->rm(-1, "SHOW1.OS3"), "status");
         QCOMPARE(player().requests(0x0A).size(), 1);
+    }
+
+    // Whatever the player still says to earlier requests (a connect called
+    // off, a request given up) before it answers a call is dropped: the
+    // acknowledgement of another number closes it, however much came
+    // before it, whatever number a reply itself carries. Up to a bound: a
+    // fifth such answer, or more packets than any answer holds, ends the
+    // call with its own status.
+    void anAnswerIsTakenOnlyByItsRequest_data()
+    {
+        QTest::addColumn<Earlier>("earlier");
+        QTest::addColumn<CallAnswered>("call");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a connect's acknowledgement, then the firmware's reply")
+            << Earlier::ConnectAnswer << CallAnswered::Firmware << 0;
+        QTest::newRow("a read's data, then the firmware's reply")
+            << Earlier::ReadAnswer << CallAnswered::Firmware << 0;
+        QTest::newRow("a firmware reply of the call's number, closed by another")
+            << Earlier::FirmwareReplyOfThisNumber << CallAnswered::Firmware << 0;
+        QTest::newRow("a connect's acknowledgement, then a read's data")
+            << Earlier::ConnectAnswer << CallAnswered::Read << 0;
+        QTest::newRow("a longer read's data, then a read's data")
+            << Earlier::LongerReadAnswer << CallAnswered::Read << 0;
+        QTest::newRow("an open's reply, then an open's") << Earlier::OpenAnswer << CallAnswered::Open << 0;
+        QTest::newRow("a preference's reply, then a preference's")
+            << Earlier::PrefAnswer << CallAnswered::Pref << 0;
+        QTest::newRow("a read's data, then a removal's acknowledgement")
+            << Earlier::ReadAnswer << CallAnswered::Remove << 0;
+        QTest::newRow("four answers, then the firmware's") << Earlier::FourAnswers << CallAnswered::Firmware << 0;
+        QTest::newRow("the longest read's answer, then the firmware's")
+            << Earlier::LongestReadAnswer << CallAnswered::Firmware << 0;
+        QTest::newRow("five answers, then the firmware's") << Earlier::FiveAnswers << CallAnswered::Firmware << 17;
+        QTest::newRow("more data than any answer, then the firmware's")
+            << Earlier::EndlessData << CallAnswered::Firmware << 17;
+    }
+    void anAnswerIsTakenOnlyByItsRequest()
+    {
+        QFETCH(Earlier, earlier);
+        QFETCH(CallAnswered, call);
+        QVERIFY(m_rig->connect());
+        QByteArray content(100, 0);
+        for (int k = 0; k < content.size(); ++k)
+            content[k] = char(k * 7);
+        player().setFile("DATA.BIN", content);
+        player().setPref(3, -12);
+        int handle = -1;
+        if (call == CallAnswered::Read)
+            QCOMPARE(link()->open(1, -1, "DATA.BIN", &handle), 0);
+        QCOMPARE(link()->testSpeaker(), 0);
+        const quint32 callSequence = player().requests().last().sequence + 1;
+        // Already there as the call begins: the player answers it after them.
+        player().chip()->pushData(0, earlierAnswers(earlier, callSequence));
+
+        unsigned version = 0;
+        unsigned char data[100] = {};
+        unsigned got = 0;
+        short value = 0;
+        int status = -1;
+        switch (call) {
+        case CallAnswered::Firmware: status = link()->getFirmwareVersion(&version); break;
+        case CallAnswered::Read: status = link()->read(handle, sizeof data, data, &got); break;
+        case CallAnswered::Open: status = link()->open(1, -1, "DATA.BIN", &handle); break;
+        case CallAnswered::Pref: status = link()->getPref(3, &value); break;
+        case CallAnswered::Remove: status = link()->rm(-1, "DATA.BIN"); break;
+        }
+        QTEST(status, "status");
+        if (status != 0)
+            return;
+        QCOMPARE(player().requests().last().sequence, callSequence);
+        switch (call) {
+        case CallAnswered::Firmware: QCOMPARE(version, 0x00010035u); break;
+        case CallAnswered::Read: QCOMPARE(bytesOf(data, int(got)), content); break;
+        case CallAnswered::Open:
+            QVERIFY(handle != WrongHandle);
+            QCOMPARE(link()->read(handle, sizeof data, data, &got), 0);
+            QCOMPARE(bytesOf(data, int(got)), content);
+            break;
+        case CallAnswered::Pref: QCOMPARE(value, short(-12)); break;
+        case CallAnswered::Remove: QVERIFY(!player().hasFile("DATA.BIN")); break;
+        }
+        // Nothing of it is left for the next call.
+        QCOMPARE(link()->getFirmwareVersion(&version), 0);
+        QCOMPARE(version, 0x00010035u);
+    }
+
+    // The requests of every link count on from those of the links before:
+    // a late answer to a link let go (its connect's acknowledgement, here
+    // sent once the next link connects) is not the next link's.
+    void aLinkBeforesLateAnswerIsNotTheNextLinks()
+    {
+        QVERIFY(m_rig->find());
+        player().holdNext(0x01);
+        {
+            HurryingClock clock;
+            clock.install();
+            QCOMPARE(link()->connect(), 3);
+        }
+        // Let go: its request has reached the player.
+        link()->disconnect();
+        const quint32 before = player().requests(0x01).last().sequence;
+        // After the next link's ping.
+        player().releaseHeldBefore(0x01, 1);
+        QVERIFY(m_rig->find());
+        QCOMPARE(link()->connect(), 0);
+        QVERIFY(!player().holding());
+        unsigned version = 0;
+        QCOMPARE(link()->getFirmwareVersion(&version), 0);
+        QCOMPARE(version, 0x00010035u);
+        QCOMPARE(link()->testSpeaker(), 0);
+        QVERIFY(player().requests(0x01).last().sequence > before);
+    }
+
+    // A read the player answers only once the next look at the bus pings
+    // it: the look passes over its data and still finds the player, and the
+    // link it lists connects and is answered as ever.
+    void aLookAtTheBusPassesOverALateAnswer()
+    {
+        QVERIFY(m_rig->connect());
+        player().setFile("DATA.BIN", QByteArray(1024, 'd'));
+        int handle = 0;
+        QCOMPARE(link()->open(1, -1, "DATA.BIN", &handle), 0);
+        player().holdNext(0x04);
+        unsigned char data[1024];
+        unsigned got = 0;
+        {
+            HurryingClock clock;
+            clock.install();
+            QCOMPARE(link()->read(handle, sizeof data, data, &got), 10);
+        }
+        link()->disconnect();
+        player().releaseHeldBefore(0x01);
+        QVERIFY(m_rig->find());
+        QVERIFY(!player().holding());
+        QCOMPARE(player().requests(0x01).size(), 1); // one ping was enough
+        QCOMPARE(link()->connect(), 0);
+        unsigned version = 0;
+        QCOMPARE(link()->getFirmwareVersion(&version), 0);
+        QCOMPARE(version, 0x00010035u);
     }
 
     void wrongReplyEndsTheCallAtOnce()
@@ -263,10 +472,13 @@ private slots:
             engine_state record{};
             QVERIFY(link()->setTrigger(3, &record) != COs3USBInterface::Success);
             QCOMPARE(link()->lastReadEnd(), Os3USBRaw::ReadEnd::TimedOut);
+            // The requests written reach the player as the machine's load
+            // lets their write threads run, maybe after the wait gave up.
             if (!endOnSilence) {
-                QVERIFY(player().requests().size() > 1);
+                QVERIFY(QTest::qWaitFor([&] { return player().requests().size() > 1; }, ArrivesMs));
                 return;
             }
+            QVERIFY(QTest::qWaitFor([&] { return !player().requests().isEmpty(); }, ArrivesMs));
             QCOMPARE(player().requests().size(), 1);
             QCOMPARE(link()->testSpeaker(), int(COs3USBInterface::NoAcknowledgement));
             QCOMPARE(player().requests().size(), 1);

@@ -204,42 +204,59 @@ void Os3PlayerEmulator::setRefuseConnect(bool refuse)
 void Os3PlayerEmulator::holdNext(quint16 command, int skip)
 {
     QMutexLocker lock(&m_mutex);
-    m_holdCommand = command;
-    m_holdSkip = skip;
+    m_holdRules.append({command, skip});
 }
 
 bool Os3PlayerEmulator::waitUntilHeld()
 {
     QMutexLocker lock(&m_mutex);
     QDeadlineTimer deadline(ArrivesMs);
-    while (!m_holding) {
+    while (m_held.isEmpty()) {
         if (!m_heldArrived.wait(&m_mutex, deadline))
-            return m_holding;
+            return !m_held.isEmpty();
     }
     return true;
 }
 
-void Os3PlayerEmulator::releaseHeld()
+void Os3PlayerEmulator::releaseHeld(quint16 command)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_holding)
-        return;
-    m_holding = false;
-    m_releaseBefore = 0;
-    if (!m_silent && !m_unplugged)
-        dispatch(m_held);
+    for (int k = 0; k < m_held.size(); ++k) {
+        if (command == 0 || m_held.at(k).command == command) {
+            if (k == 0)
+                m_releaseBefore = {0, 0};
+            answerHeld(m_held.takeAt(k));
+            return;
+        }
+    }
 }
 
-void Os3PlayerEmulator::releaseHeldBefore(quint16 command)
+void Os3PlayerEmulator::releaseHeldBefore(quint16 command, int skip)
 {
     QMutexLocker lock(&m_mutex);
-    m_releaseBefore = command;
+    m_releaseBefore = {command, skip};
 }
 
-bool Os3PlayerEmulator::holding() const
+bool Os3PlayerEmulator::holding(quint16 command) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_holding;
+    return std::any_of(m_held.cbegin(), m_held.cend(),
+                       [command](const Request& r) { return command == 0 || r.command == command; });
+}
+
+int Os3PlayerEmulator::unanswered(quint16 command) const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_unheard.count(command)
+               + std::count_if(m_held.cbegin(), m_held.cend(), [command](const Request& r) { return r.command == command; }));
+}
+
+void Os3PlayerEmulator::answerHeld(const Request& request)
+{
+    if (m_silent || m_unplugged)
+        m_unheard.append(request.command);
+    else
+        dispatch(request);
 }
 
 QList<Os3PlayerEmulator::Request> Os3PlayerEmulator::requests() const
@@ -442,21 +459,23 @@ void Os3PlayerEmulator::handle(const QByteArray& bytes)
         return;
     const Request request{u16(bytes, 6), u32(bytes, 12), bytes.mid(16, length)};
     m_requests.append(request);
-    if (m_holding && m_releaseBefore != 0 && request.command == m_releaseBefore) {
-        m_releaseBefore = 0;
-        m_holding = false;
-        if (!m_silent && !m_unplugged)
-            dispatch(m_held);
+    if (!m_held.isEmpty() && m_releaseBefore.command != 0 && request.command == m_releaseBefore.command
+        && m_releaseBefore.skip-- <= 0) {
+        m_releaseBefore = {0, 0};
+        answerHeld(m_held.takeFirst());
     }
-    if (m_holdCommand != 0 && request.command == m_holdCommand && m_holdSkip-- <= 0) {
-        m_holdCommand = 0;
-        m_held = request;
-        m_holding = true;
+    for (int k = 0; k < m_holdRules.size(); ++k) {
+        HoldRule& rule = m_holdRules[k];
+        if (rule.command != request.command)
+            continue;
+        if (rule.skip-- > 0)
+            break;
+        m_holdRules.removeAt(k);
+        m_held.append(request);
         m_heldArrived.wakeAll();
         return;
     }
-    if (!m_silent && !m_unplugged)
-        dispatch(request);
+    answerHeld(request);
 }
 
 bool Os3PlayerEmulator::takeFault(quint16 command, Target target, Fault* fault, int* param,

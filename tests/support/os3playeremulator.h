@@ -81,17 +81,22 @@ public:
 
     // The next request with this command (after `skip` such requests
     // answered) is taken but not answered until releaseHeld(): the host
-    // stays inside that exchange, holding the player.
+    // stays inside that exchange, holding the player. Several requests can
+    // be held at once, each by a call of its own.
     void holdNext(quint16 command, int skip = 0);
-    // Blocks until the held request has arrived; false after 30 s without it.
+    // Blocks until a held request has arrived; false after 30 s without it.
     bool waitUntilHeld();
-    void releaseHeld();
-    // The held request is answered late, just before the answer to the
-    // next request with this command, whoever asks it; releaseHeld() before
-    // that answers it at once.
-    void releaseHeldBefore(quint16 command);
-    // A request is held, not answered yet.
-    bool holding() const;
+    // Answers the request held first (of this command; 0: of any).
+    void releaseHeld(quint16 command = 0);
+    // The request held first is answered late, just before the answer to
+    // the next request with this command (after `skip` more of them),
+    // whoever asks it; releaseHeld() before that answers it at once.
+    void releaseHeldBefore(quint16 command, int skip = 0);
+    // A request (of this command; 0: of any) is held, not answered yet.
+    bool holding(quint16 command = 0) const;
+    // Requests of this command taken and not answered: held, or taken
+    // while silent.
+    int unanswered(quint16 command) const;
 
     QList<Request> requests() const;
     QList<Request> requests(quint16 command) const;
@@ -134,6 +139,11 @@ private:
         int times;
         int skip;
     };
+    struct HoldRule
+    {
+        quint16 command;
+        int skip;
+    };
     struct OpenFile
     {
         QString name;
@@ -145,6 +155,8 @@ private:
     void receiveBootloader(const QByteArray& bytes);
     void handle(const QByteArray& packetBytes);
     void dispatch(const Request& request);
+    // Answers a held request, unless silent or unplugged meanwhile.
+    void answerHeld(const Request& request);
     // Sends one answer packet through the faults of its target.
     void answer(const Request& request, Target target, quint16 command, quint32 sequence, QByteArray payload,
                 bool dataPacket = false);
@@ -169,12 +181,12 @@ private:
     bool m_silent = false;
     bool m_refuseConnect = false;
     bool m_unplugged = false;
-    quint16 m_holdCommand = 0;
-    int m_holdSkip = 0;
-    bool m_holding = false;
-    quint16 m_releaseBefore = 0;
-    Request m_held{};
+    QList<HoldRule> m_holdRules;
+    QList<Request> m_held;
+    HoldRule m_releaseBefore{0, 0};
     QWaitCondition m_heldArrived;
+    // Commands of the requests taken while silent.
+    QList<quint16> m_unheard;
     QList<FaultRule> m_faults;
     QList<Request> m_requests;
 

@@ -231,7 +231,7 @@ QString Os3Controller::connectionFailure() const
     return d->connectFailure;
 }
 
-void Os3Controller::Impl::dropConnection(bool settle)
+void Os3Controller::Impl::dropConnection()
 {
     clearFileListModel();
     dropControllerItems();
@@ -242,7 +242,7 @@ void Os3Controller::Impl::dropConnection(bool settle)
     liveFailingSince = -1;
     // Closing a device that went away can take its driver a while: not here.
     if (link)
-        link->retire(settle);
+        link->retire();
     link.reset();
     linkOpen = false;
     connected = false;
@@ -381,11 +381,11 @@ int Os3Controller::openConnection()
                      [cuttable] { cuttable->markLost(Os3Link::Loss::Closed); });
     const auto calledOff = [&statusDialog] { return statusDialog.wasCancelled(); };
     // Called off: no word, and the player's link let go. The player may
-    // still answer what was cut; that answer is this connect's, not the
-    // next one's.
+    // still answer what was cut; that answer is this connect's, and the
+    // next one drops it.
     const auto cancelled = [this] {
         qDebug() << "Os3: the connect was cancelled.";
-        d->dropConnection(true);
+        d->dropConnection();
         d->connectFailure.clear();
         return 4;
     };

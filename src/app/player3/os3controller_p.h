@@ -137,10 +137,7 @@ struct Os3Controller::Impl
     // and playerLost says why, once.
     void announceLossIfAny();
     // Ends the connection on this side only: lists emptied, link dropped.
-    // With settle (a connect called off), the player's answer to the
-    // exchange that was cut is taken and dropped before its device closes
-    // (Os3Link::retire).
-    void dropConnection(bool settle = false);
+    void dropConnection();
     // A live frame's answer, and the second-long look at frames that fail
     // or wait for an answer. A loss found while a frame is being painted is
     // told from the event loop, not from inside the painting.

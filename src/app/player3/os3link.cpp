@@ -318,7 +318,7 @@ void Os3Link::closeWith(const std::function<int(COs3USBInterface&)>& farewell)
         m_link->interrupt();
 }
 
-void Os3Link::retire(bool settle)
+void Os3Link::retire()
 {
     markLost(Loss::Closed);
     m_shared->lost = true;
@@ -331,17 +331,11 @@ void Os3Link::retire(bool settle)
         return;
     // Counted at once: a look at the bus asked for from now on waits for it.
     COs3USBInterface::closeBegins();
-    if (settle)
-        COs3USBInterface::settleBegins();
     // Behind whatever the link's thread still does with the device.
     QMetaObject::invokeMethod(
         m_worker,
-        [device, settle] {
-            std::thread([device, settle] {
-                if (settle) {
-                    device->settle(SettleMs);
-                    COs3USBInterface::settleEnded();
-                }
+        [device] {
+            std::thread([device] {
                 delete device;
                 COs3USBInterface::closeEnded();
             }).detach();

@@ -38,9 +38,6 @@ public:
     };
     // How long exchanges may still run once Abort was pressed.
     static constexpr int AbortGraceMs = 1000;
-    // How long the player's answer to an exchange the user called off is
-    // still taken (and dropped) before its device closes.
-    static constexpr int SettleMs = AbortGraceMs;
 
     // What run() answers when it stopped waiting for a job that goes on.
     static constexpr int Cut = -1;
@@ -86,12 +83,10 @@ public:
     // every exchange is refused, and once the exchange under way has ended
     // the device is closed on a thread of its own. (A chip that went away
     // takes its driver up to half a second to close; the window must not
-    // wait for that.) With settle (a connect the user called off), what the
-    // player still sends for the exchange that was cut is first taken and
-    // dropped there, for at most SettleMs (COs3USBInterface::settle): the
-    // next look at the bus waits for that, so no later link reads it as
-    // its own answer.
-    void retire(bool settle = false);
+    // wait for that.) What the player still answers to the exchange that
+    // was cut reaches no later link as its own: every link drops answers to
+    // requests not its own.
+    void retire();
     // Waits, at most limitMs, until every device a link let go is closed and
     // every link destroyed has ended its thread: as the program ends, and
     // before a test's emulated bus lets the devices go. False when one has

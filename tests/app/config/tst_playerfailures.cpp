@@ -765,35 +765,50 @@ private slots:
 
     // ------------------------------------------------------ a player lost
 
+    // A show playing at 40 frames a second loses a player that is unplugged
+    // or falls silent, whether frame 0 was answered first or reaches the
+    // player only once it is silent: the frames fail from the moment one
+    // finds it gone or waits for an answer that does not come, and within a
+    // second of the program's clock from there live play ends, with one
+    // box that says which.
     void livePlayEndsWhenThePlayerIsLost_data()
     {
         QTest::addColumn<bool>("unplug");
-        QTest::newRow("unplugged") << true;
-        QTest::newRow("fallen silent") << false;
+        QTest::addColumn<bool>("frameZeroHeld");
+        QTest::newRow("unplugged") << true << false;
+        QTest::newRow("fallen silent") << false << false;
+        QTest::newRow("fallen silent as frame 0 reaches it") << false << true;
     }
     void livePlayEndsWhenThePlayerIsLost()
     {
         QFETCH(bool, unplug);
+        QFETCH(bool, frameZeroHeld);
         m_players->add(0xFD220001);
         QVERIFY(connected());
         ControllerModel::Instance()->toggleLivePlay();
         QVERIFY(ControllerModel::Instance()->isLivePlayEnabled());
+        // Held, frame 0 is taken but answered only once the player has
+        // fallen silent: never.
+        if (frameZeroHeld)
+            emulated().holdNext(LivePlayCommand);
         playFrame(0);
+        if (frameZeroHeld)
+            QVERIFY(emulated().waitUntilHeld());
         if (unplug)
             emulated().unplug();
         else
             emulated().setSilent(true);
 
-        // A show playing at 40 frames a second; the frames fail from the
-        // moment the next one reaches the player, or finds it gone.
-        const int sent = int(emulated().requests(LivePlayCommand).size());
         qint64 frame = 1;
         playFrame(frame);
         if (unplug) {
             // The answer that the player is gone takes no time.
             QVERIFY(QTest::qWaitFor([&] { return !ControllerModel::Instance()->isLivePlayEnabled(); }, ArrivesMs));
         } else {
-            QVERIFY(QTest::qWaitFor([&] { return emulated().requests(LivePlayCommand).size() > sent; }, ArrivesMs));
+            // Frame 0 or frame 1 reaches the silent player, however the
+            // machine's load orders them: its wait for the answer has begun,
+            // and from here only the program's clock decides.
+            QVERIFY(QTest::qWaitFor([&] { return emulated().unanswered(LivePlayCommand) > 0; }, ArrivesMs));
         }
         const qint64 failingFrom = m_clock->elapsedMs();
         while (ControllerModel::Instance()->isLivePlayEnabled() && frame < 100) {
@@ -1983,42 +1998,69 @@ private slots:
             QCOMPARE(player.requests().last().command, ConnectCommand);
 
         player.setRefuseConnect(false);
-        {
-            // The answer the called-off connect still waited for is waited
-            // for no longer than a second.
-            WhenReady settle([&] {
-                if (!ZqDeviceLib::COs3USBInterface::waitForSettles(0))
-                    m_timers->advance(Os3Link::SettleMs);
-                return false;
-            });
-            QTest::mouseClick(connectButton(), Qt::LeftButton);
-        }
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
         QVERIFY(active()->isConnected());
         QCOMPARE(boxes(), QStringList());
     }
 
-    // A third-generation player answers a connect late (the connect itself,
-    // or a read of its trigger or alarm table), or never: Cancel, then
-    // Connect again at once connects, without a word, and the tables read
-    // are the player's as they are. The late answer is the called-off
-    // connect's and is dropped: the new connect waits a second at most (on
-    // the program's clock) for it to come, and never takes it for its own
-    // answer, which would make it call a table damaged. Not waited for, the
-    // late answer comes just before the player answers the new connect's
-    // firmware question. Connect pressed meanwhile joins the connect under
+    // A third-generation player answers a connect the user calls off late
+    // (the connect itself, or a read of its trigger or alarm table), or
+    // never; Connect is pressed again at once, or after a second Cancel
+    // pressed while that connect waited for the bus. Wherever the late
+    // answer comes in the connect that follows (seconds after Cancel on
+    // the program's clock as it asks the player's firmware, or as it opens
+    // or reads either table), that connect drops it and never takes it for
+    // its own answer, which would make the page call a table damaged or the
+    // firmware old: it connects without a word, with the tables read as the
+    // player holds them. Connect pressed meanwhile joins the connect under
     // way.
     void connectingAgainAtOnceAfterAThirdGenerationCancel_data()
     {
         QTest::addColumn<LateAnswer>("late");
+        // Released so long after Cancel as the next connect waits for the
+        // firmware's answer (-1: not so)...
+        QTest::addColumn<int>("afterMs");
+        // ... or just before the next connect's answer to this request,
+        // after `skip` of them (0: not so).
+        QTest::addColumn<quint16>("before");
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<bool>("twice");
         QTest::addColumn<bool>("comes");
-        QTest::newRow("the connect's answer late") << LateAnswer::Connect << true;
-        QTest::newRow("a trigger table read's answer late") << LateAnswer::TriggerTable << true;
-        QTest::newRow("the alarm table's answer late") << LateAnswer::AlarmTable << true;
-        QTest::newRow("the connect's answer never comes") << LateAnswer::Connect << false;
+        const auto row = [](const char* name, LateAnswer late, int afterMs, quint16 before, int skip, bool twice,
+                            bool comes) {
+            QTest::newRow(name) << late << afterMs << before << skip << twice << comes;
+        };
+        const quint16 none = 0;
+        row("the connect's answer 0.2 s after Cancel", LateAnswer::Connect, 200, none, 0, false, true);
+        row("the connect's answer 1.2 s after Cancel", LateAnswer::Connect, 1200, none, 0, false, true);
+        row("the connect's answer 2 s after Cancel", LateAnswer::Connect, 2000, none, 0, false, true);
+        row("the connect's answer 4 s after Cancel", LateAnswer::Connect, 4000, none, 0, false, true);
+        row("the connect's answer never", LateAnswer::Connect, 4000, none, 0, false, false);
+        row("Cancel twice, the answer 0.2 s after the second", LateAnswer::Connect, 200, none, 0, true, true);
+        // The tables are the first and second file opened; the trigger
+        // table's first block is the seventh read (after two listings of
+        // the directory's three entries), the alarm table's first record
+        // the twenty-sixth (after its sixteen blocks and a third listing).
+        row("the connect's answer as the next opens its first table", LateAnswer::Connect, -1, OpenCommand, 0, false,
+            true);
+        row("the connect's answer as the next reads its first table", LateAnswer::Connect, -1, ReadCommand, 6, false,
+            true);
+        row("the connect's answer as the next opens its second table", LateAnswer::Connect, -1, OpenCommand, 1, false,
+            true);
+        row("the connect's answer as the next reads its second table", LateAnswer::Connect, -1, ReadCommand, 25,
+            false, true);
+        row("a trigger table read's answer as the next asks the firmware", LateAnswer::TriggerTable, -1,
+            FirmwareCommand, 0, false, true);
+        row("the alarm table's answer as the next asks the firmware", LateAnswer::AlarmTable, -1, FirmwareCommand, 0,
+            false, true);
     }
     void connectingAgainAtOnceAfterAThirdGenerationCancel()
     {
         QFETCH(LateAnswer, late);
+        QFETCH(int, afterMs);
+        QFETCH(quint16, before);
+        QFETCH(int, skip);
+        QFETCH(bool, twice);
         QFETCH(bool, comes);
         Os3PlayerEmulator& player = m_players->add(0xFD220001);
         // Every slot says which one it is, so a table read out of step shows:
@@ -2044,9 +2086,7 @@ private slots:
         QVERIFY(discovered());
         player.clearRequests();
         // The look for players pings with the connect's command first; the
-        // tables are the first and second file opened, the trigger table's
-        // second block the eighth read (after two listings of the
-        // directory's three entries).
+        // trigger table's second block is the eighth read.
         switch (late) {
         case LateAnswer::Connect: player.holdNext(ConnectCommand, 1); break;
         case LateAnswer::TriggerTable: player.holdNext(ReadCommand, 7); break;
@@ -2073,28 +2113,65 @@ private slots:
         QCOMPARE(boxes(), QStringList());
         QVERIFY(givenBack());
 
-        if (comes)
-            player.releaseHeldBefore(FirmwareCommand);
+        if (twice) {
+            // A look for players holds the bus: the next connect waits for
+            // it, a second passes, and Cancel is pressed again.
+            BusHolder bus;
+            bool again = false;
+            int turnsShown = 0;
+            {
+                WhenReady cancel([&] {
+                    StatusDialog* connecting = shown<StatusDialog>();
+                    if (!connecting || ++turnsShown < 2)
+                        return false;
+                    m_timers->advance(1000);
+                    if (auto* button = connecting->findChild<QPushButton*>(QStringLiteral("cancelConnectButton"))) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        again = true;
+                    }
+                    return true;
+                });
+                QTest::mouseClick(connectButton(), Qt::LeftButton);
+            }
+            QVERIFY(again);
+            QVERIFY(!active()->isConnected());
+            QCOMPARE(boxes(), QStringList());
+            QVERIFY(givenBack());
+        }
+
+        const qint64 cancelledAt = m_clock->elapsedMs();
+        if (afterMs >= 0)
+            player.holdNext(FirmwareCommand);
+        else if (before != 0)
+            player.releaseHeldBefore(before, skip);
         bool joined = false;
+        bool released = afterMs < 0;
         {
             WhenReady again([&] {
                 if (!shown<StatusDialog>())
                     return false;
                 if (!joined)
                     joined = !connectButton()->isEnabled() && !page().connectToActiveController();
-                // The late answer comes while the program still waits for
-                // it; a second on, it is waited for no longer.
-                if (!ZqDeviceLib::COs3USBInterface::waitForSettles(0)) {
-                    if (comes && player.holding())
-                        player.releaseHeld();
-                    else if (!comes)
-                        m_timers->advance(Os3Link::SettleMs);
+                // Time passes, a tenth of a second at a turn, up to the
+                // moment; the late answer then comes, just before the one
+                // the connect waits for.
+                if (!released) {
+                    const qint64 due = cancelledAt + afterMs;
+                    if (m_clock->elapsedMs() < due) {
+                        m_timers->advance(qMin<qint64>(100, due - m_clock->elapsedMs()));
+                    } else if (player.holding(FirmwareCommand)) {
+                        if (comes)
+                            player.releaseHeld();
+                        player.releaseHeld(FirmwareCommand);
+                        released = true;
+                    }
                 }
                 return false;
             });
             QTest::mouseClick(connectButton(), Qt::LeftButton);
         }
         QVERIFY(joined);
+        QVERIFY(released);
         QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
         QVERIFY(active()->isConnected());
         QCOMPARE(status()->text(), QStringLiteral("Connected"));
