@@ -23,6 +23,12 @@ public:
     // False, with nothing changed, when the list refuses the name.
     virtual bool renameSwatch(const QString& uid, const QString& name) = 0;
     virtual void addSwatch(const ZqColorLibrary::NewSwatch& swatch) = 0;
+    // Copies the colour of another list that an edit is about to use into
+    // the list (ZqColorLibrary::getExposableUidFromUid) and returns the
+    // copy's uid. Inside an action the copy belongs to the step the action
+    // records after it, and goes again when the action records none; alone
+    // it is a step of its own.
+    virtual QString copyForUse(const QString& uid) = 0;
 
     // Holds one user action open while it lives; a null editor holds nothing.
     class Action

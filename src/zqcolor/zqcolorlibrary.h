@@ -122,7 +122,8 @@ public:
                              const QString& listId, const QString& vendorId);
     QString createNewSwatchUidFromUid(const QString& uid, const QString& listId);
     // The uid the project may store for a colour of any list: the colour
-    // itself when it is a project swatch, else its project copy (made once).
+    // itself when it is a project swatch, else its project copy (made once,
+    // through the installed project swatch editor when there is one).
     QString getExposableUidFromUid(const QString& uid);
     bool set(const QString& uid, const ZqColor& color);
     // The name the colour has afterwards (unchanged when the new one was

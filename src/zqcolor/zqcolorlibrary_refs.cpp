@@ -279,6 +279,10 @@ QString ZqColorLibrary::getExposableUidFromUid(const QString& uid)
     const QModelIndex copy = getIndexOfOriginatingPreset(preset);
     if (copy.isValid())
         return copy.data(ZqColorLibraryItem::UidRole).toString();
+    // The copy is an edit of the project's swatches: the installed editor
+    // makes it part of the edit that takes the colour.
+    if (d->projectSwatchEditor && source.isValid())
+        return d->projectSwatchEditor->copyForUse(uid);
     return createNewSwatchUidFromUid(uid, kProjectSwatches);
 }
 

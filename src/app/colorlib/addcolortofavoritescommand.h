@@ -6,9 +6,10 @@
 #include "zqcolor/zqcolorlibrary.h"
 
 // Adds a colour to the project's swatches (the favourites): the colour of
-// the favourites button under the next free "Color" name, or a colour
-// pasted or dropped onto the list as the list takes it. Redo puts the same
-// swatch back, under the same uid, name and place.
+// the favourites button under the next free "Color" name, a colour pasted
+// or dropped onto the list as the list takes it, or the copy of a colour of
+// another list that an edit takes. Redo puts the same swatch back, under
+// the same uid, name and place.
 class AddColorToFavoritesCommand : public Command
 {
     Q_OBJECT

@@ -9,6 +9,9 @@ ColorListEditWidget::ColorListEditWidget(QWidget* parent) : QWidget(parent)
     m_cp = new PaletteEditor(true, this, false);
     m_cp->setObjectName(QStringLiteral("cp"));
     m_cp->setWindowFlags(Qt::Popup);
+    // The list is recorded as the item editor commits, not on the popup's
+    // OK: its owner makes the colours the project's then.
+    m_cp->setAdjustsUidsOnAccept(false);
     m_clp = new ColorListPicker(this);
     m_clp->setObjectName(QStringLiteral("clp"));
     m_clp->setVisible(true);

@@ -20,6 +20,7 @@
 #include "shows/showchooserwidget.h"
 #include "shows/showmodel.h"
 #include "undo/undomanager.h"
+#include "zqcolor/projectswatcheditor.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolor/zqcolorlibraryitem.h"
 #include "zqcolorpicker/colortreeandfilterwidget.h"
@@ -686,8 +687,14 @@ void PaletteEditor::onPaletteListClicked(const QString& text) { emit colorsChang
 
 // ---------------------------------------------------------------- finishing
 
+void PaletteEditor::setAdjustsUidsOnAccept(bool adjusts) { m_adjustsUidsOnAccept = adjusts; }
+
 void PaletteEditor::accept()
 {
+    // Owners record the colour as they hear of it: on accepted, or as the
+    // window closes. A copy into the project's swatches made here is part
+    // of that step.
+    ProjectSwatchEditor::Action step(ZqColorLibrary::Instance()->projectSwatchEditor());
     d->zqColorPicker->saveSettings();
     d->zqColorPickerButtons->saveSettings();
     if (d->singleColor) {
@@ -695,14 +702,14 @@ void PaletteEditor::accept()
             reject();
             return;
         }
-        d->resultText = textWithAdjustedUid(d->workingText);
+        d->resultText = m_adjustsUidsOnAccept ? textWithAdjustedUid(d->workingText) : d->workingText;
     } else {
         const QString strip = d->colorList->text();
         if (d->resultText == strip) {
             reject();
             return;
         }
-        d->resultText = colorlistWithAdjustedUids(strip);
+        d->resultText = m_adjustsUidsOnAccept ? colorlistWithAdjustedUids(strip) : strip;
     }
     d->userCancelled = false;
     d->userHitOkOrCancel = true;

@@ -90,6 +90,13 @@ public:
     bool userCanceled() const override;
     bool userHitOkOrCancel() const override;
 
+    // On by default: OK hands on the colours with uids the project may store
+    // (textWithAdjustedUid), and a colour of another list copied into the
+    // project's swatches for it is part of the step the owner records on
+    // OK; none recorded, none copied. Owners that record the chosen colours
+    // only later turn it off and adjust the uids as they record.
+    void setAdjustsUidsOnAccept(bool adjusts);
+
     // A uid-and-value reference with its uid made one the project may store;
     // references without a uid pass unchanged.
     static QString textWithAdjustedUid(const QString& reference);
@@ -154,6 +161,7 @@ private:
     bool m_forEffects = true;
     bool m_closingAllowed = true;
     bool m_directLiveOutput = false;
+    bool m_adjustsUidsOnAccept = true;
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -1,8 +1,11 @@
 #include "palettesitemdelegate.h"
 
 #include "colorlisteditwidget.h"
+#include "paletteeditor.h"
 #include "palettelibrary.h"
 #include "undo/command.h"
+#include "zqcolor/projectswatcheditor.h"
+#include "zqcolor/zqcolorlibrary.h"
 
 #include <QPainter>
 
@@ -48,7 +51,11 @@ void PalettesItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
     auto* list = qobject_cast<ColorListEditWidget*>(editor);
     if (!list)
         return;
-    const QStringList colors = list->text().split(QLatin1Char('|'), Qt::KeepEmptyParts);
+    // A colour of another list is copied into the project's swatches as
+    // part of this step.
+    ProjectSwatchEditor::Action step(ZqColorLibrary::Instance()->projectSwatchEditor());
+    const QStringList colors =
+        PaletteEditor::colorlistWithAdjustedUids(list->text()).split(QLatin1Char('|'), Qt::KeepEmptyParts);
     const QString uid = index.data(Qt::DisplayRole).toString();
     Command* command = PaletteLibrary::Instance()->createSetPaletteCommand(model, uid, colors);
     if (!command->execute())

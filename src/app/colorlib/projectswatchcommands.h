@@ -9,7 +9,9 @@ class Command;
 
 // Makes the edits a user makes to the project's swatches in a colour list
 // undo steps that count, as every other edit of what Save writes: one step
-// for each action, however many colours it touches.
+// for each action, however many colours it touches. A colour of another
+// list copied into them because an edit takes it is part of that edit's
+// step, so undoing the edit takes the copy too.
 class ProjectSwatchCommands : public ProjectSwatchEditor
 {
     Q_DECLARE_TR_FUNCTIONS(ProjectSwatchCommands)
@@ -24,12 +26,18 @@ public:
     void removeSwatch(const QString& uid) override;
     bool renameSwatch(const QString& uid, const QString& name) override;
     void addSwatch(const ZqColorLibrary::NewSwatch& swatch) override;
+    QString copyForUse(const QString& uid) override;
 
 private:
     // Executes the command: pushed at once outside an action, else kept for
     // the action's step. A refused one is dropped.
     bool run(Command* command);
+    // At the end of an action: the copies join the step recorded after
+    // them, or go again when none was.
+    void settleCopies();
 
     int m_depth = 0;
     QList<Command*> m_ran;
+    QList<Command*> m_copies;
+    quint64 m_pushesAtLastCopy = 0;
 };

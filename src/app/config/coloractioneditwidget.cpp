@@ -52,6 +52,9 @@ ColorActionEditWidget::ColorActionEditWidget(QWidget* parent, const QString& col
     d->picker->setObjectName(QStringLiteral("cp"));
     d->picker->setForEffects(false);
     d->picker->setOpacitySelectorEnabled(false);
+    // The colours become the project's as the dialog's edit is recorded
+    // (adjustedColorText), and a copy they need goes with that step.
+    d->picker->setAdjustsUidsOnAccept(false);
     d->picker->hide();
     auto* pickerRow = new QHBoxLayout;
     pickerRow->addWidget(d->picker);

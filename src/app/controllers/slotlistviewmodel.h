@@ -1,5 +1,8 @@
 #pragma once
 
+#include "zqcolor/projectswatcheditor.h"
+#include "zqcolor/zqcolorlibrary.h"
+
 #include <QAbstractListModel>
 #include <QDialog>
 #include <QEvent>
@@ -138,6 +141,9 @@ public:
         Item* old = m_access.itemAt(index.row());
         if (!old || !dialog || !m_access.editedItem)
             return;
+        // A colour the edit takes from another list is copied into the
+        // project's swatches as part of this step.
+        ProjectSwatchEditor::Action step(ZqColorLibrary::Instance()->projectSwatchEditor());
         Item* edited = m_access.editedItem(*dialog, &m_model);
         if (!replaceSlot(old, edited))
             delete edited;

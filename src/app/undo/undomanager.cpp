@@ -1,6 +1,7 @@
 #include "undomanager.h"
 
 #include "command.h"
+#include "macrocommand.h"
 #include "project/project.h"
 
 #include <QAction>
@@ -45,6 +46,7 @@ void UndoManager::push(Command* command)
     Q_ASSERT(command);
     command->setParent(this);
     m_undoStack.append(command);
+    ++m_pushCount;
     // A new edit ends the redo history; the latest-undone command goes first.
     // The saved state may go with it, for good.
     if (!m_redoStack.isEmpty())
@@ -57,6 +59,25 @@ void UndoManager::push(Command* command)
     if (command->modifiesDocument())
         m_project->incrementChangeCount();
     updateActions();
+}
+
+bool UndoManager::joinToLastStep(const QList<Command*>& ranBefore)
+{
+    if (m_undoStack.isEmpty())
+        return false;
+    Command* last = m_undoStack.takeLast();
+    const bool counted = last->modifiesDocument();
+    auto* step = new MacroCommand(this, false);
+    for (Command* command : ranBefore)
+        step->addCommand(command);
+    step->addCommand(last);
+    // The user sees the step as the edit it was.
+    step->setDescription(last->description());
+    m_undoStack.append(step);
+    if (!counted && step->modifiesDocument())
+        m_project->incrementChangeCount();
+    updateActions();
+    return true;
 }
 
 void UndoManager::undo()

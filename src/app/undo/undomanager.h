@@ -32,6 +32,13 @@ public:
     int undoCount() const { return m_undoStack.size(); }
     int redoCount() const { return m_redoStack.size(); }
     const Command* lastCommand() const { return m_undoStack.isEmpty() ? nullptr : m_undoStack.last(); }
+    // Counts every push: tells a caller whether a step was recorded meanwhile.
+    quint64 pushCount() const { return m_pushCount; }
+    // Makes commands that already ran before the last step, and that only
+    // it needs, part of that step: undone after it, redone before it. The
+    // manager takes them over. False, with nothing taken, when there is no
+    // step.
+    bool joinToLastStep(const QList<Command*>& ranBefore);
 
 public slots:
     void undo();
@@ -48,4 +55,5 @@ private:
     QList<Command*> m_redoStack; // top is last
     Project* m_project;
     bool m_enabled = true;
+    quint64 m_pushCount = 0;
 };

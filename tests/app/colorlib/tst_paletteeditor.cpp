@@ -9,6 +9,7 @@
 #include "colorlib/paletteeditor.h"
 #include "colorlib/palettelibrary.h"
 #include "colorlib/palettestablewidget.h"
+#include "colorlib/projectswatchcommands.h"
 #include "controllers/controllermodel.h"
 #include "selection/effectselection.h"
 #include "undo/command.h"
@@ -29,6 +30,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QContextMenuEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -97,6 +99,11 @@ private slots:
     void adjustedUids_data();
     void adjustedUids();
     void paletteModeAcceptsTheStripWithExposableUids();
+    // With the project's swatches edited in undo steps, the copies OK makes
+    // of colours of another list are part of the step the owner records
+    // for them, and go again when the owner records none.
+    void copiesOnOkGoWithTheOwnersStep_data();
+    void copiesOnOkGoWithTheOwnersStep();
     void colourCountLimits();
     void paletteChosenInTheTableFillsTheStrip();
     void comparisonOnlyChangesTheLiveOutput();
@@ -421,6 +428,67 @@ void TestPaletteEditor::paletteModeAcceptsTheStripWithExposableUids()
     QCOMPARE(parts.mid(1), QStringList({plain, QString(), project}));
     QCOMPARE(PaletteEditor::colorlistWithAdjustedUids(text), accepted.at(0).at(1).toString());
     lib()->remove(user);
+}
+
+void TestPaletteEditor::copiesOnOkGoWithTheOwnersStep_data()
+{
+    QTest::addColumn<bool>("singleColor");
+    QTest::addColumn<bool>("recorded"); // the owner records the accepted text
+    QTest::newRow("one colour, recorded") << true << true;
+    QTest::newRow("one colour, recorded by none") << true << false;
+    QTest::newRow("a palette of two, recorded") << false << true;
+    QTest::newRow("a palette of two, recorded by none") << false << false;
+}
+
+void TestPaletteEditor::copiesOnOkGoWithTheOwnersStep()
+{
+    QFETCH(bool, singleColor);
+    QFETCH(bool, recorded);
+    ProjectSwatchCommands::install();
+    const auto uninstall = qScopeGuard([] { lib()->setProjectSwatchEditor(nullptr); });
+    // No copy made earlier to reuse.
+    lib()->clear(ZqColorLibrary::kProjectSwatches);
+    lib()->createColorList(kUserList, true);
+    const QString red = lib()->createColor(ZqColor::fromRgb8(200, 0, 0), QString(), kUserList, QString(), QString());
+    const QString rose = lib()->createColor(ZqColor::fromRgb8(255, 0, 128), QString(), kUserList, QString(), QString());
+    const auto removeSources = qScopeGuard([&] {
+        lib()->remove(red);
+        lib()->remove(rose);
+    });
+    const QStringList before = lib()->getColorUids(ZqColorLibrary::kProjectSwatches);
+    UndoManager* undo = UndoManager::Instance();
+    const QString palette = PaletteLibrary::Instance()->createPalette({rgb8Text(1, 2, 3), rgb8Text(4, 5, 6)});
+
+    QVERIFY(open(singleColor, rgb8Text(1, 2, 3) + (singleColor ? QString() : "|" + rgb8Text(4, 5, 6))));
+    if (singleColor)
+        pickFromTree(kUserList, lib()->getColorUids(kUserList).indexOf(red));
+    else
+        m_editor->colorList()->setText(red + lib()->get(red).aName() + "|" + rose + lib()->get(rose).aName());
+    if (recorded) {
+        connect(m_editor.get(), &PaletteEditor::accepted, this, [palette](const QString&, const QString& text) {
+            PaletteLibrary::Instance()->createSetPaletteCommand(nullptr, palette, text.split('|'))->execute();
+        });
+    }
+    click(QDialogButtonBox::Ok);
+    QVERIFY(!m_editor->userCanceled());
+    const QStringList copies = lib()->getColorUids(ZqColorLibrary::kProjectSwatches).mid(before.size());
+    if (!recorded) {
+        QCOMPARE(lib()->getColorUids(ZqColorLibrary::kProjectSwatches), before);
+        QCOMPARE(undo->undoCount(), 0);
+        return;
+    }
+    QCOMPARE(copies.size(), singleColor ? 1 : 2);
+    QCOMPARE(undo->undoCount(), 1);
+    QCOMPARE(undo->lastCommand()->description(), QStringLiteral("Modify Palette"));
+    const QStringList stored = PaletteLibrary::Instance()->get(palette);
+    for (int i = 0; i < copies.size(); ++i)
+        QCOMPARE(ZqColorLibrary::UidAndValueToUid(stored.at(i)), copies.at(i));
+    undo->undo();
+    QCOMPARE(lib()->getColorUids(ZqColorLibrary::kProjectSwatches), before);
+    undo->redo();
+    QCOMPARE(lib()->getColorUids(ZqColorLibrary::kProjectSwatches), before + copies);
+    QCOMPARE(PaletteLibrary::Instance()->get(palette), stored);
+    undo->undo();
 }
 
 void TestPaletteEditor::colourCountLimits()

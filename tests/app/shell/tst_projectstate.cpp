@@ -2,9 +2,11 @@
 #include "colorlib/palettelibrary.h"
 #include "colorlib/palettelibrarymodel.h"
 #include "colorlib/palettestablewidget.h"
+#include "config/coloractioneditwidget.h"
 #include "config/configitemeditwidget.h"
 #include "config/defaulttriggereditwidget.h"
 #include "config/projecttriggersview.h"
+#include "controllers/abstractconfigaction.h"
 #include "controllers/configitem.h"
 #include "controllers/configurationlistmodel.h"
 #include "controllers/triggerlistviewmodels.h"
@@ -26,6 +28,7 @@
 #include "selection/fixtureselection.h"
 #include "selection/groupselection.h"
 #include "selection/propertytable.h"
+#include "shell/clickableframe.h"
 #include "shell/editpreferencesdialog.h"
 #include "shell/preferences.h"
 #include "shell/quillon.h"
@@ -37,6 +40,7 @@
 #include "zqcolor/zqcolorlibraryitem.h"
 #include "zqcolorpicker/colortreeandfilterwidget.h"
 #include "zqcolorpicker/zqcolorlibrarytreeview.h"
+#include "zqcolorpicker/zqcolorpicker.h"
 #include "zqcommon/timer.h"
 
 #include "support/abortpresser.h"
@@ -102,6 +106,13 @@ private slots:
     // Undo gives back the saved project; an edit the list refuses is none.
     void swatchEditsInThePickerCount_data();
     void swatchEditsInThePickerCount();
+
+    // A colour taken in the picker from another list is copied into the
+    // project's swatches as part of the edit that takes it: Undo gives back
+    // the saved project, copy and all, Redo the copy under the same uid the
+    // edit refers to, and a cancelled edit copies nothing.
+    void colourTakenFromAnotherListIsPartOfItsEdit_data();
+    void colourTakenFromAnotherListIsPartOfItsEdit();
 
     // A map grown to hold an opened layout belongs to that project: the
     // preference, New and the next window keep the default size.
@@ -868,6 +879,199 @@ void TestProjectState::swatchEditsInThePickerCount()
     QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(m_prompts->messageBoxes(), QStringList());
     QCOMPARE(m_window->currentProjectFilename(), QString());
+}
+
+namespace projectstatetest {
+// Where the colour is taken.
+enum class Taker {
+    BaseColorCell, // F2 on the effect's Base Color cell, closed with OK or Cancel
+    TriggerAction, // a trigger's Fixed Color action, Return in its picker, the dialog's OK or Cancel
+};
+} // namespace projectstatetest
+
+using projectstatetest::Taker;
+
+void TestProjectState::colourTakenFromAnotherListIsPartOfItsEdit_data()
+{
+    QTest::addColumn<int>("taker");
+    QTest::addColumn<QString>("list"); // the list the colour is taken from
+    QTest::addColumn<bool>("ok");
+    const QString defaults = ZqColorLibrary::kDefaultSwatches;
+    const QString mine = QStringLiteral("My Greens");
+    QTest::newRow("Base Color from Default Swatches") << int(Taker::BaseColorCell) << defaults << true;
+    QTest::newRow("Base Color from a user list") << int(Taker::BaseColorCell) << mine << true;
+    QTest::newRow("Base Color from the project's swatches") << int(Taker::BaseColorCell)
+                                                            << ZqColorLibrary::kProjectSwatches << true;
+    QTest::newRow("Base Color from Default Swatches, Cancel") << int(Taker::BaseColorCell) << defaults << false;
+    QTest::newRow("trigger action from Default Swatches") << int(Taker::TriggerAction) << defaults << true;
+    QTest::newRow("trigger action from a user list") << int(Taker::TriggerAction) << mine << true;
+    QTest::newRow("trigger action from Default Swatches, Cancel") << int(Taker::TriggerAction) << defaults
+                                                                  << false;
+}
+
+void TestProjectState::colourTakenFromAnotherListIsPartOfItsEdit()
+{
+    QFETCH(int, taker);
+    QFETCH(QString, list);
+    QFETCH(bool, ok);
+    const Taker where = Taker(taker);
+    ZqColorLibrary* library = ZqColorLibrary::Instance();
+    const QString project = ZqColorLibrary::kProjectSwatches;
+    const QString mine = QStringLiteral("My Greens");
+    const auto projectUids = [library, project] { return library->getColorUids(project); };
+
+    // A swatch of the project and one of a user list; the list the colour
+    // comes from shown open in every picker.
+    library->createColorWithName(ZqColor::fromRgb8(255, 190, 0), QStringLiteral("Amber"), QString(), project,
+                                 QString());
+    if (!library->getIndexOfListId(mine).isValid())
+        library->createColorList(mine, true);
+    if (library->getColorUids(mine).isEmpty())
+        library->createColorWithName(ZqColor::fromRgb8(0, 168, 107), QStringLiteral("Jade"), QString(), mine,
+                                     QString());
+    QSettings().setValue(ZqColorPickerLib::ZqColorLibraryTreeView::expandedKey(list), true);
+    const bool copied = list != project;
+    QString source; // the colour taken, once the picker has filled the default swatches
+
+    // A fixed colour effect, selected, and a trigger slot to edit.
+    MapWidget* map = m_window->mapWidget();
+    QVERIFY(map->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
+    Group* group = GroupListModel::Instance()->groupList().first();
+    Show* show = ShowModel::Instance()->activeShow();
+    QVERIFY(show);
+    QVERIFY(show->prependShowGroup(group->uid()));
+    Effect* effect = show->addEffect(0, 0, 400, 0, true, false); // a fixed colour
+    QVERIFY(effect);
+    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
+    QVERIFY(show->effectSelection()->addEffect(effect, QStringLiteral("Select Effect")));
+    ConfigurationListModel* triggers = ConfigurationListModel::Instance();
+    const int trigger = 3;
+    QVERIFY(triggers->itemList().size() > trigger);
+
+    m_prompts->answerText(filePath("mine"));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_window->currentProjectFilename(), filePath("mine.proj"));
+    QVERIFY(!Project::Instance()->modified());
+    const QByteArray asSaved = savedProjectBytes();
+    const QStringList savedSwatches = projectUids();
+    const int steps = UndoManager::Instance()->undoCount();
+
+    // Picks the colour in a picker's colour list, as a user clicks it.
+    const auto pick = [&](PaletteEditor* picker) {
+        ZqColorPickerLib::ZqColorLibraryTreeView* tree = picker->colorTree()->getTreeView();
+        QVERIFY(tree->isVisible());
+        source = library->getColorUids(list).value(list == ZqColorLibrary::kDefaultSwatches ? 1 : 0);
+        const QModelIndex swatch = library->getIndexOfUid(source);
+        QVERIFY(swatch.isValid());
+        QVERIFY(tree->isExpanded(swatch.parent()));
+        tree->scrollTo(swatch);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(swatch).center());
+        QCOMPARE(ZqColorLibrary::UidAndValueToUid(picker->workingText()), source);
+    };
+    // The colour reference the edit stored.
+    const auto taken = [&]() -> QString {
+        if (where == Taker::BaseColorCell)
+            return effect->property("baseColor").toString();
+        return triggers->itemList().at(trigger)->action()->getAllColors().value(0);
+    };
+
+    switch (where) {
+    case Taker::BaseColorCell: {
+        PropertyTableWidget* table = PropertyTableWidget::Instance();
+        QTRY_COMPARE(table->model(), show->effectSelection());
+        const QModelIndex cell = propertyValueCell(*show->effectSelection(), QStringLiteral("Base Color"));
+        QVERIFY(cell.isValid());
+        table->setCurrentIndex(cell);
+        QTest::keyClick(table, Qt::Key_F2);
+        QPointer<PaletteEditor> editor = qobject_cast<PaletteEditor*>(table->indexWidget(cell));
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        pick(editor);
+        QTest::mouseClick(editor->buttonBox()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!editor);
+        break;
+    }
+    case Taker::TriggerAction: {
+        ProjectTriggersView view(nullptr);
+        view.setModel(triggers->lhs());
+        view.setItemDelegate(triggers->lhsItemDelegate());
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        projectstatetest::settleTriggerList();
+        const QPoint at = view.visualRect(view.model()->index(trigger, 0)).center();
+        // The test library sends a double click alone: the click before it first.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QPointer<ConfigItemEditWidget> dialog =
+            qobject_cast<ConfigItemEditWidget*>(view.indexWidget(view.model()->index(trigger, 0)));
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QComboBox* kinds = dialog->actionChooser();
+        const int fixed = kinds->findText(QStringLiteral("Fixed Color Effect"));
+        QVERIFY(fixed >= 0);
+        kinds->setFocus();
+        while (kinds->currentIndex() != fixed)
+            QTest::keyClick(kinds, kinds->currentIndex() < fixed ? Qt::Key_Down : Qt::Key_Up);
+        auto* colours = qobject_cast<ColorActionEditWidget*>(dialog->actionEditWidget());
+        QVERIFY(colours);
+        QTest::mouseClick(colours->colorFrame(0), Qt::LeftButton);
+        PaletteEditor* picker = colours->picker();
+        QVERIFY(QTest::qWaitForWindowExposed(picker));
+        pick(picker);
+        picker->colorPicker()->setFocus();
+        QTest::keyClick(picker->colorPicker(), Qt::Key_Return);
+        QVERIFY(!picker->isVisible());
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(ok ? QDialogButtonBox::Ok
+                                                                              : QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+        QCoreApplication::processEvents(); // the view's queued work
+        QVERIFY(!dialog);
+        break;
+    }
+    }
+    giveWindowTheKeys();
+
+    if (!ok) {
+        // Nothing taken: nothing copied, no step, the project as saved.
+        QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+        QCOMPARE(projectUids(), savedSwatches);
+        QCOMPARE(savedProjectBytes(), asSaved);
+        QVERIFY(!Project::Instance()->modified());
+        return;
+    }
+    // One step: the edit, with the copy the colour it stores refers to.
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps + 1);
+    const QString uid = ZqColorLibrary::UidAndValueToUid(taken());
+    const QStringList editedSwatches = projectUids();
+    if (copied) {
+        QCOMPARE(editedSwatches, savedSwatches + QStringList{uid});
+        QCOMPARE(library->getName(uid, ZqColorLibrary::NameOnly), library->getName(source, ZqColorLibrary::NameOnly));
+    } else {
+        QCOMPARE(uid, source);
+        QCOMPARE(editedSwatches, savedSwatches);
+    }
+    const QByteArray edited = savedProjectBytes();
+    QVERIFY(edited != asSaved);
+    QVERIFY(edited.contains(uid.toUtf8()));
+    QVERIFY(Project::Instance()->modified());
+    QVERIFY(m_window->isWindowModified());
+
+    // Undone, it is the project as saved, without the copy.
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(UndoManager::Instance()->undoCount(), steps);
+    QCOMPARE(projectUids(), savedSwatches);
+    QCOMPARE(savedProjectBytes(), asSaved);
+    QVERIFY(!Project::Instance()->modified());
+    QVERIFY(!m_window->isWindowModified());
+
+    // Redone, the copy is back under the uid the edit refers to.
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(ZqColorLibrary::UidAndValueToUid(taken()), uid);
+    QCOMPARE(projectUids(), editedSwatches);
+    QCOMPARE(savedProjectBytes(), edited);
+    QVERIFY(Project::Instance()->modified());
 }
 
 // ---------------------------------------------------------------- what outlives a project
