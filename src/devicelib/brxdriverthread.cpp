@@ -232,7 +232,7 @@ void BrxDriverThread::commandUSBConnect(quint32 uid)
     Opening opening = Opening::Elsewhere;
     if (interface) {
         asked << interface->portInfo().portName;
-        opening = openChosen(interface, fault);
+        opening = openChosen(interface, fault, look.cut);
     }
     if (opening == Opening::Elsewhere) {
         // The port the player was found on no longer opens, is another
@@ -244,7 +244,7 @@ void BrxDriverThread::commandUSBConnect(quint32 uid)
         logLine(LOG_WARNING, QStringLiteral("commandUSBConnect(): looking for the player on every other port."));
         interface = CBrxUSBInterface::findController(serialNumber(), asked, look);
         if (interface) {
-            opening = openChosen(interface, fault);
+            opening = openChosen(interface, fault, look.cut);
         } else if (look.unanswered > 0 && !look.cut.load()) {
             // Not among the players that answered; it may be one that did not.
             fault = Device::NotAmongAnswersFault;
@@ -262,11 +262,17 @@ void BrxDriverThread::commandUSBConnect(quint32 uid)
         reportFailedConnect(uid, fault);
 }
 
-BrxDriverThread::Opening BrxDriverThread::openChosen(const CBrxUSBInterface::Handle& interface, quint32& fault)
+BrxDriverThread::Opening BrxDriverThread::openChosen(const CBrxUSBInterface::Handle& interface, quint32& fault,
+                                                    const std::atomic<bool>& giveUp)
 {
     fault = Device::LinkGoneFault;
-    // Another driver holding the same player makes it unavailable here.
-    if (!interface->claim())
+    // A discovery or a look asking who is there on the port gives it back
+    // first; another driver holding the same player makes it unavailable here.
+    if (interface->isBeingAsked())
+        logLine(LOG_FINE_TRACE, QStringLiteral("commandUSBConnect(): %1 is being asked who is there; the connect "
+                                               "waits for the answer.")
+                                    .arg(interface->portInfo().portName));
+    if (!interface->claim(&giveUp))
         return Opening::Failed;
     interface->setThread(QThread::currentThread());
     if (interface->thread() != QThread::currentThread()) {

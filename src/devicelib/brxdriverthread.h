@@ -92,7 +92,8 @@ private:
     // question, and fault says why (NotFoundFault: another player, or
     // something that does not say which player it is, answers there;
     // SilentFault: nothing answers there in time).
-    Opening openChosen(const CBrxUSBInterface::Handle& interface, quint32& fault);
+    // giveUp ends a wait for the port (the driver must end).
+    Opening openChosen(const CBrxUSBInterface::Handle& interface, quint32& fault, const std::atomic<bool>& giveUp);
     void reportFailedConnect(quint32 uid, quint32 fault);
     void setLook(CBrxUSBInterface::Look* look);
     // The fault a failed request of the interface means (0: none, the

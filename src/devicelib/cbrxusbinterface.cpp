@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QFileDevice>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -49,9 +50,24 @@ constexpr int ShowHeaderSize = 60;
 constexpr int ShowNameOffset = 28;
 const QByteArray Crlf = QByteArrayLiteral("\r\n");
 
-// Players share one list of discovered interfaces; refreshes run one at a time.
+// Who uses a port: one at a time.
+struct PortUse
+{
+    // The interface a driver holds the port with.
+    const CBrxUSBInterface* holder = nullptr;
+    QWeakPointer<CBrxUSBInterface> held;
+    // A look or a discovery asks on the port.
+    bool asked = false;
+};
+
+// Players share one list of discovered interfaces; refreshes run one at a
+// time. Ports are shared by the drivers, the looks and the discoveries (the
+// ports outlast the list: a listed interface gives its port back as it goes).
 struct Discovery
 {
+    QMutex portLock;
+    QWaitCondition portGivenBack;
+    QHash<QString, PortUse> ports;
     QMutex listLock;
     QMutex refreshLock;
     QList<CBrxUSBInterface::Handle> list;
@@ -61,6 +77,38 @@ Discovery& discovery()
 {
     static Discovery instance;
     return instance;
+}
+
+// Takes the port for one question of a look or a discovery. A port a driver
+// holds is not asked: false, with the interface it holds it with (none when
+// that has gone). Looks and discoveries run one at a time, so a port is
+// asked once at a time; a port listed twice is asked once.
+bool takeToAsk(const QString& port, CBrxUSBInterface::Handle& holder)
+{
+    Discovery& shared = discovery();
+    QMutexLocker lock(&shared.portLock);
+    PortUse& use = shared.ports[port];
+    if (use.holder) {
+        holder = use.held.toStrongRef();
+        return false;
+    }
+    if (use.asked)
+        return false;
+    use.asked = true;
+    return true;
+}
+
+void giveBackAsked(const QString& port)
+{
+    Discovery& shared = discovery();
+    QMutexLocker lock(&shared.portLock);
+    const auto use = shared.ports.find(port);
+    if (use != shared.ports.end()) {
+        use->asked = false;
+        if (!use->holder)
+            shared.ports.erase(use);
+    }
+    shared.portGivenBack.wakeAll();
 }
 
 QByteArray requestText(const char* methodWord, const QString& path, const QByteArray& body, bool post)
@@ -255,6 +303,7 @@ CBrxUSBInterface::CBrxUSBInterface(const SerialPortInfo& portInfo, const QString
 CBrxUSBInterface::~CBrxUSBInterface()
 {
     disconnect();
+    release();
 }
 
 QString CBrxUSBInterface::byteWaitSettingKey()
@@ -343,20 +392,54 @@ void CBrxUSBInterface::setThread(QThread* thread)
         moveToThread(thread);
 }
 
-bool CBrxUSBInterface::claim()
+bool CBrxUSBInterface::claim(const std::atomic<bool>* giveUp)
 {
-    bool expected = false;
-    return d->claimed.compare_exchange_strong(expected, true);
+    Discovery& shared = discovery();
+    QMutexLocker lock(&shared.portLock);
+    // A question asked on the port ends within its wait; the wait for it is
+    // looked at in slices so that giveUp ends it.
+    while (shared.ports[d->portInfo.portName].asked) {
+        if (giveUp && giveUp->load())
+            return false;
+        shared.portGivenBack.wait(&shared.portLock, WaitSliceMs);
+    }
+    PortUse& use = shared.ports[d->portInfo.portName];
+    if (use.holder)
+        return false;
+    use.holder = this;
+    use.held = sharedFromThis();
+    d->claimed.store(true);
+    return true;
 }
 
 void CBrxUSBInterface::release()
 {
+    if (!d->claimed.load())
+        return;
+    Discovery& shared = discovery();
+    QMutexLocker lock(&shared.portLock);
+    const auto use = shared.ports.find(d->portInfo.portName);
+    if (use != shared.ports.end() && use->holder == this) {
+        use->holder = nullptr;
+        use->held.clear();
+        if (!use->asked)
+            shared.ports.erase(use);
+    }
     d->claimed.store(false);
+    shared.portGivenBack.wakeAll();
 }
 
 bool CBrxUSBInterface::isClaimed() const
 {
     return d->claimed.load();
+}
+
+bool CBrxUSBInterface::isBeingAsked() const
+{
+    Discovery& shared = discovery();
+    QMutexLocker lock(&shared.portLock);
+    const auto use = shared.ports.constFind(d->portInfo.portName);
+    return use != shared.ports.cend() && use->asked;
 }
 
 QString CBrxUSBInterface::lastError() const
@@ -1061,11 +1144,6 @@ CBrxUSBInterface::Handle CBrxUSBInterface::findController(quint64 serial, const 
     ZqCommonUtils::Clock* clock = ZqCommonUtils::Clock::instance();
     if (clock->elapsedMs() >= look.deadline)
         return {};
-    QList<Handle> listed;
-    {
-        QMutexLocker lock(&shared.listLock);
-        listed = shared.list;
-    }
     // The questions are set up here and asked on their own threads (a
     // serial port needs an event dispatcher in its thread); only their cut
     // crosses threads. Each port is opened, asked and closed on its thread.
@@ -1073,12 +1151,6 @@ CBrxUSBInterface::Handle CBrxUSBInterface::findController(quint64 serial, const 
     const QList<SerialPortInfo> ports = SerialPortLister::instance()->ports();
     for (const SerialPortInfo& info : ports) {
         if (!isPlayerPort(info) || skip.contains(info.portName))
-            continue;
-        // A port a driver holds is its player's, open and busy.
-        const bool held = std::any_of(listed.cbegin(), listed.cend(), [&info](const Handle& interface) {
-            return interface->isClaimed() && interface->portInfo().portName == info.portName;
-        });
-        if (held)
             continue;
         auto question = std::make_unique<Question>();
         question->port = info;
@@ -1095,7 +1167,10 @@ CBrxUSBInterface::Handle CBrxUSBInterface::findController(quint64 serial, const 
             CBrxUSBInterface& candidate = *asked->candidate;
             Question::Outcome outcome = Question::Outcome::NotOpened;
             QVariantMap descriptor;
-            if (candidate.connect() == Success) {
+            // A port a driver holds is its player's, open and busy: not asked.
+            Handle holder;
+            const bool taken = takeToAsk(asked->port.portName, holder);
+            if (taken && candidate.connect() == Success) {
                 // Opening forgets a cut that came before it.
                 if (stop.load())
                     candidate.cut();
@@ -1107,6 +1182,8 @@ CBrxUSBInterface::Handle CBrxUSBInterface::findController(quint64 serial, const 
                     outcome = Question::Outcome::Answered; // with something that names no player
                 candidate.disconnect();
             }
+            if (taken)
+                giveBackAsked(asked->port.portName);
             QMutexLocker locker(&lock);
             asked->outcome = outcome;
             asked->descriptor = descriptor;
@@ -1181,24 +1258,22 @@ QList<CBrxUSBInterface::Handle> CBrxUSBInterface::getControllerList(bool refresh
             if (isPlayerPort(info))
                 candidates.append(info);
         }
-        // A player a driver has connected stays as it is: its port is open
-        // and busy, and its driver goes on using that interface.
-        std::vector<Handle> results(size_t(candidates.size()));
-        for (qsizetype i = 0; i < candidates.size(); ++i) {
-            for (const Handle& interface : previous) {
-                if (interface->isClaimed() && interface->portInfo().portName == candidates.at(i).portName)
-                    results[size_t(i)] = interface;
-            }
-        }
-        // The other ports are probed all at once: a silent port costs its
-        // three waits while the others are asked, not before them.
+        // The ports are probed all at once: a silent port costs its three
+        // waits while the others are asked, not before them. A player a
+        // driver holds stays as it is: its port is open and busy, and its
+        // driver goes on using that interface. Which of the two a port is
+        // is settled as the probe takes it, so that a driver's claim comes
+        // before it or waits for it to end.
         // QThreads, as a serial port needs an event dispatcher in its thread.
+        std::vector<Handle> results(size_t(candidates.size()));
         std::vector<std::unique_ptr<QThread>> probes;
         for (size_t i = 0; i < results.size(); ++i) {
-            if (results[i])
-                continue;
             probes.emplace_back(QThread::create([&results, &candidates, i] {
-                results[i] = probe(candidates.at(qsizetype(i)));
+                const SerialPortInfo& info = candidates.at(qsizetype(i));
+                if (!takeToAsk(info.portName, results[i]))
+                    return;
+                results[i] = probe(info);
+                giveBackAsked(info.portName);
             }));
             probes.back()->start();
         }

@@ -3,6 +3,7 @@
 #include "devicelib/serialportlister.h"
 
 #include <QByteArray>
+#include <QEnableSharedFromThis>
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
@@ -68,7 +69,11 @@ quint16 zqdp_generate_checksum(const packetUnion& packet);
 // driver that connects a player both hold them (a connected player's
 // interface outlives a rediscovery). Only abortFileTransfer() may be called
 // from another thread.
-class CBrxUSBInterface : public QObject
+//
+// A port has one user at a time: the driver that holds it, or a look or a
+// discovery that asks on it. Which of them a port is is settled as each
+// takes it, and a driver's claim waits for a question under way there.
+class CBrxUSBInterface : public QObject, public QEnableSharedFromThis<CBrxUSBInterface>
 {
     Q_OBJECT
 public:
@@ -172,11 +177,15 @@ public:
     // interface's own thread, or a pull of an interface that belongs to no
     // thread into the calling one, can work; anything else leaves it alone.
     void setThread(QThread* thread);
-    // A driver takes the interface for its connection; false when another
-    // driver holds it. Discovery keeps a claimed interface as it is.
-    bool claim();
+    // A driver takes the interface, and with it the port, for its
+    // connection; false when another driver holds the port. A look or a
+    // discovery asking on the port gives it back first (giveUp, when set,
+    // ends that wait). Discovery keeps a claimed interface as it is.
+    bool claim(const std::atomic<bool>* giveUp = nullptr);
     void release();
     bool isClaimed() const;
+    // A look or a discovery asks who is there on this interface's port now.
+    bool isBeingAsked() const;
     // Why the last request was refused before anything was sent (an unsafe
     // path or effect name); empty when it went out.
     QString lastError() const;

@@ -133,6 +133,7 @@ private slots:
     void aFileListThePlayerCouldNotGiveIsNoList();
     void shutdownCutsAWaitShort();
     void shutdownCutsALookShort();
+    void aConnectWaitsForADiscoveryAskingOnItsPort();
 
 private:
     // Sends a command; the driver deletes a live frame, the test every other.
@@ -708,6 +709,49 @@ void TestBrxDriverThread::shutdownCutsALookShort()
     }
     owner.join();
     QVERIFY2(cut, "the driver waited for the look's questions");
+}
+
+// A connect that comes while a discovery asks the player who it is waits for
+// the discovery to give the port back, then opens it and connects, rather
+// than failing to open it; connected, its interface is what the next
+// discovery lists for the player, port open, and the link carries requests.
+void TestBrxDriverThread::aConnectWaitsForADiscoveryAskingOnItsPort()
+{
+    m_player->pauseUploadAt(0);
+    QList<CBrxUSBInterface::Handle> list;
+    std::unique_ptr<QThread> discovery(QThread::create([&list] { list = CBrxUSBInterface::getControllerList(true); }));
+    auto finish = qScopeGuard([&] {
+        m_player->resume();
+        discovery->wait();
+    });
+    discovery->start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_player->isPaused(), ArrivesMs);
+    send(ASYNCCMD::UsbConnect);
+    // The connect has come to the port: it waits for it, or finds it taken.
+    const auto cameToThePort = [this] {
+        return std::any_of(m_reports->logs.cbegin(), m_reports->logs.cend(), [](const QPair<int, QString>& line) {
+            return line.second.contains(QLatin1String("is being asked who is there"))
+                   || line.second.contains(QLatin1String("looking for the player on every other port"));
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(cameToThePort(), ArrivesMs);
+    m_player->resume();
+    QVERIFY(discovery->wait(ArrivesMs));
+    QCOMPARE(list.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 1, ArrivesMs);
+    QCOMPARE(m_reports->properties.at(0).name, QStringLiteral("usb_connected"));
+    QCOMPARE(m_reports->properties.at(0).value, QVariant(true));
+    QVERIFY(m_reports->faults.isEmpty());
+
+    const QList<CBrxUSBInterface::Handle> again = CBrxUSBInterface::getControllerList(true);
+    QCOMPARE(again.size(), 1);
+    QVERIFY(again.at(0)->isClaimed());
+    QVERIFY(again.at(0)->isOpen());
+    QVERIFY(m_driver->getDeviceInterface() == again.at(0));
+    m_player->setActiveEffect(QStringLiteral("rainbow"));
+    send(ASYNCCMD::UsbGetActiveEffect);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->properties.size(), 2, ArrivesMs);
+    QCOMPARE(m_reports->properties.at(1).value, QVariant(QStringLiteral("rainbow")));
 }
 
 LP_TEST_MAIN(TestBrxDriverThread)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -93,6 +94,8 @@ struct BrxPlayerEmulator::Impl
     QList<Request> requests;
     int frames = 0;
     QByteArray lastFrame;
+    qint64 sent = 0;
+    int answered = 0;
 
     // Used by the emulator's thread only.
     QByteArray inbox;
@@ -142,6 +145,8 @@ struct BrxPlayerEmulator::Impl
             const ssize_t n = ::write(master, bytes.constData() + done, size_t(bytes.size() - done));
             if (n > 0) {
                 done += n;
+                std::lock_guard<std::mutex> lock(mutex);
+                sent += n;
             } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
                 if (!waitFor(POLLOUT))
                     return false;
@@ -448,6 +453,8 @@ struct BrxPlayerEmulator::Impl
                 }
                 if (reply(request) == Outcome::Stop)
                     return;
+                std::lock_guard<std::mutex> answeredLock(mutex);
+                ++answered;
             }
         }
     }
@@ -535,6 +542,25 @@ void BrxPlayerEmulator::recover()
     d->hung = false;
 }
 bool BrxPlayerEmulator::isPaused() const { LOCKED; return d->paused; }
+
+int BrxPlayerEmulator::hostBytesWaiting() const
+{
+    int count = 0;
+    if (d->open.load() && ::ioctl(d->master, FIONREAD, &count) != 0)
+        count = 0;
+    return count;
+}
+
+qint64 BrxPlayerEmulator::bytesSent() const { LOCKED; return d->sent; }
+int BrxPlayerEmulator::answered() const { LOCKED; return d->answered; }
+
+int BrxPlayerEmulator::playerBytesWaiting() const
+{
+    int count = 0;
+    if (d->open.load() && ::ioctl(d->slave, FIONREAD, &count) != 0)
+        count = 0;
+    return count;
+}
 
 void BrxPlayerEmulator::resume()
 {

@@ -100,6 +100,14 @@ public:
     void pauseUploadAt(int packet);
     bool isPaused() const;
     void resume();
+    // Bytes the host has sent that the player has not taken yet (it is
+    // paused): a request on its way to it.
+    int hostBytesWaiting() const;
+    // Bytes the player has sent that the host has not read yet, of all it
+    // has sent; requests it has answered to the end of their reply.
+    int playerBytesWaiting() const;
+    qint64 bytesSent() const;
+    int answered() const;
 
     // From the host packet number packet from now on (0 the next one) the
     // player hangs: it answers nothing at all, or its cable is pulled.

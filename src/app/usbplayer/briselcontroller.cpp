@@ -435,9 +435,12 @@ int BriselController::openConnection()
     pi->connectingDialog = &statusDialog;
     const QString silent = tr("The player did not answer. Check its cable and power, then try again.");
     // Nothing more of a connect the user called off is waited for; what the
-    // library may still open, it lets go again.
+    // library may still open, it lets go again. The player is not lost: the
+    // request under way is not cut short but answered, so that its link
+    // gives the port back only once the player owes it nothing, and no
+    // later question on the port takes that answer for its own.
     auto cancelled = [&] {
-        pi->abandonLink();
+        pi->disconnectLink();
         return done(4);
     };
 

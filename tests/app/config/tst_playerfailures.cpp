@@ -998,6 +998,115 @@ private slots:
         QCOMPARE(boxes(), QStringList());
     }
 
+    // Connect to the USB show player, which holds its answer to what the
+    // connect asks (who it is, which show it holds, what it plays); Cancel
+    // 0.5 s later, Refresh at once. However late the player answers (the
+    // moment the Refresh asks it, 2 s after the Connect, or only after the
+    // request's own wait), the Refresh lists it with its serial number and
+    // Connect reaches it: an answer to a request called off is never taken
+    // for another's.
+    void refreshAtOnceAfterCancelListsThePlayer_data()
+    {
+        // When the player answers, after the Connect: 0 the moment the
+        // Refresh asks it, -1 only once the request has given up waiting.
+        QTest::addColumn<int>("answerMs");
+        QTest::addColumn<int>("tries");
+        QTest::newRow("answering at once") << 0 << 16;
+        QTest::newRow("answering 2 s late") << 2000 << 16;
+        QTest::newRow("answering after the request's wait") << -1 << 3;
+    }
+    void refreshAtOnceAfterCancelListsThePlayer()
+    {
+        QFETCH(int, answerMs);
+        QFETCH(int, tries);
+        plugInTheUsbShowPlayer();
+        QVERIFY(discovered(1));
+        auto* refresh = child<QPushButton>("refreshButton");
+        const QString entry = QStringLiteral("Brisel (SN: 9A0B0C0E)");
+        const auto listed = [&] { return menu()->count() > 1 && menu()->itemText(1) == entry; };
+        // The player's link as the library lists it.
+        const auto link = [&] {
+            for (const auto& listedLink : ZqDeviceLib::CBrxUSBInterface::getControllerList(false)) {
+                if (listedLink->portInfo().portName == m_brx->portName())
+                    return listedLink;
+            }
+            return ZqDeviceLib::CBrxUSBInterface::Handle();
+        };
+        for (int attempt = 0; attempt < tries; ++attempt) {
+            // The host packet whose answer the player holds: the question
+            // who it is, the read of its show, the read of what it plays.
+            const int held = attempt % 3;
+            const QByteArray row = QByteArray::number(attempt);
+            auto* chosen = qobject_cast<BriselController*>(active());
+            QVERIFY2(chosen, row);
+            const quint32 uid = chosen->devLibUID();
+            m_brx->pauseUploadAt(held);
+            const qint64 connecting = m_clock->elapsedMs();
+            bool pressed = false;
+            {
+                WhenReady cancel([&] {
+                    StatusDialog* dialog = shown<StatusDialog>();
+                    if (!dialog || !m_brx->isPaused())
+                        return false;
+                    m_timers->advance(500);
+                    if (auto* button = dialog->findChild<QPushButton*>(QStringLiteral("cancelConnectButton"))) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        pressed = true;
+                    }
+                    return true;
+                });
+                QTest::mouseClick(connectButton(), Qt::LeftButton);
+            }
+            QVERIFY2(pressed, row);
+            QVERIFY2(givenBack(), row);
+            QCOMPARE(boxes(), QStringList());
+            // The request called off either goes on, holding the port, or
+            // was cut short and its link let go.
+            QVERIFY2(QTest::qWaitFor([&] { return link() && (!link()->isClaimed() || !link()->isCut()); },
+                                     ArrivesMs),
+                     row);
+
+            QTest::mouseClick(refresh, Qt::LeftButton);
+            // The player answers once the Refresh has asked it, or has found
+            // the port held by the connect called off.
+            QVERIFY2(QTest::qWaitFor([&] { return listed() || m_brx->hostBytesWaiting() > 0; }, ArrivesMs), row);
+            if (answerMs < 0) {
+                // The request gives up first, and its link is let go.
+                m_timers->advance(ZqDeviceLib::CBrxUSBInterface::DefaultByteWaitMs + 1000);
+                QVERIFY2(QTest::qWaitFor([&] { return !link()->isClaimed() && DeviceLib2::instance()->linkSettled(uid); },
+                                         ArrivesMs),
+                         row);
+                // Its late answer has all come before anything more is asked.
+                const qint64 sent = m_brx->bytesSent();
+                const int answered = m_brx->answered();
+                m_brx->resume();
+                QVERIFY2(QTest::qWaitFor(
+                             [&] {
+                                 return m_brx->answered() > answered
+                                        && m_brx->playerBytesWaiting() == m_brx->bytesSent() - sent;
+                             },
+                             ArrivesMs),
+                         row);
+            } else {
+                if (answerMs > 0)
+                    m_timers->advance(connecting + answerMs - m_clock->elapsedMs());
+                m_brx->resume();
+            }
+            QVERIFY2(QTest::qWaitFor(listed, ArrivesMs), qPrintable(row + ": " + menu()->itemText(1)));
+            m_timers->advance(ConfigurationWidget::RefreshWaitMs);
+            QVERIFY2(refresh->isEnabled(), row);
+
+            m_prompts->calls.clear();
+            menu()->setCurrentIndex(1);
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+            QVERIFY2(active()->isConnected(), qPrintable(row + ": " + boxes().join(QLatin1Char('\n'))));
+            QCOMPARE(status()->text(), QStringLiteral("Connected"));
+            QVERIFY2(boxes().isEmpty(), row);
+            QTest::mouseClick(connectButton(), Qt::LeftButton);
+            QVERIFY2(!active()->isConnected(), row);
+        }
+    }
+
     // A copy that meets a silent USB show player loses it (after one read
     // time-out, or a second after Abort), and the page says so once; the
     // player keeps the whole show it held, which the list shows once it is
