@@ -87,6 +87,8 @@ public:
 
     QVariant toDisplay(const QVariant& value) override;
     QVariant toEdit(const QVariant& value) override;
+    // The listed palette of the edited colours, or a new one, which belongs
+    // to the step of the edit under way (UndoManager::keepForStep).
     QVariant fromEdit(const QVariant& value) override;
 
     // Undoable edits; the caller executes them.

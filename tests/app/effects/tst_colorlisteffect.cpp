@@ -201,9 +201,17 @@ void TestColorListEffect::editingASharedPaletteBranchesIt()
     QCOMPARE(b->getColors(), kABC);
     QCOMPARE(UndoManager::Instance()->undoCount(), 1);
     QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Modify Palette"));
+    // The copy goes with the step and comes back with it.
     UndoManager::Instance()->undo();
+    QCOMPARE(a->getPalette(), shared);
+    QVERIFY(!palettes->list().contains(copy));
+    QCOMPARE(palettes->numInstances(shared), 2);
     QCOMPARE(a->getColors(), kABC);
     QCOMPARE(b->getColors(), kABC);
+    UndoManager::Instance()->redo();
+    QCOMPARE(a->getPalette(), copy);
+    QVERIFY(palettes->list().contains(copy));
+    QCOMPARE(a->getColors(), edited.split(QLatin1Char('|')));
 }
 
 void TestColorListEffect::acceptingAnExistingPaletteSwitchesToIt()
