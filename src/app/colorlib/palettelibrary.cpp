@@ -358,6 +358,11 @@ QString PaletteLibrary::find(const QStringList& colors) const
     return pi->firstHolding(colors, false);
 }
 
+QString PaletteLibrary::findListed(const QStringList& colors) const
+{
+    return pi->findVisible(colors);
+}
+
 QString PaletteLibrary::listedPaletteFor(const QStringList& colors)
 {
     const QString uid = pi->findVisible(colors);

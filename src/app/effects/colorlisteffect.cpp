@@ -312,7 +312,9 @@ void ColorListEffect::onEditAccepted(const QString&, const QString& newColors)
         UndoManager::Instance()->keepForStep(live);
     // Take the live changes back; the command below makes them again as one step.
     lib->set(m_pimpl->paletteUid, m_pimpl->originalColors);
-    const QString uid = lib->find(list);
+    // Only a palette the project file holds: the effect must not name one
+    // that Save leaves out.
+    const QString uid = lib->findListed(list);
     if (!uid.isEmpty()) {
         Command* use = lib->createSetPaletteUidCommand(parent(), *this, uid);
         if (!use->execute())
