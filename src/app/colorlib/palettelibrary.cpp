@@ -10,6 +10,7 @@
 #include "project/xmltree.h"
 #include "undo/setpaletteuidcommand.h"
 #include "undo/uidgenerator.h"
+#include "undo/undomanager.h"
 
 #include "zqcolorpicker/zqcolorpickerutils.h"
 #include "zqcommon/domtext.h"
@@ -357,6 +358,11 @@ QString PaletteLibrary::find(const QStringList& colors) const
     return pi->firstHolding(colors, false);
 }
 
+QString PaletteLibrary::findListed(const QStringList& colors) const
+{
+    return pi->findVisible(colors);
+}
+
 QString PaletteLibrary::listedPaletteFor(const QStringList& colors)
 {
     const QString uid = pi->findVisible(colors);
@@ -582,7 +588,20 @@ QVariant PaletteLibrary::toEdit(const QVariant& value)
 
 QVariant PaletteLibrary::fromEdit(const QVariant& value)
 {
-    return listedPaletteFor(value.toString().split(kColorListSeparator, Qt::KeepEmptyParts));
+    const QStringList colors = value.toString().split(kColorListSeparator, Qt::KeepEmptyParts);
+    const QString listed = pi->findVisible(colors);
+    if (!listed.isEmpty())
+        return listed;
+    // A new palette belongs to the edit that takes it: undone with its step,
+    // back under the same uid and name on redo, and gone again when the edit
+    // is refused.
+    auto* made = new AddNewPaletteCommand(nullptr, colors);
+    made->setAddToUndoManager(false);
+    made->execute();
+    const QString uid = made->paletteUid();
+    if (!UndoManager::Instance()->keepForStep(made))
+        delete made; // no edit to belong to: the palette stays
+    return uid;
 }
 
 Command* PaletteLibrary::createSetPaletteCommand(QObject* parent, const QString& uid, const QStringList& colors)

@@ -63,6 +63,8 @@ public:
     // The first palette in uid order, deleted ones included, holding exactly
     // these colours; empty when there is none.
     QString find(const QStringList& colors) const;
+    // The same among the listed palettes only: those the project file holds.
+    QString findListed(const QStringList& colors) const;
     // The first listed palette holding exactly these colours, or a new one
     // of them. A deleted palette is passed over: the project file would not
     // hold it.
@@ -87,6 +89,8 @@ public:
 
     QVariant toDisplay(const QVariant& value) override;
     QVariant toEdit(const QVariant& value) override;
+    // The listed palette of the edited colours, or a new one, which belongs
+    // to the step of the edit under way (UndoManager::keepForStep).
     QVariant fromEdit(const QVariant& value) override;
 
     // Undoable edits; the caller executes them.

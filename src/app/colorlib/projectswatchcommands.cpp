@@ -13,7 +13,6 @@
 ProjectSwatchCommands::~ProjectSwatchCommands()
 {
     qDeleteAll(m_ran);
-    qDeleteAll(m_copies);
 }
 
 void ProjectSwatchCommands::install()
@@ -24,13 +23,19 @@ void ProjectSwatchCommands::install()
 void ProjectSwatchCommands::beginEdit()
 {
     ++m_depth;
+    // The action is one of the undo history too: copies made for the
+    // colours it takes wait there for its step.
+    UndoManager::Instance()->beginEdit();
 }
 
 void ProjectSwatchCommands::endEdit()
 {
-    if (m_depth == 0 || --m_depth > 0)
+    if (m_depth == 0)
         return;
-    settleCopies();
+    --m_depth;
+    UndoManager::Instance()->endEdit();
+    if (m_depth > 0)
+        return;
     const QList<Command*> ran = std::exchange(m_ran, {});
     if (ran.isEmpty())
         return;
@@ -69,34 +74,19 @@ QString ProjectSwatchCommands::copyForUse(const QString& uid)
     ZqColorLibrary::NewSwatch source;
     source.sourceUid = uid;
     auto* copy = new AddColorToFavoritesCommand(nullptr, source);
-    const bool alone = m_depth == 0;
-    copy->setAddToUndoManager(alone);
+    copy->setAddToUndoManager(false);
     if (!copy->execute()) {
         delete copy;
         return QString();
     }
     const QString made = copy->colorUid();
-    if (!alone) {
-        m_copies.append(copy);
-        m_pushesAtLastCopy = UndoManager::Instance()->pushCount();
+    // Inside an action the copy goes with the step the action records;
+    // alone it is a step of its own.
+    if (!UndoManager::Instance()->keepForStep(copy)) {
+        copy->setAddToUndoManager(true);
+        copy->addToUndoManager();
     }
     return made;
-}
-
-void ProjectSwatchCommands::settleCopies()
-{
-    const QList<Command*> copies = std::exchange(m_copies, {});
-    if (copies.isEmpty())
-        return;
-    // The edit that took the colours records its step after the copies.
-    UndoManager* undo = UndoManager::Instance();
-    if (undo->pushCount() > m_pushesAtLastCopy && undo->joinToLastStep(copies))
-        return;
-    // Nothing took them (a refused value): the project gets no copy either.
-    for (auto it = copies.crbegin(); it != copies.crend(); ++it) {
-        (*it)->undo();
-        delete *it;
-    }
 }
 
 bool ProjectSwatchCommands::run(Command* command)

@@ -32,12 +32,7 @@ private:
     // Executes the command: pushed at once outside an action, else kept for
     // the action's step. A refused one is dropped.
     bool run(Command* command);
-    // At the end of an action: the copies join the step recorded after
-    // them, or go again when none was.
-    void settleCopies();
 
     int m_depth = 0;
     QList<Command*> m_ran;
-    QList<Command*> m_copies;
-    quint64 m_pushesAtLastCopy = 0;
 };

@@ -4,6 +4,7 @@
 #include "colorlib/palettelibrary.h"
 #include "effects/effectcolorediting.h"
 #include "undo/brancheffectpalettecommand.h"
+#include "undo/undomanager.h"
 #include "groups/group.h"
 #include "shell/prompts.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -19,6 +20,7 @@ using ZqColorPickerLib::ZqColorPickerUtils;
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 const QLatin1String kTransparentBlack("#00000000");
@@ -270,6 +272,15 @@ void ColorListEffect::branchPalette()
     m_pimpl->paletteShared = false;
 }
 
+void ColorListEffect::branchPaletteForStep()
+{
+    auto* branch = new BranchEffectPaletteCommand(*this, this);
+    branch->setAddToUndoManager(false);
+    if (!branch->execute() || !UndoManager::Instance()->keepForStep(branch))
+        delete branch;
+    m_pimpl->paletteShared = false;
+}
+
 void ColorListEffect::onSetColor(const QString& color)
 {
     // The first live change of a shared palette works on a copy, so the other
@@ -294,20 +305,24 @@ void ColorListEffect::onEditAccepted(const QString&, const QString& newColors)
 {
     const QStringList list = newColors.split(kEditSeparator, Qt::KeepEmptyParts);
     PaletteLibrary* lib = PaletteLibrary::Instance();
+    // The copy a shared palette was given for this edit, live or below, is
+    // part of its one step; a refused edit takes it back.
+    UndoManager::Edit edit;
+    if (BranchEffectPaletteCommand* live = std::exchange(m_pimpl->branchCommand, nullptr))
+        UndoManager::Instance()->keepForStep(live);
     // Take the live changes back; the command below makes them again as one step.
     lib->set(m_pimpl->paletteUid, m_pimpl->originalColors);
-    const QString uid = lib->find(list);
+    // Only a palette the project file holds: the effect must not name one
+    // that Save leaves out.
+    const QString uid = lib->findListed(list);
     if (!uid.isEmpty()) {
         Command* use = lib->createSetPaletteUidCommand(parent(), *this, uid);
         if (!use->execute())
             delete use;
         return;
     }
-    if (m_pimpl->paletteShared) {
-        auto* branch = new BranchEffectPaletteCommand(*this, this);
-        branch->execute();
-        m_pimpl->paletteShared = false;
-    }
+    if (m_pimpl->paletteShared)
+        branchPaletteForStep();
     Command* set = lib->createSetPaletteCommand(this, m_pimpl->paletteUid, list);
     set->execute();
     emit gotNewColorList(list);
@@ -328,10 +343,10 @@ void ColorListEffect::onContextMenuDelete()
     if (at == -1 || at > colors.size())
         return;
     PaletteLibrary* lib = PaletteLibrary::Instance();
-    if (lib->numInstances(m_pimpl->paletteUid) >= 2) {
-        auto* branch = new BranchEffectPaletteCommand(*this, this);
-        branch->execute();
-    }
+    // One step: the copy of a shared palette and the colour gone from it.
+    UndoManager::Edit edit;
+    if (lib->numInstances(m_pimpl->paletteUid) >= 2)
+        branchPaletteForStep();
     if (at < colors.size())
         colors.removeAt(at);
     Command* set = lib->createSetPaletteCommand(this, m_pimpl->paletteUid, colors);

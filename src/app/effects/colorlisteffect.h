@@ -79,6 +79,9 @@ protected:
 
 private:
     void branchPalette();
+    // Gives the effect a copy of its palette as part of the step of the
+    // edit under way (UndoManager::keepForStep).
+    void branchPaletteForStep();
 
     struct Impl;
     std::unique_ptr<Impl> m_pimpl;

@@ -1,6 +1,7 @@
 #include "effects/whitewasheffect.h"
 
 #include "undo/setwhitewashthemecommand.h"
+#include "undo/undomanager.h"
 
 #include <QVector>
 
@@ -69,6 +70,8 @@ void WhiteWashEffect::setThemeWithCommand(int theme)
     }
     if (theme < 0 || theme >= themes)
         return;
+    // The theme's palette, when it has to be made, belongs to this step.
+    UndoManager::Edit edit;
     auto* command = new SetWhiteWashThemeCommand(this, theme, this);
     if (!command->execute())
         delete command;

@@ -15,6 +15,7 @@
 #include "selectionmanager.h"
 #include "shell/preferences.h"
 #include "shows/show.h"
+#include "undo/undomanager.h"
 #include "widgetfactory.h"
 #include "zqcolorpicker/zqcolorpickertranslator.h"
 
@@ -409,6 +410,9 @@ bool EffectSelection::setData(const QModelIndex& index, const QVariant& value, i
     if (m_selected.isEmpty() || !item || role != Qt::EditRole || index.column() != 1
         || !(item->valueFlags() & Qt::ItemIsEditable))
         return false;
+    // A palette the value makes (the palette cell's colours, a theme's)
+    // belongs to this step.
+    UndoManager::Edit edit;
     MacroCommand* command = item->createCommand(this, subIndex, value);
     // A theme command runs its palette and fade changes as its own parts, so
     // the edit stays one step.

@@ -6,6 +6,8 @@
 
 #include <QAction>
 
+#include <utility>
+
 UndoManager* UndoManager::Instance()
 {
     static UndoManager* instance = new UndoManager;
@@ -77,6 +79,38 @@ bool UndoManager::joinToLastStep(const QList<Command*>& ranBefore)
     if (!counted && step->modifiesDocument())
         m_project->incrementChangeCount();
     updateActions();
+    return true;
+}
+
+void UndoManager::beginEdit()
+{
+    ++m_editDepth;
+}
+
+void UndoManager::endEdit()
+{
+    if (m_editDepth == 0 || --m_editDepth > 0)
+        return;
+    const QList<Command*> kept = std::exchange(m_kept, {});
+    if (kept.isEmpty())
+        return;
+    if (m_pushCount > m_pushesAtLastKept && joinToLastStep(kept))
+        return;
+    // Nothing took what was made for it: the project gets none of it.
+    for (auto it = kept.crbegin(); it != kept.crend(); ++it) {
+        (*it)->undo();
+        (*it)->cleanup();
+        delete *it;
+    }
+}
+
+bool UndoManager::keepForStep(Command* ranBefore)
+{
+    if (m_editDepth == 0)
+        return false;
+    ranBefore->setParent(this);
+    m_kept.append(ranBefore);
+    m_pushesAtLastKept = m_pushCount;
     return true;
 }
 

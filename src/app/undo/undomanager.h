@@ -32,13 +32,28 @@ public:
     int undoCount() const { return m_undoStack.size(); }
     int redoCount() const { return m_redoStack.size(); }
     const Command* lastCommand() const { return m_undoStack.isEmpty() ? nullptr : m_undoStack.last(); }
-    // Counts every push: tells a caller whether a step was recorded meanwhile.
-    quint64 pushCount() const { return m_pushCount; }
-    // Makes commands that already ran before the last step, and that only
-    // it needs, part of that step: undone after it, redone before it. The
-    // manager takes them over. False, with nothing taken, when there is no
-    // step.
-    bool joinToLastStep(const QList<Command*>& ranBefore);
+
+    // One user action that records its step at the end, after things it
+    // needs were made on the way: the copy of a colour it takes, the palette
+    // of the colours it chooses. Actions nest; the outermost one settles.
+    void beginEdit();
+    void endEdit();
+    // Inside an action, takes over a command that already ran and that only
+    // the action's step needs. When the action ends, the commands join the
+    // step recorded after them (undone after it, redone before it), or, when
+    // none was (a refused or empty edit), are undone and dropped. False,
+    // taking nothing, outside an action.
+    bool keepForStep(Command* ranBefore);
+
+    // Holds one action open while it lives.
+    class Edit
+    {
+    public:
+        Edit() { UndoManager::Instance()->beginEdit(); }
+        ~Edit() { UndoManager::Instance()->endEdit(); }
+        Edit(const Edit&) = delete;
+        Edit& operator=(const Edit&) = delete;
+    };
 
 public slots:
     void undo();
@@ -48,6 +63,9 @@ public slots:
 
 private:
     explicit UndoManager(QObject* parent = nullptr);
+    // Makes the commands part of the last step; false, taking nothing, when
+    // there is none.
+    bool joinToLastStep(const QList<Command*>& ranBefore);
 
     QAction* m_undoAction;
     QAction* m_redoAction;
@@ -55,5 +73,9 @@ private:
     QList<Command*> m_redoStack; // top is last
     Project* m_project;
     bool m_enabled = true;
+    // Counts every push: tells an action whether its step was recorded.
     quint64 m_pushCount = 0;
+    int m_editDepth = 0;
+    QList<Command*> m_kept;
+    quint64 m_pushesAtLastKept = 0;
 };

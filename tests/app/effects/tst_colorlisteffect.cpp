@@ -28,6 +28,7 @@ private slots:
     void useCountsFollowTheEffect();
     void editingASharedPaletteBranchesIt_data();
     void editingASharedPaletteBranchesIt();
+    void acceptingAnExistingPaletteSwitchesToIt_data();
     void acceptingAnExistingPaletteSwitchesToIt();
     void pressPastTheLastSwatchEditsTheLastColour();
     void deleteColorFromTheSwatchMenu_data();
@@ -201,22 +202,54 @@ void TestColorListEffect::editingASharedPaletteBranchesIt()
     QCOMPARE(b->getColors(), kABC);
     QCOMPARE(UndoManager::Instance()->undoCount(), 1);
     QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Modify Palette"));
+    // The copy goes with the step and comes back with it.
     UndoManager::Instance()->undo();
+    QCOMPARE(a->getPalette(), shared);
+    QVERIFY(!palettes->list().contains(copy));
+    QCOMPARE(palettes->numInstances(shared), 2);
     QCOMPARE(a->getColors(), kABC);
     QCOMPARE(b->getColors(), kABC);
+    UndoManager::Instance()->redo();
+    QCOMPARE(a->getPalette(), copy);
+    QVERIFY(palettes->list().contains(copy));
+    QCOMPARE(a->getColors(), edited.split(QLatin1Char('|')));
+}
+
+void TestColorListEffect::acceptingAnExistingPaletteSwitchesToIt_data()
+{
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("listed palette") << true;
+    // Deleted, as a palette whose making was undone: Save leaves it out.
+    QTest::newRow("deleted palette") << false;
 }
 
 void TestColorListEffect::acceptingAnExistingPaletteSwitchesToIt()
 {
+    QFETCH(bool, listed);
     EffectScene scene;
     PaletteLibrary* palettes = PaletteLibrary::Instance();
-    const QString other = palettes->createPalette({QStringLiteral("#111111"), QStringLiteral("#222222")});
+    const QStringList chosen{QStringLiteral("#111111"), QStringLiteral("#222222")};
+    const QString other = palettes->createPalette(chosen);
+    if (!listed)
+        palettes->setDeleted(other, true);
     ColorWashEffect* e = wash(scene, 0);
     e->setPaletteColors(zq(kABC));
     const QString own = e->getPalette();
     leftPress(e, swatchCentre(scene.group, 0));
     e->onSetColor(QStringLiteral("#111111"));
-    e->onEditAccepted(QString(), QStringLiteral("#111111|#222222"));
+    e->onEditAccepted(QString(), chosen.join(QLatin1Char('|')));
+    if (!listed) {
+        // Not taken up behind the file's back: the effect's own palette
+        // takes the colours.
+        QCOMPARE(e->getPalette(), own);
+        QCOMPARE(palettes->get(own), chosen);
+        QVERIFY(palettes->list().contains(own));
+        QVERIFY(!palettes->list().contains(other));
+        QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Modify Palette"));
+        UndoManager::Instance()->undo();
+        QCOMPARE(palettes->get(own), kABC);
+        return;
+    }
     QCOMPARE(e->getPalette(), other);
     QCOMPARE(palettes->get(own), kABC); // the live change was taken back
     QCOMPARE(UndoManager::Instance()->lastCommand()->description(), QStringLiteral("Set Palette"));

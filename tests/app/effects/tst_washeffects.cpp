@@ -283,7 +283,11 @@ void TestWashEffects::choosingAThemeIsOneStep()
     const QString oldOut = w->fadeOutColor();
     UndoManager* undo = UndoManager::Instance();
 
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    const QStringList listed = palettes->list();
     if (throughPropertyCommand) {
+        // As the property table runs it, inside the action of the edit.
+        UndoManager::Edit edit;
         auto* c = new SetEffectPropertyCommand(w, 1, QStringLiteral("theme"), scene.show);
         QVERIFY(c->execute());
     } else {
@@ -295,18 +299,26 @@ void TestWashEffects::choosingAThemeIsOneStep()
     QCOMPARE(w->getColors(), white.palette.split(QLatin1Char('|')));
     QCOMPARE(w->fadeInColor(), white.fadeInColor);
     QCOMPARE(w->fadeOutColor(), white.fadeOutColor);
+    // The theme's palette was made for this step.
+    const QString made = w->getPalette();
+    QCOMPARE(palettes->list(), listed + QStringList{made});
+    const QString name = palettes->getName(made);
 
     undo->undo();
     QCOMPARE(w->getTheme(), 0);
     QCOMPARE(w->getPalette(), oldUid);
     QCOMPARE(w->fadeInColor(), oldIn);
     QCOMPARE(w->fadeOutColor(), oldOut);
+    QCOMPARE(palettes->list(), listed);
     // Undo itself records nothing.
     QCOMPARE(undo->undoCount(), 0);
     QCOMPARE(undo->redoCount(), 1);
 
     undo->redo();
     QCOMPARE(w->getTheme(), 1);
+    QCOMPARE(w->getPalette(), made);
+    QCOMPARE(palettes->getName(made), name);
+    QCOMPARE(palettes->list(), listed + QStringList{made});
     QCOMPARE(w->getColors().size(), 6);
     QCOMPARE(w->fadeOutColor(), white.fadeOutColor);
     QCOMPARE(undo->undoCount(), 1);

@@ -1,3 +1,4 @@
+#include "colorlib/colorlistpicker2.h"
 #include "colorlib/paletteeditor.h"
 #include "colorlib/palettelibrary.h"
 #include "colorlib/palettelibrarymodel.h"
@@ -48,12 +49,14 @@
 #include "support/fakeclock.h"
 #include "support/fakevisualizer.h"
 #include "support/filebytes.h"
+#include "support/mapevents.h"
 #include "support/propertytyping.h"
 #include "support/savedproject.h"
 #include "support/scriptedprompts.h"
 #include "support/shownwindow.h"
 #include "support/testmain.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -73,7 +76,9 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 // What a project is once saved, undone, made anew or opened, driven through
 // the shown window with every dialog answered by script: whether it counts
@@ -113,6 +118,14 @@ private slots:
     // edit refers to, and a cancelled edit copies nothing.
     void colourTakenFromAnotherListIsPartOfItsEdit_data();
     void colourTakenFromAnotherListIsPartOfItsEdit();
+
+    // A palette an edit of a palette effect's colours makes (the palette of
+    // the colours chosen in its Palette cell or by its theme, the copy a
+    // shared palette gets when edited on the map) is part of the edit's one
+    // step: Undo gives back the saved project, unmodified, Redo the palette
+    // under the uid the effect names and its name; Cancel makes none.
+    void paletteAnEditMakesIsPartOfIt_data();
+    void paletteAnEditMakesIsPartOfIt();
 
     // A map grown to hold an opened layout belongs to that project: the
     // preference, New and the next window keep the default size.
@@ -1070,6 +1083,201 @@ void TestProjectState::colourTakenFromAnotherListIsPartOfItsEdit()
     QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(ZqColorLibrary::UidAndValueToUid(taken()), uid);
     QCOMPARE(projectUids(), editedSwatches);
+    QCOMPARE(savedProjectBytes(), edited);
+    QVERIFY(Project::Instance()->modified());
+}
+
+namespace projectstatetest {
+// Where a palette effect's colours are edited.
+enum class PaletteEdit {
+    Cell, // F2 on the Palette cell, a colour picked in the colour list, OK or Cancel
+    ThemeCell, // another theme chosen in a White Wash's Theme cell
+    Swatch, // a press on the effect's first swatch on the map, a colour typed, OK or Cancel
+    DeleteColor, // Delete Color in the menu of the effect's first swatch on the map
+};
+} // namespace projectstatetest
+
+using projectstatetest::PaletteEdit;
+
+void TestProjectState::paletteAnEditMakesIsPartOfIt_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<int>("type"); // of the two effects, which share their new palette
+    QTest::addColumn<QString>("list"); // the list a colour is picked from
+    QTest::addColumn<bool>("ok");
+    const QString project = ZqColorLibrary::kProjectSwatches;
+    const QString defaults = ZqColorLibrary::kDefaultSwatches;
+    const int crossFade = 1, colorWash = 4, whiteWash = 27;
+    QTest::newRow("Palette cell") << int(PaletteEdit::Cell) << crossFade << project << true;
+    QTest::newRow("Palette cell, a colour of Default Swatches") << int(PaletteEdit::Cell) << crossFade << defaults
+                                                                << true;
+    QTest::newRow("Palette cell, Cancel") << int(PaletteEdit::Cell) << crossFade << project << false;
+    QTest::newRow("Theme cell") << int(PaletteEdit::ThemeCell) << whiteWash << QString() << true;
+    QTest::newRow("swatch on the map") << int(PaletteEdit::Swatch) << crossFade << QString() << true;
+    QTest::newRow("swatch on the map, Cancel") << int(PaletteEdit::Swatch) << crossFade << QString() << false;
+    QTest::newRow("Delete Color on the map") << int(PaletteEdit::DeleteColor) << colorWash << QString() << true;
+}
+
+void TestProjectState::paletteAnEditMakesIsPartOfIt()
+{
+    QFETCH(int, edit);
+    QFETCH(int, type);
+    QFETCH(QString, list);
+    QFETCH(bool, ok);
+    const PaletteEdit what = PaletteEdit(edit);
+    ZqColorLibrary* library = ZqColorLibrary::Instance();
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    UndoManager* undo = UndoManager::Instance();
+    library->createColorWithName(ZqColor::fromRgb8(255, 190, 0), QStringLiteral("Amber"), QString(),
+                                 ZqColorLibrary::kProjectSwatches, QString());
+    if (!list.isEmpty())
+        QSettings().setValue(ZqColorPickerLib::ZqColorLibraryTreeView::expandedKey(list), true);
+
+    // Two effects of the type on a group, with the palette their colours
+    // gave them; the second one selected on the effects page.
+    MapWidget* map = m_window->mapWidget();
+    QVERIFY(map->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
+    Group* group = GroupListModel::Instance()->groupList().first();
+    Show* show = ShowModel::Instance()->activeShow();
+    QVERIFY(show);
+    QVERIFY(show->prependShowGroup(group->uid()));
+    Effect* other = show->addEffect(type, 0, 100, 0, true, false);
+    Effect* effect = show->addEffect(type, 200, 100, 0, true, false);
+    QVERIFY(other && effect);
+    const QString shared = effect->property("palette").toString();
+    QCOMPARE(other->property("palette").toString(), shared);
+    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
+    QVERIFY(show->effectSelection()->addEffect(effect, QStringLiteral("Select Effect")));
+    QVERIFY(effect->editable());
+
+    m_prompts->answerText(filePath("mine"));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_window->currentProjectFilename(), filePath("mine.proj"));
+    QVERIFY(!Project::Instance()->modified());
+    const QByteArray asSaved = savedProjectBytes();
+    const QStringList savedPalettes = palettes->list();
+    const QStringList otherColours = palettes->get(shared);
+    const int steps = undo->undoCount();
+
+    // Picks the first colour of the list in the picker's colour list, as a
+    // user clicks it; the edited swatch takes it.
+    const auto pick = [&](PaletteEditor* picker) {
+        ZqColorPickerLib::ZqColorLibraryTreeView* tree = picker->colorTree()->getTreeView();
+        QVERIFY(tree->isVisible());
+        const QString source = library->getColorUids(list).value(list == ZqColorLibrary::kDefaultSwatches ? 1 : 0);
+        const QModelIndex swatch = library->getIndexOfUid(source);
+        QVERIFY(swatch.isValid());
+        QVERIFY(tree->isExpanded(swatch.parent()));
+        tree->scrollTo(swatch);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(swatch).center());
+        QCOMPARE(ZqColorLibrary::UidAndValueToUid(picker->workingText()), source);
+    };
+    // The centre of the effect's first swatch on the map.
+    const auto firstSwatch = [group] {
+        const QRectF box = group->getPainterPath().boundingRect();
+        return QPointF(group->xApparent() + box.x() + 2 + 1 + 7, group->yApparent() + box.y() + box.height() - 2 - 15 + 7)
+            .toPoint();
+    };
+    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    switch (what) {
+    case PaletteEdit::Cell: {
+        QTRY_COMPARE(table->model(), show->effectSelection());
+        const QModelIndex cell = propertyValueCell(*show->effectSelection(), QStringLiteral("Palette"));
+        QVERIFY(cell.isValid());
+        table->setCurrentIndex(cell);
+        QTest::keyClick(table, Qt::Key_F2);
+        QPointer<PaletteEditor> editor = qobject_cast<PaletteEditor*>(table->indexWidget(cell));
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        pick(editor);
+        QTest::mouseClick(editor->buttonBox()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!editor);
+        break;
+    }
+    case PaletteEdit::ThemeCell: {
+        QTRY_COMPARE(table->model(), show->effectSelection());
+        const QModelIndex cell = propertyValueCell(*show->effectSelection(), QStringLiteral("Theme"));
+        QVERIFY(cell.isValid());
+        table->setCurrentIndex(cell);
+        QTest::keyClick(table, Qt::Key_F2);
+        auto* themes = qobject_cast<QComboBox*>(table->indexWidget(cell));
+        QVERIFY(themes);
+        QCOMPARE(themes->currentText(), QStringLiteral("Black Body"));
+        // The list opens by itself; choosing in it ends the edit.
+        QTRY_VERIFY(themes->view()->isVisible());
+        QTest::keyClick(themes->view(), Qt::Key_Down);
+        QTest::keyClick(themes->view(), Qt::Key_Return);
+        QTRY_VERIFY(!table->indexWidget(cell));
+        QCOMPARE(effect->property("theme").toInt(), 1);
+        break;
+    }
+    case PaletteEdit::Swatch: {
+        PaletteEditor* popup = Effect::picker();
+        MapEvents::press(map, firstSwatch());
+        MapEvents::release(map, firstSwatch());
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        // Red typed on the RGB page: the popup is made once for the program,
+        // and its colour list went with the first window's colour library.
+        QTest::mouseClick(popup->findChild<QToolButton*>(QStringLiteral("showRgbPickerButton")), Qt::LeftButton);
+        auto* red = popup->findChild<QSpinBox*>(QStringLiteral("redSpinBox"));
+        QVERIFY(red && red->isVisible());
+        red->selectAll();
+        QTest::keyClicks(red, QStringLiteral("200"));
+        QTest::keyClick(red, Qt::Key_Tab); // Return would be the popup's OK
+        QCOMPARE(popup->colorList()->text().section(QLatin1Char('|'), 0, 0),
+                 ZqColor::fromRgb8(200, 0, 255).aName());
+        QTest::mouseClick(popup->buttonBox()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+        QVERIFY(!popup->isVisible());
+        break;
+    }
+    case PaletteEdit::DeleteColor: {
+        m_prompts->answerMenuEntry(QStringLiteral("Delete Color"));
+        const QPoint at = firstSwatch();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, map->mapToGlobal(at));
+        QApplication::sendEvent(map, &event);
+        QCOMPARE(m_prompts->pendingAnswers(), 0);
+        break;
+    }
+    }
+    giveWindowTheKeys();
+    // The other effect keeps its colours whatever the edit.
+    QCOMPARE(palettes->get(other->property("palette").toString()), otherColours);
+
+    if (!ok) {
+        // No step and no palette: the project as saved.
+        QCOMPARE(undo->undoCount(), steps);
+        QCOMPARE(palettes->list(), savedPalettes);
+        QCOMPARE(effect->property("palette").toString(), shared);
+        QCOMPARE(savedProjectBytes(), asSaved);
+        QVERIFY(!Project::Instance()->modified());
+        return;
+    }
+    // One step, and the effect names the one palette it made.
+    QCOMPARE(undo->undoCount(), steps + 1);
+    const QString made = effect->property("palette").toString();
+    QCOMPARE(palettes->list(), savedPalettes + QStringList{made});
+    QVERIFY(palettes->get(made) != otherColours);
+    const QString name = palettes->getName(made);
+    const QByteArray edited = savedProjectBytes();
+    QVERIFY(edited.contains(made.toUtf8()));
+    QVERIFY(Project::Instance()->modified());
+    QVERIFY(m_window->isWindowModified());
+
+    // Undone, it is the project as saved, without the palette.
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(undo->undoCount(), steps);
+    QCOMPARE(effect->property("palette").toString(), shared);
+    QCOMPARE(palettes->list(), savedPalettes);
+    QCOMPARE(savedProjectBytes(), asSaved);
+    QVERIFY(!Project::Instance()->modified());
+    QVERIFY(!m_window->isWindowModified());
+
+    // Redone, the palette is back under its uid and name.
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(effect->property("palette").toString(), made);
+    QCOMPARE(palettes->getName(made), name);
     QCOMPARE(savedProjectBytes(), edited);
     QVERIFY(Project::Instance()->modified());
 }

@@ -107,6 +107,10 @@ private slots:
     void pushCleansUpRedoStackLatestUndoneFirst();
     void clearDeletesWithoutCleanup();
     void disabledManagerIgnoresUndoRedo();
+    // Commands an action made on the way (a copy, a palette) join the step
+    // it records after them, or are undone and dropped when it records none.
+    void keptCommandsGoWithTheStepAfterThem_data();
+    void keptCommandsGoWithTheStepAfterThem();
 
     void activeShowStampFollowsTheActiveShow();
     void allShowsRedoWithMoreShowsStampsNow();
@@ -336,6 +340,69 @@ void TestUndoFramework::clearDeletesWithoutCleanup()
     QCOMPARE(um()->createUndoAction(nullptr)->text(), QString("Undo"));
     QCOMPARE(um()->createRedoAction(nullptr)->text(), QString("Redo"));
     QVERIFY(!um()->createUndoAction(nullptr)->isEnabled());
+}
+
+void TestUndoFramework::keptCommandsGoWithTheStepAfterThem_data()
+{
+    // B begins an action, E ends one, K<n> keeps command k<n> that already
+    // ran, P records step p.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("dropped"); // logged as the outermost action ends
+    QTest::addColumn<QStringList>("undone"); // logged by Undo afterwards
+    QTest::newRow("a step after them") << "B K1 K2 P E" << QStringList()
+                                       << QStringList{"p:undo", "k2:undo", "k1:undo"};
+    QTest::newRow("no step") << "B K1 K2 E" << QStringList{"k2:undo", "k2:cleanup", "k1:undo", "k1:cleanup"}
+                             << QStringList();
+    QTest::newRow("a step before them only") << "B P K1 E" << QStringList{"k1:undo", "k1:cleanup"}
+                                             << QStringList{"p:undo"};
+    QTest::newRow("nested, the outermost action settles") << "B B K1 E P E" << QStringList()
+                                                          << QStringList{"p:undo", "k1:undo"};
+}
+
+void TestUndoFramework::keptCommandsGoWithTheStepAfterThem()
+{
+    QFETCH(QString, steps);
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, undone);
+    QStringList log;
+    {
+        // Outside an action nothing is kept.
+        LogCommand alone(&log, "alone");
+        QVERIFY(!um()->keepForStep(&alone));
+    }
+    QList<QPointer<Command>> kept;
+    for (const QString& step : steps.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("B")) {
+            um()->beginEdit();
+        } else if (step == QLatin1String("E")) {
+            log.clear();
+            um()->endEdit();
+        } else if (step == QLatin1String("P")) {
+            QVERIFY((new LogCommand(&log, "p"))->execute());
+        } else {
+            auto* command = new LogCommand(&log, QStringLiteral("k") + step.mid(1));
+            command->setAddToUndoManager(false);
+            QVERIFY(command->execute());
+            QVERIFY(um()->keepForStep(command));
+            kept.append(command);
+        }
+    }
+    QCOMPARE(log, dropped);
+    for (const QPointer<Command>& command : kept)
+        QCOMPARE(command.isNull(), !dropped.isEmpty());
+    QCOMPARE(um()->undoCount(), undone.isEmpty() ? 0 : 1);
+    if (undone.isEmpty())
+        return;
+    QCOMPARE(um()->lastCommand()->description(), QStringLiteral("p"));
+    log.clear();
+    um()->undo();
+    QCOMPARE(log, undone);
+    log.clear();
+    um()->redo();
+    QStringList redone;
+    for (auto it = undone.crbegin(); it != undone.crend(); ++it)
+        redone.append(QString(*it).replace(QStringLiteral(":undo"), QStringLiteral(":redo")));
+    QCOMPARE(log, redone);
 }
 
 void TestUndoFramework::disabledManagerIgnoresUndoRedo()
