@@ -148,6 +148,10 @@ private:
     // open project comes back, the file refused (with an error box) or the
     // open cancelled in its progress dialog.
     void openThatComesBack(const QString& file, bool cancel);
+    // A group over the map with a row of its own in the active show, and on
+    // that row an effect of the type at each start, lasting the duration;
+    // the last one selected on the effects page. The effects, in order.
+    void selectedEffectsOnAGroupRow(int type, const QList<qint64>& starts, qint64 duration, QList<Effect*>& effects);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -218,6 +222,26 @@ void TestProjectState::openThatComesBack(const QString& file, bool cancel)
     QCOMPARE(m_window->currentProjectFilename(), open);
     // The keys come back once the open's progress is gone.
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestProjectState::selectedEffectsOnAGroupRow(int type, const QList<qint64>& starts, qint64 duration,
+                                                  QList<Effect*>& effects)
+{
+    QVERIFY(m_window->mapWidget()->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
+    Group* group = GroupListModel::Instance()->groupList().first();
+    Show* show = ShowModel::Instance()->activeShow();
+    QVERIFY(show);
+    QVERIFY(show->prependShowGroup(group->uid()));
+    QList<Effect*> placed;
+    for (const qint64 start : starts) {
+        Effect* effect = show->addEffect(type, start, duration, 0, true, false);
+        QVERIFY(effect);
+        placed << effect;
+    }
+    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
+    if (!placed.isEmpty())
+        QVERIFY(show->effectSelection()->addEffect(placed.last(), QStringLiteral("Select Effect")));
+    effects = placed;
 }
 
 // ---------------------------------------------------------------- the modified mark
@@ -729,16 +753,10 @@ void TestProjectState::swatchEditsInThePickerCount()
     QCOMPARE(swatchNames(), (QStringList{"Amber", "Teal", "Plum"}));
     const QString tealUid = teal.data(ZqColorLibraryItem::UidRole).toString();
 
-    MapWidget* map = m_window->mapWidget();
-    QVERIFY(map->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
-    Group* group = GroupListModel::Instance()->groupList().first();
+    QList<Effect*> placed;
+    selectedEffectsOnAGroupRow(0, {0}, 400, placed); // a fixed colour
+    QCOMPARE(placed.size(), 1);
     Show* show = ShowModel::Instance()->activeShow();
-    QVERIFY(show);
-    QVERIFY(show->prependShowGroup(group->uid()));
-    Effect* effect = show->addEffect(0, 0, 400, 0, true, false); // a fixed colour
-    QVERIFY(effect);
-    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
-    QVERIFY(show->effectSelection()->addEffect(effect, QStringLiteral("Select Effect")));
 
     m_prompts->answerText(filePath("mine"));
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
@@ -947,16 +965,11 @@ void TestProjectState::colourTakenFromAnotherListIsPartOfItsEdit()
     QString source; // the colour taken, once the picker has filled the default swatches
 
     // A fixed colour effect, selected, and a trigger slot to edit.
-    MapWidget* map = m_window->mapWidget();
-    QVERIFY(map->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
-    Group* group = GroupListModel::Instance()->groupList().first();
+    QList<Effect*> placed;
+    selectedEffectsOnAGroupRow(0, {0}, 400, placed); // a fixed colour
+    QCOMPARE(placed.size(), 1);
+    Effect* effect = placed.first();
     Show* show = ShowModel::Instance()->activeShow();
-    QVERIFY(show);
-    QVERIFY(show->prependShowGroup(group->uid()));
-    Effect* effect = show->addEffect(0, 0, 400, 0, true, false); // a fixed colour
-    QVERIFY(effect);
-    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
-    QVERIFY(show->effectSelection()->addEffect(effect, QStringLiteral("Select Effect")));
     ConfigurationListModel* triggers = ConfigurationListModel::Instance();
     const int trigger = 3;
     QVERIFY(triggers->itemList().size() > trigger);
@@ -1135,20 +1148,17 @@ void TestProjectState::paletteAnEditMakesIsPartOfIt()
 
     // Two effects of the type on a group, with the palette their colours
     // gave them; the second one selected on the effects page.
-    MapWidget* map = m_window->mapWidget();
-    QVERIFY(map->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
-    Group* group = GroupListModel::Instance()->groupList().first();
-    Show* show = ShowModel::Instance()->activeShow();
-    QVERIFY(show);
-    QVERIFY(show->prependShowGroup(group->uid()));
-    Effect* other = show->addEffect(type, 0, 100, 0, true, false);
-    Effect* effect = show->addEffect(type, 200, 100, 0, true, false);
-    QVERIFY(other && effect);
+    QList<Effect*> placed;
+    selectedEffectsOnAGroupRow(type, {0, 200}, 100, placed);
+    QCOMPARE(placed.size(), 2);
+    Effect* other = placed.first();
+    Effect* effect = placed.last();
     const QString shared = effect->property("palette").toString();
     QCOMPARE(other->property("palette").toString(), shared);
-    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
-    QVERIFY(show->effectSelection()->addEffect(effect, QStringLiteral("Select Effect")));
     QVERIFY(effect->editable());
+    MapWidget* map = m_window->mapWidget();
+    Group* group = effect->group();
+    Show* show = ShowModel::Instance()->activeShow();
 
     m_prompts->answerText(filePath("mine"));
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
