@@ -365,8 +365,19 @@ QString PaletteLibrary::findListed(const QStringList& colors) const
 
 QString PaletteLibrary::listedPaletteFor(const QStringList& colors)
 {
-    const QString uid = pi->findVisible(colors);
-    return uid.isEmpty() ? createPalette(colors) : uid;
+    const QString listed = pi->findVisible(colors);
+    if (!listed.isEmpty())
+        return listed;
+    // A new palette belongs to the edit that takes it: undone with its step,
+    // back under the same uid and name on redo, and gone again when the edit
+    // is refused.
+    auto* made = new AddNewPaletteCommand(nullptr, colors);
+    made->setAddToUndoManager(false);
+    made->execute();
+    const QString uid = made->paletteUid();
+    if (!UndoManager::Instance()->keepForStep(made))
+        delete made; // no edit to belong to: the palette stays
+    return uid;
 }
 
 void PaletteLibrary::addInstance(const QString& uid)
@@ -588,20 +599,7 @@ QVariant PaletteLibrary::toEdit(const QVariant& value)
 
 QVariant PaletteLibrary::fromEdit(const QVariant& value)
 {
-    const QStringList colors = value.toString().split(kColorListSeparator, Qt::KeepEmptyParts);
-    const QString listed = pi->findVisible(colors);
-    if (!listed.isEmpty())
-        return listed;
-    // A new palette belongs to the edit that takes it: undone with its step,
-    // back under the same uid and name on redo, and gone again when the edit
-    // is refused.
-    auto* made = new AddNewPaletteCommand(nullptr, colors);
-    made->setAddToUndoManager(false);
-    made->execute();
-    const QString uid = made->paletteUid();
-    if (!UndoManager::Instance()->keepForStep(made))
-        delete made; // no edit to belong to: the palette stays
-    return uid;
+    return listedPaletteFor(value.toString().split(kColorListSeparator, Qt::KeepEmptyParts));
 }
 
 Command* PaletteLibrary::createSetPaletteCommand(QObject* parent, const QString& uid, const QStringList& colors)

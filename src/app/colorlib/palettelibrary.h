@@ -66,8 +66,9 @@ public:
     // The same among the listed palettes only: those the project file holds.
     QString findListed(const QStringList& colors) const;
     // The first listed palette holding exactly these colours, or a new one
-    // of them. A deleted palette is passed over: the project file would not
-    // hold it.
+    // of them, which belongs to the step of the edit under way
+    // (UndoManager::keepForStep). A deleted palette is passed over: the
+    // project file would not hold it.
     QString listedPaletteFor(const QStringList& colors);
     void addInstance(const QString& uid);
     void removeInstance(const QString& uid);
@@ -89,8 +90,8 @@ public:
 
     QVariant toDisplay(const QVariant& value) override;
     QVariant toEdit(const QVariant& value) override;
-    // The listed palette of the edited colours, or a new one, which belongs
-    // to the step of the edit under way (UndoManager::keepForStep).
+    // The listed palette of the edited colours, or a new one for the step
+    // of the edit under way (listedPaletteFor).
     QVariant fromEdit(const QVariant& value) override;
 
     // Undoable edits; the caller executes them.

@@ -100,16 +100,11 @@ void ColorListEffect::setPaletteColors(const QList<ZqColor>& colors)
     for (const ZqColor& c : colors)
         list.append(c.aName());
     PaletteLibrary* lib = PaletteLibrary::Instance();
-    const QString found = lib->find(list);
-    if (!found.isEmpty()) {
-        m_pimpl->paletteUid = found;
-        lib->setDeleted(found, false);
-        lib->addInstance(found);
-    } else {
-        m_pimpl->paletteUid = lib->createPalette(QStringList());
-        lib->addInstance(m_pimpl->paletteUid);
-        lib->set(m_pimpl->paletteUid, list);
-    }
+    // A palette the project file holds; a new one goes with the step that
+    // adds the effect. A deleted palette of these colours stays as its own
+    // step left it.
+    m_pimpl->paletteUid = lib->listedPaletteFor(list);
+    lib->addInstance(m_pimpl->paletteUid);
     emit gotNewColorList(list);
 }
 

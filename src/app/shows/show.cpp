@@ -2,6 +2,7 @@
 
 #include "project/xmltree.h"
 
+#include "colorlib/addnewpalettecommand.h"
 #include "colorlib/palettelibrary.h"
 #include "controllers/controller.h"
 #include "controllers/controllermodel.h"
@@ -57,6 +58,9 @@ struct Show::Impl
     MapWidget* map = nullptr;
     ShowGroupList* rows = nullptr;
     QPointer<Effect> dropEffect;
+    // The palette made for the drop preview's colours, outside the history
+    // until a drop hands it to its step; a child of the show.
+    Command* dropPalette = nullptr;
     QPointer<EffectSelection> effectSelection;
     QString uid;
     QString name;
@@ -493,8 +497,42 @@ Effect* Show::addDropEffect(int type, qint64 start, qint64 duration, int row)
 {
     if (d->dropEffect)
         qDebug() << "Show::addDropEffect - m_dropEffect is not NULL";
+    // A palette the preview's colours need is made here, to wait for the
+    // drop: the effect it adds takes the palette with its step, and a drag
+    // that ends otherwise takes it back.
+    takeBackDropPalette();
+    QStringList colors;
+    for (const ZqColor& color : EffectFactory::defaultColors(type).palette)
+        colors.append(color.aName());
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    if (!colors.isEmpty() && palettes->findListed(colors).isEmpty()) {
+        auto* made = new AddNewPaletteCommand(this, colors);
+        made->setAddToUndoManager(false);
+        made->execute();
+        d->dropPalette = made;
+    }
     d->dropEffect = addEffect(type, start, duration, row, true, true);
+    if (!d->dropEffect)
+        takeBackDropPalette();
     return d->dropEffect;
+}
+
+Command* Show::takeDropPalette()
+{
+    Command* made = std::exchange(d->dropPalette, nullptr);
+    if (made)
+        made->setParent(nullptr);
+    return made;
+}
+
+void Show::takeBackDropPalette()
+{
+    Command* made = std::exchange(d->dropPalette, nullptr);
+    if (!made)
+        return;
+    made->undo();
+    made->cleanup();
+    delete made;
 }
 
 void Show::deleteDropEffect()
@@ -510,6 +548,7 @@ void Show::deleteDropEffect()
     }
     d->dropEffect = nullptr;
     delete effect;
+    takeBackDropPalette();
 }
 
 Effect* Show::addSavedEffect(const QString& typeName, qint64 start, qint64 duration, int row)

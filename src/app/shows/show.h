@@ -13,6 +13,7 @@
 #include <memory>
 
 class EffectSelection;
+class Command;
 class MacroCommand;
 class MapWidget;
 class QAbstractItemDelegate;
@@ -125,9 +126,16 @@ public:
     // Placement of effects.
     Effect* addEffect(int type, qint64 start, qint64 duration, int row, bool withDefaultPalette,
                       bool checkPlacement);
+    // The preview of a dragged effect type; a palette its colours need is
+    // made with it, outside the history (takeDropPalette).
     Effect* addDropEffect(int type, qint64 start, qint64 duration, int row);
     Effect* dropEffect() const;
+    // Takes the preview away, and the palette made for it unless taken.
     void deleteDropEffect();
+    // Hands over the executed, unrecorded command that made the preview's
+    // palette, for the step of the effect the drop adds; null when the
+    // preview needed none.
+    Command* takeDropPalette();
     Effect* addSavedEffect(const QString& typeName, qint64 start, qint64 duration, int row);
     // The first effect with that uid on the rows, deleted ones included.
     Effect* getEffectByUid(const QString& uid) const;
@@ -207,6 +215,8 @@ private:
     void connectEffect(Effect* effect);
     void growCanvasFor(qint64 frame);
     Effect* makeEffect(int type, bool withPalette);
+    // Undoes and drops the command that made the preview's palette.
+    void takeBackDropPalette();
     // The listed palette a pasted effect takes; empty for none.
     static QString pastedPalette(const XmlElement& element);
     void replaceRows(ShowGroupList* rows);

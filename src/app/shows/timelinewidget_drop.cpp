@@ -13,6 +13,7 @@
 #include "shows/timelinelocation.h"
 #include "shows/timelinescrollevent.h"
 #include "undo/addeffectcommand.h"
+#include "undo/undomanager.h"
 
 #include <QDataStream>
 #include <QDropEvent>
@@ -168,7 +169,21 @@ void TimelineWidget::dropEvent(QDropEvent* event)
     } else {
         valid = false;
     }
-    d->clearDropPreview();
+    AddEffectCommand* command = nullptr;
+    bool executed = false;
+    {
+        // The palette the preview made for its colours is the new effect's:
+        // it goes with the add's step, and a drop that adds nothing takes it
+        // back.
+        UndoManager::Edit edit;
+        if (Command* made = show->takeDropPalette())
+            UndoManager::Instance()->keepForStep(made);
+        d->clearDropPreview();
+        if (valid) {
+            command = new AddEffectCommand(show->uid(), type, frame, row, kDropDuration, this);
+            executed = command->execute();
+        }
+    }
     if (!valid) {
         event->ignore();
         update();
@@ -176,8 +191,7 @@ void TimelineWidget::dropEvent(QDropEvent* event)
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    auto* command = new AddEffectCommand(show->uid(), type, frame, row, kDropDuration, this);
-    if (!command->execute()) {
+    if (!executed) {
         timelineWarning(this, tr("Add Effect Error"), tr("Failed to add effect to show\n%1").arg(command->getLastError()));
         delete command;
         return;

@@ -3,6 +3,7 @@
 #include "shows/show.h"
 #include "shows/showgroup.h"
 #include "undo/macrocommand.h"
+#include "undo/undomanager.h"
 
 AddEffectCommand::AddEffectCommand(const QString& showUid, int effectType, qint64 startFrame, int row,
                                    qint64 duration, QObject* parent)
@@ -62,6 +63,9 @@ bool AddEffectCommand::execute()
     }
     if (m_row == -1 || m_startFrame == -1)
         return false;
+    // The palette the effect's colours need, when it has to be made, is part
+    // of this step.
+    UndoManager::Edit edit;
     Effect* effect = show->addEffect(m_effectType, m_startFrame, m_duration, m_row, true, true);
     if (!effect) {
         setLastError(tr("Failed to create effect (type = %1)").arg(m_effectType));

@@ -116,14 +116,19 @@ void TestColorListEffect::defaultPalettesAreShared()
     QCOMPARE(b->property("palette").toString(), uid);
     QCOMPARE(palettes->numInstances(uid), 2);
     QCOMPARE(palettes->get(uid).size(), 8);
-    // A deleted palette with the same colours is brought back rather than copied.
+    // A deleted palette with the same colours stays as the step that deleted
+    // it left it: bringing it back would change what Save writes outside
+    // the history. The new effect gets a listed palette of its own.
     a->setDeleted(true);
     b->setDeleted(true);
     palettes->setDeleted(uid, true);
     std::unique_ptr<Effect> c(EffectFactory::CreateEffectWithDefaultPalette(nullptr, &map, 4));
-    QCOMPARE(c->property("palette").toString(), uid);
-    QVERIFY(palettes->list().contains(uid));
-    QCOMPARE(palettes->numInstances(uid), 1);
+    const QString made = c->property("palette").toString();
+    QVERIFY(made != uid);
+    QVERIFY(!palettes->list().contains(uid));
+    QVERIFY(palettes->list().contains(made));
+    QCOMPARE(palettes->get(made), palettes->get(uid));
+    QCOMPARE(palettes->numInstances(made), 1);
 }
 
 void TestColorListEffect::useCountsFollowTheEffect()

@@ -20,40 +20,16 @@
 
 #include "support/dropdata.h"
 #include "support/fakevisualizer.h"
+#include "support/pickerdrag.h"
 #include "support/scriptedprompts.h"
 #include "support/shownwindow.h"
 #include "support/testmain.h"
 
-#include <QDrag>
 #include <QSettings>
 
 namespace {
 
 const char* const kPageNames[] = {"Fixtures", "Patch", "Groups", "Effects", "Background"};
-
-// A drag of the picker's entry as the user starts it: a press on the entry
-// and a move with the button held. The platform here ends a drag at once, so
-// what it carries is taken from the drag object before it goes; the drop is
-// delivered by hand. The release that ends the drag comes last.
-std::unique_ptr<QMimeData> dragFromPicker(MapItemTreeView* picker, const QModelIndex& entry)
-{
-    // The previous drag's object is gone.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    picker->scrollTo(entry);
-    const QPoint at = picker->visualRect(entry).center();
-    QTest::mousePress(picker->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseMove(picker->viewport(), at + QPoint(8, 0));
-    const QList<QDrag*> drags = picker->findChildren<QDrag*>();
-    std::unique_ptr<QMimeData> data;
-    if (drags.size() == 1 && drags.first()->mimeData()) {
-        data = std::make_unique<QMimeData>();
-        const QMimeData* carried = drags.first()->mimeData();
-        for (const QString& format : carried->formats())
-            data->setData(format, carried->data(format));
-    }
-    QTest::mouseRelease(picker->viewport(), Qt::LeftButton, {}, at + QPoint(8, 0));
-    return data;
-}
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "map/backgroundlayer.h"
 #include "map/fixturelayer.h"
 #include "map/grouplayer.h"
+#include "map/mapitemtreeview.h"
 #include "map/mapwidget.h"
 #include "project/fixture.h"
 #include "project/node.h"
@@ -34,7 +35,9 @@
 #include "shell/preferences.h"
 #include "shell/quillon.h"
 #include "shows/show.h"
+#include "shows/showchooserwidget.h"
 #include "shows/showmodel.h"
+#include "shows/timelinewidget.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
 #include "zqcolor/zqcolorlibrary.h"
@@ -50,8 +53,10 @@
 #include "support/fakevisualizer.h"
 #include "support/filebytes.h"
 #include "support/mapevents.h"
+#include "support/pickerdrag.h"
 #include "support/propertytyping.h"
 #include "support/savedproject.h"
+#include "support/scriptsoffered.h"
 #include "support/scriptedprompts.h"
 #include "support/shownwindow.h"
 #include "support/testmain.h"
@@ -127,6 +132,15 @@ private slots:
     void paletteAnEditMakesIsPartOfIt_data();
     void paletteAnEditMakesIsPartOfIt();
 
+    // A palette effect added by the user's ways (dragged from the element
+    // picker onto a row or onto its group on the map, double-clicked in the
+    // picker, added by a script, pasted from another project) takes a new
+    // palette as part of its one step: Undo gives back the saved project,
+    // unmodified, Redo the palette under the uid the effect names and its
+    // name. A drag let go where nothing is added makes no palette.
+    void paletteAnAddedEffectMakesIsPartOfIt_data();
+    void paletteAnAddedEffectMakesIsPartOfIt();
+
     // A map grown to hold an opened layout belongs to that project: the
     // preference, New and the next window keep the default size.
     void grownMapStaysWithItsProject();
@@ -148,6 +162,10 @@ private:
     // open project comes back, the file refused (with an error box) or the
     // open cancelled in its progress dialog.
     void openThatComesBack(const QString& file, bool cancel);
+    // A group over the map with a row of its own in the active show, and on
+    // that row an effect of the type at each start, lasting the duration;
+    // the last one selected on the effects page. The effects, in order.
+    void selectedEffectsOnAGroupRow(int type, const QList<qint64>& starts, qint64 duration, QList<Effect*>& effects);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -218,6 +236,26 @@ void TestProjectState::openThatComesBack(const QString& file, bool cancel)
     QCOMPARE(m_window->currentProjectFilename(), open);
     // The keys come back once the open's progress is gone.
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestProjectState::selectedEffectsOnAGroupRow(int type, const QList<qint64>& starts, qint64 duration,
+                                                  QList<Effect*>& effects)
+{
+    QVERIFY(m_window->mapWidget()->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
+    Group* group = GroupListModel::Instance()->groupList().first();
+    Show* show = ShowModel::Instance()->activeShow();
+    QVERIFY(show);
+    QVERIFY(show->prependShowGroup(group->uid()));
+    QList<Effect*> placed;
+    for (const qint64 start : starts) {
+        Effect* effect = show->addEffect(type, start, duration, 0, true, false);
+        QVERIFY(effect);
+        placed << effect;
+    }
+    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
+    if (!placed.isEmpty())
+        QVERIFY(show->effectSelection()->addEffect(placed.last(), QStringLiteral("Select Effect")));
+    effects = placed;
 }
 
 // ---------------------------------------------------------------- the modified mark
@@ -729,16 +767,10 @@ void TestProjectState::swatchEditsInThePickerCount()
     QCOMPARE(swatchNames(), (QStringList{"Amber", "Teal", "Plum"}));
     const QString tealUid = teal.data(ZqColorLibraryItem::UidRole).toString();
 
-    MapWidget* map = m_window->mapWidget();
-    QVERIFY(map->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
-    Group* group = GroupListModel::Instance()->groupList().first();
+    QList<Effect*> placed;
+    selectedEffectsOnAGroupRow(0, {0}, 400, placed); // a fixed colour
+    QCOMPARE(placed.size(), 1);
     Show* show = ShowModel::Instance()->activeShow();
-    QVERIFY(show);
-    QVERIFY(show->prependShowGroup(group->uid()));
-    Effect* effect = show->addEffect(0, 0, 400, 0, true, false); // a fixed colour
-    QVERIFY(effect);
-    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
-    QVERIFY(show->effectSelection()->addEffect(effect, QStringLiteral("Select Effect")));
 
     m_prompts->answerText(filePath("mine"));
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
@@ -947,16 +979,11 @@ void TestProjectState::colourTakenFromAnotherListIsPartOfItsEdit()
     QString source; // the colour taken, once the picker has filled the default swatches
 
     // A fixed colour effect, selected, and a trigger slot to edit.
-    MapWidget* map = m_window->mapWidget();
-    QVERIFY(map->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
-    Group* group = GroupListModel::Instance()->groupList().first();
+    QList<Effect*> placed;
+    selectedEffectsOnAGroupRow(0, {0}, 400, placed); // a fixed colour
+    QCOMPARE(placed.size(), 1);
+    Effect* effect = placed.first();
     Show* show = ShowModel::Instance()->activeShow();
-    QVERIFY(show);
-    QVERIFY(show->prependShowGroup(group->uid()));
-    Effect* effect = show->addEffect(0, 0, 400, 0, true, false); // a fixed colour
-    QVERIFY(effect);
-    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
-    QVERIFY(show->effectSelection()->addEffect(effect, QStringLiteral("Select Effect")));
     ConfigurationListModel* triggers = ConfigurationListModel::Instance();
     const int trigger = 3;
     QVERIFY(triggers->itemList().size() > trigger);
@@ -1135,20 +1162,17 @@ void TestProjectState::paletteAnEditMakesIsPartOfIt()
 
     // Two effects of the type on a group, with the palette their colours
     // gave them; the second one selected on the effects page.
-    MapWidget* map = m_window->mapWidget();
-    QVERIFY(map->groupLayer()->createAddGroupCommand(nullptr, 0, 400, 400)->execute());
-    Group* group = GroupListModel::Instance()->groupList().first();
-    Show* show = ShowModel::Instance()->activeShow();
-    QVERIFY(show);
-    QVERIFY(show->prependShowGroup(group->uid()));
-    Effect* other = show->addEffect(type, 0, 100, 0, true, false);
-    Effect* effect = show->addEffect(type, 200, 100, 0, true, false);
-    QVERIFY(other && effect);
+    QList<Effect*> placed;
+    selectedEffectsOnAGroupRow(type, {0, 200}, 100, placed);
+    QCOMPARE(placed.size(), 2);
+    Effect* other = placed.first();
+    Effect* effect = placed.last();
     const QString shared = effect->property("palette").toString();
     QCOMPARE(other->property("palette").toString(), shared);
-    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
-    QVERIFY(show->effectSelection()->addEffect(effect, QStringLiteral("Select Effect")));
     QVERIFY(effect->editable());
+    MapWidget* map = m_window->mapWidget();
+    Group* group = effect->group();
+    Show* show = ShowModel::Instance()->activeShow();
 
     m_prompts->answerText(filePath("mine"));
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
@@ -1278,6 +1302,189 @@ void TestProjectState::paletteAnEditMakesIsPartOfIt()
     QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(effect->property("palette").toString(), made);
     QCOMPARE(palettes->getName(made), name);
+    QCOMPARE(savedProjectBytes(), edited);
+    QVERIFY(Project::Instance()->modified());
+}
+
+namespace projectstatetest {
+// How a palette effect is added.
+enum class EffectAdd {
+    DropOnRow, // dragged from the element picker onto the first row of the timeline
+    DropOnGroup, // dragged from the element picker onto its group on the map
+    DoubleClick, // double-clicked in the element picker: onto the first row
+    DoubleClickAgain, // the same after one added so was undone before the save
+    Script, // LP3.addEffectToGroup
+    Paste, // copied in another project, pasted
+    DragLetGoOffTheRows, // dragged over the first row, let go on the map beside the group
+};
+} // namespace projectstatetest
+
+using projectstatetest::EffectAdd;
+
+void TestProjectState::paletteAnAddedEffectMakesIsPartOfIt_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("dropped on a row") << int(EffectAdd::DropOnRow);
+    QTest::newRow("dropped on its group on the map") << int(EffectAdd::DropOnGroup);
+    QTest::newRow("double-clicked in the picker") << int(EffectAdd::DoubleClick);
+    QTest::newRow("double-clicked in the picker after an undone one") << int(EffectAdd::DoubleClickAgain);
+    QTest::newRow("added by a script") << int(EffectAdd::Script);
+    QTest::newRow("pasted from another project") << int(EffectAdd::Paste);
+    QTest::newRow("dragged over a row, let go off it") << int(EffectAdd::DragLetGoOffTheRows);
+}
+
+void TestProjectState::paletteAnAddedEffectMakesIsPartOfIt()
+{
+    QFETCH(int, way);
+    const EffectAdd how = EffectAdd(way);
+    const int crossFade = 1;
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    UndoManager* undo = UndoManager::Instance();
+    std::unique_ptr<ScriptsOffered> scripts;
+    if (how == EffectAdd::Script) {
+        // A window that offers scripts.
+        closeMainWindow(m_window);
+        scripts = std::make_unique<ScriptsOffered>();
+        QVERIFY(scripts->ok());
+        QVERIFY(showMainWindow(m_window, true));
+    }
+    // A window of a working size, with the map in sight beside the docks.
+    m_window->resize(1280, 900);
+    QCoreApplication::processEvents();
+    // The picker's cross fade, on the effects page.
+    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
+    MapItemTreeView* picker = m_window->pickerView();
+    QCOMPARE(picker->currentPage(), 3);
+    QModelIndex entry;
+    for (int row = 0; row < picker->model()->rowCount(picker->rootIndex()) && !entry.isValid(); ++row) {
+        const QModelIndex index = picker->model()->index(row, 0, picker->rootIndex());
+        if (index.data().toString().startsWith(QLatin1String("Cross Fade")))
+            entry = index;
+    }
+    QVERIFY(entry.isValid());
+    const auto doubleClick = [picker, &entry] {
+        picker->scrollTo(entry);
+        QTest::mouseDClick(picker->viewport(), Qt::LeftButton, Qt::NoModifier, picker->visualRect(entry).center());
+    };
+
+    if (how == EffectAdd::Paste) {
+        // Copied in a project that is then closed: no palette of the one
+        // that pastes it holds its colours.
+        QList<Effect*> none;
+        selectedEffectsOnAGroupRow(crossFade, {}, 0, none);
+        doubleClick();
+        QCOMPARE(ShowModel::Instance()->activeShow()->listEffects().size(), 1);
+        QTest::keyClick(m_window.get(), Qt::Key_C, Qt::ControlModifier);
+        m_prompts->answerButton(QMessageBox::Discard);
+        QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(m_prompts->pendingAnswers(), 0);
+        QVERIFY(palettes->list().isEmpty());
+    }
+    // A group over the map with its row, nothing on it.
+    QList<Effect*> none;
+    selectedEffectsOnAGroupRow(crossFade, {}, 0, none);
+    QVERIFY(!QTest::currentTestFailed());
+    Show* show = ShowModel::Instance()->activeShow();
+    Group* group = GroupListModel::Instance()->groupList().first();
+
+    // The first row of the timeline, the group and the map beside it, where
+    // the user sees them.
+    TimelineWidget* timeline = ShowChooserWidget::Instance()->timelineWidget();
+    int rowY = -1;
+    for (int y = 0; y < timeline->height() && rowY < 0; ++y) {
+        if (timeline->convertPointToRow(y) == 0 && timeline->convertPointToRow(y + 10) == 0)
+            rowY = y + 5;
+    }
+    QVERIFY(rowY >= 0);
+    const QPoint onRow = timeline->mapToGlobal(QPoint(timeline->width() / 3, rowY));
+    MapWidget* map = m_window->mapWidget();
+    const QPoint groupCentre(int(group->xApparent() + group->widthApparent() / 2),
+                             int(group->yApparent() + group->heightApparent() / 2));
+    QVERIFY(map->visibleRegion().contains(groupCentre));
+    const QPoint onGroup = map->mapToGlobal(groupCentre);
+    const QPoint besideGroup = map->mapToGlobal(QPoint(int(group->xApparent()) - 30, groupCentre.y()));
+    QVERIFY(map->visibleRegion().contains(map->mapFromGlobal(besideGroup)));
+    const auto dragAlong = [&](const QList<QPoint>& path) {
+        std::unique_ptr<QMimeData> data = dragFromPicker(picker, entry);
+        QVERIFY(data);
+        DropData::dragAndDrop(m_window.get(), path, data.get());
+    };
+    if (how == EffectAdd::DoubleClickAgain) {
+        // Its palette then stays, deleted, for the redo that never comes.
+        doubleClick();
+        QCOMPARE(show->listEffects().size(), 1);
+        QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(palettes->list().isEmpty());
+    }
+
+    m_prompts->answerText(filePath("mine"));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_window->currentProjectFilename(), filePath("mine.proj"));
+    QVERIFY(!Project::Instance()->modified());
+    const QByteArray asSaved = savedProjectBytes();
+    const QStringList savedPalettes = palettes->list();
+    const int steps = undo->undoCount();
+
+    switch (how) {
+    case EffectAdd::DropOnRow:
+        dragAlong({onRow});
+        break;
+    case EffectAdd::DropOnGroup:
+        dragAlong({onGroup});
+        break;
+    case EffectAdd::DragLetGoOffTheRows:
+        dragAlong({onRow, besideGroup});
+        break;
+    case EffectAdd::DoubleClick:
+    case EffectAdd::DoubleClickAgain:
+        doubleClick();
+        break;
+    case EffectAdd::Script:
+        runScript(*m_window, QStringLiteral("LP3.addEffectToGroup(\"%1\", %2);").arg(group->uid()).arg(crossFade));
+        break;
+    case EffectAdd::Paste:
+        // Where the user works on the timeline.
+        QTest::mouseClick(timeline, Qt::LeftButton, {}, timeline->mapFromGlobal(onRow));
+        QTest::keyClick(m_window.get(), Qt::Key_V, Qt::ControlModifier);
+        break;
+    }
+    giveWindowTheKeys();
+
+    if (how == EffectAdd::DragLetGoOffTheRows) {
+        // Nothing added: no step, no palette, the project as saved.
+        QCOMPARE(show->listEffects().size(), 0);
+        QCOMPARE(undo->undoCount(), steps);
+        QCOMPARE(palettes->list(), savedPalettes);
+        QCOMPARE(savedProjectBytes(), asSaved);
+        QVERIFY(!Project::Instance()->modified());
+        return;
+    }
+    // One step, and the effect names the one palette it made.
+    QCOMPARE(show->listEffects().size(), 1);
+    Effect* added = show->listEffects().first();
+    QCOMPARE(undo->undoCount(), steps + 1);
+    const QString made = added->property("palette").toString();
+    QCOMPARE(palettes->list(), savedPalettes + QStringList{made});
+    QCOMPARE(palettes->numInstances(made), 1);
+    const QString name = palettes->getName(made);
+    const QByteArray edited = savedProjectBytes();
+    QVERIFY(edited.contains(made.toUtf8()));
+    QVERIFY(Project::Instance()->modified());
+    QVERIFY(m_window->isWindowModified());
+
+    // Undone, it is the project as saved, without the palette.
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(undo->undoCount(), steps);
+    QCOMPARE(palettes->list(), savedPalettes);
+    QCOMPARE(savedProjectBytes(), asSaved);
+    QVERIFY(!Project::Instance()->modified());
+    QVERIFY(!m_window->isWindowModified());
+
+    // Redone, the palette is back under its uid and name.
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(added->property("palette").toString(), made);
+    QCOMPARE(palettes->getName(made), name);
+    QCOMPARE(palettes->list(), savedPalettes + QStringList{made});
     QCOMPARE(savedProjectBytes(), edited);
     QVERIFY(Project::Instance()->modified());
 }
