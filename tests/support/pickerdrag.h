@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/mapitemtreeview.h"
+#include "shows/timelinewidget.h"
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -33,4 +34,16 @@ inline std::unique_ptr<QMimeData> dragFromPicker(MapItemTreeView* picker, const 
     }
     QTest::mouseRelease(picker->viewport(), Qt::LeftButton, {}, at + QPoint(8, 0));
     return data;
+}
+
+// A point of the timeline's first row, a third of the way along, in global
+// coordinates: where a drag from the picker is let go on the row. Null when
+// the row is not in sight.
+inline QPoint onFirstRow(TimelineWidget* timeline)
+{
+    for (int y = 0; y < timeline->height(); ++y) {
+        if (timeline->convertPointToRow(y) == 0 && timeline->convertPointToRow(y + 10) == 0)
+            return timeline->mapToGlobal(QPoint(timeline->width() / 3, y + 5));
+    }
+    return {};
 }

@@ -136,13 +136,8 @@ void TestPickerDrags::firstDragAfterAPageSwitchAdds()
     QVERIFY(show);
 
     // A point on the first row of the timeline, where nothing lies yet.
-    int rowY = -1;
-    for (int y = 0; y < timeline->height() && rowY < 0; ++y) {
-        if (timeline->convertPointToRow(y) == 0 && timeline->convertPointToRow(y + 10) == 0)
-            rowY = y + 5;
-    }
-    QVERIFY(rowY >= 0);
-    const QPoint onRow = timeline->mapToGlobal(QPoint(timeline->width() / 3, rowY));
+    const QPoint onRow = onFirstRow(timeline);
+    QVERIFY(!onRow.isNull());
     const QPoint onMap = map->mapToGlobal(mapInSight.topLeft() + QPoint(40, 40));
     const QPoint onGroup = map->mapToGlobal(mapInSight.center());
 

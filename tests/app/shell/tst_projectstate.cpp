@@ -81,6 +81,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
+
+#include <functional>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -166,6 +168,13 @@ private:
     // that row an effect of the type at each start, lasting the duration;
     // the last one selected on the effects page. The effects, in order.
     void selectedEffectsOnAGroupRow(int type, const QList<qint64>& starts, qint64 duration, QList<Effect*>& effects);
+    // F2 on the selected effect's property cell, the picking done in the
+    // picker that opens, then OK or Cancel: the picker is gone.
+    void editCellInPicker(const QString& property, const std::function<void(PaletteEditor*)>& pick, bool ok);
+    // A click on the first colour of the list (the second of Default
+    // Swatches) in the picker's colour list, shown open; its uid, which the
+    // picker then holds.
+    static QString pickFromList(PaletteEditor* picker, const QString& list);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -236,6 +245,42 @@ void TestProjectState::openThatComesBack(const QString& file, bool cancel)
     QCOMPARE(m_window->currentProjectFilename(), open);
     // The keys come back once the open's progress is gone.
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestProjectState::editCellInPicker(const QString& property, const std::function<void(PaletteEditor*)>& pick,
+                                        bool ok)
+{
+    Show* show = ShowModel::Instance()->activeShow();
+    PropertyTableWidget* table = PropertyTableWidget::Instance();
+    QTRY_COMPARE(table->model(), show->effectSelection());
+    const QModelIndex cell = propertyValueCell(*show->effectSelection(), property);
+    QVERIFY(cell.isValid());
+    table->setCurrentIndex(cell);
+    QTest::keyClick(table, Qt::Key_F2);
+    QPointer<PaletteEditor> editor = qobject_cast<PaletteEditor*>(table->indexWidget(cell));
+    QVERIFY(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    pick(editor);
+    QTest::mouseClick(editor->buttonBox()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                      Qt::LeftButton);
+    QTRY_VERIFY(!editor);
+}
+
+QString TestProjectState::pickFromList(PaletteEditor* picker, const QString& list)
+{
+    ZqColorLibrary* library = ZqColorLibrary::Instance();
+    ZqColorPickerLib::ZqColorLibraryTreeView* tree = picker->colorTree()->getTreeView();
+    const QString source = library->getColorUids(list).value(list == ZqColorLibrary::kDefaultSwatches ? 1 : 0);
+    const QModelIndex swatch = library->getIndexOfUid(source);
+    [&] {
+        QVERIFY(tree->isVisible());
+        QVERIFY(swatch.isValid());
+        QVERIFY(tree->isExpanded(swatch.parent()));
+        tree->scrollTo(swatch);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(swatch).center());
+        QCOMPARE(ZqColorLibrary::UidAndValueToUid(picker->workingText()), source);
+    }();
+    return source;
 }
 
 void TestProjectState::selectedEffectsOnAGroupRow(int type, const QList<qint64>& starts, qint64 duration,
@@ -983,7 +1028,6 @@ void TestProjectState::colourTakenFromAnotherListIsPartOfItsEdit()
     selectedEffectsOnAGroupRow(0, {0}, 400, placed); // a fixed colour
     QCOMPARE(placed.size(), 1);
     Effect* effect = placed.first();
-    Show* show = ShowModel::Instance()->activeShow();
     ConfigurationListModel* triggers = ConfigurationListModel::Instance();
     const int trigger = 3;
     QVERIFY(triggers->itemList().size() > trigger);
@@ -997,17 +1041,7 @@ void TestProjectState::colourTakenFromAnotherListIsPartOfItsEdit()
     const int steps = UndoManager::Instance()->undoCount();
 
     // Picks the colour in a picker's colour list, as a user clicks it.
-    const auto pick = [&](PaletteEditor* picker) {
-        ZqColorPickerLib::ZqColorLibraryTreeView* tree = picker->colorTree()->getTreeView();
-        QVERIFY(tree->isVisible());
-        source = library->getColorUids(list).value(list == ZqColorLibrary::kDefaultSwatches ? 1 : 0);
-        const QModelIndex swatch = library->getIndexOfUid(source);
-        QVERIFY(swatch.isValid());
-        QVERIFY(tree->isExpanded(swatch.parent()));
-        tree->scrollTo(swatch);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(swatch).center());
-        QCOMPARE(ZqColorLibrary::UidAndValueToUid(picker->workingText()), source);
-    };
+    const auto pick = [&](PaletteEditor* picker) { source = pickFromList(picker, list); };
     // The colour reference the edit stored.
     const auto taken = [&]() -> QString {
         if (where == Taker::BaseColorCell)
@@ -1016,22 +1050,9 @@ void TestProjectState::colourTakenFromAnotherListIsPartOfItsEdit()
     };
 
     switch (where) {
-    case Taker::BaseColorCell: {
-        PropertyTableWidget* table = PropertyTableWidget::Instance();
-        QTRY_COMPARE(table->model(), show->effectSelection());
-        const QModelIndex cell = propertyValueCell(*show->effectSelection(), QStringLiteral("Base Color"));
-        QVERIFY(cell.isValid());
-        table->setCurrentIndex(cell);
-        QTest::keyClick(table, Qt::Key_F2);
-        QPointer<PaletteEditor> editor = qobject_cast<PaletteEditor*>(table->indexWidget(cell));
-        QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        pick(editor);
-        QTest::mouseClick(editor->buttonBox()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
-                          Qt::LeftButton);
-        QTRY_VERIFY(!editor);
+    case Taker::BaseColorCell:
+        editCellInPicker(QStringLiteral("Base Color"), pick, ok);
         break;
-    }
     case Taker::TriggerAction: {
         ProjectTriggersView view(nullptr);
         view.setModel(triggers->lhs());
@@ -1185,17 +1206,7 @@ void TestProjectState::paletteAnEditMakesIsPartOfIt()
 
     // Picks the first colour of the list in the picker's colour list, as a
     // user clicks it; the edited swatch takes it.
-    const auto pick = [&](PaletteEditor* picker) {
-        ZqColorPickerLib::ZqColorLibraryTreeView* tree = picker->colorTree()->getTreeView();
-        QVERIFY(tree->isVisible());
-        const QString source = library->getColorUids(list).value(list == ZqColorLibrary::kDefaultSwatches ? 1 : 0);
-        const QModelIndex swatch = library->getIndexOfUid(source);
-        QVERIFY(swatch.isValid());
-        QVERIFY(tree->isExpanded(swatch.parent()));
-        tree->scrollTo(swatch);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(swatch).center());
-        QCOMPARE(ZqColorLibrary::UidAndValueToUid(picker->workingText()), source);
-    };
+    const auto pick = [&](PaletteEditor* picker) { pickFromList(picker, list); };
     // The centre of the effect's first swatch on the map.
     const auto firstSwatch = [group] {
         const QRectF box = group->getPainterPath().boundingRect();
@@ -1204,21 +1215,9 @@ void TestProjectState::paletteAnEditMakesIsPartOfIt()
     };
     PropertyTableWidget* table = PropertyTableWidget::Instance();
     switch (what) {
-    case PaletteEdit::Cell: {
-        QTRY_COMPARE(table->model(), show->effectSelection());
-        const QModelIndex cell = propertyValueCell(*show->effectSelection(), QStringLiteral("Palette"));
-        QVERIFY(cell.isValid());
-        table->setCurrentIndex(cell);
-        QTest::keyClick(table, Qt::Key_F2);
-        QPointer<PaletteEditor> editor = qobject_cast<PaletteEditor*>(table->indexWidget(cell));
-        QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        pick(editor);
-        QTest::mouseClick(editor->buttonBox()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
-                          Qt::LeftButton);
-        QTRY_VERIFY(!editor);
+    case PaletteEdit::Cell:
+        editCellInPicker(QStringLiteral("Palette"), pick, ok);
         break;
-    }
     case PaletteEdit::ThemeCell: {
         QTRY_COMPARE(table->model(), show->effectSelection());
         const QModelIndex cell = propertyValueCell(*show->effectSelection(), QStringLiteral("Theme"));
@@ -1390,13 +1389,8 @@ void TestProjectState::paletteAnAddedEffectMakesIsPartOfIt()
     // The first row of the timeline, the group and the map beside it, where
     // the user sees them.
     TimelineWidget* timeline = ShowChooserWidget::Instance()->timelineWidget();
-    int rowY = -1;
-    for (int y = 0; y < timeline->height() && rowY < 0; ++y) {
-        if (timeline->convertPointToRow(y) == 0 && timeline->convertPointToRow(y + 10) == 0)
-            rowY = y + 5;
-    }
-    QVERIFY(rowY >= 0);
-    const QPoint onRow = timeline->mapToGlobal(QPoint(timeline->width() / 3, rowY));
+    const QPoint onRow = onFirstRow(timeline);
+    QVERIFY(!onRow.isNull());
     MapWidget* map = m_window->mapWidget();
     const QPoint groupCentre(int(group->xApparent() + group->widthApparent() / 2),
                              int(group->yApparent() + group->heightApparent() / 2));
