@@ -224,6 +224,15 @@ QMimeData* MapItemTreeView::mimeDataFor(const QModelIndex& index) const
     return model()->mimeData({index});
 }
 
+MapItemTreeView::~MapItemTreeView()
+{
+    // A finished drag waits for the event loop to delete it. Gone with the
+    // view, it would tell the view of its end once only a QWidget is left.
+    const QList<QDrag*> drags = findChildren<QDrag*>(Qt::FindDirectChildrenOnly);
+    for (QDrag* drag : drags)
+        disconnect(drag, nullptr, this, nullptr);
+}
+
 void MapItemTreeView::mousePressEvent(QMouseEvent* event)
 {
     m_pressedIndex = indexAt(event->position().toPoint());

@@ -19,6 +19,7 @@ class MapItemTreeView : public QTreeView
     Q_OBJECT
 public:
     explicit MapItemTreeView(QWidget* parent = nullptr);
+    ~MapItemTreeView() override;
 
     // Pages count like the map page selector's tabs: 0 fixtures, 1 DMX
     // address map, 2 groups, 3 effects, 4 background, 5 configuration.

@@ -46,6 +46,10 @@ private slots:
 
     void firstDragAfterAPageSwitchAdds_data();
     void firstDragAfterAPageSwitchAdds();
+    // The window closed while the last drag's object still waits for the
+    // event loop to delete it: the picker goes without being told of the
+    // drag's end as it is torn down.
+    void windowClosedRightAfterADrag();
 
 private:
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -221,5 +225,20 @@ void TestPickerDrags::firstDragAfterAPageSwitchAdds()
     }
 }
 
+void TestPickerDrags::windowClosedRightAfterADrag()
+{
+    MapItemTreeView* picker = m_window->pickerView();
+    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
+    QCOMPARE(picker->currentPage(), 3);
+    const QModelIndex entry = picker->model()->index(0, 0, picker->rootIndex());
+    QVERIFY(entry.isValid());
+    QVERIFY(dragFromPicker(picker, entry));
+    QCOMPARE(picker->findChildren<QDrag*>().size(), 1);
+    closeMainWindow(m_window);
+    QVERIFY(showMainWindow(m_window, true));
+}
+
 LP_TEST_MAIN(TestPickerDrags)
+
+
 #include "tst_pickerdrags.moc"
