@@ -141,6 +141,10 @@ private slots:
     // save gives back the saved project, unmodified.
     void paletteSwatchPopupEndedOtherwise_data();
     void paletteSwatchPopupEndedOtherwise();
+    // A project the desktop asks to open while the popup shows its edit
+    // live: the popup gives the edit back first, so that Save, when the
+    // question comes, writes the project without it.
+    void paletteSwatchPopupGivesBackBeforeAnotherProjectOpens();
 
     // A palette effect added by the user's ways (dragged from the element
     // picker onto a row or onto its group on the map, double-clicked in the
@@ -1433,6 +1437,58 @@ void TestProjectState::paletteSwatchPopupEndedOtherwise()
     QCOMPARE(savedProjectBytes(), asSaved);
     QVERIFY(!Project::Instance()->modified());
     QVERIFY(!m_window->isWindowModified());
+}
+
+void TestProjectState::paletteSwatchPopupGivesBackBeforeAnotherProjectOpens()
+{
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    const int crossFade = 1;
+    QList<Effect*> placed;
+    selectedEffectsOnAGroupRow(crossFade, {0, 200}, 100, placed);
+    Effect* effect = placed.last();
+    const QString before = effect->property("palette").toString();
+    Group* group = effect->group();
+    m_prompts->answerText(filePath("mine"));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::copy(filePath("mine.proj"), filePath("other.proj")));
+    // A change since, so that the open asks.
+    QVERIFY(m_window->mapWidget()->groupLayer()->createAddGroupCommand(nullptr, 0, 100, 100)->execute());
+    QVERIFY(Project::Instance()->modified());
+    const QByteArray changed = savedProjectBytes();
+
+    const QRectF box = group->getPainterPath().boundingRect();
+    const QPoint swatch = QPointF(group->xApparent() + box.x() + 2 + 1 + 7,
+                                  group->yApparent() + box.y() + box.height() - 2 - 15 + 7)
+                              .toPoint();
+    MapWidget* map = m_window->mapWidget();
+    PaletteEditor* popup = Effect::picker();
+    const auto hidePopup = qScopeGuard([popup] { popup->hide(); });
+    MapEvents::press(map, swatch);
+    MapEvents::release(map, swatch);
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QTest::mouseClick(popup->findChild<QToolButton*>(QStringLiteral("showRgbPickerButton")), Qt::LeftButton);
+    auto* red = popup->findChild<QSpinBox*>(QStringLiteral("redSpinBox"));
+    QVERIFY(red && red->isVisible());
+    red->selectAll();
+    QTest::keyClicks(red, QStringLiteral("200"));
+    QTest::keyClick(red, Qt::Key_Tab);
+    const QString live = ZqColor::fromRgb8(200, 0, 255).aName();
+    QVERIFY(effect->property("palette").toString() != before); // the shared palette's live copy
+    QCOMPARE(palettes->get(effect->property("palette").toString()).value(0), live);
+
+    // The request the desktop's open makes; Save answers the question.
+    m_prompts->calls.clear();
+    m_prompts->answerButton(QMessageBox::Save);
+    m_window->offerToSaveAndOpenProject(filePath("other.proj"));
+    QCOMPARE(m_prompts->messageBoxes().size(), 1);
+    // The file is the project as it was before the popup, under its path.
+    QByteArray written = fileBytes(filePath("mine.proj"));
+    QVERIFY(!written.contains(live.toUtf8()));
+    written.replace(QStringLiteral("projectName=\"%1\"").arg(filePath("mine.proj")).toUtf8(), "projectName=\"Show\"");
+    QCOMPARE(written, changed);
+    QCOMPARE(m_window->currentProjectFilename(), filePath("other.proj"));
+    // Nothing is left open on an effect that went with the project.
+    QVERIFY(!popup->isVisible());
 }
 
 namespace projectstatetest {
