@@ -405,6 +405,8 @@ void PaletteEditor::setupUi()
     connect(d->colorList, &ColorListPicker2::paletteListClicked, this, &PaletteEditor::onPaletteListClicked);
 
     // 7. - 9.
+    // Before the list's command is made, so that it meets the colours as they were.
+    connect(d->palettesTableWidget, &PalettesTableWidget::needToClose, this, &PaletteEditor::cleanClose);
     connect(d->palettesTableWidget, &PalettesTableWidget::selectedEffectsChanged, this,
             &PaletteEditor::handleSelectedEffectsChanged);
     connect(d->palettesTableWidget, &PalettesTableWidget::selectedEffectsPaletteChanged, this,
@@ -730,8 +732,12 @@ void PaletteEditor::reject()
 
 void PaletteEditor::finish(bool cancelled)
 {
+    // Only OK records an edit: an owner that showed it live gives it back.
+    const bool unanswered = !d->userHitOkOrCancel;
     d->userCancelled = cancelled;
     d->userHitOkOrCancel = true;
+    if (unanswered)
+        emit canceled(d->resultText);
     close();
     activateMainWindow();
 }

@@ -176,6 +176,9 @@ void PalettesTableWidget::contextMenu_selectAllInstances()
     ITimelineWidgetCommand* timeline = d->timelineCommandInterface;
     if (uid.isEmpty() || !timeline)
         return;
+    // The editor this list is in ends first: the selection is made from the
+    // palettes as they are without its edit.
+    emit needToClose();
     auto* macro = new MacroCommand(this, true);
     MacroCommand* none = timeline->createSelectNoEffectsCommand(this);
     MacroCommand* byPalette = none ? timeline->createSelectEffectsByPaletteUidCommand(this, uid) : nullptr;
@@ -198,8 +201,10 @@ void PalettesTableWidget::contextMenu_applyToSelectedEffects()
     ITimelineWidgetCommand* timeline = d->timelineCommandInterface;
     if (uid.isEmpty() || !timeline)
         return;
+    // The command takes each effect's palette as it is once the editor this
+    // list is in has ended.
+    emit needToClose();
     if (MacroCommand* command = timeline->createSetPaletteUidForSelectedEffectsCommand(this, uid)) {
-        emit needToClose();
         command->setDescription(tr("Apply Palette to Selected Effects"));
         if (run(command)) {
             emit selectedEffectsPaletteChanged(uid);

@@ -7,6 +7,7 @@
 #include "prompts.h"
 #include "widgetutils.h"
 
+#include "colorlib/paletteeditor.h"
 #include "controllers/controllermodel.h"
 #include "controllers/powersupplyport.h"
 #include "controllers/projectslots.h"
@@ -228,6 +229,15 @@ void Quillon::offerToSaveIfNeeded(bool& cancelled)
 
 bool Quillon::okToDiscardChanges()
 {
+    // The desktop's open can come while a colour popup shows its edit live,
+    // outside the history: that edit is given back before the project is
+    // saved or let go, and no popup stays on an effect that goes with it.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        auto* editor = qobject_cast<PaletteEditor*>(window);
+        if (editor && editor->isVisible())
+            editor->cleanClose();
+    }
     bool cancelled = false;
     offerToSaveIfNeeded(cancelled);
     return !cancelled;

@@ -378,8 +378,12 @@ void TestPalettesTableWidget::selectCommandsThatCannotBeMade()
 void TestPalettesTableWidget::selectIsOneStep()
 {
     QSignalSpy changed(m_table, &PalettesTableWidget::selectedEffectsChanged);
+    // The editor the list is in ends first, as for Apply.
+    QStringList& log = m_timeline.log;
+    connect(m_table, &PalettesTableWidget::needToClose, this, [&log] { log << "close"; });
     openMenu(2, QStringLiteral("Select All Effects That Use This Palette"));
-    QCOMPARE(m_timeline.log, QStringList({"none", "select " + m_uids.at(2)}));
+    disconnect(m_table, nullptr, this, nullptr);
+    QCOMPARE(m_timeline.log, QStringList({"close", "none", "select " + m_uids.at(2)}));
     QCOMPARE(UndoManager::Instance()->undoCount(), 1);
     QCOMPARE(lastUndoText(), QStringLiteral("Select Effects"));
     QCOMPARE(changed.count(), 1);
@@ -392,7 +396,7 @@ void TestPalettesTableWidget::applyClosesFirstAndReportsFailure_data()
     QTest::addColumn<QStringList>("events");
     QTest::newRow("applied") << true << false << QStringList({"close", "apply", "applied"});
     QTest::newRow("failed") << true << true << QStringList({"close", "apply", "error"});
-    QTest::newRow("no command") << false << false << QStringList({"error"});
+    QTest::newRow("no command") << false << false << QStringList({"close", "error"});
 }
 
 void TestPalettesTableWidget::applyClosesFirstAndReportsFailure()

@@ -134,6 +134,18 @@ private slots:
     void paletteAnEditMakesIsPartOfIt_data();
     void paletteAnEditMakesIsPartOfIt();
 
+    // A palette effect's swatch popup on the map that ends other than by OK
+    // or Cancel (its window closed, or a command of its palette list that
+    // closes it) gives back the colours it showed live: the project is
+    // modified exactly when Save writes something else, and Undo to the
+    // save gives back the saved project, unmodified.
+    void paletteSwatchPopupEndedOtherwise_data();
+    void paletteSwatchPopupEndedOtherwise();
+    // A project the desktop asks to open while the popup shows its edit
+    // live: the popup gives the edit back first, so that Save, when the
+    // question comes, writes the project without it.
+    void paletteSwatchPopupGivesBackBeforeAnotherProjectOpens();
+
     // A palette effect added by the user's ways (dragged from the element
     // picker onto a row or onto its group on the map, double-clicked in the
     // picker, added by a script, pasted from another project) takes a new
@@ -1303,6 +1315,180 @@ void TestProjectState::paletteAnEditMakesIsPartOfIt()
     QCOMPARE(palettes->getName(made), name);
     QCOMPARE(savedProjectBytes(), edited);
     QVERIFY(Project::Instance()->modified());
+}
+
+namespace projectstatetest {
+// How a palette effect's swatch popup ends, other than by OK or Cancel.
+enum class PopupEnd {
+    WindowClosed, // its window's close button
+    SelectUsers, // Select All Effects That Use This Palette, on the palette the effect had
+    ApplyToSelected, // Apply to All Selected Effects, on another palette
+};
+} // namespace projectstatetest
+
+using projectstatetest::PopupEnd;
+
+void TestProjectState::paletteSwatchPopupEndedOtherwise_data()
+{
+    QTest::addColumn<int>("end");
+    QTest::addColumn<bool>("shared"); // with a second effect, so that the live edit works on a copy
+    for (const bool shared : {false, true}) {
+        const char* const whose = shared ? ", shared palette" : ", own palette";
+        QTest::addRow("window closed%s", whose) << int(PopupEnd::WindowClosed) << shared;
+        QTest::addRow("Select All Effects That Use This Palette%s", whose) << int(PopupEnd::SelectUsers) << shared;
+        QTest::addRow("Apply to All Selected Effects%s", whose) << int(PopupEnd::ApplyToSelected) << shared;
+    }
+}
+
+void TestProjectState::paletteSwatchPopupEndedOtherwise()
+{
+    QFETCH(int, end);
+    QFETCH(bool, shared);
+    const PopupEnd how = PopupEnd(end);
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    UndoManager* undo = UndoManager::Instance();
+    const int crossFade = 1;
+    QList<Effect*> placed;
+    selectedEffectsOnAGroupRow(crossFade, shared ? QList<qint64>{0, 200} : QList<qint64>{0}, 100, placed);
+    Effect* effect = placed.last();
+    // All of them selected, as the selection of their palette's users leaves
+    // them: a selection is written but is no change.
+    Show* show = ShowModel::Instance()->activeShow();
+    for (Effect* one : std::as_const(placed))
+        QVERIFY(show->effectSelection()->addEffect(one, QStringLiteral("Select Effect")));
+    QVERIFY(effect->editable());
+    const QString before = effect->property("palette").toString();
+    QCOMPARE(palettes->numInstances(before), int(placed.size()));
+    const QString green =
+        palettes->createPalette({ZqColor::fromRgb8(0, 255, 0).aName(), ZqColor::fromRgb8(0, 128, 0).aName()});
+    Group* group = effect->group();
+
+    m_prompts->answerText(filePath("mine"));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!Project::Instance()->modified());
+    const QByteArray asSaved = savedProjectBytes();
+    const QStringList savedPalettes = palettes->list();
+    const QStringList colours = palettes->get(before);
+    const int steps = undo->undoCount();
+
+    // A press on the effect's first swatch; red typed on the RGB page shows
+    // on the map at once.
+    const QRectF box = group->getPainterPath().boundingRect();
+    const QPoint swatch = QPointF(group->xApparent() + box.x() + 2 + 1 + 7,
+                                  group->yApparent() + box.y() + box.height() - 2 - 15 + 7)
+                              .toPoint();
+    MapWidget* map = m_window->mapWidget();
+    PaletteEditor* popup = Effect::picker();
+    // A popup left open would keep the next window from the keys.
+    const auto hidePopup = qScopeGuard([popup] { popup->hide(); });
+    MapEvents::press(map, swatch);
+    MapEvents::release(map, swatch);
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QTest::mouseClick(popup->findChild<QToolButton*>(QStringLiteral("showRgbPickerButton")), Qt::LeftButton);
+    auto* red = popup->findChild<QSpinBox*>(QStringLiteral("redSpinBox"));
+    QVERIFY(red && red->isVisible());
+    red->selectAll();
+    QTest::keyClicks(red, QStringLiteral("200"));
+    QTest::keyClick(red, Qt::Key_Tab);
+    const QString live = ZqColor::fromRgb8(200, 0, 255).aName();
+    QCOMPARE(palettes->get(effect->property("palette").toString()).value(0), live);
+
+    if (how == PopupEnd::WindowClosed) {
+        popup->close();
+    } else {
+        QTest::mouseClick(popup->findChild<QToolButton*>(QStringLiteral("toolButtonPalettes")), Qt::LeftButton);
+        auto* list = popup->findChild<PalettesTableWidget*>(QStringLiteral("palettesTableWidget"));
+        QVERIFY(list && list->isVisible());
+        // The popup is made once for the program: its list went with the
+        // first window's timeline.
+        ITimelineWidgetCommand* timeline = ShowChooserWidget::Instance()->timelineWidgetCommandInterface();
+        QVERIFY(timeline);
+        list->setTimelineCommandInterface(*timeline);
+        const bool select = how == PopupEnd::SelectUsers;
+        const int row = int(palettes->list().indexOf(select ? before : green));
+        QVERIFY(row >= 0);
+        list->scrollTo(list->model()->index(row, 0));
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        m_prompts->answerMenuEntry(select ? QStringLiteral("Select All Effects That Use This Palette")
+                                          : QStringLiteral("Apply to All Selected Effects"));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        QCOMPARE(m_prompts->pendingAnswers(), 0);
+    }
+    QTRY_VERIFY(!popup->isVisible());
+    giveWindowTheKeys();
+
+    // What the popup showed live is gone; only a command the user chose stays.
+    for (Effect* one : std::as_const(placed))
+        QCOMPARE(one->property("palette").toString(), how == PopupEnd::ApplyToSelected ? green : before);
+    QCOMPARE(palettes->get(before), colours);
+    QCOMPARE(palettes->list(), savedPalettes);
+    const QByteArray ended = savedProjectBytes();
+    QVERIFY(!ended.contains(live.toUtf8()));
+    QCOMPARE(Project::Instance()->modified(), ended != asSaved);
+    QCOMPARE(m_window->isWindowModified(), ended != asSaved);
+
+    // Undone to the save, it is the project as saved.
+    while (undo->undoCount() > steps)
+        QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+    for (Effect* one : std::as_const(placed))
+        QCOMPARE(one->property("palette").toString(), before);
+    QCOMPARE(palettes->list(), savedPalettes);
+    QCOMPARE(savedProjectBytes(), asSaved);
+    QVERIFY(!Project::Instance()->modified());
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void TestProjectState::paletteSwatchPopupGivesBackBeforeAnotherProjectOpens()
+{
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    const int crossFade = 1;
+    QList<Effect*> placed;
+    selectedEffectsOnAGroupRow(crossFade, {0, 200}, 100, placed);
+    Effect* effect = placed.last();
+    const QString before = effect->property("palette").toString();
+    Group* group = effect->group();
+    m_prompts->answerText(filePath("mine"));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::copy(filePath("mine.proj"), filePath("other.proj")));
+    // A change since, so that the open asks.
+    QVERIFY(m_window->mapWidget()->groupLayer()->createAddGroupCommand(nullptr, 0, 100, 100)->execute());
+    QVERIFY(Project::Instance()->modified());
+    const QByteArray changed = savedProjectBytes();
+
+    const QRectF box = group->getPainterPath().boundingRect();
+    const QPoint swatch = QPointF(group->xApparent() + box.x() + 2 + 1 + 7,
+                                  group->yApparent() + box.y() + box.height() - 2 - 15 + 7)
+                              .toPoint();
+    MapWidget* map = m_window->mapWidget();
+    PaletteEditor* popup = Effect::picker();
+    const auto hidePopup = qScopeGuard([popup] { popup->hide(); });
+    MapEvents::press(map, swatch);
+    MapEvents::release(map, swatch);
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QTest::mouseClick(popup->findChild<QToolButton*>(QStringLiteral("showRgbPickerButton")), Qt::LeftButton);
+    auto* red = popup->findChild<QSpinBox*>(QStringLiteral("redSpinBox"));
+    QVERIFY(red && red->isVisible());
+    red->selectAll();
+    QTest::keyClicks(red, QStringLiteral("200"));
+    QTest::keyClick(red, Qt::Key_Tab);
+    const QString live = ZqColor::fromRgb8(200, 0, 255).aName();
+    QVERIFY(effect->property("palette").toString() != before); // the shared palette's live copy
+    QCOMPARE(palettes->get(effect->property("palette").toString()).value(0), live);
+
+    // The request the desktop's open makes; Save answers the question.
+    m_prompts->calls.clear();
+    m_prompts->answerButton(QMessageBox::Save);
+    m_window->offerToSaveAndOpenProject(filePath("other.proj"));
+    QCOMPARE(m_prompts->messageBoxes().size(), 1);
+    // The file is the project as it was before the popup, under its path.
+    QByteArray written = fileBytes(filePath("mine.proj"));
+    QVERIFY(!written.contains(live.toUtf8()));
+    written.replace(QStringLiteral("projectName=\"%1\"").arg(filePath("mine.proj")).toUtf8(), "projectName=\"Show\"");
+    QCOMPARE(written, changed);
+    QCOMPARE(m_window->currentProjectFilename(), filePath("other.proj"));
+    // Nothing is left open on an effect that went with the project.
+    QVERIFY(!popup->isVisible());
 }
 
 namespace projectstatetest {
