@@ -1,12 +1,15 @@
 #include "briselconfiguration.h"
 
+#include "brxcustomwasheffect.h"
 #include "brxeffect.h"
 #include "brxeffectranges.h"
+#include "colorlib/palettelibrary.h"
 #include "shows/show.h"
 #include "shows/showmodel.h"
 #include "undo/setbrxshowcommand.h"
 #include "undo/seteffecttypecommand.h"
 #include "undo/setplaytypecommand.h"
+#include "undo/undomanager.h"
 #include "zqcommon/enumcheck.h"
 
 #include <QDebug>
@@ -285,7 +288,18 @@ bool BriselConfiguration::loadElement(QDomElement& element, QString& error)
         QDomElement effectElement = element.firstChildElement(BRXEFFECT_ELEMENT);
         const bool hasEffectElement = !effectElement.isNull();
         BrxEffect* effect = nullptr;
-        BrxEffect::objFromElement(effectElement, this, error, effect);
+        {
+            // A read records no step: a palette the new effect makes before
+            // the file names its own goes again, and the project is what the
+            // file holds.
+            UndoManager::Edit read;
+            BrxEffect::objFromElement(effectElement, this, error, effect);
+        }
+        // A chase whose file names no palette it holds starts from the
+        // colours of a new chase, in a palette the project file holds.
+        if (auto* chase = qobject_cast<BrxCustomWashEffect*>(effect);
+            chase && !PaletteLibrary::Instance()->list().contains(chase->paletteUid()))
+            chase->setDefaultPalette();
         // Without an effect the table and the upload go on with the one it had. An
         // element of an unknown type has been warned about as it was read.
         if (effect)

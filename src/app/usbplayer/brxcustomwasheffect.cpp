@@ -44,13 +44,9 @@ void BrxCustomWashEffect::setPaletteColors(const QList<QColor>& colors)
     QStringList names;
     for (const QColor& color : colors)
         names.append(color.name());
-    PaletteLibrary* library = PaletteLibrary::Instance();
-    QString uid = library->find(names);
-    if (uid.isEmpty()) {
-        uid = library->createPalette(QStringList());
-        library->set(uid, names);
-    }
-    usePalette(uid);
+    // A palette the project file holds; a new one belongs to the step of the
+    // edit under way, so that it goes with its Undo.
+    usePalette(PaletteLibrary::Instance()->listedPaletteFor(names));
 }
 
 void BrxCustomWashEffect::usePalette(const QString& uid)

@@ -39,6 +39,8 @@ public:
 
     int getWidth() const { return m_width; }
     QString getColorListAsString();
+    // The palette's uid as it stands, not made good when the library lacks it.
+    QString paletteUid() const { return m_paletteUid; }
     int getDuration() const { return m_duration; }
     bool getReverseEffect() const { return m_reverse; }
     bool getUIfade() const { return m_fade; }

@@ -8,6 +8,7 @@
 #include "selection/propertyitem.h"
 #include "selection/widgetfactory.h"
 #include "shell/preferences.h"
+#include "undo/undomanager.h"
 #include "zqcolorpicker/zqcolorpickertranslator.h"
 
 #include <QMetaProperty>
@@ -290,6 +291,9 @@ bool ProjectBrxConfigurationModel::setData(const QModelIndex& index, const QVari
         return false;
     if (sameValue(value, item->value(Qt::EditRole, subIndex)))
         return false;
+    // A palette the edit makes (a chase's first colours, the Palette cell's
+    // colours) belongs to its step.
+    UndoManager::Edit edit;
     if (!PropertyModel::setData(index, value, role))
         return false;
     // Not at once: the view still holds the editor that made this edit.

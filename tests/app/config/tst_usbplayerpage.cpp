@@ -10,6 +10,7 @@
 #include "usbplayer/briselcontroller.h"
 #include "usbplayer/brxcustomwasheffect.h"
 #include "usbplayer/brxeffect.h"
+#include "undo/undomanager.h"
 #include "support/abortpresser.h"
 #include "support/arrives.h"
 #include "support/brxplayeremulator.h"
@@ -20,6 +21,7 @@
 #include "support/placeholdercontrollers.h"
 #include "support/scriptedprompts.h"
 #include "support/showfiletesting.h"
+#include "support/savedproject.h"
 #include "support/simusbbus.h"
 #include "support/testmain.h"
 
@@ -32,12 +34,16 @@
 #include <QListView>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+
+#include <functional>
 
 #include <memory>
 
@@ -135,6 +141,47 @@ class TestUsbPlayerPage : public ConfigurationPageTest
         BriselConfiguration* project = BriselConfigurationModel::Instance()->getItem();
         project->setPlayType(BriselConfiguration::Effect);
         project->setEffect(createBrxEffect(project, type));
+    }
+
+    // The value cell of the project's configuration row of that name.
+    QModelIndex projectCell(const QString& row)
+    {
+        auto* table = child<QTableView>("projectBrxConfigurationView");
+        QAbstractItemModel* model = table ? table->model() : nullptr;
+        for (int r = 0; model && r < model->rowCount(); ++r) {
+            if (model->index(r, 0).data().toString() == row)
+                return model->index(r, 1);
+        }
+        return QModelIndex();
+    }
+
+    // Picks the entry of the row's list as the user does: F2 on the cell,
+    // then a click on the entry in the list it opens.
+    bool chooseInProjectTable(const QString& row, const QString& entry)
+    {
+        auto* table = child<QTableView>("projectBrxConfigurationView");
+        // The table shows the rows of the last edit once it is rebuilt.
+        if (!table || !QTest::qWaitFor([&] { return projectCell(row).isValid(); }, ArrivesMs))
+            return false;
+        const QModelIndex index = projectCell(row);
+        table->setCurrentIndex(index);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_F2);
+        auto* box = qobject_cast<QComboBox*>(table->indexWidget(index));
+        if (!box || box->findText(entry) < 0)
+            return false;
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        if (!QTest::qWaitForWindowExposed(list->window()))
+            return false;
+        const QModelIndex item = list->model()->index(box->findText(entry), 0);
+        list->scrollTo(item);
+        // The table is built anew after the edit: the test goes on with the
+        // new one.
+        QSignalSpy rebuilt(table->model(), &QAbstractItemModel::modelReset);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        return QTest::qWaitFor(
+            [&] { return !rebuilt.isEmpty() && projectCell(row).data().toString() == entry; }, ArrivesMs);
     }
 
 private slots:
@@ -238,6 +285,74 @@ private slots:
         const QStringList crossed = catcher.warnings().filter(QStringLiteral("different thread"));
         QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join('\n')));
         QCOMPARE(offThread.loadRelaxed(), 0);
+    }
+
+    // Choosing the chase in the project's table makes the palette of its
+    // colours when the project file holds none: that palette is part of the
+    // choice's one step, gone with Undo and back under its uid and name with
+    // Redo.
+    void chaseChosenInTheTableBringsItsPalette_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("no palette of its colours") << "";
+        QTest::newRow("its colours' palette deleted") << "deleted";
+        QTest::newRow("its colours' palette in the project") << "listed";
+    }
+
+    void chaseChosenInTheTableBringsItsPalette()
+    {
+        QFETCH(QString, before);
+        PaletteLibrary* palettes = PaletteLibrary::Instance();
+        UndoManager* undo = UndoManager::Instance();
+        palettes->clear();
+        project();
+        QVERIFY(connectedPlayer());
+        // What Save writes, but for the time of the save.
+        const auto savedBytes = [] {
+            const QRegularExpression date(QStringLiteral("saveDate=\"[^\"]*\""));
+            return QString::fromUtf8(savedProjectBytes()).replace(date, QString());
+        };
+        const QStringList chase{"#ff0000", "#ffff00", "#00ff00", "#0000ff"};
+        QString held;
+        if (!before.isEmpty()) {
+            held = palettes->createPalette(chase);
+            if (before == QLatin1String("deleted"))
+                palettes->setDeleted(held, true);
+        }
+        // The project plays the fixed colour, and counts as saved.
+        setProjectEffect(BrxEffect::FixedColor);
+        undo->clear();
+        QVERIFY(!Project::Instance()->modified());
+        const QString asSaved = savedBytes();
+        QVERIFY(!asSaved.isEmpty());
+        const QStringList savedPalettes = palettes->list();
+
+        QVERIFY(chooseInProjectTable(QStringLiteral("Effect"), QStringLiteral("Chasing")));
+        QCOMPARE(undo->undoCount(), 1);
+        BriselConfiguration* configuration = BriselConfigurationModel::Instance()->getItem();
+        const QString used = configuration->effect()->property("palette").toString();
+        QCOMPARE(palettes->get(used), chase);
+        // A palette the project file holds: the listed one, or one made.
+        QVERIFY(palettes->list().contains(used));
+        if (before == QLatin1String("listed"))
+            QCOMPARE(used, held);
+        else
+            QCOMPARE(palettes->list(), savedPalettes + QStringList{used});
+        const QString name = palettes->getName(used);
+        const QString edited = savedBytes();
+        QVERIFY(edited.contains(used));
+        QVERIFY(Project::Instance()->modified());
+
+        undo->undo();
+        QCOMPARE(palettes->list(), savedPalettes);
+        QCOMPARE(savedBytes(), asSaved);
+        QVERIFY(!Project::Instance()->modified());
+
+        undo->redo();
+        QCOMPARE(configuration->effect()->property("palette").toString(), used);
+        QCOMPARE(palettes->getName(used), name);
+        QCOMPARE(savedBytes(), edited);
+        QVERIFY(Project::Instance()->modified());
     }
 
     // A copy that fails says so once, at most 30 s after the player stopped

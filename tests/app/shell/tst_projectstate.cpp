@@ -40,6 +40,9 @@
 #include "shows/timelinewidget.h"
 #include "undo/command.h"
 #include "undo/undomanager.h"
+#include "usbplayer/briselconfiguration.h"
+#include "usbplayer/briselconfigurationmodel.h"
+#include "usbplayer/brxeffect.h"
 #include "zqcolor/zqcolorlibrary.h"
 #include "zqcolor/zqcolorlibraryitem.h"
 #include "zqcolorpicker/colortreeandfilterwidget.h"
@@ -154,6 +157,12 @@ private slots:
     // name. A drag let go where nothing is added makes no palette.
     void paletteAnAddedEffectMakesIsPartOfIt_data();
     void paletteAnAddedEffectMakesIsPartOfIt();
+
+    // A project whose USB show player plays a chase opens as it was saved:
+    // reading the chase makes no palette of the colours a new chase starts
+    // with, so it counts as unmodified and saves what it read.
+    void playerChaseOpensAsSaved_data();
+    void playerChaseOpensAsSaved();
 
     // A map grown to hold an opened layout belongs to that project: the
     // preference, New and the next window keep the default size.
@@ -1667,6 +1676,76 @@ void TestProjectState::paletteAnAddedEffectMakesIsPartOfIt()
     QCOMPARE(palettes->list(), savedPalettes + QStringList{made});
     QCOMPARE(savedProjectBytes(), edited);
     QVERIFY(Project::Instance()->modified());
+}
+
+void TestProjectState::playerChaseOpensAsSaved_data()
+{
+    QTest::addColumn<bool>("ownPalette");
+    QTest::addColumn<bool>("paletteLost");
+    QTest::newRow("a palette of its own") << true << false;
+    QTest::newRow("the palette a new chase starts with") << false << false;
+    QTest::newRow("a palette the file does not hold") << true << true;
+}
+
+void TestProjectState::playerChaseOpensAsSaved()
+{
+    QFETCH(bool, ownPalette);
+    QFETCH(bool, paletteLost);
+    PaletteLibrary* palettes = PaletteLibrary::Instance();
+    // The player plays a chase; with a palette of its own, no palette holds
+    // the colours a new chase starts with.
+    BriselConfiguration* configuration = BriselConfigurationModel::Instance()->getItem();
+    QVERIFY(configuration);
+    configuration->setPlayType(BriselConfiguration::Effect);
+    configuration->setEffect(createBrxEffect(configuration, BrxEffect::CustomWash));
+    QString own;
+    if (ownPalette) {
+        own = palettes->createPalette({QStringLiteral("#123456"), QStringLiteral("#654321")});
+        configuration->effect()->setProperty("palette", own);
+        QStringList unused;
+        palettes->deleteAllUnusedPalettes(unused);
+        QCOMPARE(unused.size(), 1);
+    }
+    m_prompts->answerText(filePath("mine"));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_window->currentProjectFilename(), filePath("mine.proj"));
+    if (paletteLost) {
+        // A file whose chase names a palette it does not hold.
+        QByteArray bytes = fileBytes(filePath("mine.proj"));
+        const QByteArray named = "<palette>" + own.toUtf8() + "</palette>";
+        QVERIFY(bytes.contains(named));
+        writeFileBytes(filePath("mine.proj"), bytes.replace(named, "<palette>{nowhere}</palette>"));
+    }
+    const QByteArray asSaved = savedProjectBytes();
+    const QByteArray file = fileBytes(filePath("mine.proj"));
+    const QStringList savedPalettes = palettes->list();
+    QCOMPARE(savedPalettes.size(), 1);
+
+    QVERIFY(!Project::Instance()->modified());
+    m_prompts->answerText(filePath("mine.proj"));
+    QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(m_prompts->pendingAnswers(), 0);
+    QCOMPARE(m_window->currentProjectFilename(), filePath("mine.proj"));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    BrxEffect* chase = BriselConfigurationModel::Instance()->getItem()->effect();
+    QCOMPARE(chase->effectType(), int(BrxEffect::CustomWash));
+    QVERIFY(!Project::Instance()->modified());
+    if (paletteLost) {
+        // It starts from a new chase's colours, in a palette Save writes:
+        // saved twice, the file is the same.
+        const QString used = chase->property("palette").toString();
+        QVERIFY(palettes->list().contains(used));
+        QCOMPARE(palettes->get(used), (QStringList{"#ff0000", "#ffff00", "#00ff00", "#0000ff"}));
+        const QByteArray once = savedProjectBytes();
+        QVERIFY(once.contains(used.toUtf8()));
+        QCOMPARE(savedProjectBytes(), once);
+        return;
+    }
+    QCOMPARE(palettes->list(), savedPalettes);
+    QCOMPARE(savedProjectBytes(), asSaved);
+    // Saved again, the file is the one it was.
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fileBytes(filePath("mine.proj")), file);
 }
 
 // ---------------------------------------------------------------- what outlives a project

@@ -284,9 +284,19 @@ private slots:
         QCOMPARE(UndoManager::Instance()->lastCommand()->description(), kSetProperties);
         QTRY_COMPARE(cell("Palette").data(Qt::EditRole).toString(), QString("#0000ff|#ff0000"));
 
+        // The palette the edit made is part of its step.
+        QVERIFY(PaletteLibrary::Instance()->list().contains(after));
+        const QString name = PaletteLibrary::Instance()->getName(after);
+
         UndoManager::Instance()->undo();
         QCOMPARE(configuration->property("palette").toString(), before);
         QCOMPARE(cell("Palette").data(Qt::EditRole).toString(), QString("#ff0000|#ffff00|#00ff00|#0000ff"));
+        QVERIFY(!PaletteLibrary::Instance()->list().contains(after));
+
+        UndoManager::Instance()->redo();
+        QCOMPARE(configuration->property("palette").toString(), after);
+        QVERIFY(PaletteLibrary::Instance()->list().contains(after));
+        QCOMPARE(PaletteLibrary::Instance()->getName(after), name);
     }
 };
 
