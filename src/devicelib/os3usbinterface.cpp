@@ -299,6 +299,21 @@ bool COs3USBInterface::isReply(const unsigned char* packet, quint16 command, int
     return le16(packet + 6) == command && le16(packet + 4) >= minimumPayload;
 }
 
+int COs3USBInterface::awaitReply(unsigned sequence, quint16 command, int minimumPayload, int noReply,
+                                 const std::function<bool(const unsigned char*)>& take)
+{
+    unsigned char packet[PacketBufferSize];
+    bool valid = false;
+    Answer answer(m_transport, sequence);
+    Heard heard = Heard::Broken;
+    while ((heard = answer.next(packet)) == Heard::Packet || heard == Heard::Superseded)
+        valid = heard == Heard::Packet && isReply(packet, command, minimumPayload) && take(packet);
+    // Overrun: no acknowledgement tells whose the last packet was.
+    if (!valid || heard == Heard::Overrun)
+        return noReply;
+    return heard == Heard::Acknowledged ? int(Success) : int(NoAcknowledgement);
+}
+
 int COs3USBInterface::getAck(unsigned sequence)
 {
     // A reply before the acknowledgement answers an earlier request, or
@@ -341,25 +356,18 @@ int COs3USBInterface::replyExchange(quint16 command, const unsigned char* head, 
         unsigned sequence = 0;
         if (sendRequest(command, head, headLength, &sequence) != Success)
             return NotConnected;
-        // The reply is the packet just before the acknowledgement.
-        unsigned char packet[PacketBufferSize];
         unsigned char candidate[MaxReplyCopy];
-        bool valid = false;
-        Answer answer(m_transport, sequence);
-        Heard heard = Heard::Broken;
-        while ((heard = answer.next(packet)) == Heard::Packet || heard == Heard::Superseded) {
-            valid = heard == Heard::Packet && isReply(packet, quint16(command | 0x100), replyLength);
-            if (valid)
-                std::memcpy(candidate, packet + HeaderSize, size_t(replyLength));
-        }
-        // Overrun: no acknowledgement tells whose the last packet was.
-        if (!valid || heard == Heard::Overrun)
+        status = awaitReply(sequence, quint16(command | 0x100), replyLength, replyStatus,
+                            [&](const unsigned char* packet) {
+                                std::memcpy(candidate, packet + HeaderSize, size_t(replyLength));
+                                return true;
+                            });
+        if (status == replyStatus)
             return replyStatus;
         // A valid reply is kept though its acknowledgement failed.
         std::memcpy(reply, candidate, size_t(replyLength));
         if (replied)
             *replied = true;
-        status = heard == Heard::Acknowledged ? int(Success) : int(NoAcknowledgement);
         if (status == Success)
             break;
     }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,15 @@ private:
     static quint32 nextSequence();
     // A reply of command, checked already, carrying at least minimumPayload bytes.
     static bool isReply(const unsigned char* packet, quint16 command, int minimumPayload);
+    // The answer to a request the player replies to: the reply is the packet
+    // just before the request's acknowledgement. take is shown each reply of
+    // command carrying at least minimumPayload bytes, keeps what it needs of
+    // it and says whether it is the reply. noReply when the packet before
+    // the acknowledgement was none (or so much came that whose it was cannot
+    // be told), else Success, or NoAcknowledgement with a reply that counts
+    // all the same.
+    int awaitReply(unsigned sequence, quint16 command, int minimumPayload, int noReply,
+                   const std::function<bool(const unsigned char* packet)>& take);
 
     static PacketCheck checkPacket(const unsigned char* packet, int received, quint16 command);
     // Sends whether connected or not (connect, disconnect); returns the sequence.

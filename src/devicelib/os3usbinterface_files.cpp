@@ -88,25 +88,16 @@ int COs3USBInterface::open(quint8 mode, int directoryHandle, const char* name, i
         putName(request + 4, name);
         unsigned sequence = 0;
         sendRequest(CmdOpen, request, sizeof request, &sequence);
-        // The reply is the packet just before the acknowledgement.
-        unsigned char packet[PacketBufferSize];
         int handle = 0;
-        bool valid = false;
-        Answer answer(m_transport, sequence);
-        Heard heard = Heard::Broken;
-        while ((heard = answer.next(packet)) == Heard::Packet || heard == Heard::Superseded) {
-            valid = heard == Heard::Packet && isReply(packet, CmdOpen | 0x100, 2);
-            if (valid)
-                handle = qint16(le16(packet + HeaderSize));
-        }
-        if (!valid || heard == Heard::Overrun) {
-            status = NoOpenReply;
+        status = awaitReply(sequence, CmdOpen | 0x100, 2, NoOpenReply, [&handle](const unsigned char* packet) {
+            handle = qint16(le16(packet + HeaderSize));
+            return true;
+        });
+        if (status == NoOpenReply)
             continue;
-        }
         // Kept for the caller even when the acknowledgement fails.
         if (fileHandle)
             *fileHandle = handle;
-        status = heard == Heard::Acknowledged ? int(Success) : int(NoAcknowledgement);
         if (status == Success)
             break;
     }

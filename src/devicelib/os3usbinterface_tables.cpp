@@ -373,22 +373,17 @@ int COs3USBInterface::getPref(quint8 id, short* value)
         unsigned sequence = 0;
         if (sendRequest(CmdGetPref, request, sizeof request, &sequence) != Success)
             return NotConnected;
-        // The reply is the packet just before the acknowledgement.
-        unsigned char packet[PacketBufferSize];
         short read = 0;
-        bool valid = false;
-        Answer answer(m_transport, sequence);
-        Heard heard = Heard::Broken;
-        while ((heard = answer.next(packet)) == Heard::Packet || heard == Heard::Superseded) {
-            valid = heard == Heard::Packet && isReply(packet, CmdGetPref | 0x100, 4) && packet[HeaderSize] == id;
-            if (valid)
-                read = short(le16(packet + HeaderSize + 2));
-        }
-        if (!valid || heard == Heard::Overrun)
+        status = awaitReply(sequence, CmdGetPref | 0x100, 4, NoPrefReply, [id, &read](const unsigned char* packet) {
+            if (packet[HeaderSize] != id)
+                return false;
+            read = short(le16(packet + HeaderSize + 2));
+            return true;
+        });
+        if (status == NoPrefReply)
             return NoPrefReply;
         if (value)
             *value = read;
-        status = heard == Heard::Acknowledged ? int(Success) : int(NoAcknowledgement);
         if (status == Success)
             break;
     }
@@ -444,25 +439,22 @@ int COs3USBInterface::getExpansionPortData(quint8 port, unsigned char* data, int
         unsigned sequence = 0;
         if (sendRequest(CmdExpansionPort, request, sizeof request, &sequence) != Success)
             return NotConnected;
-        // The reply is the packet just before the acknowledgement; its data
-        // is copied as it comes, and counts only once that one is known.
-        unsigned char packet[PacketBufferSize];
-        int copied = -1;
-        Answer answer(m_transport, sequence);
-        Heard heard = Heard::Broken;
-        while ((heard = answer.next(packet)) == Heard::Packet || heard == Heard::Superseded) {
-            copied = -1;
-            if (heard == Heard::Packet && isReply(packet, CmdExpansionPort | 0x100, 4) && packet[HeaderSize] == port) {
-                copied = qMax(0, qMin(int(le16(packet + 4)) - 4, capacity));
-                if (copied > 0)
-                    std::memcpy(data, packet + HeaderSize + 4, size_t(copied));
-            }
-        }
-        if (copied < 0 || heard == Heard::Overrun)
+        // The reply's data is copied as it comes, and counts only once the
+        // packet after it is known to be the acknowledgement.
+        int copied = 0;
+        status = awaitReply(sequence, CmdExpansionPort | 0x100, 4, NoExpansionPortReply,
+                            [&](const unsigned char* packet) {
+                                if (packet[HeaderSize] != port)
+                                    return false;
+                                copied = qMax(0, qMin(int(le16(packet + 4)) - 4, capacity));
+                                if (copied > 0)
+                                    std::memcpy(data, packet + HeaderSize + 4, size_t(copied));
+                                return true;
+                            });
+        if (status == NoExpansionPortReply)
             return NoExpansionPortReply;
         if (length)
             *length = copied;
-        status = heard == Heard::Acknowledged ? int(Success) : int(NoAcknowledgement);
         if (status == Success)
             break;
     }
