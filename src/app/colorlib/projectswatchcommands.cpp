@@ -32,10 +32,14 @@ void ProjectSwatchCommands::endEdit()
 {
     if (m_depth == 0)
         return;
-    --m_depth;
+    if (--m_depth == 0)
+        recordRan();
+    // After the action's own step: what was made for the action joins it.
     UndoManager::Instance()->endEdit();
-    if (m_depth > 0)
-        return;
+}
+
+void ProjectSwatchCommands::recordRan()
+{
     const QList<Command*> ran = std::exchange(m_ran, {});
     if (ran.isEmpty())
         return;

@@ -32,6 +32,8 @@ private:
     // Executes the command: pushed at once outside an action, else kept for
     // the action's step. A refused one is dropped.
     bool run(Command* command);
+    // The commands the action ran, recorded as its one step.
+    void recordRan();
 
     int m_depth = 0;
     QList<Command*> m_ran;
