@@ -1481,7 +1481,7 @@ MacroCommand* Group::createDeselectAllPointsCommand(QObject* parent)
 
 Command* Group::createOrderNodesCommand(QObject* parent, NodeOrderWidget::LayoutOrder layout, bool raster, int mode)
 {
-    return new OrderNodesCommand(parent, this, layout, raster, mode, m_sorted, m_reuseExistingOrder);
+    return new OrderNodesCommand(parent, this, layout, raster, mode);
 }
 
 Command* Group::createExcludeNodesCommand(QObject* parent, const QList<OrderedNode*>& nodes)

@@ -1,11 +1,8 @@
 #include "ordernodescommand.h"
 
-OrderNodesCommand::OrderNodesCommand(QObject* parent, Group* group, int layout, bool raster, int mode, bool sorted,
-                                     bool reuseExistingOrder)
+OrderNodesCommand::OrderNodesCommand(QObject* parent, Group* group, int layout, bool raster, int mode)
     : GroupNodeOrderCommand(parent, group), m_mode(mode), m_layout(layout), m_raster(raster)
 {
-    Q_UNUSED(sorted)
-    Q_UNUSED(reuseExistingOrder)
 }
 
 bool OrderNodesCommand::execute()

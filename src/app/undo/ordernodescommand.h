@@ -9,10 +9,8 @@ class OrderNodesCommand : public GroupNodeOrderCommand
 {
     Q_OBJECT
 public:
-    // sorted and reuseExistingOrder are the group's when the command is
-    // made; what undo gives back is read when the step is taken.
-    OrderNodesCommand(QObject* parent, Group* group, int layout, bool raster, int mode, bool sorted,
-                      bool reuseExistingOrder);
+    // What undo gives back is read when the step is taken.
+    OrderNodesCommand(QObject* parent, Group* group, int layout, bool raster, int mode);
     bool execute() override;
 
 private:
