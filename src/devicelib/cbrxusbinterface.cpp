@@ -398,7 +398,7 @@ bool CBrxUSBInterface::claim(const std::atomic<bool>* giveUp)
     QMutexLocker lock(&shared.portLock);
     // A question asked on the port ends within its wait; the wait for it is
     // looked at in slices so that giveUp ends it.
-    while (shared.ports[d->portInfo.portName].asked) {
+    while (shared.ports.value(d->portInfo.portName).asked) {
         if (giveUp && giveUp->load())
             return false;
         shared.portGivenBack.wait(&shared.portLock, WaitSliceMs);
