@@ -31,6 +31,17 @@ QRgb quarterGrey(int quarter)
     return qRgb(level, level, level);
 }
 
+Spec greyQuarters(const QSize& stored)
+{
+    Spec spec;
+    spec.seconds = 1;
+    spec.fps = 2;
+    spec.width = stored.width();
+    spec.height = stored.height();
+    spec.quarters = spec.grey = true;
+    return spec;
+}
+
 QImage shownGreyQuarters(const QSize& stored, int a, int b, int c, int d)
 {
     const int w = stored.width(), h = stored.height();

@@ -56,6 +56,10 @@ QRgb quarterColour(int quarter);
 // The grey of a quarter of a grey quarters movie's frames.
 QRgb quarterGrey(int quarter);
 
+// A one-second grey quarters movie of the stored size at two frames a
+// second, the codec and pixel format still to choose.
+Spec greyQuarters(const QSize& stored);
+
 // The frame a grey quarters movie of the stored size shows when its track
 // says to turn it by a, b, c, d (see turn()).
 QImage shownGreyQuarters(const QSize& stored, int a = 1, int b = 0, int c = 0, int d = 1);

@@ -84,12 +84,7 @@ void TestMovieProjects::initTestCase()
     // Grey quarters in H.264 as phones store it, exact in its pixel format.
     QList<std::pair<QString, TestMovies::Spec>> specs;
     for (const auto& movie : made) {
-        TestMovies::Spec spec;
-        spec.seconds = 1;
-        spec.fps = 2;
-        spec.width = movie.stored.width();
-        spec.height = movie.stored.height();
-        spec.quarters = spec.grey = true;
+        TestMovies::Spec spec = TestMovies::greyQuarters(movie.stored);
         spec.codec = QStringLiteral("libx264");
         spec.extra = QStringList{"-qp", "0"};
         specs.append({m_dir.filePath(movie.name), spec});

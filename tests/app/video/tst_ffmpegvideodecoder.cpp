@@ -194,12 +194,7 @@ void TestFfmpegVideoDecoder::initTestCase()
         if (names.contains(storedName(shape)))
             continue;
         names << storedName(shape);
-        TestMovies::Spec spec;
-        spec.seconds = 1;
-        spec.fps = 2;
-        spec.width = shape.stored.width();
-        spec.height = shape.stored.height();
-        spec.quarters = spec.grey = true;
+        TestMovies::Spec spec = TestMovies::greyQuarters(shape.stored);
         spec.pixelFormat = shape.format;
         spec.codec = storedAsH264(shape) ? QStringLiteral("libx264") : QStringLiteral("ffv1");
         if (storedAsH264(shape))
