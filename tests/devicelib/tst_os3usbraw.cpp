@@ -115,6 +115,10 @@ private slots:
         Os3USBRaw raw;
         QVERIFY(raw.Open(0));
         m_player->chip()->pushData(0, "abcde");
+        // The bytes have reached the driver's queue: the read's time-out on
+        // the hurrying clock can pass before a loaded machine brings them.
+        uint32_t queued = 0;
+        QTRY_VERIFY(FT_GetQueueStatus(device(), &queued) == FT_STATUS(Ftd2xx::StatusOk) && queued == 5);
         unsigned char buffer[20];
         QCOMPARE(raw.Read(buffer, 20), 5);
         QCOMPARE(raw.lastReadEnd(), Os3USBRaw::ReadEnd::TimedOut);
